@@ -1,0 +1,89 @@
+#include "zvlAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Restores the throw action the test main sets, whatever a test changed.
+struct ActionGuard
+{
+    ~ActionGuard() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
+};
+
+std::string thrownText(const char* file, int line, const char* expr, const char* msg)
+{
+    try
+    {
+        zvl::Assert::handleFailedAssert(file, line, expr, msg);
+    }
+    catch (const std::logic_error& e)
+    {
+        return e.what();
+    }
+    return "<no throw>";
+}
+
+} // namespace
+
+TEST(Assert, ThrowActionDescribesTheFailure)
+{
+    struct Case { const char* file; int line; const char* expr; const char* msg; const char* expected; };
+    const Case cases[] = {
+        {"a.cpp", 12, "x > 0", "bad x", "bad x\n\nAssertion: x > 0\n\nFile: a.cpp\nLine: 12"},
+        {"a.cpp", 7, "x > 0", nullptr, "\n\nAssertion: x > 0\n\nFile: a.cpp\nLine: 7"},
+        {"a.cpp", -1, nullptr, "m", "m\n\nFile: a.cpp\nLine: "},
+        {nullptr, 0, nullptr, nullptr, "\n\nFile: \nLine: 0"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, thrownText(c.file, c.line, c.expr, c.msg));
+    }
+}
+
+TEST(Assert, ContinueActionReturnsZero)
+{
+    ActionGuard guard;
+    zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+    EXPECT_EQ(nullptr, zvl::Assert::handler());
+    EXPECT_EQ(0, zvl::Assert::handleFailedAssert("f.cpp", 1, "x", nullptr));
+}
+
+TEST(Assert, InteractiveIsStoredAsConsoleAndKeepsHandler)
+{
+    ActionGuard guard;
+    zvl::Assert::setFailedAssertAction(zvl::Assert::INTERACTIVE);
+    EXPECT_EQ(zvl::Assert::CONSOLE, zvl::Assert::failedAssertAction());
+    const zvl::internal::AssertHandler* first = zvl::Assert::handler();
+    ASSERT_NE(nullptr, first);
+    zvl::Assert::setFailedAssertAction(zvl::Assert::CONSOLE);
+    EXPECT_EQ(first, zvl::Assert::handler());
+}
+
+TEST(Assert, ReturnMacroLeavesWithFailureValueUnderContinue)
+{
+    ActionGuard guard;
+    zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+    auto f = [](int i) -> int { ZVL_ASSERT_RETURN(i >= 0, -1); return i * 2; };
+    EXPECT_EQ(-1, f(-3));
+    EXPECT_EQ(6, f(3));
+}
+
+TEST(Assert, NoThrowFormDoesNotThrowUnderThrowAction)
+{
+    EXPECT_NO_THROW(ZVL_ASSERT_NOTHROW(1 == 2));
+    EXPECT_THROW(ZVL_ASSERT(1 == 2), std::logic_error);
+}
+
+TEST(AssertDeathTest, ConsoleActionReportsAndAborts)
+{
+    ActionGuard guard;
+    EXPECT_DEATH(
+        {
+            zvl::Assert::setFailedAssertAction(zvl::Assert::CONSOLE);
+            zvl::Assert::handleFailedAssert("f.cpp", 9, nullptr, "only msg");
+        },
+        "Assertion failed: 'only msg', file f.cpp, line 9");
+}
