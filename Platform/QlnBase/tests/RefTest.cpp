@@ -5,6 +5,8 @@
 
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 #include <stdexcept>
 #include <utility>
 
@@ -160,6 +162,25 @@ TEST(RefTest, ReleaseWithoutReferenceIsRefused)
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(t->addRef(), 1);
     EXPECT_EQ(t->release(), 0);
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(RefTest, CountIsSafeAcrossThreads)
+{
+    int deletions = 0;
+    zvl::ref<Tracked> shared = new Tracked(&deletions);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&shared] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                zvl::ref<Tracked> local = shared;
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(shared->refCount(), 1);
+    EXPECT_EQ(deletions, 0);
+    shared = nullptr;
     EXPECT_EQ(deletions, 1);
 }
 
