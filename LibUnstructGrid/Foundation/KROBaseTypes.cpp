@@ -4,24 +4,6 @@
 
 namespace {
 
-// Shared clamp of every overload; the assertion is made by the caller so
-// that its text names the caller's own arguments.
-template <typename T>
-bool clampTo(T* pValue, T min, T max)
-{
-    if (*pValue < min)
-    {
-        *pValue = min;
-        return true;
-    }
-    if (*pValue > max)
-    {
-        *pValue = max;
-        return true;
-    }
-    return false;
-}
-
 template <typename T>
 void swapTo(T* pA, T* pB)
 {
@@ -50,25 +32,25 @@ bool KRValueInRange(float fValue, float fMin, float fMax)
 bool KRClampValue(int* piValue, int iMin, int iMax)
 {
     ZVL_ASSERT(iMax >= iMin);
-    return clampTo(piValue, iMin, iMax);
+    return krbase::ClampInPlace(piValue, iMin, iMax);
 }
 
 bool KRClampValue(unsigned int* puiValue, unsigned int uiMin, unsigned int uiMax)
 {
     ZVL_ASSERT(uiMax >= uiMin);
-    return clampTo(puiValue, uiMin, uiMax);
+    return krbase::ClampInPlace(puiValue, uiMin, uiMax);
 }
 
 bool KRClampValue(float* pfValue, float fMin, float fMax)
 {
     ZVL_ASSERT(fMax >= fMin);
-    return clampTo(pfValue, fMin, fMax);
+    return krbase::ClampInPlace(pfValue, fMin, fMax);
 }
 
 bool KRClampValue(double* pdValue, double fMin, double fMax)
 {
     ZVL_ASSERT(fMax >= fMin);
-    return clampTo(pdValue, fMin, fMax);
+    return krbase::ClampInPlace(pdValue, fMin, fMax);
 }
 
 void KRSwapValues(int* piA, int* piB) { swapTo(piA, piB); }

@@ -50,6 +50,27 @@ bool KRClampValue(unsigned int* puiValue, unsigned int uiMin, unsigned int uiMax
 bool KRClampValue(float* pfValue, float fMin, float fMax);
 bool KRClampValue(double* pdValue, double fMin, double fMax);
 
+namespace krbase {
+
+// The clamp shared by KRClampValue and the ranges, without their assertions.
+template <typename T>
+inline bool ClampInPlace(T* pValue, T min, T max)
+{
+    if (*pValue < min)
+    {
+        *pValue = min;
+        return true;
+    }
+    if (*pValue > max)
+    {
+        *pValue = max;
+        return true;
+    }
+    return false;
+}
+
+} // namespace krbase
+
 void KRSwapValues(int* piA, int* piB);
 void KRSwapValues(unsigned int* puiA, unsigned int* puiB);
 void KRSwapValues(float* pfA, float* pfB);
