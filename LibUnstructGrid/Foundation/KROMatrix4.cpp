@@ -119,14 +119,15 @@ void PreRotate(KRMatrix4* pM, KRVector const& axis, double fAngle, bool bDepreca
 
 } // namespace
 
-KRMatrix4& KRMatrix4::operator=(KRMatrix4 const& m)
+void KRMatrix4::Set(KRMatrix4 const& m)
 {
-    // Self-assignment is reported; copying onto itself then changes nothing.
+    // Reported as misuse; copying onto itself would change nothing.
     if (this == &m)
+    {
         zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "v != m.v", nullptr);
-    for (int i = 0; i < 16; ++i)
-        v[i] = m.v[i];
-    return *this;
+        return;
+    }
+    *this = m;
 }
 
 void KRMatrix4::SetAllElements(double fValue)

@@ -21,9 +21,11 @@ public:
         for (double& e : v)
             e = fValue;
     }
+    // Plain copies keep the matrix trivially copyable, so arrays move it as
+    // raw bytes; Set reports copying a matrix onto itself.
     KRMatrix4(KRMatrix4 const&) = default;
-    KRMatrix4& operator=(KRMatrix4 const& m);
-    void Set(KRMatrix4 const& m) { *this = m; }
+    KRMatrix4& operator=(KRMatrix4 const&) = default;
+    void Set(KRMatrix4 const& m);
 
     void SetZero() { SetAllElements(0.0); }
     void SetAllElements(double fValue);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -118,15 +119,23 @@ TEST(KRMatrix4, EqualityExactAndTolerant)
     EXPECT_FALSE(KRMatrixEqual(a, b, true));
 }
 
-TEST(KRMatrix4, SelfAssignmentAndBadColumnAreReported)
+static_assert(std::is_trivially_copyable<KRMatrix4>::value, "arrays move matrices as raw bytes");
+static_assert(std::is_trivially_copyable<KRVector>::value, "arrays move vectors as raw bytes");
+static_assert(std::is_trivially_copyable<KRVectorFloat>::value, "arrays move vectors as raw bytes");
+static_assert(std::is_trivially_copyable<KRVector4>::value, "arrays move vectors as raw bytes");
+
+TEST(KRMatrix4, SelfCopyAndBadColumnAreReported)
 {
     KRMatrix4 m = Identity();
-    KRMatrix4& alias = m;
-    EXPECT_THROW(m = alias, std::logic_error);
+    KRMatrix4 other(2.0);
+    m.Set(other);
+    EXPECT_EQ(m, other);
+    m = Identity();
+    EXPECT_THROW(m.Set(m), std::logic_error);
     EXPECT_THROW(m[4], std::logic_error);
     EXPECT_THROW(m[-1], std::logic_error);
     krtest::ContinueOnAssert goOn;
-    m = alias;
+    m.Set(m);
     EXPECT_TRUE(m.IsIdentity());
     EXPECT_EQ(m[4], m.v);
     EXPECT_EQ(static_cast<KRMatrix4 const&>(m)[-1], m.v);
