@@ -66,87 +66,24 @@ private:
     T* m_p;
 };
 
-// The same for objects that are only read through it.
+// The same for objects that are only read through it. The objects' addRef()
+// and release() are const, so the constant form is the same pointer over a
+// const type.
 template <typename T>
-class cref
-{
-public:
-    cref() : m_p(nullptr) {}
-    cref(std::nullptr_t) : m_p(nullptr) {}
-    cref(const T* p) : m_p(p) { if (m_p) m_p->addRef(); }
-    cref(const cref& other) : cref(other.m_p) {}
-    cref(cref&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
-    template <typename U>
-    cref(const cref<U>& other) : cref(other.p()) {}
-    template <typename U>
-    cref(const ref<U>& other) : cref(other.p()) {}
-
-    ~cref() { if (m_p) m_p->release(); }
-
-    cref& operator=(const T* p)
-    {
-        if (p) p->addRef();
-        const T* old = m_p;
-        m_p = p;
-        if (old) old->release();
-        return *this;
-    }
-    cref& operator=(const cref& other) { return *this = other.m_p; }
-    cref& operator=(cref&& other) noexcept
-    {
-        if (this != &other)
-        {
-            const T* old = m_p;
-            m_p = other.m_p;
-            other.m_p = nullptr;
-            if (old) old->release();
-        }
-        return *this;
-    }
-    template <typename U>
-    cref& operator=(const cref<U>& other) { return *this = other.p(); }
-    template <typename U>
-    cref& operator=(const ref<U>& other) { return *this = other.p(); }
-
-    const T* p() const { return m_p; }
-    const T* get() const { return m_p; }
-    const T* operator->() const { return m_p; }
-    const T& operator*() const { return *m_p; }
-
-    bool notNull() const { return m_p != nullptr; }
-    bool isNull() const { return m_p == nullptr; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-    void swap(cref& other) noexcept { std::swap(m_p, other.m_p); }
-
-private:
-    const T* m_p;
-};
+using cref = ref<const T>;
 
 // Comparison and ordering by address, so the pointers work as keys of ordered
 // and hashed containers.
 template <typename A, typename B> bool operator==(const ref<A>& a, const ref<B>& b) { return a.p() == b.p(); }
 template <typename A, typename B> bool operator!=(const ref<A>& a, const ref<B>& b) { return a.p() != b.p(); }
 template <typename A, typename B> bool operator<(const ref<A>& a, const ref<B>& b) { return std::less<const void*>()(a.p(), b.p()); }
-template <typename A, typename B> bool operator==(const cref<A>& a, const cref<B>& b) { return a.p() == b.p(); }
-template <typename A, typename B> bool operator!=(const cref<A>& a, const cref<B>& b) { return a.p() != b.p(); }
-template <typename A, typename B> bool operator<(const cref<A>& a, const cref<B>& b) { return std::less<const void*>()(a.p(), b.p()); }
-template <typename A, typename B> bool operator==(const ref<A>& a, const cref<B>& b) { return a.p() == b.p(); }
-template <typename A, typename B> bool operator==(const cref<A>& a, const ref<B>& b) { return a.p() == b.p(); }
-template <typename A, typename B> bool operator!=(const ref<A>& a, const cref<B>& b) { return a.p() != b.p(); }
-template <typename A, typename B> bool operator!=(const cref<A>& a, const ref<B>& b) { return a.p() != b.p(); }
 
 template <typename A, typename B> bool operator==(const ref<A>& a, const B* b) { return a.p() == b; }
 template <typename A, typename B> bool operator!=(const ref<A>& a, const B* b) { return a.p() != b; }
-template <typename A, typename B> bool operator==(const cref<A>& a, const B* b) { return a.p() == b; }
-template <typename A, typename B> bool operator!=(const cref<A>& a, const B* b) { return a.p() != b; }
 template <typename A> bool operator==(const ref<A>& a, std::nullptr_t) { return a.isNull(); }
 template <typename A> bool operator!=(const ref<A>& a, std::nullptr_t) { return a.notNull(); }
-template <typename A> bool operator==(const cref<A>& a, std::nullptr_t) { return a.isNull(); }
-template <typename A> bool operator!=(const cref<A>& a, std::nullptr_t) { return a.notNull(); }
 
 template <typename T> void swap(ref<T>& a, ref<T>& b) noexcept { a.swap(b); }
-template <typename T> void swap(cref<T>& a, cref<T>& b) noexcept { a.swap(b); }
 
 } // namespace zvl
 
@@ -154,9 +91,5 @@ namespace std {
 template <typename T> struct hash<zvl::ref<T>>
 {
     size_t operator()(const zvl::ref<T>& r) const { return std::hash<const void*>()(r.p()); }
-};
-template <typename T> struct hash<zvl::cref<T>>
-{
-    size_t operator()(const zvl::cref<T>& r) const { return std::hash<const void*>()(r.p()); }
 };
 } // namespace std
