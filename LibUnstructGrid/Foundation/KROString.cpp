@@ -367,12 +367,13 @@ int KRString::Length()
 void KRString::UpdateStringLength()
 {
     m_iStringLength = TextLengthInBuffer();
-    ZVL_ASSERT(m_iStringLength == 0 || m_iStringLength < m_iBufferLength);
-    if (m_iStringLength > 0 && m_iStringLength >= m_iBufferLength)
-    {
-        m_pdata[m_iBufferLength - 1] = L'\0';
-        m_iStringLength = m_iBufferLength - 1;
-    }
+    if (m_iStringLength == 0 || m_iStringLength < m_iBufferLength) return;
+
+    // No terminator in the buffer: cut the text before reporting, so the string
+    // stays usable whatever the failed-assert action does.
+    m_pdata[m_iBufferLength - 1] = L'\0';
+    m_iStringLength = m_iBufferLength - 1;
+    zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "m_iStringLength == 0 || m_iStringLength < m_iBufferLength", nullptr);
 }
 
 bool KRString::IsNull() const

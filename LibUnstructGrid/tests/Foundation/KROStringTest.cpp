@@ -292,11 +292,20 @@ TEST(KRString, BufferFilledWithoutTerminatorIsCut)
 
     p = s.GetBuffer();
     p[3] = L'q';
+    EXPECT_THAT(AssertionText([&] { s.UpdateStringLength(); }),
+                HasSubstr("m_iStringLength == 0 || m_iStringLength < m_iBufferLength"));
+    EXPECT_EQ(L"qqq", Text(s));
+    EXPECT_EQ(3, s.Length());
+
+    p = s.GetBuffer();
+    p[3] = L'q';
     {
         ContinueOnAssert guard;
         EXPECT_EQ(3, s.Length());
     }
     EXPECT_EQ(L"qqq", Text(s));
+    s += KRString(L"r");
+    EXPECT_EQ(L"qqqr", Text(s));
 
     p = s.GetBuffer();
     p[1] = L'\0';
