@@ -10,6 +10,8 @@
 #include "KROString.h"
 
 #include "zvlAssert.h"
+#include "zvlString.h"
+#include "zvlSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,8 +47,7 @@ KRString MakeNumber(const wchar_t* szFormat, T value)
 {
     wchar_t buffer[NUMBER_BUFFER_LENGTH];
     buffer[0] = L'\0';
-    std::swprintf(buffer, NUMBER_BUFFER_LENGTH, szFormat, value);
-    buffer[NUMBER_BUFFER_LENGTH - 1] = L'\0';
+    zvl::System::swprintf(buffer, NUMBER_BUFFER_LENGTH, szFormat, value);
     return KRString(buffer);
 }
 
@@ -169,6 +170,12 @@ KRString::KRString(wchar_t cChr)
     Assign(text, -1);
 }
 
+KRString::KRString(const zvl::String& str)
+{
+    Ground();
+    *this = KRString(str.c_str());
+}
+
 KRString::~KRString()
 {
     delete[] m_pdata;
@@ -221,6 +228,16 @@ void KRString::AdoptBuffer(wchar_t* pdata, int iLength)
     m_pdata = pdata;
     m_iBufferLength = iLength + 1;
     m_iStringLength = iLength;
+}
+
+KRString::operator zvl::String() const
+{
+    return zvl::String(~*this);
+}
+
+KRString::operator zvl::String()
+{
+    return zvl::String(~*this);
 }
 
 const wchar_t* KRString::operator~() const

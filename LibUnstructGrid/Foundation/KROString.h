@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 
+namespace zvl { class String; }
+
 // Size in characters of the formatting buffer; formatted text must stay below
 // KR_MAX_FORMAT_LENGTH - 10 characters.
 constexpr int KR_MAX_FORMAT_LENGTH = 4000;
@@ -26,11 +28,16 @@ public:
     explicit KRString(float fValue);
     explicit KRString(double dValue);
     explicit KRString(wchar_t cChr);
+    KRString(const zvl::String& str);
     ~KRString();
 
     KRString& operator=(const KRString& other);
     KRString& operator=(const wchar_t* pszString);
     void Assign(const wchar_t* pszString, int iLength);
+
+    // A null string gives an empty framework string.
+    operator zvl::String() const;
+    operator zvl::String();
 
     const wchar_t* operator~() const;
     wchar_t* GetBuffer();

@@ -1,6 +1,7 @@
 #include "KROString.h"
 
 #include "zvlAssert.h"
+#include "zvlString.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -174,6 +175,24 @@ TEST(KRString, NarrowCopies)
     // A character that the locale cannot encode gives no copy.
     const wchar_t bad[] = { static_cast<wchar_t>(0xD800), L'\0' };
     EXPECT_EQ(nullptr, KRString(bad).ShortChar());
+}
+
+TEST(KRString, ConvertsToAndFromFrameworkStrings)
+{
+    const zvl::String sFramework(L"na\u00efve \U0001F600");
+    const KRString s(sFramework);
+    EXPECT_EQ(L"na\u00efve \U0001F600", Text(s));
+    EXPECT_EQ(0, std::wcscmp(L"na\u00efve \U0001F600", static_cast<zvl::String>(s).c_str()));
+
+    // The framework string has no null state: an empty one gives "", and a
+    // null engine string gives an empty framework string.
+    EXPECT_FALSE(KRString(zvl::String()).IsNull());
+    EXPECT_TRUE(KRString(zvl::String()).IsEmpty());
+    const KRString sNull;
+    EXPECT_TRUE(static_cast<zvl::String>(sNull).isEmpty());
+    KRString sMutable(L"abc");
+    zvl::String sBack = sMutable;
+    EXPECT_TRUE(sBack == L"abc");
 }
 
 // ---------------------------------------------------------------------------
