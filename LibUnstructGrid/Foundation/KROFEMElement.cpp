@@ -7,6 +7,8 @@
 
 #include "KROFEMElement.h"
 
+#include "KROString.h"
+
 static const KRFEMElementPolygon KR_ELEMENTPOLY_BEAMS[1] = {
     {255, 2, {0, 1}},
 };
@@ -419,6 +421,27 @@ KRFEMElementType KRFEMGetElementTypeFromKRFToken(const char* pszToken)
 KRFEMElementType KRFEMGetElementTypeFromKRFToken(const wchar_t* pwszToken)
 {
     return findRow(&KRFEMElementDescription::pszKRFToken, pwszToken, KRFEM_NULL_ELEMENT);
+}
+
+// A null engine string equals no row; any other compares by its text.
+KRFEMElementType KRFEMGetElementTypeFromName(const KRString& name)
+{
+    return KRFEMGetElementTypeFromName(name.IsNull() ? nullptr : ~name);
+}
+
+KRFEMElementType KRFEMGetElementTypeFromKRFToken(const KRString& token)
+{
+    return KRFEMGetElementTypeFromKRFToken(token.IsNull() ? nullptr : ~token);
+}
+
+KRString KRFEMGetElementName(KRFEMElementType type)
+{
+    return KRString(KRFEMGetElementNameText(type));
+}
+
+KRString KRFEMGetElementKRFToken(KRFEMElementType type)
+{
+    return KRString(KRFEMGetElementKRFTokenText(type));
 }
 
 int KRFEMGetMaxNumElementNodes()

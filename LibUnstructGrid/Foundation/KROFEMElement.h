@@ -11,6 +11,8 @@
 
 #include "zvlAssert.h"
 
+class KRString;
+
 enum KRFEMElementType : int
 {
     KRFEM_BEAMS = 0,
@@ -154,6 +156,11 @@ inline const char* KRFEMGetElementKRFTokenText(KRFEMElementType type)
     return KRFEM_ELEMENT_DESCRIPTIONS[type].pszKRFToken;
 }
 
+// The same as engine strings (include KROString.h to use them); a null
+// string for an invalid type.
+KRString KRFEMGetElementName(KRFEMElementType type);
+KRString KRFEMGetElementKRFToken(KRFEMElementType type);
+
 // Lookups compare exactly (case matters); the first equal row wins. A name in
 // no row gives KRFEM_UNKNOWN_ELEMENT, a token in no row KRFEM_NULL_ELEMENT; a
 // null text matches no row.
@@ -161,6 +168,8 @@ KRFEMElementType KRFEMGetElementTypeFromName(const char* pszName);
 KRFEMElementType KRFEMGetElementTypeFromName(const wchar_t* pwszName);
 KRFEMElementType KRFEMGetElementTypeFromKRFToken(const char* pszToken);
 KRFEMElementType KRFEMGetElementTypeFromKRFToken(const wchar_t* pwszToken);
+KRFEMElementType KRFEMGetElementTypeFromName(const KRString& name);
+KRFEMElementType KRFEMGetElementTypeFromKRFToken(const KRString& token);
 
 // The largest node count of all types.
 int KRFEMGetMaxNumElementNodes();

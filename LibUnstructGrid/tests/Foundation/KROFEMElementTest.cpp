@@ -1,4 +1,5 @@
 #include "KROFEMElement.h"
+#include "KROString.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ TEST(FEMElement, EveryRowHasItsCountsNameAndToken)
         EXPECT_EQ(d.eType, r.type);
         EXPECT_STREQ(KRFEMGetElementNameText(r.type), r.name);
         EXPECT_STREQ(KRFEMGetElementKRFTokenText(r.type), r.token);
+        EXPECT_TRUE(KRFEMGetElementName(r.type) == KRString(r.name));
+        EXPECT_TRUE(KRFEMGetElementKRFToken(r.type) == KRString(r.token));
         EXPECT_EQ(KRFEMIsVolumeElement(r.type), r.volume);
         EXPECT_EQ(d.ubNumNodes, r.nodes);
         EXPECT_EQ(d.ubNumPrimaryNodes, r.primaryNodes);
@@ -580,11 +583,16 @@ TEST(FEMElement, LooksUpTypesByNameAndToken)
         const wchar_t* pwsz = c.text ? wide.c_str() : nullptr;
         EXPECT_EQ(KRFEMGetElementTypeFromName(pwsz), c.byName);
         EXPECT_EQ(KRFEMGetElementTypeFromKRFToken(pwsz), c.byToken);
+        const KRString engine(pwsz);
+        EXPECT_EQ(engine.IsNull(), c.text == nullptr);
+        EXPECT_EQ(KRFEMGetElementTypeFromName(engine), c.byName);
+        EXPECT_EQ(KRFEMGetElementTypeFromKRFToken(engine), c.byToken);
     }
-    // Every row's own name and token lead back to it (except where an earlier
-    // row holds the same text).
+    // Every row's own name and token lead back to it.
     for (int i = 0; i < KRFEM_NUM_ELEMENT_TYPES; ++i)
     {
+        EXPECT_EQ(KRFEMGetElementTypeFromName(KRFEMGetElementName(typeOf(i))), typeOf(i));
+        EXPECT_EQ(KRFEMGetElementTypeFromKRFToken(KRFEMGetElementKRFToken(typeOf(i))), typeOf(i));
         EXPECT_EQ(KRFEMGetElementTypeFromName(KRFEMGetElementNameText(typeOf(i))), typeOf(i));
         EXPECT_EQ(KRFEMGetElementTypeFromKRFToken(KRFEMGetElementKRFTokenText(typeOf(i))), typeOf(i));
     }
@@ -615,6 +623,8 @@ TEST(FEMElement, InvalidTypesAndIndicesGiveEmptyValuesUnderContinue)
         EXPECT_EQ(KRFEMGetNumElementConnectsInSurface(t, 0), 0);
         EXPECT_EQ(KRFEMGetElementNameText(t), nullptr);
         EXPECT_EQ(KRFEMGetElementKRFTokenText(t), nullptr);
+        EXPECT_TRUE(KRFEMGetElementName(t).IsNull());
+        EXPECT_TRUE(KRFEMGetElementKRFToken(t).IsNull());
     }
     // Valid types, indices past their records.
     EXPECT_EQ(KRFEMGetElementSurface(KRFEM_HEXAHEDRONS, 6), nullptr);
@@ -668,6 +678,8 @@ TEST(FEMElement, MisuseIsReportedWithTheFailedCondition)
          "Assertion: ubSurface < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces\n"},
         {[] { KRFEMGetElementNameText(typeOf(23)); }, kType},
         {[] { KRFEMGetElementKRFTokenText(typeOf(-5)); }, kType},
+        {[] { KRFEMGetElementName(typeOf(23)); }, kType},
+        {[] { KRFEMGetElementKRFToken(typeOf(-1)); }, kType},
     };
     for (const Case& c : cases)
         EXPECT_NE(reportOf(c.call).find(c.expression), std::string::npos) << reportOf(c.call);
