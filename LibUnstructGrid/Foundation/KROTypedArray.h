@@ -293,7 +293,7 @@ void KRTypedArray<T>::Reserve(int iMinCapacity)
 {
     if (iMinCapacity <= m_iCapacity)
         return;
-    long long llCapacity = static_cast<long long>(m_iCapacity) + m_iCapacity / 2;
+    long long llCapacity = 2 * static_cast<long long>(m_iCapacity);
     if (llCapacity < iMinCapacity)
         llCapacity = iMinCapacity;
     if (llCapacity > 0x7fffffff)
