@@ -1,5 +1,11 @@
 #include "zvlAssert.h"
 
+#include "zvlCodeLocation.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -20,11 +26,26 @@ std::string assertLogText(const char* expr, const char* msg)
     return text;
 }
 
-} // namespace
+// Logs the "ASSERT: " line as an error on "qln.zvl". A failed check inside the
+// logging itself must not log again (that would recurse), and nothing thrown
+// while logging may replace the action that follows.
+void assertLogError(const char* fileName, int lineNumber, const std::string& text) noexcept
+{
+    thread_local bool tl_logging = false;
+    if (tl_logging) return;
+    tl_logging = true;
+    try
+    {
+        ref<LogManager> logManager = LogManager::instance();
+        logManager->logger(String("qln.zvl"))->error(String(text), CodeLocation(fileName, "", "", lineNumber));
+    }
+    catch (...)
+    {
+    }
+    tl_logging = false;
+}
 
-// The log line goes through the framework logger once logging is in place;
-// until then it is written to standard error in the console's layout.
-void assertLogError(const char* fileName, int lineNumber, const std::string& text);
+} // namespace
 
 int Assert::handleFailedAssert(const char* fileName, int lineNumber, const char* expr, const char* msg)
 {

@@ -1,5 +1,9 @@
 #include "zvlAssert.h"
 
+#include "LogTestSupport.h"
+#include "zvlLogEvent.h"
+#include "zvlString.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -86,4 +90,51 @@ TEST(AssertDeathTest, ConsoleActionReportsAndAborts)
             zvl::Assert::handleFailedAssert("f.cpp", 9, nullptr, "only msg");
         },
         "Assertion failed: 'only msg', file f.cpp, line 9");
+}
+
+TEST(Assert, LogsAssertLineAsErrorOnQlnZvl)
+{
+    struct Case { const char* expr; const char* msg; const char* expected; };
+    const Case cases[] = {
+        {"x > 0", nullptr, "ASSERT:  (x > 0)"},
+        {nullptr, "only msg", "ASSERT:  'only msg'"},
+        {"x > 0", "bad x", "ASSERT:  (x > 0) 'bad x'"},
+        {nullptr, nullptr, "ASSERT: "},
+        {"c == '\xE9'", nullptr, "ASSERT:  (c == '\xE9')"},
+    };
+    for (const Case& c : cases)
+    {
+        logtest::CaptureLogger capture("qln.zvl");
+        EXPECT_THROW(zvl::Assert::handleFailedAssert("src/dir/a.cpp", 12, c.expr, c.msg), std::logic_error);
+        ASSERT_EQ(1u, capture.events().size());
+        const zvl::LogEvent& e = capture.events()[0];
+        EXPECT_EQ(zvl::String(c.expected), e.message());
+        EXPECT_EQ(zvl::String("qln.zvl"), e.source());
+        EXPECT_EQ(zvl::Logger::LL_ERROR, e.level());
+        EXPECT_STREQ("src/dir/a.cpp", e.location().fileName());
+        EXPECT_STREQ("", e.location().functionName());
+        EXPECT_STREQ("", e.location().shortFunctionName());
+        EXPECT_EQ(12, e.location().lineNumber());
+    }
+}
+
+TEST(Assert, LogsUnderEveryActionAndFromNoThrowForm)
+{
+    logtest::CaptureLogger capture("qln.zvl");
+    {
+        ActionGuard guard;
+        zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+        zvl::Assert::handleFailedAssert("f.cpp", 1, "a", nullptr);
+    }
+    ZVL_ASSERT_NOTHROW(1 == 2);
+    ASSERT_EQ(2u, capture.events().size());
+    EXPECT_EQ(zvl::String("ASSERT:  (a)"), capture.events()[0].message());
+    EXPECT_EQ(zvl::String("ASSERT:  (1 == 2)"), capture.events()[1].message());
+}
+
+TEST(Assert, ConsoleLineOfTheAssertLog)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(zvl::Assert::handleFailedAssert("src/dir/a.cpp", 12, "x > 0", nullptr), std::logic_error);
+    EXPECT_EQ("ERROR: ASSERT:  (x > 0)\n        -file: a.cpp(12)\n", testing::internal::GetCapturedStderr());
 }

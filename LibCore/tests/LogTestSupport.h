@@ -1,0 +1,44 @@
+#pragma once
+
+#include "zvlLogDestination.h"
+#include "zvlLogEvent.h"
+#include "zvlLogManager.h"
+#include "zvlRef.h"
+
+#include <vector>
+
+namespace logtest {
+
+// Keeps every event it is given, for tests that check what was logged.
+class CaptureDestination : public zvl::LogDestination
+{
+public:
+    void log(const zvl::LogEvent& logEvent) override { events.push_back(logEvent); }
+    zvl::String targetName() const override { return zvl::String("Capture"); }
+
+    std::vector<zvl::LogEvent> events;
+};
+
+// Sends one logger of the process-wide manager to a capture destination for
+// the lifetime of the guard, then puts its previous destination back.
+class CaptureLogger
+{
+public:
+    explicit CaptureLogger(const char* loggerName)
+        : m_logger(zvl::LogManager::instance()->logger(zvl::String(loggerName))),
+          m_previous(m_logger->destination()),
+          m_capture(new CaptureDestination)
+    {
+        m_logger->setDestination(m_capture.p());
+    }
+    ~CaptureLogger() { m_logger->setDestination(m_previous.p()); }
+
+    const std::vector<zvl::LogEvent>& events() const { return m_capture->events; }
+
+private:
+    zvl::ref<zvl::Logger> m_logger;
+    zvl::ref<zvl::LogDestination> m_previous;
+    zvl::ref<CaptureDestination> m_capture;
+};
+
+} // namespace logtest

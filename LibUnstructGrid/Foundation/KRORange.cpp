@@ -1,0 +1,164 @@
+#include "KRORange.h"
+
+#include "KROMath.h"
+
+#include "zvlAssert.h"
+
+namespace {
+
+// The undefined-bound test of IsInvalid, IsValid and IsUndefined: INT_MAX for
+// ints, KRIsUndefined (NaN included) for doubles and floats.
+bool isUndefinedBound(int iValue) { return iValue == INT_MAX; }
+bool isUndefinedBound(double dValue) { return KRIsUndefined(dValue); }
+bool isUndefinedBound(float fValue) { return KRIsUndefined(fValue); }
+
+template <typename T>
+bool isInvalid(T min, T max, bool bCheckUndefined)
+{
+    if (bCheckUndefined && (isUndefinedBound(min) || isUndefinedBound(max)))
+        return true;
+    return min > max;
+}
+
+template <typename T>
+bool isValid(T min, T max, bool bCheckUndefined)
+{
+    if (bCheckUndefined && (isUndefinedBound(min) || isUndefinedBound(max)))
+        return false;
+    return min <= max;
+}
+
+// The pointer assertions are made by the callers so that their texts name
+// the callers' parameters; a missing pointer is still not written through.
+template <typename T>
+bool getBounds(T min, T max, T* pMin, T* pMax)
+{
+    if (pMin)
+        *pMin = min;
+    if (pMax)
+        *pMax = max;
+    return !isInvalid(min, max, false);
+}
+
+template <typename T>
+bool clampToBounds(T min, T max, T* pValue)
+{
+    return pValue ? krbase::ClampInPlace(pValue, min, max) : false;
+}
+
+// Just outside a bound still counts as inside when KRFeq holds with it; a NaN
+// value is neither below nor above and so is in range.
+template <typename T>
+bool valueInTolerantRange(T min, T max, T value, T const& tol)
+{
+    if (value < min)
+        return KRFeq(value, min, tol);
+    if (value > max)
+        return KRFeq(value, max, tol);
+    return true;
+}
+
+template <typename T>
+T relativeValue(T min, T max, T value, T undefined)
+{
+    const T width = max - min;
+    if (KRFeqZero(width))
+        return undefined;
+    return (value - min) / width;
+}
+
+template <typename T>
+bool isUndefinedRange(T min, T max, T invalidMin)
+{
+    return isUndefinedBound(min) || isUndefinedBound(max) || (min == invalidMin && max == -invalidMin);
+}
+
+} // namespace
+
+// KRIntRange
+
+bool KRIntRange::Get(int* piMin, int* piMax) const
+{
+    ZVL_ASSERT(piMin);
+    ZVL_ASSERT(piMax);
+    return getBounds(min, max, piMin, piMax);
+}
+
+bool KRIntRange::IsInvalid(bool bCheckUndefined) const { return isInvalid(min, max, bCheckUndefined); }
+bool KRIntRange::IsValid(bool bCheckUndefined) const { return isValid(min, max, bCheckUndefined); }
+
+int KRIntRange::GetRange() const
+{
+    // In unsigned arithmetic so that the invalid state (INT_MAX, -INT_MAX)
+    // wraps instead of overflowing.
+    return static_cast<int>(static_cast<unsigned int>(max) - static_cast<unsigned int>(min));
+}
+
+bool KRIntRange::ClampValue(int* piValue) const
+{
+    ZVL_ASSERT(piValue);
+    ZVL_ASSERT(max >= min);
+    return clampToBounds(min, max, piValue);
+}
+
+// KRRealRange
+
+bool KRRealRange::Get(double* pfMin, double* pfMax) const
+{
+    ZVL_ASSERT(pfMin);
+    ZVL_ASSERT(pfMax);
+    return getBounds(min, max, pfMin, pfMax);
+}
+
+bool KRRealRange::IsInvalid(bool bCheckUndefined) const { return isInvalid(min, max, bCheckUndefined); }
+bool KRRealRange::IsValid(bool bCheckUndefined) const { return isValid(min, max, bCheckUndefined); }
+
+bool KRRealRange::ValueInRange(double dValue) const
+{
+    return valueInTolerantRange(min, max, dValue, KR_DOUBLE_TOLERANCE);
+}
+
+bool KRRealRange::ClampValue(double* pfValue) const
+{
+    ZVL_ASSERT(pfValue);
+    ZVL_ASSERT(max >= min);
+    return clampToBounds(min, max, pfValue);
+}
+
+double KRRealRange::GetRelativeValue(double dValue) const
+{
+    return relativeValue(min, max, dValue, KR_UNDEFINED_REAL);
+}
+
+bool KRRealRange::IsUndefined() const { return isUndefinedRange(min, max, 1e300); }
+
+// KRFloatRange
+
+bool KRFloatRange::Get(float* pfMin, float* pfMax) const
+{
+    ZVL_ASSERT(pfMin);
+    ZVL_ASSERT(pfMax);
+    return getBounds(min, max, pfMin, pfMax);
+}
+
+bool KRFloatRange::IsInvalid(bool bCheckUndefined) const { return isInvalid(min, max, bCheckUndefined); }
+bool KRFloatRange::IsValid(bool bCheckUndefined) const { return isValid(min, max, bCheckUndefined); }
+
+bool KRFloatRange::ValueInRange(float fValue) const
+{
+    return valueInTolerantRange(min, max, fValue, KR_FLOAT_TOLERANCE);
+}
+
+bool KRFloatRange::ClampValue(float* pfValue) const
+{
+    ZVL_ASSERT(pfValue);
+    ZVL_ASSERT(max >= min);
+    return clampToBounds(min, max, pfValue);
+}
+
+float KRFloatRange::GetRelativeValue(float fValue) const
+{
+    return relativeValue(min, max, fValue, FLT_MAX);
+}
+
+bool KRFloatRange::IsUndefined() const { return isUndefinedRange(min, max, 1e30f); }
