@@ -1,13 +1,13 @@
 #include "KROTensorMath.h"
 #include "KROVector.h"
 
+#include "EngineTestRandom.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -67,24 +67,10 @@ std::vector<double> fromEigenpairs(KRVector const* c, double const* l)
     return {m[0][0], m[1][1], m[2][2], m[0][1], m[1][2], m[2][0]};
 }
 
-// A deterministic generator, so the property tests see the same tensors on
-// every run.
-struct Lcg
-{
-    std::uint64_t s = 0x2545F4914F6CDD1Dull;
-    double Next()
-    {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(s >> 11) / 9007199254740992.0 * 2.0 - 1.0;
-    }
-    KRVector NextVector() { return KRVector(Next(), Next(), Next()); }
-};
 
-void randomFrame(Lcg* pRng, KRVector* c)
+void randomFrame(krtest::Lcg* pRng, KRVector* c)
 {
-    c[0] = pRng->NextVector().GetNormalized();
-    c[1] = pRng->NextVector();
-    c[1] = (c[1] - (c[1] * c[0]) * c[0]).GetNormalized();
+    krtest::RandomOrthonormalPair(pRng, c);
     c[2] = c[0] ^ c[1];
 }
 
@@ -224,7 +210,7 @@ TEST(KRTensorMath, VonMisesNeverNaNForNearlyHydrostaticTensors)
 {
     // Rounding of a² + b² + c² − (ab + bc + ac) can fall below zero for
     // components a few ulps apart.
-    Lcg rng;
+    krtest::Lcg rng;
     for (int i = 0; i < 2000; ++i)
     {
         const double p = rng.Next() * 1000.0;
@@ -398,7 +384,7 @@ TEST(KRTensorMath, PrincipalsOfRotatedTensors)
 {
     // Known eigenpairs in random frames, from well separated values to values
     // that differ in the last digits only.
-    Lcg rng;
+    krtest::Lcg rng;
     const double gaps[] = {1.0, 1e-3, 1e-6, 1e-9, 0.0};
     for (double fGap : gaps)
     {
