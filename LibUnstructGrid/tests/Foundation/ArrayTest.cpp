@@ -217,6 +217,11 @@ TEST(KRArrayTest, SetDataPtrAdoptsAndStealDataGivesBack)
     EXPECT_EQ(4, p[3]);
     delete[] p;
     EXPECT_THROW(a.SetDataPtr(nullptr, 3), std::logic_error);
+
+    // Handing an array its own buffer keeps it alive.
+    KRIntArray b = FromList({1, 2, 3});
+    b.SetDataPtr(b.GetDataPtr(), 2);
+    EXPECT_EQ((std::vector<int>{1, 2}), Items(b));
 }
 
 TEST(KRArrayTest, AssignmentCopiesAllSlotsAndStep)
