@@ -14,9 +14,15 @@
 // The sorter's comparisons are virtual so that derived sorters can redefine
 // the order. A sorter that is exactly KRSorterTemplate<T> sorts with inlined
 // comparisons instead of two virtual calls per step; the order is the same.
+//
+// Strings, whose copies allocate, are sorted in place by sorting an index
+// buffer and then moving each string once.
 
 #include "KROSort.h"
 
+#include "KROCoord2D.h"
+#include "KROString.h"
+#include "KROVector.h"
 #include "zvlAssert.h"
 
 #include <new>
@@ -37,6 +43,93 @@ struct NaturalOrder
     bool GT(T const& a, T const& b) const { return a > b; }
     bool LT(T const& a, T const& b) const { return a < b; }
 };
+
+// Vectors: the first selected component in which the two differ (!=)
+// decides, so a NaN component decides, and decides false.
+template <>
+struct NaturalOrder<KRVector>
+{
+    typedef double KRVector::*Component;
+    Component apComponents[3];
+    int iNumComponents = 0;
+
+    explicit NaturalOrder(int const* piSortOrder)
+    {
+        static Component const apAll[3] = {&KRVector::x, &KRVector::y, &KRVector::z};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (piSortOrder[i] >= 0 && piSortOrder[i] <= 2)
+                apComponents[iNumComponents++] = apAll[piSortOrder[i]];
+        }
+    }
+    // The first differing component is the same either way round.
+    bool GT(KRVector const& a, KRVector const& b) const { return LT(b, a); }
+    bool LT(KRVector const& a, KRVector const& b) const
+    {
+        for (int i = 0; i < iNumComponents; ++i)
+        {
+            if (a.*apComponents[i] != b.*apComponents[i])
+                return a.*apComponents[i] < b.*apComponents[i];
+        }
+        return false;
+    }
+};
+
+// 2D coordinates: by x, ties by y, when the first sort order entry is 0;
+// otherwise by y, ties by x.
+template <>
+struct NaturalOrder<KRIntCoord2D>
+{
+    bool bXFirst;
+
+    explicit NaturalOrder(int const* piSortOrder) : bXFirst(piSortOrder[0] == 0) {}
+    bool GT(KRIntCoord2D const& a, KRIntCoord2D const& b) const { return LT(b, a); }
+    bool LT(KRIntCoord2D const& a, KRIntCoord2D const& b) const
+    {
+        if (bXFirst)
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    }
+};
+
+// Types whose copies allocate are sorted by index and then moved once each.
+template <class T>
+struct SortsByIndex
+{
+    static const bool value = false;
+};
+template <>
+struct SortsByIndex<KRString>
+{
+    static const bool value = true;
+};
+
+// Puts pData into the order piOrder lists (pData[i] = old pData[piOrder[i]]),
+// one copy per element, following the permutation's cycles; piOrder is used
+// up as the record of the places done.
+template <class T>
+void ApplyOrder(T* pData, int* piOrder, int iNumItems)
+{
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        if (piOrder[i] == i)
+            continue;
+        T held = pData[i];
+        int j = i;
+        for (;;)
+        {
+            int const k = piOrder[j];
+            piOrder[j] = j;
+            if (k == i)
+            {
+                pData[j] = held;
+                break;
+            }
+            pData[j] = pData[k];
+            j = k;
+        }
+    }
+}
 
 // The order of a derived sorter, through its virtual comparisons.
 template <class T>
@@ -312,12 +405,14 @@ void SorterSort(T* pKeys, int iNumItems, void (KRSorterTemplate<T>::*pfnSort)(T*
 }
 
 template <class T>
-void SorterIndexQSort(T const* pKeys, int* piIndices, int iNumItems)
+void SorterIndexQSort(T const* pKeys, int* piIndices, int iNumItems, int const* piSortOrder = nullptr)
 {
     if (!pKeys || !piIndices || iNumItems <= 0)
         return;
     KRInitIndexArray(piIndices, iNumItems);
     KRSorterTemplate<T> sorter;
+    if (piSortOrder)
+        sorter.SetSortOrder(piSortOrder[0], piSortOrder[1], piSortOrder[2]);
     sorter.QSortIdx(pKeys, piIndices, iNumItems);
 }
 
@@ -522,6 +617,21 @@ void KRSorterTemplate<T>::SortData(T* pData, int iNumItems, void (KRSorterTempla
 template <class T>
 void KRSorterTemplate<T>::QSort(T* pData, int iNumItems)
 {
+    // An index sort makes the same comparisons on the same keys, so it lists
+    // the elements in exactly the order the in-place sort would leave them,
+    // with one copy per element instead of three per exchange.
+    if (SortsByIndex<T>::value && pData && iNumItems > 1)
+    {
+        if (int* piOrder = new (std::nothrow) int[iNumItems])
+        {
+            for (int i = 0; i < iNumItems; ++i)
+                piOrder[i] = i;
+            QSortIdx(pData, piOrder, iNumItems);
+            ApplyOrder(pData, piOrder, iNumItems);
+            delete[] piOrder;
+            return;
+        }
+    }
     SortData(pData, iNumItems, &KRSorterTemplate<T>::QuickSortRecursive);
 }
 
@@ -581,6 +691,9 @@ template class KRSorterTemplate<int>;
 template class KRSorterTemplate<float>;
 template class KRSorterTemplate<double>;
 template class KRSorterTemplate<long long>;
+template class KRSorterTemplate<KRString>;
+template class KRSorterTemplate<KRVector>;
+template class KRSorterTemplate<KRIntCoord2D>;
 
 // ---------------------------------------------------------------------------
 // Sorts
@@ -631,6 +744,38 @@ void KRIndexQSort(double const* pdKeys, int* piIndices, int iNumItems)
     ZVL_ASSERT(pdKeys);
     ZVL_ASSERT(piIndices);
     SorterIndexQSort(pdKeys, piIndices, iNumItems);
+}
+
+void KRStringQSort(KRString* psKeys, int iNumItems)
+{
+    ZVL_ASSERT(psKeys);
+    SorterSort(psKeys, iNumItems);
+}
+
+void KRStringIndexQSort(KRString const* psKeys, int* piIndices, int iNumItems)
+{
+    ZVL_ASSERT(psKeys);
+    ZVL_ASSERT(piIndices);
+    SorterIndexQSort(psKeys, piIndices, iNumItems);
+}
+
+void KRVectorIndexQSort(KRVector const* pKeys, int* piIndices, int iNumItems, int const* piSortOrder)
+{
+    ZVL_ASSERT(pKeys);
+    ZVL_ASSERT(piIndices);
+    ZVL_ASSERT(piSortOrder);
+    if (!piSortOrder)
+        return;
+    SorterIndexQSort(pKeys, piIndices, iNumItems, piSortOrder);
+}
+
+void KRIntCoord2DIndexQSort(KRIntCoord2D const* pKeys, int* piIndices, int iNumItems, bool bXFirst)
+{
+    ZVL_ASSERT(pKeys);
+    ZVL_ASSERT(piIndices);
+    static int const aiXFirst[3] = {0, 1, 2};
+    static int const aiYFirst[3] = {1, 0, 2};
+    SorterIndexQSort(pKeys, piIndices, iNumItems, bXFirst ? aiXFirst : aiYFirst);
 }
 
 void KRIntBubbleSort(int* piArray, int iNumItems)

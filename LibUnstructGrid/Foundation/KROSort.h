@@ -8,6 +8,10 @@
 // Sorts of more than 32 elements are not stable; ranges of up to 32 elements
 // are insertion-sorted and keep the order of equal keys.
 
+class KRString;
+class KRVector;
+class KRIntCoord2D;
+
 // Worker behind the sorts and the float and double binary searches. It owns
 // none of the buffers it is given. Derived classes may redefine CompGT and
 // CompLT to sort by another order.
@@ -85,6 +89,14 @@ void KRFloatInsertionSort(float* pfArray, int iNumItems);
 void KRIntIndexQSort(int const* piKeys, int* piIndices, int iNumItems);
 void KRIndexQSort(float const* pfKeys, int* piIndices, int iNumItems);
 void KRIndexQSort(double const* pdKeys, int* piIndices, int iNumItems);
+
+void KRStringQSort(KRString* psKeys, int iNumItems);
+void KRStringIndexQSort(KRString const* psKeys, int* piIndices, int iNumItems);
+// piSortOrder holds three component numbers (0 = x, 1 = y, 2 = z), most
+// significant first; an entry outside 0 to 2 selects no component.
+void KRVectorIndexQSort(KRVector const* pKeys, int* piIndices, int iNumItems, int const* piSortOrder);
+// bXFirst: by x, ties by y; otherwise by y, ties by x.
+void KRIntCoord2DIndexQSort(KRIntCoord2D const* pKeys, int* piIndices, int iNumItems, bool bXFirst);
 
 // Binary searches over the inclusive range start..stop of an ascending buffer:
 // the index of an entry equal to the key or -1; *piInsertPos (when given) is

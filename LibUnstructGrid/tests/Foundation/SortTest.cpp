@@ -1,5 +1,9 @@
 #include "KROSort.h"
 
+#include "KROCoord2D.h"
+#include "KROString.h"
+#include "KROVector.h"
+
 #include "zvlAssert.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +15,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -570,4 +575,147 @@ TEST(Find, LinearFinds)
         EXPECT_EQ(c.result, KRFindInt(list.data(), 3, c.value, c.occurrence)) << c.value << " " << c.occurrence;
         EXPECT_EQ(c.result, KRFind(bytes.data(), 3, static_cast<unsigned char>(c.value), c.occurrence));
     }
+}
+
+namespace {
+
+std::vector<KRString> RandomStrings(int n, int iSeed)
+{
+    Lcg lcg{static_cast<std::uint64_t>(iSeed)};
+    std::vector<KRString> v;
+    v.reserve(n);
+    for (int i = 0; i < n; ++i)
+    {
+        std::wstring text;
+        int const iLength = lcg.Next(4);
+        for (int c = 0; c < iLength; ++c)
+            text += static_cast<wchar_t>(L'a' + lcg.Next(3));
+        v.push_back(lcg.Next(10) == 0 ? KRString() : KRString(text.c_str()));
+    }
+    return v;
+}
+
+std::vector<std::wstring> Texts(std::vector<KRString> const& v)
+{
+    std::vector<std::wstring> texts;
+    for (KRString const& s : v)
+        texts.push_back(s.IsNull() ? L"<null>" : ~s);
+    return texts;
+}
+
+} // namespace
+
+TEST(Sort, StringSortsOrderByText)
+{
+    for (int n : {0, 1, 5, 32, 33, 2000})
+    {
+        std::vector<KRString> const input = RandomStrings(n, n + 3);
+        std::vector<KRString> sorted = input;
+        KRString dummy;
+        KRStringQSort(n ? sorted.data() : &dummy, n);
+        for (int i = 1; i < n; ++i)
+            ASSERT_FALSE(sorted[i] < sorted[i - 1]) << n << " at " << i;
+
+        // Same multiset, null strings included.
+        std::vector<std::wstring> before = Texts(input);
+        std::vector<std::wstring> after = Texts(sorted);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(before, after) << n;
+
+        // The index sort lists the strings in the same order.
+        std::vector<int> indices(n + 1);
+        KRStringIndexQSort(n ? input.data() : &dummy, indices.data(), n);
+        std::vector<KRString> inIndexOrder;
+        for (int i = 0; i < n; ++i)
+            inIndexOrder.push_back(input[indices[i]]);
+        EXPECT_EQ(Texts(sorted), Texts(inIndexOrder)) << n;
+    }
+}
+
+TEST(Sort, ShortStringSortKeepsOrderOfEqualTexts)
+{
+    // A null and an empty string have the same text; up to 32 strings keep
+    // such ties in their order.
+    std::vector<KRString> v = {KRString(L""), KRString(L"b"), KRString(), KRString(L"a"), KRString()};
+    KRStringQSort(v.data(), 5);
+    EXPECT_EQ((std::vector<std::wstring>{L"", L"<null>", L"<null>", L"a", L"b"}), Texts(v));
+    EXPECT_FALSE(v[0].IsNull());
+}
+
+TEST(Sort, VectorIndexSortFollowsTheSortOrder)
+{
+    std::vector<KRVector> const keys = {KRVector(1, 0, 5), KRVector(0, 9, 5), KRVector(2, 1, 0), KRVector(0, 3, 5),
+                                        KRVector(1, 0, 0)};
+    struct Case { int order[3]; std::vector<int> expected; };
+    Case const cases[] = {
+        {{0, 1, 2}, {3, 1, 4, 0, 2}},
+        {{2, 0, 1}, {4, 2, 3, 1, 0}},   // z first, then x, then y
+        {{1, 2, 0}, {4, 0, 2, 3, 1}},
+        {{2, 7, 1}, {4, 2, 0, 3, 1}},   // 7 selects nothing: z, then y
+        {{-1, 9, 3}, {0, 1, 2, 3, 4}},  // nothing selected: all equal, order kept
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<int> indices(keys.size());
+        KRVectorIndexQSort(keys.data(), indices.data(), static_cast<int>(keys.size()), c.order);
+        EXPECT_EQ(c.expected, indices) << c.order[0] << c.order[1] << c.order[2];
+    }
+
+    // Many vectors: listed ascending by z, x, y.
+    Lcg lcg{99};
+    std::vector<KRVector> many(3000);
+    for (KRVector& v : many)
+        v.Set(lcg.Next(5), lcg.Next(5), lcg.Next(5));
+    std::vector<int> indices(many.size());
+    int const aiOrder[3] = {2, 0, 1};
+    KRVectorIndexQSort(many.data(), indices.data(), 3000, aiOrder);
+    auto key = [&](int i) { return std::make_tuple(many[i].z, many[i].x, many[i].y); };
+    for (int i = 1; i < 3000; ++i)
+        ASSERT_LE(key(indices[i - 1]), key(indices[i])) << i;
+}
+
+TEST(Sort, VectorsWithNaNComponentsStayInRange)
+{
+    std::vector<KRVector> keys(500, KRVector(1, 2, 3));
+    for (int i = 0; i < 500; i += 3)
+        keys[i].y = std::nan("");
+    std::vector<int> indices(500);
+    int const aiOrder[3] = {1, 0, 2};
+    KRVectorIndexQSort(keys.data(), indices.data(), 500, aiOrder);
+    std::sort(indices.begin(), indices.end());
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(i, indices[i]);
+}
+
+TEST(Sort, Coord2DIndexSortByXOrY)
+{
+    std::vector<KRIntCoord2D> const keys = {KRIntCoord2D(1, 5), KRIntCoord2D(2, 0), KRIntCoord2D(1, 3)};
+    std::vector<int> indices(3);
+    KRIntCoord2DIndexQSort(keys.data(), indices.data(), 3, true);
+    EXPECT_EQ((std::vector<int>{2, 0, 1}), indices);
+    KRIntCoord2DIndexQSort(keys.data(), indices.data(), 3, false);
+    EXPECT_EQ((std::vector<int>{1, 2, 0}), indices);
+
+    Lcg lcg{7};
+    std::vector<KRIntCoord2D> many(2000);
+    for (KRIntCoord2D& c : many)
+        c = KRIntCoord2D(lcg.Next(10), lcg.Next(10));
+    std::vector<int> order(2000);
+    KRIntCoord2DIndexQSort(many.data(), order.data(), 2000, false);
+    for (int i = 1; i < 2000; ++i)
+    {
+        KRIntCoord2D const& a = many[order[i - 1]];
+        KRIntCoord2D const& b = many[order[i]];
+        ASSERT_TRUE(a.y < b.y || (a.y == b.y && a.x <= b.x)) << i;
+    }
+}
+
+TEST(Sort, ObjectSortsReportMissingBuffers)
+{
+    KRVector v(0, 0, 0);
+    int i = 0;
+    EXPECT_THROW(KRStringQSort(nullptr, 1), std::logic_error);
+    EXPECT_THROW(KRVectorIndexQSort(&v, &i, 1, nullptr), std::logic_error);
+    EXPECT_THROW(KRIntCoord2DIndexQSort(nullptr, &i, 1, true), std::logic_error);
 }
