@@ -1,8 +1,15 @@
 #include "KROIntArray.h"
 
+#include "KROSort.h"
+#include "KROSortedIntArray.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+// Assertion whose reported text names the buffer as the engine always has.
+#define KR_ASSERT_TEXT(cond, text) \
+    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
 
 namespace {
 
@@ -231,7 +238,7 @@ void KRIntArray::Offset(int iDelta, bool bSkipUndefined)
 
 void KRIntArray::Reverse()
 {
-    ZVL_ASSERT(m_pData);
+    KR_ASSERT_TEXT(m_pData, "m_piData");
     for (int i = 0, j = m_iNumItems - 1; i < j; ++i, --j)
         std::swap(m_pData[i], m_pData[j]);
 }
@@ -294,7 +301,7 @@ bool KRIntArray::CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNe
     ZVL_ASSERT(piNewMaxIndex);
     if (!paiMapping || !piNewMaxIndex || paiMapping == this || m_iNumItems == 0)
         return false;
-    ZVL_ASSERT(m_pData);
+    KR_ASSERT_TEXT(m_pData, "m_piData");
     if (iMaxIndex == -1)
         FindMinMax(nullptr, &iMaxIndex, 0, -1, false);
     ZVL_ASSERT(iMaxIndex >= 0);
@@ -339,4 +346,240 @@ KRIntArray* KRIntArray::Make(int i0, int i1, int i2, int i3, int i4, int i5, int
         if (iValue != INT_MAX)
             paiArray->AddGrow(iValue);
     return paiArray;
+}
+
+// Searching, sorting and sorted insertion.
+
+int KRIntArray::BinSearch(int iValue, int iStartIndex, int iStopIndex, int* piInsertionIndex) const
+{
+    if (m_iNumItems == 0)
+    {
+        if (piInsertionIndex)
+            *piInsertionIndex = 0;
+        return -1;
+    }
+    if (iStopIndex == -1)
+        iStopIndex = m_iNumItems - 1;
+    ZVL_ASSERT(iStartIndex >= 0 && iStartIndex < m_iNumItems);
+    ZVL_ASSERT(iStopIndex >= 0 && iStopIndex < m_iNumItems);
+    ZVL_ASSERT(iStopIndex >= iStartIndex);
+    if (iStartIndex < 0 || iStartIndex >= m_iNumItems || iStopIndex < iStartIndex || iStopIndex >= m_iNumItems)
+        return -1;
+    return KRBinarySearch(m_pData, iValue, iStartIndex, iStopIndex, piInsertionIndex);
+}
+
+void KRIntArray::Sort(bool bCheckFirst)
+{
+    if (m_iNumItems == 0 || (bCheckFirst && IsSorted()))
+        return;
+    KRIntQSort(m_pData, m_iNumItems);
+}
+
+int* KRIntArray::GetSortedIndex(bool bCheckFirst) const
+{
+    KR_ASSERT_TEXT(m_pData, "m_piData");
+    if (m_iNumItems <= 0 || !m_pData)
+        return nullptr;
+    int* piIndices = new int[static_cast<size_t>(m_iNumItems)];
+    if (bCheckFirst && IsSorted())
+    {
+        for (int i = 0; i < m_iNumItems; ++i)
+            piIndices[i] = i;
+    }
+    else
+    {
+        KRIntIndexQSort(m_pData, piIndices, m_iNumItems);
+    }
+    return piIndices;
+}
+
+int KRIntArray::FindUnusedValue(int iCandidate, bool bSorted) const
+{
+    if (m_iNumItems == 0 || !m_pData)
+        return iCandidate;
+    const int iLast = m_iNumItems - 1;
+    // The walk runs over the items in ascending order; ItemAt gives the item
+    // at a sorted position.
+    int* piSortedIndices = nullptr;
+    int iPos = -1;
+    if (bSorted)
+    {
+        iPos = KRBinarySearch(m_pData, iCandidate, 0, iLast);
+    }
+    else
+    {
+        piSortedIndices = GetSortedIndex(true);
+        ZVL_ASSERT(piSortedIndices);
+        if (!piSortedIndices)
+            return iCandidate;
+        iPos = KRBinaryIndexSearch(m_pData, piSortedIndices, iCandidate, 0, iLast);
+    }
+    auto ItemAt = [&](int i) { return piSortedIndices ? m_pData[piSortedIndices[i]] : m_pData[i]; };
+    int iResult = iCandidate;
+    if (iPos >= 0 && iCandidate != INT_MAX)
+    {
+        iResult = iCandidate + 1;
+        for (int i = iPos + 1; i <= iLast; ++i)
+        {
+            const int iItem = ItemAt(i);
+            if (iItem > iResult || iItem == INT_MAX)
+                break;
+            iResult = iItem + 1;
+        }
+    }
+    delete[] piSortedIndices;
+    return iResult;
+}
+
+int KRIntArray::InsertSorted(int iValue, bool bUnique, bool bGrow)
+{
+    if (!bGrow && m_iNumItems >= m_iNumAllocated)
+        return -1;
+    int iInsertionIndex = 0;
+    const int iFound = BinSearch(iValue, 0, -1, &iInsertionIndex);
+    if (iFound >= 0)
+    {
+        if (bUnique)
+            return -1;
+        iInsertionIndex = iFound;
+    }
+    ZVL_ASSERT(iInsertionIndex >= 0);
+    ZVL_ASSERT(iInsertionIndex <= m_iNumItems);
+    if (iInsertionIndex < 0 || iInsertionIndex > m_iNumItems)
+        return -1;
+    const int iCount = m_iNumItems;
+    Insert(iInsertionIndex, iValue);
+    return m_iNumItems > iCount ? iInsertionIndex : -1;
+}
+
+void KRIntArray::AddSorted(int iValue)
+{
+    ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
+    InsertSorted(iValue, false, false);
+}
+
+void KRIntArray::AddSortedGrow(int iValue)
+{
+    InsertSorted(iValue, false, true);
+}
+
+void KRIntArray::AddSortedUnique(int iValue, bool* pbAdded)
+{
+    ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
+    const int iIndex = InsertSorted(iValue, true, false);
+    if (pbAdded)
+        *pbAdded = iIndex >= 0;
+}
+
+void KRIntArray::AddSortedUniqueGrow(int iValue, bool* pbAdded, int* piIndex)
+{
+    ZVL_ASSERT(!m_bSharedData);
+    if (pbAdded)
+        *pbAdded = false;
+    const int iIndex = InsertSorted(iValue, true, true);
+    if (iIndex < 0)
+        return;
+    if (pbAdded)
+        *pbAdded = true;
+    if (piIndex)
+        *piIndex = iIndex;
+}
+
+void KRIntArray::AddSorted(const KRIntArray& aiValues)
+{
+    const KRIntArray copy(aiValues);
+    for (int i = 0; i < copy.m_iNumItems; ++i)
+        AddSorted(copy.m_pData[i]);
+}
+
+void KRIntArray::AddSortedGrow(const KRIntArray& aiValues)
+{
+    const KRIntArray copy(aiValues);
+    for (int i = 0; i < copy.m_iNumItems; ++i)
+        AddSortedGrow(copy.m_pData[i]);
+}
+
+void KRIntArray::AddSortedUnique(const KRIntArray& aiValues, bool* pbAdded)
+{
+    if (pbAdded)
+        *pbAdded = false;
+    for (int i = 0; i < aiValues.m_iNumItems; ++i)
+    {
+        bool bAdded = false;
+        AddSortedUnique(aiValues.m_pData[i], &bAdded);
+        if (bAdded && pbAdded)
+            *pbAdded = true;
+    }
+}
+
+void KRIntArray::AddSortedUniqueGrow(const KRIntArray& aiValues, bool* pbAdded)
+{
+    if (pbAdded)
+        *pbAdded = false;
+    for (int i = 0; i < aiValues.m_iNumItems; ++i)
+    {
+        bool bAdded = false;
+        AddSortedUniqueGrow(aiValues.m_pData[i], &bAdded, nullptr);
+        if (bAdded && pbAdded)
+            *pbAdded = true;
+    }
+}
+
+void KRIntArray::Intersect(const KRIntArray& aiValues)
+{
+    if (aiValues.GetNumItems() == 0)
+    {
+        Free();
+        return;
+    }
+    if (&aiValues == this)
+        return;
+    KRSortedIntArray lookup(&aiValues);
+    int iKept = 0;
+    for (int i = 0; i < m_iNumItems; ++i)
+        if (lookup.IndexBinSearch(m_pData[i]) >= 0)
+            m_pData[iKept++] = m_pData[i];
+    m_iNumItems = iKept;
+}
+
+void KRIntArray::GetUniqueItems(KRIntArray* paiUniqueItems) const
+{
+    ZVL_ASSERT(paiUniqueItems);
+    if (!paiUniqueItems)
+        return;
+    if (m_iNumItems == 0)
+    {
+        // Nothing to allocate: an empty result instead of a zero-size Alloc.
+        paiUniqueItems->Free();
+        return;
+    }
+    // Sorting a copy once gives the same distinct ascending values as sorted
+    // insertion item by item, without its quadratic cost.
+    std::vector<int> values(m_pData, m_pData + m_iNumItems);
+    KRIntQSort(values.data(), m_iNumItems);
+    const int iNumUnique = static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
+    paiUniqueItems->Alloc(iNumUnique, -1, true);
+    if (paiUniqueItems->GetNumItems() == iNumUnique)
+        paiUniqueItems->CopyData(values.data(), iNumUnique, 0);
+}
+
+void KRIntArray::RemoveDuplicates(bool bSorted)
+{
+    if (m_iNumItems == 0)
+        return;
+    if (!bSorted)
+        Sort(true);
+    const int iFormerCount = m_iNumItems;
+    int iKept = 1;
+    for (int i = 1; i < m_iNumItems; ++i)
+        if (m_pData[i] != m_pData[i - 1])
+            m_pData[iKept++] = m_pData[i];
+    if (iKept == iFormerCount)
+        return;
+    // As if assigned a fresh result: allocation of the former item count,
+    // automatic step.
+    m_iNumItems = iKept;
+    if (m_iNumAllocated != iFormerCount)
+        Realloc(iFormerCount, -1, false);
+    m_iGrowBy = -1;
 }

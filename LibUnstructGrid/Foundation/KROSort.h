@@ -61,9 +61,6 @@ private:
     bool HasOwnOrder() const;
     // Asserts and holds the buffer while pfnSortRange sorts all of it.
     void SortData(T* pData, int iNumItems, void (KRSorterTemplate<T>::*pfnSortRange)(int, int));
-
-    KRSorterTemplate(KRSorterTemplate const&) = delete;
-    KRSorterTemplate& operator=(KRSorterTemplate const&) = delete;
 };
 
 // A run of equal values: its value and its first and last position.

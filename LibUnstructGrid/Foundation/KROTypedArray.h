@@ -164,6 +164,11 @@ protected:
     }
     void CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex);
 
+    // Makes room for iNumItems items from iStartDstIndex on (growing exactly
+    // to the end), clears the gap after the current items and counts the new
+    // items; returns the first destination slot, null when there is no room.
+    T* OpenCopyRange(int iNumItems, int iStartDstIndex);
+
     // Grows the allocation to iBase + the step through the virtual Realloc
     // (so derived arrays see every reallocation); the real buffer grows
     // geometrically behind it. A step of 0 would leave no room for the item
@@ -344,6 +349,21 @@ void KRTypedArray<T>::SetAtGrow(int iIndex, T value)
 }
 
 template <class T>
+T* KRTypedArray<T>::OpenCopyRange(int iNumItems, int iStartDstIndex)
+{
+    const int iEnd = iStartDstIndex + iNumItems;
+    if (iEnd > m_iNumAllocated)
+        Realloc(iEnd, m_iGrowBy, false);
+    if (iEnd > m_iNumAllocated)
+        return nullptr;
+    if (iStartDstIndex > m_iNumItems)
+        ZeroSlots(m_pData + m_iNumItems, iStartDstIndex - m_iNumItems);
+    if (m_iNumItems < iEnd)
+        m_iNumItems = iEnd;
+    return m_pData + iStartDstIndex;
+}
+
+template <class T>
 void KRTypedArray<T>::CopyData(const T* pData, int iNumItems, int iStartDstIndex)
 {
     ZVL_ASSERT(pData);
@@ -351,22 +371,13 @@ void KRTypedArray<T>::CopyData(const T* pData, int iNumItems, int iStartDstIndex
     ZVL_ASSERT(iStartDstIndex >= 0);
     if (!pData || iNumItems < 0 || iStartDstIndex < 0)
         return;
-    const int iEnd = iStartDstIndex + iNumItems;
-    if (iEnd > m_iNumAllocated)
-    {
-        const bool bOwn = PointsIntoBuffer(pData);
-        const std::ptrdiff_t iOffset = bOwn ? pData - m_pData : 0;
-        Realloc(iEnd, m_iGrowBy, false);
-        if (m_iNumAllocated < iEnd)
-            return;
-        if (bOwn)
-            pData = m_pData + iOffset;
-    }
-    if (iStartDstIndex > m_iNumItems)
-        ZeroSlots(m_pData + m_iNumItems, iStartDstIndex - m_iNumItems);
-    CopySlots(m_pData + iStartDstIndex, pData, iNumItems);
-    if (m_iNumItems < iEnd)
-        m_iNumItems = iEnd;
+    // Values taken from this array's own buffer move with it when it grows.
+    const bool bOwn = PointsIntoBuffer(pData);
+    const std::ptrdiff_t iOffset = bOwn ? pData - m_pData : 0;
+    T* pDst = OpenCopyRange(iNumItems, iStartDstIndex);
+    if (!pDst)
+        return;
+    CopySlots(pDst, bOwn ? m_pData + iOffset : pData, iNumItems);
 }
 
 template <class T>

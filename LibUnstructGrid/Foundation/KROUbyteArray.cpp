@@ -47,13 +47,8 @@ void KRUbyteArray::Set(int iIndex, const unsigned char* pubData, int iNumItems)
     ZVL_ASSERT((iIndex >= 0) && (iIndex <= m_iNumItems));
     if (iIndex < 0 || iIndex > m_iNumItems || !pubData || iNumItems <= 0)
         return;
-    const int iEnd = iIndex + iNumItems;
-    if (iEnd > m_iNumAllocated)
-        Realloc(iEnd, m_iGrowBy, false);
-    if (iEnd > m_iNumAllocated)
-        return;
-    std::memmove(m_pData + iIndex, pubData, static_cast<size_t>(iNumItems));
-    if (m_iNumItems < iEnd)
-        m_iNumItems = iEnd;
+    unsigned char* pDst = OpenCopyRange(iNumItems, iIndex);
+    if (pDst)
+        std::memmove(pDst, pubData, static_cast<size_t>(iNumItems));
     ZVL_ASSERT(m_iNumItems <= m_iNumAllocated);
 }

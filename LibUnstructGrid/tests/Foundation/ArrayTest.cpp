@@ -1,3 +1,4 @@
+#include "ArrayTestSupport.h"
 #include "KROIntArray.h"
 #include "KROUbyteArray.h"
 
@@ -6,25 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-std::vector<int> Items(const KRIntArray& a)
-{
-    std::vector<int> v;
-    for (int i = 0; i < a.GetNumItems(); ++i)
-        v.push_back(a[i]);
-    return v;
-}
-
-KRIntArray FromList(std::initializer_list<int> values)
-{
-    KRIntArray a;
-    for (int v : values)
-        a.AddGrow(v);
-    return a;
-}
-
-} // namespace
 
 TEST(KRArrayTest, NewArrayIsEmptyWithAutomaticStep)
 {
