@@ -1,5 +1,6 @@
 #include "KROVectorArray.h"
 
+#include "KROFloatArray.h"
 #include "KROMatrix4.h"
 #include "KROSort.h"
 #include "zvlAssert.h"
@@ -134,6 +135,34 @@ void KRVectorArray::CopyData(const float* pfData, int iNumItems, int iStartDstIn
 void KRVectorArray::CopyData(const double* pfData, int iNumItems, int iStartDstIndex)
 {
     CopyPackedTriples(*this, m_iGrowBy, pfData, iNumItems, iStartDstIndex);
+}
+
+void KRVectorArray::CopyComponent(int iComponent, const KRFloatArray& afValues, int iNumItemsToCopy,
+                                  int iStartDstIndex, int iStartSrcIndex)
+{
+    ZVL_ASSERT(iComponent == 0 || iComponent == 1 || iComponent == 2);
+    ZVL_ASSERT(iNumItemsToCopy >= -1);
+    ZVL_ASSERT(iNumItemsToCopy <= afValues.GetNumItems() - iStartSrcIndex);
+    ZVL_ASSERT(iStartDstIndex >= 0);
+    ZVL_ASSERT(iStartDstIndex < m_iNumItems);
+    ZVL_ASSERT(iStartSrcIndex >= 0);
+    ZVL_ASSERT(iStartSrcIndex < afValues.GetNumItems());
+    if (iStartDstIndex < 0 || iStartDstIndex >= m_iNumItems || iStartSrcIndex < 0 ||
+        iStartSrcIndex >= afValues.GetNumItems())
+        return;
+    if (iNumItemsToCopy == -1)
+    {
+        iNumItemsToCopy = afValues.GetNumItems() - iStartSrcIndex;
+        ZVL_ASSERT(iNumItemsToCopy >= 0 && iNumItemsToCopy <= afValues.GetNumItems());
+    }
+    // Past the source's end (reported above) or the last item the run is cut.
+    iNumItemsToCopy = std::min(iNumItemsToCopy, afValues.GetNumItems() - iStartSrcIndex);
+    iNumItemsToCopy = std::min(iNumItemsToCopy, m_iNumItems - iStartDstIndex);
+    if (iNumItemsToCopy <= 0 || iComponent < 0 || iComponent > 2)
+        return;
+    const float* pfSrc = afValues.GetDataPtr() + iStartSrcIndex;
+    for (int i = 0; i < iNumItemsToCopy; ++i)
+        m_pData[iStartDstIndex + i][iComponent] = pfSrc[i];
 }
 
 int* KRVectorArray::GetSortedIndex(int* piSortOrder) const

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 
+class KRFloatArray;
 class KRMatrix4;
 
 class KRVectorArray : public KRTypedArray<KRVector>
@@ -74,6 +75,11 @@ public:
     // allocation grows to exactly the end of the copy when needed.
     void CopyData(const float* pfData, int iNumItems, int iStartDstIndex = 0);
     void CopyData(const double* pfData, int iNumItems, int iStartDstIndex = 0);
+    // Sets one component (0 x, 1 y, 2 z) of a run of items from float values;
+    // a count of -1 takes all source values from the source start. Never
+    // grows: the run is cut at the last item.
+    void CopyComponent(int iComponent, const KRFloatArray& afValues, int iNumItemsToCopy = -1,
+                       int iStartDstIndex = 0, int iStartSrcIndex = 0);
 
     // New buffer (array delete) of one entry per allocated slot: the item
     // indices in ascending order by the components piSortOrder names (null:

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "KROFloatArray.h"
 #include "KROMatrix4.h"
 #include "KROMatrix4Array.h"
 #include "KROVectorArray.h"
@@ -59,6 +60,39 @@ TEST(KRVectorArray, CopiesPackedTriplesFromItsOwnBuffer)
     // The source moves when the array grows; the copy must read the new buffer.
     a.CopyData(a.GetRealPtr(0), 2, 1);
     EXPECT_EQ(Items(a), (std::vector<KRVector>{{1, 2, 3}, {1, 2, 3}, {4, 5, 6}}));
+}
+
+TEST(KRVectorArray, CopiesOneComponentWithoutGrowing)
+{
+    KRFloatArray values;
+    for (float f : {7.f, 8.f, 9.f})
+        values.AddGrow(f);
+    struct Case
+    {
+        int component, count, dst, src;
+        std::vector<KRVector> expected;
+    };
+    const Case cases[] = {
+        {1, -1, 1, 0, {{0, 0, 0}, {0, 7, 0}}},   // cut to the one item left
+        {0, -1, 0, 1, {{8, 0, 0}, {9, 0, 0}}},
+        {2, 1, 0, 2, {{0, 0, 9}, {0, 0, 0}}},
+        {1, 0, 0, 0, {{0, 0, 0}, {0, 0, 0}}},
+    };
+    for (Case const& c : cases)
+    {
+        KRVectorArray a = MakeArray({{0, 0, 0}, {0, 0, 0}});
+        a.CopyComponent(c.component, values, c.count, c.dst, c.src);
+        EXPECT_EQ(Items(a), c.expected) << c.component << " " << c.count << " " << c.dst << " " << c.src;
+        EXPECT_EQ(a.GetNumAllocated(), 4);
+    }
+    KRVectorArray a = MakeArray({{0, 0, 0}, {0, 0, 0}});
+    EXPECT_THROW(a.CopyComponent(3, values, -1, 0, 0), std::logic_error);
+    EXPECT_THROW(a.CopyComponent(0, values, 3, 0, 1), std::logic_error);
+    krtest::ContinueOnAssert cont;
+    a.CopyComponent(3, values, -1, 0, 0);   // no component: nothing changes
+    a.CopyComponent(0, values, 3, 1, 2);    // cut at both ends
+    a.CopyComponent(0, values, 1, 2, 0);    // destination beyond the items
+    EXPECT_EQ(Items(a), (std::vector<KRVector>{{0, 0, 0}, {9, 0, 0}}));
 }
 
 TEST(KRVectorArray, AssignmentKeepsOwnGrowthStep)
