@@ -1,0 +1,609 @@
+#pragma once
+
+// The contract every typed engine array follows, written once for elements
+// that are moved as raw bytes (ints, bytes, floating-point values, vectors,
+// matrices).
+//
+// Growth: the observable allocation (GetNumAllocated) follows the engine's
+// step rule exactly, but that step is capped at 1024 slots, which would make
+// appending one item at a time quadratic. So the buffer may hold more real
+// slots (m_iCapacity) than the observable allocation; growing operations
+// enlarge the real buffer geometrically and then only move the observable
+// count, which makes AddGrow amortised O(1).
+//
+// Every slot that enters the observable allocation is zero-filled, and the
+// gaps that SetAtGrow and CopyData open between the old items and the new
+// ones are zeroed too, so no uninitialised heap bytes ever become items.
+
+#include "KROArray.h"
+#include "zvlAssert.h"
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+template <class T>
+class KRTypedArray : public KRArray
+{
+public:
+    KRTypedArray() = default;
+    ~KRTypedArray() override { ReleaseBuffer(); }
+
+    void Alloc(int iNumItems, int iGrowBy = -1, bool bSetNumItems = false) override;
+    void Realloc(int iNewSize = -1, int iGrowBy = -1, bool bSetNumItems = false) override;
+    void Free() override;
+
+    // Element access; indexes are checked against the items, not the allocation.
+    const T& Get(int iIndex) const
+    {
+        ZVL_ASSERT(iIndex >= 0);
+        ZVL_ASSERT(iIndex < m_iNumItems);
+        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData[iIndex] : Dummy();
+    }
+    T& operator[](int iIndex)
+    {
+        ZVL_ASSERT(iIndex >= 0);
+        ZVL_ASSERT(iIndex < m_iNumItems);
+        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData[iIndex] : Dummy();
+    }
+    const T& operator[](int iIndex) const { return Get(iIndex); }
+    void Set(int iIndex, T value)
+    {
+        ZVL_ASSERT(iIndex >= 0);
+        ZVL_ASSERT(iIndex < m_iNumItems);
+        if (iIndex >= 0 && iIndex < m_iNumItems)
+            m_pData[iIndex] = value;
+    }
+
+    T* GetDataPtr() { return m_pData; }
+    const T* GetDataPtr() const { return m_pData; }
+
+    // Appends within the allocation; never grows.
+    void Add(T value)
+    {
+        ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
+        if (m_iNumItems < m_iNumAllocated)
+            m_pData[m_iNumItems++] = value;
+    }
+
+    // Appends, growing by the step when the allocation is full.
+    void AddGrow(T value)
+    {
+        if (m_iNumItems < m_iNumAllocated && !m_bSharedData)
+            m_pData[m_iNumItems++] = value;
+        else
+            SetAtGrow(m_iNumItems, value);
+    }
+
+    void SetAtGrow(int iIndex, T value);
+    void CopyData(const T* pData, int iNumItems, int iStartDstIndex = 0);
+
+    bool operator==(const KRTypedArray& other) const
+    {
+        if (m_iNumItems != other.m_iNumItems)
+            return false;
+        for (int i = 0; i < m_iNumItems; ++i)
+            if (!(m_pData[i] == other.m_pData[i]))
+                return false;
+        return true;
+    }
+    bool operator!=(const KRTypedArray& other) const { return !(*this == other); }
+
+protected:
+    KRTypedArray(const KRTypedArray&) = delete;
+    KRTypedArray& operator=(const KRTypedArray&) = delete;
+
+    // Accessors with a size_t index.
+    const T& GetAt(size_t iIndex) const
+    {
+        ZVL_ASSERT(iIndex < static_cast<size_t>(m_iNumItems));
+        return iIndex < static_cast<size_t>(m_iNumItems) ? m_pData[iIndex] : Dummy();
+    }
+    T& At(size_t iIndex)
+    {
+        ZVL_ASSERT(iIndex < static_cast<size_t>(m_iNumItems));
+        return iIndex < static_cast<size_t>(m_iNumItems) ? m_pData[iIndex] : Dummy();
+    }
+    void SetAt(size_t iIndex, T value)
+    {
+        ZVL_ASSERT(iIndex < static_cast<size_t>(m_iNumItems));
+        if (iIndex < static_cast<size_t>(m_iNumItems))
+            m_pData[iIndex] = value;
+    }
+
+    const T& GetLastItem() const
+    {
+        ZVL_ASSERT(m_iNumItems > 0);
+        return m_iNumItems > 0 ? m_pData[m_iNumItems - 1] : Dummy();
+    }
+    T* GetItemPtr(int iIndex)
+    {
+        ZVL_ASSERT(iIndex >= 0 && iIndex < m_iNumItems);
+        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData + iIndex : nullptr;
+    }
+    const T* GetItemPtr(int iIndex) const
+    {
+        ZVL_ASSERT(iIndex >= 0 && iIndex < m_iNumItems);
+        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData + iIndex : nullptr;
+    }
+
+    // Assignment; bTakeGrowBy says whether the target takes the source's step.
+    void AssignFrom(const KRTypedArray& other, bool bTakeGrowBy);
+
+    void SetDataPtr(T* pData, int iNumItems);
+    void SetSharedDataPtr(T* pData, int iNumItems)
+    {
+        SetDataPtr(pData, iNumItems);
+        if (m_pData == pData && pData)
+            m_bSharedData = true;
+    }
+    T* StealData()
+    {
+        T* pData = m_pData;
+        m_pData = nullptr;
+        m_iCapacity = 0;
+        m_iNumAllocated = 0;
+        m_iNumItems = 0;
+        return pData;
+    }
+
+    void AddArray(const KRTypedArray& aValues);
+    void AddGrowArray(const KRTypedArray& aValues);
+    void AddValues(const T* pValues, int iNumItems);
+    void AddGrowValues(const T* pValues, int iNumItems);
+    void Insert(int iIndex, T value);
+    void Insert(int iStartIndex, const KRTypedArray& aValues);
+    void Delete(int iStartIndex, int iNumItems = 1);
+    void AddKeepNumItems(T value);
+    // pszBufferAssert: the assertion text naming the buffer, null for none.
+    void FillAllItems(T value, const char* pszBufferAssert);
+    void SetAllItemsZero()
+    {
+        if (m_pData)
+            std::memset(static_cast<void*>(m_pData), 0, sizeof(T) * static_cast<size_t>(m_iNumAllocated));
+    }
+    void CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex);
+
+    // Makes room for iNumItems items from iStartDstIndex on (growing exactly
+    // to the end), clears the gap after the current items and counts the new
+    // items; returns the first destination slot, null when there is no room.
+    T* OpenCopyRange(int iNumItems, int iStartDstIndex);
+
+    // Grows the allocation to iBase + the step through the virtual Realloc
+    // (so derived arrays see every reallocation); the real buffer grows
+    // geometrically behind it. A step of 0 would leave no room for the item
+    // being added, so the allocation is never made smaller than iNeeded.
+    // Returns false when the array stays too small (a borrowed buffer).
+    bool GrowFor(int iBase, int iNeeded);
+
+    T* m_pData = nullptr;
+    int m_iCapacity = 0;   // real slots in m_pData, >= m_iNumAllocated
+
+private:
+    static_assert(std::is_trivially_copyable<T>::value, "elements are moved as raw bytes");
+
+    static T& Dummy()
+    {
+        // Target of an access that failed its index assertion under the
+        // continue action: keeps the access inside valid memory.
+        static T s_dummy;
+        std::memset(static_cast<void*>(&s_dummy), 0, sizeof(T));
+        return s_dummy;
+    }
+    static void CopySlots(T* pDst, const T* pSrc, int iNum)
+    {
+        if (iNum > 0)
+            std::memmove(static_cast<void*>(pDst), static_cast<const void*>(pSrc), sizeof(T) * static_cast<size_t>(iNum));
+    }
+    static void ZeroSlots(T* pDst, int iNum)
+    {
+        if (iNum > 0)
+            std::memset(static_cast<void*>(pDst), 0, sizeof(T) * static_cast<size_t>(iNum));
+    }
+    void ReleaseBuffer()
+    {
+        if (!m_bSharedData)
+            delete[] m_pData;
+        m_pData = nullptr;
+        m_iCapacity = 0;
+    }
+    // Sets the observable allocation to iNewSize slots, keeping the contents.
+    void Resize(int iNewSize);
+    // Enlarges the real buffer to at least iMinCapacity slots; observable
+    // counts and contents stay.
+    void Reserve(int iMinCapacity);
+    // Whether pValues points into this array's buffer (so that growing would
+    // move it).
+    bool PointsIntoBuffer(const T* pValues) const
+    {
+        return m_pData && pValues >= m_pData && pValues < m_pData + m_iCapacity;
+    }
+};
+
+template <class T>
+void KRTypedArray<T>::Alloc(int iNumItems, int iGrowBy, bool bSetNumItems)
+{
+    ZVL_ASSERT(iNumItems > 0);
+    ZVL_ASSERT(!m_bSharedData);
+    if (m_bSharedData)
+        return;
+    if (iNumItems <= 0)
+    {
+        ReleaseBuffer();
+        m_iNumAllocated = 0;
+        m_iNumItems = 0;
+        m_iGrowBy = iGrowBy;
+        return;
+    }
+    if (iNumItems != m_iNumAllocated)
+    {
+        ReleaseBuffer();
+        m_pData = new T[static_cast<size_t>(iNumItems)];
+        ZeroSlots(m_pData, iNumItems);
+        m_iCapacity = iNumItems;
+    }
+    m_iGrowBy = iGrowBy;
+    m_iNumAllocated = iNumItems;
+    m_iNumItems = bSetNumItems ? iNumItems : 0;
+}
+
+template <class T>
+void KRTypedArray<T>::Realloc(int iNewSize, int iGrowBy, bool bSetNumItems)
+{
+    ZVL_ASSERT((iNewSize > 0) || (iNewSize == -1));
+    ZVL_ASSERT(!m_bSharedData);
+    if (m_bSharedData || iNewSize < -1)
+        return;
+    m_iGrowBy = iGrowBy;
+    if (iNewSize == -1)
+        iNewSize = m_iNumItems;
+    if (iNewSize != m_iNumAllocated)
+    {
+        if (iNewSize == 0)
+        {
+            Free();
+            return;
+        }
+        Resize(iNewSize);
+    }
+    if (bSetNumItems)
+        m_iNumItems = m_iNumAllocated;
+}
+
+template <class T>
+void KRTypedArray<T>::Resize(int iNewSize)
+{
+    if (iNewSize > m_iNumAllocated && iNewSize <= m_iCapacity)
+    {
+        ZeroSlots(m_pData + m_iNumAllocated, iNewSize - m_iNumAllocated);
+    }
+    else
+    {
+        // Explicit sizes are exact: shrinking releases memory.
+        T* pNew = new T[static_cast<size_t>(iNewSize)];
+        const int iKeep = m_iNumAllocated < iNewSize ? m_iNumAllocated : iNewSize;
+        CopySlots(pNew, m_pData, iKeep);
+        ZeroSlots(pNew + iKeep, iNewSize - iKeep);
+        delete[] m_pData;
+        m_pData = pNew;
+        m_iCapacity = iNewSize;
+    }
+    m_iNumAllocated = iNewSize;
+    if (m_iNumItems > iNewSize)
+        m_iNumItems = iNewSize;
+}
+
+template <class T>
+void KRTypedArray<T>::Reserve(int iMinCapacity)
+{
+    if (iMinCapacity <= m_iCapacity)
+        return;
+    long long llCapacity = 2 * static_cast<long long>(m_iCapacity);
+    if (llCapacity < iMinCapacity)
+        llCapacity = iMinCapacity;
+    if (llCapacity > 0x7fffffff)
+        llCapacity = 0x7fffffff;
+    const int iCapacity = static_cast<int>(llCapacity);
+    T* pNew = new T[static_cast<size_t>(iCapacity)];
+    CopySlots(pNew, m_pData, m_iNumAllocated);
+    delete[] m_pData;
+    m_pData = pNew;
+    m_iCapacity = iCapacity;
+}
+
+template <class T>
+bool KRTypedArray<T>::GrowFor(int iBase, int iNeeded)
+{
+    if (!m_bSharedData)
+    {
+        int iNewSize = iBase + GetGrowBy();
+        if (iNewSize < iNeeded)
+            iNewSize = iNeeded;
+        Reserve(iNewSize);
+        Realloc(iNewSize, m_iGrowBy, false);
+    }
+    return m_iNumAllocated >= iNeeded;
+}
+
+template <class T>
+void KRTypedArray<T>::Free()
+{
+    ReleaseBuffer();
+    m_bSharedData = false;
+    m_iNumAllocated = 0;
+    m_iNumItems = 0;
+}
+
+template <class T>
+void KRTypedArray<T>::SetAtGrow(int iIndex, T value)
+{
+    ZVL_ASSERT(!m_bSharedData);
+    ZVL_ASSERT_RETURN(iIndex >= 0, );
+    if (iIndex >= m_iNumAllocated && !GrowFor(iIndex, iIndex + 1))
+        return;
+    if (iIndex > m_iNumItems)
+        ZeroSlots(m_pData + m_iNumItems, iIndex - m_iNumItems);
+    if (m_iNumItems < iIndex + 1)
+        m_iNumItems = iIndex + 1;
+    m_pData[iIndex] = value;
+}
+
+template <class T>
+T* KRTypedArray<T>::OpenCopyRange(int iNumItems, int iStartDstIndex)
+{
+    const int iEnd = iStartDstIndex + iNumItems;
+    if (iEnd > m_iNumAllocated)
+        Realloc(iEnd, m_iGrowBy, false);
+    if (iEnd > m_iNumAllocated)
+        return nullptr;
+    if (iStartDstIndex > m_iNumItems)
+        ZeroSlots(m_pData + m_iNumItems, iStartDstIndex - m_iNumItems);
+    if (m_iNumItems < iEnd)
+        m_iNumItems = iEnd;
+    return m_pData + iStartDstIndex;
+}
+
+template <class T>
+void KRTypedArray<T>::CopyData(const T* pData, int iNumItems, int iStartDstIndex)
+{
+    ZVL_ASSERT(pData);
+    ZVL_ASSERT(iNumItems >= 0);
+    ZVL_ASSERT(iStartDstIndex >= 0);
+    if (!pData || iNumItems < 0 || iStartDstIndex < 0)
+        return;
+    // Values taken from this array's own buffer move with it when it grows.
+    const bool bOwn = PointsIntoBuffer(pData);
+    const std::ptrdiff_t iOffset = bOwn ? pData - m_pData : 0;
+    T* pDst = OpenCopyRange(iNumItems, iStartDstIndex);
+    if (!pDst)
+        return;
+    CopySlots(pDst, bOwn ? m_pData + iOffset : pData, iNumItems);
+}
+
+template <class T>
+void KRTypedArray<T>::CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex)
+{
+    ZVL_ASSERT(iNumItemsToCopy >= -1);
+    ZVL_ASSERT(iNumItemsToCopy <= aValues.GetNumItems() - iStartSrcIndex);
+    ZVL_ASSERT(iStartDstIndex >= 0);
+    ZVL_ASSERT(iStartSrcIndex >= 0);
+    ZVL_ASSERT(iStartSrcIndex < aValues.GetNumItems());
+    if (iStartSrcIndex < 0 || iStartSrcIndex >= aValues.GetNumItems() || iStartDstIndex < 0)
+        return;
+    if (iNumItemsToCopy == -1)
+    {
+        iNumItemsToCopy = aValues.GetNumItems() - iStartSrcIndex;
+        ZVL_ASSERT(iNumItemsToCopy >= 0 && iNumItemsToCopy <= aValues.GetNumItems());
+    }
+    if (iNumItemsToCopy < 0 || iNumItemsToCopy > aValues.GetNumItems() - iStartSrcIndex)
+        return;
+    const T* pSrcData = aValues.m_pData + iStartSrcIndex;
+    ZVL_ASSERT(pSrcData);
+    CopyData(pSrcData, iNumItemsToCopy, iStartDstIndex);
+}
+
+template <class T>
+void KRTypedArray<T>::AssignFrom(const KRTypedArray& other, bool bTakeGrowBy)
+{
+    ZVL_ASSERT(!m_bSharedData);
+    ZVL_ASSERT(this != &other);
+    if (m_bSharedData || this == &other)
+        return;
+    if (other.m_iNumAllocated == 0)
+    {
+        Free();
+    }
+    else
+    {
+        Alloc(other.m_iNumAllocated, m_iGrowBy, true);
+        if (m_iNumAllocated != other.m_iNumAllocated)
+            return;
+        CopySlots(m_pData, other.m_pData, other.m_iNumAllocated);
+        m_iNumItems = other.m_iNumItems;
+    }
+    if (bTakeGrowBy)
+        m_iGrowBy = other.m_iGrowBy;
+}
+
+template <class T>
+void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
+{
+    ZVL_ASSERT(pData);
+    ZVL_ASSERT(iNumItems > 0);
+    if (!pData || iNumItems <= 0)
+        return;
+    Free();
+    m_pData = pData;
+    m_iCapacity = iNumItems;
+    m_iNumAllocated = iNumItems;
+    m_iNumItems = iNumItems;
+    m_bSharedData = false;
+}
+
+template <class T>
+void KRTypedArray<T>::AddArray(const KRTypedArray& aValues)
+{
+    const int iNum = aValues.m_iNumItems;
+    ZVL_ASSERT((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated);
+    if (m_iNumItems + iNum > m_iNumAllocated)
+        return;
+    CopySlots(m_pData + m_iNumItems, aValues.m_pData, iNum);
+    m_iNumItems += iNum;
+}
+
+template <class T>
+void KRTypedArray<T>::AddGrowArray(const KRTypedArray& aValues)
+{
+    ZVL_ASSERT(!m_bSharedData);
+    const int iNum = aValues.m_iNumItems;
+    if (m_iNumAllocated < m_iNumItems + iNum && !GrowFor(m_iNumItems + iNum, m_iNumItems + iNum))
+        return;
+    AddArray(aValues);
+}
+
+template <class T>
+void KRTypedArray<T>::AddValues(const T* pValues, int iNumItems)
+{
+    ZVL_ASSERT((m_iNumItems + iNumItems) <= m_iNumAllocated);
+    ZVL_ASSERT(pValues);
+    ZVL_ASSERT(iNumItems >= 0);
+    if (!pValues || iNumItems < 0 || m_iNumItems + iNumItems > m_iNumAllocated)
+        return;
+    CopySlots(m_pData + m_iNumItems, pValues, iNumItems);
+    m_iNumItems += iNumItems;
+}
+
+template <class T>
+void KRTypedArray<T>::AddGrowValues(const T* pValues, int iNumItems)
+{
+    ZVL_ASSERT(!m_bSharedData);
+    if (iNumItems > 0 && m_iNumAllocated < m_iNumItems + iNumItems)
+    {
+        const bool bOwn = PointsIntoBuffer(pValues);
+        const std::ptrdiff_t iOffset = bOwn ? pValues - m_pData : 0;
+        if (!GrowFor(m_iNumItems + iNumItems, m_iNumItems + iNumItems))
+            return;
+        if (bOwn)
+            pValues = m_pData + iOffset;
+    }
+    AddValues(pValues, iNumItems);
+}
+
+template <class T>
+void KRTypedArray<T>::Insert(int iIndex, T value)
+{
+    ZVL_ASSERT((iIndex >= 0) && (iIndex <= m_iNumItems));
+    ZVL_ASSERT(m_iNumItems <= m_iNumAllocated);
+    if (iIndex < 0 || iIndex > m_iNumItems)
+        return;
+    if (iIndex == m_iNumItems)
+    {
+        AddGrow(value);
+        return;
+    }
+    if (m_iNumItems >= m_iNumAllocated && !GrowFor(m_iNumItems, m_iNumItems + 1))
+        return;
+    CopySlots(m_pData + iIndex + 1, m_pData + iIndex, m_iNumItems - iIndex);
+    m_pData[iIndex] = value;
+    ++m_iNumItems;
+}
+
+template <class T>
+void KRTypedArray<T>::Insert(int iStartIndex, const KRTypedArray& aValues)
+{
+    ZVL_ASSERT((iStartIndex >= 0) && (iStartIndex <= m_iNumItems));
+    if (iStartIndex < 0 || iStartIndex > m_iNumItems)
+        return;
+    if (iStartIndex == m_iNumItems)
+    {
+        AddGrowArray(aValues);
+        return;
+    }
+    const int iNum = aValues.m_iNumItems;
+    if (iNum <= 0)
+        return;
+    if (&aValues == this)
+    {
+        // The source moves while the gap opens: insert a copy.
+        KRTypedArray copy;
+        copy.AssignFrom(aValues, true);
+        Insert(iStartIndex, copy);
+        return;
+    }
+    // Grows also when the items would just fit, as the engine always has.
+    if (m_iNumItems + iNum >= m_iNumAllocated)
+        GrowFor(m_iNumItems + iNum, m_iNumItems + iNum);
+    if (m_iNumItems + iNum > m_iNumAllocated)
+        return;
+    CopySlots(m_pData + iStartIndex + iNum, m_pData + iStartIndex, m_iNumItems - iStartIndex);
+    CopySlots(m_pData + iStartIndex, aValues.m_pData, iNum);
+    m_iNumItems += iNum;
+}
+
+template <class T>
+void KRTypedArray<T>::Delete(int iStartIndex, int iNumItems)
+{
+    ZVL_ASSERT(iStartIndex >= 0);
+    if (iStartIndex < 0)
+        return;
+    if (iNumItems == -1)
+        iNumItems = m_iNumItems - iStartIndex;
+    ZVL_ASSERT(iNumItems >= 0);
+    ZVL_ASSERT(iStartIndex + iNumItems <= GetNumItems());
+    if (iNumItems < 0 || iStartIndex + iNumItems > m_iNumItems)
+        return;
+    CopySlots(m_pData + iStartIndex, m_pData + iStartIndex + iNumItems, m_iNumItems - iStartIndex - iNumItems);
+    m_iNumItems -= iNumItems;
+}
+
+template <class T>
+void KRTypedArray<T>::AddKeepNumItems(T value)
+{
+    ZVL_ASSERT(GetNumItems() > 0);
+    if (m_iNumItems <= 0)
+        return;
+    CopySlots(m_pData, m_pData + 1, m_iNumItems - 1);
+    m_pData[m_iNumItems - 1] = value;
+}
+
+template <class T>
+void KRTypedArray<T>::FillAllItems(T value, const char* pszBufferAssert)
+{
+    if (pszBufferAssert && !m_pData)
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, pszBufferAssert, nullptr);
+    for (int i = 0; i < m_iNumAllocated; ++i)
+        m_pData[i] = value;
+}
+
+// The public surface shared by the int, byte and floating-point arrays: copy,
+// assignment (taking over the source's step), size_t accessors, item pointers
+// and the append, insert and delete forms.
+#define KR_TYPED_ARRAY_COMMON(ClassName, T)                                          \
+public:                                                                            \
+    ClassName() = default;                                                         \
+    ClassName(const ClassName& other) : Base() { *this = other; }                  \
+    ClassName& operator=(const ClassName& other)                                   \
+    {                                                                              \
+        this->AssignFrom(other, true);                                             \
+        return *this;                                                              \
+    }                                                                              \
+    using Base::Get;                                                               \
+    using Base::operator[];                                                        \
+    using Base::Set;                                                               \
+    const T& Get(size_t iIndex) const { return this->GetAt(iIndex); }              \
+    T& operator[](size_t iIndex) { return this->At(iIndex); }                      \
+    const T& operator[](size_t iIndex) const { return this->GetAt(iIndex); }       \
+    void Set(size_t iIndex, T value) { this->SetAt(iIndex, value); }               \
+    using Base::GetDataPtr;                                                        \
+    T* GetDataPtr(int iIndex) { return this->GetItemPtr(iIndex); }                 \
+    const T* GetDataPtr(int iIndex) const { return this->GetItemPtr(iIndex); }     \
+    using Base::Add;                                                               \
+    using Base::AddGrow;                                                           \
+    void Add(const ClassName& aValues) { this->AddArray(aValues); }                \
+    void AddGrow(const ClassName& aValues) { this->AddGrowArray(aValues); }        \
+    using Base::Insert;                                                            \
+    using Base::Delete;                                                            \
+    using Base::AddKeepNumItems;                                                   \
+    using Base::SetDataPtr;                                                        \
+    using Base::SetSharedDataPtr;                                                  \
+    using Base::StealData
