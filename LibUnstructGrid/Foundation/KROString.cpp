@@ -1083,7 +1083,7 @@ KRString KRString::GetNextWord()
         --iWordLength;
         if (iWordLength >= 2 && IsLineEnd(m_pdata[iStart + iWordLength - 1])) --iWordLength;
     }
-    KRString sWord(L"");
+    KRString sWord;   // Assign makes it non-null even for an empty word
     sWord.Assign(m_pdata + iStart, iWordLength);
     return sWord;
 }
@@ -1101,27 +1101,22 @@ KRString KRString::GetRest() const
     return Mid(m_iSearchPos);
 }
 
-// Hands out the token from the search position up to iTokenPos (-1: no
-// separator followed, the token is the rest of the text) and moves the search
-// position past the separator.
-KRString KRString::TakeToken(int iTokenPos, int iSeparatorLength, bool* pbFound)
+// Hands out the token from the search position up to the separator at
+// iSeparatorPos (-1: none followed, the token is the rest of the text) and
+// moves the search position past the separator.
+KRString KRString::TakeToken(int iSeparatorPos, int iSeparatorLength, bool* pbFound)
 {
     const int iLength = Length();
     ZVL_ASSERT_RETURN(m_iSearchPos < iLength, KRString());
-    if (iTokenPos < 0)
-    {
-        if (pbFound) *pbFound = false;
-        KRString sToken(L"");
-        sToken.Assign(m_pdata + m_iSearchPos, iLength - m_iSearchPos);
-        m_iSearchPos = iLength + 1;
-        return sToken;
-    }
-
+    const bool bSeparatorFound = iSeparatorPos >= 0;
+    const int iTokenPos = bSeparatorFound ? iSeparatorPos : iLength;
     ZVL_ASSERT_RETURN(iTokenPos >= m_iSearchPos && iTokenPos <= iLength, KRString());
-    KRString sToken(L"");
+
+    KRString sToken;
     sToken.Assign(m_pdata + m_iSearchPos, iTokenPos - m_iSearchPos);
     ZVL_ASSERT(!sToken.IsNull());
-    m_iSearchPos = iTokenPos + iSeparatorLength;
+    m_iSearchPos = bSeparatorFound ? iSeparatorPos + iSeparatorLength : iLength + 1;
+    if (pbFound && !bSeparatorFound) *pbFound = false;
     return sToken;
 }
 

@@ -164,7 +164,7 @@ private:
     void AppendRebuild(const wchar_t* pszOther, int iOtherLength);
     int TextLengthInBuffer() const;
     int FindMatch(const wchar_t* pszPattern, int iPatternLength, int iStart, bool bForward, bool bCaseSensitive) const;
-    KRString TakeToken(int iTokenPos, int iSeparatorLength, bool* pbFound);
+    KRString TakeToken(int iSeparatorPos, int iSeparatorLength, bool* pbFound);
     int CountNumberWords(bool bWithPoint);
     const wchar_t* TerminatedText(KRString& sCopy) const;
 
