@@ -543,3 +543,54 @@ bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType)
     if (sDir.StartsWith(KRString(L"\\\\"))) return KRFileAccess(~sDir, KR_ACCESS_EXIST);
     return KRFileAccess(~sDir, KR_ACCESS_WRITE);
 }
+
+namespace {
+
+// Splits the last backslash-separated component off a path.
+KRString TakeLastComponent(KRString* psPath)
+{
+    const int iSep = psPath->Find(L'\\', -1, false);
+    KRString sLast = iSep < 0 ? *psPath : psPath->Mid(iSep + 1);
+    *psPath = iSep < 0 ? KRString(L"") : psPath->Left(iSep);
+    return sLast;
+}
+
+} // namespace
+
+KRString KRGetFileDisplayName(KRString const& sFullPath, KRString const& sBaseDir, int iMaxLength)
+{
+    if (sFullPath.IsBlank()) return KRString(L"");
+
+    KRString sDir = KRGetFilePath(sFullPath, true);
+    const KRString sName = KRGetFileName(sFullPath, true);
+    if (!sBaseDir.IsEmpty() && !sDir.IsEmpty() && sBaseDir[sBaseDir.Length() - 1] != L'\\')
+        sDir.Trunc(sDir.Length() - 1);
+    if (sDir == sBaseDir) return sName;
+    if (sFullPath.Length() < iMaxLength) return sFullPath;
+    if (sName.Length() >= iMaxLength) return sName;
+
+    // Keep the first two folders (after a network share's leading pair of
+    // backslashes), then as many trailing folders as fit before the name.
+    const KRString sShare(L"\\\\");
+    const bool bShare = sDir.StartsWith(sShare);
+    KRString sPath = bShare ? sDir.Mid(2) : sDir;
+    KRString sHead = sPath.GetFirstToken(L'\\');
+    sHead += L"\\";
+    sHead += sPath.GetNextToken(L'\\');
+    if (bShare) sHead = sShare + sHead;
+    const KRString sThird = sPath.GetNextToken(L'\\');
+    if (sThird.IsEmpty()) return sName;
+
+    const KRString sPrefix = sHead + KRString(L"\\...\\");
+    if ((sPrefix + sName).Length() >= iMaxLength) return sPrefix + sName;
+
+    KRString sRemaining = sThird + KRString(L"\\") + sPath.GetRest();
+    KRString sCurrent = TakeLastComponent(&sRemaining);
+    KRString sTail(L"");
+    while ((sPrefix + sTail + sName + sCurrent).Length() < iMaxLength && !sCurrent.IsEmpty())
+    {
+        sTail = sCurrent + KRString(L"\\") + sTail;
+        sCurrent = TakeLastComponent(&sRemaining);
+    }
+    return sPrefix + sTail + sName;
+}
