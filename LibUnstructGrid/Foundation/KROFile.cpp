@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -339,10 +340,40 @@ bool KRCheckSwap(FILE* pFile, int iMin, int iMax)
     return iValue >= iMin && iValue <= iMax;
 }
 
+namespace {
+
+// Reverses fixed-size values with the processor's byte-swap instruction;
+// binary result arrays run to millions of values.
+template <typename T, T (*Swap)(T)>
+void SwapValues(unsigned char* pData, unsigned int uiNumValues)
+{
+    for (unsigned int i = 0; i < uiNumValues; ++i)
+    {
+        unsigned char* pValue = pData + static_cast<size_t>(i) * sizeof(T);
+        T value;
+        std::memcpy(&value, pValue, sizeof(T));
+        value = Swap(value);
+        std::memcpy(pValue, &value, sizeof(T));
+    }
+}
+
+uint16_t Swap16(uint16_t v) { return __builtin_bswap16(v); }
+uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
+uint64_t Swap64(uint64_t v) { return __builtin_bswap64(v); }
+
+} // namespace
+
 void KRByteSwap(unsigned char* pData, unsigned int uiValueSize, unsigned int uiNumValues)
 {
     if (uiValueSize <= 1 || uiValueSize > 32 || uiNumValues == 0) return;
     ZVL_ASSERT_RETURN(pData, );
+    switch (uiValueSize)
+    {
+        case 2: SwapValues<uint16_t, Swap16>(pData, uiNumValues); return;
+        case 4: SwapValues<uint32_t, Swap32>(pData, uiNumValues); return;
+        case 8: SwapValues<uint64_t, Swap64>(pData, uiNumValues); return;
+        default: break;
+    }
     for (unsigned int i = 0; i < uiNumValues; ++i)
     {
         unsigned char* pValue = pData + static_cast<size_t>(i) * uiValueSize;
