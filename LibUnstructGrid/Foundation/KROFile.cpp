@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -339,10 +340,40 @@ bool KRCheckSwap(FILE* pFile, int iMin, int iMax)
     return iValue >= iMin && iValue <= iMax;
 }
 
+namespace {
+
+// Reverses fixed-size values with the processor's byte-swap instruction;
+// binary result arrays run to millions of values.
+template <typename T, T (*Swap)(T)>
+void SwapValues(unsigned char* pData, unsigned int uiNumValues)
+{
+    for (unsigned int i = 0; i < uiNumValues; ++i)
+    {
+        unsigned char* pValue = pData + static_cast<size_t>(i) * sizeof(T);
+        T value;
+        std::memcpy(&value, pValue, sizeof(T));
+        value = Swap(value);
+        std::memcpy(pValue, &value, sizeof(T));
+    }
+}
+
+uint16_t Swap16(uint16_t v) { return __builtin_bswap16(v); }
+uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
+uint64_t Swap64(uint64_t v) { return __builtin_bswap64(v); }
+
+} // namespace
+
 void KRByteSwap(unsigned char* pData, unsigned int uiValueSize, unsigned int uiNumValues)
 {
     if (uiValueSize <= 1 || uiValueSize > 32 || uiNumValues == 0) return;
     ZVL_ASSERT_RETURN(pData, );
+    switch (uiValueSize)
+    {
+        case 2: SwapValues<uint16_t, Swap16>(pData, uiNumValues); return;
+        case 4: SwapValues<uint32_t, Swap32>(pData, uiNumValues); return;
+        case 8: SwapValues<uint64_t, Swap64>(pData, uiNumValues); return;
+        default: break;
+    }
     for (unsigned int i = 0; i < uiNumValues; ++i)
     {
         unsigned char* pValue = pData + static_cast<size_t>(i) * uiValueSize;
@@ -542,4 +573,55 @@ bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType)
     if (sDir.IsBlank()) sDir = L".";
     if (sDir.StartsWith(KRString(L"\\\\"))) return KRFileAccess(~sDir, KR_ACCESS_EXIST);
     return KRFileAccess(~sDir, KR_ACCESS_WRITE);
+}
+
+namespace {
+
+// Splits the last backslash-separated component off a path.
+KRString TakeLastComponent(KRString* psPath)
+{
+    const int iSep = psPath->Find(L'\\', -1, false);
+    KRString sLast = iSep < 0 ? *psPath : psPath->Mid(iSep + 1);
+    *psPath = iSep < 0 ? KRString(L"") : psPath->Left(iSep);
+    return sLast;
+}
+
+} // namespace
+
+KRString KRGetFileDisplayName(KRString const& sFullPath, KRString const& sBaseDir, int iMaxLength)
+{
+    if (sFullPath.IsBlank()) return KRString(L"");
+
+    KRString sDir = KRGetFilePath(sFullPath, true);
+    const KRString sName = KRGetFileName(sFullPath, true);
+    if (!sBaseDir.IsEmpty() && !sDir.IsEmpty() && sBaseDir[sBaseDir.Length() - 1] != L'\\')
+        sDir.Trunc(sDir.Length() - 1);
+    if (sDir == sBaseDir) return sName;
+    if (sFullPath.Length() < iMaxLength) return sFullPath;
+    if (sName.Length() >= iMaxLength) return sName;
+
+    // Keep the first two folders (after a network share's leading pair of
+    // backslashes), then as many trailing folders as fit before the name.
+    const KRString sShare(L"\\\\");
+    const bool bShare = sDir.StartsWith(sShare);
+    KRString sPath = bShare ? sDir.Mid(2) : sDir;
+    KRString sHead = sPath.GetFirstToken(L'\\');
+    sHead += L"\\";
+    sHead += sPath.GetNextToken(L'\\');
+    if (bShare) sHead = sShare + sHead;
+    const KRString sThird = sPath.GetNextToken(L'\\');
+    if (sThird.IsEmpty()) return sName;
+
+    const KRString sPrefix = sHead + KRString(L"\\...\\");
+    if ((sPrefix + sName).Length() >= iMaxLength) return sPrefix + sName;
+
+    KRString sRemaining = sThird + KRString(L"\\") + sPath.GetRest();
+    KRString sCurrent = TakeLastComponent(&sRemaining);
+    KRString sTail(L"");
+    while ((sPrefix + sTail + sName + sCurrent).Length() < iMaxLength && !sCurrent.IsEmpty())
+    {
+        sTail = sCurrent + KRString(L"\\") + sTail;
+        sCurrent = TakeLastComponent(&sRemaining);
+    }
+    return sPrefix + sTail + sName;
 }

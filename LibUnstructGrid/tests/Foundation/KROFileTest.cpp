@@ -234,6 +234,7 @@ TEST(KRFile, ByteSwapTable)
         { 2, 4, { 2, 1, 4, 3, 6, 5, 8, 7 } },
         { 8, 1, { 8, 7, 6, 5, 4, 3, 2, 1 } },
         { 4, 1, { 4, 3, 2, 1, 5, 6, 7, 8 } },
+        { 3, 2, { 3, 2, 1, 6, 5, 4, 7, 8 } },
         { 1, 8, { 1, 2, 3, 4, 5, 6, 7, 8 } },
         { 0, 8, { 1, 2, 3, 4, 5, 6, 7, 8 } },
         { 4, 0, { 1, 2, 3, 4, 5, 6, 7, 8 } },
@@ -590,6 +591,32 @@ TEST(KRFile, AccessTests)
     }
     EXPECT_THROW(KRFileAccess(nullptr, KR_ACCESS_READ), std::logic_error);
     EXPECT_THROW(KRCheckFileAccess(nullptr, KR_ACCESS_READ), std::logic_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KRFile, DisplayNameShortensFromTheMiddle)
+{
+    struct Case { const wchar_t* full; const wchar_t* base; int max; const wchar_t* expected; };
+    const Case cases[] = {
+        { L"  ", L"", 10, L"" },
+        { L"/p/q/f.txt", L"/p/q", 3, L"f.txt" },               // in the base folder
+        { L"/p/q/f.txt", L"", 100, L"/p/q/f.txt" },            // short enough
+        { L"/p/q/longname.txt", L"", 5, L"longname.txt" },     // the name alone is too long
+        { L"/very/long/dir/f.txt", L"", 10, L"f.txt" },        // no backslash folders to keep
+        { L"C:\\aa/f.txt", L"X", 8, L"f.txt" },                 // fewer than three folders
+        { L"C:\\aa\\bb\\cc\\dd\\ee/f.txt", L"X", 14, L"C:\\aa\\...\\f.txt" },
+        { L"C:\\aa\\bb\\cc\\dd\\ee/f.txt", L"X", 20, L"C:\\aa\\...\\ee\\f.txt" },
+        { L"C:\\aa\\bb\\cc\\dd\\ee/f.txt", L"X", 23, L"C:\\aa\\...\\dd\\ee\\f.txt" },
+        { L"C:\\aa\\bb\\cc\\dd\\ee/f.txt", L"X", 24, L"C:\\aa\\bb\\cc\\dd\\ee/f.txt" },
+        { L"\\\\srv\\sh\\d1\\d2/f.txt", L"X", 19, L"\\\\srv\\sh\\...\\f.txt" },
+        { L"\\\\srv\\sh\\d1\\d2/f.txt", L"X", 21, L"\\\\srv\\sh\\d1\\d2/f.txt" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(KRGetFileDisplayName(KRString(c.full), KRString(c.base), c.max)), c.expected)
+            << Narrow(c.full) << " max " << c.max;
 }
 
 } // namespace
