@@ -109,10 +109,15 @@ bool Math::areAlmostEqual(double a, double b)
 
 uint32_t Math::crc(const void* data, size_t length)
 {
-    if (length == 0) return 0;
-    ZVL_ASSERT_RETURN(data, 0u);
+    return crcUpdate(0u, data, length);
+}
+
+uint32_t Math::crcUpdate(uint32_t previous, const void* data, size_t length)
+{
+    if (length == 0) return previous;
+    ZVL_ASSERT_RETURN(data, previous);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    uint32_t c = 0xFFFFFFFFu;
+    uint32_t c = previous ^ 0xFFFFFFFFu;
     for (size_t i = 0; i < length; ++i) c = CRC_TABLE[(c ^ bytes[i]) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }

@@ -65,6 +65,10 @@ public:
     // CRC-32 (reflected polynomial 0xEDB88320, as zlib and ISO-HDLC) of the
     // bytes, in one call; 0 for no bytes.
     static uint32_t crc(const void* data, size_t length);
+    // Continues a checksum over more bytes, so large inputs can be summed in
+    // pieces: crcUpdate(crc(a), b) equals crc of a followed by b, and
+    // crcUpdate(0, a) equals crc(a).
+    static uint32_t crcUpdate(uint32_t previous, const void* data, size_t length);
 
     template <typename T>
     static T abs(const T& value) { return value >= T(0) ? value : -value; }

@@ -143,6 +143,17 @@ TEST(MathTest, CrcCoversEveryByteValue)
     EXPECT_EQ(zvl::Math::crc(all.data(), all.size()), 0x29058C73u);
 }
 
+TEST(MathTest, CrcContinuedInPiecesEqualsCrcInOneCall)
+{
+    const char* text = "The quick brown fox jumps over the lazy dog";
+    const size_t n = std::strlen(text);
+    for (size_t cut : {size_t(0), size_t(1), size_t(17), n})
+    {
+        const uint32_t first = zvl::Math::crcUpdate(0u, text, cut);
+        EXPECT_EQ(zvl::Math::crcUpdate(first, text + cut, n - cut), 0x414FA339u) << cut;
+    }
+}
+
 TEST(MathTest, CrcOfNoBytesIsZeroEvenWithoutBuffer)
 {
     EXPECT_EQ(zvl::Math::crc(nullptr, 0), 0u);

@@ -4,6 +4,7 @@
 #include "KROSortedIntArray.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,16 @@ bool KRIntArray::IsSorted() const
     return true;
 }
 
+int KRIntArray::AppendValue(int iValue, bool bGrow)
+{
+    const int iCount = m_iNumItems;
+    if (bGrow)
+        AddGrow(iValue);
+    else
+        Add(iValue);
+    return m_iNumItems == iCount ? -1 : iCount;
+}
+
 int KRIntArray::AddUniqueValue(int iValue, bool* pbAdded, bool bGrow)
 {
     if (pbAdded)
@@ -69,16 +80,10 @@ int KRIntArray::AddUniqueValue(int iValue, bool* pbAdded, bool bGrow)
     const int iFound = Find(iValue, 0, true);
     if (iFound >= 0)
         return iFound;
-    const int iCount = m_iNumItems;
-    if (bGrow)
-        AddGrow(iValue);
-    else
-        Add(iValue);
-    if (m_iNumItems == iCount)
-        return -1;
+    const int iIndex = AppendValue(iValue, bGrow);
     if (pbAdded)
-        *pbAdded = true;
-    return iCount;
+        *pbAdded = iIndex >= 0;
+    return iIndex;
 }
 
 void KRIntArray::AddUniqueValues(const KRIntArray& aiValues, bool* pbAdded, bool bGrow)
@@ -87,11 +92,22 @@ void KRIntArray::AddUniqueValues(const KRIntArray& aiValues, bool* pbAdded, bool
         *pbAdded = false;
     if (&aiValues == this)
         return; // every value is present already
-    for (int i = 0; i < aiValues.m_iNumItems; ++i)
+    // Many values: a hash set of the items instead of one linear search per
+    // value. The same values are appended in the same order.
+    const int iNumValues = aiValues.m_iNumItems;
+    const bool bHashed = iNumValues > 8;
+    std::unordered_set<int> present;
+    if (bHashed)
+        present.insert(m_pData, m_pData + m_iNumItems);
+    for (int i = 0; i < iNumValues; ++i)
     {
-        bool bAdded = false;
-        AddUniqueValue(aiValues.m_pData[i], &bAdded, bGrow);
-        if (bAdded && pbAdded)
+        const int iValue = aiValues.m_pData[i];
+        const bool bPresent = bHashed ? present.count(iValue) != 0 : Find(iValue, 0, true) >= 0;
+        if (bPresent || AppendValue(iValue, bGrow) < 0)
+            continue;
+        if (bHashed)
+            present.insert(iValue);
+        if (pbAdded)
             *pbAdded = true;
     }
 }

@@ -93,6 +93,8 @@ private:
     // Inserts at the sorted position; bUnique skips present values. Returns
     // the insertion index, or -1 when nothing was inserted.
     int InsertSorted(int iValue, bool bUnique, bool bGrow);
+    // Add (bGrow false) or AddGrow (bGrow true); the new index or -1.
+    int AppendValue(int iValue, bool bGrow);
     // AddUnique (bGrow false) and AddUniqueGrow (bGrow true).
     int AddUniqueValue(int iValue, bool* pbAdded, bool bGrow);
     void AddUniqueValues(const KRIntArray& aiValues, bool* pbAdded, bool bGrow);

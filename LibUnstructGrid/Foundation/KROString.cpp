@@ -13,13 +13,17 @@
 #include "zvlString.h"
 #include "zvlSystem.h"
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -1022,4 +1026,416 @@ bool KRString::Trunc(char cChr, int iStart, bool bForward)
     std::mbtowc(nullptr, nullptr, 0);
     if (std::mbtowc(&cWide, &cChr, 1) < 0) return false;
     return Trunc(cWide, iStart, bForward);
+}
+
+// ---------------------------------------------------------------------------
+// Scanning
+//
+// The scanners walk the text once from the search position; none of them
+// copies more than the word or token it returns.
+
+namespace {
+
+bool IsWordSeparator(wchar_t cChr)
+{
+    return cChr == L' ' || cChr == L'\t' || cChr == L',';
+}
+
+bool IsLineEnd(wchar_t cChr)
+{
+    return cChr == L'\n' || cChr == L'\r';
+}
+
+bool IsDigit(wchar_t cChr)
+{
+    return cChr >= L'0' && cChr <= L'9';
+}
+
+bool IsSpace(wchar_t cChr)
+{
+    return std::iswspace(static_cast<wint_t>(cChr)) != 0;
+}
+
+} // namespace
+
+KRString KRString::GetFirstWord()
+{
+    m_iSearchPos = 0;
+    return GetNextWord();
+}
+
+KRString KRString::GetNextWord()
+{
+    const int iLength = Length();
+    while (m_iSearchPos < iLength && (m_pdata[m_iSearchPos] == L' ' || m_pdata[m_iSearchPos] == L'\t')) ++m_iSearchPos;
+    if (m_iSearchPos >= iLength) return KRString(L"");
+
+    // The first character belongs to the word whatever it is, so a comma
+    // right after a separator starts a word.
+    const int iStart = m_iSearchPos;
+    int iEnd = iStart + 1;
+    while (iEnd < iLength && !IsWordSeparator(m_pdata[iEnd])) ++iEnd;
+    m_iSearchPos = iEnd + 1;
+
+    int iWordLength = iEnd - iStart;
+    if (IsLineEnd(m_pdata[iStart + iWordLength - 1]))
+    {
+        --iWordLength;
+        if (iWordLength >= 2 && IsLineEnd(m_pdata[iStart + iWordLength - 1])) --iWordLength;
+    }
+    KRString sWord(L"");
+    sWord.Assign(m_pdata + iStart, iWordLength);
+    return sWord;
+}
+
+KRString KRString::GetWord(int iIndex)
+{
+    KRString sWord = GetFirstWord();
+    for (int i = 0; i < iIndex && !sWord.IsEmpty(); ++i) sWord = GetNextWord();
+    return sWord;
+}
+
+KRString KRString::GetRest() const
+{
+    if (m_iSearchPos >= Length()) return KRString(L"");
+    return Mid(m_iSearchPos);
+}
+
+// Hands out the token from the search position up to iTokenPos (-1: no
+// separator followed, the token is the rest of the text) and moves the search
+// position past the separator.
+KRString KRString::TakeToken(int iTokenPos, int iSeparatorLength, bool* pbFound)
+{
+    const int iLength = Length();
+    ZVL_ASSERT_RETURN(m_iSearchPos < iLength, KRString());
+    if (iTokenPos < 0)
+    {
+        if (pbFound) *pbFound = false;
+        KRString sToken(L"");
+        sToken.Assign(m_pdata + m_iSearchPos, iLength - m_iSearchPos);
+        m_iSearchPos = iLength + 1;
+        return sToken;
+    }
+
+    ZVL_ASSERT_RETURN(iTokenPos >= m_iSearchPos && iTokenPos <= iLength, KRString());
+    KRString sToken(L"");
+    sToken.Assign(m_pdata + m_iSearchPos, iTokenPos - m_iSearchPos);
+    ZVL_ASSERT(!sToken.IsNull());
+    m_iSearchPos = iTokenPos + iSeparatorLength;
+    return sToken;
+}
+
+KRString KRString::GetFirstToken(wchar_t cSeparator, bool* pbFound)
+{
+    m_iSearchPos = 0;
+    return GetNextToken(cSeparator, pbFound);
+}
+
+KRString KRString::GetNextToken(wchar_t cSeparator, bool* pbFound)
+{
+    if (pbFound) *pbFound = true;
+    if (m_iSearchPos >= Length())
+    {
+        if (pbFound) *pbFound = false;
+        return KRString();
+    }
+    return TakeToken(Find(cSeparator, m_iSearchPos, true, true), 1, pbFound);
+}
+
+KRString KRString::GetFirstToken(const KRString& sSeparator, bool* pbFound)
+{
+    m_iSearchPos = 0;
+    return GetNextToken(sSeparator, pbFound);
+}
+
+KRString KRString::GetNextToken(const KRString& sSeparator, bool* pbFound)
+{
+    const int iNumCharsInSeparator = sSeparator.Length();
+    ZVL_ASSERT(iNumCharsInSeparator > 0);
+    if (pbFound) *pbFound = true;
+    if (m_iSearchPos >= Length())
+    {
+        if (pbFound) *pbFound = false;
+        return KRString();
+    }
+    // An empty separator matches nowhere: the token is the rest of the text.
+    const int iTokenPos = iNumCharsInSeparator > 0 ? Find(sSeparator, m_iSearchPos, true, true) : -1;
+    return TakeToken(iTokenPos, iNumCharsInSeparator, pbFound);
+}
+
+KRString KRString::GetFirstToken(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape, bool* pbFound)
+{
+    m_iSearchPos = 0;
+    return GetNextToken(cSeparator, cStartEscape, cEndEscape, pbFound);
+}
+
+KRString KRString::GetNextToken(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape, bool* pbFound)
+{
+    ZVL_ASSERT(cSeparator != cStartEscape);
+    ZVL_ASSERT(cSeparator != cEndEscape);
+    if (pbFound) *pbFound = true;
+    const int iLength = Length();
+    if (m_iSearchPos >= iLength)
+    {
+        if (pbFound) *pbFound = false;
+        return KRString();
+    }
+
+    int iTokenPos = -1;
+    bool bInQuote = false;
+    for (int i = m_iSearchPos; i < iLength; ++i)
+    {
+        const wchar_t c = m_pdata[i];
+        if (bInQuote)
+        {
+            if (c == cEndEscape) bInQuote = false;
+        }
+        else if (c == cSeparator)
+        {
+            ZVL_ASSERT(iTokenPos == -1);
+            iTokenPos = i;
+            break;
+        }
+        else if (c == cStartEscape)
+        {
+            bInQuote = true;
+        }
+    }
+    return TakeToken(iTokenPos, 1, pbFound);
+}
+
+int KRString::GetNumTokens(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape) const
+{
+    ZVL_ASSERT(cSeparator != cStartEscape);
+    ZVL_ASSERT(cSeparator != cEndEscape);
+
+    // Runs of separators count once, and separators after the last content
+    // add nothing.
+    const int iLength = Length();
+    int iNumTokens = 1;
+    int iLastSeparator = -1;
+    int iLastContent = -1;
+    bool bInQuote = false;
+    bool bPreviousWasSeparator = false;
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = m_pdata[i];
+        if (bInQuote)
+        {
+            iLastContent = i;
+            if (c == cEndEscape) bInQuote = false;
+            continue;
+        }
+        if (c == cSeparator)
+        {
+            if (!bPreviousWasSeparator) ++iNumTokens;
+            iLastSeparator = i;
+            bPreviousWasSeparator = true;
+            continue;
+        }
+        bPreviousWasSeparator = false;
+        if (c == cStartEscape) bInQuote = true;
+        if (!std::iswcntrl(static_cast<wint_t>(c))) iLastContent = i;
+    }
+    if (iLastSeparator > iLastContent) --iNumTokens;
+    return iNumTokens;
+}
+
+int KRString::GetNumWords() const
+{
+    const int iLength = Length();
+    int iNumWords = 0;
+    wchar_t cPrevious = L' ';
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = m_pdata[i];
+        if (IsWordSeparator(cPrevious) && c != L' ' && c != L'\t' && !IsLineEnd(c)) ++iNumWords;
+        cPrevious = c;
+    }
+    return iNumWords;
+}
+
+int KRString::GetNumLines() const
+{
+    const int iLength = Length();
+    if (iLength == 0) return 0;
+    const int iNumLineFeeds = static_cast<int>(std::count(m_pdata, m_pdata + iLength, L'\n'));
+    return iNumLineFeeds + 1 - (m_pdata[iLength - 1] == L'\n' ? 1 : 0);
+}
+
+int KRString::CountNumberWords(bool bWithPoint)
+{
+    int iCount = 0;
+    for (KRString sWord = GetFirstWord(); !sWord.IsEmpty(); sWord = GetNextWord())
+    {
+        if (sWord.IsNumber(false) && (sWord.Find(L'.') != -1) == bWithPoint) ++iCount;
+    }
+    return iCount;
+}
+
+int KRString::GetNumInts()
+{
+    return CountNumberWords(false);
+}
+
+int KRString::GetNumFloats()
+{
+    return CountNumberWords(true);
+}
+
+// ---------------------------------------------------------------------------
+// Number reading
+//
+// Floating-point text is read in the C locale, so files written with '.' read
+// the same whatever decimal point the process locale uses. Integers are read
+// by hand: the C library's scanf leaves out-of-range values undefined, here
+// they give the default like any other text that does not convert.
+
+namespace {
+
+locale_t ClassicLocale()
+{
+    static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return s_locale;
+}
+
+// The value of the leading decimal integer (after whitespace and an optional
+// sign) when there is one and it lies within [iMin, iMax].
+bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue)
+{
+    while (IsSpace(*psz)) ++psz;
+    const bool bNegative = *psz == L'-';
+    if (*psz == L'-' || *psz == L'+') ++psz;
+    if (!IsDigit(*psz)) return false;
+
+    // Accumulate the magnitude against the limit of the sign in question.
+    const unsigned long long iLimit = bNegative ? static_cast<unsigned long long>(-(iMin + 1)) + 1 : static_cast<unsigned long long>(iMax);
+    unsigned long long iMagnitude = 0;
+    for (; IsDigit(*psz); ++psz)
+    {
+        const unsigned long long iDigit = static_cast<unsigned long long>(*psz - L'0');
+        if (iMagnitude > (iLimit - iDigit) / 10) return false;
+        iMagnitude = iMagnitude * 10 + iDigit;
+    }
+    iValue = bNegative ? static_cast<long long>(0 - iMagnitude) : static_cast<long long>(iMagnitude);
+    return true;
+}
+
+// wcstod over the whole text: fails when anything but whitespace follows the
+// number.
+bool ReadWholeDouble(const wchar_t* psz, double& dValue)
+{
+    wchar_t* pEnd = nullptr;
+    const locale_t classic = ClassicLocale();
+    dValue = classic ? wcstod_l(psz, &pEnd, classic) : std::wcstod(psz, &pEnd);
+    if (!pEnd) return false;
+    for (; *pEnd; ++pEnd)
+    {
+        if (!IsSpace(*pEnd)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The text as a terminated C string for the C library's readers; a buffer
+// filled through GetBuffer without a terminator is read through a copy.
+const wchar_t* KRString::TerminatedText(KRString& sCopy) const
+{
+    if (m_iStringLength >= 0 || TextLengthInBuffer() < m_iBufferLength) return ~*this;
+    sCopy.Assign(m_pdata, Length());
+    return ~sCopy;
+}
+
+bool KRString::IsNumber(bool bAllowFortranExponent) const
+{
+    const int iLength = Length();
+    if (iLength == 0) return false;
+
+    // Whitespace may surround the number but not split it.
+    bool bStarted = false;
+    bool bEnded = false;
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = m_pdata[i];
+        if (IsSpace(c))
+        {
+            bEnded = bStarted;
+            continue;
+        }
+        if (bEnded) return false;
+        bStarted = true;
+        const bool bNumberChar = IsDigit(c) || c == L'+' || c == L'-' || c == L'.' || c == L'E' || c == L'e' ||
+                                 (bAllowFortranExponent && (c == L'D' || c == L'd'));
+        if (!bNumberChar) return false;
+    }
+    return true;
+}
+
+int KRString::AsInt(int iDefault) const
+{
+    KRString sCopy;
+    long long iValue = 0;
+    if (IsEmpty() || !ReadLeadingInteger(TerminatedText(sCopy), INT_MIN, INT_MAX, iValue)) return iDefault;
+    return static_cast<int>(iValue);
+}
+
+long long KRString::AsInt64(long long iDefault) const
+{
+    KRString sCopy;
+    long long iValue = 0;
+    if (IsEmpty() || !ReadLeadingInteger(TerminatedText(sCopy), LLONG_MIN, LLONG_MAX, iValue)) return iDefault;
+    return iValue;
+}
+
+float KRString::AsFloat(float fDefault) const
+{
+    KRString sCopy;
+    double dValue = 0.0;
+    if (IsEmpty() || !ReadWholeDouble(TerminatedText(sCopy), dValue)) return fDefault;
+    // IEEE floats: a value beyond the float range becomes an infinity.
+    static_assert(std::numeric_limits<float>::is_iec559, "float conversion relies on IEEE rounding");
+    return static_cast<float>(dValue);
+}
+
+double KRString::AsDouble(double dDefault) const
+{
+    KRString sCopy;
+    double dValue = 0.0;
+    if (IsEmpty() || !ReadWholeDouble(TerminatedText(sCopy), dValue)) return dDefault;
+    return dValue;
+}
+
+bool KRString::AsBool(bool bDefault) const
+{
+    if (IsEmpty()) return bDefault;
+    switch (m_pdata[0])
+    {
+    case L'0': case L'F': case L'N': case L'f': case L'n':
+        return false;
+    case L'1': case L'T': case L'Y': case L't': case L'y':
+        return true;
+    default:
+        return bDefault;
+    }
+}
+
+float KRString::GetFirstFloat(int iStart) const
+{
+    ZVL_ASSERT_RETURN(iStart >= 0, FLT_MAX);
+    const int iLength = Length();
+
+    int iBegin = iStart;
+    while (iBegin < iLength && !IsDigit(m_pdata[iBegin])) ++iBegin;
+    if (iBegin >= iLength) return FLT_MAX;
+
+    int iEnd = iBegin + 1;
+    for (; iEnd < iLength; ++iEnd)
+    {
+        const wchar_t c = m_pdata[iEnd];
+        const bool bExponentSign = (c == L'+' || c == L'-') && (m_pdata[iEnd - 1] == L'e' || m_pdata[iEnd - 1] == L'E');
+        if (!IsDigit(c) && c != L'.' && c != L'e' && c != L'E' && !bExponentSign) break;
+    }
+    if (iBegin > iStart && (m_pdata[iBegin - 1] == L'+' || m_pdata[iBegin - 1] == L'-')) --iBegin;
+    return Mid(iBegin, iEnd - iBegin).AsFloat(FLT_MAX);
 }

@@ -127,12 +127,46 @@ public:
     bool Trunc(const KRString& str, int iStart = 0, bool bForward = true);
     bool Trunc(char cChr, int iStart = 0, bool bForward = true);
 
+    // Scanning. Words are separated by blanks, TABs and commas; tokens by one
+    // separator character or string. The scanners keep their place in the
+    // search position: a GetFirst call starts from 0, the GetNext calls go on
+    // from where the previous word or token ended. The flag, when given, tells
+    // whether a separator followed the token.
+    KRString GetFirstWord();
+    KRString GetNextWord();
+    KRString GetWord(int iIndex);
+    KRString GetRest() const;
+    KRString GetFirstToken(wchar_t cSeparator, bool* pbFound = nullptr);
+    KRString GetNextToken(wchar_t cSeparator, bool* pbFound = nullptr);
+    KRString GetFirstToken(const KRString& sSeparator, bool* pbFound = nullptr);
+    KRString GetNextToken(const KRString& sSeparator, bool* pbFound = nullptr);
+    KRString GetFirstToken(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape, bool* pbFound = nullptr);
+    KRString GetNextToken(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape, bool* pbFound = nullptr);
+    int GetNumTokens(wchar_t cSeparator, wchar_t cStartEscape, wchar_t cEndEscape) const;
+    int GetNumWords() const;
+    int GetNumLines() const;
+    int GetNumInts();
+    int GetNumFloats();
+
+    // Number reading. Decimal points are always '.', whatever the process
+    // locale says; text that does not convert gives the caller's default.
+    bool IsNumber(bool bAllowFortranExponent = false) const;
+    int AsInt(int iDefault = 0) const;
+    long long AsInt64(long long iDefault = 0) const;
+    float AsFloat(float fDefault = 0.0f) const;
+    double AsDouble(double dDefault = 0.0) const;
+    bool AsBool(bool bDefault = false) const;
+    float GetFirstFloat(int iStart = 0) const;
+
 private:
     void Ground();
     void AdoptBuffer(wchar_t* pdata, int iLength);
     void AppendRebuild(const wchar_t* pszOther, int iOtherLength);
     int TextLengthInBuffer() const;
     int FindMatch(const wchar_t* pszPattern, int iPatternLength, int iStart, bool bForward, bool bCaseSensitive) const;
+    KRString TakeToken(int iTokenPos, int iSeparatorLength, bool* pbFound);
+    int CountNumberWords(bool bWithPoint);
+    const wchar_t* TerminatedText(KRString& sCopy) const;
 
     wchar_t* m_pdata;
     int m_iStringLength;

@@ -456,9 +456,17 @@ void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
     ZVL_ASSERT(iNumItems > 0);
     if (!pData || iNumItems <= 0)
         return;
-    Free();
+    // Handing back the array's own buffer must not release it first.
+    if (pData != m_pData)
+    {
+        Free();
+        m_iCapacity = iNumItems;
+    }
+    else if (m_iCapacity < iNumItems)
+    {
+        m_iCapacity = iNumItems;
+    }
     m_pData = pData;
-    m_iCapacity = iNumItems;
     m_iNumAllocated = iNumItems;
     m_iNumItems = iNumItems;
     m_bSharedData = false;

@@ -2,8 +2,11 @@
 
 // Colours with opacity: four floats meant to lie in 0 to 1, or four bytes.
 // Default construction gives opaque black. Byte to float divides by 255; float
-// to byte multiplies by 255 and truncates toward zero (1.0 gives 255, 0.5
-// gives 127), as the three-component colours do.
+// to byte multiplies by 255, truncates toward zero and clamps to 0..255 (1.0
+// gives 255, 0.5 gives 127, 1.2 gives 255), as the three-component colours do.
+// A three-component colour becomes opaque unless an opacity is given.
+
+#include "zvlColor3.h"
 
 namespace zvl {
 
@@ -15,6 +18,7 @@ public:
     Color4f() { set(0.0f, 0.0f, 0.0f, 1.0f); }
     Color4f(float r, float g, float b, float a) { set(r, g, b, a); }
     explicit Color4f(const Color4ub& c);
+    explicit Color4f(const Color3f& rgb, float a = 1.0f) { set(rgb.r(), rgb.g(), rgb.b(), a); }
 
     void set(float r, float g, float b, float a) { m_rgba[0] = r; m_rgba[1] = g; m_rgba[2] = b; m_rgba[3] = a; }
 
@@ -48,6 +52,7 @@ public:
     {
         set(toByte(c.r()), toByte(c.g()), toByte(c.b()), toByte(c.a()));
     }
+    explicit Color4ub(const Color3ub& rgb, unsigned char a = 255) { set(rgb.r(), rgb.g(), rgb.b(), a); }
 
     void set(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
     {
@@ -72,17 +77,7 @@ public:
     friend bool operator!=(const Color4ub& x, const Color4ub& y) { return !(x == y); }
 
 private:
-    // Truncates toward zero and keeps the low eight bits. Values that do not
-    // fit an int (or NaN) would make the conversion undefined, so they are
-    // clamped to the int range first.
-    static unsigned char toByte(float v)
-    {
-        const float scaled = v * 255.0f;
-        if (!(scaled == scaled)) return 0;
-        if (scaled >= 2147483520.0f) return 255;
-        if (scaled <= -2147483520.0f) return 0;
-        return static_cast<unsigned char>(static_cast<unsigned int>(static_cast<int>(scaled)) & 0xFFu);
-    }
+    static unsigned char toByte(float v) { return internal::truncatedColorByte(v); }
 
     unsigned char m_rgba[4];
 };

@@ -1,4 +1,5 @@
 #include "ArrayTestSupport.h"
+#include "EngineTestSupport.h"
 #include "KROIntArray.h"
 #include "KROUbyteArray.h"
 
@@ -216,6 +217,11 @@ TEST(KRArrayTest, SetDataPtrAdoptsAndStealDataGivesBack)
     EXPECT_EQ(4, p[3]);
     delete[] p;
     EXPECT_THROW(a.SetDataPtr(nullptr, 3), std::logic_error);
+
+    // Handing an array its own buffer keeps it alive.
+    KRIntArray b = FromList({1, 2, 3});
+    b.SetDataPtr(b.GetDataPtr(), 2);
+    EXPECT_EQ((std::vector<int>{1, 2}), Items(b));
 }
 
 TEST(KRArrayTest, AssignmentCopiesAllSlotsAndStep)
@@ -335,4 +341,49 @@ TEST(KRUbyteArrayTest, SetBytesGrowsExactly)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(expected[i], a[i]);
     EXPECT_THROW(a.Set(8, bytes, 1), std::logic_error);
+}
+
+TEST(KRArrayTest, MisuseUnderContinueStaysInsideTheBuffer)
+{
+    // With the continue action every operation goes on after its report; none
+    // may touch memory outside the buffer (the sanitizers watch this test).
+    krtest::ContinueOnAssert guard;
+    KRIntArray a = FromList({1, 2, 3});
+    EXPECT_EQ(0, a.Get(5));
+    a[-1] = 7;
+    a.Set(3, 9);
+    EXPECT_EQ(nullptr, a.GetDataPtr(3));
+    a.SetNumItems(a.GetNumAllocated() + 5);
+    a.Delete(2, 5);
+    a.Insert(9, 1);
+    a.SetAtGrow(-2, 1);
+    a.CopyData(a, 10, 0, 1);
+    a.SetRange(1, 100, 0);
+    a.SwapArrayRange(2, 1);
+    EXPECT_EQ((std::vector<int>{1, 0, 0}), Items(a));
+
+    int buffer[3] = {1, 2, 3};
+    KRIntArray shared;
+    shared.SetSharedDataPtr(buffer, 3);
+    shared.AddGrow(4);
+    shared.Insert(0, 5);
+    shared.AddGrow(shared);
+    shared.Realloc(10, -1, false);
+    shared.Alloc(10, -1, false);
+    shared = a;
+    EXPECT_EQ(buffer, shared.GetDataPtr());
+    EXPECT_EQ(3, shared.GetNumAllocated());
+
+    KRIntArray full;
+    full.Alloc(1, -1, false);
+    full.Add(1);
+    full.Add(2);
+    full.AddSorted(0);
+    EXPECT_EQ(1, full.GetNumItems());
+
+    KRUbyteArray bytes;
+    bytes.AddGrow(1);
+    bytes.AddBitFlags(2, 0, 10);
+    bytes.RemoveBitFlags(2, 3, 1);
+    EXPECT_EQ(3, bytes[0]);
 }

@@ -149,6 +149,18 @@ TEST(KRIntArrayTest, SetOperations)
     u.Union(FromList({2, 3, 3}));
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Items(u));
 
+    // Many values at once give the same result as one by one.
+    std::vector<int> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back((i * 7) % 13);
+    KRIntArray big = FromList({3, 100});
+    KRIntArray expected = FromList({3, 100});
+    big.Union(FromList(many));
+    for (int v : many)
+        expected.AddUniqueGrow(v);
+    EXPECT_EQ(Items(expected), Items(big));
+    EXPECT_EQ(14, big.GetNumItems()); // 0..12 and 100
+
     KRIntArray s = FromList({5, 1, 5, 2, 7});
     s.Subtract(FromList({5, 7, 9}));
     EXPECT_EQ((std::vector<int>{1, 2}), Items(s));

@@ -1,0 +1,450 @@
+#include "KROString.h"
+
+#include "EngineTestSupport.h"
+#include "zvlAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Text(const KRString& s)
+{
+    return std::wstring(~s);
+}
+
+// Every word up to and including the first empty one.
+std::vector<std::wstring> AllWords(KRString& s)
+{
+    std::vector<std::wstring> words;
+    KRString sWord = s.GetFirstWord();
+    for (int i = 0; i < 100; ++i)
+    {
+        EXPECT_FALSE(sWord.IsNull());
+        words.push_back(Text(sWord));
+        if (sWord.IsEmpty()) break;
+        sWord = s.GetNextWord();
+    }
+    return words;
+}
+
+// Tokens as text, a null token written as "<null>", each followed by '+' when
+// the scanner said a separator followed it.
+template <typename First, typename Next>
+std::vector<std::wstring> AllTokens(First first, Next next)
+{
+    std::vector<std::wstring> tokens;
+    bool bFound = false;
+    KRString sToken = first(&bFound);
+    for (int i = 0; i < 100; ++i)
+    {
+        if (sToken.IsNull())
+        {
+            EXPECT_FALSE(bFound);
+            tokens.push_back(L"<null>");
+            break;
+        }
+        tokens.push_back(Text(sToken) + (bFound ? L"+" : L""));
+        sToken = next(&bFound);
+    }
+    return tokens;
+}
+
+using Strings = std::vector<std::wstring>;
+
+// ---------------------------------------------------------------------------
+// Words
+
+TEST(KRStringScan, SplitsWordsAtBlanksTabsAndCommas)
+{
+    struct Case { const wchar_t* text; Strings words; };
+    const Case cases[] = {
+        { L"  12 ,3.5\tabc\r\n", { L"12", L",3.5", L"abc", L"" } },
+        { L"a,b,c", { L"a", L"b", L"c", L"" } },
+        { L"a,,b", { L"a", L",b", L"" } },
+        { L"one\ntwo three", { L"one\ntwo", L"three", L"" } },
+        { L"x\r\n\r\n", { L"x\r\n", L"" } },   // at most two line ends are cut
+        { L"\r\n", { L"\r", L"" } },
+        { L"\n", { L"" } },
+        { L" \t ", { L"" } },
+        { L"", { L"" } },
+        { L"last,", { L"last", L"" } },
+    };
+    for (const Case& c : cases)
+    {
+        KRString s(c.text);
+        EXPECT_EQ(AllWords(s), c.words) << "text: " << std::wstring(c.text).size();
+    }
+
+    KRString sNull;
+    EXPECT_EQ(AllWords(sNull), Strings{ L"" });
+}
+
+TEST(KRStringScan, PicksWordByIndexAndKeepsPositionForRest)
+{
+    KRString s(L"a b");
+    EXPECT_EQ(Text(s.GetWord(0)), L"a");
+    EXPECT_EQ(Text(s.GetWord(1)), L"b");
+    EXPECT_EQ(Text(s.GetWord(2)), L"");
+    EXPECT_FALSE(s.GetWord(2).IsNull());
+
+    KRString sLine(L"KEY  value with blanks");
+    EXPECT_EQ(Text(sLine.GetFirstWord()), L"KEY");
+    EXPECT_EQ(Text(sLine.GetRest()), L" value with blanks");
+    EXPECT_EQ(Text(sLine.GetNextWord()), L"value");
+    EXPECT_EQ(Text(sLine.GetRest()), L"with blanks");
+    EXPECT_EQ(Text(sLine.GetNextWord()), L"with");
+    EXPECT_EQ(Text(sLine.GetNextWord()), L"blanks");
+    EXPECT_EQ(Text(sLine.GetRest()), L"");
+    EXPECT_FALSE(sLine.GetRest().IsNull());
+
+    // Assignment starts the scanners over.
+    sLine = KRString(L"p q");
+    EXPECT_EQ(Text(sLine.GetNextWord()), L"p");
+}
+
+TEST(KRStringScan, CountsWordsAndLines)
+{
+    struct Case { const wchar_t* text; int iWords; int iLines; };
+    const Case cases[] = {
+        { L"", 0, 0 },
+        { L"a", 1, 1 },
+        { L"  a b\tc ", 3, 1 },
+        { L"a,,b", 3, 1 },          // the second comma starts a word
+        { L"a\nb\n", 1, 2 },        // LF does not separate words
+        { L"a\nb", 1, 2 },
+        { L"\n", 0, 1 },
+        { L"a\n\nb\n", 1, 3 },
+        { L"a \n b", 2, 2 },
+    };
+    for (const Case& c : cases)
+    {
+        const KRString s(c.text);
+        EXPECT_EQ(s.GetNumWords(), c.iWords) << "words of case " << (&c - cases);
+        EXPECT_EQ(s.GetNumLines(), c.iLines) << "lines of case " << (&c - cases);
+    }
+    EXPECT_EQ(KRString().GetNumLines(), 0);
+    EXPECT_EQ(KRString().GetNumWords(), 0);
+}
+
+TEST(KRStringScan, CountsIntegerAndFloatWords)
+{
+    struct Case { const wchar_t* text; int iInts; int iFloats; };
+    const Case cases[] = {
+        { L"1 2 3", 3, 0 },
+        { L"1 2.5 -3 4.0e+2", 2, 2 },
+        { L"1 abc 2 .5", 2, 1 },    // words that are no number are passed over
+        { L"1.5D3 7", 1, 0 },       // no Fortran exponents here
+        { L"", 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        KRString s(c.text);
+        EXPECT_EQ(s.GetNumInts(), c.iInts) << "case " << (&c - cases);
+        EXPECT_EQ(s.GetNumFloats(), c.iFloats) << "case " << (&c - cases);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+TEST(KRStringScan, SplitsTokensAtSeparatorCharacter)
+{
+    struct Case { const wchar_t* text; Strings tokens; };
+    const Case cases[] = {
+        { L"a,,b,", { L"a+", L"+", L"b+", L"<null>" } },
+        { L",a", { L"+", L"a", L"<null>" } },
+        { L"a", { L"a", L"<null>" } },
+        { L"a;b", { L"a;b", L"<null>" } },
+        { L"", { L"<null>" } },
+    };
+    for (const Case& c : cases)
+    {
+        KRString s(c.text);
+        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', pb); },
+                                         [&](bool* pb) { return s.GetNextToken(L',', pb); });
+        EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
+    }
+
+    KRString sNull;
+    bool bFound = true;
+    EXPECT_TRUE(sNull.GetFirstToken(L',', &bFound).IsNull());
+    EXPECT_FALSE(bFound);
+
+    // The flag pointer may be null.
+    KRString s(L"x,y");
+    EXPECT_EQ(Text(s.GetFirstToken(L',')), L"x");
+    EXPECT_EQ(Text(s.GetNextToken(L',')), L"y");
+    EXPECT_TRUE(s.GetNextToken(L',').IsNull());
+}
+
+TEST(KRStringScan, SplitsTokensAtSeparatorString)
+{
+    struct Case { const wchar_t* text; const wchar_t* sep; Strings tokens; };
+    const Case cases[] = {
+        { L"a::b::::c", L"::", { L"a+", L"b+", L"+", L"c", L"<null>" } },
+        { L"a::", L"::", { L"a+", L"<null>" } },
+        { L"a:b", L"::", { L"a:b", L"<null>" } },
+        { L"x AND y", L" AND ", { L"x+", L"y", L"<null>" } },
+        { L"xANDy", L"and", { L"xANDy", L"<null>" } },   // case-sensitive
+    };
+    for (const Case& c : cases)
+    {
+        KRString s(c.text);
+        const KRString sSep(c.sep);
+        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(sSep, pb); },
+                                         [&](bool* pb) { return s.GetNextToken(sSep, pb); });
+        EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
+    }
+}
+
+TEST(KRStringScan, RejectsEmptySeparatorString)
+{
+    KRString s(L"a,b");
+    EXPECT_THROW(s.GetFirstToken(KRString(L"")), std::logic_error);
+
+    krtest::ContinueOnAssert cont;
+    bool bFound = true;
+    EXPECT_EQ(Text(s.GetFirstToken(KRString(), &bFound)), L"a,b");
+    EXPECT_FALSE(bFound);
+    EXPECT_TRUE(s.GetNextToken(KRString(), &bFound).IsNull());
+}
+
+TEST(KRStringScan, KeepsQuotedSeparatorsInsideTokens)
+{
+    struct Case { const wchar_t* text; wchar_t cStart; wchar_t cEnd; Strings tokens; int iCount; };
+    const Case cases[] = {
+        { L"x,'p,q',y", L'\'', L'\'', { L"x+", L"'p,q'+", L"y", L"<null>" }, 3 },
+        { L"a,(b,c),d", L'(', L')', { L"a+", L"(b,c)+", L"d", L"<null>" }, 3 },
+        { L"a,'b,c", L'\'', L'\'', { L"a+", L"'b,c", L"<null>" }, 2 },   // unclosed quote runs to the end
+        { L"'',x", L'\'', L'\'', { L"''+", L"x", L"<null>" }, 2 },
+        { L"a,,b,", L'"', L'"', { L"a+", L"+", L"b+", L"<null>" }, 2 },
+    };
+    for (const Case& c : cases)
+    {
+        KRString s(c.text);
+        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', c.cStart, c.cEnd, pb); },
+                                         [&](bool* pb) { return s.GetNextToken(L',', c.cStart, c.cEnd, pb); });
+        EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
+        EXPECT_EQ(s.GetNumTokens(L',', c.cStart, c.cEnd), c.iCount) << "case " << (&c - cases);
+    }
+
+    KRString s(L"a,b");
+    EXPECT_THROW(s.GetFirstToken(L',', L',', L'"'), std::logic_error);
+    EXPECT_THROW(s.GetNextToken(L',', L'"', L','), std::logic_error);
+    EXPECT_THROW(s.GetNumTokens(L',', L',', L'"'), std::logic_error);
+}
+
+TEST(KRStringScan, CountsTokens)
+{
+    struct Case { const wchar_t* text; int iCount; };
+    const Case cases[] = {
+        { L"", 1 },
+        { L"a", 1 },
+        { L"a,b", 2 },
+        { L"a,,b", 2 },          // a run of separators counts once
+        { L"a,b,", 2 },          // trailing separators add nothing
+        { L"a,b,\r\n", 2 },      // control characters are no content
+        { L",a", 2 },
+        { L"a,'x,y',b", 3 },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(KRString(c.text).GetNumTokens(L',', L'\'', L'\''), c.iCount) << "case " << (&c - cases);
+    }
+    EXPECT_EQ(KRString().GetNumTokens(L',', L'\'', L'\''), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+TEST(KRStringScan, TestsNumbersLexically)
+{
+    struct Case { const wchar_t* text; bool bPlain; bool bFortran; };
+    const Case cases[] = {
+        { L"12", true, true },
+        { L"  -1.5e+3 ", true, true },
+        { L"1.5D3", false, true },
+        { L"1.5d3", false, true },
+        { L"1 2", false, false },     // whitespace inside
+        { L"12a", false, false },
+        { L"+", true, true },         // lexical only
+        { L"E", true, true },
+        { L"", false, false },
+        { L"0x10", false, false },
+        { L"1,5", false, false },
+    };
+    for (const Case& c : cases)
+    {
+        const KRString s(c.text);
+        EXPECT_EQ(s.IsNumber(false), c.bPlain) << "case " << (&c - cases);
+        EXPECT_EQ(s.IsNumber(true), c.bFortran) << "case " << (&c - cases);
+    }
+    EXPECT_FALSE(KRString().IsNumber(true));
+}
+
+TEST(KRStringScan, ReadsIntegers)
+{
+    struct Case { const wchar_t* text; int iValue; long long iValue64; };
+    const Case cases[] = {
+        { L"12", 12, 12 },
+        { L"12abc", 12, 12 },         // trailing text is accepted
+        { L"  -7 ", -7, -7 },
+        { L"+5", 5, 5 },
+        { L"\t\n42", 42, 42 },
+        { L"2147483647", 2147483647, 2147483647LL },
+        { L"-2147483648", INT_MIN, -2147483648LL },
+        { L"2147483648", -99, 2147483648LL },             // beyond int: default
+        { L"9223372036854775807", -99, LLONG_MAX },
+        { L"-9223372036854775808", -99, LLONG_MIN },
+        { L"9223372036854775808", -99, -99 },
+        { L"99999999999999999999999", -99, -99 },
+        { L"abc", -99, -99 },
+        { L"- 5", -99, -99 },
+        { L"-", -99, -99 },
+        { L"", -99, -99 },
+        { L"1.9", 1, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        const KRString s(c.text);
+        EXPECT_EQ(s.AsInt(-99), c.iValue) << "case " << (&c - cases);
+        EXPECT_EQ(s.AsInt64(-99), c.iValue64) << "case " << (&c - cases);
+    }
+    EXPECT_EQ(KRString().AsInt(-3), -3);
+    EXPECT_EQ(KRString().AsInt64(-3), -3);
+}
+
+TEST(KRStringScan, ReadsFloatingPointOnlyFromWholeText)
+{
+    struct Case { const wchar_t* text; double dValue; };
+    const double DEF = -99.0;
+    const Case cases[] = {
+        { L"1.5", 1.5 },
+        { L"1.5   ", 1.5 },
+        { L"  -2.25e2\n", -225.0 },
+        { L"12abc", DEF },
+        { L"1.5 2", DEF },
+        { L"1,5", DEF },
+        { L"   ", 0.0 },           // nothing parsed, only whitespace follows
+        { L"", DEF },
+        { L"abc", DEF },
+        { L"1e-3", 0.001 },
+        { L".5", 0.5 },
+    };
+    for (const Case& c : cases)
+    {
+        const KRString s(c.text);
+        EXPECT_EQ(s.AsDouble(DEF), c.dValue) << "case " << (&c - cases);
+        EXPECT_EQ(s.AsFloat(static_cast<float>(DEF)), static_cast<float>(c.dValue)) << "case " << (&c - cases);
+    }
+    EXPECT_EQ(KRString().AsDouble(4.0), 4.0);
+    EXPECT_EQ(KRString(L"0.1").AsFloat(), 0.1f);
+}
+
+TEST(KRStringScan, FloatBeyondRangeBecomesInfinity)
+{
+    EXPECT_EQ(KRString(L"1e39").AsFloat(), HUGE_VALF);
+    EXPECT_EQ(KRString(L"-1e300").AsFloat(), -HUGE_VALF);
+    EXPECT_EQ(KRString(L"1e39").AsDouble(), 1e39);
+    EXPECT_EQ(KRString(L"3.4028235e38").AsFloat(), FLT_MAX);
+}
+
+// The decimal point is '.' whatever the process locale says. Runs where a
+// locale with a decimal comma is installed.
+TEST(KRStringScan, ReadsNumbersIndependentOfLocale)
+{
+    const std::string sOld = std::setlocale(LC_NUMERIC, nullptr);
+    const char* const locales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR" };
+    bool bSet = false;
+    for (const char* szLocale : locales)
+    {
+        if (std::setlocale(LC_NUMERIC, szLocale) && *std::localeconv()->decimal_point == ',')
+        {
+            bSet = true;
+            break;
+        }
+    }
+    if (!bSet)
+    {
+        std::setlocale(LC_NUMERIC, sOld.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+
+    const double dPoint = KRString(L"1.5").AsDouble(-1.0);
+    const double dComma = KRString(L"1,5").AsDouble(-1.0);
+    const float fFirst = KRString(L"x=2.5;").GetFirstFloat(0);
+    std::setlocale(LC_NUMERIC, sOld.c_str());
+
+    EXPECT_EQ(dPoint, 1.5);
+    EXPECT_EQ(dComma, -1.0);
+    EXPECT_EQ(fFirst, 2.5f);
+}
+
+TEST(KRStringScan, ReadsBooleansFromFirstCharacter)
+{
+    struct Case { const wchar_t* text; bool bFromFalse; bool bFromTrue; };
+    const Case cases[] = {
+        { L"yes", true, true },  { L"Y", true, true },   { L"true", true, true },
+        { L"T", true, true },    { L"1", true, true },   { L"no", false, false },
+        { L"N", false, false },  { L"false", false, false }, { L"F", false, false },
+        { L"0", false, false },  { L" yes", false, true },    // not trimmed: default
+        { L"x", false, true },   { L"", false, true },   { L"   ", false, true },
+        { L"2", false, true },
+    };
+    for (const Case& c : cases)
+    {
+        const KRString s(c.text);
+        EXPECT_EQ(s.AsBool(false), c.bFromFalse) << "case " << (&c - cases);
+        EXPECT_EQ(s.AsBool(true), c.bFromTrue) << "case " << (&c - cases);
+    }
+    EXPECT_TRUE(KRString().AsBool(true));
+}
+
+TEST(KRStringScan, FindsFirstNumberInText)
+{
+    struct Case { const wchar_t* text; int iStart; float fValue; };
+    const Case cases[] = {
+        { L"x=-1.5e-3;", 0, -0.0015f },
+        { L"no digits", 0, FLT_MAX },
+        { L"", 0, FLT_MAX },
+        { L"a 12 b 34", 0, 12.0f },
+        { L"a 12 b 34", 4, 34.0f },
+        { L"a 12 b 34", 20, FLT_MAX },
+        { L"v-7", 0, -7.0f },
+        { L"v-7", 2, 7.0f },           // the sign before the start is not seen
+        { L"T=3E+2K", 0, 300.0f },
+        { L"1.2.3", 0, FLT_MAX },      // does not convert
+        { L"5e", 0, FLT_MAX },
+        { L"-.5", 0, 5.0f },           // a sign counts only directly before a digit
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(KRString(c.text).GetFirstFloat(c.iStart), c.fValue) << "case " << (&c - cases);
+    }
+    EXPECT_EQ(KRString().GetFirstFloat(0), FLT_MAX);
+}
+
+TEST(KRStringScan, ReadsBufferWithoutTerminator)
+{
+    KRString s;
+    ASSERT_TRUE(s.SetBufferLength(3));
+    wchar_t* p = s.GetBuffer();
+    p[0] = L'4';
+    p[1] = L'2';
+    p[2] = L'7';
+
+    const KRString& c = s;
+    EXPECT_EQ(c.AsInt(-1), 42);
+    EXPECT_EQ(c.AsDouble(-1.0), 42.0);
+    EXPECT_TRUE(c.IsNumber(false));
+}
+
+} // namespace
