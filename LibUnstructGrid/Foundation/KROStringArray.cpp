@@ -248,6 +248,56 @@ void KRStringArray::RemoveDuplicates(bool bSorted)
 }
 
 // ---------------------------------------------------------------------------
+// Splitting
+
+namespace {
+
+// Appends the tokens that nextToken(bFirst, &bFound) scans. The scan goes on
+// while a token is not blank or a separator followed it, so a blank token
+// after a final separator ends the list without being appended.
+template <class NextToken>
+void AppendTokens(KRStringArray& asTokens, NextToken nextToken, bool bUnquote, bool bTrim, bool bKeepBlank)
+{
+    bool bFound = false;
+    KRString sToken = nextToken(true, &bFound);
+    for (;;)
+    {
+        if (bUnquote)
+            sToken.Unquote(L'"', false);
+        if (bTrim)
+            sToken.Trim(false);
+        if (bKeepBlank || !sToken.IsBlank())
+            asTokens.AddGrow(sToken);
+        sToken = nextToken(false, &bFound);
+        if (sToken.IsBlank() && !bFound)
+            break;
+    }
+}
+
+} // namespace
+
+void KRStringArray::SetFromString(KRString sText, const KRString& sSeparator, bool bTrim, bool bKeepBlank)
+{
+    AppendTokens(
+        *this,
+        [&](bool bFirst, bool* pbFound) {
+            return bFirst ? sText.GetFirstToken(sSeparator, pbFound) : sText.GetNextToken(sSeparator, pbFound);
+        },
+        false, bTrim, bKeepBlank);
+}
+
+void KRStringArray::SetFromQuotedString(KRString sText, wchar_t cSeparator, bool bTrim, bool bKeepBlank)
+{
+    AppendTokens(
+        *this,
+        [&](bool bFirst, bool* pbFound) {
+            return bFirst ? sText.GetFirstToken(cSeparator, L'"', L'"', pbFound)
+                          : sText.GetNextToken(cSeparator, L'"', L'"', pbFound);
+        },
+        true, bTrim, bKeepBlank);
+}
+
+// ---------------------------------------------------------------------------
 // Joining
 
 long long KRStringArray::JoinedLength(const KRString& sSeparator) const

@@ -351,6 +351,57 @@ TEST(KRStringArrayTest, RemoveDuplicatesKeepsOneOfEach)
     EXPECT_EQ(allocated, a.GetNumAllocated());
 }
 
+// --- Splitting --------------------------------------------------------------
+
+TEST(KRStringArrayTest, SplitsAtASeparatorString)
+{
+    struct Case { const wchar_t* text; const wchar_t* separator; bool trim, keepBlank; W tokens; };
+    const Case cases[] = {
+        {L"a,,b", L",", false, false, {L"a", L"b"}},
+        {L"a,,b", L",", false, true, {L"a", L"", L"b"}},
+        {L"a,b,", L",", false, false, {L"a", L"b"}},
+        {L"a,b,", L",", false, true, {L"a", L"b"}},     // no token after a final separator
+        {L"a, ", L",", false, true, {L"a"}},            // nor a blank one
+        {L",a", L",", false, true, {L"", L"a"}},
+        {L",a", L",", false, false, {L"a"}},
+        {L"", L",", false, true, {L"<null>"}},
+        {L"", L",", false, false, {}},
+        {L" a , b ", L",", true, false, {L"a", L"b"}},
+        {L" a , b ", L",", false, false, {L" a ", L" b "}},
+        {L"a, ,b", L",", true, true, {L"a", L"", L"b"}},
+        {L"a, ,b", L",", false, false, {L"a", L"b"}},
+        {L"a::b:c", L"::", false, false, {L"a", L"b:c"}},
+    };
+    for (const Case& c : cases)
+    {
+        KRStringArray a;
+        a.SetFromString(c.text, c.separator, c.trim, c.keepBlank);
+        EXPECT_EQ(c.tokens, Texts(a)) << c.text << " trim " << c.trim << " keep " << c.keepBlank;
+    }
+    KRStringArray appended = Strings({L"x"});
+    appended.SetFromString(L"y,z", L",", false, false);
+    EXPECT_EQ((W{L"x", L"y", L"z"}), Texts(appended));
+}
+
+TEST(KRStringArrayTest, SplitsOutsideDoubleQuotes)
+{
+    struct Case { const wchar_t* text; bool trim, keepBlank; W tokens; };
+    const Case cases[] = {
+        {L"x,\"p,q\",y", false, false, {L"x", L"p,q", L"y"}},
+        {L"\"a\" , b", true, false, {L"a", L"b"}},
+        {L"\"open,x", false, false, {L"open,x"}},   // the closing quote is not required
+        {L"a,,b", false, true, {L"a", L"", L"b"}},
+        {L"a,,b,", false, false, {L"a", L"b"}},
+        {L"", false, true, {L"<null>"}},
+    };
+    for (const Case& c : cases)
+    {
+        KRStringArray a;
+        a.SetFromQuotedString(c.text, L',', c.trim, c.keepBlank);
+        EXPECT_EQ(c.tokens, Texts(a)) << c.text;
+    }
+}
+
 // --- Joining ----------------------------------------------------------------
 
 TEST(KRStringArrayTest, JoinsItems)
