@@ -2,7 +2,8 @@
 
 // The contract every typed engine array follows, written once for elements
 // that are moved as raw bytes (ints, bytes, floating-point values, vectors,
-// matrices).
+// matrices) and for object elements (strings), which are default-constructed
+// in every slot and moved by assignment.
 //
 // Growth: the observable allocation (GetNumAllocated) follows the engine's
 // step rule exactly, but that step is capped at 1024 slots, which would make
@@ -11,15 +12,17 @@
 // enlarge the real buffer geometrically and then only move the observable
 // count, which makes AddGrow amortised O(1).
 //
-// Every slot that enters the observable allocation is zero-filled, and the
-// gaps that SetAtGrow and CopyData open between the old items and the new
-// ones are zeroed too, so no uninitialised heap bytes ever become items.
+// Every slot that enters the observable allocation is zero-filled (reset to a
+// default object), and the gaps that SetAtGrow and CopyData open between the
+// old items and the new ones are reset too, so no uninitialised heap bytes
+// ever become items.
 
 #include "KROArray.h"
 #include "zvlAssert.h"
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 template <class T>
@@ -159,6 +162,7 @@ protected:
     void FillAllItems(T value, const char* pszBufferAssert);
     void SetAllItemsZero()
     {
+        static_assert(kRawBytes, "zero bytes are no object");
         if (m_pData)
             std::memset(static_cast<void*>(m_pData), 0, sizeof(T) * static_cast<size_t>(m_iNumAllocated));
     }
@@ -180,25 +184,45 @@ protected:
     int m_iCapacity = 0;   // real slots in m_pData, >= m_iNumAllocated
 
 private:
-    static_assert(std::is_trivially_copyable<T>::value, "elements are moved as raw bytes");
+    static constexpr bool kRawBytes = std::is_trivially_copyable<T>::value;
 
     static T& Dummy()
     {
         // Target of an access that failed its index assertion under the
         // continue action: keeps the access inside valid memory.
         static T s_dummy;
-        std::memset(static_cast<void*>(&s_dummy), 0, sizeof(T));
+        ZeroSlots(&s_dummy, 1);
         return s_dummy;
     }
+    // Copies iNum slots; the ranges may overlap.
     static void CopySlots(T* pDst, const T* pSrc, int iNum)
     {
-        if (iNum > 0)
+        if (iNum <= 0 || pDst == pSrc)
+            return;
+        if constexpr (kRawBytes)
+        {
             std::memmove(static_cast<void*>(pDst), static_cast<const void*>(pSrc), sizeof(T) * static_cast<size_t>(iNum));
+        }
+        else if (std::less<const T*>()(pSrc, pDst))
+        {
+            for (int i = iNum - 1; i >= 0; --i)
+                pDst[i] = pSrc[i];
+        }
+        else
+        {
+            for (int i = 0; i < iNum; ++i)
+                pDst[i] = pSrc[i];
+        }
     }
     static void ZeroSlots(T* pDst, int iNum)
     {
-        if (iNum > 0)
+        if (iNum <= 0)
+            return;
+        if constexpr (kRawBytes)
             std::memset(static_cast<void*>(pDst), 0, sizeof(T) * static_cast<size_t>(iNum));
+        else
+            for (int i = 0; i < iNum; ++i)
+                pDst[i] = T();
     }
     void ReleaseBuffer()
     {
