@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "EngineTestVector.h"
 #include "KROBoundingBox.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
@@ -14,14 +15,9 @@
 
 namespace {
 
-const double R = 1.0000000150474662e30;
+using krtest::ExpectNear;
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
+const double R = 1.0000000150474662e30;
 
 KRBox ResetBox()
 {
