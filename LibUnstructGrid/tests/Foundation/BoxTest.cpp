@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -149,11 +151,34 @@ TEST(KRBox, GrowsFromIndexedPointsAndRejectsBadIndices)
     EXPECT_EQ(raw2, KRBox(-1, 2, 1, 5, 5, 5));
 
     indices.AddGrow(3);
-    EXPECT_THROW(box.Add(points, indices), std::logic_error);
     const int negative[] = {-1};
-    EXPECT_THROW(box.Add(points.GetDataPtr(), negative, 1), std::logic_error);
-    EXPECT_THROW(box.Add(static_cast<KRVector const*>(nullptr), 2), std::logic_error);
-    EXPECT_THROW(box.Add(points.GetDataPtr(), nullptr, 2), std::logic_error);
+    struct Misuse
+    {
+        std::function<void()> call;
+        std::string condition;
+    };
+    const Misuse misuses[] = {
+        {[&] { box.Add(points, indices); }, "(aiIndices[i] >= 0) && (aiIndices[i] < aPoints.GetNumItems())"},
+        {[&] { box.Add(points.GetDataPtr(), negative, 1); }, "piIndices[i] >= 0"},
+        {[&] { box.Add(static_cast<KRVector const*>(nullptr), 2); }, "pPoints"},
+        {[&] { box.Add(points.GetDataPtr(), nullptr, 2); }, "piIndices"},
+        {[&] { box.GetPointsFromBox(1, 1, 1, nullptr); }, "pNodeArray"},
+        {[&] { box.GetPointsFromBox(1, 0, 1, &points); }, "iNumPoints > 0"},
+        {[&] { box.GetCornerPoints(nullptr); }, "pCornerPoints"},
+    };
+    for (Misuse const& m : misuses)
+    {
+        std::string report = "<no report>";
+        try
+        {
+            m.call();
+        }
+        catch (std::logic_error const& e)
+        {
+            report = e.what();
+        }
+        EXPECT_NE(report.find("Assertion: " + m.condition + "\n"), std::string::npos) << report;
+    }
 
     // Under the continue action the bad index is skipped, never read.
     krtest::ContinueOnAssert guard;
