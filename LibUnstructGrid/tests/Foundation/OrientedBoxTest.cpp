@@ -118,6 +118,16 @@ TEST(KROrientedBoundingBox, FromTwoPointsRemembersThem)
         EXPECT_EQ(out, aabb);
         EXPECT_FALSE(out.IsDirty());
     }
+
+    // A remembered corner number out of range falls back to the axis-aligned
+    // extremes instead of reading past the corner table.
+    KROrientedBoundingBox box;
+    box.SetFromMinMax(KRVector(2, 0, 0), KRVector(0, 4, 6));
+    box.m_iMaxVertex = 8;
+    KRVector lo, hi;
+    box.GetMinMax(&lo, &hi, false);
+    EXPECT_EQ(lo, KRVector(0, 0, 0));
+    EXPECT_EQ(hi, KRVector(2, 4, 6));
 }
 
 TEST(KROrientedBoundingBox, ReorientMapsCorners)
