@@ -53,7 +53,7 @@ const int kiFlipZ[8] = {3, 2, 1, 0, 7, 6, 5, 4};
 // step divides the full edge.
 void FillGrid(KRVector start, KRVector const* pFullEdges, int const* piCounts, KRVectorArray* pNodeArray)
 {
-    ZVL_ASSERT_MSG(pNodeArray, "pNodeArray");
+    ZVL_ASSERT(pNodeArray);
     if (!pNodeArray)
         return;
     std::int64_t iCount = 1;
@@ -62,7 +62,7 @@ void FillGrid(KRVector start, KRVector const* pFullEdges, int const* piCounts, K
     if (iCount > INT_MAX)
         iCount = 0;
     const int iNumPoints = static_cast<int>(iCount);
-    ZVL_ASSERT_MSG(iNumPoints > 0, "iNumPoints > 0");
+    ZVL_ASSERT(iNumPoints > 0);
     if (iNumPoints <= 0)
         return;
     KRVector steps[3] = {pFullEdges[0], pFullEdges[1], pFullEdges[2]};
@@ -120,7 +120,7 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
 {
     if (iNumPoints <= 0)
         return false;
-    ZVL_ASSERT_MSG(pPoints, "pPoints");
+    ZVL_ASSERT(pPoints);
     if (!pPoints)
         return false;
     bool bChanged = false;
@@ -132,15 +132,12 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
 bool KRBox::Add(KRVectorArray const& aPoints, KRIntArray const& aiIndices)
 {
     const KRVector* pPoints = aPoints.GetDataPtr();
-    const int iNumPoints = aPoints.GetNumItems();
-    const int* piIndices = aiIndices.GetDataPtr();
     bool bChanged = false;
     for (int i = 0; i < aiIndices.GetNumItems(); ++i)
     {
-        const bool bInRange = (piIndices[i] >= 0) && (piIndices[i] < iNumPoints);
-        ZVL_ASSERT_MSG(bInRange, "(aiIndices[i] >= 0) && (aiIndices[i] < aPoints.GetNumItems())");
-        if (bInRange)
-            bChanged = Add(pPoints[piIndices[i]]) || bChanged;
+        ZVL_ASSERT((aiIndices[i] >= 0) && (aiIndices[i] < aPoints.GetNumItems()));
+        if ((aiIndices[i] >= 0) && (aiIndices[i] < aPoints.GetNumItems()))
+            bChanged = Add(pPoints[aiIndices[i]]) || bChanged;
     }
     return bChanged;
 }
@@ -149,14 +146,14 @@ bool KRBox::Add(KRVector const* pPoints, int const* piIndices, int iNumIndices)
 {
     if (iNumIndices <= 0)
         return false;
-    ZVL_ASSERT_MSG(pPoints, "pPoints");
-    ZVL_ASSERT_MSG(piIndices, "piIndices");
+    ZVL_ASSERT(pPoints);
+    ZVL_ASSERT(piIndices);
     if (!pPoints || !piIndices)
         return false;
     bool bChanged = false;
     for (int i = 0; i < iNumIndices; ++i)
     {
-        ZVL_ASSERT_MSG(piIndices[i] >= 0, "piIndices[i] >= 0");
+        ZVL_ASSERT(piIndices[i] >= 0);
         if (piIndices[i] >= 0)
             bChanged = Add(pPoints[piIndices[i]]) || bChanged;
     }
@@ -213,7 +210,7 @@ int KRBox::LargestExtentAxis() const
 
 void KRBox::GetCornerPoints(KRVector* pCornerPoints) const
 {
-    ZVL_ASSERT_MSG(pCornerPoints, "pCornerPoints");
+    ZVL_ASSERT(pCornerPoints);
     if (!pCornerPoints)
         return;
     pCornerPoints[0].Set(m_min.x, m_min.y, m_min.z);
@@ -228,7 +225,7 @@ void KRBox::GetCornerPoints(KRVector* pCornerPoints) const
 
 void KRBox::GetFaceSet(KRVector* pCornerPoints, int* piFaceIndices, KRVector* pNormals) const
 {
-    ZVL_ASSERT_MSG(pCornerPoints, "pCornerPoints");
+    ZVL_ASSERT(pCornerPoints);
     if (!pCornerPoints)
         return;
     for (int i = 0; i < 8; ++i)
@@ -253,7 +250,7 @@ void KRBox::GetFaceSet(KRVector* pCornerPoints, int* piFaceIndices, KRVector* pN
 
 void KRBox::GetPointsFromBox(int iNumX, int iNumY, int iNumZ, KRVectorArray* pNodeArray) const
 {
-    ZVL_ASSERT_MSG(pNodeArray, "pNodeArray");
+    ZVL_ASSERT(pNodeArray);
     if (!pNodeArray)
         return;
     KROrientedBoundingBox obb;
@@ -382,8 +379,8 @@ KRRealRange KRBox::PlaneMinMaxDist(KRPlane const& plane) const
 int KRBox::PlanesBoxIntersect(KRVector4 const* pPlanes, int iNumPlanes, bool bFullTest) const
 {
     // Without planes nothing excludes the box.
-    ZVL_ASSERT_MSG(iNumPlanes > 0, "iNumPlanes > 0");
-    ZVL_ASSERT_MSG(pPlanes || iNumPlanes <= 0, "pPlanes");
+    ZVL_ASSERT(iNumPlanes > 0);
+    ZVL_ASSERT(pPlanes || iNumPlanes <= 0);
     if (iNumPlanes <= 0 || !pPlanes)
         return 1;
     int iStraddles = 0;
@@ -534,7 +531,7 @@ int KROrientedBoundingBox::Resize(int iCorner, KRVector const* pNewPos, bool bHo
 {
     if (iCorner < 0 || iCorner > 7)
         return iCorner;
-    ZVL_ASSERT_MSG(pNewPos, "pNewPos");
+    ZVL_ASSERT(pNewPos);
     if (!pNewPos)
         return iCorner;
     const KRVector corner = Corner(iCorner);
@@ -569,7 +566,7 @@ void KROrientedBoundingBox::ComputeCorners(KRVector* pCorners) const
 
 void KROrientedBoundingBox::GetFaceSet(KRVector* pCornerPoints, int* piFaceIndices, KRVector* pNormals) const
 {
-    ZVL_ASSERT_MSG(pCornerPoints, "pCornerPoints");
+    ZVL_ASSERT(pCornerPoints);
     if (!pCornerPoints)
         return;
     ComputeCorners(pCornerPoints);
@@ -623,7 +620,7 @@ void KROrientedBoundingBox::GetMinMax(KRVector* pMin, KRVector* pMax, bool bAxis
 
 void KROrientedBoundingBox::GetMinMax(KRBox* pBox, bool bAxisAligned)
 {
-    ZVL_ASSERT_MSG(pBox, "pBox");
+    ZVL_ASSERT(pBox);
     if (pBox)
         GetMinMax(&pBox->m_min, &pBox->m_max, bAxisAligned);
 }
@@ -662,7 +659,7 @@ bool KROrientedBoundingBox::GetSideMidpoints(KRVector* pMidpoints)
 
 bool KROrientedBoundingBox::GetTransformationMatrix(KROrientedBoundingBox const* pSource, KRMatrix4* pMatrix) const
 {
-    ZVL_ASSERT_MSG(pMatrix, "pMatrix");
+    ZVL_ASSERT(pMatrix);
     if (!pMatrix)
         return false;
     const KROrientedBoundingBox defaultBox;

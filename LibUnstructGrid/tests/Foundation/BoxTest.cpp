@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "EngineTestVector.h"
 #include "KROBoundingBox.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
@@ -9,19 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-const double R = 1.0000000150474662e30;
+using krtest::ExpectNear;
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
+const double R = 1.0000000150474662e30;
 
 KRBox ResetBox()
 {
@@ -153,11 +151,34 @@ TEST(KRBox, GrowsFromIndexedPointsAndRejectsBadIndices)
     EXPECT_EQ(raw2, KRBox(-1, 2, 1, 5, 5, 5));
 
     indices.AddGrow(3);
-    EXPECT_THROW(box.Add(points, indices), std::logic_error);
     const int negative[] = {-1};
-    EXPECT_THROW(box.Add(points.GetDataPtr(), negative, 1), std::logic_error);
-    EXPECT_THROW(box.Add(static_cast<KRVector const*>(nullptr), 2), std::logic_error);
-    EXPECT_THROW(box.Add(points.GetDataPtr(), nullptr, 2), std::logic_error);
+    struct Misuse
+    {
+        std::function<void()> call;
+        std::string condition;
+    };
+    const Misuse misuses[] = {
+        {[&] { box.Add(points, indices); }, "(aiIndices[i] >= 0) && (aiIndices[i] < aPoints.GetNumItems())"},
+        {[&] { box.Add(points.GetDataPtr(), negative, 1); }, "piIndices[i] >= 0"},
+        {[&] { box.Add(static_cast<KRVector const*>(nullptr), 2); }, "pPoints"},
+        {[&] { box.Add(points.GetDataPtr(), nullptr, 2); }, "piIndices"},
+        {[&] { box.GetPointsFromBox(1, 1, 1, nullptr); }, "pNodeArray"},
+        {[&] { box.GetPointsFromBox(1, 0, 1, &points); }, "iNumPoints > 0"},
+        {[&] { box.GetCornerPoints(nullptr); }, "pCornerPoints"},
+    };
+    for (Misuse const& m : misuses)
+    {
+        std::string report = "<no report>";
+        try
+        {
+            m.call();
+        }
+        catch (std::logic_error const& e)
+        {
+            report = e.what();
+        }
+        EXPECT_NE(report.find("Assertion: " + m.condition + "\n"), std::string::npos) << report;
+    }
 
     // Under the continue action the bad index is skipped, never read.
     krtest::ContinueOnAssert guard;
