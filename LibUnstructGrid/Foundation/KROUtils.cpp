@@ -14,6 +14,7 @@
 #include "KROSort.h"
 #include "KROString.h"
 #include "KROVector.h"
+#include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCharArray.h"
@@ -500,7 +501,7 @@ KRString KRStringFromUTF8(char const* pcText, int iNumBytes)
         return sResult;
     }
     const std::string sBounded(pcText, iLength);
-    return KRString(zvl::String::fromUtf8(sBounded.c_str()));
+    return KRZvlConvertApi::toKRString(zvl::String::fromUtf8(sBounded.c_str()));
 }
 
 unsigned char* KRStringToUCS2(KRString const& sText, int& iSize)
