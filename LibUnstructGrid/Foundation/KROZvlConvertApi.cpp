@@ -1,5 +1,6 @@
 #include "KROZvlConvertApi.h"
 
+#include "KROBoundingBox.h"
 #include "KROColor.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
@@ -11,6 +12,7 @@
 
 #include "zvlArray.h"
 #include "zvlAssert.h"
+#include "zvlBoundingBox.h"
 #include "zvlColor3.h"
 #include "zvlMatrix4.h"
 #include "zvlPlane.h"
@@ -88,6 +90,29 @@ KRMatrix4 KRZvlConvertApi::toKRMatrix4(zvl::Matrix4<double> const& m)
         double* pfColumn = result[c];
         for (int r = 0; r < 4; ++r)
             pfColumn[r] = m.rowCol(r, c);
+    }
+    return result;
+}
+
+zvl::BoundingBox KRZvlConvertApi::toBoundingBox(KRBox const& box)
+{
+    zvl::BoundingBox result;
+    if (box.IsValid())
+    {
+        result.add(toVec3d(box.m_min));
+        result.add(toVec3d(box.m_max));
+    }
+    return result;
+}
+
+KRBox KRZvlConvertApi::toKRBox(zvl::BoundingBox const& box)
+{
+    KRBox result;
+    result.Reset();
+    if (box.isValid())
+    {
+        result.Add(toKRVector(box.min()));
+        result.Add(toKRVector(box.max()));
     }
     return result;
 }

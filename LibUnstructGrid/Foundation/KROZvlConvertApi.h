@@ -12,6 +12,7 @@ class KRVector;
 class KRVectorFloat;
 class KRMatrix4;
 class KRPlane;
+class KRBox;
 class KRByteColor;
 class KRRGBColor;
 class KRVectorArray;
@@ -22,6 +23,7 @@ namespace zvl {
 class String;
 template <typename T> class Vector3;
 template <typename T> class Matrix4;
+class BoundingBox;
 class Plane;
 class Color3f;
 class Color3ub;
@@ -53,6 +55,11 @@ public:
     // group of four values; both directions are exact.
     static zvl::Matrix4<double> toMat4d(KRMatrix4 const& m);
     static KRMatrix4 toKRMatrix4(zvl::Matrix4<double> const& m);
+
+    // Boxes. An invalid (reset) box on either side gives the other side's
+    // empty box; a valid one adds its minimum and then its maximum corner.
+    static zvl::BoundingBox toBoundingBox(KRBox const& box);
+    static KRBox toKRBox(zvl::BoundingBox const& box);
 
     // Planes: the coefficients A, B, C, D of A·x + B·y + C·z + D = 0.
     static zvl::Plane toPlane(KRPlane const& plane);

@@ -361,27 +361,17 @@ TEST(KRStringScan, FloatBeyondRangeBecomesInfinity)
 // locale with a decimal comma is installed.
 TEST(KRStringScan, ReadsNumbersIndependentOfLocale)
 {
-    const std::string sOld = std::setlocale(LC_NUMERIC, nullptr);
-    const char* const locales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR" };
-    bool bSet = false;
-    for (const char* szLocale : locales)
+    double dPoint = 0.0;
+    double dComma = 0.0;
+    float fFirst = 0.0f;
     {
-        if (std::setlocale(LC_NUMERIC, szLocale) && *std::localeconv()->decimal_point == ',')
-        {
-            bSet = true;
-            break;
-        }
+        krtest::DecimalCommaLocale commaLocale;
+        if (!commaLocale.Active())
+            GTEST_SKIP() << "no locale with a decimal comma installed";
+        dPoint = KRString(L"1.5").AsDouble(-1.0);
+        dComma = KRString(L"1,5").AsDouble(-1.0);
+        fFirst = KRString(L"x=2.5;").GetFirstFloat(0);
     }
-    if (!bSet)
-    {
-        std::setlocale(LC_NUMERIC, sOld.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
-
-    const double dPoint = KRString(L"1.5").AsDouble(-1.0);
-    const double dComma = KRString(L"1,5").AsDouble(-1.0);
-    const float fFirst = KRString(L"x=2.5;").GetFirstFloat(0);
-    std::setlocale(LC_NUMERIC, sOld.c_str());
 
     EXPECT_EQ(dPoint, 1.5);
     EXPECT_EQ(dComma, -1.0);

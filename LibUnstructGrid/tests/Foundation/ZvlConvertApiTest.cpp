@@ -1,3 +1,4 @@
+#include "KROBoundingBox.h"
 #include "KROColor.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
@@ -9,6 +10,7 @@
 #include "KROZvlConvertApi.h"
 
 #include "zvlArray.h"
+#include "zvlBoundingBox.h"
 #include "zvlColor3.h"
 #include "zvlMatrix4.h"
 #include "zvlPlane.h"
@@ -102,6 +104,35 @@ TEST(ZvlConvertApi, MatrixGroupsBecomeColumnsAndRoundTripExactly)
     for (double e : engine.v)
         EXPECT_EQ(std::memcmp(&e, &fTenth, sizeof(double)), 0);
     EXPECT_TRUE(Api::toMat4d(engine) == tenth);
+}
+
+TEST(ZvlConvertApi, BoxesKeepCornersAndEmptiness)
+{
+    KRBox reset;
+    reset.Reset();
+    EXPECT_FALSE(Api::toBoundingBox(reset).isValid());
+
+    KRBox zero;
+    zero.SetZero();
+    const zvl::BoundingBox zeroBox = Api::toBoundingBox(zero);
+    EXPECT_TRUE(zeroBox.isValid());
+    EXPECT_EQ(zeroBox.min(), zvl::Vec3d(0.0, 0.0, 0.0));
+    EXPECT_EQ(zeroBox.max(), zvl::Vec3d(0.0, 0.0, 0.0));
+
+    const KRBox box(-1.5, 0.1, 2.0, 3.0, 0.2, 1e10);
+    const zvl::BoundingBox framework = Api::toBoundingBox(box);
+    ASSERT_TRUE(framework.isValid());
+    EXPECT_EQ(framework.min(), zvl::Vec3d(-1.5, 0.1, 2.0));
+    EXPECT_EQ(framework.max(), zvl::Vec3d(3.0, 0.2, 1e10));
+
+    const KRBox back = Api::toKRBox(framework);
+    EXPECT_TRUE(back == box);
+    EXPECT_TRUE(back.IsDirty());
+
+    const KRBox empty = Api::toKRBox(zvl::BoundingBox());
+    EXPECT_TRUE(empty == reset);
+    EXPECT_FALSE(empty.IsValid());
+    EXPECT_TRUE(empty.IsDirty());
 }
 
 TEST(ZvlConvertApi, PlanesKeepCoefficientOrder)
