@@ -3,6 +3,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -110,22 +111,16 @@ int KRNodes::Find(int iID) const
     return -1;
 }
 
-int KRNodes::FindIndices(int const* piIDs, int iNumIDs, int* piIndices) const
-{
-    ZVL_ASSERT_RETURN(iNumIDs >= 0, 0);
-    ZVL_ASSERT_RETURN(iNumIDs == 0 || (piIDs && piIndices), 0);
-    std::fill(piIndices, piIndices + iNumIDs, -1);
-    if (!m_paiIDs || iNumIDs == 0)
-        return 0;
+namespace {
 
-    // The distinct ids asked for, sorted, each with the first node found.
+// Few ids against many nodes: the distinct ids sorted, and one pass over the
+// nodes testing each by binary search among them; no node-sized memory.
+void FindFewIDs(int const* piNodeIDs, int iNumNodeIDs, int const* piIDs, int iNumIDs, int* piIndices)
+{
     std::vector<int> aiKeys(piIDs, piIDs + iNumIDs);
     std::sort(aiKeys.begin(), aiKeys.end());
     aiKeys.erase(std::unique(aiKeys.begin(), aiKeys.end()), aiKeys.end());
     std::vector<int> aiFirst(aiKeys.size(), -1);
-
-    const int* piNodeIDs = m_paiIDs->GetDataPtr();
-    const int iNumNodeIDs = m_paiIDs->GetNumItems();
     size_t iNumOpen = aiKeys.size();
     for (int i = 0; i < iNumNodeIDs && iNumOpen > 0; ++i)
     {
@@ -139,16 +134,70 @@ int KRNodes::FindIndices(int const* piIDs, int iNumIDs, int* piIndices) const
             --iNumOpen;
         }
     }
-
-    int iNumFound = 0;
     for (int i = 0; i < iNumIDs; ++i)
     {
         const auto it = std::lower_bound(aiKeys.begin(), aiKeys.end(), piIDs[i]);
         piIndices[i] = aiFirst[static_cast<size_t>(it - aiKeys.begin())];
-        if (piIndices[i] >= 0)
-            ++iNumFound;
     }
-    return iNumFound;
+}
+
+// Node ids in a range not much wider than their count (the usual numbering):
+// a table from id to first node, then one lookup per id.
+void FindByTable(int const* piNodeIDs, int iNumNodeIDs, int iMinID, size_t iRange, int const* piIDs, int iNumIDs,
+                 int* piIndices)
+{
+    std::vector<int> aiFirst(iRange, -1);
+    for (int i = iNumNodeIDs - 1; i >= 0; --i)
+        aiFirst[static_cast<size_t>(static_cast<long long>(piNodeIDs[i]) - iMinID)] = i;
+    for (int i = 0; i < iNumIDs; ++i)
+    {
+        const long long llSlot = static_cast<long long>(piIDs[i]) - iMinID;
+        if (llSlot >= 0 && static_cast<size_t>(llSlot) < iRange)
+            piIndices[i] = aiFirst[static_cast<size_t>(llSlot)];
+    }
+}
+
+// Scattered node ids: the nodes sorted by id and index, binary search per id.
+void FindBySortedNodes(int const* piNodeIDs, int iNumNodeIDs, int const* piIDs, int iNumIDs, int* piIndices)
+{
+    std::vector<std::pair<int, int>> aNodes(static_cast<size_t>(iNumNodeIDs));
+    for (int i = 0; i < iNumNodeIDs; ++i)
+        aNodes[static_cast<size_t>(i)] = {piNodeIDs[i], i};
+    std::sort(aNodes.begin(), aNodes.end());
+    for (int i = 0; i < iNumIDs; ++i)
+    {
+        const auto it = std::lower_bound(aNodes.begin(), aNodes.end(), std::make_pair(piIDs[i], INT_MIN));
+        if (it != aNodes.end() && it->first == piIDs[i])
+            piIndices[i] = it->second;
+    }
+}
+
+} // namespace
+
+int KRNodes::FindIndices(int const* piIDs, int iNumIDs, int* piIndices) const
+{
+    ZVL_ASSERT_RETURN(iNumIDs >= 0, 0);
+    ZVL_ASSERT_RETURN(iNumIDs == 0 || (piIDs && piIndices), 0);
+    std::fill(piIndices, piIndices + iNumIDs, -1);
+    const int iNumNodeIDs = m_paiIDs ? m_paiIDs->GetNumItems() : 0;
+    if (iNumNodeIDs == 0 || iNumIDs == 0)
+        return 0;
+    const int* piNodeIDs = m_paiIDs->GetDataPtr();
+
+    if (iNumIDs <= iNumNodeIDs / 16)
+    {
+        FindFewIDs(piNodeIDs, iNumNodeIDs, piIDs, iNumIDs, piIndices);
+    }
+    else
+    {
+        const auto [minIt, maxIt] = std::minmax_element(piNodeIDs, piNodeIDs + iNumNodeIDs);
+        const long long llRange = static_cast<long long>(*maxIt) - *minIt + 1;
+        if (llRange <= 4LL * iNumNodeIDs + 1024)
+            FindByTable(piNodeIDs, iNumNodeIDs, *minIt, static_cast<size_t>(llRange), piIDs, iNumIDs, piIndices);
+        else
+            FindBySortedNodes(piNodeIDs, iNumNodeIDs, piIDs, iNumIDs, piIndices);
+    }
+    return static_cast<int>(std::count_if(piIndices, piIndices + iNumIDs, [](int iIndex) { return iIndex >= 0; }));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,9 +6,10 @@
 // version, so caches elsewhere (the display model compares the version) can
 // tell that they are stale; the box is recomputed on demand.
 //
-// Id lookups: Find scans for one id; FindIndices converts many ids at once by
-// sorting them and testing each node against them by binary search, one pass
-// over the nodes however many ids are asked for.
+// Id lookups: Find scans for one id; FindIndices converts many ids at once,
+// never scanning the nodes per id: a few ids are sorted and the nodes tested
+// against them in one pass; many ids go through a table from id to node when
+// the ids are densely numbered, else through the nodes sorted by id.
 
 #include "KROBaseAPI.h"
 #include "KROBoundingBox.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -320,27 +321,53 @@ TEST(Nodes, FindsTheFirstNodeOfAnId)
 
 TEST(Nodes, BulkLookupAgreesWithSingleLookup)
 {
-    // Shuffled ids with gaps and duplicates, asked in another random order.
-    std::mt19937 rng(7);
-    const int kNumNodes = 5000;
-    KRNodes nodes(true, false);
-    for (int i = 0; i < kNumNodes; ++i)
-        nodes.AddGrow(KRVector(i, 0, 0), static_cast<int>(rng() % 8000));
-    std::vector<int> aiQuery(3000);
-    for (int& iID : aiQuery)
-        iID = static_cast<int>(rng() % 9000);
-    std::vector<int> aiIndices(aiQuery.size());
-    const int iNumFound = nodes.FindIndices(aiQuery.data(), static_cast<int>(aiQuery.size()), aiIndices.data());
-    int iExpectedFound = 0;
-    for (size_t i = 0; i < aiQuery.size(); ++i)
+    // Random ids with duplicates, asked in another random order: few ids
+    // against many nodes, many densely numbered ids, many scattered ids.
+    struct Case
     {
-        const int iExpected = nodes.Find(aiQuery[i]);
-        ASSERT_EQ(iExpected, aiIndices[i]) << "id " << aiQuery[i];
-        iExpectedFound += iExpected >= 0;
+        const char* pszName;
+        int iNumQueries;
+        int iIDStep; // node ids are multiples of it
+        bool bExtremeIDs; // two nodes with the smallest and largest int ids
+    };
+    const Case cases[] = {{"few ids", 100, 1, true},
+                          {"dense ids", 3000, 1, false},
+                          {"scattered ids", 3000, 100000, false},
+                          {"extreme ids", 3000, 1, true}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::mt19937 rng(7);
+        const int kNumNodes = 5000;
+        KRNodes nodes(true, false);
+        for (int i = 0; i < kNumNodes; ++i)
+            nodes.AddGrow(KRVector(i, 0, 0), static_cast<int>(rng() % 8000) * c.iIDStep - 4000 * c.iIDStep);
+        if (c.bExtremeIDs)
+        {
+            nodes.SetID(17, INT_MAX);
+            nodes.SetID(18, INT_MIN);
+        }
+        std::vector<int> aiQuery(static_cast<size_t>(c.iNumQueries));
+        for (int& iID : aiQuery)
+            iID = static_cast<int>(rng() % 9000) * c.iIDStep - 4000 * c.iIDStep;
+        aiQuery[0] = INT_MAX;
+        aiQuery[1] = INT_MIN;
+        aiQuery[2] = INT_MAX - 1;
+        std::vector<int> aiIndices(aiQuery.size());
+        const int iNumFound = nodes.FindIndices(aiQuery.data(), c.iNumQueries, aiIndices.data());
+        int iExpectedFound = 0;
+        for (size_t i = 0; i < aiQuery.size(); ++i)
+        {
+            const int iExpected = nodes.Find(aiQuery[i]);
+            ASSERT_EQ(iExpected, aiIndices[i]) << "id " << aiQuery[i];
+            iExpectedFound += iExpected >= 0;
+        }
+        EXPECT_EQ(c.bExtremeIDs ? 17 : -1, aiIndices[0]);
+        EXPECT_EQ(c.bExtremeIDs ? 18 : -1, aiIndices[1]);
+        EXPECT_EQ(-1, aiIndices[2]);
+        EXPECT_EQ(iExpectedFound, iNumFound);
+        EXPECT_LT(iNumFound, c.iNumQueries);
     }
-    EXPECT_EQ(iExpectedFound, iNumFound);
-    EXPECT_GT(iNumFound, 0);
-    EXPECT_LT(iNumFound, static_cast<int>(aiQuery.size()));
 }
 
 TEST(Nodes, IdAndSourceIndexArraysAreAdoptedCopiedOrRemoved)
