@@ -11,7 +11,7 @@ class KRIntArray;
 class KRNode;
 class KRNodes;
 
-#define KR_NUM_ELEMENT_USER_PROPERTIES 3
+constexpr int KR_NUM_ELEMENT_USER_PROPERTIES = 3;
 
 class KRElement
 {
