@@ -1,0 +1,129 @@
+#pragma once
+
+// The node container of a geometry: positions, optional user ids, optional
+// source indices, a cached bounding box and a version counter. Every change
+// to the positions or the node count marks the box dirty and raises the
+// version, so caches elsewhere (the display model compares the version) can
+// tell that they are stale; the box is recomputed on demand.
+//
+// Id lookups: Find scans for one id; FindIndices converts many ids at once,
+// never scanning the nodes per id: a few ids are sorted and the nodes tested
+// against them in one pass; many ids go through a table from id to node when
+// the ids are densely numbered, else through the nodes sorted by id.
+
+#include "KROBaseAPI.h"
+#include "KROBoundingBox.h"
+#include "KROIntArray.h"
+#include "KRONode.h"
+#include "KROVectorArray.h"
+
+#include <cstddef>
+
+class KRNodes : public KRRefCountClass
+{
+public:
+    KRNodes(bool bWithIDs, bool bWithSourceIndices);
+    // Adopts the arrays; ids and source indices may be null.
+    KRNodes(KRVectorArray* pNodeArray, KRIntArray* paiIDs, KRIntArray* paiSourceIndices);
+    // Adopts the buffers (array new); the id and source-index buffers may be
+    // null and otherwise hold iNumItems values too.
+    KRNodes(KRVector* pNodes, int iNumItems, int* piIDs, int* piSourceIndices);
+    ~KRNodes() override;
+
+    KRNodes(KRNodes const&) = delete;
+    KRNodes& operator=(KRNodes const&) = delete;
+
+    // Access.
+    int GetNumNodes() const { return m_paNodes ? m_paNodes->GetNumItems() : 0; }
+    KRVector const& Get(int iIndex) const { return m_paNodes->Get(iIndex); }
+    KRVector const& Get(unsigned long iIndex) const { return m_paNodes->Get(static_cast<size_t>(iIndex)); }
+    KRVector const& operator[](int iIndex) const { return m_paNodes->Get(iIndex); }
+    KRVectorArray* GetNodeArray() { return m_paNodes; }
+    KRVectorArray const* GetNodeArray() const { return m_paNodes; }
+    KRVector* GetNodePtr() const { return m_paNodes ? m_paNodes->GetDataPtr() : nullptr; }
+    bool IsValidNodeIdx(int iIndex) const { return iIndex >= 0 && iIndex < GetNumNodes(); }
+
+    bool HasIDs() const { return m_paiIDs != nullptr; }
+    bool HasSourceIndices() const { return m_paiSourceIndices != nullptr; }
+    KRIntArray* GetIDArray() const { return m_paiIDs; }
+    int* GetIDPtr() const { return m_paiIDs ? m_paiIDs->GetDataPtr() : nullptr; }
+    // -1 when the nodes carry none.
+    int GetID(int iIndex) const { return m_paiIDs ? m_paiIDs->Get(iIndex) : -1; }
+    int GetSourceIndex(int iIndex) const { return m_paiSourceIndices ? m_paiSourceIndices->Get(iIndex) : -1; }
+    void SetID(int iIndex, int iID);
+    void SetSourceIndex(int iIndex, int iSourceIndex);
+    void GetNode(int iIndex, KRNode* pNode) const;
+
+    // Index of the first node with the id, -1 when none has it.
+    int Find(int iID) const;
+    // Looks up iNumIDs ids at once: piIndices[i] becomes the index of the
+    // first node with id piIDs[i], or -1. Returns how many were found.
+    int FindIndices(int const* piIDs, int iNumIDs, int* piIndices) const;
+
+    int GetVersion() const { return m_iVersion; }
+    bool IsBoundingBoxDirty() const { return m_boundingBox.IsDirty(); }
+
+    // Changes.
+    void Set(int iIndex, KRVector const& pos);
+    void Set(unsigned long iIndex, KRVector const& pos);
+    void Set(int iIndex, KRNode const& node);
+    // Returns the new node's index.
+    int AddGrow(KRVector const& pos, int iID = -1, int iSourceIndex = -1);
+    void AddGrow(KRNode const* pNodes, int iNumNodes);
+    // Inserts before the existing node iIndex.
+    bool Insert(int iIndex, KRVector const& pos, int iID = -1, int iSourceIndex = -1);
+    bool Insert(int iIndex, KRNode const& node);
+    bool Delete(int iIndex);
+    bool Delete(int iFirstIndex, int iNumNodes);
+    virtual bool SetNumNodes(int iNumNodes);
+
+    void SetNodePtr(KRVector* pNodes, int iNumNodes);
+    // The positions stay the caller's buffer.
+    void SetSharedNodePtr(KRVector* pNodes, int iNumNodes);
+    void SetNodeArray(KRVectorArray* pNodeArray);
+    bool CopyNodeArray(KRVectorArray const& aNodes);
+    void SetIDPtr(int* piIDs, int iNumIDs);
+    void SetSharedIDPtr(int* piIDs, int iNumIDs);
+    void SetSourceIndexPtr(int* piIndexArray, int iNumIndices);
+    void SetSharedSourceIndexPtr(int* piIndexArray, int iNumIndices);
+    void SetIDArray(KRIntArray* paiIDs);
+    void SetSourceIndexArray(KRIntArray* paiSourceIndices);
+    void CopyIDArray(KRIntArray const& aiIDs);
+    void CopySourceIndexArray(KRIntArray const& aiSourceIndices);
+
+    void DisplaceNodes(KRVector const& offset);
+    void ScaleNodes(double fFactor);
+    void ScaleNodes(double fFactorX, double fFactorY, double fFactorZ);
+    void Copy(KRNodes const& other);
+    // Positions (p1 - p0)·t + p0; with bCopy the ids and source indices of
+    // nodes0 too.
+    bool CreateInterpolatedNodes(KRNodes const& nodes0, KRNodes const& nodes1, double fT, bool bCopy);
+
+    // Bounding box.
+    void ComputeBoundingBox();
+    // Null when there are no nodes; recomputes a dirty box.
+    KRBox const* GetBoundingBox(KRBox* pBox = nullptr);
+    // The box must be clean.
+    KRBox const* GetBoundingBox(KRBox* pBox = nullptr) const;
+    void SetBoundingBox(KRBox const& box);
+    void FlagBoundingBoxDirty()
+    {
+        m_boundingBox.SetDirty(true);
+        IncreaseVersion();
+    }
+    void IncreaseVersion() { ++m_iVersion; }
+
+private:
+    void DeleteArrays();
+    // Removes the nodes from all arrays; the range must be valid.
+    void RemoveRange(int iFirstIndex, int iNumNodes);
+    // The array (created when missing) assigned from the source.
+    static void AssignArray(KRIntArray*& paiTarget, KRIntArray const& aiSource);
+    static void AdoptArray(KRIntArray*& paiTarget, KRIntArray* paiSource);
+
+    KRVectorArray* m_paNodes;
+    KRIntArray* m_paiIDs;
+    KRIntArray* m_paiSourceIndices;
+    KRBox m_boundingBox;
+    int m_iVersion;
+};
