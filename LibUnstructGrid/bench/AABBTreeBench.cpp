@@ -1,5 +1,11 @@
 // Bounding-box tree over element-like boxes: build over 250k to 1 million
 // slightly overlapping cells of a jittered grid, and 1 million point queries.
+//
+// The build touches about 130 MB of fresh memory per million leaves (the
+// internal nodes and the scratch boxes); where page faults are expensive
+// (some virtual machines) they dominate the first build in a process. Run
+// with GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000
+// to keep freed memory in the heap and time the tree's own work.
 #include "KROBBTree.h"
 
 #include "KROBoundingBox.h"
@@ -37,6 +43,9 @@ class CellTree : public KRAABBTree
 {
 public:
     explicit CellTree(std::vector<int> const& order) : m_order(order) {}
+
+    // Only the leaves, as the build makes them: the subclass's share of a build.
+    void MakeLeavesOnly() { CreateLeaves(); }
 
 protected:
     void CreateLeaves() override
@@ -96,6 +105,22 @@ void BM_Build(benchmark::State& state)
 }
 BENCHMARK(BM_Build)->Arg(250000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
+void BM_CreateLeavesOnly(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<int> const& order = CellOrder(n);
+    for (auto _ : state)
+    {
+        CellTree tree(order);
+        tree.MakeLeavesOnly();
+        benchmark::DoNotOptimize(tree.GetNumLeaves());
+        state.PauseTiming();
+        tree.Free();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateLeavesOnly)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_FindPoints(benchmark::State& state)
 {
     const int n = 1000000;
@@ -119,7 +144,7 @@ void BM_FindPoints(benchmark::State& state)
         iHits = 0;
         for (KRVector const& p : points)
         {
-            result.RemoveAll();
+            result.RemoveAt(0, result.GetSize()); // keeps the buffer
             tree.Find(p, &result, 0.0);
             iHits += result.GetSize();
         }
