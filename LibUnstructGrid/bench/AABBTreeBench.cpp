@@ -85,14 +85,19 @@ std::vector<int> const& CellOrder(int n)
     return order;
 }
 
-void BM_Build(benchmark::State& state)
+// Times the whole build, or only the subclass's leaf creation; freeing is
+// not timed.
+void TimeBuild(benchmark::State& state, bool bFullBuild)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<int> const& order = CellOrder(n);
     for (auto _ : state)
     {
         CellTree tree(order);
-        tree.BuildTree();
+        if (bFullBuild)
+            tree.BuildTree();
+        else
+            tree.MakeLeavesOnly();
         benchmark::DoNotOptimize(tree.GetNumLeaves());
         state.PauseTiming();
         tree.Free();
@@ -103,21 +108,16 @@ void BM_Build(benchmark::State& state)
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
+
+void BM_Build(benchmark::State& state)
+{
+    TimeBuild(state, true);
+}
 BENCHMARK(BM_Build)->Arg(250000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 void BM_CreateLeavesOnly(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<int> const& order = CellOrder(n);
-    for (auto _ : state)
-    {
-        CellTree tree(order);
-        tree.MakeLeavesOnly();
-        benchmark::DoNotOptimize(tree.GetNumLeaves());
-        state.PauseTiming();
-        tree.Free();
-        state.ResumeTiming();
-    }
+    TimeBuild(state, false);
 }
 BENCHMARK(BM_CreateLeavesOnly)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -126,6 +126,7 @@ void BM_FindPoints(benchmark::State& state)
     const int n = 1000000;
     const int iNumPoints = 1000000;
     const bool bGroups = state.range(0) != 0;
+    const bool bCoherent = state.range(1) != 0;
     CellTree tree(CellOrder(n));
     tree.SetUseGroupNodes(bGroups);
     tree.BuildTree();
@@ -136,6 +137,15 @@ void BM_FindPoints(benchmark::State& state)
     std::vector<KRVector> points(static_cast<size_t>(iNumPoints));
     for (KRVector& p : points)
         p.Set(coord(rng), coord(rng), coord(rng));
+    if (bCoherent)
+    {
+        // Cell by cell, as when locating the nodes of a structured probe.
+        std::sort(points.begin(), points.end(), [](KRVector const& a, KRVector const& b) {
+            const int az = static_cast<int>(a.z), bz = static_cast<int>(b.z);
+            const int ay = static_cast<int>(a.y), by = static_cast<int>(b.y);
+            return az != bz ? az < bz : (ay != by ? ay < by : a.x < b.x);
+        });
+    }
 
     std::int64_t iHits = 0;
     KRAABBTreeNodeLeafConstPtrArray result;
@@ -154,7 +164,8 @@ void BM_FindPoints(benchmark::State& state)
     state.counters["ns_per_point"] = benchmark::Counter(
         static_cast<double>(iNumPoints), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FindPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: group nodes on, points in spatially coherent order.
+BENCHMARK(BM_FindPoints)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
