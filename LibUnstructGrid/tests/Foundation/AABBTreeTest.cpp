@@ -574,7 +574,10 @@ TEST(KRAABBTree, TreeAgainstTreeMatchesBruteForce)
         EXPECT_EQ(tree, brute);
         EXPECT_EQ(std::adjacent_find(tree.begin(), tree.end()), tree.end()); // no pair twice
 
-        // Only the brute force counted its n·m leaf tests.
+        a.ResetStatistics();
+        KRAABBTreeNodeLeafConstPtrArray sa, sb;
+        a.TestIntersectNSQ(b, mA, mB, &sa, &sb);
+        EXPECT_EQ(a.GetNumLeafLeafTests(), a.GetNumLeaves() * b.GetNumLeaves());
         a.ResetStatistics();
         EXPECT_EQ(a.Intersect(b, mA, mB), bTree);
         EXPECT_GT(a.GetNumBBTests(), 0);
@@ -702,6 +705,38 @@ TEST(KRAABBTree, IntersectionLinesArePlacedInWorldSpace)
     KRVectorArray none;
     EXPECT_TRUE(plain.GetIntersectionLine(plain.LeafSlot(0), plain.LeafSlot(1), mA, mA, &none));
     EXPECT_EQ(none.GetNumItems(), 0);
+}
+
+namespace {
+
+// A subclass that leaves one slot of its leaf array empty.
+class HoleTree : public BoxTree
+{
+public:
+    using BoxTree::BoxTree;
+
+protected:
+    void CreateLeaves() override
+    {
+        BoxTree::CreateLeaves();
+        delete m_ppLeaves[1];
+        m_ppLeaves[1] = nullptr;
+    }
+};
+
+} // namespace
+
+TEST(KRAABBTree, MissingLeafLeavesTheTreeWithoutRoot)
+{
+    HoleTree tree(Row(4));
+    EXPECT_THROW(tree.BuildTree(), std::logic_error);
+    krtest::ContinueOnAssert cont;
+    EXPECT_FALSE(tree.BuildTree());
+    EXPECT_EQ(tree.Root(), nullptr);
+    KRAABBTreeNodeLeafConstPtrArray result;
+    EXPECT_FALSE(tree.Find(KRVector(0.5, 0.5, 0.5), &result, 0.0));
+    tree.Free();
+    EXPECT_EQ(tree.GetNumLeaves(), 0);
 }
 
 TEST(KRAABBTree, MisuseIsReported)
