@@ -1,0 +1,252 @@
+#pragma once
+
+// The engine's bounding-volume hierarchy: a binary tree of axis-aligned boxes
+// over leaves that a subclass creates (one leaf per item), built top-down by
+// splitting at the centre of the largest axis. Small subtrees can be replaced
+// by group nodes that keep only the sorted item indices. Queries: all
+// terminal nodes whose boxes hold a point, and tree against tree under rigid
+// placements.
+//
+// Leaves and group nodes are heap objects (the subclass creates the leaves,
+// and CreateGroupNode may be overridden); the internal nodes, which only the
+// tree itself ever sees being made, live in one contiguous block allocated
+// per build.
+
+#include "KROBoundingBox.h"
+#include "KROIntArray.h"
+#include "KROString.h"
+#include "KROTemplateArray.h"
+#include "KROVector.h"
+
+class KRMatrix4;
+class KRVectorArray;
+
+// Centre and half-extent; negative half-extents mark the empty box.
+class KRTreeBox
+{
+public:
+    KRVector m_center;
+    KRVector m_halfExtent;
+
+    KRTreeBox() { Reset(); }
+    KRTreeBox(KRTreeBox const&) = default;
+    KRTreeBox& operator=(KRTreeBox const&) = default;
+    KRTreeBox& operator=(KRBox const& box);
+
+    // Empty: half-extents at minus the empty KRBox's corner value.
+    void Reset()
+    {
+        m_center.Set(0.0, 0.0, 0.0);
+        m_halfExtent.Set(-KR_BOX_RESET_VALUE, -KR_BOX_RESET_VALUE, -KR_BOX_RESET_VALUE);
+    }
+    void GetBox(KRBox* pBox) const;
+
+    double GetMin(int iAxis) const { return m_center[iAxis] - m_halfExtent[iAxis]; }
+    double GetMax(int iAxis) const { return m_center[iAxis] + m_halfExtent[iAxis]; }
+
+    double LargestExtent() const { return m_halfExtent.MaxComponent(); }
+    int LargestExtentAxis() const
+    {
+        const KRVector& h = m_halfExtent;
+        if (h.x > h.y && h.x > h.z)
+            return 0;
+        if (h.y > h.x && h.y > h.z)
+            return 1;
+        return h.x > h.z ? 0 : 2;
+    }
+
+    // The boundary counts as inside.
+    bool PointInBox(KRVector const& p, double const& fTol) const
+    {
+        return GetMin(0) - fTol <= p.x && p.x <= GetMax(0) + fTol && GetMin(1) - fTol <= p.y &&
+               p.y <= GetMax(1) + fTol && GetMin(2) - fTol <= p.z && p.z <= GetMax(2) + fTol;
+    }
+    // Touching boxes intersect.
+    bool BoxIntersect(KRTreeBox const& other) const;
+    // The other box placed by m (its axes are the matrix columns, taken as
+    // unit vectors). Only the six face axes are tested, so boxes reported as
+    // intersecting may still be apart.
+    bool BoxIntersect(KRTreeBox const& other, KRMatrix4 const& m) const;
+
+    void Add(KRTreeBox const& other);
+};
+
+enum KRAABBTreeNodeType : int
+{
+    KR_AB_UNDEFINED = 0,
+    KR_AB_LEAF = 1,
+    KR_AB_INTERNAL = 2,
+    KR_AB_LEAFGROUP = 3
+};
+
+class KRAABBTreeNode
+{
+public:
+    KRAABBTreeNodeType m_cNodeType;
+    KRTreeBox m_boundingBox;
+
+    KRAABBTreeNode() : m_cNodeType(KR_AB_UNDEFINED) {}
+    virtual ~KRAABBTreeNode() = default;
+
+    bool IsTerminal() const { return m_cNodeType == KR_AB_LEAF || m_cNodeType == KR_AB_LEAFGROUP; }
+
+protected:
+    explicit KRAABBTreeNode(KRAABBTreeNodeType type) : m_cNodeType(type) {}
+};
+
+class KRAABBTreeNodeInternal : public KRAABBTreeNode
+{
+public:
+    // Children are not owned by the node.
+    KRAABBTreeNode* m_pLeft;
+    KRAABBTreeNode* m_pRight;
+
+    KRAABBTreeNodeInternal() : KRAABBTreeNode(KR_AB_INTERNAL), m_pLeft(nullptr), m_pRight(nullptr) {}
+    ~KRAABBTreeNodeInternal() override = default;
+};
+
+class KRAABBTreeNodeLeaf : public KRAABBTreeNode
+{
+public:
+    int m_iId;
+
+    KRAABBTreeNodeLeaf() : KRAABBTreeNode(KR_AB_LEAF), m_iId(-1) {}
+    ~KRAABBTreeNodeLeaf() override = default;
+};
+
+class KRAABBTreeNodeLeafGroup : public KRAABBTreeNode
+{
+public:
+    // Item indices of the leaves the group replaced, ascending.
+    KRIntArray m_aiIds;
+
+    KRAABBTreeNodeLeafGroup() : KRAABBTreeNode(KR_AB_LEAFGROUP) {}
+    ~KRAABBTreeNodeLeafGroup() override = default;
+};
+
+// Result list of the queries: pointers into the tree. Point queries list
+// group nodes too; readers tell them apart by m_cNodeType.
+class KRAABBTreeNodeLeafConstPtrArray : public KROArray<KRAABBTreeNodeLeaf const*, KRAABBTreeNodeLeaf const*>
+{
+};
+
+// A group node travels through the result list as a leaf pointer. Convert
+// with these two (same address, single inheritance) rather than with
+// static_cast, which would claim a dynamic type the group does not have;
+// read m_cNodeType through the node pointer before casting further.
+inline KRAABBTreeNodeLeaf const* KRAABBTreeResultEntry(KRAABBTreeNode const* pNode)
+{
+    return reinterpret_cast<KRAABBTreeNodeLeaf const*>(pNode);
+}
+inline KRAABBTreeNode const* KRAABBTreeResultNode(KRAABBTreeNodeLeaf const* pEntry)
+{
+    return reinterpret_cast<KRAABBTreeNode const*>(pEntry);
+}
+
+class KRAABBTree
+{
+public:
+    KRAABBTree();
+    virtual ~KRAABBTree();
+    KRAABBTree(KRAABBTree const&) = delete;
+    KRAABBTree& operator=(KRAABBTree const&) = delete;
+
+    virtual void Free();
+
+    // Frees the old hierarchy, asks the subclass for the leaves and builds.
+    bool BuildTree();
+
+    bool GetUseGroupNodes() const { return m_bUseGroupNodes; }
+    void SetUseGroupNodes(bool bUse) { m_bUseGroupNodes = bUse; }
+    int GetGroupNodeLimit() const { return m_iGroupNodeLimit; }
+    void SetGroupNodeLimit(int iLimit) { m_iGroupNodeLimit = iLimit; }
+    int GetNumLeaves() const { return m_iNumLeaves; }
+
+    void ResetStatistics();
+    int GetNumLeafLeafTests() const { return m_iNumLeafLeafTests; }
+    int GetNumBBTests() const { return m_iNumBBTests; }
+    int GetNumBoxPolyTests() const { return m_iNumBoxPolyTests; }
+
+    bool GetBoundingBox(KRBox* pBox) const;
+
+    // Appends every terminal node whose box (and every ancestor's) holds the
+    // point within the tolerance, depth first, left before right. True when
+    // the list holds any entry afterwards (earlier entries count).
+    bool Find(KRVector const& point, KRAABBTreeNodeLeafConstPtrArray* paResult, double const& fTolerance) const;
+    static void FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
+                          KRAABBTreeNodeLeafConstPtrArray* paResult, double const& fTolerance);
+
+    // This tree placed by mA against tree B placed by mB; the overlapping
+    // leaf pairs go to the two lists. Requires trees built without group
+    // nodes.
+    bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                   KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
+    // As above, stopping at the first overlapping leaf pair.
+    bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB) const;
+    // One counted box test: box a against box b placed by b2a.
+    bool Intersect(KRTreeBox const& a, KRTreeBox const& b, KRMatrix4 const& b2a) const;
+
+    virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& b2a,
+                                   KRVectorArray* paLines) const;
+    virtual bool IntersectBoxLeaf(KRTreeBox const& box, KRAABBTreeNodeLeaf const* pLeaf, KRMatrix4 const& m) const;
+
+    bool GetIntersectionLine(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& mA,
+                             KRMatrix4 const& mB, KRVectorArray* paLines) const;
+    bool GetIntersectionLine(KRAABBTreeNodeLeafConstPtrArray const& aLeavesA,
+                             KRAABBTreeNodeLeafConstPtrArray const& aLeavesB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                             KRVectorArray* paLines) const;
+
+    // Brute-force reference for Intersect: every leaf pair, this tree's leaf
+    // index outer.
+    bool TestIntersectNSQ(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                          KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB);
+
+    int GetTreeSize() const;
+    int GetTreeSize(KRAABBTreeNode const* pNode) const;
+    virtual int GetTreeNodeSize(KRAABBTreeNode const* pNode) const;
+    // Sum of the depths of the terminal nodes below pNode (pNode at iDepth);
+    // lowers *piMin and raises *piMax to the terminal depths seen.
+    int GetTreeHeight(KRAABBTreeNode const* pNode, int iDepth, int* piMin, int* piMax) const;
+    KRString GetTreeInfo() const;
+
+protected:
+    // Fills m_ppLeaves (one block of m_iNumLeaves pointers, allocated with
+    // new[]) and each leaf's box and m_iId.
+    virtual void CreateLeaves() = 0;
+    // Replaces the leaves first..last by one group node; frees the leaves and
+    // clears their slots.
+    virtual KRAABBTreeNodeLeafGroup* CreateGroupNode(int iStartIdx, int iEndIdx);
+
+    void GetLeafBoundingBox(KRTreeBox* pBox, int iStartIdx, int iEndIdx) const;
+
+    KRAABBTreeNodeLeaf** m_ppLeaves;
+    int m_iNumLeaves;
+    KRAABBTreeNode* m_pRoot;
+    bool m_bUseGroupNodes;
+    int m_iGroupNodeLimit;
+    mutable int m_iNumLeafLeafTests;
+    mutable int m_iNumBBTests;
+    mutable int m_iNumBoxPolyTests;
+
+private:
+    struct BuildTask;
+    class BuildScratch;
+    struct PairWalk;
+
+    void FreeThis();
+    void DeleteInternalLeaves(KRAABBTreeNode* pNode);
+    bool BuildHierarchy();
+    bool IsInternalRange(int iCount) const;
+    KRAABBTreeNodeInternal* TakeInternalNode();
+    KRAABBTreeNode* MakeChild(BuildScratch& scratch, int iFirst, int iLast, KRAABBTreeNodeInternal* pSlot,
+                              KRAABBTreeNodeInternal** ppNewInternal);
+    bool IntersectTrees(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                        KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
+
+    // The internal nodes of the current hierarchy, one block per build.
+    KRAABBTreeNodeInternal* m_pInternalNodes;
+    int m_iNumInternalNodesAllocated;
+    int m_iNumInternalNodesUsed;
+    // Group nodes of the current hierarchy (freed one by one).
+    int m_iNumGroupNodes;
+};
