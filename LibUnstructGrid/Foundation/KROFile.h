@@ -71,8 +71,10 @@ public:
     bool WriteVal(int iVal);
     bool WriteVal(float fVal);
 
-    void SetSwap(bool bSwap);
-    bool GetSwap() const;
+    // Virtual, after Read: file classes of the formats may decide the byte
+    // order themselves.
+    virtual void SetSwap(bool bSwap);
+    virtual bool GetSwap() const;
 
 private:
     bool ReadValue4(void* pVal);

@@ -306,6 +306,26 @@ TEST(KRFile, BinaryFileSwapsValuesBothWays)
     EXPECT_THROW(in.ReadVal(static_cast<int*>(nullptr)), std::logic_error);
 }
 
+// A format's file class that decides the byte order itself; the overrides
+// only compile when the swap accessors are virtual.
+class FixedOrderFile : public KRBinaryFile
+{
+public:
+    FixedOrderFile() : KRBinaryFile(KRString(L"x"), KRFile::READ, false) {}
+    void SetSwap(bool) override { ++m_iRequests; }
+    bool GetSwap() const override { return true; }
+    int m_iRequests = 0;
+};
+
+TEST(KRFile, SwapAccessorsDispatchToFileClasses)
+{
+    FixedOrderFile file;
+    KRBinaryFile& base = file;
+    base.SetSwap(false);
+    EXPECT_EQ(file.m_iRequests, 1);
+    EXPECT_TRUE(base.GetSwap());
+}
+
 TEST(KRFile, SwappedShortReadSwapsOnlyItemsRead)
 {
     const std::string path = FreshDir("shortswap") + "/f";
