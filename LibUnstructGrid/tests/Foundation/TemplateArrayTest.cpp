@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -564,6 +565,20 @@ TEST(NameArray, FindsByNameFromAStartIndex)
 
     KRIntArray aiUnsorted = FromList({3, 1});
     EXPECT_THROW(a.FindName(L"Beam", 0, &aiUnsorted), std::logic_error);
+
+    // A list entry outside the array is reported by the name lookup itself.
+    KRIntArray aiOutside = FromList({1, 40});
+    try
+    {
+        a.FindName(L"Beam", 0, &aiOutside);
+        ADD_FAILURE() << "no assertion";
+    }
+    catch (const std::logic_error& e)
+    {
+        const std::string sWhat = e.what();
+        EXPECT_NE(std::string::npos, sWhat.find("Assertion: iIdx >= 0 && iIdx < this->GetSize()")) << sWhat;
+        EXPECT_NE(std::string::npos, sWhat.find("KROTemplateIDNameArray")) << sWhat;
+    }
 }
 
 TEST(NameArray, DestructionDeletesEveryElementOnce)
