@@ -13,6 +13,10 @@
 
 #include <climits>
 
+// Assertion whose reported text names the string buffer as the engine always has.
+#define KR_ASSERT_TEXT(cond, text) \
+    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
+
 // ---------------------------------------------------------------------------
 // Storage
 
@@ -21,7 +25,7 @@ void KRStringArray::Realloc(int iNewSize, int iGrowBy, bool bSetNumItems)
     // Unlike the numeric arrays, a size that leaves the allocation as it is
     // keeps the step too.
     const int iSize = iNewSize == -1 ? m_iNumItems : iNewSize;
-    if (iSize == m_iNumAllocated && iNewSize >= -1 && !m_bSharedData)
+    if (iSize == m_iNumAllocated && (iNewSize > 0 || iNewSize == -1) && !m_bSharedData)
     {
         if (bSetNumItems)
             m_iNumItems = m_iNumAllocated;
@@ -43,6 +47,18 @@ void KRStringArray::Add(const KRString& sValue)
     ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
     if (m_iNumItems < m_iNumAllocated)
         m_pData[m_iNumItems++] = sValue;
+}
+
+void KRStringArray::Add(const KRStringArray& asValues)
+{
+    ZVL_ASSERT((m_iNumItems + asValues.GetNumItems()) <= m_iNumAllocated);
+    if (m_iNumItems + asValues.GetNumItems() <= m_iNumAllocated)
+        AddArray(asValues);
+}
+
+void KRStringArray::SetAllItems(const KRString& sValue)
+{
+    FillAllItems(sValue, "m_psData");
 }
 
 void KRStringArray::AddGrow(const KRString& sValue)
@@ -140,7 +156,7 @@ bool KRStringArray::CheckSearchRange(int iStartIndex, int& iStopIndex) const
 {
     if (iStopIndex == -1)
         iStopIndex = m_iNumItems - 1;
-    ZVL_ASSERT(m_pData);
+    KR_ASSERT_TEXT(m_pData, "m_psData");
     ZVL_ASSERT(iStartIndex >= 0 && iStartIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= 0 && iStopIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= iStartIndex);
@@ -204,7 +220,7 @@ void KRStringArray::Sort(bool bCheckFirst)
 
 bool KRStringArray::IsSorted() const
 {
-    ZVL_ASSERT(m_pData);
+    KR_ASSERT_TEXT(m_pData, "m_psData");
     for (int i = 0; i + 1 < m_iNumItems; ++i)
         if (m_pData[i] > m_pData[i + 1])
             return false;
@@ -213,7 +229,7 @@ bool KRStringArray::IsSorted() const
 
 int* KRStringArray::GetSortedIndex(bool bCheckFirst) const
 {
-    ZVL_ASSERT(m_pData);
+    KR_ASSERT_TEXT(m_pData, "m_psData");
     if (!m_pData || m_iNumAllocated == 0)
         return nullptr;
     int* piIndex = new int[static_cast<size_t>(m_iNumAllocated)];

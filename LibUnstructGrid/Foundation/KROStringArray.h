@@ -37,7 +37,7 @@ public:
 
     // Appends within the allocation; never grows.
     void Add(const KRString& sValue);
-    void Add(const KRStringArray& asValues) { AddArray(asValues); }
+    void Add(const KRStringArray& asValues);
     // Appends, growing by the step when the allocation is full.
     void AddGrow(const KRString& sValue);
     void AddGrow(const KRStringArray& asValues);
@@ -47,7 +47,7 @@ public:
     // A sliding window: item 0 is dropped and the value becomes the last item.
     using Base::AddKeepNumItems;
     // Stores the value in every allocated slot, used or not.
-    void SetAllItems(const KRString& sValue) { FillAllItems(sValue, "m_pData"); }
+    void SetAllItems(const KRString& sValue);
     // Copies string by string; makes no assertions.
     void CopyData(const KRString* psData, int iNumItems, int iStartDstIndex = 0);
 

@@ -175,8 +175,9 @@ bool KROArray<TYPE, ARG_TYPE>::SetSize(int nNewSize, int nGrowBy)
     }
     else
     {
+        // A negative step leaves the new slot count at the requested size.
         int nGrowStep = m_nGrowBy;
-        if (nGrowStep <= 0)
+        if (nGrowStep == 0)
         {
             nGrowStep = m_nSize / 8;
             nGrowStep = nGrowStep < 4 ? 4 : (nGrowStep > 1024 ? 1024 : nGrowStep);
@@ -245,8 +246,11 @@ void KROArray<TYPE, ARG_TYPE>::RemoveAt(int nIndex, int nCount)
 {
     ZVL_ASSERT(nIndex >= 0);
     ZVL_ASSERT(nCount >= 0);
-    ZVL_ASSERT(static_cast<long long>(nIndex) + nCount <= m_nSize);
-    if (nIndex < 0 || nCount <= 0 || static_cast<long long>(nIndex) + nCount > m_nSize)
+    // Summed in 64 bits so that a huge count cannot wrap past the check.
+    const bool bInRange = static_cast<long long>(nIndex) + nCount <= m_nSize;
+    if (!bInRange)
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "nIndex + nCount <= m_nSize", nullptr);
+    if (nIndex < 0 || nCount <= 0 || !bInRange)
         return;
     KRDestructElements(m_pData + nIndex, nCount);
     const int nMoveCount = m_nSize - (nIndex + nCount);

@@ -91,10 +91,10 @@ public:
     // count above 1 of a non-null element is refused there.
     bool InsertAt(int nIndex, T pObj, int nCount = 1)
     {
-        ZVL_ASSERT(nIndex >= 0);
-        ZVL_ASSERT(nCount > 0);
+        // Bad arguments are reported by the array itself; the element takes
+        // no reference and no parent then.
         if (nIndex < 0 || nCount <= 0)
-            return false;
+            return Base::InsertAt(nIndex, pObj, nCount);
         SetObjectParent(pObj, m_pParent);
         const bool bCounted = GuardedAddRef(pObj) != -1;
         if (pObj && nCount > 1 && !bCounted)
@@ -114,11 +114,8 @@ public:
     // Release flag clear: the old element leaves unreleased (the caller takes it).
     void SetAt(int nIndex, T pObj, bool bRelease = true)
     {
-        ZVL_ASSERT(nIndex >= 0 && nIndex < this->m_nSize);
-        if (nIndex < 0 || nIndex >= this->m_nSize)
-            return;
-        T pOld = this->m_pData[nIndex];
-        if (pOld == pObj)
+        T pOld = this->GetAt(nIndex);   // reports a bad index
+        if (nIndex < 0 || nIndex >= this->m_nSize || pOld == pObj)
             return;
         if (bRelease)
             GuardedReleaseOrDelete(pOld);
@@ -128,9 +125,8 @@ public:
 
     bool SetAtGrow(int nIndex, T pObj, bool bRelease = true)
     {
-        ZVL_ASSERT(nIndex >= 0);
         if (nIndex < 0)
-            return false;
+            return Base::SetAtGrow(nIndex, pObj);   // reports it, takes no reference
         if (nIndex < this->m_nSize)
         {
             T pOld = this->m_pData[nIndex];
@@ -154,11 +150,12 @@ public:
 
     void RemoveAt(int nIndex, int nCount = 1, bool bRelease = true)
     {
-        ZVL_ASSERT(nIndex >= 0);
-        ZVL_ASSERT(nCount >= 0);
-        ZVL_ASSERT(static_cast<long long>(nIndex) + nCount <= this->m_nSize);
+        // A bad range is reported by the array and releases nothing.
         if (nIndex < 0 || nCount <= 0 || static_cast<long long>(nIndex) + nCount > this->m_nSize)
+        {
+            Base::RemoveAt(nIndex, nCount);
             return;
+        }
         if (bRelease)
             ReleaseRange(nIndex, nCount);
         Base::RemoveAt(nIndex, nCount);

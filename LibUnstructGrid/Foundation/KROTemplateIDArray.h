@@ -14,6 +14,10 @@
 
 #include <type_traits>
 
+// Reports a list entry outside the array, from the file of the lookup.
+#define KR_REPORT_BAD_LIST_ENTRY() \
+    ::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "iIdx >= 0 && iIdx < this->GetSize()", nullptr)
+
 template <class T, class RC, class P, class PP>
 class KRAIP : public KRAEX<T, RC, P, PP>
 {
@@ -50,7 +54,8 @@ public:
     // the id, or -1. List entries outside the array are reported and skipped.
     int FindID(int iID, const KRIntArray* paiInclIdx = nullptr) const
     {
-        return FindFirst(0, paiInclIdx, [this, iID](int i) { return Answers(i, iID); });
+        return FindFirst(0, paiInclIdx, [this, iID](int i) { return Answers(i, iID); },
+                         [] { KR_REPORT_BAD_LIST_ENTRY(); });
     }
 
     T GetByID(int iID, const KRIntArray* paiInclIdx = nullptr)
@@ -100,9 +105,10 @@ public:
 protected:
     // The first index from iStartIndex on (in list order with a list) whose
     // element passes the test, or -1. List entries outside the array are
-    // reported and skipped; entries below the start are skipped.
-    template <class Test>
-    int FindFirst(int iStartIndex, const KRIntArray* paiInclIdx, Test test) const
+    // reported (by reportBadEntry, so that each lookup reports from its own
+    // file) and skipped; entries below the start are skipped.
+    template <class Test, class Report>
+    int FindFirst(int iStartIndex, const KRIntArray* paiInclIdx, Test test, Report reportBadEntry) const
     {
         if (paiInclIdx)
         {
@@ -110,8 +116,10 @@ protected:
             for (int i = 0; i < iNumIdx; ++i)
             {
                 const int iIdx = (*paiInclIdx)[i];
-                ZVL_ASSERT(iIdx >= 0 && iIdx < this->GetSize());
-                if (iIdx >= iStartIndex && iIdx < this->m_nSize && test(iIdx))
+                const bool bInArray = iIdx >= 0 && iIdx < this->m_nSize;
+                if (!bInArray)
+                    reportBadEntry();
+                if (bInArray && iIdx >= iStartIndex && test(iIdx))
                     return iIdx;
             }
             return -1;

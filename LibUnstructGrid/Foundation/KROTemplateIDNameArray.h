@@ -28,7 +28,8 @@ public:
             iStartIndex = 0;
         if (paiInclIdx)
             ZVL_ASSERT(paiInclIdx->IsSorted());
-        return this->FindFirst(iStartIndex, paiInclIdx, [this, &sName](int i) { return HasName(i, sName); });
+        return this->FindFirst(iStartIndex, paiInclIdx, [this, &sName](int i) { return HasName(i, sName); },
+                               [] { KR_REPORT_BAD_LIST_ENTRY(); });
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "ExpectAssert.h"
 #include "KROIntArray.h"
 #include "KROStringArray.h"
 
@@ -454,3 +455,24 @@ TEST(KRStringArrayTest, JoinsWithFixedWidths)
     }
     EXPECT_EQ(KRString(L""), KRStringArray().ConcatenateFixedWidth(KRIntArray(), L",", L' ', true, false));
 }
+
+namespace {
+
+// The buffer checks name the string buffer; a full array refuses another array.
+TEST(KRStringArrayTest, AssertionTextsNameTheStringBuffer)
+{
+    KRStringArray empty;
+    krtest::ExpectAssert([&] { empty.IsSorted(); }, "m_psData");
+    krtest::ExpectAssert([&] { delete[] empty.GetSortedIndex(true); }, "m_psData");
+    krtest::ExpectAssert([&] { empty.SetAllItems(KRString(L"x")); }, "m_psData");
+    krtest::ExpectAssert([&] { empty.BinSearchAllMatches(KRString(L"x")); }, "m_psData");
+    krtest::ExpectAssert([&] { empty.Realloc(0); }, "(iNewSize > 0) || (iNewSize == -1)");
+
+    KRStringArray a = Strings({L"a", L"b"});
+    a.Realloc(2, -1, true);
+    const KRStringArray b = Strings({L"c"});
+    krtest::ExpectAssert([&] { a.Add(b); }, "(m_iNumItems + asValues.GetNumItems()) <= m_iNumAllocated");
+    EXPECT_EQ(2, a.GetNumItems());
+}
+
+} // namespace

@@ -3,10 +3,12 @@
 
 #include "ArrayTestSupport.h"
 #include "EngineTestSupport.h"
+#include "ExpectAssert.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -218,6 +220,31 @@ TEST(TemplateArray, BadIndexesAreReportedAndHarmless)
     EXPECT_EQ(5, a[0]);
 }
 
+// The checks report the engine's own condition texts.
+TEST(TemplateArray, AssertionTextsNameTheCondition)
+{
+    KROArray<int, int> a;
+    a.Add(5);
+    krtest::ExpectAssert([&] { a.RemoveAt(0, 2); }, "nIndex + nCount <= m_nSize");
+    krtest::ExpectAssert([&] { a.GetAt(1); }, "nIndex >= 0 && nIndex < m_nSize");
+    krtest::ExpectAssert([&] { a.GetData(1); }, "iIndex >= 0 && iIndex < m_nSize");
+    krtest::ExpectAssert([&] { a.InsertAt(0, 1, 0); }, "nCount > 0");
+    krtest::ExpectAssert([&] { a.SetAtGrow(-1, 1); }, "nIndex >= 0");
+    krtest::ExpectAssert([&] { a.SetSize(-1); }, "nNewSize >= 0");
+}
+
+// Only a grow-by of 0 is automatic; any other step is taken as given, and a
+// negative one leaves the new slot count at the requested size.
+TEST(TemplateArray, NegativeGrowByGivesTheRequestedSize)
+{
+    ProbeArray<int> a;
+    a.SetSize(10);
+    a.SetSize(11, -3);
+    EXPECT_EQ(11, a.Slots());
+    a.Add(1);
+    EXPECT_EQ(12, a.Slots());
+}
+
 // ---- owning pointer arrays ----------------------------------------------
 
 struct Owner
@@ -363,6 +390,38 @@ TEST(OwningArray, CountedOwnerHoldsOneReferencePerSlot)
     EXPECT_EQ(2, iDestroyed);
 }
 
+// A bad index on an owning array is reported with the array's own condition
+// and leaves every reference count as it was.
+TEST(OwningArray, BadIndexesTakeAndReleaseNothing)
+{
+    int iDestroyed = 0;
+    Owner owner;
+    CountedItem* pA = new CountedItem({1}, L"a", &iDestroyed);
+    pA->addRef();
+    {
+        CountedArray a;
+        a.SetParent(&owner);
+        a.Add(pA);
+        ASSERT_EQ(2, pA->refCount());
+        krtest::ExpectAssert([&] { a.SetAt(1, pA, true); }, "nIndex >= 0 && nIndex < m_nSize");
+        krtest::ExpectAssert([&] { a.RemoveAt(0, 2, true); }, "nIndex + nCount <= m_nSize");
+        krtest::ExpectAssert([&] { a.SetAtGrow(-1, pA, true); }, "nIndex >= 0");
+        krtest::ExpectAssert([&] { a.InsertAt(-1, pA, 1); }, "nIndex >= 0");
+        EXPECT_EQ(2, pA->refCount());
+
+        krtest::ContinueOnAssert cont;
+        EXPECT_FALSE(a.SetAtGrow(-1, pA, true));
+        EXPECT_FALSE(a.InsertAt(0, pA, 0));
+        a.RemoveAt(0, 5, true);
+        a.SetAt(-1, nullptr, true);
+        EXPECT_EQ(1, a.GetSize());
+        EXPECT_EQ(2, pA->refCount());
+    }
+    EXPECT_EQ(1, pA->refCount());
+    pA->release();
+    EXPECT_EQ(1, iDestroyed);
+}
+
 TEST(OwningArray, ParentPolicies)
 {
     int iDestroyed = 0;
@@ -506,6 +565,20 @@ TEST(NameArray, FindsByNameFromAStartIndex)
 
     KRIntArray aiUnsorted = FromList({3, 1});
     EXPECT_THROW(a.FindName(L"Beam", 0, &aiUnsorted), std::logic_error);
+
+    // A list entry outside the array is reported by the name lookup itself.
+    KRIntArray aiOutside = FromList({1, 40});
+    try
+    {
+        a.FindName(L"Beam", 0, &aiOutside);
+        ADD_FAILURE() << "no assertion";
+    }
+    catch (const std::logic_error& e)
+    {
+        const std::string sWhat = e.what();
+        EXPECT_NE(std::string::npos, sWhat.find("Assertion: iIdx >= 0 && iIdx < this->GetSize()")) << sWhat;
+        EXPECT_NE(std::string::npos, sWhat.find("KROTemplateIDNameArray")) << sWhat;
+    }
 }
 
 TEST(NameArray, DestructionDeletesEveryElementOnce)
