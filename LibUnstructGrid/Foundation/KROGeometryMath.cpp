@@ -55,6 +55,10 @@ void MergeSortedNeighbours(int* piPolygons, int iNumConnects, KRVector const* pN
     for (int i = 0; i < iNumNodes; ++i)
         piMap[i] = -1;
     KRVectorIndexQSort(pNodes, piOrder.get(), iNumNodes, piSortOrder);
+    // Without an axis order the sort reports it and leaves the order unset;
+    // nothing can be merged then.
+    if (!piSortOrder)
+        return;
     for (int k = 0; k + 1 < iNumNodes; ++k)
     {
         const int iFirst = piOrder[k];

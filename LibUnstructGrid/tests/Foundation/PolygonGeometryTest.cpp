@@ -182,6 +182,17 @@ TEST(KRRemoveDuplicatedNodes, IgnoresEmptyInputAndForeignEntries)
     EXPECT_EQ(conn[0], conn[3]);
     EXPECT_THROW(KRRemoveDuplicatedNodes(nullptr, 4, nodes, 2), std::logic_error);
     EXPECT_THROW(KRRemoveDuplicatedNodes(conn.data(), -1, nodes, 2), std::logic_error);
+
+    // A missing axis order is reported; under the continue action the
+    // connectivity stays as it is instead of being mapped through an order
+    // that was never filled.
+    std::vector<int> untouched = {0, 1};
+    EXPECT_THROW(KRRemoveDuplicatedNodes(untouched.data(), 2, nodes, 2, 1.0, nullptr), std::logic_error);
+    {
+        krtest::ContinueOnAssert continueOnAssert;
+        KRRemoveDuplicatedNodes(untouched.data(), 2, nodes, 2, 1.0, nullptr);
+    }
+    EXPECT_EQ(untouched, (std::vector<int>{0, 1}));
 }
 
 TEST(KRCleanCollapsedPolygon, RemovesRepeats)
