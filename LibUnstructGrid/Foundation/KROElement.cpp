@@ -23,7 +23,16 @@ KRElement& KRElement::operator=(KRElement const& other)
     if (this == &other)
         return *this;
     if (other.m_paiNodes)
-        Set(other.m_type, *other.m_paiNodes, other.m_iID, other.m_iGlobalIndex);
+    {
+        // Connectivity is copied whatever its count: the buffer setter and
+        // SetConnects accept counts other than the type's, and a copy that
+        // silently dropped such an element's connectivity, type and id would
+        // lose data.
+        SetConnects(*other.m_paiNodes);
+        m_type = other.m_type;
+        m_iID = other.m_iID;
+        m_iGlobalIndex = other.m_iGlobalIndex;
+    }
     else if (other.m_pNodes)
         Set(other.m_type, other.m_pNodes, other.m_iID, other.m_iGlobalIndex);
     for (int i = 0; i < KR_NUM_ELEMENT_USER_PROPERTIES; ++i)

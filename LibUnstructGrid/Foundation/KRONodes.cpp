@@ -305,7 +305,6 @@ bool KRNodes::Delete(int iFirstIndex, int iNumNodes)
     {
         const int iIndex = iFirstIndex;
         ZVL_ASSERT_RETURN((iIndex >= 0) && (iIndex < GetNumNodes()), false);
-        ZVL_ASSERT(iIndex + iNumNodes <= GetNumNodes());
         // One move of the tail instead of a move per removed node.
         iNumDeleted = std::min(iNumNodes, GetNumNodes() - iIndex);
         RemoveRange(iIndex, iNumDeleted);
@@ -313,6 +312,13 @@ bool KRNodes::Delete(int iFirstIndex, int iNumNodes)
     // Each removed node counts as one change, the call itself as one more.
     m_iVersion += iNumDeleted;
     FlagBoundingBoxDirty();
+    if (iNumDeleted < iNumNodes)
+    {
+        // A count beyond the last node: the next single deletion at the same
+        // place would find no node there, and is reported as such.
+        const int iIndex = iFirstIndex;
+        ZVL_ASSERT((iIndex >= 0) && (iIndex < GetNumNodes()));
+    }
     return true;
 }
 

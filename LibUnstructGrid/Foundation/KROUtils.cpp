@@ -458,11 +458,13 @@ char* KRStringToUTF8(KRString const& sText, int& iSize)
         return pcData;
     }
 
-    // Negative character codes have no UTF-8 form: report the failure rather
-    // than drop them silently.
+    // Negative character codes and lone surrogates have no UTF-8 form: report
+    // the failure rather than drop them silently or write bytes that no UTF-8
+    // reader accepts.
     for (int i = 0; i < iLength; ++i)
     {
-        if (static_cast<int32_t>(pszText[i]) < 0)
+        const int32_t iCode = static_cast<int32_t>(pszText[i]);
+        if (iCode < 0 || (iCode >= 0xD800 && iCode <= 0xDFFF))
             return nullptr;
     }
     const zvl::CharArray utf8 = zvl::String(pszText).toUtf8();

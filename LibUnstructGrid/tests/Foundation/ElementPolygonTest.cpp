@@ -125,6 +125,32 @@ TEST(Element, ConnectivityFromBufferIsExactlyTheGivenValues)
     EXPECT_EQ((std::vector<int>{1, 2}), Items(element.GetConnects()));
 }
 
+TEST(Element, CopyKeepsConnectivityOfAnyCount)
+{
+    // Connectivity whose count differs from the type's, as the buffer setter
+    // and SetConnects allow, is copied with type, id and global index.
+    const int aiConnects[5] = {9, 8, 7, 6, 5};
+    KRElement source;
+    source.Set(KRFEM_QUADS, aiConnects, 5, 21, 22);
+
+    KRElement copy(source);
+    EXPECT_EQ(KRFEM_QUADS, copy.GetType());
+    EXPECT_EQ(21, copy.GetID());
+    EXPECT_EQ(22, copy.GetGlobalIndex());
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 6, 5}), Items(copy.GetConnects()));
+
+    const KRNode aNodes[2] = {KRNode(0, 0, 0, 1, -1), KRNode(1, 1, 1, 2, -1)};
+    KRElement target;
+    target.Set(KRFEM_BEAMS, aNodes, 3, 4);
+    target.SetConnects(MakeInts({1, 2, 3}));
+    copy = target;
+    EXPECT_EQ(KRFEM_BEAMS, copy.GetType());
+    EXPECT_EQ(3, copy.GetID());
+    EXPECT_EQ(4, copy.GetGlobalIndex());
+    EXPECT_EQ(nullptr, copy.GetNodes());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Items(copy.GetConnects()));
+}
+
 TEST(Element, CopiesConnectivityNodesAndUserProperties)
 {
     KRElement source;

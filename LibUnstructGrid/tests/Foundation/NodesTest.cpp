@@ -250,6 +250,24 @@ TEST(Nodes, DeleteRemovesNodesFromEveryArray)
     EXPECT_EQ(2, nodes.GetNumNodes());
 }
 
+TEST(Nodes, DeleteRangeBeyondTheLastNodeRemovesTheRestAndIsAsserted)
+{
+    // As single deletions at the same place: those that find a node remove
+    // it, the first that finds none fails the single deletion's assertion.
+    KRNodes nodes(true, true);
+    Fill(nodes, 5);
+    ExpectAssert([&] { nodes.Delete(3, 5); }, "(iIndex >= 0) && (iIndex < GetNumNodes())");
+    EXPECT_EQ((std::vector<double>{0, 1, 2}), Xs(nodes));
+    EXPECT_EQ((std::vector<int>{100, 101, 102}), Ids(nodes));
+
+    krtest::ContinueOnAssert cont;
+    const int iVersion = nodes.GetVersion();
+    EXPECT_TRUE(nodes.Delete(1, 9));
+    EXPECT_EQ((std::vector<double>{0}), Xs(nodes));
+    EXPECT_EQ((std::vector<int>{10}), SourceIndices(nodes));
+    EXPECT_EQ(iVersion + 3, nodes.GetVersion());
+}
+
 TEST(Nodes, SetNumNodesResizesOrFreesEveryArray)
 {
     KRNodes nodes(true, true);

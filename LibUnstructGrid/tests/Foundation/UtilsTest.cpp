@@ -507,12 +507,15 @@ TEST(KRUtils, EncodesUtf8WhateverTheLocale)
 
 TEST(KRUtils, Utf8ReportsCharactersWithoutEncoding)
 {
-    const wchar_t aText[] = {L'a', static_cast<wchar_t>(-23), 0};
-    int iSize = 0;
-    char* pcData = KRStringToUTF8(KRString(aText), iSize);
-    EXPECT_EQ(pcData, nullptr);
-    EXPECT_EQ(iSize, -1);
-    delete[] pcData;
+    for (const wchar_t cBad : {static_cast<wchar_t>(-23), static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDFFF)})
+    {
+        const wchar_t aText[] = {L'a', cBad, 0};
+        int iSize = 0;
+        char* pcData = KRStringToUTF8(KRString(aText), iSize);
+        EXPECT_EQ(pcData, nullptr) << static_cast<long>(cBad);
+        EXPECT_EQ(iSize, -1) << static_cast<long>(cBad);
+        delete[] pcData;
+    }
 }
 
 TEST(KRUtils, ReadsUtf8WithinTheGivenBytes)
