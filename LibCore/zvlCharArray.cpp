@@ -32,6 +32,19 @@ CharArray::CharArray(const char* str)
     m_data[len] = '\0';
 }
 
+CharArray::CharArray(CharArray&& other) noexcept
+    : m_data(1, '\0')
+{
+    m_data.swap(other.m_data);
+}
+
+CharArray& CharArray::operator=(CharArray&& other) noexcept
+{
+    // The other array gets this one's bytes, which end in the terminator.
+    m_data.swap(other.m_data);
+    return *this;
+}
+
 void CharArray::resize(size_t size)
 {
     m_data.resize(size + 1, '\0');

@@ -15,6 +15,13 @@ public:
     CharArray(size_t size, char c);
     CharArray(const char* str);
 
+    // A moved-from array keeps its terminator: it is left empty, not without
+    // bytes, so ptr() and size() stay valid on it.
+    CharArray(const CharArray& other) = default;
+    CharArray(CharArray&& other) noexcept;
+    CharArray& operator=(const CharArray& other) = default;
+    CharArray& operator=(CharArray&& other) noexcept;
+
     void resize(size_t size);
     void push_back(char c);
     size_t size() const;

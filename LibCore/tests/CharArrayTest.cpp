@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 TEST(CharArray, KeepsTerminatorThroughEdits)
 {
@@ -29,6 +30,22 @@ TEST(CharArray, KeepsTerminatorThroughEdits)
     EXPECT_EQ(3u, zvl::CharArray(3, 'x').size());
     EXPECT_EQ(0u, zvl::CharArray(nullptr).size());
     EXPECT_STREQ("hey", zvl::CharArray("hey").ptr());
+}
+
+TEST(CharArray, MovedFromArrayKeepsItsTerminator)
+{
+    zvl::CharArray a("abc");
+    zvl::CharArray b(std::move(a));
+    EXPECT_STREQ("abc", b.ptr());
+    EXPECT_EQ(0u, a.size());   // no assertion: the terminator is still there
+    EXPECT_STREQ("", a.ptr());
+    a.push_back('x');
+    EXPECT_STREQ("x", a.ptr());
+
+    zvl::CharArray c("de");
+    c = std::move(b);
+    EXPECT_STREQ("abc", c.ptr());
+    EXPECT_EQ(b.size(), zvl::System::strlen(b.ptr()));   // still a terminated buffer
 }
 
 TEST(CharArray, IndexMisuseAsserts)
