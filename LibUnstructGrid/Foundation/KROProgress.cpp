@@ -58,7 +58,7 @@ void KRProgress::SafeUpdate(KRProgress* pProgress, int iNum, int iTotalNum)
 {
     ZVL_ASSERT(iNum >= 0 && iNum <= iTotalNum);
     int iPctCompl = 100;
-    if (iTotalNum != 0 && iNum <= INT_MAX / 100) iPctCompl = iNum * 100 / iTotalNum;
+    if (iTotalNum != 0 && iNum >= INT_MIN / 100 && iNum <= INT_MAX / 100) iPctCompl = iNum * 100 / iTotalNum;
     // Reported once above; keep the misuse from being reported again.
     SafeUpdate(pProgress, std::clamp(iPctCompl, 0, 100));
 }

@@ -1110,14 +1110,15 @@ KRString KRString::TakeToken(int iSeparatorPos, int iSeparatorLength, bool* pbFo
     ZVL_ASSERT_RETURN(m_iSearchPos < iLength, KRString());
     const bool bSeparatorFound = iSeparatorPos >= 0;
     const int iTokenPos = bSeparatorFound ? iSeparatorPos : iLength;
-    ZVL_ASSERT_RETURN(iTokenPos >= m_iSearchPos && iTokenPos <= iLength, KRString());
+    ZVL_ASSERT_RETURN(iTokenPos >= m_iSearchPos, KRString());
+    ZVL_ASSERT_RETURN(iTokenPos <= iLength, KRString());
 
-    KRString sToken;
-    sToken.Assign(m_pdata + m_iSearchPos, iTokenPos - m_iSearchPos);
-    ZVL_ASSERT(!sToken.IsNull());
+    KRString sStr;
+    sStr.Assign(m_pdata + m_iSearchPos, iTokenPos - m_iSearchPos);
+    ZVL_ASSERT(!sStr.IsNull());
     m_iSearchPos = bSeparatorFound ? iSeparatorPos + iSeparatorLength : iLength + 1;
     if (pbFound && !bSeparatorFound) *pbFound = false;
-    return sToken;
+    return sStr;
 }
 
 KRString KRString::GetFirstToken(wchar_t cSeparator, bool* pbFound)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,9 +170,10 @@ TEST(KRProgress, RejectsPercentagesOutsideScale)
     krtest::ContinueOnAssert cont;
     KRProgress::SafeUpdate(&progress, 250);
     KRProgress::SafeUpdate(&progress, 7, 3);
+    KRProgress::SafeUpdate(&progress, INT_MIN / 10, 5);   // n * 100 overflows downwards
     KRProgress::SafeEndSubRange(&progress, KRIntRange(-2000000000, 2000000000));
     KRProgress::SafeUpdate(&progress, 90);
-    EXPECT_EQ(progress.updates, (std::vector<int>{ 100, 100, 100 }));
+    EXPECT_EQ(progress.updates, (std::vector<int>{ 100, 100, 100, 100 }));
 }
 
 } // namespace
