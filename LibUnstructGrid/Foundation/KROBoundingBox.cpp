@@ -388,14 +388,17 @@ int KRBox::PlanesBoxIntersect(KRVector4 const* pPlanes, int iNumPlanes, bool bFu
     {
         KRVector4 const& plane = pPlanes[p];
         const double coef[3] = {plane.x, plane.y, plane.z};
-        double fLead = -plane.w;
-        double fTrail = -plane.w;
+        KRVector lead, trail;
         for (int i = 0; i < 3; ++i)
         {
             const bool bPositive = coef[i] > 0.0;
-            fLead += coef[i] * (bPositive ? m_max[i] : m_min[i]);
-            fTrail += coef[i] * (bPositive ? m_min[i] : m_max[i]);
+            lead[i] = bPositive ? m_max[i] : m_min[i];
+            trail[i] = bPositive ? m_min[i] : m_max[i];
         }
+        // Summed as a·x + b·y + c·z first and w subtracted last: a corner
+        // exactly on the plane then gives 0 and counts as inside.
+        const double fLead = coef[0] * lead.x + coef[1] * lead.y + coef[2] * lead.z - plane.w;
+        const double fTrail = coef[0] * trail.x + coef[1] * trail.y + coef[2] * trail.z - plane.w;
         if (fLead < 0.0)
             return -1;
         if (bFullTest && fTrail < 0.0)
