@@ -76,13 +76,16 @@ void FillGrid(KRVector start, KRVector const* pFullEdges, int const* piCounts, K
     }
     pNodeArray->Alloc(iNumPoints, -1, true);
     KRVector* pOut = pNodeArray->GetDataPtr();
+    // Summed as start + i·a0 + j·a1 + l·a2 for every point, so each point is
+    // the same to the last bit whatever the loop order.
     for (int l = 0; l < piCounts[2]; ++l)
     {
+        const KRVector stepZ = static_cast<double>(l) * steps[2];
         for (int j = 0; j < piCounts[1]; ++j)
         {
-            const KRVector rowStart = start + static_cast<double>(j) * steps[1] + static_cast<double>(l) * steps[2];
+            const KRVector stepY = static_cast<double>(j) * steps[1];
             for (int i = 0; i < piCounts[0]; ++i)
-                *pOut++ = rowStart + static_cast<double>(i) * steps[0];
+                *pOut++ = start + static_cast<double>(i) * steps[0] + stepY + stepZ;
         }
     }
 }
