@@ -76,13 +76,16 @@ void FillGrid(KRVector start, KRVector const* pFullEdges, int const* piCounts, K
     }
     pNodeArray->Alloc(iNumPoints, -1, true);
     KRVector* pOut = pNodeArray->GetDataPtr();
+    // Summed as start + i·a0 + j·a1 + l·a2 for every point, so each point is
+    // the same to the last bit whatever the loop order.
     for (int l = 0; l < piCounts[2]; ++l)
     {
+        const KRVector stepZ = static_cast<double>(l) * steps[2];
         for (int j = 0; j < piCounts[1]; ++j)
         {
-            const KRVector rowStart = start + static_cast<double>(j) * steps[1] + static_cast<double>(l) * steps[2];
+            const KRVector stepY = static_cast<double>(j) * steps[1];
             for (int i = 0; i < piCounts[0]; ++i)
-                *pOut++ = rowStart + static_cast<double>(i) * steps[0];
+                *pOut++ = start + static_cast<double>(i) * steps[0] + stepY + stepZ;
         }
     }
 }
@@ -388,14 +391,17 @@ int KRBox::PlanesBoxIntersect(KRVector4 const* pPlanes, int iNumPlanes, bool bFu
     {
         KRVector4 const& plane = pPlanes[p];
         const double coef[3] = {plane.x, plane.y, plane.z};
-        double fLead = -plane.w;
-        double fTrail = -plane.w;
+        KRVector lead, trail;
         for (int i = 0; i < 3; ++i)
         {
             const bool bPositive = coef[i] > 0.0;
-            fLead += coef[i] * (bPositive ? m_max[i] : m_min[i]);
-            fTrail += coef[i] * (bPositive ? m_min[i] : m_max[i]);
+            lead[i] = bPositive ? m_max[i] : m_min[i];
+            trail[i] = bPositive ? m_min[i] : m_max[i];
         }
+        // Summed as a·x + b·y + c·z first and w subtracted last: a corner
+        // exactly on the plane then gives 0 and counts as inside.
+        const double fLead = coef[0] * lead.x + coef[1] * lead.y + coef[2] * lead.z - plane.w;
+        const double fTrail = coef[0] * trail.x + coef[1] * trail.y + coef[2] * trail.z - plane.w;
         if (fLead < 0.0)
             return -1;
         if (bFullTest && fTrail < 0.0)

@@ -444,6 +444,17 @@ TEST(KRBox, PlaneSetClassification)
     EXPECT_THROW(kUnit.PlanesBoxIntersect(nullptr, 2, true), std::logic_error);
 }
 
+TEST(KRBox, PlaneSetCornerExactlyOnPlaneIsInside)
+{
+    // 0.1·0.1 + 0.2·0.3 equals 0.07 in doubles, so the leading corner
+    // (0.1, 0.3, 0) lies on the plane; subtracting w first would leave a
+    // rounding residue below zero and call the box outside.
+    const KRVector4 plane(0.1, 0.2, 0.0, 0.07);
+    const KRBox box(0, 0, 0, 0.1, 0.3, 1);
+    EXPECT_EQ(box.PlanesBoxIntersect(&plane, 1, false), 1);
+    EXPECT_EQ(box.PlanesBoxIntersect(&plane, 1, true), 0);
+}
+
 TEST(KRBox, PointGridRunsXFastest)
 {
     const KRBox box(0, 0, 0, 2, 4, 6);

@@ -339,6 +339,37 @@ TEST(KROrientedBoundingBox, PointGrid)
     EXPECT_THROW(box.GetPointsFromBox(1, 1, 1, nullptr), std::logic_error);
 }
 
+TEST(KROrientedBoundingBox, PointGridIsExactlyStartPlusSteps)
+{
+    // Each point is start + i·a0 + j·a1 + l·a2 summed in that order, so a
+    // turned box gives the same bits as the formula, not just nearly.
+    const KRVector b[3] = {KRVector(0.6, 0.8, 0), KRVector(-0.8, 0.6, 0), KR_ZAXIS_VEC};
+    const KRVector extent(0.7, 1.3, 0.9);
+    const KROrientedBoundingBox box = Box(KRVector(0.1, 0.2, 0.3), b[0], b[1], b[2], extent);
+    KRVectorArray grid;
+    box.GetPointsFromBox(3, 3, 3, &grid);
+    ASSERT_EQ(grid.GetNumItems(), 27);
+
+    KRVector a[3] = {b[0] * (2.0 * extent.x), b[1] * (2.0 * extent.y), b[2] * (2.0 * extent.z)};
+    KRVector start(0.1, 0.2, 0.3);
+    for (KRVector& step : a)
+    {
+        start -= step / 2.0;
+        step /= 2.0;
+    }
+    int k = 0;
+    for (int l = 0; l < 3; ++l)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i, ++k)
+            {
+                const KRVector expected = start + static_cast<double>(i) * a[0] + static_cast<double>(j) * a[1] +
+                                          static_cast<double>(l) * a[2];
+                EXPECT_EQ(grid[k].x, expected.x) << k;
+                EXPECT_EQ(grid[k].y, expected.y) << k;
+                EXPECT_EQ(grid[k].z, expected.z) << k;
+            }
+}
+
 TEST(KROrientedBoundingBox, RayHitsNearestSide)
 {
     struct Case
