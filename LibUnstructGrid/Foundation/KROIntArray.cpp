@@ -179,7 +179,7 @@ bool KRIntArray::FindMinMax(int* piMin, int* piMax, int iStartIndex, int iNumIte
     if (m_iNumItems == 0)
         return false;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
-    if (iEnd <= iStartIndex)
+    if (iEnd < 0 || iEnd <= iStartIndex)
         return false;
     int iMin = 0;
     int iMax = 0;
@@ -223,6 +223,8 @@ int KRIntArray::Sum(int iStartIndex, int iNumItems, bool bUndefined) const
     if (m_iNumItems == 0)
         return 0;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return 0;
     int iSum = 0;
     for (int i = iStartIndex; i < iEnd; ++i)
     {
@@ -238,7 +240,7 @@ float KRIntArray::ComputeAverage(int iStartIndex, int iNumItems) const
     if (m_iNumItems == 0 || iNumItems == 0)
         return 0.0f;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
-    if (iEnd <= iStartIndex)
+    if (iEnd < 0 || iEnd <= iStartIndex)
         return 0.0f;
     return static_cast<float>(Sum(iStartIndex, iEnd - iStartIndex, false)) / static_cast<float>(iEnd - iStartIndex);
 }
@@ -283,6 +285,8 @@ void KRIntArray::SwapArrayRange(int iStartIndex, int iStopIndex)
 void KRIntArray::SetRange(int iStartIndex, int iNumItems, int iValue)
 {
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return;
     for (int i = iStartIndex; i < iEnd; ++i)
         m_pData[i] = iValue;
 }
@@ -447,10 +451,10 @@ int KRIntArray::FindUnusedValue(int iCandidate, bool bSorted) const
     return iResult;
 }
 
-int KRIntArray::InsertSorted(int iValue, bool bUnique, bool bGrow)
+int KRIntArray::InsertSorted(int iValue, bool bUnique)
 {
-    if (!bGrow && m_iNumItems >= m_iNumAllocated)
-        return -1;
+    // The forms without growth have reported a full buffer already; the
+    // insertion still grows it rather than lose the value.
     int iInsertionIndex = 0;
     const int iFound = BinSearch(iValue, 0, -1, &iInsertionIndex);
     if (iFound >= 0)
@@ -471,18 +475,18 @@ int KRIntArray::InsertSorted(int iValue, bool bUnique, bool bGrow)
 void KRIntArray::AddSorted(int iValue)
 {
     ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
-    InsertSorted(iValue, false, false);
+    InsertSorted(iValue, false);
 }
 
 void KRIntArray::AddSortedGrow(int iValue)
 {
-    InsertSorted(iValue, false, true);
+    InsertSorted(iValue, false);
 }
 
 void KRIntArray::AddSortedUnique(int iValue, bool* pbAdded)
 {
     ZVL_ASSERT(m_iNumItems < m_iNumAllocated);
-    const int iIndex = InsertSorted(iValue, true, false);
+    const int iIndex = InsertSorted(iValue, true);
     if (pbAdded)
         *pbAdded = iIndex >= 0;
 }
@@ -492,7 +496,7 @@ void KRIntArray::AddSortedUniqueGrow(int iValue, bool* pbAdded, int* piIndex)
     ZVL_ASSERT(!m_bSharedData);
     if (pbAdded)
         *pbAdded = false;
-    const int iIndex = InsertSorted(iValue, true, true);
+    const int iIndex = InsertSorted(iValue, true);
     if (iIndex < 0)
         return;
     if (pbAdded)

@@ -91,8 +91,8 @@ private:
     // (negative: to the end), cut to the items; -1 when the start is invalid.
     int RangeEnd(int iStartIndex, int iNumItems) const;
     // Inserts at the sorted position; bUnique skips present values. Returns
-    // the insertion index, or -1 when nothing was inserted.
-    int InsertSorted(int iValue, bool bUnique, bool bGrow);
+    // the insertion index, or -1 when nothing was inserted. Grows when full.
+    int InsertSorted(int iValue, bool bUnique);
     // Add (bGrow false) or AddGrow (bGrow true); the new index or -1.
     int AppendValue(int iValue, bool bGrow);
     // AddUnique (bGrow false) and AddUniqueGrow (bGrow true).

@@ -246,7 +246,7 @@ bool KRScalarArray<T>::FindMinMax(T* pfMin, T* pfMax, int iStartIndex, int iNumI
     if (this->m_iNumItems == 0)
         return false;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
-    if (iEnd <= iStartIndex)
+    if (iEnd < 0 || iEnd <= iStartIndex)
         return false;
     const T* pfData = this->m_pData;
     T fMin = 0;
@@ -307,6 +307,8 @@ T KRScalarArray<T>::Sum(int iStartIndex, int iNumItems, bool bUndefined) const
     if (this->m_iNumItems == 0)
         return 0;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return 0;
     T fSum = 0;
     for (int i = iStartIndex; i < iEnd; ++i)
     {
@@ -323,7 +325,7 @@ T KRScalarArray<T>::ComputeAverage(int iStartIndex, int iNumItems) const
     if (this->m_iNumItems == 0 || iNumItems == 0)
         return 0;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
-    if (iEnd <= iStartIndex)
+    if (iEnd < 0 || iEnd <= iStartIndex)
         return 0;
     return Sum(iStartIndex, iEnd - iStartIndex, false) / static_cast<T>(iEnd - iStartIndex);
 }

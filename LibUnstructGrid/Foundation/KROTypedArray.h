@@ -25,6 +25,56 @@
 #include <functional>
 #include <type_traits>
 
+// The condition texts that name another array or a pointer argument differ
+// between the typed arrays (the int array's source is "aiValues", the byte
+// array's "aubValues", ...); failed checks report them as each class states
+// them.
+struct KRTypedArrayTexts
+{
+    const char* pszAddFits;        // Add(array): the source's items fit
+    const char* pszCountFits;      // CopyData(array): count within the source
+    const char* pszSrcStart;       // CopyData(array): start within the source
+    const char* pszAllFit;         // CopyData(array): count -1 resolved
+    const char* pszValues;         // Add(pointer, count): the pointer
+    const char* pszDataPtr;        // SetDataPtr: the buffer handed over
+    bool bSplitIndexCheck;         // GetDataPtr(int): two checks, not one
+};
+
+#define KR_TYPED_ARRAY_TEXTS(src, values, dataPtr, split)                                            \
+    {"(m_iNumItems + " src ".GetNumItems()) <= m_iNumAllocated",                                    \
+     "iNumItemsToCopy <= " src ".GetNumItems() - iStartSrcIndex", "iStartSrcIndex < " src ".GetNumItems()", \
+     "iNumItemsToCopy >= 0 && iNumItemsToCopy <= " src ".GetNumItems()", values, dataPtr, split}
+
+template <class T>
+struct KRTypedArrayTextsFor
+{
+    static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("aValues", "pValues", "pData", true);
+};
+template <>
+struct KRTypedArrayTextsFor<int>
+{
+    static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("aiValues", "piValues", "pData", false);
+};
+template <>
+struct KRTypedArrayTextsFor<unsigned char>
+{
+    static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("aubValues", "pValues", "pubData", true);
+};
+template <>
+struct KRTypedArrayTextsFor<double>
+{
+    static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
+};
+template <>
+struct KRTypedArrayTextsFor<float>
+{
+    static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
+};
+
+// An assertion whose reported condition text is given rather than spelled.
+#define KR_ASSERT_AS(cond, text) \
+    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
+
 template <class T>
 class KRTypedArray : public KRArray
 {
@@ -119,16 +169,8 @@ protected:
         ZVL_ASSERT(m_iNumItems > 0);
         return m_iNumItems > 0 ? m_pData[m_iNumItems - 1] : Dummy();
     }
-    T* GetItemPtr(int iIndex)
-    {
-        ZVL_ASSERT(iIndex >= 0 && iIndex < m_iNumItems);
-        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData + iIndex : nullptr;
-    }
-    const T* GetItemPtr(int iIndex) const
-    {
-        ZVL_ASSERT(iIndex >= 0 && iIndex < m_iNumItems);
-        return (iIndex >= 0 && iIndex < m_iNumItems) ? m_pData + iIndex : nullptr;
-    }
+    T* GetItemPtr(int iIndex) { return CheckItemPtrIndex(iIndex) ? m_pData + iIndex : nullptr; }
+    const T* GetItemPtr(int iIndex) const { return CheckItemPtrIndex(iIndex) ? m_pData + iIndex : nullptr; }
 
     // Assignment; bTakeGrowBy says whether the target takes the source's step.
     void AssignFrom(const KRTypedArray& other, bool bTakeGrowBy);
@@ -193,6 +235,23 @@ private:
         static T s_dummy;
         ZeroSlots(&s_dummy, 1);
         return s_dummy;
+    }
+    static constexpr const KRTypedArrayTexts& kTexts = KRTypedArrayTextsFor<T>::kTexts;
+
+    // The index checks of GetDataPtr(int); whether the index lies within the
+    // items.
+    bool CheckItemPtrIndex(int iIndex) const
+    {
+        if (kTexts.bSplitIndexCheck)
+        {
+            ZVL_ASSERT(iIndex >= 0);
+            ZVL_ASSERT(iIndex < m_iNumItems);
+        }
+        else
+        {
+            ZVL_ASSERT(iIndex >= 0 && iIndex < m_iNumItems);
+        }
+        return iIndex >= 0 && iIndex < m_iNumItems;
     }
     // Copies iNum slots; the ranges may overlap.
     static void CopySlots(T* pDst, const T* pSrc, int iNum)
@@ -338,14 +397,13 @@ void KRTypedArray<T>::Reserve(int iMinCapacity)
 template <class T>
 bool KRTypedArray<T>::GrowFor(int iBase, int iNeeded)
 {
+    int iNewSize = iBase + GetGrowBy();
+    if (iNewSize < iNeeded)
+        iNewSize = iNeeded;
+    // A borrowed buffer cannot grow: Realloc reports that and leaves it alone.
     if (!m_bSharedData)
-    {
-        int iNewSize = iBase + GetGrowBy();
-        if (iNewSize < iNeeded)
-            iNewSize = iNeeded;
         Reserve(iNewSize);
-        Realloc(iNewSize, m_iGrowBy, false);
-    }
+    Realloc(iNewSize, m_iGrowBy, false);
     return m_iNumAllocated >= iNeeded;
 }
 
@@ -408,16 +466,16 @@ template <class T>
 void KRTypedArray<T>::CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex)
 {
     ZVL_ASSERT(iNumItemsToCopy >= -1);
-    ZVL_ASSERT(iNumItemsToCopy <= aValues.GetNumItems() - iStartSrcIndex);
+    KR_ASSERT_AS(iNumItemsToCopy <= aValues.GetNumItems() - iStartSrcIndex, kTexts.pszCountFits);
     ZVL_ASSERT(iStartDstIndex >= 0);
     ZVL_ASSERT(iStartSrcIndex >= 0);
-    ZVL_ASSERT(iStartSrcIndex < aValues.GetNumItems());
+    KR_ASSERT_AS(iStartSrcIndex < aValues.GetNumItems(), kTexts.pszSrcStart);
     if (iStartSrcIndex < 0 || iStartSrcIndex >= aValues.GetNumItems() || iStartDstIndex < 0)
         return;
     if (iNumItemsToCopy == -1)
     {
         iNumItemsToCopy = aValues.GetNumItems() - iStartSrcIndex;
-        ZVL_ASSERT(iNumItemsToCopy >= 0 && iNumItemsToCopy <= aValues.GetNumItems());
+        KR_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= aValues.GetNumItems(), kTexts.pszAllFit);
     }
     if (iNumItemsToCopy < 0 || iNumItemsToCopy > aValues.GetNumItems() - iStartSrcIndex)
         return;
@@ -452,7 +510,7 @@ void KRTypedArray<T>::AssignFrom(const KRTypedArray& other, bool bTakeGrowBy)
 template <class T>
 void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
 {
-    ZVL_ASSERT(pData);
+    KR_ASSERT_AS(pData, kTexts.pszDataPtr);
     ZVL_ASSERT(iNumItems > 0);
     if (!pData || iNumItems <= 0)
         return;
@@ -476,7 +534,7 @@ template <class T>
 void KRTypedArray<T>::AddArray(const KRTypedArray& aValues)
 {
     const int iNum = aValues.m_iNumItems;
-    ZVL_ASSERT((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated);
+    KR_ASSERT_AS((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated, kTexts.pszAddFits);
     if (m_iNumItems + iNum > m_iNumAllocated)
         return;
     CopySlots(m_pData + m_iNumItems, aValues.m_pData, iNum);
@@ -497,7 +555,7 @@ template <class T>
 void KRTypedArray<T>::AddValues(const T* pValues, int iNumItems)
 {
     ZVL_ASSERT((m_iNumItems + iNumItems) <= m_iNumAllocated);
-    ZVL_ASSERT(pValues);
+    KR_ASSERT_AS(pValues, kTexts.pszValues);
     ZVL_ASSERT(iNumItems >= 0);
     if (!pValues || iNumItems < 0 || m_iNumItems + iNumItems > m_iNumAllocated)
         return;
@@ -552,8 +610,6 @@ void KRTypedArray<T>::Insert(int iStartIndex, const KRTypedArray& aValues)
         return;
     }
     const int iNum = aValues.m_iNumItems;
-    if (iNum <= 0)
-        return;
     if (&aValues == this)
     {
         // The source moves while the gap opens: insert a copy.
@@ -565,7 +621,7 @@ void KRTypedArray<T>::Insert(int iStartIndex, const KRTypedArray& aValues)
     // Grows also when the items would just fit, as the engine always has.
     if (m_iNumItems + iNum >= m_iNumAllocated)
         GrowFor(m_iNumItems + iNum, m_iNumItems + iNum);
-    if (m_iNumItems + iNum > m_iNumAllocated)
+    if (iNum <= 0 || m_iNumItems + iNum > m_iNumAllocated)
         return;
     CopySlots(m_pData + iStartIndex + iNum, m_pData + iStartIndex, m_iNumItems - iStartIndex);
     CopySlots(m_pData + iStartIndex, aValues.m_pData, iNum);

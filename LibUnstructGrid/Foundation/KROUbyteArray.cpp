@@ -17,6 +17,8 @@ void KRUbyteArray::AddBitFlags(unsigned char ubFlags, int iStartIndex, int iNumI
     if (m_iNumItems == 0 && iNumItems == -1)
         return;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return;
     for (int i = iStartIndex; i < iEnd; ++i)
         m_pData[i] |= ubFlags;
 }
@@ -26,6 +28,8 @@ void KRUbyteArray::RemoveBitFlags(unsigned char ubFlags, int iStartIndex, int iN
     if (m_iNumItems == 0 && iNumItems == -1)
         return;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return;
     const unsigned char ubKeep = static_cast<unsigned char>(~ubFlags);
     for (int i = iStartIndex; i < iEnd; ++i)
         m_pData[i] &= ubKeep;
@@ -36,6 +40,8 @@ unsigned char KRUbyteArray::GetCombinedBitMask(int iStartIndex, int iNumItems) c
     if (m_iNumItems == 0)
         return 0;
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return 0;
     unsigned char ubMask = 0;
     for (int i = iStartIndex; i < iEnd; ++i)
         ubMask |= m_pData[i];

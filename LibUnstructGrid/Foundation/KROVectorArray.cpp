@@ -17,29 +17,29 @@ namespace {
 // between the old items and the start is zeroed. A source inside the array's
 // own buffer (only possible for the same precision) may overlap the target.
 template <class Arr, class Src>
-void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pData, int iNumItems, int iStartDstIndex)
+void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pfData, int iNumItems, int iStartDstIndex)
 {
     using Elem = typename std::remove_pointer<decltype(arr.GetDataPtr())>::type;
     using Comp = typename std::remove_reference<decltype(Elem().x)>::type;
-    ZVL_ASSERT(pData);
+    ZVL_ASSERT(pfData);
     ZVL_ASSERT(iNumItems >= 0);
     ZVL_ASSERT(iStartDstIndex >= 0);
-    if (!pData || iNumItems < 0 || iStartDstIndex < 0)
+    if (!pfData || iNumItems < 0 || iStartDstIndex < 0)
         return;
     const int iEnd = iStartDstIndex + iNumItems;
     const bool bSameType = std::is_same<Src, Comp>::value;
     const void* const pOld = arr.GetDataPtr();
-    const bool bOwn = bSameType && pOld && reinterpret_cast<const char*>(pData) >= static_cast<const char*>(pOld) &&
-                      reinterpret_cast<const char*>(pData) <
+    const bool bOwn = bSameType && pOld && reinterpret_cast<const char*>(pfData) >= static_cast<const char*>(pOld) &&
+                      reinterpret_cast<const char*>(pfData) <
                           static_cast<const char*>(pOld) + sizeof(Elem) * static_cast<size_t>(arr.GetNumAllocated());
-    const std::ptrdiff_t iOffset = bOwn ? reinterpret_cast<const char*>(pData) - static_cast<const char*>(pOld) : 0;
+    const std::ptrdiff_t iOffset = bOwn ? reinterpret_cast<const char*>(pfData) - static_cast<const char*>(pOld) : 0;
     if (iEnd > arr.GetNumAllocated())
     {
         arr.Realloc(iEnd, iGrowBy, false);
         if (arr.GetNumAllocated() < iEnd)
             return;   // a borrowed buffer cannot grow (reported)
         if (bOwn)
-            pData = reinterpret_cast<const Src*>(reinterpret_cast<const char*>(arr.GetDataPtr()) + iOffset);
+            pfData = reinterpret_cast<const Src*>(reinterpret_cast<const char*>(arr.GetDataPtr()) + iOffset);
     }
     Elem* pDst = arr.GetDataPtr();
     const int iOldItems = arr.GetNumItems();
@@ -47,7 +47,7 @@ void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pData, int iNumItems, i
         std::memset(static_cast<void*>(pDst + iOldItems), 0, sizeof(Elem) * static_cast<size_t>(iStartDstIndex - iOldItems));
     if (bOwn)
     {
-        std::memmove(static_cast<void*>(pDst + iStartDstIndex), static_cast<const void*>(pData),
+        std::memmove(static_cast<void*>(pDst + iStartDstIndex), static_cast<const void*>(pfData),
                      sizeof(Elem) * static_cast<size_t>(iNumItems));
     }
     else
@@ -55,9 +55,9 @@ void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pData, int iNumItems, i
         for (int i = 0; i < iNumItems; ++i)
         {
             Elem& e = pDst[iStartDstIndex + i];
-            e.x = static_cast<Comp>(pData[3 * i]);
-            e.y = static_cast<Comp>(pData[3 * i + 1]);
-            e.z = static_cast<Comp>(pData[3 * i + 2]);
+            e.x = static_cast<Comp>(pfData[3 * i]);
+            e.y = static_cast<Comp>(pfData[3 * i + 1]);
+            e.z = static_cast<Comp>(pfData[3 * i + 2]);
         }
     }
     if (iEnd > iOldItems)
@@ -65,8 +65,8 @@ void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pData, int iNumItems, i
 }
 
 // The last index of a transform range (a count below 1 runs to the last
-// item), or -1 after a reported range: then nothing is transformed, so no
-// slot beyond the items is touched.
+// item), or -1 after a reported range or for a negative start: then nothing
+// is transformed, so no slot outside the items is touched.
 int TransformRangeEnd(int iNumAllItems, int iStartIndex, int iNumItems)
 {
     const int m_iNumItems = iNumAllItems;   // named as in the reported condition
@@ -80,6 +80,8 @@ int TransformRangeEnd(int iNumAllItems, int iStartIndex, int iNumItems)
 template <class Elem>
 void TransformPointRange(Elem* pData, int iStart, int iEnd, KRMatrix4 const& m)
 {
+    if (iEnd < 0)
+        return;
     for (int i = iStart; i <= iEnd; ++i)
         pData[i].TransformPoint(m);
 }
@@ -283,6 +285,8 @@ void KRVectorArray::TransformPoints(KRMatrix4 const& m, int iStartIndex, int iNu
 void KRVectorArray::TransformVectors(KRMatrix4 const& m, int iStartIndex, int iNumItems)
 {
     const int iEnd = TransformRangeEnd(m_iNumItems, iStartIndex, iNumItems);
+    if (iEnd < 0)
+        return;
     for (int i = iStartIndex; i <= iEnd; ++i)
         m_pData[i].TransformVector(m);
 }

@@ -378,8 +378,9 @@ TEST(KRArrayTest, MisuseUnderContinueStaysInsideTheBuffer)
     full.Alloc(1, -1, false);
     full.Add(1);
     full.Add(2);
+    // Add never grows; sorted insertion reports the full buffer, then grows.
     full.AddSorted(0);
-    EXPECT_EQ(1, full.GetNumItems());
+    EXPECT_EQ((std::vector<int>{0, 1}), Items(full));
 
     KRUbyteArray bytes;
     bytes.AddGrow(1);
