@@ -598,17 +598,18 @@ void KRAABBTree::FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
     stack.Push(pNode);
     while (!stack.IsEmpty())
     {
-        KRAABBTreeNode const* p = stack.Pop();
-        ZVL_ASSERT(p->m_cNodeType != KR_AB_UNDEFINED);
-        if (p->IsTerminal())
+        // Named as the recursive form's node, so the assertion texts are too.
+        KRAABBTreeNode const* pNode = stack.Pop();
+        ZVL_ASSERT(pNode->m_cNodeType != KR_AB_UNDEFINED);
+        if (pNode->IsTerminal())
         {
-            paResult->Add(KRAABBTreeResultEntry(p));
+            paResult->Add(KRAABBTreeResultEntry(pNode));
             continue;
         }
-        ZVL_ASSERT(p->m_cNodeType == KR_AB_INTERNAL);
-        if (p->m_cNodeType != KR_AB_INTERNAL)
+        ZVL_ASSERT(pNode->m_cNodeType == KR_AB_INTERNAL);
+        if (pNode->m_cNodeType != KR_AB_INTERNAL)
             continue;
-        KRAABBTreeNodeInternal const* pIntNode = static_cast<KRAABBTreeNodeInternal const*>(p);
+        KRAABBTreeNodeInternal const* pIntNode = static_cast<KRAABBTreeNodeInternal const*>(pNode);
         ZVL_ASSERT(pIntNode->m_pLeft && pIntNode->m_pRight);
         KRAABBTreeNode const* pRight = pIntNode->m_pRight;
         KRAABBTreeNode const* pLeft = pIntNode->m_pLeft;

@@ -151,7 +151,21 @@ public:
     KRAABBTree(KRAABBTree const&) = delete;
     KRAABBTree& operator=(KRAABBTree const&) = delete;
 
+    // The virtual operations are declared in their fixed slot order: Free,
+    // CreateLeaves, GetTreeNodeSize, IntersectLeafLeaf, IntersectBoxLeaf,
+    // CreateGroupNode.
     virtual void Free();
+
+protected:
+    // Fills m_ppLeaves (one block of m_iNumLeaves pointers, allocated with
+    // new[]) and each leaf's box and m_iId.
+    virtual void CreateLeaves() = 0;
+
+public:
+    virtual int GetTreeNodeSize(KRAABBTreeNode const* pNode) const;
+    virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& b2a,
+                                   KRVectorArray* paLines) const;
+    virtual bool IntersectBoxLeaf(KRTreeBox const& box, KRAABBTreeNodeLeaf const* pLeaf, KRMatrix4 const& m) const;
 
     // Frees the old hierarchy, asks the subclass for the leaves and builds.
     bool BuildTree();
@@ -186,10 +200,6 @@ public:
     // One counted box test: box a against box b placed by b2a.
     bool Intersect(KRTreeBox const& a, KRTreeBox const& b, KRMatrix4 const& b2a) const;
 
-    virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& b2a,
-                                   KRVectorArray* paLines) const;
-    virtual bool IntersectBoxLeaf(KRTreeBox const& box, KRAABBTreeNodeLeaf const* pLeaf, KRMatrix4 const& m) const;
-
     bool GetIntersectionLine(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& mA,
                              KRMatrix4 const& mB, KRVectorArray* paLines) const;
     bool GetIntersectionLine(KRAABBTreeNodeLeafConstPtrArray const& aLeavesA,
@@ -203,16 +213,12 @@ public:
 
     int GetTreeSize() const;
     int GetTreeSize(KRAABBTreeNode const* pNode) const;
-    virtual int GetTreeNodeSize(KRAABBTreeNode const* pNode) const;
     // Sum of the depths of the terminal nodes below pNode (pNode at iDepth);
     // lowers *piMin and raises *piMax to the terminal depths seen.
     int GetTreeHeight(KRAABBTreeNode const* pNode, int iDepth, int* piMin, int* piMax) const;
     KRString GetTreeInfo() const;
 
 protected:
-    // Fills m_ppLeaves (one block of m_iNumLeaves pointers, allocated with
-    // new[]) and each leaf's box and m_iId.
-    virtual void CreateLeaves() = 0;
     // Replaces the leaves first..last by one group node; frees the leaves and
     // clears their slots.
     virtual KRAABBTreeNodeLeafGroup* CreateGroupNode(int iStartIdx, int iEndIdx);

@@ -2,6 +2,7 @@
 
 #include "EngineTestRandom.h"
 #include "EngineTestSupport.h"
+#include "ExpectAssert.h"
 #include "KROBoundingBox.h"
 #include "KROMatrix4.h"
 #include "KROVectorArray.h"
@@ -750,4 +751,31 @@ TEST(KRAABBTree, MisuseIsReported)
     EXPECT_THROW(tree.GetTreeNodeSize(&undefined), std::logic_error);
     krtest::ContinueOnAssert cont;
     EXPECT_EQ(tree.GetTreeNodeSize(&undefined), 0);
+}
+
+TEST(KRAABBTree, PointWalkReportsBrokenNodesWithTheirConditions)
+{
+    const KRVector p(0.5, 0.5, 0.5);
+    KRAABBTreeNodeLeafConstPtrArray found;
+    KRAABBTreeNodeLeaf outside;
+    outside.m_boundingBox = Box(2, 2, 2, 3, 3, 3);
+    krtest::ExpectAssert([&] { KRAABBTree::FindPoint(p, &outside, &found, 0.0); },
+                         "pNode->m_boundingBox.PointInBox(point, tolerance)");
+
+    KRAABBTreeNode undefined;
+    undefined.m_boundingBox = Box(0, 0, 0, 1, 1, 1);
+    krtest::ExpectAssert([&] { KRAABBTree::FindPoint(p, &undefined, &found, 0.0); },
+                         "pNode->m_cNodeType != KR_AB_UNDEFINED");
+
+    KRAABBTreeNode unknown;
+    unknown.m_cNodeType = static_cast<KRAABBTreeNodeType>(7);
+    unknown.m_boundingBox = Box(0, 0, 0, 1, 1, 1);
+    krtest::ExpectAssert([&] { KRAABBTree::FindPoint(p, &unknown, &found, 0.0); },
+                         "pNode->m_cNodeType == KR_AB_INTERNAL");
+
+    KRAABBTreeNodeInternal childless;
+    childless.m_boundingBox = Box(0, 0, 0, 1, 1, 1);
+    krtest::ExpectAssert([&] { KRAABBTree::FindPoint(p, &childless, &found, 0.0); },
+                         "pIntNode->m_pLeft && pIntNode->m_pRight");
+    EXPECT_EQ(found.GetSize(), 0);
 }
