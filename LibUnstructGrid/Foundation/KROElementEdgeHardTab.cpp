@@ -184,11 +184,12 @@ const int* BuildHardTab()
 
 } // namespace
 
-// Filled during library load, before any caller can cut an element.
-static const int* const sg_piHardTab = BuildHardTab();
-
 int KRLookupElementEdgeHardTab(int iHardTabIndex, int iEdge)
 {
+    // Built on first use, so a caller running during another unit's static
+    // initialisation still finds it filled.
+    static const int* const sg_piHardTab = BuildHardTab();
+
     ZVL_ASSERT_RETURN((iHardTabIndex >= 0) && (iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES), -1);
     ZVL_ASSERT_RETURN((iEdge >= 0) && (iEdge < KR_ELEMENTEDGE_HARDTAB_NUMEDGES), -1);
     return sg_piHardTab[iHardTabIndex * KR_ELEMENTEDGE_HARDTAB_NUMEDGES + iEdge];
