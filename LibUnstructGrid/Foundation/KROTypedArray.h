@@ -75,6 +75,27 @@ struct KRTypedArrayTextsFor<float>
 #define KR_ASSERT_AS(cond, text) \
     ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
 
+// Checks a copy of items out of a source array of iNumSrcItems items, with
+// texts naming that source, and resolves a count of -1 to the rest of the
+// source. False when nothing may be copied.
+inline bool KRCheckCopyRange(int iNumSrcItems, int& iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex,
+                             const KRTypedArrayTexts& texts)
+{
+    ZVL_ASSERT(iNumItemsToCopy >= -1);
+    KR_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
+    ZVL_ASSERT(iStartDstIndex >= 0);
+    ZVL_ASSERT(iStartSrcIndex >= 0);
+    KR_ASSERT_AS(iStartSrcIndex < iNumSrcItems, texts.pszSrcStart);
+    if (iStartSrcIndex < 0 || iStartSrcIndex >= iNumSrcItems || iStartDstIndex < 0)
+        return false;
+    if (iNumItemsToCopy == -1)
+    {
+        iNumItemsToCopy = iNumSrcItems - iStartSrcIndex;
+        KR_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems, texts.pszAllFit);
+    }
+    return iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex;
+}
+
 template <class T>
 class KRTypedArray : public KRArray
 {
@@ -465,19 +486,7 @@ void KRTypedArray<T>::CopyData(const T* pData, int iNumItems, int iStartDstIndex
 template <class T>
 void KRTypedArray<T>::CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex)
 {
-    ZVL_ASSERT(iNumItemsToCopy >= -1);
-    KR_ASSERT_AS(iNumItemsToCopy <= aValues.GetNumItems() - iStartSrcIndex, kTexts.pszCountFits);
-    ZVL_ASSERT(iStartDstIndex >= 0);
-    ZVL_ASSERT(iStartSrcIndex >= 0);
-    KR_ASSERT_AS(iStartSrcIndex < aValues.GetNumItems(), kTexts.pszSrcStart);
-    if (iStartSrcIndex < 0 || iStartSrcIndex >= aValues.GetNumItems() || iStartDstIndex < 0)
-        return;
-    if (iNumItemsToCopy == -1)
-    {
-        iNumItemsToCopy = aValues.GetNumItems() - iStartSrcIndex;
-        KR_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= aValues.GetNumItems(), kTexts.pszAllFit);
-    }
-    if (iNumItemsToCopy < 0 || iNumItemsToCopy > aValues.GetNumItems() - iStartSrcIndex)
+    if (!KRCheckCopyRange(aValues.GetNumItems(), iNumItemsToCopy, iStartDstIndex, iStartSrcIndex, kTexts))
         return;
     const T* pSrcData = aValues.m_pData + iStartSrcIndex;
     ZVL_ASSERT(pSrcData);

@@ -356,19 +356,8 @@ KRVector KRVectorFloatArray::GetKRVector(int iIndex) const
 void KRVectorFloatArray::CopyData(const KRVectorArray& aValues, int iNumItemsToCopy, int iStartDstIndex,
                                   int iStartSrcIndex)
 {
-    ZVL_ASSERT(iNumItemsToCopy >= -1);
-    ZVL_ASSERT(iNumItemsToCopy <= aValues.GetNumItems() - iStartSrcIndex);
-    ZVL_ASSERT(iStartDstIndex >= 0);
-    ZVL_ASSERT(iStartSrcIndex >= 0);
-    ZVL_ASSERT(iStartSrcIndex < aValues.GetNumItems());
-    if (iStartSrcIndex < 0 || iStartSrcIndex >= aValues.GetNumItems() || iStartDstIndex < 0)
-        return;
-    if (iNumItemsToCopy == -1)
-    {
-        iNumItemsToCopy = aValues.GetNumItems() - iStartSrcIndex;
-        ZVL_ASSERT(iNumItemsToCopy >= 0 && iNumItemsToCopy <= aValues.GetNumItems());
-    }
-    if (iNumItemsToCopy < 0 || iNumItemsToCopy > aValues.GetNumItems() - iStartSrcIndex)
+    if (!KRCheckCopyRange(aValues.GetNumItems(), iNumItemsToCopy, iStartDstIndex, iStartSrcIndex,
+                          KRTypedArrayTextsFor<KRVector>::kTexts))
         return;
     const double* pSrcData = aValues.GetRealPtr(iStartSrcIndex);
     ZVL_ASSERT_RETURN(pSrcData, );
