@@ -15,7 +15,14 @@ function(qln_glob_sources out)
 endfunction()
 
 # qln_add_tests(<name> <dir> <libs>...) builds one GoogleTest executable from
-# every *.cpp below <dir> and registers its tests with CTest.
+# every *.cpp below <dir> and registers it with CTest: as one entry per
+# executable by default (a sanitizer process per test case costs more than the
+# tests), or one entry per test case with QLN_TEST_PER_CASE, which suits
+# running a single case from an IDE.
+#
+# Test sources compile without optimisation: they are mostly GoogleTest macro
+# expansions, which the optimiser spends most of the build time on, and the
+# code under test keeps its own flags.
 function(qln_add_tests name dir)
   if(NOT QLN_BUILD_TESTS)
     return()
@@ -28,8 +35,14 @@ function(qln_add_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} qln_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       QLN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+  target_compile_options(${name} PRIVATE -O0)
+  if(QLN_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+  endif()
 endfunction()
 
 # qln_add_benchmark(<name> <source> <libs>...)
@@ -40,4 +53,24 @@ function(qln_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>...) builds a libFuzzer
+# harness (clang preset only) and registers a short run over its seed corpus
+# in <source dir>/corpus/<name>, so CI replays every finding kept there.
+function(qln_add_fuzzer name)
+  if(NOT QLN_BUILD_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set(corpus_arg)
+  if(EXISTS ${corpus})
+    set(corpus_arg ${corpus})
+  endif()
+  add_test(NAME ${name}
+           COMMAND $<TARGET_FILE:${name}> -runs=${QLN_FUZZ_RUNS} -max_len=65536 ${corpus_arg})
 endfunction()

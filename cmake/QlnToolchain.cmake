@@ -1,4 +1,4 @@
-# Compiler cache, fast linker and sanitizers, when the machine has them.
+# Compiler cache, fast linker, warnings and sanitizers, when the machine has them.
 find_program(QLN_CCACHE ccache)
 if(QLN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER "${QLN_CCACHE}")
@@ -11,8 +11,20 @@ if(QLN_LLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(QLN_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(QLN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Fuzz harnesses need clang's libFuzzer; every library is instrumented for
+# coverage, and only the harnesses link the fuzzer's main.
+if(QLN_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QLN_BUILD_FUZZERS needs clang (the clang preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies with apt-get, only those that are missing.
-# Quiet and quick when everything is already there.
+# Installs the build and test dependencies with apt-get, only those that are
+# missing, and generates the decimal-comma locale the number-reading tests run
+# under. Quiet and quick when everything is already there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev ccache locales
+          libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libbz2-dev libjpeg-dev libpng-dev libtinyxml-dev libzip-dev)
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -13,11 +18,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Numbers in files are read with a decimal point whatever the process locale;
+# the tests prove it under a locale whose decimal point is a comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "Generating locale de_DE.UTF-8"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Set up a fresh Debian machine, build everything with sanitizers, run all tests.
+# Set up a fresh Debian machine, build everything with sanitizers under g++ and
+# under clang (which also builds the fuzz harnesses), and run all tests of both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/env.sh
-cmake --preset ci
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+for preset in ci clang; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

@@ -23,6 +23,12 @@ const std::string& tempDir()
     return g_tempDir;
 }
 
+bool decimalCommaLocaleRequired()
+{
+    const char* pszValue = std::getenv("QLN_REQUIRE_DECIMAL_COMMA_LOCALE");
+    return pszValue && *pszValue && std::string(pszValue) != "0";
+}
+
 } // namespace qlntest
 
 int main(int argc, char** argv)

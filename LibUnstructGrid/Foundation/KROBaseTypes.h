@@ -16,17 +16,17 @@
 #include <cfloat>
 
 // The undefined double, written wherever a double value does not exist.
-const double KR_UNDEFINED_REAL = DBL_MAX;
+constexpr double KR_UNDEFINED_REAL = DBL_MAX;
 
 // Thresholds of the undefined tests (the float one is the single-precision
 // 2.99e38, exactly 2.9899999662667713e38).
-const double KR_UNDEFINED_REAL_LIMIT = 1e308;
-const float KR_UNDEFINED_FLOAT_LIMIT = 2.99e38f;
+constexpr double KR_UNDEFINED_REAL_LIMIT = 1e308;
+constexpr float KR_UNDEFINED_FLOAT_LIMIT = 2.99e38f;
 
 // Relative tolerances of KRFeq (KROMath.h).
-const double KR_DOUBLE_TOLERANCE = 1e-12;
-const double KR_REAL_TOLERANCE = 1e-12;
-const float KR_FLOAT_TOLERANCE = 1e-6f;
+constexpr double KR_DOUBLE_TOLERANCE = 1e-12;
+constexpr double KR_REAL_TOLERANCE = 1e-12;
+constexpr float KR_FLOAT_TOLERANCE = 1e-6f;
 
 // True when the value is not below the threshold; NaN counts as undefined.
 inline bool KRIsUndefined(double dValue) { return !(dValue < KR_UNDEFINED_REAL_LIMIT); }

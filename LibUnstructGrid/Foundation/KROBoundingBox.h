@@ -20,7 +20,7 @@ class KRVectorArray;
 
 // Corner value of the empty (reset) box: the single-precision 1e30 widened to
 // double, exactly 1.0000000150474662e30.
-const double KR_BOX_RESET_VALUE = static_cast<double>(1e30f);
+constexpr double KR_BOX_RESET_VALUE = static_cast<double>(1e30f);
 
 class KRBox
 {

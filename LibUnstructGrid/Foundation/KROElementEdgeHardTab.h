@@ -4,8 +4,8 @@
 // edges, written as a bit mask over the element type's edge list, the edges
 // in the order in which the cut polygon's points are made.
 
-const int KR_ELEMENTEDGE_HARDTAB_NUMENTRIES = 4096; // one entry per mask of 12 edges
-const int KR_ELEMENTEDGE_HARDTAB_NUMEDGES = 12;     // slots of one entry
+constexpr int KR_ELEMENTEDGE_HARDTAB_NUMENTRIES = 4096; // one entry per mask of 12 edges
+constexpr int KR_ELEMENTEDGE_HARDTAB_NUMEDGES = 12;     // slots of one entry
 
 // Slot iEdge of entry iHardTabIndex: an edge number, or -1 past the entry's
 // last edge (and for arguments out of range, after the assertion).

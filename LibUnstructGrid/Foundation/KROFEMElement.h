@@ -40,7 +40,7 @@ enum KRFEMElementType : int
     KRFEM_NULL_ELEMENT = 22,
 };
 
-const int KRFEM_NUM_ELEMENT_TYPES = 23;
+constexpr int KRFEM_NUM_ELEMENT_TYPES = 23;
 
 // One drawing polygon: a triangle on a face, a beam segment or the point.
 struct KRFEMElementPolygon

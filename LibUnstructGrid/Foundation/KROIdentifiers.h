@@ -14,7 +14,7 @@
 // The kind of item a part item or a selection refers to. The values are
 // stored in property values; 3, 6, 7, 8 and 13 are kinds of the selection
 // code without names here.
-enum KRItemType
+enum KRItemType : int
 {
     KR_ITEM_NONE = 0,
     KR_ITEM_NODE = 1,

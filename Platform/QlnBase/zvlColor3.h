@@ -13,7 +13,7 @@ class Color3
 {
 public:
     // The named colours; values 0 to 36.
-    enum ColorIdent
+    enum ColorIdent : int
     {
         RED, GREEN, BLUE, YELLOW, CYAN, MAGENTA, WHITE, BLACK,
         LIGHT_GRAY, GRAY, DARK_GRAY, BROWN, CRIMSON,

@@ -186,7 +186,8 @@ TEST(Element, CopiesConnectivityNodesAndUserProperties)
     EXPECT_EQ(-1, copy.GetUserProperty(0));
     EXPECT_EQ(55, copy.GetUserProperty(1));
 
-    copy = copy;
+    KRElement& self = copy;
+    copy = self; // self-assignment keeps the data
     EXPECT_EQ(2, copy.GetNodes()[1].GetID());
 }
 

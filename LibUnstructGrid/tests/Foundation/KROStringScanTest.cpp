@@ -366,8 +366,7 @@ TEST(KRStringScan, ReadsNumbersIndependentOfLocale)
     float fFirst = 0.0f;
     {
         krtest::DecimalCommaLocale commaLocale;
-        if (!commaLocale.Active())
-            GTEST_SKIP() << "no locale with a decimal comma installed";
+        QLN_NEED_DECIMAL_COMMA_LOCALE(commaLocale);
         dPoint = KRString(L"1.5").AsDouble(-1.0);
         dComma = KRString(L"1,5").AsDouble(-1.0);
         fFirst = KRString(L"x=2.5;").GetFirstFloat(0);

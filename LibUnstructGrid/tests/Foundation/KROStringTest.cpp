@@ -142,7 +142,8 @@ TEST(KRString, AssignmentResetsSearchPositionAndIsSafeOnOwnText)
     s.Assign(~s, 3);
     EXPECT_EQ(L"wor", Text(s));
     EXPECT_EQ(4, s.GetBufferLength());
-    s = s;
+    const KRString& self = s;
+    s = self;
     EXPECT_EQ(L"wor", Text(s));
 
     // An embedded terminator ends the text.

@@ -172,8 +172,7 @@ TEST(KRUtils, ReadsDecimalPointWhateverTheLocale)
     bool bVector = false;
     {
         krtest::DecimalCommaLocale commaLocale;
-        if (!commaLocale.Active())
-            GTEST_SKIP() << "no locale with a decimal comma installed";
+        QLN_NEED_DECIMAL_COMMA_LOCALE(commaLocale);
         bDouble = KRStrToDouble(KRString(L"1.5"), &dValue);
         bVector = KRStrToVector(KRString(L"0.5, 1.5, 2.5"), &v, true);
     }
