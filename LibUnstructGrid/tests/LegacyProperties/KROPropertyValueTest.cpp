@@ -488,7 +488,8 @@ TEST(KRPropertyValue, CopiesOfPointerValuesHoldTheirOwnReference)
         assigned.SetPointer(pObject);
         assigned = original;   // the same object: the count stays right
         EXPECT_EQ(pObject->refCount(), 3);
-        assigned = assigned;
+        KRPropertyValue& self = assigned;
+        assigned = self;
         EXPECT_EQ(pObject->refCount(), 3);
 
         KRPropertyValue plain(7);
