@@ -155,7 +155,7 @@ bool KRIntArray::DeleteByValue(int iValue)
         if (m_pData[i] != iValue)
             m_pData[iKept++] = m_pData[i];
     const bool bRemoved = iKept != m_iNumItems;
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     return bRemoved;
 }
 
@@ -170,7 +170,7 @@ bool KRIntArray::DeleteByValue(const KRIntArray& aiValues)
         if (!std::binary_search(remove.begin(), remove.end(), m_pData[i]))
             m_pData[iKept++] = m_pData[i];
     const bool bRemoved = iKept != m_iNumItems;
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     return bRemoved;
 }
 
@@ -559,7 +559,7 @@ void KRIntArray::Intersect(const KRIntArray& aiValues)
     for (int i = 0; i < m_iNumItems; ++i)
         if (lookup.IndexBinSearch(m_pData[i]) >= 0)
             m_pData[iKept++] = m_pData[i];
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
 }
 
 void KRIntArray::GetUniqueItems(KRIntArray* paiUniqueItems) const
@@ -598,7 +598,7 @@ void KRIntArray::RemoveDuplicates(bool bSorted)
         return;
     // As if assigned a fresh result: allocation of the former item count,
     // automatic step.
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     if (m_iNumAllocated != iFormerCount)
         Realloc(iFormerCount, -1, false);
     m_iGrowBy = -1;

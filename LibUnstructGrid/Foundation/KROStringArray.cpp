@@ -1,8 +1,7 @@
 // String array: storage follows the typed-array contract with object
-// elements. The observable allocation (GetNumAllocated) follows the engine's
-// step rule exactly; behind it the real buffer grows geometrically, so a long
-// run of AddGrow copies each string only a constant number of times on
-// average. Joins compute the final length first and reserve it once, so
+// elements (KROTypedArray.h says how growth stays amortised constant, so a
+// long run of AddGrow copies each string only a constant number of times on
+// average). Joins compute the final length first and reserve it once, so
 // joining n items is linear.
 
 #include "KROStringArray.h"
@@ -28,7 +27,7 @@ void KRStringArray::Realloc(int iNewSize, int iGrowBy, bool bSetNumItems)
     if (iSize == m_iNumAllocated && (iNewSize > 0 || iNewSize == -1) && !m_bSharedData)
     {
         if (bSetNumItems)
-            m_iNumItems = m_iNumAllocated;
+            SetItemCount(m_iNumAllocated);
         return;
     }
     Base::Realloc(iNewSize, iGrowBy, bSetNumItems);
@@ -260,7 +259,7 @@ void KRStringArray::RemoveDuplicates(bool bSorted)
             ++iNumKept;
         }
     }
-    m_iNumItems = iNumKept;
+    SetItemCount(iNumKept);
 }
 
 // ---------------------------------------------------------------------------
