@@ -8,10 +8,6 @@
 #include <utility>
 #include <vector>
 
-// Assertion whose reported text names the buffer as the engine always has.
-#define KR_ASSERT_TEXT(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
-
 namespace {
 
 // Sum with wrap-around instead of signed overflow.
@@ -256,7 +252,7 @@ void KRIntArray::Offset(int iDelta, bool bSkipUndefined)
 
 void KRIntArray::Reverse()
 {
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     for (int i = 0, j = m_iNumItems - 1; i < j; ++i, --j)
         std::swap(m_pData[i], m_pData[j]);
 }
@@ -321,7 +317,7 @@ bool KRIntArray::CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNe
     ZVL_ASSERT(piNewMaxIndex);
     if (!paiMapping || !piNewMaxIndex || paiMapping == this || m_iNumItems == 0)
         return false;
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     if (iMaxIndex == -1)
         FindMinMax(nullptr, &iMaxIndex, 0, -1, false);
     ZVL_ASSERT(iMaxIndex >= 0);
@@ -397,7 +393,7 @@ void KRIntArray::Sort(bool bCheckFirst)
 
 int* KRIntArray::GetSortedIndex(bool bCheckFirst) const
 {
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     if (m_iNumItems <= 0 || !m_pData)
         return nullptr;
     int* piIndices = new int[static_cast<size_t>(m_iNumItems)];

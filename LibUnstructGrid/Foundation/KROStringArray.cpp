@@ -12,10 +12,6 @@
 
 #include <climits>
 
-// Assertion whose reported text names the string buffer as the engine always has.
-#define KR_ASSERT_TEXT(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
-
 // ---------------------------------------------------------------------------
 // Storage
 
@@ -155,7 +151,7 @@ bool KRStringArray::CheckSearchRange(int iStartIndex, int& iStopIndex) const
 {
     if (iStopIndex == -1)
         iStopIndex = m_iNumItems - 1;
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     ZVL_ASSERT(iStartIndex >= 0 && iStartIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= 0 && iStopIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= iStartIndex);
@@ -219,7 +215,7 @@ void KRStringArray::Sort(bool bCheckFirst)
 
 bool KRStringArray::IsSorted() const
 {
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     for (int i = 0; i + 1 < m_iNumItems; ++i)
         if (m_pData[i] > m_pData[i + 1])
             return false;
@@ -228,7 +224,7 @@ bool KRStringArray::IsSorted() const
 
 int* KRStringArray::GetSortedIndex(bool bCheckFirst) const
 {
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     if (!m_pData || m_iNumAllocated == 0)
         return nullptr;
     int* piIndex = new int[static_cast<size_t>(m_iNumAllocated)];

@@ -80,9 +80,8 @@ struct KRTypedArrayTextsFor<float>
     static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
 };
 
-// An assertion whose reported condition text is given rather than spelled.
-#define KR_ASSERT_AS(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
+// The former engine name of ZVL_ASSERT_AS, kept for code written against it.
+#define KR_ASSERT_AS ZVL_ASSERT_AS
 
 // Checks a copy of items out of a source array of iNumSrcItems items, with
 // texts naming that source, and resolves a count of -1 to the rest of the
@@ -91,16 +90,16 @@ inline bool KRCheckCopyRange(int iNumSrcItems, int& iNumItemsToCopy, int iStartD
                              const KRTypedArrayTexts& texts)
 {
     ZVL_ASSERT(iNumItemsToCopy >= -1);
-    KR_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
+    ZVL_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
     ZVL_ASSERT(iStartDstIndex >= 0);
     ZVL_ASSERT(iStartSrcIndex >= 0);
-    KR_ASSERT_AS(iStartSrcIndex < iNumSrcItems, texts.pszSrcStart);
+    ZVL_ASSERT_AS(iStartSrcIndex < iNumSrcItems, texts.pszSrcStart);
     if (iStartSrcIndex < 0 || iStartSrcIndex >= iNumSrcItems || iStartDstIndex < 0)
         return false;
     if (iNumItemsToCopy == -1)
     {
         iNumItemsToCopy = iNumSrcItems - iStartSrcIndex;
-        KR_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems, texts.pszAllFit);
+        ZVL_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems, texts.pszAllFit);
     }
     return iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex;
 }
@@ -577,7 +576,7 @@ void KRTypedArray<T>::AssignFrom(const KRTypedArray& other, bool bTakeGrowBy)
 template <class T>
 void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
 {
-    KR_ASSERT_AS(pData, kTexts.pszDataPtr);
+    ZVL_ASSERT_AS(pData, kTexts.pszDataPtr);
     ZVL_ASSERT(iNumItems > 0);
     if (!pData || iNumItems <= 0)
         return;
@@ -604,7 +603,7 @@ template <class T>
 void KRTypedArray<T>::AddArray(const KRTypedArray& aValues)
 {
     const int iNum = aValues.m_iNumItems;
-    KR_ASSERT_AS((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated, kTexts.pszAddFits);
+    ZVL_ASSERT_AS((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated, kTexts.pszAddFits);
     if (m_iNumItems + iNum > m_iNumAllocated)
         return;
     CopySlots(m_pData + m_iNumItems, aValues.m_pData, iNum);
@@ -625,7 +624,7 @@ template <class T>
 void KRTypedArray<T>::AddValues(const T* pValues, int iNumItems)
 {
     ZVL_ASSERT((m_iNumItems + iNumItems) <= m_iNumAllocated);
-    KR_ASSERT_AS(pValues, kTexts.pszValues);
+    ZVL_ASSERT_AS(pValues, kTexts.pszValues);
     ZVL_ASSERT(iNumItems >= 0);
     if (!pValues || iNumItems < 0 || m_iNumItems + iNumItems > m_iNumAllocated)
         return;
@@ -727,8 +726,8 @@ void KRTypedArray<T>::AddKeepNumItems(T value)
 template <class T>
 void KRTypedArray<T>::FillAllItems(T value, const char* pszBufferAssert)
 {
-    if (pszBufferAssert && !m_pData)
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, pszBufferAssert, nullptr);
+    if (pszBufferAssert)
+        ZVL_ASSERT_AS(m_pData, pszBufferAssert);
     for (int i = 0; i < m_iNumAllocated; ++i)
         m_pData[i] = value;
     NoteAllocationValued();
