@@ -10,10 +10,9 @@
 #include "KROString.h"
 
 #include "zvlAssert.h"
+#include "zvlNumberParser.h"
 #include "zvlString.h"
 #include "zvlSystem.h"
-
-#include <locale.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -1289,12 +1288,6 @@ int KRString::GetNumFloats()
 
 namespace {
 
-locale_t ClassicLocale()
-{
-    static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return s_locale;
-}
-
 // The value of the leading decimal integer (after whitespace and an optional
 // sign) when there is one and it lies within [iMin, iMax].
 bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue)
@@ -1317,13 +1310,12 @@ bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long
     return true;
 }
 
-// wcstod over the whole text: fails when anything but whitespace follows the
-// number.
+// A number in the forms of wcstod over the whole text: fails when anything
+// but whitespace follows the number.
 bool ReadWholeDouble(const wchar_t* psz, double& dValue)
 {
-    wchar_t* pEnd = nullptr;
-    const locale_t classic = ClassicLocale();
-    dValue = classic ? wcstod_l(psz, &pEnd, classic) : std::wcstod(psz, &pEnd);
+    const wchar_t* pEnd = nullptr;
+    dValue = zvl::NumberParser::parseDouble(psz, &pEnd);
     if (!pEnd) return false;
     for (; *pEnd; ++pEnd)
     {
