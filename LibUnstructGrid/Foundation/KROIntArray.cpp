@@ -1,5 +1,6 @@
 #include "KROIntArray.h"
 
+#include "KRORange.h"
 #include "KROSort.h"
 #include "KROSortedIntArray.h"
 
@@ -177,41 +178,8 @@ bool KRIntArray::FindMinMax(int* piMin, int* piMax, int iStartIndex, int iNumIte
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
     if (iEnd < 0 || iEnd <= iStartIndex)
         return false;
-    int iMin = 0;
-    int iMax = 0;
-    if (bSkipUndefined)
-    {
-        iMin = INT_MAX;
-        iMax = -2147483646;
-        for (int i = iStartIndex; i < iEnd; ++i)
-        {
-            const int iValue = m_pData[i];
-            if (iValue == INT_MAX)
-                continue;
-            if (iValue < iMin)
-                iMin = iValue;
-            if (iValue > iMax)
-                iMax = iValue;
-        }
-        if (iMin > iMax)
-            return false;
-    }
-    else
-    {
-        iMin = iMax = m_pData[iStartIndex];
-        for (int i = iStartIndex + 1; i < iEnd; ++i)
-        {
-            if (m_pData[i] < iMin)
-                iMin = m_pData[i];
-            if (m_pData[i] > iMax)
-                iMax = m_pData[i];
-        }
-    }
-    if (piMin)
-        *piMin = iMin;
-    if (piMax)
-        *piMax = iMax;
-    return true;
+    return krrange::ScanMinMax(m_pData + iStartIndex, iEnd - iStartIndex, bSkipUndefined, INT_MAX, -2147483646, piMin,
+                               piMax);
 }
 
 int KRIntArray::Sum(int iStartIndex, int iNumItems, bool bUndefined) const
