@@ -30,6 +30,7 @@
 
 class KRElementExpansionManager;
 class KRHash;
+class KRIFS;
 struct KRHashElement;
 
 namespace zvl {
@@ -220,6 +221,16 @@ public:
                         unsigned char* pubNodeB) const;
     // New array (the caller deletes it) of two nodes per edge.
     KRIntArray* GetElementEdges(int iElementIndex) const;
+    // Polygons and node indices that CreateIFSFromElement adds for surface
+    // iSurf (-1: the whole element); a polyhedron face of m nodes gives its
+    // fan of m - 2 triangles.
+    void GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
+                                   int* piNumConnects, bool bFirstOrder) const;
+    // Adds the polygons of one element (piNodeIndices: its node list) or of
+    // one of its surfaces to the face set, with the element as source index
+    // and the surface as sub-index; false when an append fails.
+    bool CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices, KRIFS* pIFS,
+                              int iSurf, bool bFirstOrder) const;
     // Appends the fan triangles of a polyhedron face; the number appended.
     int AddTrianglesFromPolyhedronSurface(std::vector<unsigned int>* pTrianglesIndices, const int* piNodeIndices,
                                           int iElementIndex, int iSurf) const;
@@ -267,6 +278,15 @@ public:
     bool IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags, unsigned char ubMask,
                           unsigned char ubValue) const;
 
+    // The face set of the visible elements (computing the neighbours first):
+    // every surface, or with bVisibleSurfacesOnly those not covered by a
+    // visible neighbour; lines and points of elements without surfaces. Each
+    // element's source flag is 1 when it gave no polygon, OR its flag byte.
+    // False (and the face set freed) when a polygon cannot be added; the face
+    // set is left alone when there is nothing to add.
+    bool CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue,
+                   bool bVisibleSurfacesOnly, bool bFirstOrder);
+
     // ------------------------------------------------------------------
     // Elements around a node or an edge (appended; out is not cleared)
 
@@ -303,6 +323,13 @@ private:
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;
+    // Whether surface iSurface of element iIndex is not covered by a visible
+    // neighbour, from the neighbour arrays without reports.
+    bool SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                          unsigned char ubValue) const;
+    // The element's node list when it holds at least its type's nodes (any
+    // count for a polyhedron), else null. No report.
+    const int* CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const;
     // The type of element iIndex without reports (index known valid).
     KRFEMElementType TypeAt(int iIndex) const
     {

@@ -1,6 +1,6 @@
 // Topology of an element block: faces, edges, the running numbering of the
-// faces of all elements, neighbours across faces, visibility and the search
-// for elements around a node or an edge.
+// faces of all elements, neighbours across faces, visibility, face sets and
+// the search for elements around a node or an edge.
 //
 // Neighbours: every face of a volume element goes into a hash bucket chosen
 // by a key of its global nodes that ignores their order, so the two sides of
@@ -20,7 +20,9 @@
 
 #include "KRODataFEMElements.h"
 
+#include "KROFEMElementSurface.h"
 #include "KROHash.h"
+#include "KROIFS.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -868,6 +870,173 @@ bool KRDataFEMElements::IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, c
     if (!GetNeighbour(iElementIndex, iSurfaceIndex, &iNeighbour) || iNeighbour < 0)
         return true;
     return !IsElementVisible(iNeighbour, pubFlags, ubMask, ubValue);
+}
+
+// ---------------------------------------------------------------------------
+// Face sets
+//
+// CreateIFS counts first and allocates the face set once, then fills it
+// without growth; both passes take the same elements and surfaces, and an
+// element whose node list is shorter than its type needs is left out of both.
+
+const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
+{
+    int iStart = 0;
+    int iNumNodes = 0;
+    if (!ElementRange(iIndex, &iStart, &iNumNodes) || !KRFEMIsValidElementType(type))
+        return nullptr;
+    if (type != KRFEM_POLYHEDRONS && iNumNodes < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumNodes)
+        return nullptr;
+    *piNumNodes = iNumNodes;
+    return m_aiElementNodes.GetDataPtr() + iStart;
+}
+
+bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                                         unsigned char ubValue) const
+{
+    if (m_bNoVolumeElements || !m_paiNeighbours || !m_paiElementSurfaceStart ||
+        iIndex >= m_paiElementSurfaceStart->GetNumItems())
+        return true;
+    const long long iPos = static_cast<long long>(m_paiElementSurfaceStart->GetDataPtr()[iIndex]) + iSurface;
+    if (iPos < 0 || iPos >= m_paiNeighbours->GetNumItems())
+        return true;
+    const int iNeighbour = m_paiNeighbours->GetDataPtr()[iPos];
+    if (iNeighbour < 0 || iNeighbour >= GetNumElements())
+        return true;
+    return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
+}
+
+void KRDataFEMElements::GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
+                                                  int* piNumConnects, bool bFirstOrder) const
+{
+    ZVL_ASSERT_RETURN(piNumPolys && piNumConnects, );
+    *piNumPolys = 0;
+    *piNumConnects = 0;
+    if (type != KRFEM_POLYHEDRONS)
+    {
+        KRFEMGetPolygonInfoFromElement(type, iSurf, piNumPolys, piNumConnects, bFirstOrder);
+        return;
+    }
+    ZVL_ASSERT_RETURN(iElementIndex >= 0 && static_cast<size_t>(iElementIndex) < m_elementPolyhedronIndexArray.size(), );
+    ZVL_ASSERT_RETURN(m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)] >= 0, );
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes = ElementRange(iElementIndex, &iStart, &iNumElementNodes)
+                                  ? SurfaceLocalNodes(iElementIndex, type, iSurf, false, iNumElementNodes, &pubLocal)
+                                  : -1;
+    if (iNumNodes < 3)
+        return;
+    *piNumPolys = iNumNodes - 2;
+    *piNumConnects = 3 * iNumNodes - 6;
+}
+
+bool KRDataFEMElements::CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices,
+                                             KRIFS* pIFS, int iSurf, bool bFirstOrder) const
+{
+    if (type != KRFEM_POLYHEDRONS)
+        return KRCreateIFSFromElement(type, piNodeIndices, pIFS, iElementIndex, iSurf, bFirstOrder);
+    ZVL_ASSERT_RETURN(piNodeIndices, false);
+    ZVL_ASSERT_RETURN(pIFS, false);
+    ZVL_ASSERT_RETURN(iSurf >= 0, false);
+    ZVL_ASSERT_RETURN(PolyhedronOf(iElementIndex) >= 0, false);
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes = ElementRange(iElementIndex, &iStart, &iNumElementNodes)
+                                  ? SurfaceLocalNodes(iElementIndex, type, iSurf, false, iNumElementNodes, &pubLocal)
+                                  : -1;
+    const unsigned char ubSurface = static_cast<unsigned char>(std::min(iSurf, 255));
+    for (int j = 0; j + 2 < iNumNodes; ++j)
+    {
+        const unsigned char aubTriangle[3] = {pubLocal[0], pubLocal[j + 1], pubLocal[j + 2]};
+        if (!pIFS->AddElementPolygon(piNodeIndices, aubTriangle, 3, iElementIndex, ubSurface))
+            return false;
+    }
+    return true;
+}
+
+bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask,
+                                  unsigned char ubValue, bool bVisibleSurfacesOnly, bool bFirstOrder)
+{
+    ZVL_ASSERT_RETURN(pIFS, false);
+    ComputeNeighbourInformation();
+    const int iNumElements = GetNumElements();
+    auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
+
+    // Counting pass.
+    long long iNumPolys = 0;
+    long long iNumConnects = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        if (!visible(e))
+            continue;
+        const KRFEMElementType type = TypeAt(e);
+        int iNumNodes = 0;
+        if (!CheckedElementNodes(e, type, &iNumNodes))
+            continue;
+        const int iNumSurfaces = SurfaceCount(e, type);
+        if (iNumSurfaces <= 0)
+        {
+            ZVL_ASSERT(type != KRFEM_POLYHEDRONS);
+            if (type == KRFEM_POLYHEDRONS)
+                continue;
+            iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
+            iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
+            continue;
+        }
+        for (int s = 0; s < iNumSurfaces; ++s)
+        {
+            if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
+                continue;
+            int iPolys = 0;
+            int iConnects = 0;
+            GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
+            iNumPolys += iPolys;
+            iNumConnects += iConnects;
+        }
+    }
+    if (iNumPolys <= 0 || iNumConnects <= 0)
+        return true;
+    ZVL_ASSERT_RETURN(iNumPolys < INT_MAX && iNumConnects < INT_MAX, false);
+    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, iNumElements, true, false,
+                        false))
+        return false;
+
+    // Filling pass.
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        bool bAdded = false;
+        const KRFEMElementType type = TypeAt(e);
+        int iNumNodes = 0;
+        const int* piNodes = visible(e) ? CheckedElementNodes(e, type, &iNumNodes) : nullptr;
+        if (piNodes)
+        {
+            const int iNumSurfaces = SurfaceCount(e, type);
+            if (iNumSurfaces <= 0 && type != KRFEM_POLYHEDRONS)
+            {
+                if (!CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder))
+                {
+                    pIFS->Free();
+                    return false;
+                }
+                bAdded = true;
+            }
+            for (int s = 0; s < iNumSurfaces; ++s)
+            {
+                if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
+                    continue;
+                if (!CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder))
+                {
+                    pIFS->Free();
+                    return false;
+                }
+                bAdded = true;
+            }
+        }
+        pIFS->SetSourceFlag(e, static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0)));
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "KRODataFEMElements.h"
 
 #include "KROElementExpansionManager.h"
+#include "KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
@@ -599,6 +600,12 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
                 std::vector<unsigned int> triangles;
                 block->AddTrianglesFromPolyhedronSurface(&triangles, aiBuffer, e, s);
             }
+        }
+        for (bool bFirstOrder : {false, true})
+        {
+            KRIFS ifs;
+            block->CreateIFS(&ifs, nullptr, 0, 0, true, bFirstOrder);
+            block->CreateIFS(&ifs, nullptr, 0, 0, false, bFirstOrder);
         }
         block->ComputeElementSurfaceNodeStartArray(&aiValues);
         block->GetElementsFromNode(8, &aiValues);

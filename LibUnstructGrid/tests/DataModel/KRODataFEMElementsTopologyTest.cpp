@@ -1,5 +1,7 @@
 #include "KRODataFEMElements.h"
 
+#include "KROIFS.h"
+
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -476,6 +479,146 @@ TEST(KRDataFEMElements, NeighbourQueriesCheckTheirArguments)
     ExpectAssert([&] { block->GetNeighbour(1, 0, &iNeighbour); }, "iElementIndex < GetNumElements()");
     ExpectAssert([&] { block->GetNeighbour(0, 6, &iNeighbour); },
                  "iSurfaceIndex < GetNumElementSurfaces(iElementIndex, GetElementType(iElementIndex))");
+}
+
+struct PolygonRecord
+{
+    int iSource;
+    int iSubIndex;
+    std::vector<int> nodes;
+    bool operator<(const PolygonRecord& o) const
+    {
+        return std::tie(iSource, iSubIndex, nodes) < std::tie(o.iSource, o.iSubIndex, o.nodes);
+    }
+};
+
+std::vector<PolygonRecord> Polygons(const KRIFS& ifs)
+{
+    std::vector<PolygonRecord> polygons;
+    for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+    {
+        int iStart = 0;
+        int iCount = 0;
+        EXPECT_TRUE(ifs.GetPolygonExtent(p, &iStart, &iCount));
+        PolygonRecord record{ifs.GetSourceIndex(p), ifs.GetSourceSubIndex(p), {}};
+        for (int i = 0; i < iCount; ++i)
+            record.nodes.push_back(ifs.GetConnects()->Get(iStart + i));
+        polygons.push_back(record);
+    }
+    return polygons;
+}
+
+std::vector<std::pair<int, int>> Faces(const std::vector<PolygonRecord>& polygons)
+{
+    std::set<std::pair<int, int>> faces;
+    for (const PolygonRecord& p : polygons)
+        faces.insert({p.iSource, p.iSubIndex});
+    return std::vector<std::pair<int, int>>(faces.begin(), faces.end());
+}
+
+TEST(KRDataFEMElements, FaceSetHoldsTheOuterSurfaces)
+{
+    struct Case
+    {
+        bool bVisibleOnly, bFirstOrder;
+        int iPolys, iConnects, iFaces;
+    };
+    for (const Case& c : {Case{true, false, 20, 60, 10}, Case{true, true, 10, 40, 10}, Case{false, false, 24, 72, 12},
+                          Case{false, true, 12, 48, 12}})
+    {
+        BlockRef block(krtest::MakeHexBlock(HexGrid{2, 1, 1}));
+        KRIFS* pIFS = new KRIFS;
+        KRRefCountClass::SafeAddRef(pIFS);
+        ASSERT_TRUE(block->CreateIFS(pIFS, nullptr, 0, 0, c.bVisibleOnly, c.bFirstOrder));
+        EXPECT_TRUE(block->IsNeighbourInformationComputed());
+        EXPECT_EQ(c.iPolys, pIFS->GetNumPolygons());
+        EXPECT_EQ(c.iConnects, pIFS->GetNumConnects());
+        const std::vector<std::pair<int, int>> faces = Faces(Polygons(*pIFS));
+        EXPECT_EQ(static_cast<size_t>(c.iFaces), faces.size());
+        const bool bHasShared = std::find(faces.begin(), faces.end(), std::make_pair(0, 3)) != faces.end();
+        EXPECT_EQ(!c.bVisibleOnly, bHasShared);
+        ASSERT_EQ(2, pIFS->GetNumSourceFlags());
+        EXPECT_EQ(0, pIFS->GetSourceFlags()[0]);
+        if (c.bFirstOrder)
+        {
+            // The bottom face of the first cell, outward.
+            const std::vector<PolygonRecord> polygons = Polygons(*pIFS);
+            EXPECT_EQ((std::vector<int>{0, 3, 4, 1}), polygons[0].nodes);
+        }
+        KRRefCountClass::SafeRelease(pIFS);
+    }
+}
+
+TEST(KRDataFEMElements, FaceSetShowsTheFacesTowardsHiddenElements)
+{
+    BlockRef block(krtest::MakeHexBlock(HexGrid{2, 1, 1}));
+    const unsigned char aubFlags[2] = {0x04, 0x05};   // element 1 fails mask 1 == 0
+    KRIFS ifs;
+    ASSERT_TRUE(block->CreateIFS(&ifs, aubFlags, 0x01, 0x00, true, true));
+    const std::vector<std::pair<int, int>> faces = Faces(Polygons(ifs));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}), faces);
+    EXPECT_EQ(0x04, ifs.GetSourceFlags()[0]);
+    EXPECT_EQ(0x05, ifs.GetSourceFlags()[1]);
+
+    // Nothing visible: the face set stays as it was.
+    const unsigned char aubHidden[2] = {1, 1};
+    const int iBefore = ifs.GetNumPolygons();
+    EXPECT_TRUE(block->CreateIFS(&ifs, aubHidden, 0x01, 0x00, true, false));
+    EXPECT_EQ(iBefore, ifs.GetNumPolygons());
+}
+
+TEST(KRDataFEMElements, FaceSetOfLinesPointsAndPolyhedra)
+{
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_BEAMS_3, {0, 1, 2}},
+                                           {KRFEM_POINTS, {3}},
+                                           {KRFEM_POLYHEDRONS, {10, 11, 12, 13, 14, 15, 16, 17}}}));
+    KRIFS ifs;
+    ASSERT_TRUE(block->CreateIFS(&ifs, nullptr, 0, 0, true, false));
+    std::vector<PolygonRecord> polygons = Polygons(ifs);
+    ASSERT_EQ(2u + 1u + 12u, polygons.size());
+    EXPECT_EQ((std::vector<int>{0, 1}), polygons[0].nodes);
+    EXPECT_EQ(255, polygons[0].iSubIndex);
+    EXPECT_EQ((std::vector<int>{1, 2}), polygons[1].nodes);
+    EXPECT_EQ((std::vector<int>{3}), polygons[2].nodes);
+    EXPECT_EQ(1, polygons[2].iSource);
+    EXPECT_EQ(2, polygons[3].iSource);
+    EXPECT_EQ(0, polygons[3].iSubIndex);
+    EXPECT_EQ((std::vector<int>{10, 13, 12}), polygons[3].nodes);
+    EXPECT_EQ(5, polygons[14].iSubIndex);
+
+    // First order: the three-node beam becomes one segment of its ends.
+    KRIFS firstOrder;
+    ASSERT_TRUE(block->CreateIFS(&firstOrder, nullptr, 0, 0, true, true));
+    polygons = Polygons(firstOrder);
+    EXPECT_EQ((std::vector<int>{0, 2}), polygons[0].nodes);
+    EXPECT_EQ(1, polygons[1].iSource);
+
+    int iPolys = 0;
+    int iConnects = 0;
+    block->GetPolygonInfoFromElement(2, KRFEM_POLYHEDRONS, 4, &iPolys, &iConnects, true);
+    EXPECT_EQ(2, iPolys);
+    EXPECT_EQ(6, iConnects);
+    block->GetPolygonInfoFromElement(0, KRFEM_BEAMS_3, -1, &iPolys, &iConnects, false);
+    EXPECT_EQ(2, iPolys);
+    EXPECT_EQ(4, iConnects);
+    ExpectAssert([&] { block->GetPolygonInfoFromElement(0, KRFEM_POLYHEDRONS, 0, &iPolys, &iConnects, false); },
+                 "m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)] >= 0");
+}
+
+TEST(KRDataFEMElements, FaceSetFromOneElementStopsWhenFull)
+{
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_POLYHEDRONS, {10, 11, 12, 13, 14, 15, 16, 17}}}));
+    const int aiNodes[8] = {10, 11, 12, 13, 14, 15, 16, 17};
+    KRIFS ifs;
+    ASSERT_TRUE(ifs.Allocate(1, 3, true, 0, true));
+    {
+        krtest::ContinueOnAssert keepGoing;   // the face set reports the missing room
+        EXPECT_FALSE(block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, aiNodes, &ifs, 1, false));
+    }
+    EXPECT_EQ(1, ifs.GetNumPolygons());
+    EXPECT_EQ(1, ifs.GetSourceSubIndex(0));
+    ExpectAssert([&] { block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, aiNodes, &ifs, -1, false); }, "iSurf >= 0");
+    ExpectAssert([&] { block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, nullptr, &ifs, 0, false); }, "piNodeIndices");
 }
 
 } // namespace
