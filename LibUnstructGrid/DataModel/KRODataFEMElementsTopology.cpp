@@ -3,15 +3,19 @@
 // the search for elements around a node or an edge.
 //
 // Neighbours: every face of a volume element goes into a hash bucket chosen
-// by a key of its global nodes that ignores their order, so the two sides of
-// a shared face always meet in one bucket, and faces are compared only
-// within their bucket. The key mixes every node index before summing them;
-// a plain sum of indices puts the faces of a regularly numbered grid into a
-// few crowded buckets (neighbouring faces have nearly equal sums), which
-// makes the in-bucket comparison quadratic. With half as many buckets as
-// faces a bucket holds about two faces, and the whole computation is linear
-// in the number of faces. Face node lists are read in place from the type
-// table or the polyhedron lists; no per-face objects are built.
+// from its set of global nodes (whatever their order), so the two sides of a
+// shared face always meet in one bucket, and faces are compared only within
+// their bucket. The bucket is led by the face's smallest node index (times a
+// spread of four, plus two bits of a mix of all its nodes): the bucket loop
+// then runs in ascending smallest node, which in any mesh numbered by a
+// mesher touches elements nearly in storage order, so the element data comes
+// from cache instead of from random places in memory (the loop is bound by
+// memory latency, not by comparisons). A plain sum of node indices, the
+// classic key, also groups equal faces, but puts the faces of a regularly
+// numbered grid into few crowded buckets and visits elements at random. With
+// half as many buckets as faces a bucket holds a few faces, and the whole
+// computation is linear in the number of faces. Face node lists are read in
+// place from the type table or the polyhedron lists; no per-face objects.
 //
 // Two faces are equal when they have the same node count and the same nodes
 // counted with repetition, whatever their order and orientation. (Comparing
@@ -60,13 +64,20 @@ inline uint64_t MixNode(int iNode)
     return x ^ (x >> 31);
 }
 
-// Order-independent key of a face: the sum of its mixed node indices.
-inline uint64_t FaceKey(const int* piNodes, const unsigned char* pubLocal, int iNumLocal)
+// Order-independent bucket of a face: its smallest node (as unsigned, so
+// forged negative indices stay in range) spread by four, plus two bits of
+// the sum of its mixed node indices, modulo the bucket count.
+inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
 {
-    uint64_t uiKey = 0;
+    uint64_t uiMix = 0;
+    uint32_t uiMin = UINT32_MAX;
     for (int i = 0; i < iNumLocal; ++i)
-        uiKey += MixNode(piNodes[pubLocal[i]]);
-    return uiKey;
+    {
+        const int iNode = piNodes[pubLocal[i]];
+        uiMix += MixNode(iNode);
+        uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
+    }
+    return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
 }
 
 // The face's global nodes in ascending order, for comparison.
@@ -613,8 +624,7 @@ int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, i
             SurfaceLocalNodes(iElementIndex, TypeAt(iElementIndex), ubSurface, false, iNumElementNodes, &pubLocal);
     if (iNumNodes <= 0)
         return 0;
-    return static_cast<int>(FaceKey(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes) %
-                            static_cast<uint64_t>(iNumBuckets));
+    return FaceBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
 }
 
 bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const
@@ -791,8 +801,7 @@ void KRDataFEMElements::ComputeNeighbourInformation()
                     bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
                     continue;
                 }
-                const uint64_t uiBucket = FaceKey(piNodes, pubLocal, iNumNodes) % static_cast<uint64_t>(iNumBuckets);
-                hash.Insert(static_cast<int>(uiBucket), r);
+                hash.Insert(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), r);
             }
         }
         zvl::runFunctorRange(0, iNumBuckets, KRProcessHashBucketsFunctor(*this, hash));
