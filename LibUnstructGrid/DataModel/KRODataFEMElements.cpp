@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMaxPolyhedronNodes = 255;
-
 // The engine's growth step for element arrays: an eighth of the allocation,
 // 4 to 1024 slots.
 int GrowStep(int iNumAllocated)

@@ -179,6 +179,35 @@ int KRDataFEMElements::GetNumElementSurfaces(int iElementIndex, KRFEMElementType
     return m_polyhedronFaceCounts[static_cast<size_t>(iPolyIdx)];
 }
 
+namespace {
+
+// A count summed over a block: per element with per-element types, over the
+// polyhedron lists with the single type polyhedron, else one element's count
+// times the element count (countOf(0) answers for the single type).
+template <class CountOf>
+int BlockTotal(int iNumElements, bool bPerElementTypes, KRFEMElementType singleType,
+               const std::vector<unsigned char>& polyhedronCounts, CountOf countOf)
+{
+    long long iTotal = 0;
+    if (bPerElementTypes)
+    {
+        for (int e = 0; e < iNumElements; ++e)
+            iTotal += countOf(e);
+    }
+    else if (singleType == KRFEM_POLYHEDRONS)
+    {
+        for (unsigned char ubCount : polyhedronCounts)
+            iTotal += ubCount;
+    }
+    else
+    {
+        iTotal = static_cast<long long>(countOf(0)) * iNumElements;
+    }
+    return static_cast<int>(ClampToInt(iTotal));
+}
+
+} // namespace
+
 int KRDataFEMElements::GetNumElementSurfaces(int iElementIndex) const
 {
     if (iElementIndex >= 0)
@@ -186,23 +215,8 @@ int KRDataFEMElements::GetNumElementSurfaces(int iElementIndex) const
         ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), 0);
         return GetNumElementSurfaces(iElementIndex, TypeAt(iElementIndex));
     }
-    const int iNumElements = GetNumElements();
-    long long iTotal = 0;
-    if (m_pElementTypes)
-    {
-        for (int e = 0; e < iNumElements; ++e)
-            iTotal += SurfaceCount(e, TypeAt(e));
-    }
-    else if (m_singleElementType == KRFEM_POLYHEDRONS)
-    {
-        for (unsigned char ubCount : m_polyhedronFaceCounts)
-            iTotal += ubCount;
-    }
-    else
-    {
-        iTotal = static_cast<long long>(SurfaceCount(0, m_singleElementType)) * iNumElements;
-    }
-    return static_cast<int>(ClampToInt(iTotal));
+    return BlockTotal(GetNumElements(), m_pElementTypes != nullptr, m_singleElementType, m_polyhedronFaceCounts,
+                      [this](int e) { return SurfaceCount(e, TypeAt(e)); });
 }
 
 int KRDataFEMElements::GetNumElementEdges(int iElementIndex, KRFEMElementType type) const
@@ -224,9 +238,8 @@ int KRDataFEMElements::GetNumElementEdges(int iElementIndex) const
         ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), 0);
         return GetNumElementEdges(iElementIndex, TypeAt(iElementIndex));
     }
-    const int iNumElements = GetNumElements();
-    long long iTotal = 0;
-    auto edgeCount = [this](int e, KRFEMElementType type) -> int {
+    auto edgeCount = [this](int e) -> int {
+        const KRFEMElementType type = TypeAt(e);
         if (type == KRFEM_POLYHEDRONS)
         {
             const int iPoly = PolyhedronOf(e);
@@ -236,21 +249,8 @@ int KRDataFEMElements::GetNumElementEdges(int iElementIndex) const
         }
         return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges : 0;
     };
-    if (m_pElementTypes)
-    {
-        for (int e = 0; e < iNumElements; ++e)
-            iTotal += edgeCount(e, TypeAt(e));
-    }
-    else if (m_singleElementType == KRFEM_POLYHEDRONS)
-    {
-        for (unsigned char ubCount : m_polyhedronEdgeCounts)
-            iTotal += ubCount;
-    }
-    else
-    {
-        iTotal = static_cast<long long>(edgeCount(0, m_singleElementType)) * iNumElements;
-    }
-    return static_cast<int>(ClampToInt(iTotal));
+    return BlockTotal(GetNumElements(), m_pElementTypes != nullptr, m_singleElementType, m_polyhedronEdgeCounts,
+                      edgeCount);
 }
 
 // ---------------------------------------------------------------------------
