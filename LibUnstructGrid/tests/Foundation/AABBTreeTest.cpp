@@ -279,7 +279,8 @@ TEST(KRAABBTree, SingleLeafIsTheRoot)
     EXPECT_EQ(tree.Root(), tree.LeafSlot(0));
     EXPECT_EQ(FindIds(tree, KRVector(0.5, 0.5, 0.5)), std::vector<int>{0});
     EXPECT_TRUE(FindIds(tree, KRVector(1.5, 0.5, 0.5)).empty());
-    EXPECT_EQ(tree.GetTreeSize(), static_cast<int>(sizeof(KRAABBTreeNodeLeaf)));
+    // The leaf and its slot in the leaf array.
+    EXPECT_EQ(tree.GetTreeSize(), static_cast<int>(sizeof(KRAABBTreeNodeLeaf) + sizeof(KRAABBTreeNodeLeaf*)));
 }
 
 TEST(KRAABBTree, PointQueriesInsideOutsideAndOnSharedFaces)
@@ -695,7 +696,7 @@ TEST(KRAABBTree, GroupNodesReplaceRangesBelowTheLimit)
         std::sort(allIds.begin(), allIds.end());
         for (int i = 0; i < c.iNumLeaves; ++i)
             ASSERT_EQ(allIds[i], i);
-        EXPECT_EQ(tree.GetTreeSize(), iSize);
+        EXPECT_EQ(tree.GetTreeSize(tree.Root()), iSize);
 
         int iMin = 1000;
         int iMax = -1;
@@ -755,11 +756,64 @@ TEST(KRAABBTree, RebuildAndFreeKeepSettingsAndCounters)
     EXPECT_EQ(tree.GetNumBoxPolyTests(), 0);
 }
 
+TEST(KRAABBTree, TreeSizeCountsWhatTheTreeHolds)
+{
+    krtest::Lcg rng(31);
+    const int n = 20000;
+    const std::vector<KRBox> boxes = RandomBoxes(&rng, n, 0.05);
+    const long long I = sizeof(KRAABBTreeNodeInternal);
+    const long long L = sizeof(KRAABBTreeNodeLeaf);
+    const long long P = sizeof(KRAABBTreeNodeLeaf*);
+
+    // Without group nodes all n - 1 internal nodes are used.
+    BoxTree plain(boxes);
+    ASSERT_TRUE(plain.BuildTree());
+    const long long iPlain = (n - 1) * I + n * L + n * P;
+    EXPECT_EQ(plain.GetTreeSize(), iPlain);
+    EXPECT_EQ(plain.GetTreeSize(plain.Root()), (n - 1) * I + n * L);
+
+    // With group nodes few ranges are split: the internal node storage held
+    // has at most as many unused slots as used ones (beyond a small first
+    // chunk), far below a block of n - 1 nodes. This pins the mended fault of
+    // holding that whole block while reporting only the nodes in use.
+    BoxTree grouped(boxes);
+    grouped.SetUseGroupNodes(true);
+    ASSERT_TRUE(grouped.BuildTree());
+    int iNumInternal = 0;
+    std::vector<KRAABBTreeNode const*> stack{grouped.Root()};
+    while (!stack.empty())
+    {
+        KRAABBTreeNode const* p = stack.back();
+        stack.pop_back();
+        if (p->m_cNodeType != KR_AB_INTERNAL)
+            continue;
+        ++iNumInternal;
+        stack.push_back(static_cast<KRAABBTreeNodeInternal const*>(p)->m_pLeft);
+        stack.push_back(static_cast<KRAABBTreeNodeInternal const*>(p)->m_pRight);
+    }
+    const long long iInUse = grouped.GetTreeSize(grouped.Root());
+    const long long iInternalHeld = grouped.GetTreeSize() - (iInUse - iNumInternal * I) - n * P;
+    EXPECT_GE(iInternalHeld, iNumInternal * I);
+    EXPECT_LE(iInternalHeld, 2 * std::max(iNumInternal, 64) * I);
+    EXPECT_LT(iInternalHeld, (n - 1) * I / 4);
+    EXPECT_NE(Text(grouped.GetTreeInfo()).find(L"Tree size: " + std::to_wstring(grouped.GetTreeSize()) + L"\n"),
+              std::wstring::npos);
+
+    // A rebuild without group nodes holds what a fresh tree holds; a freed
+    // tree holds nothing.
+    grouped.SetUseGroupNodes(false);
+    ASSERT_TRUE(grouped.BuildTree());
+    EXPECT_EQ(grouped.GetTreeSize(), iPlain);
+    grouped.Free();
+    EXPECT_EQ(grouped.GetTreeSize(), 0);
+}
+
 TEST(KRAABBTree, TreeInfoOfTwoLeaves)
 {
     BoxTree tree({Box(0, 0, 0, 1, 1, 1), Box(1, 0, 0, 2.5, 1, 1)});
     ASSERT_TRUE(tree.BuildTree());
-    const int iSize = static_cast<int>(sizeof(KRAABBTreeNodeInternal) + 2 * sizeof(KRAABBTreeNodeLeaf));
+    const int iSize = static_cast<int>(sizeof(KRAABBTreeNodeInternal) + 2 * sizeof(KRAABBTreeNodeLeaf) +
+                                       2 * sizeof(KRAABBTreeNodeLeaf*));
     EXPECT_EQ(Text(tree.GetTreeInfo()), L"Tree size: " + std::to_wstring(iSize) +
                                             L"\nNum leaves: 2\nTree height: Min: 2 - Max: 2 - Avg: 2 - Ideal: 1\n"
                                             L"Bounding box: 0 0 0 -> 2.5 1 1");
