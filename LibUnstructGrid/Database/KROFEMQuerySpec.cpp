@@ -27,21 +27,7 @@ KRFEMQuerySpec::~KRFEMQuerySpec() = default;
 
 int KRFEMQuerySpec::GetResultDim() const
 {
-    switch (m_eResultType)
-    {
-    case KRFEM_RESTYPE_SCALAR:
-        return 1;
-    case KRFEM_RESTYPE_VECTOR:
-    case KRFEM_RESTYPE_DISPLACEMENT:
-        return 3;
-    case KRFEM_RESTYPE_TENSOR:
-        return 6;
-    case KRFEM_RESTYPE_NONE:
-    case KRFEM_RESTYPE_VISIBILITY:
-    case KRFEM_RESTYPE_ELEMENT:
-        break;
-    }
-    return -1;
+    return KRFEMGetResultTypeDimension(m_eResultType);
 }
 
 void KRFEMQuerySpec::SetItems(const KRFEMGeometryItemArray& aItems)

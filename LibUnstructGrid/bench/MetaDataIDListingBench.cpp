@@ -61,8 +61,9 @@ void BM_GetAllPartIDs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNumParts);
 }
 
-// The same walk appending every id: the floor of any listing.
-void BM_CopyAllPartIDs(benchmark::State& state)
+// Walks the part records of the first geometry, handing each id to append.
+template <class Append>
+void BM_WalkPartIDs(benchmark::State& state, Append append)
 {
     const auto pMeta = MakeDirectory(kNumParts, 1, false);
     KRIntArray aiIDs;
@@ -71,26 +72,22 @@ void BM_CopyAllPartIDs(benchmark::State& state)
         aiIDs.SetNumItems(0);
         const KRDataFEMPartInfoINPArray& aParts = pMeta->GetGeometries()[0]->GetParts();
         for (int k = 0; k < aParts.GetSize(); ++k)
-            aiIDs.AddGrow(aParts[k]->GetID());
+            append(&aiIDs, aParts[k]->GetID());
         benchmark::DoNotOptimize(aiIDs.GetDataPtr());
     }
     state.SetItemsProcessed(state.iterations() * kNumParts);
 }
 
+// Every id appended: the floor of any listing.
+void BM_CopyAllPartIDs(benchmark::State& state)
+{
+    BM_WalkPartIDs(state, [](KRIntArray* paiIDs, int iID) { paiIDs->AddGrow(iID); });
+}
+
 // The replaced form: each id searched in the output before it is appended.
 void BM_PerIDSearchPartIDs(benchmark::State& state)
 {
-    const auto pMeta = MakeDirectory(kNumParts, 1, false);
-    KRIntArray aiIDs;
-    for (auto _ : state)
-    {
-        aiIDs.SetNumItems(0);
-        const KRDataFEMPartInfoINPArray& aParts = pMeta->GetGeometries()[0]->GetParts();
-        for (int k = 0; k < aParts.GetSize(); ++k)
-            aiIDs.AddUniqueGrow(aParts[k]->GetID(), nullptr);
-        benchmark::DoNotOptimize(aiIDs.GetDataPtr());
-    }
-    state.SetItemsProcessed(state.iterations() * kNumParts);
+    BM_WalkPartIDs(state, [](KRIntArray* paiIDs, int iID) { paiIDs->AddUniqueGrow(iID, nullptr); });
 }
 
 // Thousands of scalar results with four sections each.

@@ -13,6 +13,7 @@
 #include <vector>
 
 using dbtest::FakeDataInterface;
+using dbtest::Strings;
 using dbtest::Names;
 
 namespace {
@@ -36,14 +37,6 @@ KRDataManager* Parent()
 {
     static int s_iManager = 0;
     return reinterpret_cast<KRDataManager*>(&s_iManager);
-}
-
-KRStringArray Files(std::initializer_list<const char*> names)
-{
-    KRStringArray a;
-    for (const char* psz : names)
-        a.AddGrow(KRString(psz));
-    return a;
 }
 
 std::vector<int> Types(const KRDataInterfaceDirectory& directory)
@@ -88,19 +81,19 @@ TEST(KRDataInterfaceDirectory, KeepsOneFactoryPerTypeInOrderOfPreference)
 TEST(KRDataInterfaceDirectory, ChoosesTheFirstFactoryThatAcceptsTheFiles)
 {
     KRDataInterfaceDirectory directory(Parent());
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.krf"})), 0);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krf"})), 0);
     directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf"));
     directory.AddInterfaceFactory(new FakeDataInterface(2, ".krfx"));
     directory.AddInterfaceFactory(new FakeDataInterface(3, "x"));   // also accepts *.krfx
 
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.krf"})), 1);
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.krfx"})), 2);
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.x"})), 3);
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.dat"})), 0);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krf"})), 1);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krfx"})), 2);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.x"})), 3);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.dat"})), 0);
 
     // Accepting any list, a factory put first wins every choice.
     directory.AddInterfaceFactoryFirstInList(new FakeDataInterface(12345, ""));
-    EXPECT_EQ(directory.GetInterfaceType(Files({"a.krfx"})), 12345);
+    EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krfx"})), 12345);
 }
 
 TEST(KRDataInterfaceDirectory, CreatesInterfacesFromTheFactoryOfAType)
@@ -139,7 +132,7 @@ TEST(KRDataInterfaceDirectory, DeletesFactoriesByTypeAllAtOnceAndWithItself)
         EXPECT_EQ(iDeleted, 1);
         EXPECT_EQ(Types(directory), (std::vector<int>{1, 3}));
         EXPECT_FALSE(directory.DeleteInterfaceFactory(2));
-        EXPECT_EQ(directory.GetInterfaceType(Files({"a.krfx"})), 0);
+        EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krfx"})), 0);
 
         directory.DeleteAllFactories();
         EXPECT_EQ(iDeleted, 3);

@@ -22,6 +22,7 @@
 #include <vector>
 
 using dbtest::FakeDataInterface;
+using dbtest::Strings;
 using dbtest::Narrow;
 
 namespace {
@@ -33,14 +34,6 @@ const T& Unread()
 {
     alignas(std::max_align_t) static unsigned char s_buffer[256];
     return *reinterpret_cast<const T*>(s_buffer);
-}
-
-KRStringArray Files(std::initializer_list<const char*> names)
-{
-    KRStringArray a;
-    for (const char* psz : names)
-        a.AddGrow(KRString(psz));
-    return a;
 }
 
 } // namespace
@@ -79,13 +72,13 @@ TEST(KRDataInterface, OpensThroughTheBaseStepAndCloses)
     EXPECT_FALSE(iface.IsOpen());
 
     KRError error;
-    EXPECT_TRUE(iface.Open(Files({"a.fake", "b.fake"}), nullptr, &error));
+    EXPECT_TRUE(iface.Open(Strings({"a.fake", "b.fake"}), nullptr, &error));
     EXPECT_TRUE(iface.IsOpen());
     EXPECT_EQ(dbtest::Names(iface.openedFiles), (std::vector<std::string>{"a.fake", "b.fake"}));
     EXPECT_TRUE(iface.Close());
 
     iface.failOpen = true;
-    EXPECT_FALSE(iface.Open(Files({"c.fake"}), nullptr, &error));
+    EXPECT_FALSE(iface.Open(Strings({"c.fake"}), nullptr, &error));
     EXPECT_FALSE(iface.IsOpen());
     EXPECT_EQ(error.GetError(), KRError::KR_ERR_OPEN_FAILED);
     EXPECT_EQ(iface.calls, (std::vector<std::string>{"Close", "Open", "Close", "Open"}));
@@ -119,9 +112,9 @@ TEST(KRDataInterface, CreatesClosedInstancesWithThePrototypesSettings)
     EXPECT_EQ(pCreated->GetType(), 12);
     EXPECT_FALSE(pCreated->GetComputeNodeAverage());
     EXPECT_FALSE(pCreated->IsOpen());
-    EXPECT_TRUE(pCreated->IsDatabase(Files({"x.abc"})));
-    EXPECT_FALSE(pCreated->IsDatabase(Files({"x.abc", "y.fake"})));
-    EXPECT_FALSE(pCreated->IsDatabase(Files({})));
+    EXPECT_TRUE(pCreated->IsDatabase(Strings({"x.abc"})));
+    EXPECT_FALSE(pCreated->IsDatabase(Strings({"x.abc", "y.fake"})));
+    EXPECT_FALSE(pCreated->IsDatabase(Strings({})));
 }
 
 TEST(KRDataInterface, BaseDataGettersReportNotImplemented)
@@ -163,7 +156,7 @@ TEST(KRDataInterface, FeatureGettersAndSecondaryFilesAnswerFalseSilently)
 {
     FakeDataInterface iface;
     logtest::CaptureLogger capture("qln.zvl");
-    EXPECT_FALSE(iface.OpenSecondaryFiles(Files({"more.fake"}), nullptr, nullptr));
+    EXPECT_FALSE(iface.OpenSecondaryFiles(Strings({"more.fake"}), nullptr, nullptr));
     EXPECT_FALSE(iface.GetCutPlane(Unread<KRCutPlaneParameters>(), 1, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(iface.GetIsoSurface(Unread<KRIsoSurfaceParameters>(), 1, nullptr, nullptr, nullptr));
     EXPECT_FALSE(iface.GetIsoVolume(Unread<KRIsoVolumeParameters>(), 1, nullptr, nullptr, nullptr));
