@@ -167,7 +167,7 @@ int KRDataResultInfoINPArray::FindIDString(const KRString& sIDString, const KRIn
             const KRDataResultInfo* pInfo = m_pData[i];
             return pInfo && pInfo->HasIDString(sIDString);
         },
-        [] { KR_REPORT_BAD_LIST_ENTRY(); });
+        [this](int iIdx) { ZVL_ASSERT(iIdx >= 0 && iIdx < this->GetSize()); });
 }
 
 KRDataResultInfo* KRDataResultInfoINPArray::GetByIDString(const KRString& sIDString, const KRIntArray* paiInclIdx)
