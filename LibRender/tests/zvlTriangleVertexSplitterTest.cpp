@@ -136,7 +136,8 @@ TEST(TriangleVertexSplitter, RidgeOfAGridSplitsOnlyTheRidgeVertices)
     std::vector<zvl::Vec3f> vertices;
     for (int j = 0; j <= H; ++j)
         for (int i = 0; i <= W; ++i)
-            vertices.emplace_back(static_cast<float>(i), static_cast<float>(j), static_cast<float>(std::abs(i - W / 2)));
+            vertices.emplace_back(static_cast<float>(i), static_cast<float>(j),
+                                  static_cast<float>(std::abs(i - W / 2)));
     UIntVec triangles;
     for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i)

@@ -6,17 +6,7 @@
 
 namespace {
 
-// Stores the value when it differs from the field; a NaN on either side
-// counts as a difference (its comparison fails).
-template <typename T>
-bool StoreChanged(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
+// Exact or relative at the engine tolerance, as the comparison asks.
 bool RealEq(double a, double b)
 {
     return KRFeq(a, b, KR_DOUBLE_TOLERANCE);
@@ -89,65 +79,11 @@ KRCutPlaneParameters& KRCutPlaneParameters::operator=(const KRCutPlaneParameters
 
 KRCutPlaneParameters::~KRCutPlaneParameters() = default;
 
+
 void KRCutPlaneParameters::SetID(int iID)
 {
     ZVL_ASSERT_RETURN(iID >= 0, );
-    if (StoreChanged(m_iID, iID))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetDescription(const KRString& sDescription)
-{
-    if (StoreChanged(m_sDescription, sDescription))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetPos(const KRVector& pos)
-{
-    if (StoreChanged(m_pos, pos))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetNormal(const KRVector& normal)
-{
-    if (StoreChanged(m_normal, normal))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetMapScalarID(KRResultID id)
-{
-    if (StoreChanged(m_mapScalarID, id))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetUsePerNodeScalarResult(bool bPerNode)
-{
-    if (StoreChanged(m_bUsePerNodeScalarResult, bPerNode))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetContourLinesID(KRResultID id)
-{
-    if (StoreChanged(m_contourLinesID, id))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetUsePerNodeVectorResult(bool bPerNode)
-{
-    if (StoreChanged(m_bUsePerNodeVectorResult, bPerNode))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetMapVectorID(KRResultID id)
-{
-    if (StoreChanged(m_mapVectorID, id))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetComputeGrid(bool bComputeGrid)
-{
-    if (StoreChanged(m_bComputeGrid, bComputeGrid))
-        IncreaseVersion();
+    StoreAndStep(m_iID, iID);
 }
 
 void KRCutPlaneParameters::SetGridSpacing(double fSpacing, bool bRelative)
@@ -158,39 +94,9 @@ void KRCutPlaneParameters::SetGridSpacing(double fSpacing, bool bRelative)
         return;
     }
     // Both are stored; either change makes one version step.
-    const bool bSpacingChanged = StoreChanged(m_fGridSpacing, fSpacing);
-    const bool bRelativeChanged = StoreChanged(m_bRelativeGridSpacing, bRelative);
+    const bool bSpacingChanged = StoreIfChanged(m_fGridSpacing, fSpacing);
+    const bool bRelativeChanged = StoreIfChanged(m_bRelativeGridSpacing, bRelative);
     if (bSpacingChanged || bRelativeChanged)
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetGridOffsetI(double fOffset)
-{
-    if (StoreChanged(m_fGridOffsetI, fOffset))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetGridOffsetJ(double fOffset)
-{
-    if (StoreChanged(m_fGridOffsetJ, fOffset))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetGridRotation(double fRotation)
-{
-    if (StoreChanged(m_fGridRotation, fRotation))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetVisiblePartsOnly(bool bVisibleOnly)
-{
-    if (StoreChanged(m_bVisiblePartsOnly, bVisibleOnly))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetAlsoComputeForUndeformedModel(bool bAlso)
-{
-    if (StoreChanged(m_bAlsoComputeForUndeformedModel, bAlso))
         IncreaseVersion();
 }
 
@@ -207,21 +113,9 @@ void KRCutPlaneParameters::GetElementVisibleMask(unsigned char* pubElementVisibl
 
 void KRCutPlaneParameters::SetElementVisibleMask(unsigned char ubMask, unsigned char ubCriterion)
 {
-    const bool bMaskChanged = StoreChanged(m_ubElementVisibleMask, ubMask);
-    const bool bCriterionChanged = StoreChanged(m_ubElementVisibleCriterion, ubCriterion);
+    const bool bMaskChanged = StoreIfChanged(m_ubElementVisibleMask, ubMask);
+    const bool bCriterionChanged = StoreIfChanged(m_ubElementVisibleCriterion, ubCriterion);
     if (bMaskChanged || bCriterionChanged)
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetRemoveDuplicateNodeDistThreshold(double fThreshold)
-{
-    if (StoreChanged(m_fRemoveDuplicateNodeDistThreshold, fThreshold))
-        IncreaseVersion();
-}
-
-void KRCutPlaneParameters::SetUseMappedVectorAsDisplacements(bool bUse)
-{
-    if (StoreChanged(m_bUseMappedVectorAsDisplacements, bUse))
         IncreaseVersion();
 }
 

@@ -31,44 +31,44 @@ public:
     void SetID(int iID);
 
     const KRString& GetDescription() const { return m_sDescription; }
-    void SetDescription(const KRString& sDescription);
+    void SetDescription(const KRString& sDescription) { StoreAndStep(m_sDescription, sDescription); }
 
     const KRVector& GetPos() const { return m_pos; }
-    void SetPos(const KRVector& pos);
+    void SetPos(const KRVector& pos) { StoreAndStep(m_pos, pos); }
     // Stored as given, not normalised.
     const KRVector& GetNormal() const { return m_normal; }
-    void SetNormal(const KRVector& normal);
+    void SetNormal(const KRVector& normal) { StoreAndStep(m_normal, normal); }
 
     KRResultID GetMapScalarID() const { return m_mapScalarID; }
-    void SetMapScalarID(KRResultID id);
+    void SetMapScalarID(KRResultID id) { StoreAndStep(m_mapScalarID, id); }
     bool GetUsePerNodeScalarResult() const { return m_bUsePerNodeScalarResult; }
-    void SetUsePerNodeScalarResult(bool bPerNode);
+    void SetUsePerNodeScalarResult(bool bPerNode) { StoreAndStep(m_bUsePerNodeScalarResult, bPerNode); }
     KRResultID GetContourLinesID() const { return m_contourLinesID; }
-    void SetContourLinesID(KRResultID id);
+    void SetContourLinesID(KRResultID id) { StoreAndStep(m_contourLinesID, id); }
     bool GetUsePerNodeVectorResult() const { return m_bUsePerNodeVectorResult; }
-    void SetUsePerNodeVectorResult(bool bPerNode);
+    void SetUsePerNodeVectorResult(bool bPerNode) { StoreAndStep(m_bUsePerNodeVectorResult, bPerNode); }
     KRResultID GetMapVectorID() const { return m_mapVectorID; }
-    void SetMapVectorID(KRResultID id);
+    void SetMapVectorID(KRResultID id) { StoreAndStep(m_mapVectorID, id); }
 
     bool GetComputeGrid() const { return m_bComputeGrid; }
-    void SetComputeGrid(bool bComputeGrid);
+    void SetComputeGrid(bool bComputeGrid) { StoreAndStep(m_bComputeGrid, bComputeGrid); }
     double GetGridSpacing() const { return m_fGridSpacing; }
     bool GetRelativeGridSpacing() const { return m_bRelativeGridSpacing; }
     // Spacing and relative flag change together, as one version step; the
     // spacing must be above 0.
     void SetGridSpacing(double fSpacing, bool bRelative);
     double GetGridOffsetI() const { return m_fGridOffsetI; }
-    void SetGridOffsetI(double fOffset);
+    void SetGridOffsetI(double fOffset) { StoreAndStep(m_fGridOffsetI, fOffset); }
     double GetGridOffsetJ() const { return m_fGridOffsetJ; }
-    void SetGridOffsetJ(double fOffset);
+    void SetGridOffsetJ(double fOffset) { StoreAndStep(m_fGridOffsetJ, fOffset); }
     // Radians.
     double GetGridRotation() const { return m_fGridRotation; }
-    void SetGridRotation(double fRotation);
+    void SetGridRotation(double fRotation) { StoreAndStep(m_fGridRotation, fRotation); }
 
     bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
-    void SetVisiblePartsOnly(bool bVisibleOnly);
+    void SetVisiblePartsOnly(bool bVisibleOnly) { StoreAndStep(m_bVisiblePartsOnly, bVisibleOnly); }
     bool GetAlsoComputeForUndeformedModel() const { return m_bAlsoComputeForUndeformedModel; }
-    void SetAlsoComputeForUndeformedModel(bool bAlso);
+    void SetAlsoComputeForUndeformedModel(bool bAlso) { StoreAndStep(m_bAlsoComputeForUndeformedModel, bAlso); }
 
     // An element takes part when (its visibility byte & mask) == criterion.
     void GetElementVisibleMask(unsigned char* pubElementVisibleMask, unsigned char* pubElementVisibleCriterion) const;
@@ -76,10 +76,13 @@ public:
 
     // Relative to the largest extent of the node box.
     double GetRemoveDuplicateNodeDistThreshold() const { return m_fRemoveDuplicateNodeDistThreshold; }
-    void SetRemoveDuplicateNodeDistThreshold(double fThreshold);
+    void SetRemoveDuplicateNodeDistThreshold(double fThreshold)
+    {
+        StoreAndStep(m_fRemoveDuplicateNodeDistThreshold, fThreshold);
+    }
 
     bool GetUseMappedVectorAsDisplacements() const { return m_bUseMappedVectorAsDisplacements; }
-    void SetUseMappedVectorAsDisplacements(bool bUse);
+    void SetUseMappedVectorAsDisplacements(bool bUse) { StoreAndStep(m_bUseMappedVectorAsDisplacements, bUse); }
 
     // Read from a file rather than computed; not a change of the request, so
     // the version stays.
@@ -100,6 +103,24 @@ public:
     bool Compare(const KRCutPlaneParameters& other) const;
 
 private:
+    // Stores the value when it differs from the field; a NaN on either side
+    // counts as a difference (its comparison fails).
+    template <typename T>
+    static bool StoreIfChanged(T& field, const T& value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+    // The same, stepping the version on a change.
+    template <typename T>
+    void StoreAndStep(T& field, const T& value)
+    {
+        if (StoreIfChanged(field, value))
+            IncreaseVersion();
+    }
+
     int m_iID;
     KRString m_sDescription;
     KRVector m_pos;

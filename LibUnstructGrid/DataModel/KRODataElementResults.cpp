@@ -196,6 +196,21 @@ void CopyEntries(Array& apEntries, const Array& apOther)
     }
 }
 
+// Widens the range by the value of every point of every present entry,
+// skipping undefined values.
+template <class Array, class ValueOf>
+void WidenByPoints(const Array& apEntries, KRRealRange* pRange, const ValueOf& valueOf)
+{
+    for (int i = 0; i < apEntries.GetSize(); ++i)
+    {
+        const auto* pEntry = apEntries[i];
+        if (!pEntry)
+            continue;
+        for (int j = 0; j < pEntry->GetNumResults(); ++j)
+            pRange->Update(valueOf(*pEntry, j), true);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -316,29 +331,16 @@ void KRDataPartElementResult::Copy(const KRDataPartElementResult& other)
 bool KRDataPartElementResult::GetMinMax1D(KRRealRange* pRange) const
 {
     ZVL_ASSERT_RETURN(pRange, false);
-    for (int i = 0; i < m_ap1DResults.GetSize(); ++i)
-    {
-        const KRDataElementResult1D* pEntry = m_ap1DResults[i];
-        if (!pEntry)
-            continue;
-        for (int j = 0; j < pEntry->GetNumResults(); ++j)
-            pRange->Update(pEntry->GetResult(j), true);
-    }
+    WidenByPoints(m_ap1DResults, pRange, [](const KRDataElementResult1D& entry, int j) { return entry.GetResult(j); });
     return pRange->IsValid(false);
 }
 
 bool KRDataPartElementResult::GetMinMax3D(KRRealRange* pRange) const
 {
     ZVL_ASSERT_RETURN(pRange, false);
-    for (int i = 0; i < m_ap3DResults.GetSize(); ++i)
-    {
-        const KRDataElementResult3D* pEntry = m_ap3DResults[i];
-        if (!pEntry)
-            continue;
-        // An undefined vector has an infinite (or undefined) length.
-        for (int j = 0; j < pEntry->GetNumResults(); ++j)
-            pRange->Update(pEntry->GetResult(j).Length(), true);
-    }
+    // An undefined vector has an infinite (or undefined) length.
+    WidenByPoints(m_ap3DResults, pRange,
+                  [](const KRDataElementResult3D& entry, int j) { return entry.GetResult(j).Length(); });
     return pRange->IsValid(false);
 }
 
@@ -361,7 +363,8 @@ bool KRDataElementResult::SetNumParts(int iNumParts)
     const int iSize = m_apParts.GetSize();
     if (iNumParts < 0)
     {
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "iNumParts >= 0 && iNumParts < m_apParts.GetSize()", nullptr);
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "iNumParts >= 0 && iNumParts < m_apParts.GetSize()",
+                                        nullptr);
         return false;
     }
     for (int i = iNumParts; i < iSize; ++i)

@@ -31,7 +31,8 @@ bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& 
     ZVL_ASSERT_RETURN(numNodes >= 3, false);
     if (!KRFeq(normal.L2Norm(), 1.0, KR_DOUBLE_TOLERANCE))
     {
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "KRFeq(normal.L2Norm(), static_cast<KRreal>(1.0))", nullptr);
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "KRFeq(normal.L2Norm(), static_cast<KRreal>(1.0))",
+                                        nullptr);
         return false;
     }
 

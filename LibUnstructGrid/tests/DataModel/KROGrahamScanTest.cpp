@@ -66,10 +66,11 @@ TEST(KRGrahamScan, SquareComesOutCounterClockwiseEndingWithTheAnchor)
 
 TEST(KRGrahamScan, DropsInnerPointsAndPointsOnEdges)
 {
-    // A hexahedron-like cut: four corners, the centre, two edge midpoints.
-    const std::vector<KRVector> points = {{0, 0, 0}, {2, 0.5, 0}, {2, 0, 0}, {1, 0, 0}, {2, 2, 0}, {1, 2, 0}, {0, 2, 0}};
+    // Four corners, three points on edges and one inside.
+    const std::vector<KRVector> points = {{0, 0, 0}, {2, 0.5, 0}, {2, 0, 0}, {1, 0, 0},
+                                          {2, 2, 0}, {1, 1, 0},   {1, 2, 0}, {0, 2, 0}};
     const std::vector<int> hull = Hull(points);
-    EXPECT_EQ((std::set<int>{0, 2, 4, 6}), std::set<int>(hull.begin(), hull.end()));
+    EXPECT_EQ((std::set<int>{0, 2, 4, 7}), std::set<int>(hull.begin(), hull.end()));
     EXPECT_EQ(4u, hull.size());
     EXPECT_GT(SignedArea(points, hull, kZ), 0.0);
 }
