@@ -36,6 +36,16 @@ Value parse(const Char* text, const Char** end, InC inC, InProcess inProcess)
 
 } // namespace
 
+CNumericScope::CNumericScope() : m_previous(nullptr)
+{
+    if (const locale_t c = cLocale()) m_previous = uselocale(c);
+}
+
+CNumericScope::~CNumericScope()
+{
+    if (m_previous) uselocale(static_cast<locale_t>(m_previous));
+}
+
 double NumberParser::parseDouble(const char* text, const char** end)
 {
     return parse<char, double>(text, end, strtod_l, strtod);

@@ -15,6 +15,21 @@
 
 namespace zvl {
 
+// Formats numbers with '.' as the decimal point whatever the process
+// locale: while it lives, the printf family on this thread runs in the C
+// locale. Files written by the kit must read back on any machine.
+class CNumericScope
+{
+public:
+    CNumericScope();
+    ~CNumericScope();
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+    void* m_previous;
+};
+
 class NumberParser
 {
 public:

@@ -50,17 +50,22 @@ KRString MakeNumber(const wchar_t* szFormat, T value)
 {
     wchar_t buffer[NUMBER_BUFFER_LENGTH];
     buffer[0] = L'\0';
+    const zvl::CNumericScope cNumeric;
     zvl::System::swprintf(buffer, NUMBER_BUFFER_LENGTH, szFormat, value);
     return KRString(buffer);
 }
 
+// Engine texts go into files and must read back anywhere: numbers are
+// formatted with a decimal point whatever the process locale.
 int FormatInto(char* buffer, size_t iSize, const char* szFormat, va_list args)
 {
+    const zvl::CNumericScope cNumeric;
     return std::vsnprintf(buffer, iSize, szFormat, args);
 }
 
 int FormatInto(wchar_t* buffer, size_t iSize, const wchar_t* szFormat, va_list args)
 {
+    const zvl::CNumericScope cNumeric;
     return std::vswprintf(buffer, iSize, szFormat, args);
 }
 

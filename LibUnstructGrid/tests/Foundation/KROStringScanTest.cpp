@@ -437,3 +437,22 @@ TEST(KRStringScan, ReadsBufferWithoutTerminator)
 }
 
 } // namespace
+
+// Texts the engine formats go into files: a decimal point whatever the
+// process locale says (the C library alone would write "1,5").
+TEST(KRStringScan, FormatsNumbersIndependentOfLocale)
+{
+    KRString sMade;
+    KRString sForm;
+    KRString sWide;
+    {
+        krtest::DecimalCommaLocale commaLocale;
+        QLN_NEED_DECIMAL_COMMA_LOCALE(commaLocale);
+        sMade = KRString::Make(1.5);
+        sForm = KRString::MakeForm("%.2f;%g", 2.25, 0.5);
+        sWide = KRString::MakeFormWide(L"%e", 1.5);
+    }
+    EXPECT_STREQ(L"1.5", ~sMade);
+    EXPECT_STREQ(L"2.25;0.5", ~sForm);
+    EXPECT_STREQ(L"1.500000e+00", ~sWide);
+}
