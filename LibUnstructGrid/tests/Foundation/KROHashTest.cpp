@@ -25,7 +25,7 @@ std::vector<int> Bucket(const KRHash& hash, int iBucket)
     return Items(ai);
 }
 
-TEST(Hash, BlocksComeUpFrontOrOnDemand)
+TEST(KRHash, BlocksComeUpFrontOrOnDemand)
 {
     ProbeHash limited;
     ASSERT_TRUE(limited.Init(25000, 100));
@@ -57,7 +57,7 @@ TEST(Hash, BlocksComeUpFrontOrOnDemand)
     EXPECT_THROW(open.Insert(0, 1), std::logic_error) << "no table after Clean";
 }
 
-TEST(Hash, BucketsChainNewestFirst)
+TEST(KRHash, BucketsChainNewestFirst)
 {
     KRHash hash;
     ASSERT_TRUE(hash.Init(-1, 10));
@@ -77,7 +77,7 @@ TEST(Hash, BucketsChainNewestFirst)
 
 // Each insertion that would index outside the table is refused, reported and
 // leaves the table as it was.
-TEST(Hash, RefusesInsertionsOutsideTheTable)
+TEST(KRHash, RefusesInsertionsOutsideTheTable)
 {
     KRHash before;
     KRHash noBuckets;
@@ -117,7 +117,7 @@ TEST(Hash, RefusesInsertionsOutsideTheTable)
     EXPECT_EQ(nullptr, hash.GetBucket(9));
 }
 
-TEST(FindUniqueHash, DistinctValuesGroupedByBucket)
+TEST(KRFindUniqueHash, DistinctValuesGroupedByBucket)
 {
     struct Case
     {
@@ -149,7 +149,7 @@ TEST(FindUniqueHash, DistinctValuesGroupedByBucket)
     }
 }
 
-TEST(FindUniqueHash, ManyValuesInFewBuckets)
+TEST(KRFindUniqueHash, ManyValuesInFewBuckets)
 {
     std::vector<int> ai;
     unsigned int s = 1;
@@ -166,7 +166,7 @@ TEST(FindUniqueHash, ManyValuesInFewBuckets)
     EXPECT_EQ(std::vector<int>(expected.begin(), expected.end()), aiOut);
 }
 
-TEST(FindUniqueHash, RefusesNegativeValues)
+TEST(KRFindUniqueHash, RefusesNegativeValues)
 {
     const int ai[] = {3, -4, 5};
     int aiOut[3] = {-7, -7, -7};

@@ -27,7 +27,7 @@ void expectCorners(const BoundingBox& box, const Vec3d& min, const Vec3d& max)
 
 } // namespace
 
-TEST(BoundingBoxTest, NewBoxIsEmptyAndInvalid)
+TEST(BoundingBox, NewBoxIsEmptyAndInvalid)
 {
     BoundingBox box;
     EXPECT_FALSE(box.isValid());
@@ -39,7 +39,7 @@ TEST(BoundingBoxTest, NewBoxIsEmptyAndInvalid)
               "max: x=-1.79769e+308 y=-1.79769e+308 z=-1.79769e+308");
 }
 
-TEST(BoundingBoxTest, ValidityPerAxis)
+TEST(BoundingBox, ValidityPerAxis)
 {
     struct Case { Vec3d min, max; bool valid; };
     const Case cases[] = {
@@ -53,7 +53,7 @@ TEST(BoundingBoxTest, ValidityPerAxis)
     EXPECT_TRUE(BoundingBox(Vec3f(0, 0, 0), Vec3f(0.5f, 1, 1)).isValid());
 }
 
-TEST(BoundingBoxTest, OnePointGivesZeroExtent)
+TEST(BoundingBox, OnePointGivesZeroExtent)
 {
     BoundingBox box;
     box.add(Vec3d(1, 2, 3));
@@ -63,7 +63,7 @@ TEST(BoundingBoxTest, OnePointGivesZeroExtent)
     EXPECT_TRUE(box.contains(Vec3d(1, 2, 3)));
 }
 
-TEST(BoundingBoxTest, AddsPointsArraysAndBoxes)
+TEST(BoundingBox, AddsPointsArraysAndBoxes)
 {
     struct Case { const char* name; BoundingBox start; BoundingBox added; bool valid; Vec3d min, max; };
     const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(BoundingBoxTest, AddsPointsArraysAndBoxes)
     EXPECT_FALSE(none.isValid());
 }
 
-TEST(BoundingBoxTest, ContainsIncludesFaces)
+TEST(BoundingBox, ContainsIncludesFaces)
 {
     const BoundingBox box = unitBox();
     struct Case { Vec3d point; bool inside; };
@@ -115,7 +115,7 @@ TEST(BoundingBoxTest, ContainsIncludesFaces)
     for (const Case& c : cases) EXPECT_EQ(box.contains(c.point), c.inside) << c.point.x() << " " << c.point.y();
 }
 
-TEST(BoundingBoxTest, IntersectsIncludesTouching)
+TEST(BoundingBox, IntersectsIncludesTouching)
 {
     const BoundingBox box = unitBox();
     struct Case { const char* name; BoundingBox other; bool hit; };
@@ -135,7 +135,7 @@ TEST(BoundingBoxTest, IntersectsIncludesTouching)
     EXPECT_THROW(box.intersects(BoundingBox()), std::logic_error);
 }
 
-TEST(BoundingBoxTest, CenterExtentRadiusExpand)
+TEST(BoundingBox, CenterExtentRadiusExpand)
 {
     BoundingBox box(Vec3d(0, 0, 0), Vec3d(2, 4, 4));
     EXPECT_EQ(box.center(), Vec3d(1, 2, 2));
@@ -147,7 +147,7 @@ TEST(BoundingBoxTest, CenterExtentRadiusExpand)
     expectCorners(unit, Vec3d(-1, -1, -1), Vec3d(2, 2, 2));
 }
 
-TEST(BoundingBoxTest, CornersInOrder)
+TEST(BoundingBox, CornersInOrder)
 {
     Vec3d corners[8];
     BoundingBox(Vec3d(1, 2, 3), Vec3d(4, 5, 6)).cornerVertices(corners);
@@ -156,7 +156,7 @@ TEST(BoundingBoxTest, CornersInOrder)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(corners[i], expected[i]) << i;
 }
 
-TEST(BoundingBoxTest, TransformEnclosesMovedCorners)
+TEST(BoundingBox, TransformEnclosesMovedCorners)
 {
     const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
     const zvl::Mat4d rotate(c, -s, 0, 0,
@@ -179,7 +179,7 @@ TEST(BoundingBoxTest, TransformEnclosesMovedCorners)
     EXPECT_EQ(empty.debugString(), BoundingBox().debugString());
 }
 
-TEST(BoundingBoxTest, DebugStringUsesShortGeneralFormat)
+TEST(BoundingBox, DebugStringUsesShortGeneralFormat)
 {
     EXPECT_EQ(BoundingBox(Vec3d(0, 0, 0), Vec3d(1, 2.5, 3)).debugString().toStdString(),
               "BoundingBox: min: x=0 y=0 z=0 max: x=1 y=2.5 z=3");

@@ -31,7 +31,7 @@ Pairs Entries(const KRResultIDArray& a)
 
 } // namespace
 
-TEST(KRResultIDArrayTest, SortsByResultThenSection)
+TEST(KRResultIDArray, SortsByResultThenSection)
 {
     struct Case { Pairs entries; Pairs sorted; };
     const Case cases[] = {
@@ -52,7 +52,7 @@ TEST(KRResultIDArrayTest, SortsByResultThenSection)
     EXPECT_FALSE(ResultIDs({{1, 2}, {1, 1}}).IsSorted());
 }
 
-TEST(KRResultIDArrayTest, SortsLongRunsOfEqualResults)
+TEST(KRResultIDArray, SortsLongRunsOfEqualResults)
 {
     // Many sections per result: more than the short-range sort handles.
     Pairs entries;
@@ -65,7 +65,7 @@ TEST(KRResultIDArrayTest, SortsLongRunsOfEqualResults)
     EXPECT_EQ(3000, a.GetNumAllocated());
 }
 
-TEST(KRResultIDArrayTest, AddsAndFindsUniqueEntries)
+TEST(KRResultIDArray, AddsAndFindsUniqueEntries)
 {
     KRResultIDArray a = ResultIDs({{1, 0}, {2, 0}, {1, 1}});
     struct Case { KRResultID id; int start; int expected; };
@@ -106,7 +106,7 @@ TEST(KRResultIDArrayTest, AddsAndFindsUniqueEntries)
     EXPECT_EQ(2, fixed.GetNumItems());
 }
 
-TEST(KRResultIDArrayTest, RemovesEntries)
+TEST(KRResultIDArray, RemovesEntries)
 {
     KRResultIDArray a = ResultIDs({{-1, 0}, {2, 0}, {-1, 1}});
     a.DeleteNoResults();
@@ -123,7 +123,7 @@ TEST(KRResultIDArrayTest, RemovesEntries)
     EXPECT_THROW(b.Delete(-1, 0), std::logic_error);
 }
 
-TEST(KRResultIDArrayTest, StorageAndAccessStayInStep)
+TEST(KRResultIDArray, StorageAndAccessStayInStep)
 {
     KRResultIDArray a;
     a.Alloc(3, -1, true);
@@ -149,7 +149,7 @@ TEST(KRResultIDArrayTest, StorageAndAccessStayInStep)
     EXPECT_EQ(0, a.GetNumAllocated());
 }
 
-TEST(KRPartInstanceIDArrayTest, AddsAndFindsWithTheComparisonFlags)
+TEST(KRPartInstanceIDArray, AddsAndFindsWithTheComparisonFlags)
 {
     KRPartInstanceIDArray a;
     a.AddGrow(KRPartInstanceID(1, 0, 3, 4));
@@ -179,7 +179,7 @@ TEST(KRPartInstanceIDArrayTest, AddsAndFindsWithTheComparisonFlags)
     EXPECT_EQ(-1, KRPartInstanceIDArray().Find(KRPartInstanceID(1, 0, 3, 4), false, false, true));
 }
 
-TEST(KRPartInstanceIDArrayTest, StorageAndAssertions)
+TEST(KRPartInstanceIDArray, StorageAndAssertions)
 {
     KRPartInstanceIDArray a;
     a.Alloc(2);

@@ -15,7 +15,7 @@ double sumOf(const zvl::ValueArray<double>& values)
     return sum;
 }
 
-TEST(ArrayTest, GrowsKeepingContents)
+TEST(Array, GrowsKeepingContents)
 {
     zvl::ref<zvl::Array<unsigned int>> arr = new zvl::Array<unsigned int>;
     EXPECT_TRUE(arr->empty());
@@ -36,7 +36,7 @@ TEST(ArrayTest, GrowsKeepingContents)
     EXPECT_EQ(arr->ptr()[2], 77u);
 }
 
-TEST(ArrayTest, AddOfOwnElementSurvivesGrowth)
+TEST(Array, AddOfOwnElementSurvivesGrowth)
 {
     zvl::Array<zvl::Vec3f> arr;
     arr.add(zvl::Vec3f(1, 2, 3));
@@ -46,7 +46,7 @@ TEST(ArrayTest, AddOfOwnElementSurvivesGrowth)
     EXPECT_EQ(arr[20], zvl::Vec3f(1, 2, 3));
 }
 
-TEST(ArrayTest, CopyAndAssignOwnTheirBuffer)
+TEST(Array, CopyAndAssignOwnTheirBuffer)
 {
     const double values[] = { 1.0, 2.0, 4.0 };
     zvl::Array<double> a(values, 3);
@@ -61,7 +61,7 @@ TEST(ArrayTest, CopyAndAssignOwnTheirBuffer)
     EXPECT_EQ(sumOf(b), 16.0);
 }
 
-TEST(ArrayTest, SharedBufferIsUsedInPlaceAndNotFreed)
+TEST(Array, SharedBufferIsUsedInPlaceAndNotFreed)
 {
     std::vector<float> buffer = { 1.f, 2.f, 3.f, 4.f };
     {
@@ -99,7 +99,7 @@ TEST(ArrayTest, SharedBufferIsUsedInPlaceAndNotFreed)
     EXPECT_EQ(buffer.size(), 4u);
 }
 
-TEST(ArrayTest, ExtractsElementsAtIndices)
+TEST(Array, ExtractsElementsAtIndices)
 {
     zvl::Array<zvl::Vec3d> points;
     for (int i = 0; i < 5; ++i) points.add(zvl::Vec3d(i, 10.0 * i, 0));
@@ -125,7 +125,7 @@ TEST(ArrayTest, ExtractsElementsAtIndices)
     EXPECT_EQ(points.extractElements(none)->size(), 0u);
 }
 
-TEST(ArrayTest, ExtractRefusesIndexOutOfRange)
+TEST(Array, ExtractRefusesIndexOutOfRange)
 {
     zvl::Array<int> values;
     values.add(1);
@@ -139,7 +139,7 @@ TEST(ArrayTest, ExtractRefusesIndexOutOfRange)
     }
 }
 
-TEST(ArrayTest, RefusesOutOfRangeWrite)
+TEST(Array, RefusesOutOfRangeWrite)
 {
     zvl::Array<int> values(2);
     EXPECT_THROW(values.set(2, 1), std::logic_error);

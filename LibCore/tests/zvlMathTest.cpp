@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(MathTest, RoundsHalvesTowardPlusInfinity)
+TEST(Math, RoundsHalvesTowardPlusInfinity)
 {
     struct Case { double value; double expected; };
     const Case cases[] = {
@@ -25,7 +25,7 @@ TEST(MathTest, RoundsHalvesTowardPlusInfinity)
     }
 }
 
-TEST(MathTest, PowerOfTwoTests)
+TEST(Math, PowerOfTwoTests)
 {
     struct Case { unsigned int value; bool isPow2; unsigned int roundedUp; };
     const Case cases[] = {
@@ -47,7 +47,7 @@ TEST(MathTest, PowerOfTwoTests)
     }
 }
 
-TEST(MathTest, AlmostEqualIsRelativeWithTolerance)
+TEST(Math, AlmostEqualIsRelativeWithTolerance)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -76,7 +76,7 @@ TEST(MathTest, AlmostEqualIsRelativeWithTolerance)
     }
 }
 
-TEST(MathTest, UndefinedMarksHugeValuesAndNaN)
+TEST(Math, UndefinedMarksHugeValuesAndNaN)
 {
     EXPECT_TRUE(zvl::Math::isUndefined(DBL_MAX));
     EXPECT_FALSE(zvl::Math::isUndefined(-DBL_MAX));
@@ -91,7 +91,7 @@ TEST(MathTest, UndefinedMarksHugeValuesAndNaN)
     EXPECT_TRUE(zvl::Math::isUndefined(std::numeric_limits<float>::quiet_NaN()));
 }
 
-TEST(MathTest, ConvertsAngles)
+TEST(Math, ConvertsAngles)
 {
     EXPECT_DOUBLE_EQ(zvl::Math::toRadians(180.0), M_PI);
     EXPECT_DOUBLE_EQ(zvl::Math::toDegrees(M_PI / 2.0), 90.0);
@@ -99,7 +99,7 @@ TEST(MathTest, ConvertsAngles)
     EXPECT_FLOAT_EQ(zvl::Math::toDegrees(static_cast<float>(M_PI)), 180.0f);
 }
 
-TEST(MathTest, ClampAndRange)
+TEST(Math, ClampAndRange)
 {
     struct Case { double value; double expected; bool inRange; };
     const Case cases[] = {
@@ -118,7 +118,7 @@ TEST(MathTest, ClampAndRange)
     EXPECT_THROW(zvl::Math::valueInRange(1, 5, 2), std::logic_error);
 }
 
-TEST(MathTest, CrcOfKnownStrings)
+TEST(Math, CrcOfKnownStrings)
 {
     struct Case { const char* text; uint32_t expected; };
     const Case cases[] = {
@@ -132,7 +132,7 @@ TEST(MathTest, CrcOfKnownStrings)
         EXPECT_EQ(zvl::Math::crc(c.text, std::strlen(c.text)), c.expected) << '"' << c.text << '"';
 }
 
-TEST(MathTest, CrcCoversEveryByteValue)
+TEST(Math, CrcCoversEveryByteValue)
 {
     // Thirty-two zero bytes and all 256 byte values: catches a table or a
     // sign-extension fault that text input would not reach.
@@ -143,7 +143,7 @@ TEST(MathTest, CrcCoversEveryByteValue)
     EXPECT_EQ(zvl::Math::crc(all.data(), all.size()), 0x29058C73u);
 }
 
-TEST(MathTest, CrcContinuedInPiecesEqualsCrcInOneCall)
+TEST(Math, CrcContinuedInPiecesEqualsCrcInOneCall)
 {
     const char* text = "The quick brown fox jumps over the lazy dog";
     const size_t n = std::strlen(text);
@@ -154,7 +154,7 @@ TEST(MathTest, CrcContinuedInPiecesEqualsCrcInOneCall)
     }
 }
 
-TEST(MathTest, CrcOfNoBytesIsZeroEvenWithoutBuffer)
+TEST(Math, CrcOfNoBytesIsZeroEvenWithoutBuffer)
 {
     EXPECT_EQ(zvl::Math::crc(nullptr, 0), 0u);
     EXPECT_THROW(zvl::Math::crc(nullptr, 4), std::logic_error);

@@ -25,7 +25,7 @@ std::vector<unsigned char> Bytes(const zvl::TextureImage& image)
 
 } // namespace
 
-TEST(TextureImageTest, KeepsPixelsAsRGBABytesInStoredOrder)
+TEST(TextureImage, KeepsPixelsAsRGBABytesInStoredOrder)
 {
     zvl::TextureImage image;
     EXPECT_EQ(0u, image.width());
@@ -43,7 +43,7 @@ TEST(TextureImageTest, KeepsPixelsAsRGBABytesInStoredOrder)
     EXPECT_EQ(0u, image.byteCount());
 }
 
-TEST(TextureImageTest, RefusesAPixelCountOtherThanTheSize)
+TEST(TextureImage, RefusesAPixelCountOtherThanTheSize)
 {
     zvl::TextureImage image;
     ASSERT_TRUE(image.setData(2, 1, Pixels({zvl::Color4ub(1, 1, 1, 1), zvl::Color4ub(2, 2, 2, 2)})));

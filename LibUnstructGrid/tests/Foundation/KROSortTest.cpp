@@ -153,7 +153,7 @@ void ExpectIndexSortConsistent(std::vector<T> const& keys, IndexSort sort, const
 
 } // namespace
 
-TEST(Sort, ValueSortsMatchStdSortOnEveryShape)
+TEST(KRSort, ValueSortsMatchStdSortOnEveryShape)
 {
     for (Shape const& shape : kShapes)
     {
@@ -172,7 +172,7 @@ TEST(Sort, ValueSortsMatchStdSortOnEveryShape)
     }
 }
 
-TEST(Sort, Int64SortKeepsValuesBeyondInt)
+TEST(KRSort, Int64SortKeepsValuesBeyondInt)
 {
     std::vector<long long> v = {5000000000LL, -5000000000LL, 1, 1LL << 40, -(1LL << 62), 0};
     std::vector<long long> expected = v;
@@ -181,7 +181,7 @@ TEST(Sort, Int64SortKeepsValuesBeyondInt)
     EXPECT_EQ(expected, v);
 }
 
-TEST(Sort, IndexSortsListKeysAscending)
+TEST(KRSort, IndexSortsListKeysAscending)
 {
     for (Shape const& shape : kShapes)
     {
@@ -194,7 +194,7 @@ TEST(Sort, IndexSortsListKeysAscending)
     }
 }
 
-TEST(Sort, IndexSortOfUpTo32EqualKeysKeepsKeyPositions)
+TEST(KRSort, IndexSortOfUpTo32EqualKeysKeepsKeyPositions)
 {
     for (int n : {2, 17, 32})
     {
@@ -212,7 +212,7 @@ TEST(Sort, IndexSortOfUpTo32EqualKeysKeepsKeyPositions)
     EXPECT_EQ((std::vector<int>{3, 1, 5, 0, 2, 4}), indices);
 }
 
-TEST(Sort, SorterIndexSortPermutesTheGivenOrder)
+TEST(KRSort, SorterIndexSortPermutesTheGivenOrder)
 {
     // The sorter does not refill the index buffer: it orders what it gets.
     std::vector<int> keys = {40, 10, 30, 20};
@@ -222,7 +222,7 @@ TEST(Sort, SorterIndexSortPermutesTheGivenOrder)
     EXPECT_EQ((std::vector<int>{1, 3, 2}), indices);
 }
 
-TEST(Sort, CountOfZeroOrBelowLeavesBuffersUntouched)
+TEST(KRSort, CountOfZeroOrBelowLeavesBuffersUntouched)
 {
     std::vector<int> ints = {3, 2, 1};
     std::vector<double> doubles = {3, 2, 1};
@@ -241,7 +241,7 @@ TEST(Sort, CountOfZeroOrBelowLeavesBuffersUntouched)
     EXPECT_EQ((std::vector<int>{9, 9, 9}), indices);
 }
 
-TEST(Sort, MissingBuffersAreReported)
+TEST(KRSort, MissingBuffersAreReported)
 {
     int i = 0;
     double d = 0;
@@ -277,7 +277,7 @@ TEST(Sort, MissingBuffersAreReported)
     EXPECT_EQ(-1, KRBinarySearch(&d, 0.0, -3, 0, &iPos));
 }
 
-TEST(Sort, FloatKeysWithNaNStayInRange)
+TEST(KRSort, FloatKeysWithNaNStayInRange)
 {
     // NaN has no defined place, but every value must survive.
     std::vector<double> keys = As<double>(Random(3000));
@@ -344,7 +344,7 @@ private:
 
 } // namespace
 
-TEST(Sort, DerivedSorterOrderIsHonoured)
+TEST(KRSort, DerivedSorterOrderIsHonoured)
 {
     std::vector<double> values = As<double>(Random(1000));
     DescendingSorter sorter;
@@ -357,7 +357,7 @@ TEST(Sort, DerivedSorterOrderIsHonoured)
     EXPECT_EQ((std::vector<int>{1, 2, 0}), indices);
 }
 
-TEST(Sort, InputBuiltAgainstThePivotStaysNLogN)
+TEST(KRSort, InputBuiltAgainstThePivotStaysNLogN)
 {
     int const n = 50000;
     AdversarySorter sorter(n);
@@ -370,7 +370,7 @@ TEST(Sort, InputBuiltAgainstThePivotStaysNLogN)
         ASSERT_LE(sorter.m_aiValue[items[i - 1]], sorter.m_aiValue[items[i]]) << i;
 }
 
-TEST(Search, BinarySearchFindsKeysAndInsertionPoints)
+TEST(KRSearch, BinarySearchFindsKeysAndInsertionPoints)
 {
     struct Case { int key; int start; int stop; int result; int insertPos; };
     std::vector<int> const data = {1, 3, 5};
@@ -405,7 +405,7 @@ TEST(Search, BinarySearchFindsKeysAndInsertionPoints)
     EXPECT_EQ(-1, KRSorterTemplate<double>().BinarySearch(nullptr, 1.0, 0, 2, &iPos));
 }
 
-TEST(Search, InsertionPointKeepsListSortedForEveryKey)
+TEST(KRSearch, InsertionPointKeepsListSortedForEveryKey)
 {
     std::vector<int> data = FewDistinct(200);
     std::sort(data.begin(), data.end());
@@ -426,7 +426,7 @@ TEST(Search, InsertionPointKeepsListSortedForEveryKey)
     }
 }
 
-TEST(Search, IndexSearchMatchesSearchOnKeysInIndexOrder)
+TEST(KRSearch, IndexSearchMatchesSearchOnKeysInIndexOrder)
 {
     std::vector<int> const keys = {50, 10, 40, 10, 30};
     std::vector<int> indices(keys.size());
@@ -448,7 +448,7 @@ TEST(Search, IndexSearchMatchesSearchOnKeysInIndexOrder)
     EXPECT_EQ(42, iPos);
 }
 
-TEST(Search, InsertIntoSortedList)
+TEST(KRSearch, InsertIntoSortedList)
 {
     struct Case { std::vector<int> list; int value; bool unique; bool result; std::vector<int> after; };
     Case const cases[] = {
@@ -478,7 +478,7 @@ TEST(Search, InsertIntoSortedList)
     EXPECT_EQ((std::vector<int>{1, 2}), full);
 }
 
-TEST(Search, SortednessChecks)
+TEST(KRSearch, SortednessChecks)
 {
     std::vector<int> const up = {1, 2, 2, 9};
     std::vector<int> const down = {3, 1};
@@ -492,7 +492,7 @@ TEST(Search, SortednessChecks)
     EXPECT_FALSE(KRIsIndexSorted(down.data(), identity.data(), 2));
 }
 
-TEST(Unique, DistinctValuesComeOutAscending)
+TEST(KRUnique, DistinctValuesComeOutAscending)
 {
     std::vector<int> const values = {5, 1, 5, 3};
     std::vector<int> out(4, -1);
@@ -516,7 +516,7 @@ TEST(Unique, DistinctValuesComeOutAscending)
     }
 }
 
-TEST(Unique, SortedAndIndexSortedInput)
+TEST(KRUnique, SortedAndIndexSortedInput)
 {
     std::vector<int> const sorted = {1, 1, 2, 7, 7, 7};
     std::vector<int> out(6, -1);
@@ -533,7 +533,7 @@ TEST(Unique, SortedAndIndexSortedInput)
     EXPECT_EQ((std::vector<int>{1, 2, 7, -1}), keyOut);
 }
 
-TEST(Unique, GroupsAreRunsOfEqualKeys)
+TEST(KRUnique, GroupsAreRunsOfEqualKeys)
 {
     auto groupsOf = [](std::vector<int> const& keys, int const* piIndices) {
         std::vector<KRSortGroup> groups(keys.size() + 1);
@@ -556,7 +556,7 @@ TEST(Unique, GroupsAreRunsOfEqualKeys)
     EXPECT_EQ((Groups{{3, 0, 1}, {5, 2, 2}, {9, 3, 4}}), groupsOf(keys, indices.data()));
 }
 
-TEST(Find, LinearFinds)
+TEST(KRFind, LinearFinds)
 {
     std::vector<int> const closed = {4, 9, 2};
     EXPECT_EQ(2, KRFind2Ints(2, 4, closed.data(), 3));
@@ -605,7 +605,7 @@ std::vector<std::wstring> Texts(std::vector<KRString> const& v)
 
 } // namespace
 
-TEST(Sort, StringSortsOrderByText)
+TEST(KRSort, StringSortsOrderByText)
 {
     for (int n : {0, 1, 5, 32, 33, 2000})
     {
@@ -633,7 +633,7 @@ TEST(Sort, StringSortsOrderByText)
     }
 }
 
-TEST(Sort, ShortStringSortKeepsOrderOfEqualTexts)
+TEST(KRSort, ShortStringSortKeepsOrderOfEqualTexts)
 {
     // A null and an empty string have the same text; up to 32 strings keep
     // such ties in their order.
@@ -643,7 +643,7 @@ TEST(Sort, ShortStringSortKeepsOrderOfEqualTexts)
     EXPECT_FALSE(v[0].IsNull());
 }
 
-TEST(Sort, VectorIndexSortFollowsTheSortOrder)
+TEST(KRSort, VectorIndexSortFollowsTheSortOrder)
 {
     std::vector<KRVector> const keys = {KRVector(1, 0, 5), KRVector(0, 9, 5), KRVector(2, 1, 0), KRVector(0, 3, 5),
                                         KRVector(1, 0, 0)};
@@ -675,7 +675,7 @@ TEST(Sort, VectorIndexSortFollowsTheSortOrder)
         ASSERT_LE(key(indices[i - 1]), key(indices[i])) << i;
 }
 
-TEST(Sort, VectorsWithNaNComponentsStayInRange)
+TEST(KRSort, VectorsWithNaNComponentsStayInRange)
 {
     std::vector<KRVector> keys(500, KRVector(1, 2, 3));
     for (int i = 0; i < 500; i += 3)
@@ -688,7 +688,7 @@ TEST(Sort, VectorsWithNaNComponentsStayInRange)
         ASSERT_EQ(i, indices[i]);
 }
 
-TEST(Sort, Coord2DIndexSortByXOrY)
+TEST(KRSort, Coord2DIndexSortByXOrY)
 {
     std::vector<KRIntCoord2D> const keys = {KRIntCoord2D(1, 5), KRIntCoord2D(2, 0), KRIntCoord2D(1, 3)};
     std::vector<int> indices(3);
@@ -711,7 +711,7 @@ TEST(Sort, Coord2DIndexSortByXOrY)
     }
 }
 
-TEST(Sort, ObjectSortsReportMissingBuffers)
+TEST(KRSort, ObjectSortsReportMissingBuffers)
 {
     KRVector v(0, 0, 0);
     int i = 0;

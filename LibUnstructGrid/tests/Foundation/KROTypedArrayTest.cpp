@@ -9,7 +9,7 @@
 #include <vector>
 
 
-TEST(KRArrayTest, NewArrayIsEmptyWithAutomaticStep)
+TEST(KRTypedArray, NewArrayIsEmptyWithAutomaticStep)
 {
     KRIntArray a;
     EXPECT_EQ(0, a.GetNumItems());
@@ -18,7 +18,7 @@ TEST(KRArrayTest, NewArrayIsEmptyWithAutomaticStep)
     EXPECT_EQ(nullptr, a.GetDataPtr());
 }
 
-TEST(KRArrayTest, AddGrowFollowsTheStepRule)
+TEST(KRTypedArray, AddGrowFollowsTheStepRule)
 {
     // Observable allocations while appending one at a time.
     KRIntArray a;
@@ -44,7 +44,7 @@ TEST(KRArrayTest, AddGrowFollowsTheStepRule)
         ASSERT_EQ(i, a[i]);
 }
 
-TEST(KRArrayTest, FixedStepSurvivesGrowth)
+TEST(KRTypedArray, FixedStepSurvivesGrowth)
 {
     KRIntArray a;
     a.Alloc(1, 9, true);
@@ -56,7 +56,7 @@ TEST(KRArrayTest, FixedStepSurvivesGrowth)
     EXPECT_EQ(19, a.GetNumAllocated());
 }
 
-TEST(KRArrayTest, ZeroStepStillMakesRoom)
+TEST(KRTypedArray, ZeroStepStillMakesRoom)
 {
     // A step of 0 asks for exactly the index; the item must still fit.
     KRIntArray a;
@@ -69,7 +69,7 @@ TEST(KRArrayTest, ZeroStepStillMakesRoom)
     EXPECT_EQ((std::vector<int>{1, 9, 2, 3, 4, 5}), Items(a));
 }
 
-TEST(KRArrayTest, SetAtGrowZeroFillsTheGap)
+TEST(KRTypedArray, SetAtGrowZeroFillsTheGap)
 {
     KRIntArray a;
     a.SetAtGrow(10, 7);
@@ -86,7 +86,7 @@ TEST(KRArrayTest, SetAtGrowZeroFillsTheGap)
     EXPECT_EQ((std::vector<int>{5, 0, 0, 1}), Items(b));
 }
 
-TEST(KRArrayTest, NewSlotsAreZero)
+TEST(KRTypedArray, NewSlotsAreZero)
 {
     // Slots exposed through SetNumItems after Alloc and growth are zero.
     KRIntArray a;
@@ -113,7 +113,7 @@ TEST(KRArrayTest, NewSlotsAreZero)
     EXPECT_EQ(0, u.GetCombinedBitMask(0, -1));
 }
 
-TEST(KRArrayTest, ReusedSlotsReadAsZeroOnlyInGaps)
+TEST(KRTypedArray, ReusedSlotsReadAsZeroOnlyInGaps)
 {
     // Every case starts from 8 items that all hold -1, so a slot that should
     // read as zero cannot do so by chance. Gaps are zero; former items that
@@ -152,7 +152,7 @@ TEST(KRArrayTest, ReusedSlotsReadAsZeroOnlyInGaps)
     }
 }
 
-TEST(KRArrayTest, SlotsFilledThroughTheBufferSurviveCounting)
+TEST(KRTypedArray, SlotsFilledThroughTheBufferSurviveCounting)
 {
     // A reader may allocate, fill through the buffer and count afterwards:
     // what it wrote stays, what it skipped reads as zero.
@@ -165,7 +165,7 @@ TEST(KRArrayTest, SlotsFilledThroughTheBufferSurviveCounting)
     EXPECT_EQ((std::vector<int>{1, 0, 0, 4, 0, 0}), Items(a));
 }
 
-TEST(KRArrayTest, AssignmentBringsNoUnsetSlotsIntoItems)
+TEST(KRTypedArray, AssignmentBringsNoUnsetSlotsIntoItems)
 {
     KRIntArray source;
     source.Alloc(8, -1, false);
@@ -185,7 +185,7 @@ TEST(KRArrayTest, AssignmentBringsNoUnsetSlotsIntoItems)
     EXPECT_EQ((std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Items(copy));
 }
 
-TEST(KRArrayTest, CopyDataAllocatesExactlyAndZeroFillsGap)
+TEST(KRTypedArray, CopyDataAllocatesExactlyAndZeroFillsGap)
 {
     const int values[2] = {3, 4};
     KRIntArray a;
@@ -204,7 +204,7 @@ TEST(KRArrayTest, CopyDataAllocatesExactlyAndZeroFillsGap)
     EXPECT_EQ((std::vector<int>{0, 2, 0, 0, 3, 4}), Items(c));
 }
 
-TEST(KRArrayTest, ReallocKeepsContents)
+TEST(KRTypedArray, ReallocKeepsContents)
 {
     KRIntArray a;
     a.Alloc(8, -1, false);
@@ -230,7 +230,7 @@ TEST(KRArrayTest, ReallocKeepsContents)
     EXPECT_EQ(7, f.GetGrowBy());
 }
 
-TEST(KRArrayTest, AllocWithSameSizeKeepsContentsButNoItems)
+TEST(KRTypedArray, AllocWithSameSizeKeepsContentsButNoItems)
 {
     KRIntArray a;
     a.AssignConsecutive(4, 10);
@@ -240,7 +240,7 @@ TEST(KRArrayTest, AllocWithSameSizeKeepsContentsButNoItems)
     EXPECT_EQ((std::vector<int>{10, 11, 12, 13}), Items(a));
 }
 
-TEST(KRArrayTest, SharedBufferIsNeverReleased)
+TEST(KRTypedArray, SharedBufferIsNeverReleased)
 {
     int buffer[4] = {1, 2, 3, 4};
     {
@@ -278,7 +278,7 @@ TEST(KRArrayTest, SharedBufferIsNeverReleased)
     EXPECT_EQ(1, b.GetNumItems());
 }
 
-TEST(KRArrayTest, SetDataPtrAdoptsAndStealDataGivesBack)
+TEST(KRTypedArray, SetDataPtrAdoptsAndStealDataGivesBack)
 {
     KRIntArray a;
     a.SetDataPtr(new int[3]{1, 2, 3}, 3);
@@ -296,7 +296,7 @@ TEST(KRArrayTest, SetDataPtrAdoptsAndStealDataGivesBack)
     EXPECT_EQ((std::vector<int>{1, 2}), Items(b));
 }
 
-TEST(KRArrayTest, AssignmentCopiesAllSlotsAndStep)
+TEST(KRTypedArray, AssignmentCopiesAllSlotsAndStep)
 {
     KRIntArray a;
     a.Alloc(8, 16, false);
@@ -324,7 +324,7 @@ TEST(KRArrayTest, AssignmentCopiesAllSlotsAndStep)
     EXPECT_TRUE(u == v);
 }
 
-TEST(KRArrayTest, InsertDeleteAndSlidingWindow)
+TEST(KRTypedArray, InsertDeleteAndSlidingWindow)
 {
     KRIntArray a = FromList({1, 2, 3});
     a.Insert(3, 4); // at the end it appends
@@ -347,7 +347,7 @@ TEST(KRArrayTest, InsertDeleteAndSlidingWindow)
     EXPECT_EQ((std::vector<int>{2, 3, 9}), Items(w));
 }
 
-TEST(KRArrayTest, AppendArraysAndValues)
+TEST(KRTypedArray, AppendArraysAndValues)
 {
     KRIntArray a = FromList({1, 2});
     KRIntArray b = FromList({3, 4, 5});
@@ -361,7 +361,7 @@ TEST(KRArrayTest, AppendArraysAndValues)
     EXPECT_EQ(0, c.GetNumItems());
 }
 
-TEST(KRArrayTest, IndexChecksAssert)
+TEST(KRTypedArray, IndexChecksAssert)
 {
     KRIntArray a = FromList({1});
     EXPECT_THROW(a.Get(1), std::logic_error);
@@ -375,7 +375,7 @@ TEST(KRArrayTest, IndexChecksAssert)
     EXPECT_EQ(1, a.GetLast());
 }
 
-TEST(KRUbyteArrayTest, BitFlags)
+TEST(KRUbyteArray, BitFlags)
 {
     KRUbyteArray a;
     a.AddGrow(1);
@@ -398,7 +398,7 @@ TEST(KRUbyteArrayTest, BitFlags)
     EXPECT_THROW(a.AddBitFlags(1, 2, 1), std::logic_error);
 }
 
-TEST(KRUbyteArrayTest, SetBytesGrowsExactly)
+TEST(KRUbyteArray, SetBytesGrowsExactly)
 {
     KRUbyteArray a;
     a.AddGrow(1);
@@ -415,7 +415,7 @@ TEST(KRUbyteArrayTest, SetBytesGrowsExactly)
     EXPECT_THROW(a.Set(8, bytes, 1), std::logic_error);
 }
 
-TEST(KRArrayTest, MisuseUnderContinueStaysInsideTheBuffer)
+TEST(KRTypedArray, MisuseUnderContinueStaysInsideTheBuffer)
 {
     // With the continue action every operation goes on after its report; none
     // may touch memory outside the buffer (the sanitizers watch this test).

@@ -11,7 +11,7 @@
 #include <vector>
 
 
-TEST(KRIntArrayTest, FindInBothDirections)
+TEST(KRIntArray, FindInBothDirections)
 {
     struct Case { std::vector<int> items; int value, start; bool forward; int expected; };
     const Case cases[] = {
@@ -28,7 +28,7 @@ TEST(KRIntArrayTest, FindInBothDirections)
         EXPECT_EQ(c.expected, FromList(c.items).Find(c.value, c.start, c.forward)) << c.value << " from " << c.start;
 }
 
-TEST(KRIntArrayTest, BinarySearchReportsInsertionPoint)
+TEST(KRIntArray, BinarySearchReportsInsertionPoint)
 {
     KRIntArray a = FromList({1, 3, 5, 7});
     int pos = -1;
@@ -45,7 +45,7 @@ TEST(KRIntArrayTest, BinarySearchReportsInsertionPoint)
     EXPECT_THROW(a.BinSearch(1, 2, 1, nullptr), std::logic_error);
 }
 
-TEST(KRIntArrayTest, SortAndSortedIndex)
+TEST(KRIntArray, SortAndSortedIndex)
 {
     KRIntArray a = FromList({30, 10, 20, 10});
     EXPECT_FALSE(a.IsSorted());
@@ -61,7 +61,7 @@ TEST(KRIntArrayTest, SortAndSortedIndex)
         EXPECT_EQ(i, identity[i]);
 }
 
-TEST(KRIntArrayTest, FindUnusedValue)
+TEST(KRIntArray, FindUnusedValue)
 {
     KRIntArray a = FromList({1, 3, 4, 5, 8});
     EXPECT_EQ(6, a.FindUnusedValue(3, true));
@@ -76,7 +76,7 @@ TEST(KRIntArrayTest, FindUnusedValue)
     EXPECT_EQ(42, KRIntArray().FindUnusedValue(42, true));
 }
 
-TEST(KRIntArrayTest, SortedInsertion)
+TEST(KRIntArray, SortedInsertion)
 {
     KRIntArray a = FromList({1, 3, 5});
     bool added = false;
@@ -119,7 +119,7 @@ TEST(KRIntArrayTest, SortedInsertion)
     EXPECT_EQ((std::vector<int>{1, 1, 3, 3, 5, 5}), Items(d));
 }
 
-TEST(KRIntArrayTest, UniqueAppends)
+TEST(KRIntArray, UniqueAppends)
 {
     KRIntArray a;
     bool added = false;
@@ -136,7 +136,7 @@ TEST(KRIntArrayTest, UniqueAppends)
     EXPECT_THROW(b.AddUnique(2, &added), std::logic_error);
 }
 
-TEST(KRIntArrayTest, SetOperations)
+TEST(KRIntArray, SetOperations)
 {
     KRIntArray a = FromList({1, 2, 2, 3});
     a.Intersect(FromList({2, 3, 4}));
@@ -169,7 +169,7 @@ TEST(KRIntArrayTest, SetOperations)
     EXPECT_EQ((std::vector<int>{2}), Items(s));
 }
 
-TEST(KRIntArrayTest, UniqueItemsAndDuplicateRemoval)
+TEST(KRIntArray, UniqueItemsAndDuplicateRemoval)
 {
     KRIntArray a = FromList({5, 1, 5, 3});
     KRIntArray unique;
@@ -192,7 +192,7 @@ TEST(KRIntArrayTest, UniqueItemsAndDuplicateRemoval)
     EXPECT_EQ((std::vector<int>{1}), Items(c));
 }
 
-TEST(KRIntArrayTest, RangesAndStatistics)
+TEST(KRIntArray, RangesAndStatistics)
 {
     KRIntArray a = FromList({4, -2, 9, INT_MAX, 1});
     int lo = 0, hi = 0;
@@ -216,7 +216,7 @@ TEST(KRIntArrayTest, RangesAndStatistics)
     EXPECT_THROW(a.SetRange(5, 1, 0), std::logic_error);
 }
 
-TEST(KRIntArrayTest, Reordering)
+TEST(KRIntArray, Reordering)
 {
     KRIntArray a = FromList({0, 1, 2, 3});
     a.SwapArrayRange(1, -1);
@@ -229,7 +229,7 @@ TEST(KRIntArrayTest, Reordering)
     EXPECT_THROW(KRIntArray().Reverse(), std::logic_error);
 }
 
-TEST(KRIntArrayTest, ConsecutiveRangeAndMake)
+TEST(KRIntArray, ConsecutiveRangeAndMake)
 {
     KRIntArray a = FromList({9, 9, 9, 9, 9});
     a.AssignConsecutive(3, 10);
@@ -253,7 +253,7 @@ TEST(KRIntArrayTest, ConsecutiveRangeAndMake)
     EXPECT_EQ((std::vector<int>{1, 3}), Items(*skipped));
 }
 
-TEST(KRIntArrayTest, CompactIndicesRenumbers)
+TEST(KRIntArray, CompactIndicesRenumbers)
 {
     KRIntArray a = FromList({7, 2, 7, 9});
     KRIntArray mapping;
@@ -269,7 +269,7 @@ TEST(KRIntArrayTest, CompactIndicesRenumbers)
     EXPECT_THROW(b.CompactIndices(3, &mapping, &newMax), std::logic_error);
 }
 
-TEST(KRIntIndexArrayTest, LookupThroughIndex)
+TEST(KRIntIndexArray, LookupThroughIndex)
 {
     KRIntIndexArray a;
     for (int v : {30, 10, 20})
@@ -292,7 +292,7 @@ TEST(KRIntIndexArrayTest, LookupThroughIndex)
     EXPECT_EQ(1, b.IndexBinSearch(6));
 }
 
-TEST(KRIntIndexArrayTest, AssignmentCopiesIndexWithAutomaticStep)
+TEST(KRIntIndexArray, AssignmentCopiesIndexWithAutomaticStep)
 {
     KRIntIndexArray a;
     a.Alloc(8, 16, false);
@@ -309,7 +309,7 @@ TEST(KRIntIndexArrayTest, AssignmentCopiesIndexWithAutomaticStep)
     EXPECT_EQ(2, static_cast<const KRIntIndexArray&>(c).IndexBinSearch(2));
 }
 
-TEST(KRSortedIntArrayTest, LooksUpWithoutOwning)
+TEST(KRSortedIntArray, LooksUpWithoutOwning)
 {
     KRIntArray values = FromList({40, 10, 30, 20});
     {

@@ -58,7 +58,7 @@ void ExpectBox(KRBox const& box, KRVector const& min, KRVector const& max)
 
 } // namespace
 
-TEST(Nodes, EmptyNodesReportAbsence)
+TEST(KRNodes, EmptyNodesReportAbsence)
 {
     KRNodes nodes(false, false);
     EXPECT_EQ(0, nodes.GetNumNodes());
@@ -80,7 +80,7 @@ TEST(Nodes, EmptyNodesReportAbsence)
     EXPECT_EQ(0, withArrays.GetIDArray()->GetNumItems());
 }
 
-TEST(Nodes, AddGrowReturnsIndicesAndRecomputesTheBoxOnDemand)
+TEST(KRNodes, AddGrowReturnsIndicesAndRecomputesTheBoxOnDemand)
 {
     KRNodes nodes(true, false);
     EXPECT_EQ(0, nodes.AddGrow(KRVector(0, 0, 0), 10, -1));
@@ -100,7 +100,7 @@ TEST(Nodes, AddGrowReturnsIndicesAndRecomputesTheBoxOnDemand)
     EXPECT_EQ(pBox, static_cast<KRNodes const&>(nodes).GetBoundingBox());
 }
 
-TEST(Nodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
+TEST(KRNodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
 {
     struct Case
     {
@@ -176,7 +176,7 @@ TEST(Nodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
     }
 }
 
-TEST(Nodes, ShrinkingDoesNotLeaveAStaleBox)
+TEST(KRNodes, ShrinkingDoesNotLeaveAStaleBox)
 {
     KRNodes nodes(false, false);
     nodes.AddGrow(KRVector(0, 0, 0));
@@ -193,7 +193,7 @@ TEST(Nodes, ShrinkingDoesNotLeaveAStaleBox)
     ExpectAssert([&] { static_cast<KRNodes const&>(nodes).GetBoundingBox(); }, "!m_boundingBox.IsDirty()");
 }
 
-TEST(Nodes, InsertRaisesTheVersionAndKeepsArraysParallel)
+TEST(KRNodes, InsertRaisesTheVersionAndKeepsArraysParallel)
 {
     KRNodes nodes(true, true);
     Fill(nodes, 2);
@@ -218,7 +218,7 @@ TEST(Nodes, InsertRaisesTheVersionAndKeepsArraysParallel)
                  "((iSourceIndex < 0) && !m_paiSourceIndices) || ((iSourceIndex >= 0) && m_paiSourceIndices)");
 }
 
-TEST(Nodes, AddGrowOfAnIdWithoutIdsIsAsserted)
+TEST(KRNodes, AddGrowOfAnIdWithoutIdsIsAsserted)
 {
     KRNodes nodes(false, false);
     ExpectAssert([&] { nodes.AddGrow(KRVector(0, 0, 0), 7, -1); }, "iID < 0 || m_paiIDs");
@@ -230,7 +230,7 @@ TEST(Nodes, AddGrowOfAnIdWithoutIdsIsAsserted)
     ExpectAssert([&] { nodes.AddGrow(static_cast<KRNode const*>(nullptr), 2); }, "pNodes");
 }
 
-TEST(Nodes, DeleteRemovesNodesFromEveryArray)
+TEST(KRNodes, DeleteRemovesNodesFromEveryArray)
 {
     KRNodes nodes(true, true);
     Fill(nodes, 5);
@@ -250,7 +250,7 @@ TEST(Nodes, DeleteRemovesNodesFromEveryArray)
     EXPECT_EQ(2, nodes.GetNumNodes());
 }
 
-TEST(Nodes, DeleteRangeBeyondTheLastNodeRemovesTheRestAndIsAsserted)
+TEST(KRNodes, DeleteRangeBeyondTheLastNodeRemovesTheRestAndIsAsserted)
 {
     // As single deletions at the same place: those that find a node remove
     // it, the first that finds none fails the single deletion's assertion.
@@ -268,7 +268,7 @@ TEST(Nodes, DeleteRangeBeyondTheLastNodeRemovesTheRestAndIsAsserted)
     EXPECT_EQ(iVersion + 3, nodes.GetVersion());
 }
 
-TEST(Nodes, SetNumNodesResizesOrFreesEveryArray)
+TEST(KRNodes, SetNumNodesResizesOrFreesEveryArray)
 {
     KRNodes nodes(true, true);
     Fill(nodes, 3);
@@ -288,7 +288,7 @@ TEST(Nodes, SetNumNodesResizesOrFreesEveryArray)
     ExpectAssert([&] { nodes.SetNumNodes(-1); }, "iNumNodes >= 0");
 }
 
-TEST(Nodes, NodeValuesRoundTrip)
+TEST(KRNodes, NodeValuesRoundTrip)
 {
     KRNodes nodes(true, true);
     Fill(nodes, 3);
@@ -316,7 +316,7 @@ TEST(Nodes, NodeValuesRoundTrip)
     ExpectAssert([&] { nodes.GetNode(3, &node); }, "iIndex >= 0 && iIndex < GetNumNodes()");
 }
 
-TEST(Nodes, FindsTheFirstNodeOfAnId)
+TEST(KRNodes, FindsTheFirstNodeOfAnId)
 {
     KRNodes nodes(true, false);
     for (int iID : {5, 9, 5, 3})
@@ -337,7 +337,7 @@ TEST(Nodes, FindsTheFirstNodeOfAnId)
     EXPECT_EQ(-1, aiIndices[5]);
 }
 
-TEST(Nodes, BulkLookupAgreesWithSingleLookup)
+TEST(KRNodes, BulkLookupAgreesWithSingleLookup)
 {
     // Random ids with duplicates, asked in another random order: few ids
     // against many nodes, many densely numbered ids, many scattered ids.
@@ -388,7 +388,7 @@ TEST(Nodes, BulkLookupAgreesWithSingleLookup)
     }
 }
 
-TEST(Nodes, IdAndSourceIndexArraysAreAdoptedCopiedOrRemoved)
+TEST(KRNodes, IdAndSourceIndexArraysAreAdoptedCopiedOrRemoved)
 {
     KRNodes nodes(false, false);
     Fill(nodes, 0);
@@ -427,7 +427,7 @@ TEST(Nodes, IdAndSourceIndexArraysAreAdoptedCopiedOrRemoved)
     ExpectAssert([&] { nodes.SetSourceIndexPtr(nullptr, 2); }, "piIndexArray");
 }
 
-TEST(Nodes, ConstructorsAdoptBuffersAndArrays)
+TEST(KRNodes, ConstructorsAdoptBuffersAndArrays)
 {
     KRNodes fromBuffers(new KRVector[2]{KRVector(1, 1, 1), KRVector(2, 2, 2)}, 2, new int[2]{5, 6}, nullptr);
     EXPECT_EQ(2, fromBuffers.GetNumNodes());
@@ -449,7 +449,7 @@ TEST(Nodes, ConstructorsAdoptBuffersAndArrays)
     ExpectAssert([] { KRNodes n(static_cast<KRVectorArray*>(nullptr), nullptr, nullptr); }, "pNodeArray");
 }
 
-TEST(Nodes, SharedPositionsStayTheCallers)
+TEST(KRNodes, SharedPositionsStayTheCallers)
 {
     KRVector aPositions[2] = {KRVector(0, 0, 0), KRVector(4, 4, 4)};
     {
@@ -466,7 +466,7 @@ TEST(Nodes, SharedPositionsStayTheCallers)
     EXPECT_EQ(KRVector(4, 4, 4), aPositions[1]);
 }
 
-TEST(Nodes, BoxCanBeSetOrComputedWithoutAChange)
+TEST(KRNodes, BoxCanBeSetOrComputedWithoutAChange)
 {
     KRNodes nodes(false, false);
     nodes.AddGrow(KRVector(1, 1, 1));
@@ -482,7 +482,7 @@ TEST(Nodes, BoxCanBeSetOrComputedWithoutAChange)
     EXPECT_FALSE(nodes.IsBoundingBoxDirty());
 }
 
-TEST(Nodes, CopyTakesArraysBoxAndVersion)
+TEST(KRNodes, CopyTakesArraysBoxAndVersion)
 {
     KRNodes source(true, false);
     Fill(source, 0);
@@ -503,7 +503,7 @@ TEST(Nodes, CopyTakesArraysBoxAndVersion)
     EXPECT_EQ(KRVector(1, 2, 3), copy.Get(0));
 }
 
-TEST(Nodes, InterpolatesBetweenTwoNodeSets)
+TEST(KRNodes, InterpolatesBetweenTwoNodeSets)
 {
     KRNodes nodes0(true, true);
     nodes0.AddGrow(KRVector(0, 0, 0), 1, 11);
@@ -540,7 +540,7 @@ TEST(Nodes, InterpolatesBetweenTwoNodeSets)
                  "nodes0.GetNumNodes() == nodes1.GetNumNodes()");
 }
 
-TEST(NodesValueArray, ViewsPositionsInSinglePrecision)
+TEST(KRNodesValueArray, ViewsPositionsInSinglePrecision)
 {
     KRNodes nodes(false, false);
     nodes.AddGrow(KRVector(1.5, -2.0, 3.25));

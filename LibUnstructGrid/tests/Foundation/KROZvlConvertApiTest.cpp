@@ -28,7 +28,7 @@ namespace {
 
 using Api = KRZvlConvertApi;
 
-TEST(ZvlConvertApi, StringsRoundTripAndNullGivesEmpty)
+TEST(KRZvlConvertApi, StringsRoundTripAndNullGivesEmpty)
 {
     const wchar_t* aTexts[] = {L"", L"abc", L"Gr\u00fc\u00dfe \u65e5\u672c", L"tab\there"};
     for (const wchar_t* pszText : aTexts)
@@ -43,7 +43,7 @@ TEST(ZvlConvertApi, StringsRoundTripAndNullGivesEmpty)
     EXPECT_TRUE(Api::toString(sNull).isEmpty());
 }
 
-TEST(ZvlConvertApi, NarrowToWideKeepsSignedByteValues)
+TEST(KRZvlConvertApi, NarrowToWideKeepsSignedByteValues)
 {
     const std::wstring result = Api::toStdWString(std::string("A\xE9\x80\x7F", 4));
     ASSERT_EQ(result.size(), 4u);
@@ -54,7 +54,7 @@ TEST(ZvlConvertApi, NarrowToWideKeepsSignedByteValues)
     EXPECT_TRUE(Api::toStdWString(std::string()).empty());
 }
 
-TEST(ZvlConvertApi, VectorsKeepOrWidenOrRoundComponents)
+TEST(KRZvlConvertApi, VectorsKeepOrWidenOrRoundComponents)
 {
     const KRVector v(0.1, -2.5, 1e300);
     const zvl::Vec3d d = Api::toVec3d(v);
@@ -78,7 +78,7 @@ TEST(ZvlConvertApi, VectorsKeepOrWidenOrRoundComponents)
     EXPECT_EQ(widened.z, 2.0);
 }
 
-TEST(ZvlConvertApi, MatrixGroupsBecomeColumnsAndRoundTripExactly)
+TEST(KRZvlConvertApi, MatrixGroupsBecomeColumnsAndRoundTripExactly)
 {
     KRMatrix4 m;
     for (int i = 0; i < 16; ++i)
@@ -106,7 +106,7 @@ TEST(ZvlConvertApi, MatrixGroupsBecomeColumnsAndRoundTripExactly)
     EXPECT_TRUE(Api::toMat4d(engine) == tenth);
 }
 
-TEST(ZvlConvertApi, BoxesKeepCornersAndEmptiness)
+TEST(KRZvlConvertApi, BoxesKeepCornersAndEmptiness)
 {
     KRBox reset;
     reset.Reset();
@@ -135,7 +135,7 @@ TEST(ZvlConvertApi, BoxesKeepCornersAndEmptiness)
     EXPECT_TRUE(empty.IsDirty());
 }
 
-TEST(ZvlConvertApi, PlanesKeepCoefficientOrder)
+TEST(KRZvlConvertApi, PlanesKeepCoefficientOrder)
 {
     const KRPlane p(1.0, -2.0, 0.5, 7.25);
     const zvl::Plane f = Api::toPlane(p);
@@ -147,7 +147,7 @@ TEST(ZvlConvertApi, PlanesKeepCoefficientOrder)
     EXPECT_TRUE(back.A == p.A && back.B == p.B && back.C == p.C && back.D == p.D);
 }
 
-TEST(ZvlConvertApi, ColoursUseEachSidesConversion)
+TEST(KRZvlConvertApi, ColoursUseEachSidesConversion)
 {
     const KRByteColor bytes(255, 128, 0);
     EXPECT_EQ(Api::toColor3f(bytes), zvl::Color3f(zvl::Color3ub(255, 128, 0)));
@@ -166,7 +166,7 @@ TEST(ZvlConvertApi, ColoursUseEachSidesConversion)
     EXPECT_TRUE(Api::toKRByteColor(zvl::Color3f(2.0f, -1.0f, 1.0f)) == KRByteColor(255, 0, 255));
 }
 
-TEST(ZvlConvertApi, ArraysCopyEveryItemAndEmptyGivesEmptyArray)
+TEST(KRZvlConvertApi, ArraysCopyEveryItemAndEmptyGivesEmptyArray)
 {
     KRVectorArray aVectors;
     const zvl::ref<zvl::Array<zvl::Vec3f>> emptyVectors = Api::toVec3fArray(aVectors);

@@ -67,7 +67,7 @@ public:
     int m_iLargest = 0;
 };
 
-TEST(Compress, ArraysRoundTrip)
+TEST(KRCompress, ArraysRoundTrip)
 {
     const std::vector<unsigned char> cases[] = {
         {42},
@@ -90,7 +90,7 @@ TEST(Compress, ArraysRoundTrip)
     }
 }
 
-TEST(Compress, ArrayCapacityIsFourTimesTheSourceAtLeast64)
+TEST(KRCompress, ArrayCapacityIsFourTimesTheSourceAtLeast64)
 {
     const KRUbyteArray aubPacked = compressed(randomBytes(1000, 2));
     EXPECT_EQ(aubPacked.GetNumAllocated(), 4000);
@@ -105,7 +105,7 @@ TEST(Compress, ArrayCapacityIsFourTimesTheSourceAtLeast64)
     EXPECT_EQ(aubDest.GetNumItems(), 64);
 }
 
-TEST(Compress, RawBufferReportsWhenTheOutputDoesNotFit)
+TEST(KRCompress, RawBufferReportsWhenTheOutputDoesNotFit)
 {
     std::vector<unsigned char> data = randomBytes(500, 3);
     std::vector<char> dest(40);
@@ -128,7 +128,7 @@ TEST(Compress, RawBufferReportsWhenTheOutputDoesNotFit)
     EXPECT_FALSE(KRDecompress(back.data(), &uiBack, dest.data(), uiLen));
 }
 
-TEST(Compress, DecompressionFailsCleanlyOnBadInput)
+TEST(KRCompress, DecompressionFailsCleanlyOnBadInput)
 {
     const std::vector<unsigned char> data = text(5000);
     const KRUbyteArray aubPacked = compressed(data);
@@ -167,7 +167,7 @@ TEST(Compress, DecompressionFailsCleanlyOnBadInput)
     }
 }
 
-TEST(Compress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
+TEST(KRCompress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
 {
     const KRUbyteArray aubPacked = compressed(text(1000));
     for (int iForged : {INT_MAX, 1 << 30, 1001})
@@ -185,7 +185,7 @@ TEST(Compress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
     EXPECT_LE(aubOut.m_iLargest, 4 * 2000000);
 }
 
-TEST(Compress, RejectsMissingDestination)
+TEST(KRCompress, RejectsMissingDestination)
 {
     KRUbyteArray aub = bytesOf({1});
     EXPECT_THROW(KRCompress(aub, nullptr), std::logic_error);

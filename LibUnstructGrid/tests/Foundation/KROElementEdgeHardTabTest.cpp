@@ -21,7 +21,7 @@ std::vector<int> entry(int iIndex)
     return aiEdges;
 }
 
-TEST(ElementEdgeHardTab, HoldsTheKnownEntries)
+TEST(KRElementEdgeHardTab, HoldsTheKnownEntries)
 {
     struct Case
     {
@@ -50,7 +50,7 @@ TEST(ElementEdgeHardTab, HoldsTheKnownEntries)
     EXPECT_EQ(KRLookupElementEdgeHardTab(54, 4), -1);
 }
 
-TEST(ElementEdgeHardTab, EveryEntryListsTheBitsOfItsIndexThenOnlyEndMarks)
+TEST(KRElementEdgeHardTab, EveryEntryListsTheBitsOfItsIndexThenOnlyEndMarks)
 {
     for (int i = 0; i < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES; ++i)
     {
@@ -135,7 +135,7 @@ struct Element
     }
 };
 
-TEST(ElementEdgeHardTab, CutPolygonsRunAroundTheElementFaces)
+TEST(KRElementEdgeHardTab, CutPolygonsRunAroundTheElementFaces)
 {
     enum Rule { BothSidesConnected, CornerOrFace, Corner };
     struct Case
@@ -182,7 +182,7 @@ TEST(ElementEdgeHardTab, CutPolygonsRunAroundTheElementFaces)
     }
 }
 
-TEST(ElementEdgeHardTab, RejectsArgumentsOutOfRange)
+TEST(KRElementEdgeHardTab, RejectsArgumentsOutOfRange)
 {
     EXPECT_THROW(KRLookupElementEdgeHardTab(-1, 0), std::logic_error);
     EXPECT_THROW(KRLookupElementEdgeHardTab(KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0), std::logic_error);

@@ -35,7 +35,7 @@ std::vector<int> Items(KRIntArray const* pai)
 
 } // namespace
 
-TEST(Node, KeepsPositionIdAndSourceIndex)
+TEST(KRNode, KeepsPositionIdAndSourceIndex)
 {
     KRNode node;
     EXPECT_EQ(-1, node.GetID());
@@ -53,7 +53,7 @@ TEST(Node, KeepsPositionIdAndSourceIndex)
     EXPECT_EQ(-1, node.GetSourceIndex());
 }
 
-TEST(Element, DefaultsToNullElementWithUnsetValues)
+TEST(KRElement, DefaultsToNullElementWithUnsetValues)
 {
     KRElement element;
     EXPECT_EQ(KRFEM_NULL_ELEMENT, element.GetType());
@@ -66,7 +66,7 @@ TEST(Element, DefaultsToNullElementWithUnsetValues)
     EXPECT_EQ(nullptr, element.GetNodes());
 }
 
-TEST(Element, ConnectivityMustMatchTheTypeNodeCount)
+TEST(KRElement, ConnectivityMustMatchTheTypeNodeCount)
 {
     KRElement element;
     ASSERT_TRUE(element.Set(KRFEM_TETRAHEDRONS, MakeInts({1, 2, 3, 4}), 5, 6));
@@ -85,7 +85,7 @@ TEST(Element, ConnectivityMustMatchTheTypeNodeCount)
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Items(element.GetConnects()));
 }
 
-TEST(Element, HoldsEitherConnectivityOrNodeCopies)
+TEST(KRElement, HoldsEitherConnectivityOrNodeCopies)
 {
     const KRNode aNodes[3] = {KRNode(0, 0, 0, 10, -1), KRNode(1, 0, 0, 11, -1), KRNode(0, 1, 0, 12, 3)};
     KRElement element;
@@ -107,7 +107,7 @@ TEST(Element, HoldsEitherConnectivityOrNodeCopies)
     EXPECT_NE(nullptr, element.GetNodes());
 }
 
-TEST(Element, ConnectivityFromBufferIsExactlyTheGivenValues)
+TEST(KRElement, ConnectivityFromBufferIsExactlyTheGivenValues)
 {
     // A reused element must not keep the tail of its longer connectivity.
     KRElement element;
@@ -125,7 +125,7 @@ TEST(Element, ConnectivityFromBufferIsExactlyTheGivenValues)
     EXPECT_EQ((std::vector<int>{1, 2}), Items(element.GetConnects()));
 }
 
-TEST(Element, CopyKeepsConnectivityOfAnyCount)
+TEST(KRElement, CopyKeepsConnectivityOfAnyCount)
 {
     // Connectivity whose count differs from the type's, as the buffer setter
     // and SetConnects allow, is copied with type, id and global index.
@@ -151,7 +151,7 @@ TEST(Element, CopyKeepsConnectivityOfAnyCount)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Items(copy.GetConnects()));
 }
 
-TEST(Element, CopiesConnectivityNodesAndUserProperties)
+TEST(KRElement, CopiesConnectivityNodesAndUserProperties)
 {
     KRElement source;
     source.Set(KRFEM_QUADS, MakeInts({1, 2, 3, 4}), 8, 9);
@@ -191,7 +191,7 @@ TEST(Element, CopiesConnectivityNodesAndUserProperties)
     EXPECT_EQ(2, copy.GetNodes()[1].GetID());
 }
 
-TEST(Element, ConvertsNodeIdsToIndices)
+TEST(KRElement, ConvertsNodeIdsToIndices)
 {
     KRNodes nodes(true, false);
     nodes.AddGrow(KRVector(0, 0, 0), 101);
@@ -213,7 +213,7 @@ TEST(Element, ConvertsNodeIdsToIndices)
     EXPECT_FALSE(withNodes.ConvertIDsToIndices(&nodes));
 }
 
-TEST(Element, MisuseIsAsserted)
+TEST(KRElement, MisuseIsAsserted)
 {
     KRElement element;
     ExpectAssert([&] { element.GetUserProperty(3); }, "(iProperty >= 0) && (iProperty < KR_NUM_ELEMENT_USER_PROPERTIES)");
@@ -224,7 +224,7 @@ TEST(Element, MisuseIsAsserted)
     ExpectAssert([&] { element.ConvertIDsToIndices(&nodes); }, "m_type != KRFEM_NULL_ELEMENT");
 }
 
-TEST(Polygon, SixValueSetSkipsNegativeLaterValues)
+TEST(KRPolygon, SixValueSetSkipsNegativeLaterValues)
 {
     KRPolygon polygon;
     EXPECT_EQ(0, polygon.GetNumNodes());
@@ -241,7 +241,7 @@ TEST(Polygon, SixValueSetSkipsNegativeLaterValues)
     EXPECT_EQ((std::vector<int>{-5, 1, 2}), Items(polygon.GetConnects()));
 }
 
-TEST(Polygon, HoldsEitherConnectivityOrNodes)
+TEST(KRPolygon, HoldsEitherConnectivityOrNodes)
 {
     KRPolygon polygon;
     const int aiConnects[4] = {0, 1, 2, 3};
@@ -270,7 +270,7 @@ TEST(Polygon, HoldsEitherConnectivityOrNodes)
     EXPECT_EQ(0, polygon.GetNumNodes());
 }
 
-TEST(Polygon, CopiesConnectivityOrNodesAndSourceIndex)
+TEST(KRPolygon, CopiesConnectivityOrNodesAndSourceIndex)
 {
     KRPolygon source;
     source.Set(MakeInts({1, 2, 3}));
@@ -295,7 +295,7 @@ TEST(Polygon, CopiesConnectivityOrNodesAndSourceIndex)
     EXPECT_EQ(nullptr, copy.GetNodes());
 }
 
-TEST(Polygon, RejectsMoreThan255Connects)
+TEST(KRPolygon, RejectsMoreThan255Connects)
 {
     KRIntArray aiConnects;
     for (int i = 0; i < 256; ++i)

@@ -52,7 +52,7 @@ A Filled(int iNumItems)
 
 } // namespace
 
-TEST(KRArrayChecks, ReportTheSourceNameOfEachClass)
+TEST(KRTypedArray, ReportTheSourceNameOfEachClass)
 {
     const KRIntArray ai = FromList({1, 2, 3});
     const KRUbyteArray aub = Filled<KRUbyteArray>(3);
@@ -95,7 +95,7 @@ TEST(KRArrayChecks, ReportTheSourceNameOfEachClass)
         EXPECT_EQ(c.pszExpected, FirstReport(c.fn)) << c.pszWhat;
 }
 
-TEST(KRArrayChecks, InsertIntoFullBorrowedBufferIsReported)
+TEST(KRTypedArray, InsertIntoFullBorrowedBufferIsReported)
 {
     int aiBuffer[3] = {1, 2, 3};
     KRIntArray shared;
@@ -112,7 +112,7 @@ TEST(KRArrayChecks, InsertIntoFullBorrowedBufferIsReported)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Items(shared));
 }
 
-TEST(KRArrayChecks, InsertingAnEmptyArrayIntoAFullOneGrowsIt)
+TEST(KRTypedArray, InsertingAnEmptyArrayIntoAFullOneGrowsIt)
 {
     // The insertion of a range grows whenever the items would not leave a
     // free slot, also for a range of nothing.
@@ -124,7 +124,7 @@ TEST(KRArrayChecks, InsertingAnEmptyArrayIntoAFullOneGrowsIt)
     EXPECT_EQ(3 + 4, a.GetNumAllocated());
 }
 
-TEST(KRArrayChecks, SortedAddToAFullArrayKeepsTheValueAfterTheReport)
+TEST(KRTypedArray, SortedAddToAFullArrayKeepsTheValueAfterTheReport)
 {
     krtest::ContinueOnAssert goOn;
     KRIntArray a;
@@ -140,7 +140,7 @@ TEST(KRArrayChecks, SortedAddToAFullArrayKeepsTheValueAfterTheReport)
     EXPECT_EQ((std::vector<int>{1, 3, 4, 5}), Items(a));
 }
 
-TEST(KRArrayChecks, NegativeRangeStartsTouchNoItem)
+TEST(KRTypedArray, NegativeRangeStartsTouchNoItem)
 {
     // Every range operation reports a start before the first item and then
     // leaves the items alone; the sanitizers watch for reads before the buffer.

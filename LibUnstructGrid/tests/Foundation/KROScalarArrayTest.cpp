@@ -35,7 +35,7 @@ std::vector<decltype(std::declval<A>().Get(0) + 0)> Values(const A& a)
 
 } // namespace
 
-TEST(KRScalarArrayTest, TolerantFindAndEquality)
+TEST(KRScalarArray, TolerantFindAndEquality)
 {
     volatile double third = 0.3;
     const KRRealArray a = Reals({0.5, third / 3});
@@ -47,7 +47,7 @@ TEST(KRScalarArrayTest, TolerantFindAndEquality)
     EXPECT_TRUE(Floats({1.0f}) == Floats({1.0000001f}));
 }
 
-TEST(KRScalarArrayTest, BinarySearch)
+TEST(KRScalarArray, BinarySearch)
 {
     const KRRealArray a = Reals({1, 2, 3});
     int pos = -1;
@@ -61,7 +61,7 @@ TEST(KRScalarArrayTest, BinarySearch)
     EXPECT_EQ(0, pos);
 }
 
-TEST(KRScalarArrayTest, LocateValueInSortedArray)
+TEST(KRScalarArray, LocateValueInSortedArray)
 {
     struct Case { std::vector<double> items; double value; bool found; int before, after; double t; };
     const Case cases[] = {
@@ -89,7 +89,7 @@ TEST(KRScalarArrayTest, LocateValueInSortedArray)
     EXPECT_FLOAT_EQ(0.25f, t);
 }
 
-TEST(KRScalarArrayTest, MinMaxSkippingUndefined)
+TEST(KRScalarArray, MinMaxSkippingUndefined)
 {
     double lo = 0, hi = 0;
     EXPECT_TRUE(Reals({3, DBL_MAX, -2}).FindMinMax(&lo, &hi, 0, -1, true));
@@ -110,7 +110,7 @@ TEST(KRScalarArrayTest, MinMaxSkippingUndefined)
     EXPECT_EQ(0, mm.iMaxIdx);
 }
 
-TEST(KRScalarArrayTest, SumAverageAndEditing)
+TEST(KRScalarArray, SumAverageAndEditing)
 {
     EXPECT_EQ(FLT_MAX, Floats({1, FLT_MAX, 2}).Sum(0, -1, true));
     EXPECT_FLOAT_EQ(3 + FLT_MAX, Floats({1, FLT_MAX, 2}).Sum(0, -1, false));
@@ -131,7 +131,7 @@ TEST(KRScalarArrayTest, SumAverageAndEditing)
     EXPECT_EQ((std::vector<double>{4, DBL_MAX, 2}), Values(a));
 }
 
-TEST(KRScalarArrayTest, Interpolate)
+TEST(KRScalarArray, Interpolate)
 {
     KRRealArray out;
     out.Interpolate(Reals({0, 10}), Reals({10, 20}), 0.5, false, true);
@@ -146,7 +146,7 @@ TEST(KRScalarArrayTest, Interpolate)
     EXPECT_THROW(f.Interpolate(Floats({1, 2, 3}), Floats({1}), 0.5f, false, false), std::logic_error);
 }
 
-TEST(KRScalarArrayTest, SortedIndexes)
+TEST(KRScalarArray, SortedIndexes)
 {
     KRRealArray a = Reals({3, 1, 2});
     std::unique_ptr<int[]> index(a.GetSortedIndex(true));
@@ -176,7 +176,7 @@ TEST(KRScalarArrayTest, SortedIndexes)
     EXPECT_EQ(0, out.GetNumAllocated());
 }
 
-TEST(KRScalarArrayTest, ConversionsAndContract)
+TEST(KRScalarArray, ConversionsAndContract)
 {
     KRRealArray a;
     const float values[2] = {1.5f, 2.5f};

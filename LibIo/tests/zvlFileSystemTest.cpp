@@ -91,7 +91,7 @@ std::string realPath(const std::string& path)
     return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
 }
 
-TEST(FileSystemPathTest, PathHelpersTable)
+TEST(FileSystemPath, PathHelpersTable)
 {
     using Fn = String (*)(const String&);
     struct Case { const char* name; Fn fn; const char* input; const char* expected; };
@@ -138,7 +138,7 @@ TEST(FileSystemPathTest, PathHelpersTable)
         EXPECT_EQ(c.fn(String(c.input)), String(c.expected)) << c.name << "(\"" << c.input << "\")";
 }
 
-TEST(FileSystemPathTest, AbsoluteAndRelative)
+TEST(FileSystemPath, AbsoluteAndRelative)
 {
     struct Case { const char* path; bool absolute; };
     const Case cases[] = { { "/a", true }, { "\\a", true }, { "a/b", false }, { "", false }, { "./a", false } };
@@ -149,7 +149,7 @@ TEST(FileSystemPathTest, AbsoluteAndRelative)
     }
 }
 
-TEST(FileSystemPathTest, MakeAbsoluteJoinsWorkingDirectoryWithoutResolving)
+TEST(FileSystemPath, MakeAbsoluteJoinsWorkingDirectoryWithoutResolving)
 {
     CwdGuard guard;
     const std::string dir = realPath(freshDir("absolute"));
@@ -162,7 +162,7 @@ TEST(FileSystemPathTest, MakeAbsoluteJoinsWorkingDirectoryWithoutResolving)
     EXPECT_EQ(FileSystem::makeAbsolute(String()), String());
 }
 
-TEST(FileSystemPathTest, CurrentPathReadsDeepWorkingDirectory)
+TEST(FileSystemPath, CurrentPathReadsDeepWorkingDirectory)
 {
     // A working directory longer than a small fixed buffer must still be read
     // in full; an empty answer would make relative paths absolute at '/'.
@@ -214,7 +214,7 @@ private:
     std::optional<std::string> m_saved[4];
 };
 
-TEST(FileSystemPathTest, TempDirectoryFromFirstSetVariable)
+TEST(FileSystemPath, TempDirectoryFromFirstSetVariable)
 {
     struct Case { const char* values[4]; const char* expected; };
     const Case cases[] = {
@@ -234,7 +234,7 @@ TEST(FileSystemPathTest, TempDirectoryFromFirstSetVariable)
     }
 }
 
-TEST(FileSystemTest, CreateDirectoryTreeCreatesEveryMissingLevel)
+TEST(FileSystem, CreateDirectoryTreeCreatesEveryMissingLevel)
 {
     const std::string dir = freshDir("tree");
     const String leaf = P(dir + "/t1/t2/t3");
@@ -247,7 +247,7 @@ TEST(FileSystemTest, CreateDirectoryTreeCreatesEveryMissingLevel)
     EXPECT_TRUE(FileSystem::directoryExists(P(dir + "/u1/u2")));
 }
 
-TEST(FileSystemTest, CreateDirectoryTreeFailsWhereAFileStands)
+TEST(FileSystem, CreateDirectoryTreeFailsWhereAFileStands)
 {
     const std::string dir = freshDir("treefile");
     writeFile(dir + "/plain", "x");
@@ -258,7 +258,7 @@ TEST(FileSystemTest, CreateDirectoryTreeFailsWhereAFileStands)
     EXPECT_TRUE(FileSystem::fileExists(P(dir + "/plain")));
 }
 
-TEST(FileSystemTest, ExistenceTestsAndSize)
+TEST(FileSystem, ExistenceTestsAndSize)
 {
     const std::string dir = freshDir("exist");
     writeFile(dir + "/f.bin", "abcdef");
@@ -278,7 +278,7 @@ TEST(FileSystemTest, ExistenceTestsAndSize)
     EXPECT_FALSE(FileSystem::deleteFile(file));
 }
 
-TEST(FileSystemTest, NonAsciiNamesRoundTrip)
+TEST(FileSystem, NonAsciiNamesRoundTrip)
 {
     const std::string dir = freshDir("utf8");
     const String name(L"\u00e9t\u00e9 \u6587.txt");
@@ -292,7 +292,7 @@ TEST(FileSystemTest, NonAsciiNamesRoundTrip)
     EXPECT_EQ(zvl::File::shared_fopen(P(dir) + "/none", String("rb"), zvl::File::SHARED_ACCESS_DENY_NONE), nullptr);
 }
 
-TEST(FileSystemTest, ListsFilesAndDirectoriesWithoutDotEntries)
+TEST(FileSystem, ListsFilesAndDirectoriesWithoutDotEntries)
 {
     const std::string dir = freshDir("list");
     writeFile(dir + "/a", "1");
@@ -315,7 +315,7 @@ TEST(FileSystemTest, ListsFilesAndDirectoriesWithoutDotEntries)
     EXPECT_TRUE(FileSystem::getAllFilesInDirectory(P(dir + "/none")).empty());
 }
 
-TEST(FileSystemTest, FindsFilesByWildcard)
+TEST(FileSystem, FindsFilesByWildcard)
 {
     const std::string dir = freshDir("find");
     for (const char* name : { "r1.txt", "r2.txt", ".hidden.txt", "r1.dat", "notes.txt.bak" }) writeFile(dir + "/" + name, "x");
@@ -334,7 +334,7 @@ TEST(FileSystemTest, FindsFilesByWildcard)
     EXPECT_TRUE(FileSystem::findFilesInDirectory(P(dir + "/none"), String("*")).empty());
 }
 
-TEST(FileSystemTest, DeleteAllFilesLeavesSubdirectories)
+TEST(FileSystem, DeleteAllFilesLeavesSubdirectories)
 {
     const std::string dir = freshDir("delfiles");
     writeFile(dir + "/a", "1");
@@ -348,7 +348,7 @@ TEST(FileSystemTest, DeleteAllFilesLeavesSubdirectories)
     EXPECT_FALSE(FileSystem::deleteAllFilesInDirectory(P(dir + "/none")));
 }
 
-TEST(FileSystemTest, DeleteRecursiveRemovesTreeButNotLinkTargets)
+TEST(FileSystem, DeleteRecursiveRemovesTreeButNotLinkTargets)
 {
     const std::string dir = freshDir("delrec");
     const std::string outside = dir + "/outside";
@@ -371,7 +371,7 @@ TEST(FileSystemTest, DeleteRecursiveRemovesTreeButNotLinkTargets)
     EXPECT_FALSE(FileSystem::deleteDirectory(P(dir)));   // not empty
 }
 
-TEST(FileSystemTest, CopyFileCopiesContents)
+TEST(FileSystem, CopyFileCopiesContents)
 {
     const std::string dir = freshDir("copy");
     std::string binary("a\0b\xff\r\n", 6);
@@ -392,7 +392,7 @@ TEST(FileSystemTest, CopyFileCopiesContents)
     EXPECT_FALSE(FileSystem::copyFile(P(dir), P(dir + "/dst3")));
 }
 
-TEST(FileSystemTest, FileContentsCrcOfLeadingBytes)
+TEST(FileSystem, FileContentsCrcOfLeadingBytes)
 {
     const std::string dir = freshDir("crc");
     writeFile(dir + "/f", "abcdef");

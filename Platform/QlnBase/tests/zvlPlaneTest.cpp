@@ -30,7 +30,7 @@ void expectSamePlane(const Plane& p, const Plane& q, double tol = 1e-12)
 
 } // namespace
 
-TEST(PlaneTest, DefaultIsInvalid)
+TEST(Plane, DefaultIsInvalid)
 {
     const Plane p;
     EXPECT_FALSE(p.isValid());
@@ -49,7 +49,7 @@ TEST(PlaneTest, DefaultIsInvalid)
     EXPECT_NE(copy, Plane(0, 1, 0, -3));
 }
 
-TEST(PlaneTest, FromPointAndNormal)
+TEST(Plane, FromPointAndNormal)
 {
     struct Case { Vec3d point, normal; bool ok; Plane expected; };
     const Case cases[] = {
@@ -67,7 +67,7 @@ TEST(PlaneTest, FromPointAndNormal)
     }
 }
 
-TEST(PlaneTest, FromThreePoints)
+TEST(Plane, FromThreePoints)
 {
     struct Case { Vec3d p1, p2, p3; bool ok; Plane expected; };
     const Case cases[] = {
@@ -86,7 +86,7 @@ TEST(PlaneTest, FromThreePoints)
     }
 }
 
-TEST(PlaneTest, DistancesAndSides)
+TEST(Plane, DistancesAndSides)
 {
     // z = 2 with a normal of length 2.
     Plane p(0, 0, 2, -4);
@@ -113,7 +113,7 @@ TEST(PlaneTest, DistancesAndSides)
     EXPECT_EQ(p.pointInPlane(), Vec3d(0, 0, 2));
 }
 
-TEST(PlaneTest, SideOfPointSets)
+TEST(Plane, SideOfPointSets)
 {
     const Plane p(0, 0, 1, 0);
     struct Case { const char* name; std::vector<Vec3d> points; int side; };
@@ -131,7 +131,7 @@ TEST(PlaneTest, SideOfPointSets)
     }
 }
 
-TEST(PlaneTest, ProjectsVectorsAndPoints)
+TEST(Plane, ProjectsVectorsAndPoints)
 {
     const Plane p(0, 0, 2, -4);   // z = 2
     Vec3d v(9, 9, 9);
@@ -152,7 +152,7 @@ TEST(PlaneTest, ProjectsVectorsAndPoints)
     EXPECT_NEAR(slanted.distance(q), 0.0, 1e-12);
 }
 
-TEST(PlaneTest, LineOfTwoPlanes)
+TEST(Plane, LineOfTwoPlanes)
 {
     struct Case { const char* name; Plane a, b; bool ok; Vec3d point, direction; };
     const Case cases[] = {
@@ -180,7 +180,7 @@ TEST(PlaneTest, LineOfTwoPlanes)
     EXPECT_THROW(Plane(1, 0, 0, 0).intersect(Plane(0, 1, 0, 0), nullptr, &d), std::logic_error);
 }
 
-TEST(PlaneTest, SegmentMeetsPlaneWithEndsIncluded)
+TEST(Plane, SegmentMeetsPlaneWithEndsIncluded)
 {
     const Plane p(0, 0, 1, 0);
     struct Case { Vec3d a, b; bool hit; Vec3d at; };
@@ -201,7 +201,7 @@ TEST(PlaneTest, SegmentMeetsPlaneWithEndsIncluded)
     }
 }
 
-TEST(PlaneTest, TransformMovesThePlaneWithItsPoints)
+TEST(Plane, TransformMovesThePlaneWithItsPoints)
 {
     const Plane p = Plane::fromPointAndNormal(Vec3d(0.5, 0.5, 0), Vec3d(1, 1, 0));   // x + y = 1
     const Vec3d onPlane[3] = { Vec3d(1, 0, 0), Vec3d(0, 1, 2), Vec3d(3, -2, -1) };

@@ -36,7 +36,7 @@ using W = std::vector<std::wstring>;
 
 // --- Storage ----------------------------------------------------------------
 
-TEST(KRStringArrayTest, GrowsByTheEngineStep)
+TEST(KRStringArray, GrowsByTheEngineStep)
 {
     KRStringArray a;
     std::vector<int> allocations;
@@ -51,7 +51,7 @@ TEST(KRStringArrayTest, GrowsByTheEngineStep)
         EXPECT_EQ(KRString(i), a[i]);
 }
 
-TEST(KRStringArrayTest, NewSlotsHoldNullStrings)
+TEST(KRStringArray, NewSlotsHoldNullStrings)
 {
     KRStringArray a;
     a.SetAtGrow(10, L"x");
@@ -67,7 +67,7 @@ TEST(KRStringArrayTest, NewSlotsHoldNullStrings)
         EXPECT_TRUE(b[i].IsNull());
 }
 
-TEST(KRStringArrayTest, GrowingWithAnOwnItemKeepsTheValue)
+TEST(KRStringArray, GrowingWithAnOwnItemKeepsTheValue)
 {
     // The value refers into the buffer that the growth replaces.
     KRStringArray a = Strings({L"a", L"b", L"c", L"d"});
@@ -82,7 +82,7 @@ TEST(KRStringArrayTest, GrowingWithAnOwnItemKeepsTheValue)
     EXPECT_EQ(KRString(L"b"), a[9]);
 }
 
-TEST(KRStringArrayTest, ReallocAndAllocKeepOrDropContents)
+TEST(KRStringArray, ReallocAndAllocKeepOrDropContents)
 {
     KRStringArray a;
     a.Alloc(8, 5);
@@ -110,7 +110,7 @@ TEST(KRStringArrayTest, ReallocAndAllocKeepOrDropContents)
     EXPECT_EQ(nullptr, b.StealData());
 }
 
-TEST(KRStringArrayTest, DeleteAndSlidingWindow)
+TEST(KRStringArray, DeleteAndSlidingWindow)
 {
     KRStringArray a = Strings({L"a", L"b", L"c", L"d", L"e"});
     a.Delete(1, 2);
@@ -129,7 +129,7 @@ TEST(KRStringArrayTest, DeleteAndSlidingWindow)
     EXPECT_EQ((W{L"z", L"w", L"y"}), Texts(w));
 }
 
-TEST(KRStringArrayTest, AssignmentCopiesEverySlotAndKeepsTheTargetStep)
+TEST(KRStringArray, AssignmentCopiesEverySlotAndKeepsTheTargetStep)
 {
     KRStringArray src;
     src.Alloc(4, 16);
@@ -156,7 +156,7 @@ TEST(KRStringArrayTest, AssignmentCopiesEverySlotAndKeepsTheTargetStep)
     EXPECT_TRUE(Strings({nullptr, L"a"}) == Strings({nullptr, L"a"}));
 }
 
-TEST(KRStringArrayTest, AddArraysAndCopyData)
+TEST(KRStringArray, AddArraysAndCopyData)
 {
     KRStringArray a = Strings({L"a", L"b"});
     a.AddGrow(a);
@@ -179,7 +179,7 @@ TEST(KRStringArrayTest, AddArraysAndCopyData)
     EXPECT_EQ((W{L"<null>", L"<null>", L"<null>", L"<null>", L"<null>", L"m", L"m", L"n"}), Texts(c));
 }
 
-TEST(KRStringArrayTest, BorrowedAndAdoptedBuffers)
+TEST(KRStringArray, BorrowedAndAdoptedBuffers)
 {
     KRString shared[2] = {L"s0", L"s1"};
     {
@@ -202,7 +202,7 @@ TEST(KRStringArrayTest, BorrowedAndAdoptedBuffers)
     EXPECT_THROW(b.SetAllItems(L"y"), std::logic_error);
 }
 
-TEST(KRStringArrayTest, BadIndexesAreReportedAndHarmless)
+TEST(KRStringArray, BadIndexesAreReportedAndHarmless)
 {
     KRStringArray a = Strings({L"a"});
     EXPECT_THROW(a.Get(1), std::logic_error);
@@ -216,7 +216,7 @@ TEST(KRStringArrayTest, BadIndexesAreReportedAndHarmless)
 
 // --- Searching --------------------------------------------------------------
 
-TEST(KRStringArrayTest, FindExactOrIgnoringCase)
+TEST(KRStringArray, FindExactOrIgnoringCase)
 {
     struct Case { const wchar_t* value; int start; bool caseSensitive; int expected; };
     const KRStringArray a = Strings({L"ABC", L"abc", nullptr, L"", L"abcd"});
@@ -235,7 +235,7 @@ TEST(KRStringArrayTest, FindExactOrIgnoringCase)
     EXPECT_EQ(-1, KRStringArray().Find(L"abc"));
 }
 
-TEST(KRStringArrayTest, FindSubstringSkipsUnsetItems)
+TEST(KRStringArray, FindSubstringSkipsUnsetItems)
 {
     // Unset items occur normally: new slots and kept blank tokens.
     KRStringArray a = Strings({nullptr, L"xAby", L"", L"zzab"});
@@ -257,7 +257,7 @@ TEST(KRStringArrayTest, FindSubstringSkipsUnsetItems)
     EXPECT_EQ(-1, KRStringArray().FindSubstring(L"a"));
 }
 
-TEST(KRStringArrayTest, BestSubstringMatchStartsEarliest)
+TEST(KRStringArray, BestSubstringMatchStartsEarliest)
 {
     struct Case { std::vector<const wchar_t*> items; const wchar_t* text; int expected, expectedCount; };
     const Case cases[] = {
@@ -274,7 +274,7 @@ TEST(KRStringArrayTest, BestSubstringMatchStartsEarliest)
     }
 }
 
-TEST(KRStringArrayTest, BinarySearchOverPrefixes)
+TEST(KRStringArray, BinarySearchOverPrefixes)
 {
     const KRStringArray a = Strings({L"aa", L"ab1", L"ab2", L"b"});
     struct Case { const wchar_t* text; int charCount, start, stop; int expected, expectedFirst, expectedCount; };
@@ -303,7 +303,7 @@ TEST(KRStringArrayTest, BinarySearchOverPrefixes)
 
 // --- Ordering ---------------------------------------------------------------
 
-TEST(KRStringArrayTest, SortsAndIndexes)
+TEST(KRStringArray, SortsAndIndexes)
 {
     struct Case { std::vector<const wchar_t*> items; W sorted; };
     const Case cases[] = {
@@ -329,7 +329,7 @@ TEST(KRStringArrayTest, SortsAndIndexes)
     EXPECT_THROW(empty.GetSortedIndex(), std::logic_error);
 }
 
-TEST(KRStringArrayTest, RemoveDuplicatesKeepsOneOfEach)
+TEST(KRStringArray, RemoveDuplicatesKeepsOneOfEach)
 {
     struct Case { std::vector<const wchar_t*> items; bool sorted; W expected; };
     const Case cases[] = {
@@ -354,7 +354,7 @@ TEST(KRStringArrayTest, RemoveDuplicatesKeepsOneOfEach)
 
 // --- Splitting --------------------------------------------------------------
 
-TEST(KRStringArrayTest, SplitsAtASeparatorString)
+TEST(KRStringArray, SplitsAtASeparatorString)
 {
     struct Case { const wchar_t* text; const wchar_t* separator; bool trim, keepBlank; W tokens; };
     const Case cases[] = {
@@ -384,7 +384,7 @@ TEST(KRStringArrayTest, SplitsAtASeparatorString)
     EXPECT_EQ((W{L"x", L"y", L"z"}), Texts(appended));
 }
 
-TEST(KRStringArrayTest, SplitsOutsideDoubleQuotes)
+TEST(KRStringArray, SplitsOutsideDoubleQuotes)
 {
     struct Case { const wchar_t* text; bool trim, keepBlank; W tokens; };
     const Case cases[] = {
@@ -405,7 +405,7 @@ TEST(KRStringArrayTest, SplitsOutsideDoubleQuotes)
 
 // --- Joining ----------------------------------------------------------------
 
-TEST(KRStringArrayTest, JoinsItems)
+TEST(KRStringArray, JoinsItems)
 {
     struct Case { std::vector<const wchar_t*> items; const wchar_t* separator; const wchar_t* joined; };
     const Case cases[] = {
@@ -434,7 +434,7 @@ TEST(KRStringArrayTest, JoinsItems)
     EXPECT_EQ(2999, many.Concatenate(L";").Length());
 }
 
-TEST(KRStringArrayTest, JoinsWithFixedWidths)
+TEST(KRStringArray, JoinsWithFixedWidths)
 {
     struct Case { std::vector<int> widths; const wchar_t* separator; bool atEnd, truncate; const wchar_t* joined; };
     const Case cases[] = {
@@ -459,7 +459,7 @@ TEST(KRStringArrayTest, JoinsWithFixedWidths)
 namespace {
 
 // The buffer checks name the string buffer; a full array refuses another array.
-TEST(KRStringArrayTest, AssertionTextsNameTheStringBuffer)
+TEST(KRStringArray, AssertionTextsNameTheStringBuffer)
 {
     KRStringArray empty;
     krtest::ExpectAssert([&] { empty.IsSorted(); }, "m_psData");

@@ -23,13 +23,13 @@ struct ContinueOnAssert
 
 } // namespace
 
-TEST(Color3Test, DefaultsAreBlack)
+TEST(Color3, DefaultsAreBlack)
 {
     EXPECT_EQ(Color3f(), Color3f(0, 0, 0));
     EXPECT_EQ(Color3ub(), Color3ub(0, 0, 0));
 }
 
-TEST(Color3Test, NamedColoursMatchTheirBytes)
+TEST(Color3, NamedColoursMatchTheirBytes)
 {
     struct Case { Color3::ColorIdent ident; unsigned char r, g, b; };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(Color3Test, NamedColoursMatchTheirBytes)
     EXPECT_EQ(b, Color3ub(238, 130, 238));
 }
 
-TEST(Color3Test, UnknownIdentIsReportedAndGivesBlack)
+TEST(Color3, UnknownIdentIsReportedAndGivesBlack)
 {
     const auto bad = static_cast<Color3::ColorIdent>(37);
     EXPECT_THROW(Color3ub{ bad }, std::logic_error);
@@ -63,7 +63,7 @@ TEST(Color3Test, UnknownIdentIsReportedAndGivesBlack)
     EXPECT_EQ(Color3f(static_cast<Color3::ColorIdent>(-1)), Color3f(0, 0, 0));
 }
 
-TEST(Color3Test, FloatToByteTruncatesAndClamps)
+TEST(Color3, FloatToByteTruncatesAndClamps)
 {
     // Color3ub(Color3f) truncates; rByte() rounds. Neither wraps outside 0..1.
     struct Case { float value; unsigned char truncated, rounded; };
@@ -82,7 +82,7 @@ TEST(Color3Test, FloatToByteTruncatesAndClamps)
     }
 }
 
-TEST(Color3Test, ByteToFloatDividesBy255)
+TEST(Color3, ByteToFloatDividesBy255)
 {
     EXPECT_EQ(Color3f(Color3ub(255, 0, 51)), Color3f(1.0f, 0.0f, 0.2f));
     EXPECT_EQ(Color3f::fromByteColor(1, 2, 3), Color3f(1 / 255.0f, 2 / 255.0f, 3 / 255.0f));
@@ -93,7 +93,7 @@ TEST(Color3Test, ByteToFloatDividesBy255)
     }
 }
 
-TEST(Color3Test, ValidityAndComparison)
+TEST(Color3, ValidityAndComparison)
 {
     struct Case { Color3f color; bool valid; };
     const Case cases[] = {
@@ -115,7 +115,7 @@ TEST(Color3Test, ValidityAndComparison)
     EXPECT_EQ(u.ptr()[2], 9);
 }
 
-TEST(Color3Test, FourComponentColoursFromThree)
+TEST(Color3, FourComponentColoursFromThree)
 {
     EXPECT_EQ(zvl::Color4f(Color3f(0.1f, 0.2f, 0.3f)), zvl::Color4f(0.1f, 0.2f, 0.3f, 1.0f));
     EXPECT_EQ(zvl::Color4f(Color3f(0.1f, 0.2f, 0.3f), 0.5f), zvl::Color4f(0.1f, 0.2f, 0.3f, 0.5f));

@@ -31,7 +31,7 @@ zvl::Mat4d rotateZThenMove()
                       0, 0, 0, 1);
 }
 
-TEST(Matrix4Test, DefaultIsIdentityAndRowColIsRowThenColumn)
+TEST(Matrix4, DefaultIsIdentityAndRowColIsRowThenColumn)
 {
     zvl::Mat4d m;
     EXPECT_TRUE(m.isIdentity());
@@ -42,7 +42,7 @@ TEST(Matrix4Test, DefaultIsIdentityAndRowColIsRowThenColumn)
     EXPECT_EQ(m.translation(), zvl::Vec3d(0, 5, 0));
 }
 
-TEST(Matrix4Test, TransformsPointsAndDirections)
+TEST(Matrix4, TransformsPointsAndDirections)
 {
     const zvl::Mat4d m = rotateZThenMove();
     EXPECT_EQ(m.transformPoint(zvl::Vec3d(1, 0, 0)), zvl::Vec3d(10, 21, 30));
@@ -50,7 +50,7 @@ TEST(Matrix4Test, TransformsPointsAndDirections)
     EXPECT_EQ(m * zvl::Vec4d(1, 0, 0, 1), zvl::Vec4d(10, 21, 30, 1));
 }
 
-TEST(Matrix4Test, ProductAppliesRightFactorFirst)
+TEST(Matrix4, ProductAppliesRightFactorFirst)
 {
     const zvl::Mat4d move = zvl::Mat4d::fromTranslation(zvl::Vec3d(1, 2, 3));
     zvl::Mat4d scale;
@@ -63,7 +63,7 @@ TEST(Matrix4Test, ProductAppliesRightFactorFirst)
     EXPECT_EQ((move * scale).transformPoint(p), move.transformPoint(scale.transformPoint(p)));
 }
 
-TEST(Matrix4Test, InverseUndoesTransform)
+TEST(Matrix4, InverseUndoesTransform)
 {
     const zvl::Mat4d general(2, 0.5, 0, 1,
                              0, 0, 3, -2,      // needs a row swap: zero on the diagonal
@@ -81,7 +81,7 @@ TEST(Matrix4Test, InverseUndoesTransform)
     }
 }
 
-TEST(Matrix4Test, SingularMatrixIsLeftUnchanged)
+TEST(Matrix4, SingularMatrixIsLeftUnchanged)
 {
     zvl::Mat4d m = rotateZThenMove();
     m.setRowCol(2, 2, 0.0);   // flattens z
@@ -95,7 +95,7 @@ TEST(Matrix4Test, SingularMatrixIsLeftUnchanged)
     EXPECT_FALSE(ok);
 }
 
-TEST(VectorTest, ArithmeticDotCrossLength)
+TEST(Vector, ArithmeticDotCrossLength)
 {
     const zvl::Vec3d a(1, 2, 3);
     const zvl::Vec3d b(4, 5, 6);
@@ -115,7 +115,7 @@ TEST(VectorTest, ArithmeticDotCrossLength)
     EXPECT_EQ(zvl::Vec3f(zvl::Vec3d(0.5, 1.5, 2.5)), zvl::Vec3f(0.5f, 1.5f, 2.5f));
 }
 
-TEST(VectorTest, NormalizeLeavesZeroVectorAlone)
+TEST(Vector, NormalizeLeavesZeroVectorAlone)
 {
     zvl::Vec3d v(0, 3, 4);
     EXPECT_TRUE(v.normalize());

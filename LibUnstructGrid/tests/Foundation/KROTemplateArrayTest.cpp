@@ -50,7 +50,7 @@ struct Counted
 int Counted::s_iConstructed = 0;
 int Counted::s_iDestructed = 0;
 
-TEST(TemplateArray, GrowthFollowsTheStepRule)
+TEST(KROArray, GrowthFollowsTheStepRule)
 {
     ProbeArray<int> a;
     std::vector<int> aiSlots;
@@ -84,7 +84,7 @@ TEST(TemplateArray, GrowthFollowsTheStepRule)
     EXPECT_EQ(0, c.Slots());
 }
 
-TEST(TemplateArray, ManyAddsKeepEveryValue)
+TEST(KROArray, ManyAddsKeepEveryValue)
 {
     KROArray<int, int> a;
     const int n = 2000000;
@@ -98,7 +98,7 @@ TEST(TemplateArray, ManyAddsKeepEveryValue)
 }
 
 // Random inserts and removes against a reference vector.
-TEST(TemplateArray, InsertAndRemoveMatchAReferenceList)
+TEST(KROArray, InsertAndRemoveMatchAReferenceList)
 {
     Rng rng{17};
     KROArray<int, int> a;
@@ -140,7 +140,7 @@ TEST(TemplateArray, InsertAndRemoveMatchAReferenceList)
         ASSERT_EQ(ref[i], a.GetAt(i)) << i;
 }
 
-TEST(TemplateArray, OnlySlotsInUseAreConstructed)
+TEST(KROArray, OnlySlotsInUseAreConstructed)
 {
     Counted::Reset();
     {
@@ -178,7 +178,7 @@ TEST(TemplateArray, OnlySlotsInUseAreConstructed)
     EXPECT_EQ(0, Counted::Alive()) << "every element destructed exactly once";
 }
 
-TEST(TemplateArray, InsertBeyondTheEndLeavesNullSlots)
+TEST(KROArray, InsertBeyondTheEndLeavesNullSlots)
 {
     KROArray<int*, int*> a;
     int x = 0;
@@ -198,7 +198,7 @@ TEST(TemplateArray, InsertBeyondTheEndLeavesNullSlots)
     EXPECT_FALSE(empty.HasBuffer());
 }
 
-TEST(TemplateArray, BadIndexesAreReportedAndHarmless)
+TEST(KROArray, BadIndexesAreReportedAndHarmless)
 {
     KROArray<int, int> a;
     a.Add(5);
@@ -221,7 +221,7 @@ TEST(TemplateArray, BadIndexesAreReportedAndHarmless)
 }
 
 // The checks report the engine's own condition texts.
-TEST(TemplateArray, AssertionTextsNameTheCondition)
+TEST(KROArray, AssertionTextsNameTheCondition)
 {
     KROArray<int, int> a;
     a.Add(5);
@@ -235,7 +235,7 @@ TEST(TemplateArray, AssertionTextsNameTheCondition)
 
 // Only a grow-by of 0 is automatic; any other step is taken as given, and a
 // negative one leaves the new slot count at the requested size.
-TEST(TemplateArray, NegativeGrowByGivesTheRequestedSize)
+TEST(KROArray, NegativeGrowByGivesTheRequestedSize)
 {
     ProbeArray<int> a;
     a.SetSize(10);
@@ -302,7 +302,7 @@ using CountedArray = KRAEX<CountedItem*, KRARC<CountedItem*>, Owner*, KRAP<Count
 using PlainIDArray = KRTemplateIPArray_NRP<PlainItem*>;
 using PlainNameArray = KRTemplateINPArray_NRP<PlainItem*>;
 
-TEST(OwningArray, PlainOwnerDeletesEachLeavingElementOnce)
+TEST(KRAEX, PlainOwnerDeletesEachLeavingElementOnce)
 {
     int iDestroyed = 0;
     auto make = [&](int id) { return new PlainItem({id}, L"", &iDestroyed); };
@@ -353,7 +353,7 @@ TEST(OwningArray, PlainOwnerDeletesEachLeavingElementOnce)
     EXPECT_EQ(10, iDestroyed);
 }
 
-TEST(OwningArray, CountedOwnerHoldsOneReferencePerSlot)
+TEST(KRAEX, CountedOwnerHoldsOneReferencePerSlot)
 {
     int iDestroyed = 0;
     Owner owner;
@@ -392,7 +392,7 @@ TEST(OwningArray, CountedOwnerHoldsOneReferencePerSlot)
 
 // A bad index on an owning array is reported with the array's own condition
 // and leaves every reference count as it was.
-TEST(OwningArray, BadIndexesTakeAndReleaseNothing)
+TEST(KRAEX, BadIndexesTakeAndReleaseNothing)
 {
     int iDestroyed = 0;
     Owner owner;
@@ -422,7 +422,7 @@ TEST(OwningArray, BadIndexesTakeAndReleaseNothing)
     EXPECT_EQ(1, iDestroyed);
 }
 
-TEST(OwningArray, ParentPolicies)
+TEST(KRAEX, ParentPolicies)
 {
     int iDestroyed = 0;
     CountedArray withParent;
@@ -449,7 +449,7 @@ TEST(OwningArray, ParentPolicies)
     EXPECT_EQ(2, iDestroyed);
 }
 
-TEST(IDArray, FindsByIdAndSurvivesChanges)
+TEST(KRAIP, FindsByIdAndSurvivesChanges)
 {
     int iDestroyed = 0;
     PlainIDArray a;
@@ -499,7 +499,7 @@ TEST(IDArray, FindsByIdAndSurvivesChanges)
     EXPECT_EQ(-1, a.FindID(2, &aiBad)) << "entries outside the array are skipped";
 }
 
-TEST(IDArray, UnusedIdIsTheSmallestFreeOneBelowTheSize)
+TEST(KRAIP, UnusedIdIsTheSmallestFreeOneBelowTheSize)
 {
     struct Case
     {
@@ -526,7 +526,7 @@ TEST(IDArray, UnusedIdIsTheSmallestFreeOneBelowTheSize)
     EXPECT_EQ(12345, big.GetUnusedID());
 }
 
-TEST(NameArray, FindsByNameFromAStartIndex)
+TEST(KRAINP, FindsByNameFromAStartIndex)
 {
     int iDestroyed = 0;
     PlainNameArray a;
@@ -581,7 +581,7 @@ TEST(NameArray, FindsByNameFromAStartIndex)
     }
 }
 
-TEST(NameArray, DestructionDeletesEveryElementOnce)
+TEST(KRAINP, DestructionDeletesEveryElementOnce)
 {
     int iDestroyed = 0;
     {

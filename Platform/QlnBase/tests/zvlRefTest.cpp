@@ -47,7 +47,7 @@ private:
     int* m_deletions;
 };
 
-TEST(RefTest, LastReleaseDeletesObjectOnce)
+TEST(Ref, LastReleaseDeletesObjectOnce)
 {
     int deletions = 0;
     {
@@ -67,7 +67,7 @@ TEST(RefTest, LastReleaseDeletesObjectOnce)
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(RefTest, AssignmentReleasesOldAndSurvivesSelfAssignment)
+TEST(Ref, AssignmentReleasesOldAndSurvivesSelfAssignment)
 {
     int deletions = 0;
     zvl::ref<Tracked> a = new Tracked(&deletions);
@@ -84,7 +84,7 @@ TEST(RefTest, AssignmentReleasesOldAndSurvivesSelfAssignment)
     EXPECT_TRUE(a.isNull());
 }
 
-TEST(RefTest, ConvertsFromDerivedAndToConst)
+TEST(Ref, ConvertsFromDerivedAndToConst)
 {
     int deletions = 0;
     {
@@ -98,7 +98,7 @@ TEST(RefTest, ConvertsFromDerivedAndToConst)
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(RefTest, HoldsSelfDeletingBaseWithoutDeletingItself)
+TEST(Ref, HoldsSelfDeletingBaseWithoutDeletingItself)
 {
     int deletions = 0;
     SelfDeleting* raw = new SelfDeleting(&deletions);
@@ -117,7 +117,7 @@ TEST(RefTest, HoldsSelfDeletingBaseWithoutDeletingItself)
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(RefTest, OrdersAndComparesByAddress)
+TEST(Ref, OrdersAndComparesByAddress)
 {
     int deletions = 0;
     zvl::ref<Tracked> a = new Tracked(&deletions);
@@ -142,7 +142,7 @@ TEST(RefTest, OrdersAndComparesByAddress)
     EXPECT_EQ(&*a, a.p());
 }
 
-TEST(RefTest, CopiedObjectStartsUnreferenced)
+TEST(Ref, CopiedObjectStartsUnreferenced)
 {
     int deletions = 0;
     zvl::ref<Tracked> a = new Tracked(&deletions);
@@ -154,7 +154,7 @@ TEST(RefTest, CopiedObjectStartsUnreferenced)
     EXPECT_EQ(b->refCount(), 2);
 }
 
-TEST(RefTest, ReleaseWithoutReferenceIsRefused)
+TEST(Ref, ReleaseWithoutReferenceIsRefused)
 {
     int deletions = 0;
     Tracked* t = new Tracked(&deletions);
@@ -165,7 +165,7 @@ TEST(RefTest, ReleaseWithoutReferenceIsRefused)
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(RefTest, CountIsSafeAcrossThreads)
+TEST(Ref, CountIsSafeAcrossThreads)
 {
     int deletions = 0;
     zvl::ref<Tracked> shared = new Tracked(&deletions);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(TextureTest, TexturesKeepTheirImageAlive)
+TEST(Texture, TexturesKeepTheirImageAlive)
 {
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
     zvl::Array<zvl::Color4ub> pixels;
