@@ -92,6 +92,7 @@ TEST(Assert, GivenTextMacroReportsItsTextOnlyOnFailure)
     }
 }
 
+// Pins a mended fault: assertions in destructors threw under the throw action; they log and go on.
 TEST(Assert, NoThrowFormDoesNotThrowUnderThrowAction)
 {
     EXPECT_NO_THROW(ZVL_ASSERT_NOTHROW(1 == 2));

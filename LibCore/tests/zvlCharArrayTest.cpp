@@ -32,6 +32,7 @@ TEST(CharArray, KeepsTerminatorThroughEdits)
     EXPECT_STREQ("hey", zvl::CharArray("hey").ptr());
 }
 
+// Pins a mended fault: a moved-from array lost its terminator, so size() and ptr() read out of range.
 TEST(CharArray, MovedFromArrayKeepsItsTerminator)
 {
     zvl::CharArray a("abc");
@@ -94,6 +95,7 @@ TEST(System, BoundedCopies)
     EXPECT_FALSE(zvl::System::strcat(buf, sizeof(buf), "cdef"));
     EXPECT_STREQ("ab", buf);
     EXPECT_FALSE(zvl::System::strcat(nullptr, 6, "x"));
+    // Pins a mended fault: a destination without terminator is never scanned past its size.
     char full[3] = {'a', 'b', 'c'};
     EXPECT_FALSE(zvl::System::strcat(full, sizeof(full), ""));
 

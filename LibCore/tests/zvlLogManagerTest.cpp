@@ -219,6 +219,7 @@ TEST(LogDestinationConsole, LineLayout)
         {Logger::LL_ERROR, String("bare"), CodeLocation(), "ERROR: bare\n"},
         {Logger::LL_ERROR, String("noline"), CodeLocation("name.cpp", "", "", -1),
          "ERROR: noline\n        -file: name.cpp(-1)\n"},
+        // Pins a mended fault: a '%' in a file name was taken as a placeholder.
         {Logger::LL_ERROR, String("pct"), CodeLocation("a%1.cpp", "int operator%(int)", "", 4),
          "ERROR: pct\n        -func: int operator%(int)\n        -file: a%1.cpp(4)\n"},
         {Logger::LL_WARNING, String("careful"), CodeLocation("src/a/b.cpp", "void f()", "f", 12), "warn:  careful\n"},
@@ -267,6 +268,7 @@ TEST(Mutex, IsRecursiveAndFreedAfterMatchingUnlocks)
     EXPECT_TRUE(taken);
 }
 
+// Pins a mended fault: the destructor's assertion threw under the throw action; it logs and goes on.
 TEST(Mutex, DestroyingLockedMutexLogsWithoutThrowing)
 {
     logtest::CaptureLogger capture("qln.zvl");

@@ -62,7 +62,7 @@ TEST(Math, AlmostEqualIsRelativeWithTolerance)
         { 1e20, 1e20 * (1.0 + 1e-13), true },
         { -5.0, -5.0 * (1.0 + 1e-11), false },
         { 1e-11, 1e-11 * (1.0 + 1e-13), true },
-        // A NaN is equal to nothing, itself included.
+        // Pins a mended fault: a NaN compared equal to a number; it is equal to nothing, itself included.
         { 1.0, nan, false },
         { nan, 1.0, false },
         { nan, nan, false },
@@ -154,6 +154,7 @@ TEST(Math, CrcContinuedInPiecesEqualsCrcInOneCall)
     }
 }
 
+// Pins a mended fault: a null buffer with a nonzero length was read; it is reported.
 TEST(Math, CrcOfNoBytesIsZeroEvenWithoutBuffer)
 {
     EXPECT_EQ(zvl::Math::crc(nullptr, 0), 0u);

@@ -127,6 +127,7 @@ TEST(String, Utf8DecodingOfMalformedInput)
     EXPECT_TRUE(String::fromUtf8(nullptr).isEmpty());
 }
 
+// Pins a mended fault: a byte 0x80-0xBF in lead position asserted; it decodes to its signed 8-bit value.
 TEST(String, Utf8StrayContinuationByteDecodesWithoutAssert)
 {
     // A file name with a stray byte must not stop the host, whatever the
@@ -457,6 +458,7 @@ TEST(String, PositionMisuseAsserts)
     EXPECT_THROW(m[5], std::logic_error);
     EXPECT_THROW(s.subString(2), std::logic_error);
 
+    // Pins a mended fault: under the continue action an index past the end reads a dummy character.
     ActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
     EXPECT_TRUE(s.subString(2).isEmpty());

@@ -162,6 +162,7 @@ TEST(FileSystemPath, MakeAbsoluteJoinsWorkingDirectoryWithoutResolving)
     EXPECT_EQ(FileSystem::makeAbsolute(String()), String());
 }
 
+// Pins a mended fault: a working directory longer than 1023 bytes was read as empty.
 TEST(FileSystemPath, CurrentPathReadsDeepWorkingDirectory)
 {
     // A working directory longer than a small fixed buffer must still be read
@@ -247,6 +248,7 @@ TEST(FileSystem, CreateDirectoryTreeCreatesEveryMissingLevel)
     EXPECT_TRUE(FileSystem::directoryExists(P(dir + "/u1/u2")));
 }
 
+// Pins a mended fault: a path naming an existing plain file reported success.
 TEST(FileSystem, CreateDirectoryTreeFailsWhereAFileStands)
 {
     const std::string dir = freshDir("treefile");
@@ -380,7 +382,7 @@ TEST(FileSystem, CopyFileCopiesContents)
     EXPECT_TRUE(FileSystem::copyFile(P(dir + "/src"), P(dir + "/dst")));
     EXPECT_EQ(readFile(dir + "/dst"), binary);
 
-    // An empty source makes an empty copy, and says so.
+    // Pins a mended fault: an empty source makes an empty copy, and says so.
     writeFile(dir + "/empty", "");
     EXPECT_TRUE(FileSystem::copyFile(P(dir + "/empty"), P(dir + "/dst")));
     EXPECT_TRUE(FileSystem::fileExists(P(dir + "/dst")));
@@ -404,6 +406,7 @@ TEST(FileSystem, FileContentsCrcOfLeadingBytes)
     EXPECT_EQ(FileSystem::fileContentsCrc(P(dir + "/empty"), 0), 0u);
     EXPECT_EQ(FileSystem::fileContentsCrc(P(dir + "/none"), 0), 0u);
 
+    // Pins a mended fault: the sum needed one buffer the size of the whole file; it reads in pieces.
     // Larger than one read piece, so the sum runs over several.
     std::string big(2621443, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131) ^ (i >> 9));

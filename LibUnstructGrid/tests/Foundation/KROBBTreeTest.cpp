@@ -268,6 +268,7 @@ TEST(KRAABBTree, EmptyTreeHasNoRootAndAnswersNothing)
     KRBox box;
     EXPECT_FALSE(tree.GetBoundingBox(&box));
     EXPECT_FALSE(tree.Intersect(tree, Identity(), Identity()));
+    // Pins a mended fault: the info of a tree without root was undefined.
     EXPECT_EQ(Text(tree.GetTreeInfo()), L"Tree size: 0\nNum leaves: 0\nTree height: Min: 0 - Max: 0 - Avg: 0 - Ideal: 0\n"
                                         L"Bounding box: 1e+30 1e+30 1e+30 -> -1e+30 -1e+30 -1e+30");
 }
@@ -706,6 +707,7 @@ TEST(KRAABBTree, GroupNodesReplaceRangesBelowTheLimit)
     }
 }
 
+// Pins a mended fault: group nodes went into the result list through an invalid cast to leaves.
 TEST(KRAABBTree, FindListsGroupNodes)
 {
     // Two groups: leaf 20, where the partition stopped, went right, so the
@@ -931,6 +933,7 @@ TEST(KRAABBTree, SingularPlacementGivesFalseWithoutCounting)
     EXPECT_EQ(la.GetSize(), 0);
 }
 
+// Pins a mended fault: a tree against a tree with group nodes read a group node as an internal node.
 TEST(KRAABBTree, TreeAgainstTreeRejectsGroupNodesSafely)
 {
     BoxTree a(Row(8));
@@ -1022,6 +1025,7 @@ protected:
 
 } // namespace
 
+// Pins a mended fault: a build over an empty leaf slot went on; it reports and builds no tree.
 TEST(KRAABBTree, MissingLeafLeavesTheTreeWithoutRoot)
 {
     HoleTree tree(Row(4));

@@ -142,6 +142,7 @@ TEST(KRRefCountClass, ReleasingUnreferencedObjectIsReportedWithoutDeleting)
     EXPECT_EQ(iDestroyed, 0);
 }
 
+// Pins a mended fault: the destructor's assertion threw under the throw action.
 TEST(KRRefCountClass, DestroyingReferencedObjectIsReportedWithoutThrowing)
 {
     int iDestroyed = 0;

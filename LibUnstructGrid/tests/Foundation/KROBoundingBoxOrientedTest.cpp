@@ -119,7 +119,7 @@ TEST(KROrientedBoundingBox, FromTwoPointsRemembersThem)
         EXPECT_FALSE(out.IsDirty());
     }
 
-    // A remembered corner number out of range falls back to the axis-aligned
+    // Pins a mended fault: a remembered corner number out of range falls back to the axis-aligned
     // extremes instead of reading past the corner table.
     KROrientedBoundingBox box;
     box.SetFromMinMax(KRVector(2, 0, 0), KRVector(0, 4, 6));
@@ -335,6 +335,7 @@ TEST(KROrientedBoundingBox, PointGrid)
     box.GetPointsFromBox(1, 1, 1, &grid);
     ASSERT_EQ(grid.GetNumItems(), 1);
     ExpectNear(grid[0], KRVector(0, 0, 1));
+    // Pins a mended fault: a count of 0 or less was not refused.
     EXPECT_THROW(box.GetPointsFromBox(1, 0, 1, &grid), std::logic_error);
     EXPECT_THROW(box.GetPointsFromBox(1, 1, 1, nullptr), std::logic_error);
 }

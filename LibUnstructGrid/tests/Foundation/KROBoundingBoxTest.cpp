@@ -180,7 +180,7 @@ TEST(KRBox, GrowsFromIndexedPointsAndRejectsBadIndices)
         EXPECT_NE(report.find("Assertion: " + m.condition + "\n"), std::string::npos) << report;
     }
 
-    // Under the continue action the bad index is skipped, never read.
+    // Pins a mended fault: under the continue action a bad index is skipped, never read.
     krtest::ContinueOnAssert guard;
     KRBox skipped = ResetBox();
     indices.Set(1, -7);
@@ -477,7 +477,7 @@ TEST(KRBox, PointGridRunsXFastest)
 
     EXPECT_THROW(box.GetPointsFromBox(2, 2, 2, nullptr), std::logic_error);
     EXPECT_THROW(box.GetPointsFromBox(0, 2, 2, &grid), std::logic_error);
-    // Two negative counts must not pass for a positive product.
+    // Pins a mended fault: two negative counts or a product beyond int must not pass the count check.
     EXPECT_THROW(box.GetPointsFromBox(-1, -2, 1, &grid), std::logic_error);
     EXPECT_THROW(box.GetPointsFromBox(100000, 100000, 100000, &grid), std::logic_error);
 }

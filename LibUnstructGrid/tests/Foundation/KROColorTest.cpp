@@ -83,6 +83,7 @@ TEST(KRColor, ByteToFloatDividesInDoublePrecision)
     }
 }
 
+// Pins a mended fault: a channel outside [0, 1] wrapped as a byte; it clamps, and NaN gives 0.
 TEST(KRColor, FloatToByteRoundsOrTruncatesAndNeverWraps)
 {
     // Products of the channel with 255; the float colour rounds to one decimal
@@ -313,6 +314,7 @@ TEST(KRColor, HsvAndHslRoundTrip)
             }
 }
 
+// Pins a mended fault: hues below -240 stayed negative and gave channels outside [0, 1].
 TEST(KRHueToRGBValue, PicksAlongTheWheel)
 {
     struct Case { float hue, value; };

@@ -124,10 +124,12 @@ TEST(KRCompress, RawBufferReportsWhenTheOutputDoesNotFit)
     EXPECT_TRUE(KRDecompress(back.data(), &uiBack, dest.data(), uiLen));
     EXPECT_EQ(uiBack, 500u);
     EXPECT_EQ(std::memcmp(back.data(), data.data(), 500), 0);
+    // Pins a mended fault: a decoded size other than the expected one reported success.
     uiBack = 499;
     EXPECT_FALSE(KRDecompress(back.data(), &uiBack, dest.data(), uiLen));
 }
 
+// Pins a mended fault: a wrong or negative expected size reported success, and a failure left stale bytes.
 TEST(KRCompress, DecompressionFailsCleanlyOnBadInput)
 {
     const std::vector<unsigned char> data = text(5000);
@@ -167,6 +169,7 @@ TEST(KRCompress, DecompressionFailsCleanlyOnBadInput)
     }
 }
 
+// Pins a mended fault: a forged decoded size must not allocate beyond what the stream holds.
 TEST(KRCompress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
 {
     const KRUbyteArray aubPacked = compressed(text(1000));
@@ -185,6 +188,7 @@ TEST(KRCompress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
     EXPECT_LE(aubOut.m_iLargest, 4 * 2000000);
 }
 
+// Pins a mended fault: a missing destination must be refused, never written through.
 TEST(KRCompress, RejectsMissingDestination)
 {
     KRUbyteArray aub = bytesOf({1});

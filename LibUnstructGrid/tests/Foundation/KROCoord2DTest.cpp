@@ -29,6 +29,7 @@ TEST(KRCoord2D, ScaleFitInsideKeepsAspectRatio)
     }
 }
 
+// Pins a mended fault: a size with one zero field divided by zero.
 TEST(KRCoord2D, ScaleFitInsideRejectsSizeWithOneZeroField)
 {
     KRIntSize2D s(5, 0);

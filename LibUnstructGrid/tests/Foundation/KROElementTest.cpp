@@ -109,7 +109,7 @@ TEST(KRElement, HoldsEitherConnectivityOrNodeCopies)
 
 TEST(KRElement, ConnectivityFromBufferIsExactlyTheGivenValues)
 {
-    // A reused element must not keep the tail of its longer connectivity.
+    // Pins a mended fault: a reused element kept the tail of its longer connectivity.
     KRElement element;
     const int aiQuad[4] = {4, 5, 6, 7};
     const int aiTri[3] = {1, 2, 3};
@@ -186,6 +186,7 @@ TEST(KRElement, CopiesConnectivityNodesAndUserProperties)
     EXPECT_EQ(-1, copy.GetUserProperty(0));
     EXPECT_EQ(55, copy.GetUserProperty(1));
 
+    // Pins a mended fault: self-assignment deleted the data before copying it.
     KRElement& self = copy;
     copy = self; // self-assignment keeps the data
     EXPECT_EQ(2, copy.GetNodes()[1].GetID());
@@ -241,6 +242,7 @@ TEST(KRPolygon, SixValueSetSkipsNegativeLaterValues)
     EXPECT_EQ((std::vector<int>{-5, 1, 2}), Items(polygon.GetConnects()));
 }
 
+// Pins a mended fault: setting from a pointer kept the tail of a longer previous connectivity.
 TEST(KRPolygon, HoldsEitherConnectivityOrNodes)
 {
     KRPolygon polygon;

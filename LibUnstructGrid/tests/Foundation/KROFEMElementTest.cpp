@@ -600,6 +600,7 @@ TEST(KRFEMElement, LooksUpTypesByNameAndToken)
     EXPECT_EQ(KRFEMGetElementTypeFromName(L"Bea\x016D"), KRFEM_UNKNOWN_ELEMENT);
 }
 
+// Pins a mended fault: an invalid element type from a file indexed past the type table.
 TEST(KRFEMElement, InvalidTypesAndIndicesGiveEmptyValuesUnderContinue)
 {
     ActionGuard guard;

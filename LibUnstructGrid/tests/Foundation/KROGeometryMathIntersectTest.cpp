@@ -236,7 +236,7 @@ TEST(KRLineSphereIntersect, TangentSecantMissAndDegenerate)
     EXPECT_EQ(KRLineSphereIntersect(KRVector(-3, 2, 0), KRVector(-2, 2, 0), KR_ZERO_VEC, 1.0, &points), 0);
     EXPECT_EQ(points.GetNumItems(), 0);
     EXPECT_EQ(KRLineSphereIntersect(KRVector(-3, 0, 0), KRVector(-2, 0, 0), KR_ZERO_VEC, 1.0, nullptr), 2);
-    // Two equal points span no line: no intersection rather than a NaN point.
+    // Pins a mended fault: two equal points divided by zero; they span no line, so there is no hit.
     EXPECT_EQ(KRLineSphereIntersect(KR_ZERO_VEC, KR_ZERO_VEC, KR_ZERO_VEC, 1.0, &points), 0);
     EXPECT_EQ(points.GetNumItems(), 0);
 }

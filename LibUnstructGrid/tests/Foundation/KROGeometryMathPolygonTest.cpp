@@ -168,6 +168,7 @@ TEST(KRRemoveDuplicatedNodes, AbsoluteToleranceIsStrict)
     EXPECT_EQ(conn, (std::vector<int>{0, 1, 2}));
 }
 
+// Pins a mended fault: connectivity entries outside the node range were looked up past the map.
 TEST(KRRemoveDuplicatedNodes, IgnoresEmptyInputAndForeignEntries)
 {
     const KRVector nodes[] = {{1, 1, 1}, {1, 1, 1}};
@@ -183,7 +184,7 @@ TEST(KRRemoveDuplicatedNodes, IgnoresEmptyInputAndForeignEntries)
     EXPECT_THROW(KRRemoveDuplicatedNodes(nullptr, 4, nodes, 2), std::logic_error);
     EXPECT_THROW(KRRemoveDuplicatedNodes(conn.data(), -1, nodes, 2), std::logic_error);
 
-    // A missing axis order is reported; under the continue action the
+    // Pins a mended fault: a missing axis order is reported; under the continue action the
     // connectivity stays as it is instead of being mapped through an order
     // that was never filled.
     std::vector<int> untouched = {0, 1};
@@ -259,6 +260,7 @@ TEST(KRCleanCollapsedPolygons, CompactsInPlace)
     EXPECT_EQ(clean, (std::vector<int>{1, 2, 3, 3, 4, 5, 6}));
 }
 
+// Pins a mended fault: vertex counts running past the connectivity were followed out of range.
 TEST(KRCleanCollapsedPolygons, StopsAtCountsBeyondTheConnectivity)
 {
     std::vector<int> conn = {1, 2, 3, 4, 5};

@@ -33,7 +33,7 @@ TEST(KRHash, BlocksComeUpFrontOrOnDemand)
     for (int i = 0; i < 25000; ++i)
         ASSERT_TRUE(limited.Insert(i % 100, i));
     EXPECT_EQ(3, limited.NumBlocks()) << "no block beyond the limit";
-    // The last block holds 5000: one more element would lie beyond it.
+    // Pins a mended fault: an insert past the Init limit went beyond the last block, which holds 5000.
     EXPECT_THROW(limited.Insert(0, 1), std::logic_error);
     {
         krtest::ContinueOnAssert cont;
@@ -77,6 +77,7 @@ TEST(KRHash, BucketsChainNewestFirst)
 
 // Each insertion that would index outside the table is refused, reported and
 // leaves the table as it was.
+// Pins a mended fault: a negative value, no buckets or a bucket outside the table indexed out of range.
 TEST(KRHash, RefusesInsertionsOutsideTheTable)
 {
     KRHash before;
@@ -166,6 +167,7 @@ TEST(KRFindUniqueHash, ManyValuesInFewBuckets)
     EXPECT_EQ(std::vector<int>(expected.begin(), expected.end()), aiOut);
 }
 
+// Pins a mended fault: negative values indexed outside the table; null input is refused too.
 TEST(KRFindUniqueHash, RefusesNegativeValues)
 {
     const int ai[] = {3, -4, 5};

@@ -269,6 +269,7 @@ TEST(KRIntArray, CompactIndicesRenumbers)
     EXPECT_THROW(b.CompactIndices(3, &mapping, &newMax), std::logic_error);
 }
 
+// Pins a mended fault: a search through a stale index went past what was indexed.
 TEST(KRIntIndexArray, LookupThroughIndex)
 {
     KRIntIndexArray a;

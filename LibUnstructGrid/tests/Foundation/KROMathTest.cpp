@@ -84,6 +84,7 @@ TEST(KRMath, OrderedFloatComparisonsIgnoreTinyDifferences)
     }
 }
 
+// Pins a mended fault: quotients beyond int were undefined; they saturate, and NaN gives INT_MAX.
 TEST(KRMath, FloatDivTruncatesAndGuardsDivisor)
 {
     struct Case { float a; float b; int expected; };
@@ -178,7 +179,7 @@ TEST(KRMath, RoundToSignificantDigits)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(KRRoundToDigits(c.x, c.digits), c.expected) << c.x << " " << c.digits;
-    // Infinite input used to scale forever; it is returned unchanged.
+    // Pins a mended fault: infinite input looped forever; it is returned unchanged.
     EXPECT_EQ(KRRoundToDigits(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(KRRoundToDigits(kNaN, 2)));
 }

@@ -100,6 +100,7 @@ TEST(KRNodes, AddGrowReturnsIndicesAndRecomputesTheBoxOnDemand)
     EXPECT_EQ(pBox, static_cast<KRNodes const&>(nodes).GetBoundingBox());
 }
 
+// Pins a mended fault: Insert and SetNumNodes left the cached box clean and the version as it was.
 TEST(KRNodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
 {
     struct Case
@@ -176,6 +177,7 @@ TEST(KRNodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
     }
 }
 
+// Pins a mended fault: shrinking kept the box of the removed nodes.
 TEST(KRNodes, ShrinkingDoesNotLeaveAStaleBox)
 {
     KRNodes nodes(false, false);
@@ -193,6 +195,7 @@ TEST(KRNodes, ShrinkingDoesNotLeaveAStaleBox)
     ExpectAssert([&] { static_cast<KRNodes const&>(nodes).GetBoundingBox(); }, "!m_boundingBox.IsDirty()");
 }
 
+// Pins a mended fault: Insert left the cached box clean and the version as it was.
 TEST(KRNodes, InsertRaisesTheVersionAndKeepsArraysParallel)
 {
     KRNodes nodes(true, true);
@@ -457,7 +460,7 @@ TEST(KRNodes, SharedPositionsStayTheCallers)
         nodes.SetSharedNodePtr(aPositions, 2);
         EXPECT_EQ(aPositions, nodes.GetNodePtr());
         ExpectBox(*nodes.GetBoundingBox(), KRVector(0, 0, 0), KRVector(4, 4, 4));
-        // New positions behind a shared buffer make the cached box stale.
+        // Pins a mended fault: new positions behind a shared buffer left the cached box clean.
         KRVector aOther[1] = {KRVector(9, 9, 9)};
         nodes.SetSharedNodePtr(aOther, 1);
         EXPECT_TRUE(nodes.IsBoundingBoxDirty());

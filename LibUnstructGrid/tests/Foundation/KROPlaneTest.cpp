@@ -205,6 +205,7 @@ TEST(KRPlane, ProjectsVectorsAndPoints)
     }
     EXPECT_THROW(plane.ProjectVector(KRVector(1, 0, 0), nullptr), std::logic_error);
     EXPECT_THROW(plane.ProjectPoint(KRVector(1, 0, 0), nullptr), std::logic_error);
+    // Pins a mended fault: after the report a null output must not be written through.
     krtest::ContinueOnAssert cont;
     plane.ProjectPoint(KRVector(0, 0, 1), nullptr);   // reported, nothing written
 }

@@ -164,6 +164,7 @@ TEST(KRRange, ValueInRangeAllowsToleranceClampDoesNot)
     EXPECT_FALSE(ir.ValueInRange(6));
 }
 
+// Pins a mended fault: after reporting a null pointer, Get and ClampValue wrote through it.
 TEST(KRRange, ClampAndGetAssertOnMisuse)
 {
     KRRealRange reversed(1, 0);

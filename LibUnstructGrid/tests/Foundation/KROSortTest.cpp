@@ -273,10 +273,12 @@ TEST(KRSort, MissingBuffersAreReported)
     KRIntQSort(nullptr, 5);
     KRIndexQSort(&d, nullptr, 5);
     KRSorterTemplate<int>().QSort(nullptr, 5);
+    // Pins a mended fault: a float or double binary search with a negative start read before the buffer.
     int iPos = 7;
     EXPECT_EQ(-1, KRBinarySearch(&d, 0.0, -3, 0, &iPos));
 }
 
+// Pins a mended fault: NaN keys sent quicksort and insertion sort out of range.
 TEST(KRSort, FloatKeysWithNaNStayInRange)
 {
     // NaN has no defined place, but every value must survive.
@@ -675,6 +677,7 @@ TEST(KRSort, VectorIndexSortFollowsTheSortOrder)
         ASSERT_LE(key(indices[i - 1]), key(indices[i])) << i;
 }
 
+// Pins a mended fault: NaN keys sent quicksort and insertion sort out of range.
 TEST(KRSort, VectorsWithNaNComponentsStayInRange)
 {
     std::vector<KRVector> keys(500, KRVector(1, 2, 3));

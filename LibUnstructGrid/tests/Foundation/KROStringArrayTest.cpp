@@ -202,6 +202,7 @@ TEST(KRStringArray, BorrowedAndAdoptedBuffers)
     EXPECT_THROW(b.SetAllItems(L"y"), std::logic_error);
 }
 
+// Pins a mended fault: under the continue action bad indices were read or written after the report.
 TEST(KRStringArray, BadIndexesAreReportedAndHarmless)
 {
     KRStringArray a = Strings({L"a"});
@@ -235,6 +236,7 @@ TEST(KRStringArray, FindExactOrIgnoringCase)
     EXPECT_EQ(-1, KRStringArray().Find(L"abc"));
 }
 
+// Pins a mended fault: an unset item failed an assertion; it counts as empty text.
 TEST(KRStringArray, FindSubstringSkipsUnsetItems)
 {
     // Unset items occur normally: new slots and kept blank tokens.

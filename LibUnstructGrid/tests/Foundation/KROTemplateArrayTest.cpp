@@ -198,6 +198,7 @@ TEST(KROArray, InsertBeyondTheEndLeavesNullSlots)
     EXPECT_FALSE(empty.HasBuffer());
 }
 
+// Pins a mended fault: under the continue action bad indices were read or written after the report.
 TEST(KROArray, BadIndexesAreReportedAndHarmless)
 {
     KROArray<int, int> a;
@@ -339,7 +340,7 @@ TEST(KRAEX, PlainOwnerDeletesEachLeavingElementOnce)
         a.SetSize(5);   // grown slots are null
         EXPECT_EQ(nullptr, a[4]);
 
-        // One plain-owned element in several slots would be deleted twice.
+        // Pins a mended fault: one plain-owned element in several slots was deleted twice.
         PlainItem* pTwice = make(20);
         EXPECT_THROW(a.InsertAt(0, pTwice, 2), std::logic_error);
         EXPECT_EQ(5, a.GetSize());
@@ -392,6 +393,7 @@ TEST(KRAEX, CountedOwnerHoldsOneReferencePerSlot)
 
 // A bad index on an owning array is reported with the array's own condition
 // and leaves every reference count as it was.
+// Pins a mended fault: under the continue action bad indices were read or written after the report.
 TEST(KRAEX, BadIndexesTakeAndReleaseNothing)
 {
     int iDestroyed = 0;
@@ -422,6 +424,7 @@ TEST(KRAEX, BadIndexesTakeAndReleaseNothing)
     EXPECT_EQ(1, iDestroyed);
 }
 
+// Pins a mended fault: a refused element kept the reference taken before the parent check.
 TEST(KRAEX, ParentPolicies)
 {
     int iDestroyed = 0;

@@ -124,6 +124,7 @@ TEST(KRTensorMath, Eigen2DOfSymmetricMatrix)
     EXPECT_EQ(v2.z, 0.0);
 }
 
+// Pins a mended fault: symmetric matrices could come out complex, and tiny off-diagonal terms overflowed.
 TEST(KRTensorMath, Eigen2DVectorsSatisfyTheEigenEquation)
 {
     // Rows (a, b), (c, d), among them the diagonal and triangular matrices for
@@ -206,6 +207,7 @@ TEST(KRTensorMath, VonMisesOfKnownStates)
             << c.t[0] << " " << c.t[1] << " " << c.t[2];
 }
 
+// Pins a mended fault: von Mises of nearly hydrostatic tensors was NaN.
 TEST(KRTensorMath, VonMisesNeverNaNForNearlyHydrostaticTensors)
 {
     // Rounding of a² + b² + c² − (ab + bc + ac) can fall below zero for
@@ -253,6 +255,7 @@ TEST(KRTensorMath, UndefinedComponentGivesUndefinedResults)
     }
 }
 
+// Pins a mended fault: hydrostatic tensors gave NaN values, repeated values duplicate or zero directions.
 TEST(KRTensorMath, PrincipalValuesOfHandComputedTensors)
 {
     struct Case { const char* name; std::vector<double> t; double v0, v1, v2; };
@@ -380,6 +383,7 @@ TEST(KRTensorMath, ZeroTensorGivesZeroValuesAndDirections)
     }
 }
 
+// Pins a mended fault: values equal in all or the last digits gave duplicate or zero directions.
 TEST(KRTensorMath, PrincipalsOfRotatedTensors)
 {
     // Known eigenpairs in random frames, from well separated values to values
@@ -414,6 +418,7 @@ TEST(KRTensorMath, PrincipalsOfRotatedTensors)
     }
 }
 
+// Pins a mended fault: under the continue action bad inputs were read out of range after the report.
 TEST(KRTensorMath, PrincipalIndexAndDimensionAreChecked)
 {
     const double t2[3] = {3, 1, 0};

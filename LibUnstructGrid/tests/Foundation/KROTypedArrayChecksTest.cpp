@@ -140,6 +140,7 @@ TEST(KRTypedArray, SortedAddToAFullArrayKeepsTheValueAfterTheReport)
     EXPECT_EQ((std::vector<int>{1, 3, 4, 5}), Items(a));
 }
 
+// Pins a mended fault: a negative range start touched memory before the buffer under the continue action.
 TEST(KRTypedArray, NegativeRangeStartsTouchNoItem)
 {
     // Every range operation reports a start before the first item and then

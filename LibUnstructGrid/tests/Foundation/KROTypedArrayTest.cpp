@@ -56,6 +56,7 @@ TEST(KRTypedArray, FixedStepSurvivesGrowth)
     EXPECT_EQ(19, a.GetNumAllocated());
 }
 
+// Pins a mended fault: a growth step of 0 made AddGrow and Insert write past the buffer.
 TEST(KRTypedArray, ZeroStepStillMakesRoom)
 {
     // A step of 0 asks for exactly the index; the item must still fit.
@@ -69,6 +70,7 @@ TEST(KRTypedArray, ZeroStepStillMakesRoom)
     EXPECT_EQ((std::vector<int>{1, 9, 2, 3, 4, 5}), Items(a));
 }
 
+// Pins a mended fault: gap slots that became items held stale heap bytes.
 TEST(KRTypedArray, SetAtGrowZeroFillsTheGap)
 {
     KRIntArray a;
@@ -86,6 +88,7 @@ TEST(KRTypedArray, SetAtGrowZeroFillsTheGap)
     EXPECT_EQ((std::vector<int>{5, 0, 0, 1}), Items(b));
 }
 
+// Pins a mended fault: slots from Alloc, Realloc and growth that became items held stale heap bytes.
 TEST(KRTypedArray, NewSlotsAreZero)
 {
     // Slots exposed through SetNumItems after Alloc and growth are zero.
@@ -113,6 +116,7 @@ TEST(KRTypedArray, NewSlotsAreZero)
     EXPECT_EQ(0, u.GetCombinedBitMask(0, -1));
 }
 
+// Pins a mended fault: gap slots that became items held stale bytes.
 TEST(KRTypedArray, ReusedSlotsReadAsZeroOnlyInGaps)
 {
     // Every case starts from 8 items that all hold -1, so a slot that should
@@ -185,6 +189,7 @@ TEST(KRTypedArray, AssignmentBringsNoUnsetSlotsIntoItems)
     EXPECT_EQ((std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Items(copy));
 }
 
+// Pins a mended fault: the gap before copied data held stale heap bytes.
 TEST(KRTypedArray, CopyDataAllocatesExactlyAndZeroFillsGap)
 {
     const int values[2] = {3, 4};
@@ -290,7 +295,7 @@ TEST(KRTypedArray, SetDataPtrAdoptsAndStealDataGivesBack)
     delete[] p;
     EXPECT_THROW(a.SetDataPtr(nullptr, 3), std::logic_error);
 
-    // Handing an array its own buffer keeps it alive.
+    // Pins a mended fault: handing an array its own buffer freed it; it keeps it alive.
     KRIntArray b = FromList({1, 2, 3});
     b.SetDataPtr(b.GetDataPtr(), 2);
     EXPECT_EQ((std::vector<int>{1, 2}), Items(b));

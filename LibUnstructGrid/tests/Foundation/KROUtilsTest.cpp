@@ -89,6 +89,7 @@ TEST(KRUtils, ReadsIntegerListsWithRanges)
         {L"4-4", true, {4}},
         {L"5-3,7", true, {7}},
         {L"2147483646-2147483647", true, {2147483646, 2147483647}},
+        // Pins a mended fault: a reversed range alone asserted; it fails and leaves the output as it was.
         {L"5-3", false, {99}},
         {L"5-3,,7", false, {99}},
         {L"-1", false, {99}},
@@ -98,6 +99,7 @@ TEST(KRUtils, ReadsIntegerListsWithRanges)
         {L"1,x", false, {99}},
         {L"3-", false, {99}},
         {L"3-x", false, {99}},
+        // Pins a mended fault: values beyond int wrapped; they are refused.
         {L"99999999999", false, {99}},
         {L"-2147483648-2147483647", false, {99}},
     };
@@ -147,6 +149,7 @@ TEST(KRUtils, ReadsNumbers)
         {L"abc", false, 0, false, 0.0},
         {L"", false, 0, false, 0.0},
         {L" \t ", false, 0, false, 0.0},
+        // Pins a mended fault: an integer beyond int wrapped; it is refused.
         {L"99999999999", false, 0, true, 99999999999.0},
     };
     for (const Case& c : aCases)
@@ -207,6 +210,7 @@ TEST(KRUtils, ReadsRealsAsTheCScannerDoes)
     }
 }
 
+// Pins a mended fault: numbers were read in the process locale, so a decimal comma broke "1.5".
 TEST(KRUtils, ReadsDecimalPointWhateverTheLocale)
 {
     double dValue = 0.0;
@@ -270,6 +274,7 @@ TEST(KRUtils, ReadsColours)
         {L"10, 20 ,30", true, false, true, {10, 20, 30}},
         {L"300 0 0", false, false, false, {7, 7, 7}},
         {L"300 0 0", false, true, true, {255, 0, 0}},
+        // Pins a mended fault: a channel beyond int wrapped; it is clamped.
         {L"-5 10 99999999999", false, true, true, {0, 10, 255}},
         {L"-5 10 20", false, false, false, {7, 7, 7}},
         {L"0 255 0", false, false, true, {0, 255, 0}},
@@ -506,6 +511,7 @@ TEST(KRUtils, HashesCharacterCodes)
 // ---------------------------------------------------------------------------
 // Text encodings
 
+// Pins a mended fault: the encoding went through the locale and failed under the "C" locale.
 TEST(KRUtils, EncodesUtf8WhateverTheLocale)
 {
     struct Case
@@ -560,6 +566,7 @@ TEST(KRUtils, Utf8ReportsCharactersWithoutEncoding)
     }
 }
 
+// Pins a mended fault: decoding read past the given byte count.
 TEST(KRUtils, ReadsUtf8WithinTheGivenBytes)
 {
     // Unterminated heap buffers: reading one byte more is caught by the
@@ -586,6 +593,7 @@ TEST(KRUtils, ReadsUtf8WithinTheGivenBytes)
     EXPECT_THROW(KRStringFromUTF8("abc", -1), std::logic_error);
 }
 
+// Pins a mended fault: the high byte was written as zero, corrupting every character above 255.
 TEST(KRUtils, WritesTwoByteTextLowByteFirst)
 {
     int iSize = 0;

@@ -70,6 +70,7 @@ TEST(KRVectorArray, ItemsWithoutAValueAreZeroVectors)
         EXPECT_EQ(f.GetKRVector(i), KRVector(0, 0, 0));
 }
 
+// Pins a mended fault: a packed copy from the own buffer read it after growth had freed it.
 TEST(KRVectorArray, CopiesPackedTriplesFromItsOwnBuffer)
 {
     KRVectorArray a = MakeArray({{1, 2, 3}, {4, 5, 6}});
@@ -105,6 +106,7 @@ TEST(KRVectorArray, CopiesOneComponentWithoutGrowing)
     KRVectorArray a = MakeArray({{0, 0, 0}, {0, 0, 0}});
     EXPECT_THROW(a.CopyComponent(3, values, -1, 0, 0), std::logic_error);
     EXPECT_THROW(a.CopyComponent(0, values, 3, 0, 1), std::logic_error);
+    // Pins a mended fault: under the continue action a bad range is cut, never used out of range.
     krtest::ContinueOnAssert cont;
     a.CopyComponent(3, values, -1, 0, 0);   // no component: nothing changes
     a.CopyComponent(0, values, 3, 1, 2);    // cut at both ends
@@ -184,6 +186,7 @@ TEST(KRVectorArray, SumsAndAverages)
     EXPECT_EQ(KRVectorArray().ComputeAverage(0, -1), KR_ZERO_VEC);
     EXPECT_EQ(KRVectorArray().Sum(), KR_ZERO_VEC);
     EXPECT_THROW(a.Sum(3, 1), std::logic_error);
+    // Pins a mended fault: a negative start read before the buffer under the continue action.
     krtest::ContinueOnAssert cont;
     EXPECT_EQ(a.Sum(-1, 1), KR_ZERO_VEC);
     EXPECT_EQ(a.Sum(2, 5), KRVector(10, 10, 10));   // cut at the last item
@@ -224,6 +227,7 @@ TEST(KRVectorArray, TransformsTheRequestedRange)
     }
     KRVectorArray a = MakeArray({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     EXPECT_THROW(a.TransformPoints(m, 0, 5), std::logic_error);
+    // Pins a mended fault: under the continue action a bad range is cut, never used out of range.
     krtest::ContinueOnAssert cont;
     a.TransformPoints(m, 0, 5);
     a.TransformVectors(m, 2, 2);
@@ -245,6 +249,7 @@ TEST(KRVectorArray, InterpolatesWithUndefinedItems)
 
     KRVectorArray shortOut = MakeArray({{0, 0, 0}});
     EXPECT_THROW(shortOut.Interpolate(a0, a1, 0.5, true, false), std::logic_error);
+    // Pins a mended fault: under the continue action a short output is written only within its items.
     krtest::ContinueOnAssert cont;
     shortOut.Interpolate(a0, a1, 0.5, true, false);   // writes only the item it has
     EXPECT_EQ(shortOut.GetNumItems(), 1);

@@ -362,6 +362,7 @@ TEST(KRQuaternion, AxisToQuatAndBack)
     }
 }
 
+// Pins a mended fault: w rounded past 1 or a non-unit quaternion gave NaN.
 TEST(KRQuaternion, QuatToAxisToleratesRoundingAndNonUnitInput)
 {
     KRVector axis;

@@ -63,6 +63,7 @@ TEST(Color3, UnknownIdentIsReportedAndGivesBlack)
     EXPECT_EQ(Color3f(static_cast<Color3::ColorIdent>(-1)), Color3f(0, 0, 0));
 }
 
+// Pins a mended fault: Color3ub from Color3f kept the low eight bits; it clamps, and NaN gives 0.
 TEST(Color3, FloatToByteTruncatesAndClamps)
 {
     // Color3ub(Color3f) truncates; rByte() rounds. Neither wraps outside 0..1.

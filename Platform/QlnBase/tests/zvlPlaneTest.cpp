@@ -201,6 +201,7 @@ TEST(Plane, SegmentMeetsPlaneWithEndsIncluded)
     }
 }
 
+// Pins a mended fault: the normal moved as a direction, wrong under non-uniform scale, shear or mirroring.
 TEST(Plane, TransformMovesThePlaneWithItsPoints)
 {
     const Plane p = Plane::fromPointAndNormal(Vec3d(0.5, 0.5, 0), Vec3d(1, 1, 0));   // x + y = 1
