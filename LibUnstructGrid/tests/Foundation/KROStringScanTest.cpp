@@ -290,6 +290,7 @@ TEST(KRStringScan, TestsNumbersLexically)
     EXPECT_FALSE(KRString().IsNumber(true));
 }
 
+// Pins a mended fault: a number beyond the type gave the C library's undefined result, not the default.
 TEST(KRStringScan, ReadsIntegers)
 {
     struct Case { const wchar_t* text; int iValue; long long iValue64; };
@@ -421,6 +422,7 @@ TEST(KRStringScan, FindsFirstNumberInText)
     EXPECT_EQ(KRString().GetFirstFloat(0), FLT_MAX);
 }
 
+// Pins a mended fault: the number readers read past a buffer without terminator.
 TEST(KRStringScan, ReadsBufferWithoutTerminator)
 {
     KRString s;
