@@ -174,3 +174,13 @@ private:
     int m_iSearchPos;
     mutable char* m_pszShortChar;
 };
+
+// Number scanning over raw wide text, for readers that take many numbers from
+// one line: no copy, no allocation, '.' as the decimal point whatever the
+// process locale (the same readers as AsInt and AsDouble). Each skips leading
+// whitespace, reads one number and returns the position after it; null when
+// no number starts there or an integer lies outside the int range, and the
+// value is then left alone. KRScanInt reads no further than pszEnd when one
+// is given, so it can read a number out of the middle of a text.
+const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* pszEnd = nullptr);
+const wchar_t* KRScanDouble(const wchar_t* pszText, double* pdValue);
