@@ -2,7 +2,7 @@
 # globbing the library's folders, so adding a file needs no build edit.
 
 # qln_glob_sources(<out-var> <dir>...) collects *.cpp/*.h below the given
-# folders, leaving out tests/ and bench/.
+# folders, leaving out tests/, bench/ and fuzz/.
 function(qln_glob_sources out)
   set(files)
   foreach(dir IN LISTS ARGN)
@@ -10,7 +10,7 @@ function(qln_glob_sources out)
          "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h")
     list(APPEND files ${found})
   endforeach()
-  list(FILTER files EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER files EXCLUDE REGEX "/(tests|bench|fuzz)/")
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 

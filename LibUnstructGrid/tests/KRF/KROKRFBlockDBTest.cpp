@@ -99,8 +99,9 @@ TEST(KRFBlockDB, ShortcutsServeConsecutiveNumberings)
 TEST(KRFBlockDB, ReplacesABlockOfTheSameTypeAndID)
 {
     KRFParser parser(KRString(L""));
-    KRFBlockDB db;
+    // Before the database: its blocks count here when it goes.
     int iDeleted = 0;
+    KRFBlockDB db;
     for (int id : {1, 3, 5})
         ASSERT_TRUE(db.AddBlock(new TestBlock(&parser, id, KRF_SET, &iDeleted), nullptr));
     TestBlock* pFirst = static_cast<TestBlock*>(db.GetBlockByID(KRF_SET, 3));
@@ -128,8 +129,9 @@ TEST(KRFBlockDB, ReplacesABlockOfTheSameTypeAndID)
 TEST(KRFBlockDB, NegativeIDsAreStoredButNotFoundByID)
 {
     KRFParser parser(KRString(L""));
-    KRFBlockDB db;
+    // Before the database: its blocks count here when it goes.
     int iDeleted = 0;
+    KRFBlockDB db;
     TestBlock* pBlock = new TestBlock(&parser, -4, KRF_NODES, &iDeleted);
     ASSERT_TRUE(db.AddBlock(pBlock, nullptr));
     EXPECT_EQ(1, db.GetNumBlocksByType(KRF_NODES));
