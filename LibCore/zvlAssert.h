@@ -65,6 +65,13 @@ void handleFailedAssertNoThrow(const char* fileName, int lineNumber, const char*
 #define ZVL_ASSERT_MSG(expr, msg) \
     ((expr) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, #expr, msg))
 
+// Checks a condition but reports the given text instead of the spelled one:
+// for conditions known by another text than the code that tests them (a sum
+// written so that it cannot overflow, a name that differs between the places
+// sharing the check).
+#define ZVL_ASSERT_AS(expr, text) \
+    ((expr) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
+
 #define ZVL_FAIL_MSG(msg) \
     ((void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, nullptr, msg))
 

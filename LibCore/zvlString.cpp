@@ -1,20 +1,21 @@
 // The framework string. Narrow conversions append to one buffer byte by byte;
 // number formatting goes through std::to_chars (classic-locale text whatever
 // the process locale is); integer parsing is a small decimal scanner that
-// follows the rules of the standard formatted stream input, while floating
-// point parsing uses a classic-locale wide stream so its accepted forms match
-// that input exactly.
+// follows the rules of the standard formatted stream input, and so does
+// floating point parsing, which takes the characters as that input does and
+// converts them with the framework's C-locale number parser.
 #include "zvlString.h"
 
 #include "zvlAssert.h"
+#include "zvlNumberParser.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cwctype>
 #include <locale>
-#include <sstream>
 
 namespace zvl {
 
@@ -102,18 +103,70 @@ bool parseInt64(const std::wstring& s, long long* value)
     return true;
 }
 
+void parseInC(const wchar_t* text, const wchar_t** end, double* value)
+{
+    *value = NumberParser::parseDouble(text, end);
+}
+
+void parseInC(const wchar_t* text, const wchar_t** end, float* value)
+{
+    *value = NumberParser::parseFloat(text, end);
+}
+
+// Floating-point input as the standard stream extracts it in the classic
+// locale: leading white space, then the characters that can go on a decimal
+// number (a sign, digits with one point, after a digit an exponent with its
+// sign) are taken, and all of them must convert. No hexadecimal, infinity or
+// NaN text; out of range fails.
 template <typename T>
 bool parseFloating(const std::wstring& s, T* value)
 {
-    std::wistringstream stream(s);
-    stream.imbue(std::locale::classic());
-    T parsed = 0;
-    stream >> parsed;
-    if (stream.fail())
+    *value = 0;
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n && isTrimSpace(s[i])) ++i;
+    const size_t start = i;
+    if (i < n && (s[i] == L'+' || s[i] == L'-')) ++i;
+
+    bool mantissaDigit = false;
+    bool point = false;
+    bool exponent = false;
+    bool exponentDigit = false;
+    for (; i < n; ++i)
     {
-        *value = 0;
-        return false;
+        const wchar_t c = s[i];
+        if (c >= L'0' && c <= L'9')
+        {
+            (exponent ? exponentDigit : mantissaDigit) = true;
+        }
+        else if (c == L'.' && !point && !exponent)
+        {
+            point = true;
+        }
+        else if ((c == L'e' || c == L'E') && mantissaDigit && !exponent)
+        {
+            exponent = true;
+            if (i + 1 < n && (s[i + 1] == L'+' || s[i + 1] == L'-')) ++i;
+        }
+        else
+        {
+            break;
+        }
     }
+    if (!mantissaDigit || (exponent && !exponentDigit)) return false;
+
+    const wchar_t* const text = s.c_str();
+    const wchar_t* end = text;
+    T parsed = 0;
+    parseInC(text + start, &end, &parsed);
+    if (end != text + i)
+    {
+        // Only a "0x" after the taken zero makes the C library read further:
+        // the stream took just the zero.
+        if (end < text + i) return false;
+        parsed = s[start] == L'-' ? -T(0) : T(0);
+    }
+    if (std::isinf(parsed)) return false;
     *value = parsed;
     return true;
 }

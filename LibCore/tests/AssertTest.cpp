@@ -75,6 +75,23 @@ TEST(Assert, ReturnMacroLeavesWithFailureValueUnderContinue)
     EXPECT_EQ(6, f(3));
 }
 
+TEST(Assert, GivenTextMacroReportsItsTextOnlyOnFailure)
+{
+    const int iCount = 5;
+    EXPECT_NO_THROW(ZVL_ASSERT_AS(iCount <= 8 - 2, "(2 + iCount) <= 8"));
+    try
+    {
+        ZVL_ASSERT_AS(iCount <= 4 - 2, "(2 + iCount) <= 4");
+        ADD_FAILURE() << "no assertion";
+    }
+    catch (const std::logic_error& e)
+    {
+        const std::string sWhat = e.what();
+        EXPECT_NE(std::string::npos, sWhat.find("Assertion: (2 + iCount) <= 4\n")) << sWhat;
+        EXPECT_NE(std::string::npos, sWhat.find("AssertTest.cpp")) << sWhat;
+    }
+}
+
 TEST(Assert, NoThrowFormDoesNotThrowUnderThrowAction)
 {
     EXPECT_NO_THROW(ZVL_ASSERT_NOTHROW(1 == 2));

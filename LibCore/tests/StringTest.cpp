@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <locale>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -266,6 +269,39 @@ TEST(String, FloatingPointParsing)
     EXPECT_FALSE(ok);
     EXPECT_DOUBLE_EQ(4.0, String(L"nope").toDouble(4.0));
     EXPECT_FLOAT_EQ(4.0f, String(L"nope").toFloat(4.0f));
+}
+
+TEST(String, ReadsRealsAsTheClassicStreamDoes)
+{
+    // The reader takes what the standard wide stream takes in the classic
+    // locale without building a stream; the stream itself is the reference.
+    const wchar_t* const texts[] = {
+        L"0.1", L"1e", L"1e+", L"1e+5x", L".", L"-", L"+.5", L"-.e1", L".e5", L"0x1p3", L"-0x1p3", L"0x", L"00x1",
+        L"inf", L"nan", L"1e999", L"-1e999", L"1e-400", L"4e-320", L"3.5e38", L"1e-50", L"1.2.3", L"1e5e3", L"5.e",
+        L"1,5", L"\u00a07", L"+-1", L"\v\f7", L"0007.50", L"1E+05", L"1.00000005960464477550"};
+    for (const wchar_t* text : texts)
+    {
+        std::wistringstream doubleStream(text);
+        doubleStream.imbue(std::locale::classic());
+        double expected = 0;
+        doubleStream >> expected;
+        if (doubleStream.fail()) expected = 0;
+        bool ok = doubleStream.fail();
+        const double value = String(text).toDouble(&ok);
+        EXPECT_EQ(!doubleStream.fail(), ok) << String(text).toStdString();
+        EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof(double))) << String(text).toStdString() << ": " << value;
+
+        std::wistringstream floatStream(text);
+        floatStream.imbue(std::locale::classic());
+        float expectedFloat = 0;
+        floatStream >> expectedFloat;
+        if (floatStream.fail()) expectedFloat = 0;
+        ok = floatStream.fail();
+        const float valueFloat = String(text).toFloat(&ok);
+        EXPECT_EQ(!floatStream.fail(), ok) << String(text).toStdString();
+        EXPECT_EQ(0, std::memcmp(&expectedFloat, &valueFloat, sizeof(float)))
+            << String(text).toStdString() << ": " << valueFloat;
+    }
 }
 
 TEST(String, PlaceholderScan)

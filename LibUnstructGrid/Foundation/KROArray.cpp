@@ -8,7 +8,7 @@ void KRArray::SetNumItems(int iNumItems)
     ZVL_ASSERT(iNumItems <= m_iNumAllocated);
     if (iNumItems < 0 || iNumItems > m_iNumAllocated)
         return;
-    m_iNumItems = iNumItems;
+    SetItemCount(iNumItems);
 }
 
 int KRArray::GetGrowBy() const

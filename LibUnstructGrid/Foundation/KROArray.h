@@ -20,6 +20,9 @@ public:
 
     int GetNumItems() const { return m_iNumItems; }
     int GetNumAllocated() const { return m_iNumAllocated; }
+    // Sets the item count within the allocation without reallocating; slots
+    // that become items keep what they hold (zero when they never held a
+    // value).
     void SetNumItems(int iNumItems);
     bool IsValidIndex(int iIndex) const { return iIndex >= 0 && iIndex < m_iNumItems; }
 
@@ -30,6 +33,11 @@ public:
 protected:
     KRArray(const KRArray&) = default;
     KRArray& operator=(const KRArray&) = default;
+
+    // Makes iNumItems (0 to m_iNumAllocated) the item count; the typed array
+    // gives the slots that become items without ever having held a value the
+    // value zero.
+    virtual void SetItemCount(int iNumItems) = 0;
 
     int m_iNumItems = 0;
     int m_iNumAllocated = 0;

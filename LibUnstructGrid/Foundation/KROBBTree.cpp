@@ -7,8 +7,17 @@
 // m_ppLeaves, so the partition and the box unions stream through memory
 // rather than chase one heap pointer per leaf. Node boxes are accumulated
 // leaf by leaf in range order with KRTreeBox::Add, as the tree's own
-// GetLeafBoundingBox does, so they come out bit for bit the same. Internal
-// nodes come from one block of n - 1 nodes allocated per build.
+// GetLeafBoundingBox does, so they come out bit for bit the same.
+//
+// Internal nodes are taken from contiguous chunks in the order the build
+// makes them (siblings side by side, parents before children), a chunk being
+// added only when a range is really split. Without group nodes that is
+// n - 1 nodes; with them only the ranges of at least the group limit are
+// split, a small fraction of n, and a block sized for n - 1 would hold
+// mostly unused nodes. Chunks grow with the tree (never beyond the n - 1
+// bound), so a large tree needs few allocations and the unused tail of the
+// newest chunk stays small; its slots are never constructed, so large
+// chunks do not even touch that tail.
 //
 // All walks (build, queries, size and height statistics, freeing) use an
 // explicit stack: the split rule does not bound the depth by log n for
@@ -27,6 +36,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -208,9 +218,35 @@ private:
     std::vector<KRTreeBox> m_aBoxes;
 };
 
+// A chunk header; the node slots follow it in the same allocation.
+struct KRAABBTree::InternalNodeChunk
+{
+    InternalNodeChunk* pNext;
+    int iCapacity;
+    int iUsed;
+
+    KRAABBTreeNodeInternal* Slot(int i)
+    {
+        static_assert(sizeof(InternalNodeChunk) % alignof(KRAABBTreeNodeInternal) == 0 &&
+                          alignof(KRAABBTreeNodeInternal) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "the node slots that follow the header are aligned");
+        return reinterpret_cast<KRAABBTreeNodeInternal*>(reinterpret_cast<char*>(this) + sizeof(InternalNodeChunk)) +
+               i;
+    }
+};
+
+namespace {
+
+// Chunk sizes in nodes: the first small enough for small trees, each next one
+// as large as all before it up to the cap (about 5 MB of nodes).
+const int kMinInternalChunk = 64;
+const int kMaxInternalChunk = 65536;
+
+} // namespace
+
 KRAABBTree::KRAABBTree()
     : m_ppLeaves(nullptr), m_iNumLeaves(0), m_pRoot(nullptr), m_bUseGroupNodes(false), m_iGroupNodeLimit(33),
-      m_iNumLeafLeafTests(0), m_iNumBBTests(0), m_iNumBoxPolyTests(0), m_pInternalNodes(nullptr),
+      m_iNumLeafLeafTests(0), m_iNumBBTests(0), m_iNumBoxPolyTests(0), m_pInternalChunks(nullptr),
       m_iNumInternalNodesAllocated(0), m_iNumInternalNodesUsed(0), m_iNumGroupNodes(0)
 {
 }
@@ -233,10 +269,7 @@ void KRAABBTree::FreeThis()
         DeleteInternalLeaves(m_pRoot);
     m_pRoot = nullptr;
     m_iNumGroupNodes = 0;
-    delete[] m_pInternalNodes;
-    m_pInternalNodes = nullptr;
-    m_iNumInternalNodesAllocated = 0;
-    m_iNumInternalNodesUsed = 0;
+    FreeInternalNodes();
     if (m_ppLeaves)
     {
         for (int i = 0; i < m_iNumLeaves; ++i)
@@ -247,7 +280,24 @@ void KRAABBTree::FreeThis()
     m_iNumLeaves = 0;
 }
 
-// Internal nodes belong to the block freed with the hierarchy, leaves to
+void KRAABBTree::FreeInternalNodes()
+{
+    InternalNodeChunk* pChunk = m_pInternalChunks;
+    while (pChunk)
+    {
+        InternalNodeChunk* pNext = pChunk->pNext;
+        for (int i = 0; i < pChunk->iUsed; ++i)
+            pChunk->Slot(i)->KRAABBTreeNodeInternal::~KRAABBTreeNodeInternal();
+        pChunk->~InternalNodeChunk();
+        ::operator delete(pChunk);
+        pChunk = pNext;
+    }
+    m_pInternalChunks = nullptr;
+    m_iNumInternalNodesAllocated = 0;
+    m_iNumInternalNodesUsed = 0;
+}
+
+// Internal nodes belong to the chunks freed with the hierarchy, leaves to
 // m_ppLeaves; only the group nodes are deleted one by one.
 void KRAABBTree::DeleteInternalLeaves(KRAABBTreeNode* pNode)
 {
@@ -316,12 +366,10 @@ bool KRAABBTree::BuildTree()
 bool KRAABBTree::BuildHierarchy()
 {
     const int n = m_iNumLeaves;
-    m_pInternalNodes = new KRAABBTreeNodeInternal[n - 1];
-    m_iNumInternalNodesAllocated = n - 1;
-    m_iNumInternalNodesUsed = 1;
-
+    KRAABBTreeNodeInternal* pRoot = TakeInternalNode();
+    if (!pRoot)
+        return false;
     BuildScratch scratch(m_ppLeaves, n);
-    KRAABBTreeNodeInternal* pRoot = &m_pInternalNodes[0];
     scratch.RangeBox(&pRoot->m_boundingBox, 0, n - 1);
     m_pRoot = pRoot;
 
@@ -379,9 +427,31 @@ bool KRAABBTree::IsInternalRange(int iCount) const
 
 KRAABBTreeNodeInternal* KRAABBTree::TakeInternalNode()
 {
+    InternalNodeChunk* pChunk = m_pInternalChunks;
+    if (!pChunk || pChunk->iUsed == pChunk->iCapacity)
+    {
+        if (!AddInternalNodeChunk())
+            return nullptr;
+        pChunk = m_pInternalChunks;
+    }
+    KRAABBTreeNodeInternal* pNode = new (pChunk->Slot(pChunk->iUsed)) KRAABBTreeNodeInternal;
+    ++pChunk->iUsed;
+    ++m_iNumInternalNodesUsed;
+    return pNode;
+}
+
+bool KRAABBTree::AddInternalNodeChunk()
+{
     // A binary tree over at most n terminals has at most n - 1 internal nodes.
-    ZVL_ASSERT_RETURN(m_iNumInternalNodesUsed < m_iNumInternalNodesAllocated, nullptr);
-    return &m_pInternalNodes[m_iNumInternalNodesUsed++];
+    const int iBound = m_iNumLeaves - 1 - m_iNumInternalNodesAllocated;
+    ZVL_ASSERT_RETURN(iBound > 0, false);
+    const int iCapacity =
+        std::min(iBound, std::min(std::max(m_iNumInternalNodesAllocated, kMinInternalChunk), kMaxInternalChunk));
+    void* pMemory = ::operator new(sizeof(InternalNodeChunk) +
+                                   static_cast<size_t>(iCapacity) * sizeof(KRAABBTreeNodeInternal));
+    m_pInternalChunks = new (pMemory) InternalNodeChunk{m_pInternalChunks, iCapacity, 0};
+    m_iNumInternalNodesAllocated += iCapacity;
+    return true;
 }
 
 // The child node for the leaves iFirst..iLast: the leaf itself, a group node,
@@ -462,12 +532,25 @@ bool KRAABBTree::GetBoundingBox(KRBox* pBox) const
 
 int KRAABBTree::GetTreeSize() const
 {
-    return m_pRoot ? GetTreeSize(m_pRoot) : 0;
+    if (!m_pRoot)
+        return 0;
+    // The nodes in use, the internal node slots not (yet) in use, and the
+    // leaf pointer array, whose slots stay when group nodes take the leaves.
+    long long iSize = SubtreeSize(m_pRoot);
+    iSize += static_cast<long long>(m_iNumInternalNodesAllocated - m_iNumInternalNodesUsed) *
+             static_cast<long long>(sizeof(KRAABBTreeNodeInternal));
+    iSize += static_cast<long long>(m_iNumLeaves) * static_cast<long long>(sizeof(KRAABBTreeNodeLeaf*));
+    return static_cast<int>(std::min<long long>(iSize, INT_MAX));
 }
 
 int KRAABBTree::GetTreeSize(KRAABBTreeNode const* pNode) const
 {
     ZVL_ASSERT_RETURN(pNode, 0);
+    return static_cast<int>(std::min<long long>(SubtreeSize(pNode), INT_MAX));
+}
+
+long long KRAABBTree::SubtreeSize(KRAABBTreeNode const* pNode) const
+{
     long long iSize = 0;
     LocalStack<KRAABBTreeNode const*, kStackDepth> stack;
     stack.Push(pNode);
@@ -484,7 +567,7 @@ int KRAABBTree::GetTreeSize(KRAABBTreeNode const* pNode) const
                 stack.Push(pInt->m_pLeft);
         }
     }
-    return static_cast<int>(std::min<long long>(iSize, INT_MAX));
+    return iSize;
 }
 
 int KRAABBTree::GetTreeNodeSize(KRAABBTreeNode const* pNode) const

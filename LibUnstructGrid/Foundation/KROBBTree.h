@@ -9,8 +9,9 @@
 //
 // Leaves and group nodes are heap objects (the subclass creates the leaves,
 // and CreateGroupNode may be overridden); the internal nodes, which only the
-// tree itself ever sees being made, live in one contiguous block allocated
-// per build.
+// tree itself ever sees being made, live in contiguous chunks allocated as
+// the build splits ranges, so a tree whose lowest levels are group nodes
+// holds only the internal nodes it has.
 
 #include "KROBoundingBox.h"
 #include "KROIntArray.h"
@@ -211,7 +212,11 @@ public:
     bool TestIntersectNSQ(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
                           KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB);
 
+    // Bytes the tree holds: its nodes, the unused tail of its internal node
+    // storage and the leaf pointer array (allocator overhead not counted);
+    // 0 without a root.
     int GetTreeSize() const;
+    // Bytes of the nodes of the subtree (GetTreeNodeSize over its nodes).
     int GetTreeSize(KRAABBTreeNode const* pNode) const;
     // Sum of the depths of the terminal nodes below pNode (pNode at iDepth);
     // lowers *piMin and raises *piMax to the terminal depths seen.
@@ -237,20 +242,24 @@ protected:
 private:
     struct BuildTask;
     class BuildScratch;
-    struct PairWalk;
+    struct InternalNodeChunk;
 
     void FreeThis();
+    void FreeInternalNodes();
     void DeleteInternalLeaves(KRAABBTreeNode* pNode);
     bool BuildHierarchy();
     bool IsInternalRange(int iCount) const;
     KRAABBTreeNodeInternal* TakeInternalNode();
+    bool AddInternalNodeChunk();
+    long long SubtreeSize(KRAABBTreeNode const* pNode) const;
     KRAABBTreeNode* MakeChild(BuildScratch& scratch, int iFirst, int iLast, KRAABBTreeNodeInternal* pSlot,
                               KRAABBTreeNodeInternal** ppNewInternal);
     bool IntersectTrees(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
                         KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
 
-    // The internal nodes of the current hierarchy, one block per build.
-    KRAABBTreeNodeInternal* m_pInternalNodes;
+    // The internal nodes of the current hierarchy: chunks, newest first, whose
+    // slots are constructed only when taken.
+    InternalNodeChunk* m_pInternalChunks;
     int m_iNumInternalNodesAllocated;
     int m_iNumInternalNodesUsed;
     // Group nodes of the current hierarchy (freed one by one).

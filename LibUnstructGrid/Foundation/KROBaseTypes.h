@@ -15,6 +15,9 @@
 
 #include <cfloat>
 
+// The engine's own name of its 32-bit int (a typedef may be repeated).
+typedef int KRint;
+
 // The undefined double, written wherever a double value does not exist.
 constexpr double KR_UNDEFINED_REAL = DBL_MAX;
 

@@ -1,5 +1,6 @@
 #include "KROIntArray.h"
 
+#include "KRORange.h"
 #include "KROSort.h"
 #include "KROSortedIntArray.h"
 
@@ -7,10 +8,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-// Assertion whose reported text names the buffer as the engine always has.
-#define KR_ASSERT_TEXT(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
 
 namespace {
 
@@ -155,7 +152,7 @@ bool KRIntArray::DeleteByValue(int iValue)
         if (m_pData[i] != iValue)
             m_pData[iKept++] = m_pData[i];
     const bool bRemoved = iKept != m_iNumItems;
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     return bRemoved;
 }
 
@@ -170,7 +167,7 @@ bool KRIntArray::DeleteByValue(const KRIntArray& aiValues)
         if (!std::binary_search(remove.begin(), remove.end(), m_pData[i]))
             m_pData[iKept++] = m_pData[i];
     const bool bRemoved = iKept != m_iNumItems;
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     return bRemoved;
 }
 
@@ -181,41 +178,8 @@ bool KRIntArray::FindMinMax(int* piMin, int* piMax, int iStartIndex, int iNumIte
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
     if (iEnd < 0 || iEnd <= iStartIndex)
         return false;
-    int iMin = 0;
-    int iMax = 0;
-    if (bSkipUndefined)
-    {
-        iMin = INT_MAX;
-        iMax = -2147483646;
-        for (int i = iStartIndex; i < iEnd; ++i)
-        {
-            const int iValue = m_pData[i];
-            if (iValue == INT_MAX)
-                continue;
-            if (iValue < iMin)
-                iMin = iValue;
-            if (iValue > iMax)
-                iMax = iValue;
-        }
-        if (iMin > iMax)
-            return false;
-    }
-    else
-    {
-        iMin = iMax = m_pData[iStartIndex];
-        for (int i = iStartIndex + 1; i < iEnd; ++i)
-        {
-            if (m_pData[i] < iMin)
-                iMin = m_pData[i];
-            if (m_pData[i] > iMax)
-                iMax = m_pData[i];
-        }
-    }
-    if (piMin)
-        *piMin = iMin;
-    if (piMax)
-        *piMax = iMax;
-    return true;
+    return krrange::ScanMinMax(m_pData + iStartIndex, iEnd - iStartIndex, bSkipUndefined, INT_MAX, -2147483646, piMin,
+                               piMax);
 }
 
 int KRIntArray::Sum(int iStartIndex, int iNumItems, bool bUndefined) const
@@ -256,7 +220,7 @@ void KRIntArray::Offset(int iDelta, bool bSkipUndefined)
 
 void KRIntArray::Reverse()
 {
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     for (int i = 0, j = m_iNumItems - 1; i < j; ++i, --j)
         std::swap(m_pData[i], m_pData[j]);
 }
@@ -321,7 +285,7 @@ bool KRIntArray::CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNe
     ZVL_ASSERT(piNewMaxIndex);
     if (!paiMapping || !piNewMaxIndex || paiMapping == this || m_iNumItems == 0)
         return false;
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     if (iMaxIndex == -1)
         FindMinMax(nullptr, &iMaxIndex, 0, -1, false);
     ZVL_ASSERT(iMaxIndex >= 0);
@@ -397,7 +361,7 @@ void KRIntArray::Sort(bool bCheckFirst)
 
 int* KRIntArray::GetSortedIndex(bool bCheckFirst) const
 {
-    KR_ASSERT_TEXT(m_pData, "m_piData");
+    ZVL_ASSERT_AS(m_pData, "m_piData");
     if (m_iNumItems <= 0 || !m_pData)
         return nullptr;
     int* piIndices = new int[static_cast<size_t>(m_iNumItems)];
@@ -559,7 +523,7 @@ void KRIntArray::Intersect(const KRIntArray& aiValues)
     for (int i = 0; i < m_iNumItems; ++i)
         if (lookup.IndexBinSearch(m_pData[i]) >= 0)
             m_pData[iKept++] = m_pData[i];
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
 }
 
 void KRIntArray::GetUniqueItems(KRIntArray* paiUniqueItems) const
@@ -598,7 +562,7 @@ void KRIntArray::RemoveDuplicates(bool bSorted)
         return;
     // As if assigned a fresh result: allocation of the former item count,
     // automatic step.
-    m_iNumItems = iKept;
+    SetItemCount(iKept);
     if (m_iNumAllocated != iFormerCount)
         Realloc(iFormerCount, -1, false);
     m_iGrowBy = -1;

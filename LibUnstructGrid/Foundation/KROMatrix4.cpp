@@ -40,31 +40,26 @@ double Minor(KRMatrix4 const& m, int iSkipRow, int iSkipCol)
                     At(m, aiRow[2], aiCol[0]), At(m, aiRow[2], aiCol[1]), At(m, aiRow[2], aiCol[2]));
 }
 
-// Reports a failed block condition under its own text; the count checks are
-// written so that they cannot overflow, yet read like the sums they stand for.
-#define KR_BLOCK_CHECK(cond, text)                                                \
-    do                                                                            \
-    {                                                                             \
-        if (!(cond))                                                              \
-        {                                                                         \
-            ::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr); \
-            return false;                                                         \
-        }                                                                         \
-    } while (0)
-
-// Checks a block against the matrix; false (after the assertion) when any
-// part of it would lie outside the 16 elements.
-bool BlockInside(bool bHaveArray, int iOrigCol, int iOrigRow, int iNumCols, int iNumRows)
+// A block condition, reported under the text it is known by: the count checks
+// are written so that they cannot overflow, yet read like the sums they stand
+// for.
+bool BlockCheck(bool bOk, const char* pszText)
 {
-    KR_BLOCK_CHECK(bHaveArray, "pfSub");
-    KR_BLOCK_CHECK((iOrigCol >= 0) && (iOrigCol < 4), "(iOrigCol >= 0) && (iOrigCol < 4)");
-    KR_BLOCK_CHECK((iOrigRow >= 0) && (iOrigRow < 4), "(iOrigRow >= 0) && (iOrigRow < 4)");
-    KR_BLOCK_CHECK(iNumCols <= 4 - iOrigCol, "(iOrigCol + iNumCols) <= 4");
-    KR_BLOCK_CHECK(iNumRows <= 4 - iOrigRow, "(iOrigRow + iNumRows) <= 4");
-    return true;
+    ZVL_ASSERT_AS(bOk, pszText);
+    return bOk;
 }
 
-#undef KR_BLOCK_CHECK
+// Checks a block against the matrix; false (after the assertion) when any
+// part of it would lie outside the 16 elements. A check runs only when those
+// before it passed.
+bool BlockInside(bool bHaveArray, int iOrigCol, int iOrigRow, int iNumCols, int iNumRows)
+{
+    return BlockCheck(bHaveArray, "pfSub") &&
+           BlockCheck((iOrigCol >= 0) && (iOrigCol < 4), "(iOrigCol >= 0) && (iOrigCol < 4)") &&
+           BlockCheck((iOrigRow >= 0) && (iOrigRow < 4), "(iOrigRow >= 0) && (iOrigRow < 4)") &&
+           BlockCheck(iNumCols <= 4 - iOrigCol, "(iOrigCol + iNumCols) <= 4") &&
+           BlockCheck(iNumRows <= 4 - iOrigRow, "(iOrigRow + iNumRows) <= 4");
+}
 
 // Quaternion of the rotation in the upper 3×3 block. The deprecated
 // convention belongs to the transposed matrix: the off-diagonal differences
@@ -122,11 +117,9 @@ void PreRotate(KRMatrix4* pM, KRVector const& axis, double fAngle, bool bDepreca
 void KRMatrix4::Set(KRMatrix4 const& m)
 {
     // Reported as misuse; copying onto itself would change nothing.
+    ZVL_ASSERT_AS(this != &m, "v != m.v");
     if (this == &m)
-    {
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "v != m.v", nullptr);
         return;
-    }
     *this = m;
 }
 

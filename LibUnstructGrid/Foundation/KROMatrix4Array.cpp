@@ -5,8 +5,9 @@
 void KRMatrix4Array::SetAllIdentity()
 {
     ZVL_ASSERT(m_pData);
-    for (int i = 0; i < m_iNumAllocated; ++i)
-        m_pData[i].LoadIdentity();
+    KRMatrix4 identity;
+    identity.LoadIdentity();
+    FillAllItems(identity, nullptr);
 }
 
 int KRMatrix4Array::Find(KRMatrix4 const& m) const

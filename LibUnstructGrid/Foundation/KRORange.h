@@ -54,6 +54,50 @@ inline bool Widen(T& min, T& max, T valueMin, T valueMax, bool bSkipUndefined)
     return Track(min, max, iNoIdx, iNoIdx, valueMin, -1, valueMax, -1, bSkipUndefined);
 }
 
+// Smallest and largest of iNum (at least one) values into *pMin and *pMax
+// (either may be null). With bSkipUndefined the undefined values are left
+// out and the scan starts from skipStartMin and skipStartMax: false, with
+// the outputs left alone, when they cross (no value was taken).
+template <typename T>
+inline bool ScanMinMax(const T* pValues, int iNum, bool bSkipUndefined, T skipStartMin, T skipStartMax, T* pMin,
+                       T* pMax)
+{
+    T min = pValues[0];
+    T max = pValues[0];
+    if (bSkipUndefined)
+    {
+        min = skipStartMin;
+        max = skipStartMax;
+        for (int i = 0; i < iNum; ++i)
+        {
+            const T value = pValues[i];
+            if (IsSkipped(value))
+                continue;
+            if (value < min)
+                min = value;
+            if (value > max)
+                max = value;
+        }
+        if (min > max)
+            return false;
+    }
+    else
+    {
+        for (int i = 1; i < iNum; ++i)
+        {
+            if (pValues[i] < min)
+                min = pValues[i];
+            if (pValues[i] > max)
+                max = pValues[i];
+        }
+    }
+    if (pMin)
+        *pMin = min;
+    if (pMax)
+        *pMax = max;
+    return true;
+}
+
 } // namespace krrange
 
 class KRIntRange

@@ -248,42 +248,9 @@ bool KRScalarArray<T>::FindMinMax(T* pfMin, T* pfMax, int iStartIndex, int iNumI
     const int iEnd = RangeEnd(iStartIndex, iNumItems);
     if (iEnd < 0 || iEnd <= iStartIndex)
         return false;
-    const T* pfData = this->m_pData;
-    T fMin = 0;
-    T fMax = 0;
-    if (bSkipUndefined)
-    {
-        fMin = ScalarTraits<T>::ScanStart();
-        fMax = -ScalarTraits<T>::ScanStart();
-        for (int i = iStartIndex; i < iEnd; ++i)
-        {
-            const T fValue = pfData[i];
-            if (KRIsAboveUndefined(fValue))
-                continue;
-            if (fValue < fMin)
-                fMin = fValue;
-            if (fValue > fMax)
-                fMax = fValue;
-        }
-        if (fMin > fMax)
-            return false;
-    }
-    else
-    {
-        fMin = fMax = pfData[iStartIndex];
-        for (int i = iStartIndex + 1; i < iEnd; ++i)
-        {
-            if (pfData[i] < fMin)
-                fMin = pfData[i];
-            if (pfData[i] > fMax)
-                fMax = pfData[i];
-        }
-    }
-    if (pfMin)
-        *pfMin = fMin;
-    if (pfMax)
-        *pfMax = fMax;
-    return true;
+    const T fStart = ScalarTraits<T>::ScanStart();
+    return krrange::ScanMinMax(this->m_pData + iStartIndex, iEnd - iStartIndex, bSkipUndefined, fStart, -fStart, pfMin,
+                               pfMax);
 }
 
 template <class T>

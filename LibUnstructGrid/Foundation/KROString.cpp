@@ -10,10 +10,9 @@
 #include "KROString.h"
 
 #include "zvlAssert.h"
+#include "zvlNumberParser.h"
 #include "zvlString.h"
 #include "zvlSystem.h"
-
-#include <locale.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -51,17 +50,22 @@ KRString MakeNumber(const wchar_t* szFormat, T value)
 {
     wchar_t buffer[NUMBER_BUFFER_LENGTH];
     buffer[0] = L'\0';
+    const zvl::CNumericScope cNumeric;
     zvl::System::swprintf(buffer, NUMBER_BUFFER_LENGTH, szFormat, value);
     return KRString(buffer);
 }
 
+// Engine texts go into files and must read back anywhere: numbers are
+// formatted with a decimal point whatever the process locale.
 int FormatInto(char* buffer, size_t iSize, const char* szFormat, va_list args)
 {
+    const zvl::CNumericScope cNumeric;
     return std::vsnprintf(buffer, iSize, szFormat, args);
 }
 
 int FormatInto(wchar_t* buffer, size_t iSize, const wchar_t* szFormat, va_list args)
 {
+    const zvl::CNumericScope cNumeric;
     return std::vswprintf(buffer, iSize, szFormat, args);
 }
 
@@ -105,6 +109,46 @@ void AssignFormatted(KRString& str, const char* buffer, int iNumWritten)
     ZVL_ASSERT(iNumWritten < (KR_MAX_FORMAT_LENGTH - 10));
     str = KRString(buffer);
 }
+
+// The formatting of both character widths: into the fixed buffer, then into
+// the string.
+template <typename Char>
+void FormatIntoString(KRString& str, const Char* szFormat, va_list args)
+{
+    Char buffer[KR_MAX_FORMAT_LENGTH];
+    AssignFormatted(str, buffer, FormatIntoBuffer(buffer, szFormat, args));
+}
+
+template <typename Char>
+KRString MakeFormatted(const Char* szFormat, va_list args)
+{
+    KRString str;
+    FormatIntoString(str, szFormat, args);
+    return str;
+}
+
+// The factories with format checks: a format must not take strings of the
+// other character width (pszForeign), reported under the text pszCheck.
+template <typename Char>
+KRString MakeChecked(const Char* szFormat, va_list args, const char* pszForeign, const char* pszCheck)
+{
+    ZVL_ASSERT_AS(KRString(szFormat).Find(pszForeign) == -1, pszCheck);
+    return MakeFormatted(szFormat, args);
+}
+
+// Ends a factory's argument list however the factory is left, also by a
+// format check that throws.
+class ArgListEnd
+{
+public:
+    explicit ArgListEnd(va_list& args) : m_args(args) {}
+    ~ArgListEnd() { va_end(m_args); }
+    ArgListEnd(const ArgListEnd&) = delete;
+    ArgListEnd& operator=(const ArgListEnd&) = delete;
+
+private:
+    va_list& m_args;
+};
 
 } // namespace
 
@@ -308,58 +352,38 @@ KRString KRString::Make(double dValue)
 
 KRString KRString::MakeForm(const char* szFormat, ...)
 {
-    ZVL_ASSERT(KRString(szFormat).Find("%ls") == -1);
-
-    char buffer[KR_MAX_FORMAT_LENGTH];
     va_list args;
     va_start(args, szFormat);
-    const int iNumWritten = FormatIntoBuffer(buffer, szFormat, args);
-    va_end(args);
-
-    KRString str;
-    AssignFormatted(str, buffer, iNumWritten);
-    return str;
+    const ArgListEnd end(args);
+    return MakeChecked(szFormat, args, "%ls", "KRString(szFormat).Find(\"%ls\") == -1");
 }
 
 KRString KRString::MakeFormWide(const wchar_t* szFormat, ...)
 {
-    ZVL_ASSERT(KRString(szFormat).Find("%s") == -1);
-
-    wchar_t buffer[KR_MAX_FORMAT_LENGTH];
     va_list args;
     va_start(args, szFormat);
-    const int iNumWritten = FormatIntoBuffer(buffer, szFormat, args);
-    va_end(args);
-
-    KRString str;
-    AssignFormatted(str, buffer, iNumWritten);
-    return str;
+    const ArgListEnd end(args);
+    return MakeChecked(szFormat, args, "%s", "KRString(szFormat).Find(\"%s\") == -1");
 }
 
 KRString KRString::MakeFormArgList(const char* szFormat, va_list args)
 {
-    KRString str;
-    str.FormatV(szFormat, args);
-    return str;
+    return MakeFormatted(szFormat, args);
 }
 
 KRString KRString::MakeFormArgListWide(const wchar_t* szFormat, va_list args)
 {
-    KRString str;
-    str.FormatV(szFormat, args);
-    return str;
+    return MakeFormatted(szFormat, args);
 }
 
 void KRString::FormatV(const wchar_t* szFormat, va_list args)
 {
-    wchar_t buffer[KR_MAX_FORMAT_LENGTH];
-    AssignFormatted(*this, buffer, FormatIntoBuffer(buffer, szFormat, args));
+    FormatIntoString(*this, szFormat, args);
 }
 
 void KRString::FormatV(const char* szFormat, va_list args)
 {
-    char buffer[KR_MAX_FORMAT_LENGTH];
-    AssignFormatted(*this, buffer, FormatIntoBuffer(buffer, szFormat, args));
+    FormatIntoString(*this, szFormat, args);
 }
 
 // ---------------------------------------------------------------------------
@@ -1289,12 +1313,6 @@ int KRString::GetNumFloats()
 
 namespace {
 
-locale_t ClassicLocale()
-{
-    static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return s_locale;
-}
-
 // The leading decimal integer (after whitespace and an optional sign) of the
 // text up to pszEnd (null: up to the terminator) when there is one and it lies
 // within [iMin, iMax]; the position after its last digit, or null.
@@ -1326,13 +1344,12 @@ bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long
     return ScanLeadingInteger(psz, iMin, iMax, iValue) != nullptr;
 }
 
-// wcstod over the whole text: fails when anything but whitespace follows the
-// number.
+// A number in the forms of wcstod over the whole text: fails when anything
+// but whitespace follows the number.
 bool ReadWholeDouble(const wchar_t* psz, double& dValue)
 {
-    wchar_t* pEnd = nullptr;
-    const locale_t classic = ClassicLocale();
-    dValue = classic ? wcstod_l(psz, &pEnd, classic) : std::wcstod(psz, &pEnd);
+    const wchar_t* pEnd = nullptr;
+    dValue = zvl::NumberParser::parseDouble(psz, &pEnd);
     if (!pEnd) return false;
     for (; *pEnd; ++pEnd)
     {
@@ -1349,17 +1366,6 @@ const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* ps
     long long iValue = 0;
     const wchar_t* pEnd = ScanLeadingInteger(pszText, INT_MIN, INT_MAX, iValue, pszEnd);
     if (pEnd) *piValue = static_cast<int>(iValue);
-    return pEnd;
-}
-
-const wchar_t* KRScanDouble(const wchar_t* pszText, double* pdValue)
-{
-    ZVL_ASSERT_RETURN(pszText && pdValue, nullptr);
-    wchar_t* pEnd = nullptr;
-    const locale_t classic = ClassicLocale();
-    const double dValue = classic ? wcstod_l(pszText, &pEnd, classic) : std::wcstod(pszText, &pEnd);
-    if (!pEnd || pEnd == pszText) return nullptr;
-    *pdValue = dValue;
     return pEnd;
 }
 

@@ -175,12 +175,11 @@ private:
     mutable char* m_pszShortChar;
 };
 
-// Number scanning over raw wide text, for readers that take many numbers from
-// one line: no copy, no allocation, '.' as the decimal point whatever the
-// process locale (the same readers as AsInt and AsDouble). Each skips leading
-// whitespace, reads one number and returns the position after it; null when
-// no number starts there or an integer lies outside the int range, and the
-// value is then left alone. KRScanInt reads no further than pszEnd when one
-// is given, so it can read a number out of the middle of a text.
+// Integer scanning over raw wide text, for readers that take many numbers
+// from one line: no copy, no allocation (the decimals of such lines are read
+// with zvl::NumberParser). Skips leading whitespace, reads one integer and
+// returns the position after it; null when no integer starts there or it lies
+// outside the int range, and the value is then left alone. Reads no further
+// than pszEnd when one is given, so it can take a number out of the middle of
+// a text.
 const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* pszEnd = nullptr);
-const wchar_t* KRScanDouble(const wchar_t* pszText, double* pdValue);

@@ -1,8 +1,7 @@
 // String array: storage follows the typed-array contract with object
-// elements. The observable allocation (GetNumAllocated) follows the engine's
-// step rule exactly; behind it the real buffer grows geometrically, so a long
-// run of AddGrow copies each string only a constant number of times on
-// average. Joins compute the final length first and reserve it once, so
+// elements (KROTypedArray.h says how growth stays amortised constant, so a
+// long run of AddGrow copies each string only a constant number of times on
+// average). Joins compute the final length first and reserve it once, so
 // joining n items is linear.
 
 #include "KROStringArray.h"
@@ -12,10 +11,6 @@
 #include "zvlAssert.h"
 
 #include <climits>
-
-// Assertion whose reported text names the string buffer as the engine always has.
-#define KR_ASSERT_TEXT(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
 
 // ---------------------------------------------------------------------------
 // Storage
@@ -28,7 +23,7 @@ void KRStringArray::Realloc(int iNewSize, int iGrowBy, bool bSetNumItems)
     if (iSize == m_iNumAllocated && (iNewSize > 0 || iNewSize == -1) && !m_bSharedData)
     {
         if (bSetNumItems)
-            m_iNumItems = m_iNumAllocated;
+            SetItemCount(m_iNumAllocated);
         return;
     }
     Base::Realloc(iNewSize, iGrowBy, bSetNumItems);
@@ -156,7 +151,7 @@ bool KRStringArray::CheckSearchRange(int iStartIndex, int& iStopIndex) const
 {
     if (iStopIndex == -1)
         iStopIndex = m_iNumItems - 1;
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     ZVL_ASSERT(iStartIndex >= 0 && iStartIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= 0 && iStopIndex < m_iNumItems);
     ZVL_ASSERT(iStopIndex >= iStartIndex);
@@ -220,7 +215,7 @@ void KRStringArray::Sort(bool bCheckFirst)
 
 bool KRStringArray::IsSorted() const
 {
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     for (int i = 0; i + 1 < m_iNumItems; ++i)
         if (m_pData[i] > m_pData[i + 1])
             return false;
@@ -229,7 +224,7 @@ bool KRStringArray::IsSorted() const
 
 int* KRStringArray::GetSortedIndex(bool bCheckFirst) const
 {
-    KR_ASSERT_TEXT(m_pData, "m_psData");
+    ZVL_ASSERT_AS(m_pData, "m_psData");
     if (!m_pData || m_iNumAllocated == 0)
         return nullptr;
     int* piIndex = new int[static_cast<size_t>(m_iNumAllocated)];
@@ -260,7 +255,7 @@ void KRStringArray::RemoveDuplicates(bool bSorted)
             ++iNumKept;
         }
     }
-    m_iNumItems = iNumKept;
+    SetItemCount(iNumKept);
 }
 
 // ---------------------------------------------------------------------------

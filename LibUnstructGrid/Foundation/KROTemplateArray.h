@@ -248,8 +248,7 @@ void KROArray<TYPE, ARG_TYPE>::RemoveAt(int nIndex, int nCount)
     ZVL_ASSERT(nCount >= 0);
     // Summed in 64 bits so that a huge count cannot wrap past the check.
     const bool bInRange = static_cast<long long>(nIndex) + nCount <= m_nSize;
-    if (!bInRange)
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "nIndex + nCount <= m_nSize", nullptr);
+    ZVL_ASSERT_AS(bInRange, "nIndex + nCount <= m_nSize");
     if (nIndex < 0 || nCount <= 0 || !bInRange)
         return;
     KRDestructElements(m_pData + nIndex, nCount);

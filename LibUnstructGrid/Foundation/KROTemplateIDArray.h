@@ -14,10 +14,6 @@
 
 #include <type_traits>
 
-// Reports a list entry outside the array, from the file of the lookup.
-#define KR_REPORT_BAD_LIST_ENTRY() \
-    ::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "iIdx >= 0 && iIdx < this->GetSize()", nullptr)
-
 template <class T, class RC, class P, class PP>
 class KRAIP : public KRAEX<T, RC, P, PP>
 {
@@ -55,7 +51,7 @@ public:
     int FindID(int iID, const KRIntArray* paiInclIdx = nullptr) const
     {
         return FindFirst(0, paiInclIdx, [this, iID](int i) { return Answers(i, iID); },
-                         [] { KR_REPORT_BAD_LIST_ENTRY(); });
+                         [this](int iIdx) { ZVL_ASSERT(iIdx >= 0 && iIdx < this->GetSize()); });
     }
 
     T GetByID(int iID, const KRIntArray* paiInclIdx = nullptr)
@@ -105,10 +101,10 @@ public:
 protected:
     // The first index from iStartIndex on (in list order with a list) whose
     // element passes the test, or -1. List entries outside the array are
-    // reported (by reportBadEntry, so that each lookup reports from its own
+    // reported (by checkEntry(iIdx), so that each lookup reports from its own
     // file) and skipped; entries below the start are skipped.
-    template <class Test, class Report>
-    int FindFirst(int iStartIndex, const KRIntArray* paiInclIdx, Test test, Report reportBadEntry) const
+    template <class Test, class Check>
+    int FindFirst(int iStartIndex, const KRIntArray* paiInclIdx, Test test, Check checkEntry) const
     {
         if (paiInclIdx)
         {
@@ -118,7 +114,7 @@ protected:
                 const int iIdx = (*paiInclIdx)[i];
                 const bool bInArray = iIdx >= 0 && iIdx < this->m_nSize;
                 if (!bInArray)
-                    reportBadEntry();
+                    checkEntry(iIdx);
                 if (bInArray && iIdx >= iStartIndex && test(iIdx))
                     return iIdx;
             }

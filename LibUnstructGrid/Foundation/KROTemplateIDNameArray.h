@@ -29,7 +29,7 @@ public:
         if (paiInclIdx)
             ZVL_ASSERT(paiInclIdx->IsSorted());
         return this->FindFirst(iStartIndex, paiInclIdx, [this, &sName](int i) { return HasName(i, sName); },
-                               [] { KR_REPORT_BAD_LIST_ENTRY(); });
+                               [this](int iIdx) { ZVL_ASSERT(iIdx >= 0 && iIdx < this->GetSize()); });
     }
 
 protected:

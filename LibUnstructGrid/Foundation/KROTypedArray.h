@@ -12,10 +12,19 @@
 // enlarge the real buffer geometrically and then only move the observable
 // count, which makes AddGrow amortised O(1).
 //
-// Every slot that enters the observable allocation is zero-filled (reset to a
-// default object), and the gaps that SetAtGrow and CopyData open between the
-// old items and the new ones are reset too, so no uninitialised heap bytes
-// ever become items.
+// Values: allocating writes nothing, so a reader that allocates and then
+// fills writes each slot once. The items and the slots below m_iNumValued
+// hold a value (an item, a former item, zero, or what a caller wrote through
+// the buffer); the slots beyond hold raw allocator bytes. A slot is
+// zero-filled only when it would become an item without a value: the gap that
+// SetAtGrow and CopyData open between the old items and the new ones (reset
+// even where former items lie), and never-valued slots that SetNumItems or
+// the set-count flag of Alloc and Realloc turn into items. So no raw heap
+// bytes ever become items. The writable buffer pointer (GetDataPtr) values
+// the rest of the allocation first, since a caller may fill slots beyond the
+// items through it and count them later with SetNumItems. Object elements
+// (strings) are constructed by the allocation, so all their slots hold a
+// value; their gaps are reset to default objects.
 
 #include "KROArray.h"
 #include "zvlAssert.h"
@@ -71,9 +80,8 @@ struct KRTypedArrayTextsFor<float>
     static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
 };
 
-// An assertion whose reported condition text is given rather than spelled.
-#define KR_ASSERT_AS(cond, text) \
-    ((cond) ? (void)0 : (void)::zvl::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr))
+// The former engine name of ZVL_ASSERT_AS, kept for code written against it.
+#define KR_ASSERT_AS ZVL_ASSERT_AS
 
 // Checks a copy of items out of a source array of iNumSrcItems items, with
 // texts naming that source, and resolves a count of -1 to the rest of the
@@ -82,16 +90,16 @@ inline bool KRCheckCopyRange(int iNumSrcItems, int& iNumItemsToCopy, int iStartD
                              const KRTypedArrayTexts& texts)
 {
     ZVL_ASSERT(iNumItemsToCopy >= -1);
-    KR_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
+    ZVL_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
     ZVL_ASSERT(iStartDstIndex >= 0);
     ZVL_ASSERT(iStartSrcIndex >= 0);
-    KR_ASSERT_AS(iStartSrcIndex < iNumSrcItems, texts.pszSrcStart);
+    ZVL_ASSERT_AS(iStartSrcIndex < iNumSrcItems, texts.pszSrcStart);
     if (iStartSrcIndex < 0 || iStartSrcIndex >= iNumSrcItems || iStartDstIndex < 0)
         return false;
     if (iNumItemsToCopy == -1)
     {
         iNumItemsToCopy = iNumSrcItems - iStartSrcIndex;
-        KR_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems, texts.pszAllFit);
+        ZVL_ASSERT_AS(iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems, texts.pszAllFit);
     }
     return iNumItemsToCopy >= 0 && iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex;
 }
@@ -129,7 +137,14 @@ public:
             m_pData[iIndex] = value;
     }
 
-    T* GetDataPtr() { return m_pData; }
+    // The writable buffer values the rest of the allocation on first use (see
+    // the top of this file), so take it before threads share the array.
+    T* GetDataPtr()
+    {
+        if (ValuedEnd() < m_iNumAllocated)
+            ValueUpTo(m_iNumAllocated);
+        return m_pData;
+    }
     const T* GetDataPtr() const { return m_pData; }
 
     // Appends within the allocation; never grows.
@@ -208,6 +223,7 @@ protected:
         T* pData = m_pData;
         m_pData = nullptr;
         m_iCapacity = 0;
+        m_iNumValued = 0;
         m_iNumAllocated = 0;
         m_iNumItems = 0;
         return pData;
@@ -228,6 +244,7 @@ protected:
         static_assert(kRawBytes, "zero bytes are no object");
         if (m_pData)
             std::memset(static_cast<void*>(m_pData), 0, sizeof(T) * static_cast<size_t>(m_iNumAllocated));
+        NoteAllocationValued();
     }
     void CopyArray(const KRTypedArray& aValues, int iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex);
 
@@ -237,14 +254,29 @@ protected:
     T* OpenCopyRange(int iNumItems, int iStartDstIndex);
 
     // Grows the allocation to iBase + the step through the virtual Realloc
-    // (so derived arrays see every reallocation); the real buffer grows
-    // geometrically behind it. A step of 0 would leave no room for the item
-    // being added, so the allocation is never made smaller than iNeeded.
-    // Returns false when the array stays too small (a borrowed buffer).
+    // (so derived arrays see every reallocation), reserving the real buffer
+    // first. A step of 0 would leave no room for the item being added, so the
+    // allocation is never made smaller than iNeeded. Returns false when the
+    // array stays too small (a borrowed buffer).
     bool GrowFor(int iBase, int iNeeded);
+
+    // The item count; shrinking keeps the former items as values, growing
+    // zero-fills the slots that never held one.
+    void SetItemCount(int iNumItems) final
+    {
+        ValueUpTo(iNumItems);
+        m_iNumItems = iNumItems;
+    }
+    // After a write to every allocated slot.
+    void NoteAllocationValued()
+    {
+        if (m_iNumValued < m_iNumAllocated)
+            m_iNumValued = m_iNumAllocated;
+    }
 
     T* m_pData = nullptr;
     int m_iCapacity = 0;   // real slots in m_pData, >= m_iNumAllocated
+    int m_iNumValued = 0;  // see ValuedEnd()
 
 private:
     static constexpr bool kRawBytes = std::is_trivially_copyable<T>::value;
@@ -310,6 +342,30 @@ private:
             delete[] m_pData;
         m_pData = nullptr;
         m_iCapacity = 0;
+        m_iNumValued = 0;
+    }
+    // The end of the slots that hold a value. Every write to a slot beyond
+    // the items extends the items, so the items always count; m_iNumValued
+    // remembers the former items when the count shrinks.
+    int ValuedEnd() const
+    {
+        if constexpr (!kRawBytes)
+            return m_iNumAllocated;
+        return m_iNumValued > m_iNumItems ? m_iNumValued : m_iNumItems;
+    }
+    // Zero-fills the slots from the valued end up to iEnd.
+    void ValueUpTo(int iEnd)
+    {
+        const int iValued = ValuedEnd();
+        if (iEnd > iValued)
+        {
+            ZeroSlots(m_pData + iValued, iEnd - iValued);
+            m_iNumValued = iEnd;
+        }
+        else
+        {
+            m_iNumValued = iValued;
+        }
     }
     // Sets the observable allocation to iNewSize slots, keeping the contents.
     void Resize(int iNewSize);
@@ -342,13 +398,13 @@ void KRTypedArray<T>::Alloc(int iNumItems, int iGrowBy, bool bSetNumItems)
     if (iNumItems != m_iNumAllocated)
     {
         ReleaseBuffer();
+        m_iNumItems = 0;
         m_pData = new T[static_cast<size_t>(iNumItems)];
-        ZeroSlots(m_pData, iNumItems);
         m_iCapacity = iNumItems;
     }
     m_iGrowBy = iGrowBy;
     m_iNumAllocated = iNumItems;
-    m_iNumItems = bSetNumItems ? iNumItems : 0;
+    SetItemCount(bSetNumItems ? iNumItems : 0);
 }
 
 template <class T>
@@ -371,26 +427,23 @@ void KRTypedArray<T>::Realloc(int iNewSize, int iGrowBy, bool bSetNumItems)
         Resize(iNewSize);
     }
     if (bSetNumItems)
-        m_iNumItems = m_iNumAllocated;
+        SetItemCount(m_iNumAllocated);
 }
 
 template <class T>
 void KRTypedArray<T>::Resize(int iNewSize)
 {
-    if (iNewSize > m_iNumAllocated && iNewSize <= m_iCapacity)
-    {
-        ZeroSlots(m_pData + m_iNumAllocated, iNewSize - m_iNumAllocated);
-    }
-    else
+    // Growing within the real buffer only moves the observable count.
+    if (iNewSize < m_iNumAllocated || iNewSize > m_iCapacity)
     {
         // Explicit sizes are exact: shrinking releases memory.
         T* pNew = new T[static_cast<size_t>(iNewSize)];
-        const int iKeep = m_iNumAllocated < iNewSize ? m_iNumAllocated : iNewSize;
+        const int iKeep = ValuedEnd() < iNewSize ? ValuedEnd() : iNewSize;
         CopySlots(pNew, m_pData, iKeep);
-        ZeroSlots(pNew + iKeep, iNewSize - iKeep);
         delete[] m_pData;
         m_pData = pNew;
         m_iCapacity = iNewSize;
+        m_iNumValued = iKeep;
     }
     m_iNumAllocated = iNewSize;
     if (m_iNumItems > iNewSize)
@@ -409,7 +462,7 @@ void KRTypedArray<T>::Reserve(int iMinCapacity)
         llCapacity = 0x7fffffff;
     const int iCapacity = static_cast<int>(llCapacity);
     T* pNew = new T[static_cast<size_t>(iCapacity)];
-    CopySlots(pNew, m_pData, m_iNumAllocated);
+    CopySlots(pNew, m_pData, ValuedEnd());
     delete[] m_pData;
     m_pData = pNew;
     m_iCapacity = iCapacity;
@@ -506,10 +559,14 @@ void KRTypedArray<T>::AssignFrom(const KRTypedArray& other, bool bTakeGrowBy)
     }
     else
     {
-        Alloc(other.m_iNumAllocated, m_iGrowBy, true);
+        // Allocated without counting items, so nothing is zero-filled that
+        // the copy overwrites; the source's slots without a value stay so.
+        Alloc(other.m_iNumAllocated, m_iGrowBy, false);
         if (m_iNumAllocated != other.m_iNumAllocated)
             return;
-        CopySlots(m_pData, other.m_pData, other.m_iNumAllocated);
+        const int iValued = other.ValuedEnd() < m_iNumAllocated ? other.ValuedEnd() : m_iNumAllocated;
+        CopySlots(m_pData, other.m_pData, iValued);
+        m_iNumValued = iValued;
         m_iNumItems = other.m_iNumItems;
     }
     if (bTakeGrowBy)
@@ -519,10 +576,12 @@ void KRTypedArray<T>::AssignFrom(const KRTypedArray& other, bool bTakeGrowBy)
 template <class T>
 void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
 {
-    KR_ASSERT_AS(pData, kTexts.pszDataPtr);
+    ZVL_ASSERT_AS(pData, kTexts.pszDataPtr);
     ZVL_ASSERT(iNumItems > 0);
     if (!pData || iNumItems <= 0)
         return;
+    // The caller's slots count as values.
+    const int iValued = pData == m_pData && ValuedEnd() > iNumItems ? ValuedEnd() : iNumItems;
     // Handing back the array's own buffer must not release it first.
     if (pData != m_pData)
     {
@@ -533,6 +592,7 @@ void KRTypedArray<T>::SetDataPtr(T* pData, int iNumItems)
     {
         m_iCapacity = iNumItems;
     }
+    m_iNumValued = iValued;
     m_pData = pData;
     m_iNumAllocated = iNumItems;
     m_iNumItems = iNumItems;
@@ -543,7 +603,7 @@ template <class T>
 void KRTypedArray<T>::AddArray(const KRTypedArray& aValues)
 {
     const int iNum = aValues.m_iNumItems;
-    KR_ASSERT_AS((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated, kTexts.pszAddFits);
+    ZVL_ASSERT_AS((m_iNumItems + aValues.GetNumItems()) <= m_iNumAllocated, kTexts.pszAddFits);
     if (m_iNumItems + iNum > m_iNumAllocated)
         return;
     CopySlots(m_pData + m_iNumItems, aValues.m_pData, iNum);
@@ -564,7 +624,7 @@ template <class T>
 void KRTypedArray<T>::AddValues(const T* pValues, int iNumItems)
 {
     ZVL_ASSERT((m_iNumItems + iNumItems) <= m_iNumAllocated);
-    KR_ASSERT_AS(pValues, kTexts.pszValues);
+    ZVL_ASSERT_AS(pValues, kTexts.pszValues);
     ZVL_ASSERT(iNumItems >= 0);
     if (!pValues || iNumItems < 0 || m_iNumItems + iNumItems > m_iNumAllocated)
         return;
@@ -650,7 +710,7 @@ void KRTypedArray<T>::Delete(int iStartIndex, int iNumItems)
     if (iNumItems < 0 || iStartIndex + iNumItems > m_iNumItems)
         return;
     CopySlots(m_pData + iStartIndex, m_pData + iStartIndex + iNumItems, m_iNumItems - iStartIndex - iNumItems);
-    m_iNumItems -= iNumItems;
+    SetItemCount(m_iNumItems - iNumItems);
 }
 
 template <class T>
@@ -666,10 +726,11 @@ void KRTypedArray<T>::AddKeepNumItems(T value)
 template <class T>
 void KRTypedArray<T>::FillAllItems(T value, const char* pszBufferAssert)
 {
-    if (pszBufferAssert && !m_pData)
-        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, pszBufferAssert, nullptr);
+    if (pszBufferAssert)
+        ZVL_ASSERT_AS(m_pData, pszBufferAssert);
     for (int i = 0; i < m_iNumAllocated; ++i)
         m_pData[i] = value;
+    NoteAllocationValued();
 }
 
 // The public surface shared by the int, byte and floating-point arrays: copy,

@@ -1,8 +1,10 @@
 // Text conversion and parsing helpers of the engine.
 //
-// Numbers are read with the C library's scanners inside a thread-local switch
-// to the C locale, so files written with '.' read the same whatever decimal
-// point the host's locale uses. UTF-8 is encoded and decoded explicitly, never
+// Floating-point numbers are taken as the C library's wide scanner takes them
+// ("%f", "%lf" in the C locale) and converted by the framework's C-locale
+// number parser, so files written with '.' read the same whatever decimal
+// point the host's locale uses, without switching the thread's locale.
+// UTF-8 is encoded and decoded explicitly, never
 // through the process locale. Many ids are turned into indices by one index
 // sort and a binary search per value.
 
@@ -21,6 +23,7 @@
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlNumberParser.h"
 #include "zvlString.h"
 
 #include <algorithm>
@@ -30,34 +33,12 @@
 #include <ctime>
 #include <cwchar>
 #include <functional>
-#include <locale.h>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Switches the calling thread to the C locale for the lifetime of the guard.
-class CLocaleScope
-{
-public:
-    CLocaleScope()
-    {
-        static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        m_previous = s_locale ? uselocale(s_locale) : static_cast<locale_t>(nullptr);
-    }
-    ~CLocaleScope()
-    {
-        if (m_previous)
-            uselocale(m_previous);
-    }
-    CLocaleScope(CLocaleScope const&) = delete;
-    CLocaleScope& operator=(CLocaleScope const&) = delete;
-
-private:
-    locale_t m_previous;
-};
 
 zvl::Logger* UnstructLogger()
 {
@@ -121,14 +102,129 @@ bool KRStrToInt(KRString const& sText, int* pInt)
 
 namespace {
 
-// One floating-point value by the scanner format, in the C locale.
-template <class T>
-bool ScanReal(KRString const& sText, T* pValue, const wchar_t* pszFormat)
+// Character classes of the C locale.
+bool IsCSpace(wchar_t c)
 {
-    if (sText.IsBlank())
-        return false;
-    CLocaleScope cLocale;
-    return std::swscanf(~sText, pszFormat, pValue) == 1;
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+
+bool IsCDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsCHexDigit(wchar_t c)
+{
+    return IsCDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+wchar_t CLower(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// Whether the text starts with the (lower-case) word in any case.
+bool StartsWithWord(const wchar_t* psz, const char* pszWord)
+{
+    for (; *pszWord; ++psz, ++pszWord)
+    {
+        if (CLower(*psz) != static_cast<wchar_t>(*pszWord))
+            return false;
+    }
+    return true;
+}
+
+// The end of what the wide scanner takes for one floating-point conversion
+// from p: a sign, then "nan", "inf" or "infinity", or digits (hexadecimal
+// after "0x") with one point and an exponent ("e", "p" after "0x") with its
+// sign. Null where the scanner fails: nothing but a sign, "0x" without
+// digits, an incomplete "nan", "inf" or "infinity".
+const wchar_t* ScannedRealEnd(const wchar_t* p)
+{
+    const wchar_t* const pStart = p;
+    if (*p == L'+' || *p == L'-')
+        ++p;
+    const std::ptrdiff_t iSign = p - pStart;
+    if (CLower(*p) == L'n')
+        return StartsWithWord(p, "nan") ? p + 3 : nullptr;
+    if (CLower(*p) == L'i')
+    {
+        if (!StartsWithWord(p, "inf"))
+            return nullptr;
+        if (CLower(p[3]) != L'i')
+            return p + 3;
+        return StartsWithWord(p, "infinity") ? p + 8 : nullptr;
+    }
+    bool bHex = false;
+    bool bDigit = false;
+    bool bPoint = false;
+    bool bExponent = false;
+    wchar_t cExponent = L'e';
+    if (*p == L'0')
+    {
+        ++p;
+        bHex = CLower(*p) == L'x';
+        if (bHex)
+        {
+            cExponent = L'p';
+            ++p;
+        }
+        bDigit = !bHex;
+    }
+    for (;; ++p)
+    {
+        const wchar_t c = *p;
+        if (IsCDigit(c) || (bHex && !bExponent && IsCHexDigit(c)))
+            bDigit = true;
+        else if (bExponent && CLower(p[-1]) == cExponent && (c == L'+' || c == L'-'))
+            continue;
+        else if (bDigit && !bExponent && CLower(c) == cExponent)
+            bExponent = bPoint = true;
+        else if (!bPoint && c == L'.')
+            bPoint = true;
+        else
+            break;
+    }
+    const std::ptrdiff_t iTaken = p - pStart;
+    if (iTaken == iSign || (bHex && iTaken == iSign + 2))
+        return nullptr;
+    return p;
+}
+
+void ParseCReal(const wchar_t* psz, const wchar_t** ppEnd, double& dValue)
+{
+    dValue = zvl::NumberParser::parseDouble(psz, ppEnd);
+}
+
+void ParseCReal(const wchar_t* psz, const wchar_t** ppEnd, float& fValue)
+{
+    fValue = zvl::NumberParser::parseFloat(psz, ppEnd);
+}
+
+// One floating-point value as the wide scanner reads "%f" (float) or "%lf"
+// (double) in the C locale: white space skipped, the characters it takes
+// (ScannedRealEnd) consumed, and the number they start converted. Returns
+// the end of the consumed characters; null, with the output left alone, when
+// there is no number.
+template <class T>
+const wchar_t* ScanReal(const wchar_t* psz, T* pValue)
+{
+    while (IsCSpace(*psz))
+        ++psz;
+    const wchar_t* const pTaken = ScannedRealEnd(psz);
+    if (!pTaken)
+        return nullptr;
+    const wchar_t* pEnd = psz;
+    T value;
+    ParseCReal(psz, &pEnd, value);
+    if (pEnd == psz)
+        return nullptr;
+    // A NaN payload "(...)" lies beyond what the scanner takes: convert only
+    // the taken characters.
+    if (pEnd > pTaken)
+        ParseCReal(std::wstring(psz, pTaken).c_str(), nullptr, value);
+    *pValue = value;
+    return pTaken;
 }
 
 } // namespace
@@ -136,13 +232,13 @@ bool ScanReal(KRString const& sText, T* pValue, const wchar_t* pszFormat)
 bool KRStrToFloat(KRString const& sText, float* pFloat)
 {
     ZVL_ASSERT_RETURN(pFloat, false);
-    return ScanReal(sText, pFloat, L"%f");
+    return !sText.IsBlank() && ScanReal(~sText, pFloat);
 }
 
 bool KRStrToDouble(KRString const& sText, double* pDouble)
 {
     ZVL_ASSERT_RETURN(pDouble, false);
-    return ScanReal(sText, pDouble, L"%lf");
+    return !sText.IsBlank() && ScanReal(~sText, pDouble);
 }
 
 bool KRStrToVector(KRString const& sText, KRVector* pVec, bool bCommaSeparated)
@@ -150,9 +246,25 @@ bool KRStrToVector(KRString const& sText, KRVector* pVec, bool bCommaSeparated)
     ZVL_ASSERT_RETURN(pVec, false);
     if (sText.IsBlank())
         return false;
-    CLocaleScope cLocale;
-    const wchar_t* pszFormat = bCommaSeparated ? L" %lf , %lf , %lf " : L" %lf %lf %lf ";
-    return std::swscanf(~sText, pszFormat, &pVec->x, &pVec->y, &pVec->z) == 3;
+    // As the scanner formats " %lf , %lf , %lf " and " %lf %lf %lf ": each
+    // component is written as soon as it converts.
+    double* const apComponents[3] = {&pVec->x, &pVec->y, &pVec->z};
+    const wchar_t* p = ~sText;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0 && bCommaSeparated)
+        {
+            while (IsCSpace(*p))
+                ++p;
+            if (*p != L',')
+                return false;
+            ++p;
+        }
+        p = ScanReal(p, apComponents[i]);
+        if (!p)
+            return false;
+    }
+    return true;
 }
 
 bool KRStrToColor(KRString const& sText, KRByteColor* pColor, bool bCommaSeparated, bool bAcceptOutOfRange)

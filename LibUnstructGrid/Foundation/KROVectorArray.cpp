@@ -12,56 +12,44 @@
 namespace {
 
 // Copies iNumItems packed x, y, z triples into the items from iStartDstIndex
-// on, converting each component to the array's precision. The allocation
-// grows to exactly the end of the copy (keeping the array's step); a gap
-// between the old items and the start is zeroed. A source inside the array's
-// own buffer (only possible for the same precision) may overlap the target.
-template <class Arr, class Src>
-void CopyPackedTriples(Arr& arr, int iGrowBy, const Src* pfData, int iNumItems, int iStartDstIndex)
+// on, converting each component to the array's precision. open(iNumItems,
+// iStartDstIndex) is the array's CopyData range: it grows the allocation to
+// exactly the end of the copy (keeping the array's step), zeroes a gap
+// between the old items and the start, counts the new items and returns the
+// first destination slot (null when there is no room). A source inside the
+// array's own buffer pOld of iNumAllocated slots (only possible for the same
+// precision) may overlap the target and moves with the buffer.
+template <class Elem, class Src, class Open>
+void CopyPackedTriples(const Elem* pOld, int iNumAllocated, Open open, const Src* pfData, int iNumItems,
+                       int iStartDstIndex)
 {
-    using Elem = typename std::remove_pointer<decltype(arr.GetDataPtr())>::type;
     using Comp = typename std::remove_reference<decltype(Elem().x)>::type;
     ZVL_ASSERT(pfData);
     ZVL_ASSERT(iNumItems >= 0);
     ZVL_ASSERT(iStartDstIndex >= 0);
     if (!pfData || iNumItems < 0 || iStartDstIndex < 0)
         return;
-    const int iEnd = iStartDstIndex + iNumItems;
     const bool bSameType = std::is_same<Src, Comp>::value;
-    const void* const pOld = arr.GetDataPtr();
-    const bool bOwn = bSameType && pOld && reinterpret_cast<const char*>(pfData) >= static_cast<const char*>(pOld) &&
+    const bool bOwn = bSameType && pOld && reinterpret_cast<const char*>(pfData) >= reinterpret_cast<const char*>(pOld) &&
                       reinterpret_cast<const char*>(pfData) <
-                          static_cast<const char*>(pOld) + sizeof(Elem) * static_cast<size_t>(arr.GetNumAllocated());
-    const std::ptrdiff_t iOffset = bOwn ? reinterpret_cast<const char*>(pfData) - static_cast<const char*>(pOld) : 0;
-    if (iEnd > arr.GetNumAllocated())
-    {
-        arr.Realloc(iEnd, iGrowBy, false);
-        if (arr.GetNumAllocated() < iEnd)
-            return;   // a borrowed buffer cannot grow (reported)
-        if (bOwn)
-            pfData = reinterpret_cast<const Src*>(reinterpret_cast<const char*>(arr.GetDataPtr()) + iOffset);
-    }
-    Elem* pDst = arr.GetDataPtr();
-    const int iOldItems = arr.GetNumItems();
-    if (iStartDstIndex > iOldItems)
-        std::memset(static_cast<void*>(pDst + iOldItems), 0, sizeof(Elem) * static_cast<size_t>(iStartDstIndex - iOldItems));
+                          reinterpret_cast<const char*>(pOld) + sizeof(Elem) * static_cast<size_t>(iNumAllocated);
+    const std::ptrdiff_t iOffset = bOwn ? reinterpret_cast<const char*>(pfData) - reinterpret_cast<const char*>(pOld) : 0;
+    Elem* pDst = open(iNumItems, iStartDstIndex);
+    if (!pDst)
+        return;   // a borrowed buffer cannot grow (reported)
     if (bOwn)
     {
-        std::memmove(static_cast<void*>(pDst + iStartDstIndex), static_cast<const void*>(pfData),
-                     sizeof(Elem) * static_cast<size_t>(iNumItems));
+        const char* pNewBuffer = reinterpret_cast<const char*>(pDst - iStartDstIndex);
+        std::memmove(static_cast<void*>(pDst), pNewBuffer + iOffset, sizeof(Elem) * static_cast<size_t>(iNumItems));
+        return;
     }
-    else
+    for (int i = 0; i < iNumItems; ++i)
     {
-        for (int i = 0; i < iNumItems; ++i)
-        {
-            Elem& e = pDst[iStartDstIndex + i];
-            e.x = static_cast<Comp>(pfData[3 * i]);
-            e.y = static_cast<Comp>(pfData[3 * i + 1]);
-            e.z = static_cast<Comp>(pfData[3 * i + 2]);
-        }
+        Elem& e = pDst[i];
+        e.x = static_cast<Comp>(pfData[3 * i]);
+        e.y = static_cast<Comp>(pfData[3 * i + 1]);
+        e.z = static_cast<Comp>(pfData[3 * i + 2]);
     }
-    if (iEnd > iOldItems)
-        arr.SetNumItems(iEnd);
 }
 
 // The last index of a transform range (a count below 1 runs to the last
@@ -131,12 +119,14 @@ const double* KRVectorArray::GetRealPtr(int iIndex) const
 
 void KRVectorArray::CopyData(const float* pfData, int iNumItems, int iStartDstIndex)
 {
-    CopyPackedTriples(*this, m_iGrowBy, pfData, iNumItems, iStartDstIndex);
+    CopyPackedTriples(m_pData, m_iNumAllocated, [this](int n, int i) { return OpenCopyRange(n, i); }, pfData, iNumItems,
+                      iStartDstIndex);
 }
 
 void KRVectorArray::CopyData(const double* pfData, int iNumItems, int iStartDstIndex)
 {
-    CopyPackedTriples(*this, m_iGrowBy, pfData, iNumItems, iStartDstIndex);
+    CopyPackedTriples(m_pData, m_iNumAllocated, [this](int n, int i) { return OpenCopyRange(n, i); }, pfData, iNumItems,
+                      iStartDstIndex);
 }
 
 void KRVectorArray::CopyComponent(int iComponent, const KRFloatArray& afValues, int iNumItemsToCopy,
@@ -366,12 +356,14 @@ void KRVectorFloatArray::CopyData(const KRVectorArray& aValues, int iNumItemsToC
 
 void KRVectorFloatArray::CopyData(const float* pfData, int iNumItems, int iStartDstIndex)
 {
-    CopyPackedTriples(*this, m_iGrowBy, pfData, iNumItems, iStartDstIndex);
+    CopyPackedTriples(m_pData, m_iNumAllocated, [this](int n, int i) { return OpenCopyRange(n, i); }, pfData, iNumItems,
+                      iStartDstIndex);
 }
 
 void KRVectorFloatArray::CopyData(const double* pfData, int iNumItems, int iStartDstIndex)
 {
-    CopyPackedTriples(*this, m_iGrowBy, pfData, iNumItems, iStartDstIndex);
+    CopyPackedTriples(m_pData, m_iNumAllocated, [this](int n, int i) { return OpenCopyRange(n, i); }, pfData, iNumItems,
+                      iStartDstIndex);
 }
 
 void KRVectorFloatArray::TransformPoints(KRMatrix4 const& m, int iStartIndex, int iNumItems)

@@ -5,7 +5,7 @@
 // Item readers run over millions of lines or values, so they allocate nothing
 // per item: binary items come from the parser's in-memory data section, ASCII
 // items are scanned straight from the parser's current line with the engine's
-// C-locale number scanners. Narrow items (up to eight integers or three
+// integer scanner and the framework's C-locale number parser. Narrow items (up to eight integers or three
 // floats) follow a formatted scan of blank-separated numbers, which stops at
 // the first text that is no number; wider items are split into words by the
 // engine string's word rules (blanks, tabs and commas separate, a comma after
@@ -26,6 +26,7 @@
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlNumberParser.h"
 #include "zvlString.h"
 
 #include <cfloat>
@@ -72,13 +73,17 @@ public:
     }
     bool Float(float* pfValue)
     {
-        double dValue = 0.0;
         if (!m_psz)
             return false;
-        m_psz = KRScanDouble(m_psz, &dValue);
-        if (!m_psz)
+        const wchar_t* pEnd = nullptr;
+        const float fValue = zvl::NumberParser::parseFloat(m_psz, &pEnd);
+        if (pEnd == m_psz)
+        {
+            m_psz = nullptr;
             return false;
-        *pfValue = static_cast<float>(dValue);
+        }
+        m_psz = pEnd;
+        *pfValue = fValue;
         return true;
     }
 
@@ -153,9 +158,9 @@ public:
             ++p;
         if (p == pEnd)
             return 0.0f;
-        double dValue = 0.0;
-        const wchar_t* pNumberEnd = KRScanDouble(p, &dValue);
-        if (!pNumberEnd || pNumberEnd > pEnd)
+        const wchar_t* pNumberEnd = nullptr;
+        const double dValue = zvl::NumberParser::parseDouble(p, &pNumberEnd);
+        if (pNumberEnd == p || pNumberEnd > pEnd)
             return fDefault;
         for (; pNumberEnd < pEnd; ++pNumberEnd)
         {

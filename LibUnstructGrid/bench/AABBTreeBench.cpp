@@ -1,11 +1,17 @@
-// Bounding-box tree over element-like boxes: build over 250k to 1 million
+// Bounding-box tree over element-like boxes: build over 250k to 8 million
 // slightly overlapping cells of a jittered grid, and 1 million point queries.
 //
-// The build touches about 130 MB of fresh memory per million leaves (the
-// internal nodes and the scratch boxes); where page faults are expensive
-// (some virtual machines) they dominate the first build in a process. Run
-// with GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000
+// The build touches about 130 MB of fresh memory per million leaves without
+// group nodes (leaves, internal nodes and the scratch boxes); where page
+// faults are expensive (some virtual machines) they dominate the first build
+// in a process. Run with
+// GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000
 // to keep freed memory in the heap and time the tree's own work.
+//
+// BM_BuildMemory reports what a tree holds: GetTreeSize, and on Linux the
+// resident memory that the built tree holds and the peak while building,
+// both measured from a trimmed heap (so they are meaningful with or without
+// the tunables above).
 #include "KROBBTree.h"
 
 #include "KROBoundingBox.h"
@@ -15,9 +21,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
+
+#if defined(__linux__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -120,6 +132,100 @@ void BM_CreateLeavesOnly(benchmark::State& state)
     TimeBuild(state, false);
 }
 BENCHMARK(BM_CreateLeavesOnly)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Resident memory in bytes from /proc/self/status ("VmRSS" now, "VmHWM" the
+// peak since the last ResetPeakResident); -1 where the system has neither.
+long long ReadResident(char const* pszField)
+{
+    long long iKiB = -1;
+#if defined(__linux__)
+    if (FILE* f = std::fopen("/proc/self/status", "r"))
+    {
+        char line[256];
+        const size_t len = std::strlen(pszField);
+        while (std::fgets(line, sizeof(line), f))
+            if (std::strncmp(line, pszField, len) == 0 && line[len] == ':')
+            {
+                std::sscanf(line + len + 1, "%lld", &iKiB);
+                break;
+            }
+        std::fclose(f);
+    }
+#else
+    (void)pszField;
+#endif
+    return iKiB < 0 ? -1 : iKiB * 1024;
+}
+
+// Lowers the peak to the current resident size; false where the kernel
+// does not allow it.
+bool ResetPeakResident()
+{
+#if defined(__linux__)
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w"))
+    {
+        const bool bOk = std::fputs("5", f) >= 0;
+        return std::fclose(f) == 0 && bOk;
+    }
+#endif
+    return false;
+}
+
+void TrimHeap()
+{
+#if defined(__linux__)
+    malloc_trim(0);
+#endif
+}
+
+// Build time and memory; arguments: leaf count, group nodes on.
+void BM_BuildMemory(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool bGroups = state.range(1) != 0;
+    std::vector<int> const& order = CellOrder(n);
+    double fTreeBytes = 0.0;
+    double fHeldBytes = -1.0;
+    double fPeakBytes = -1.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TrimHeap();
+        const long long iBase = ReadResident("VmRSS");
+        const bool bPeak = ResetPeakResident();
+        state.ResumeTiming();
+
+        CellTree tree(order);
+        tree.SetUseGroupNodes(bGroups);
+        tree.BuildTree();
+        benchmark::DoNotOptimize(tree.GetNumLeaves());
+
+        state.PauseTiming();
+        const long long iPeak = bPeak ? ReadResident("VmHWM") : -1;
+        // Leaves freed into group nodes stay resident in the heap until
+        // trimmed; count only what the tree still holds.
+        TrimHeap();
+        const long long iHeld = ReadResident("VmRSS");
+        fTreeBytes = tree.GetTreeSize();
+        fHeldBytes = iBase >= 0 && iHeld >= 0 ? static_cast<double>(iHeld - iBase) : -1.0;
+        fPeakBytes = iBase >= 0 && iPeak >= 0 ? static_cast<double>(iPeak - iBase) : -1.0;
+        tree.Free();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_leaf"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    // Megabytes of 10^6 bytes, from the last iteration.
+    state.counters["tree_size_MB"] = fTreeBytes / 1e6;
+    state.counters["rss_held_MB"] = fHeldBytes / 1e6;
+    state.counters["rss_peak_MB"] = fPeakBytes / 1e6;
+}
+BENCHMARK(BM_BuildMemory)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({8000000, 0})
+    ->Args({8000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FindPoints(benchmark::State& state)
 {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -277,7 +279,8 @@ TEST(KRAABBTree, SingleLeafIsTheRoot)
     EXPECT_EQ(tree.Root(), tree.LeafSlot(0));
     EXPECT_EQ(FindIds(tree, KRVector(0.5, 0.5, 0.5)), std::vector<int>{0});
     EXPECT_TRUE(FindIds(tree, KRVector(1.5, 0.5, 0.5)).empty());
-    EXPECT_EQ(tree.GetTreeSize(), static_cast<int>(sizeof(KRAABBTreeNodeLeaf)));
+    // The leaf and its slot in the leaf array.
+    EXPECT_EQ(tree.GetTreeSize(), static_cast<int>(sizeof(KRAABBTreeNodeLeaf) + sizeof(KRAABBTreeNodeLeaf*)));
 }
 
 TEST(KRAABBTree, PointQueriesInsideOutsideAndOnSharedFaces)
@@ -381,6 +384,245 @@ TEST(KRAABBTree, FindMatchesBruteForceOnRandomBoxes)
     }
 }
 
+namespace {
+
+// The tree as the build rule defines it, made the plain recursive way over a
+// copy of the leaves: the fast build must give this tree bit for bit, so
+// storage changes cannot move a split, a box or a leaf.
+class ReferenceTree
+{
+public:
+    struct Node
+    {
+        KRAABBTreeNodeType type;
+        KRTreeBox box;
+        int iLeft;
+        int iRight;
+        std::vector<int> ids; // a leaf's id; a group's ids, ascending
+    };
+
+    ReferenceTree(std::vector<KRBox> const& boxes, bool bGroups, int iLimit) : m_bGroups(bGroups), m_iLimit(iLimit)
+    {
+        for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+        {
+            KRTreeBox b;
+            b = boxes[i];
+            m_leaves.emplace_back(i, b);
+        }
+        const int n = static_cast<int>(m_leaves.size());
+        if (n == 1)
+            m_iRoot = Terminal(0, 0);
+        else if (n > 1)
+            m_iRoot = Internal(0, n - 1);
+    }
+
+    int Root() const { return m_iRoot; }
+    Node const& At(int i) const { return m_nodes[i]; }
+    int NumInternal() const { return m_iNumInternal; }
+    // Leaf ids in their final order, -1 where a group took the leaf.
+    std::vector<int> LeafOrder() const
+    {
+        std::vector<int> ids;
+        for (auto const& leaf : m_leaves)
+            ids.push_back(leaf.first);
+        return ids;
+    }
+    // Terminal nodes holding p, depth first, left before right.
+    void Find(int iNode, KRVector const& p, std::vector<int>* pIds) const
+    {
+        Node const& node = m_nodes[iNode];
+        if (!node.box.PointInBox(p, 0.0))
+            return;
+        if (node.type != KR_AB_INTERNAL)
+            pIds->insert(pIds->end(), node.ids.begin(), node.ids.end());
+        else
+        {
+            Find(node.iLeft, p, pIds);
+            Find(node.iRight, p, pIds);
+        }
+    }
+
+private:
+    KRTreeBox RangeBox(int iFirst, int iLast) const
+    {
+        KRTreeBox box;
+        for (int i = iFirst; i <= iLast; ++i)
+            box.Add(m_leaves[i].second);
+        return box;
+    }
+
+    int Terminal(int iFirst, int iLast)
+    {
+        Node node{iFirst == iLast ? KR_AB_LEAF : KR_AB_LEAFGROUP, RangeBox(iFirst, iLast), -1, -1, {}};
+        for (int i = iFirst; i <= iLast; ++i)
+        {
+            node.ids.push_back(m_leaves[i].first);
+            if (iFirst != iLast)
+                m_leaves[i].first = -1;
+        }
+        std::sort(node.ids.begin(), node.ids.end());
+        m_nodes.push_back(node);
+        return static_cast<int>(m_nodes.size()) - 1;
+    }
+
+    int Child(int iFirst, int iLast)
+    {
+        const int iCount = iLast - iFirst + 1;
+        if (iCount == 1 || (m_bGroups && iCount < m_iLimit))
+            return Terminal(iFirst, iLast);
+        return Internal(iFirst, iLast);
+    }
+
+    int Internal(int iFirst, int iLast)
+    {
+        ++m_iNumInternal;
+        const KRTreeBox box = RangeBox(iFirst, iLast);
+        const int iAxis = box.LargestExtentAxis();
+        const double fSplit = box.m_center[iAxis];
+        int i = iFirst;
+        int j = iLast;
+        while (i < j)
+        {
+            if (m_leaves[i].second.m_center[iAxis] < fSplit)
+                ++i;
+            else
+                std::swap(m_leaves[i], m_leaves[j--]);
+        }
+        const int iMid = (j == iFirst || j == iLast) ? (iFirst + iLast) / 2 : j;
+        m_nodes.push_back(Node{KR_AB_INTERNAL, box, -1, -1, {}});
+        const int iNode = static_cast<int>(m_nodes.size()) - 1;
+        const int iLeft = Child(iFirst, iMid);
+        const int iRight = Child(iMid + 1, iLast);
+        m_nodes[iNode].iLeft = iLeft;
+        m_nodes[iNode].iRight = iRight;
+        return iNode;
+    }
+
+    bool m_bGroups;
+    int m_iLimit;
+    std::vector<std::pair<int, KRTreeBox>> m_leaves;
+    std::vector<Node> m_nodes;
+    int m_iRoot = -1;
+    int m_iNumInternal = 0;
+};
+
+bool SameBits(KRTreeBox const& a, KRTreeBox const& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::memcmp(&a.m_center[i], &b.m_center[i], sizeof(double)) != 0 ||
+            std::memcmp(&a.m_halfExtent[i], &b.m_halfExtent[i], sizeof(double)) != 0)
+            return false;
+    return true;
+}
+
+// Walks both trees together; the first difference fails the test.
+void ExpectSameTree(KRAABBTreeNode const* pNode, ReferenceTree const& ref, int iRef)
+{
+    std::vector<std::pair<KRAABBTreeNode const*, int>> stack{{pNode, iRef}};
+    while (!stack.empty())
+    {
+        KRAABBTreeNode const* p = stack.back().first;
+        ReferenceTree::Node const& r = ref.At(stack.back().second);
+        stack.pop_back();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->m_cNodeType, r.type);
+        ASSERT_TRUE(SameBits(p->m_boundingBox, r.box));
+        if (r.type == KR_AB_LEAF)
+            ASSERT_EQ(static_cast<KRAABBTreeNodeLeaf const*>(p)->m_iId, r.ids[0]);
+        else if (r.type == KR_AB_LEAFGROUP)
+        {
+            KRIntArray const& ids = static_cast<KRAABBTreeNodeLeafGroup const*>(p)->m_aiIds;
+            ASSERT_EQ(std::vector<int>(ids.GetDataPtr(), ids.GetDataPtr() + ids.GetNumItems()), r.ids);
+        }
+        else
+        {
+            KRAABBTreeNodeInternal const* pInt = static_cast<KRAABBTreeNodeInternal const*>(p);
+            stack.emplace_back(pInt->m_pRight, r.iRight);
+            stack.emplace_back(pInt->m_pLeft, r.iLeft);
+        }
+    }
+}
+
+// Boxes of every shape the split rule treats differently.
+std::vector<KRBox> ShapedBoxes(int iShape, int n, krtest::Lcg* pRng)
+{
+    std::vector<KRBox> boxes;
+    switch (iShape)
+    {
+    case 0: // scattered, overlapping
+        return RandomBoxes(pRng, n, 0.3);
+    case 1: // a few clusters of identical boxes: one-sided passes
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = static_cast<double>(i % 3);
+            boxes.push_back(Box(x, 0, 0, x + 1, 1, 1));
+        }
+        return boxes;
+    case 2: // spacing growing geometrically: a chain peeling a few leaves per level
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = std::pow(1.5, i % 80) + 1e-3 * i;
+            boxes.push_back(Box(x, 0, 0, x + 0.5, 1, 1));
+        }
+        return boxes;
+    default: // flat grid cells with numbering that does not follow space
+        for (int i = 0; i < n; ++i)
+        {
+            const int c = (i * 7919) % n;
+            const double x = c % 97;
+            const double y = c / 97;
+            boxes.push_back(Box(x, y, 0, x + 1.1, y + 1.1, 0.5));
+        }
+        return boxes;
+    }
+}
+
+} // namespace
+
+TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
+{
+    struct Case
+    {
+        int iShape;
+        int iNumLeaves;
+        bool bGroups;
+        int iLimit;
+    } cases[] = {
+        {0, 2, false, 33},   {0, 2, true, 33},    {0, 7, true, 3},     {0, 3000, true, 5},
+        {0, 5000, false, 33}, {0, 12000, true, 33}, // several internal node chunks
+        {1, 1000, false, 33}, {1, 1000, true, 33},  {2, 400, false, 33}, {2, 4000, true, 33},
+        {3, 9000, false, 33}, {3, 9000, true, 33},
+    };
+    krtest::Lcg rng(23);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "shape " << c.iShape << ", " << c.iNumLeaves << " leaves, groups "
+                                        << c.bGroups << ", limit " << c.iLimit);
+        const std::vector<KRBox> boxes = ShapedBoxes(c.iShape, c.iNumLeaves, &rng);
+        const ReferenceTree ref(boxes, c.bGroups, c.iLimit);
+        BoxTree tree(boxes);
+        tree.SetUseGroupNodes(c.bGroups);
+        tree.SetGroupNodeLimit(c.iLimit);
+        ASSERT_TRUE(tree.BuildTree());
+        ExpectSameTree(tree.Root(), ref, ref.Root());
+        EXPECT_EQ(tree.LeafOrder(), ref.LeafOrder());
+
+        // Walks give the reference's answer, in its order.
+        for (int q = 0; q < 50; ++q)
+        {
+            const int iLeaf = static_cast<int>((rng.Next() + 1.0) / 2.0 * c.iNumLeaves);
+            KRTreeBox b;
+            b = boxes[iLeaf];
+            const KRVector p = b.m_center + KRVector(b.m_halfExtent.x * rng.Next(), b.m_halfExtent.y * rng.Next(),
+                                                     b.m_halfExtent.z * rng.Next());
+            std::vector<int> expected;
+            ref.Find(ref.Root(), p, &expected);
+            ASSERT_FALSE(expected.empty());
+            ASSERT_EQ(FindIds(tree, p), expected);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Group nodes
 
@@ -454,7 +696,7 @@ TEST(KRAABBTree, GroupNodesReplaceRangesBelowTheLimit)
         std::sort(allIds.begin(), allIds.end());
         for (int i = 0; i < c.iNumLeaves; ++i)
             ASSERT_EQ(allIds[i], i);
-        EXPECT_EQ(tree.GetTreeSize(), iSize);
+        EXPECT_EQ(tree.GetTreeSize(tree.Root()), iSize);
 
         int iMin = 1000;
         int iMax = -1;
@@ -514,11 +756,64 @@ TEST(KRAABBTree, RebuildAndFreeKeepSettingsAndCounters)
     EXPECT_EQ(tree.GetNumBoxPolyTests(), 0);
 }
 
+TEST(KRAABBTree, TreeSizeCountsWhatTheTreeHolds)
+{
+    krtest::Lcg rng(31);
+    const int n = 20000;
+    const std::vector<KRBox> boxes = RandomBoxes(&rng, n, 0.05);
+    const long long I = sizeof(KRAABBTreeNodeInternal);
+    const long long L = sizeof(KRAABBTreeNodeLeaf);
+    const long long P = sizeof(KRAABBTreeNodeLeaf*);
+
+    // Without group nodes all n - 1 internal nodes are used.
+    BoxTree plain(boxes);
+    ASSERT_TRUE(plain.BuildTree());
+    const long long iPlain = (n - 1) * I + n * L + n * P;
+    EXPECT_EQ(plain.GetTreeSize(), iPlain);
+    EXPECT_EQ(plain.GetTreeSize(plain.Root()), (n - 1) * I + n * L);
+
+    // With group nodes few ranges are split: the internal node storage held
+    // has at most as many unused slots as used ones (beyond a small first
+    // chunk), far below a block of n - 1 nodes. This pins the mended fault of
+    // holding that whole block while reporting only the nodes in use.
+    BoxTree grouped(boxes);
+    grouped.SetUseGroupNodes(true);
+    ASSERT_TRUE(grouped.BuildTree());
+    int iNumInternal = 0;
+    std::vector<KRAABBTreeNode const*> stack{grouped.Root()};
+    while (!stack.empty())
+    {
+        KRAABBTreeNode const* p = stack.back();
+        stack.pop_back();
+        if (p->m_cNodeType != KR_AB_INTERNAL)
+            continue;
+        ++iNumInternal;
+        stack.push_back(static_cast<KRAABBTreeNodeInternal const*>(p)->m_pLeft);
+        stack.push_back(static_cast<KRAABBTreeNodeInternal const*>(p)->m_pRight);
+    }
+    const long long iInUse = grouped.GetTreeSize(grouped.Root());
+    const long long iInternalHeld = grouped.GetTreeSize() - (iInUse - iNumInternal * I) - n * P;
+    EXPECT_GE(iInternalHeld, iNumInternal * I);
+    EXPECT_LE(iInternalHeld, 2 * std::max(iNumInternal, 64) * I);
+    EXPECT_LT(iInternalHeld, (n - 1) * I / 4);
+    EXPECT_NE(Text(grouped.GetTreeInfo()).find(L"Tree size: " + std::to_wstring(grouped.GetTreeSize()) + L"\n"),
+              std::wstring::npos);
+
+    // A rebuild without group nodes holds what a fresh tree holds; a freed
+    // tree holds nothing.
+    grouped.SetUseGroupNodes(false);
+    ASSERT_TRUE(grouped.BuildTree());
+    EXPECT_EQ(grouped.GetTreeSize(), iPlain);
+    grouped.Free();
+    EXPECT_EQ(grouped.GetTreeSize(), 0);
+}
+
 TEST(KRAABBTree, TreeInfoOfTwoLeaves)
 {
     BoxTree tree({Box(0, 0, 0, 1, 1, 1), Box(1, 0, 0, 2.5, 1, 1)});
     ASSERT_TRUE(tree.BuildTree());
-    const int iSize = static_cast<int>(sizeof(KRAABBTreeNodeInternal) + 2 * sizeof(KRAABBTreeNodeLeaf));
+    const int iSize = static_cast<int>(sizeof(KRAABBTreeNodeInternal) + 2 * sizeof(KRAABBTreeNodeLeaf) +
+                                       2 * sizeof(KRAABBTreeNodeLeaf*));
     EXPECT_EQ(Text(tree.GetTreeInfo()), L"Tree size: " + std::to_wstring(iSize) +
                                             L"\nNum leaves: 2\nTree height: Min: 2 - Max: 2 - Avg: 2 - Ideal: 1\n"
                                             L"Bounding box: 0 0 0 -> 2.5 1 1");

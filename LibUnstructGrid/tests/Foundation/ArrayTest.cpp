@@ -113,6 +113,78 @@ TEST(KRArrayTest, NewSlotsAreZero)
     EXPECT_EQ(0, u.GetCombinedBitMask(0, -1));
 }
 
+TEST(KRArrayTest, ReusedSlotsReadAsZeroOnlyInGaps)
+{
+    // Every case starts from 8 items that all hold -1, so a slot that should
+    // read as zero cannot do so by chance. Gaps are zero; former items that
+    // SetNumItems or the set-count flag bring back keep their values.
+    struct Case
+    {
+        const char* pszName;
+        void (*apply)(KRIntArray&);
+        std::vector<int> items;
+    };
+    const Case cases[] = {
+        {"SetNumItems down, SetAtGrow up", [](KRIntArray& a) { a.SetNumItems(2); a.SetAtGrow(5, 9); },
+         {-1, -1, 0, 0, 0, 9}},
+        {"SetNumItems down, CopyData beyond the items",
+         [](KRIntArray& a) {
+             const int iValue = 7;
+             a.SetNumItems(1);
+             a.CopyData(&iValue, 1, 4);
+         },
+         {-1, 0, 0, 0, 7}},
+        {"Delete, SetAtGrow beyond the allocation", [](KRIntArray& a) { a.Delete(3, -1); a.SetAtGrow(9, 9); },
+         {-1, -1, -1, 0, 0, 0, 0, 0, 0, 9}},
+        {"SetNumItems down and up", [](KRIntArray& a) { a.SetNumItems(2); a.SetNumItems(4); }, {-1, -1, -1, -1}},
+        {"Alloc of the same size with the count", [](KRIntArray& a) { a.SetNumItems(0); a.Alloc(8, -1, true); },
+         std::vector<int>(8, -1)},
+        {"Realloc beyond the allocation with the count", [](KRIntArray& a) { a.SetNumItems(3); a.Realloc(10, -1, true); },
+         {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        KRIntArray a;
+        a.Alloc(8, -1, true);
+        a.SetAllItems(-1);
+        c.apply(a);
+        EXPECT_EQ(c.items, Items(a)) << c.pszName;
+    }
+}
+
+TEST(KRArrayTest, SlotsFilledThroughTheBufferSurviveCounting)
+{
+    // A reader may allocate, fill through the buffer and count afterwards:
+    // what it wrote stays, what it skipped reads as zero.
+    KRIntArray a;
+    a.Alloc(6, -1, false);
+    a.Add(1);
+    int* p = a.GetDataPtr();
+    p[3] = 4;
+    a.SetNumItems(6);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 4, 0, 0}), Items(a));
+}
+
+TEST(KRArrayTest, AssignmentBringsNoUnsetSlotsIntoItems)
+{
+    KRIntArray source;
+    source.Alloc(8, -1, false);
+    source.Add(1);
+    source.Add(2);
+
+    // The target's own buffer of the same size held other values.
+    KRIntArray target;
+    target.Alloc(8, -1, true);
+    target.SetAllItems(-1);
+    target = source;
+    target.SetNumItems(8);
+    EXPECT_EQ((std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0}), Items(target));
+
+    KRIntArray copy(source);
+    copy.Realloc(12, -1, true);
+    EXPECT_EQ((std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Items(copy));
+}
+
 TEST(KRArrayTest, CopyDataAllocatesExactlyAndZeroFillsGap)
 {
     const int values[2] = {3, 4};

@@ -438,40 +438,52 @@ TEST(KRStringScan, ReadsBufferWithoutTerminator)
 
 } // namespace
 
-TEST(KRStringScan, ScansNumbersOutOfRawTextInPlace)
+// Texts the engine formats go into files: a decimal point whatever the
+// process locale says (the C library alone would write "1,5").
+TEST(KRStringScan, FormatsNumbersIndependentOfLocale)
 {
-    krtest::DecimalCommaLocale locale;
-    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    KRString sMade;
+    KRString sForm;
+    KRString sWide;
+    {
+        krtest::DecimalCommaLocale commaLocale;
+        QLN_NEED_DECIMAL_COMMA_LOCALE(commaLocale);
+        sMade = KRString::Make(1.5);
+        sForm = KRString::MakeForm("%.2f;%g", 2.25, 0.5);
+        sWide = KRString::MakeFormWide(L"%e", 1.5);
+    }
+    EXPECT_STREQ(L"1.5", ~sMade);
+    EXPECT_STREQ(L"2.25;0.5", ~sForm);
+    EXPECT_STREQ(L"1.500000e+00", ~sWide);
+}
+
+TEST(KRStringScan, ScansIntegersOutOfRawTextInPlace)
+{
     const wchar_t* pszText = L" 12 -7\t3.5e1 x";
     int iValue = 0;
-    double dValue = 0.0;
     const wchar_t* p = KRScanInt(pszText, &iValue);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(12, iValue);
     p = KRScanInt(p, &iValue);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(-7, iValue);
-    p = KRScanDouble(p, &dValue);
+    p = KRScanInt(p, &iValue);
     ASSERT_NE(nullptr, p);
-    EXPECT_EQ(35.0, dValue);
-    EXPECT_EQ(nullptr, KRScanDouble(p, &dValue));
+    EXPECT_EQ(3, iValue);
+    EXPECT_EQ(L'.', *p);
     EXPECT_EQ(nullptr, KRScanInt(p, &iValue));
-    EXPECT_EQ(35.0, dValue);
-    EXPECT_EQ(-7, iValue);
+    EXPECT_EQ(3, iValue);
 
     // An end given bounds the integer; text beyond the int range is no
-    // integer; an integer stops at a decimal point.
+    // integer.
     EXPECT_EQ(pszText + 3, KRScanInt(pszText, &iValue, pszText + 3));
-    const wchar_t* pszRange = L"3-5";
+    const wchar_t* pszRange = L"13-5";
     EXPECT_EQ(pszRange + 1, KRScanInt(pszRange, &iValue, pszRange + 1));
-    EXPECT_EQ(3, iValue);
+    EXPECT_EQ(1, iValue);
     EXPECT_EQ(nullptr, KRScanInt(pszRange, &iValue, pszRange));
+    EXPECT_EQ(nullptr, KRScanInt(L" -", &iValue, nullptr));
     EXPECT_EQ(nullptr, KRScanInt(L"  ", &iValue, nullptr));
     EXPECT_EQ(nullptr, KRScanInt(L"2147483648", &iValue));
     EXPECT_NE(nullptr, KRScanInt(L"-2147483648", &iValue));
     EXPECT_EQ(INT_MIN, iValue);
-    const wchar_t* pszDecimal = L"1.5";
-    EXPECT_EQ(pszDecimal + 1, KRScanInt(pszDecimal, &iValue));
-    EXPECT_EQ(pszDecimal + 3, KRScanDouble(pszDecimal, &dValue));
-    EXPECT_EQ(1.5, dValue);
 }

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -162,6 +163,48 @@ TEST(KRUtils, ReadsNumbers)
     }
     EXPECT_THROW(KRStrToInt(KRString(L"1"), nullptr), std::logic_error);
     EXPECT_THROW(KRStrToDouble(KRString(L"1"), nullptr), std::logic_error);
+}
+
+TEST(KRUtils, ReadsRealsAsTheCScannerDoes)
+{
+    // The readers take what the wide scanner takes for "%f" and "%lf" without
+    // switching the locale; the scanner itself, in the C locale, is the
+    // reference, to the bit (NaN payloads too).
+    const wchar_t* const apszTexts[] = {
+        L"0.1", L"1e", L"1e+", L"1e+5x", L".", L"-", L"+.5", L"-.e1", L"0x", L"0x.", L"0xg", L"-0X1P3", L"0x1.8p1",
+        L"0x1e3", L"0x1p", L"00x1", L"inf", L"-INF", L"infinity", L"infinit", L"infx", L"iNfInItY9", L"nan",
+        L"-nan", L"nan(12)", L"na", L"1e999", L"-1e999", L"1e-400", L"4e-320", L"3.5e38", L"1e-50", L"1.2.3",
+        L"1e5e3", L"5.e", L"1,5", L"\u00a07", L"+-1", L"\v\f7", L"1.00000005960464477550"};
+    const wchar_t* const apszVectors[] = {L"1e 2 3", L"1e,2,3", L"0x,1,2", L"nan(1) 2 3", L"inf,infinity , -nan",
+                                          L"1,,2,3", L"1 ,2 ,3", L"1-2-3", L"1e+ 2 3", L"0x1p1,0x.8 , 5"};
+    CLocale cLocale;
+    for (const wchar_t* pszText : apszTexts)
+    {
+        double dExpected = -1.0;
+        double dValue = -1.0;
+        const bool bExpected = std::swscanf(pszText, L"%lf", &dExpected) == 1;
+        EXPECT_EQ(bExpected, KRStrToDouble(KRString(pszText), &dValue)) << std::wstring(pszText);
+        EXPECT_EQ(0, std::memcmp(&dExpected, &dValue, sizeof(double))) << std::wstring(pszText) << ": " << dValue;
+        float fExpected = -1.0f;
+        float fValue = -1.0f;
+        const bool bFloatExpected = std::swscanf(pszText, L"%f", &fExpected) == 1;
+        EXPECT_EQ(bFloatExpected, KRStrToFloat(KRString(pszText), &fValue)) << std::wstring(pszText);
+        EXPECT_EQ(0, std::memcmp(&fExpected, &fValue, sizeof(float))) << std::wstring(pszText) << ": " << fValue;
+    }
+    for (const wchar_t* pszText : apszVectors)
+    {
+        for (const bool bComma : {true, false})
+        {
+            KRVector expected(-1.0, -1.0, -1.0);
+            KRVector v(-1.0, -1.0, -1.0);
+            const bool bExpected = std::swscanf(pszText, bComma ? L" %lf , %lf , %lf " : L" %lf %lf %lf ", &expected.x,
+                                                &expected.y, &expected.z) == 3;
+            EXPECT_EQ(bExpected, KRStrToVector(KRString(pszText), &v, bComma)) << std::wstring(pszText);
+            EXPECT_EQ(0, std::memcmp(&expected.x, &v.x, sizeof(double))) << std::wstring(pszText);
+            EXPECT_EQ(0, std::memcmp(&expected.y, &v.y, sizeof(double))) << std::wstring(pszText);
+            EXPECT_EQ(0, std::memcmp(&expected.z, &v.z, sizeof(double))) << std::wstring(pszText);
+        }
+    }
 }
 
 TEST(KRUtils, ReadsDecimalPointWhateverTheLocale)

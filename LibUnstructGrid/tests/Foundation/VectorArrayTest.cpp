@@ -53,6 +53,23 @@ TEST(KRVectorArray, CopiesPackedTriplesIntoExactAllocation)
     EXPECT_EQ(Items(a), (std::vector<KRVector>{{1, 2, 3}, {4, 5, 6}, {0, 0, 0}, {7, 8, 9}}));
 }
 
+TEST(KRVectorArray, ItemsWithoutAValueAreZeroVectors)
+{
+    // Vectors have an empty constructor: the slots that become items without
+    // a value are zeroed by the array, not by the element.
+    KRVectorArray a;
+    a.Alloc(4, -1, false);
+    a.Add(KRVector(1, 2, 3));
+    a.Realloc(6, -1, true);
+    EXPECT_EQ(Items(a), (std::vector<KRVector>{{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+
+    KRVectorFloatArray f;
+    f.Alloc(3, -1, false);
+    f.SetNumItems(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.GetKRVector(i), KRVector(0, 0, 0));
+}
+
 TEST(KRVectorArray, CopiesPackedTriplesFromItsOwnBuffer)
 {
     KRVectorArray a = MakeArray({{1, 2, 3}, {4, 5, 6}});

@@ -1,0 +1,207 @@
+#pragma once
+
+// Beam cross sections: the profiles a beam element is drawn with, one class
+// per KRCrossectionType. Each keeps its dimensions as a flat list of named
+// float parameters, because that is how profiles travel through files: the
+// list from GetParametersAndNames ("OffsetY", "OffsetZ", then the class's own
+// names) fed back to KRElementExpansionManager::ElementExpansionFactory
+// rebuilds the same section.
+//
+// Heights run along the profile's height axis (the beam's orientation
+// vector), widths along the width axis across it; lengths are model units.
+
+#include "KROElementExpansion.h"
+
+// Facets around the circumference that circular profiles take when they are
+// constructed; later changes affect only sections constructed afterwards.
+extern int DEFAULT_CYLINDER_NUM_SLICES;
+
+class KRBeamCrossSection : public KRElementExpansion
+{
+public:
+    explicit KRBeamCrossSection(KRCrossectionType type);
+    ~KRBeamCrossSection() override;
+
+    // "OffsetY" and "OffsetZ", then the class's own names and GetParameters().
+    void GetParametersAndNames(KRStringArray& names, KRFloatArray& values) const override;
+    // The base step: OffsetY and OffsetZ from items 0 and 1. Every class first
+    // checks its own count, calls this, and takes its parameters from item 2.
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+    // -1: no circular extent.
+    virtual float GetRadius() const;
+
+    void SetYZOffsets(float fOffsetY, float fOffsetZ);
+    float GetOffsetY() const { return m_fOffsetY; }
+    float GetOffsetZ() const { return m_fOffsetZ; }
+
+protected:
+    // Helpers over a class's parameter fields, listed in order.
+    static KRFloatArray MakeParameters(const float* const* ppfFields, int iNumFields);
+    // Copies items 2, 3, ... into the fields; items past the list's end leave
+    // their fields alone (a short list has been reported already).
+    static void TakeParameters(const KRFloatArray& afValues, float* const* ppfFields, int iNumFields);
+    static void ScaleParameters(float fFactor, float* const* ppfFields, int iNumFields);
+
+private:
+    float m_fOffsetY = 0.0f;
+    float m_fOffsetZ = 0.0f;
+};
+
+// Symmetric I or H beam.
+class KRBeamCrossSectionIORH : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionIORH();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+
+private:
+    float m_fHeight = 0.0f;
+    float m_fWidthTop = 0.0f;
+    float m_fThicknessTop = 0.0f;
+    float m_fThicknessWeb = 0.0f;
+    float m_fWidthBottom = 0.0f;
+    float m_fThicknessBottom = 0.0f;
+};
+
+// Circular tube.
+class KRBeamCrossSectionPipe : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionPipe();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+    float GetRadius() const override { return m_fOuterDiameter; }
+    unsigned int GetNumSlices() const { return m_uiNumSlices; }
+
+private:
+    float m_fOuterDiameter = 0.0f;
+    float m_fThickness = 0.0f;
+    unsigned int m_uiNumSlices;
+};
+
+// Rectangular hollow section.
+class KRBeamCrossSectionBox : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionBox();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+
+private:
+    float m_fHeight = 0.0f;
+    float m_fWidth = 0.0f;
+    float m_fThicknessTop = 0.0f;
+    float m_fThicknessWebs = 0.0f;
+    float m_fThicknessBottom = 0.0f;
+};
+
+// Solid circular bar.
+class KRBeamCrossSectionCylinder : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionCylinder();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+    float GetRadius() const override { return m_fOuterDiameter / 2.0f; }
+    unsigned int GetNumSlices() const { return m_uiNumSlices; }
+
+private:
+    float m_fOuterDiameter = 0.0f;
+    unsigned int m_uiNumSlices;
+};
+
+// L and Channel share their parameters: "Orientation" puts the upright leg
+// (the web) on the positive side of the width axis when it is 1.
+class KRBeamCrossSectionOrientedProfile : public KRBeamCrossSection
+{
+public:
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+    int GetOrientation() const { return m_iOrientation; }
+
+protected:
+    explicit KRBeamCrossSectionOrientedProfile(KRCrossectionType type) : KRBeamCrossSection(type) {}
+
+    float m_fHeight = 0.0f;
+    float m_fWidth = 0.0f;
+    float m_fThicknessWeb = 0.0f;
+    float m_fThicknessFlange = 0.0f;
+    int m_iOrientation = 0;
+};
+
+// Angle.
+class KRBeamCrossSectionL : public KRBeamCrossSectionOrientedProfile
+{
+public:
+    KRBeamCrossSectionL();
+    void SetParameterValues(const KRFloatArray& afValues) override;
+};
+
+// Channel: the L's web with a top and a bottom flange.
+class KRBeamCrossSectionChannel : public KRBeamCrossSectionOrientedProfile
+{
+public:
+    KRBeamCrossSectionChannel();
+    void SetParameterValues(const KRFloatArray& afValues) override;
+};
+
+// Solid trapezoid (a rectangle when both widths are equal).
+class KRBeamCrossSectionBar : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionBar();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+
+private:
+    float m_fHeight = 0.0f;
+    float m_fWidthTop = 0.0f;
+    float m_fWidthBottom = 0.0f;
+};
+
+// I beam whose flanges lie off the web: of each flange's width the part
+// "WidthTopPos" / "WidthBottomPos" lies on the positive side.
+class KRBeamCrossSectionUnsymmetricI : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionUnsymmetricI();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+
+private:
+    float m_fHeight = 0.0f;
+    float m_fThicknessWeb = 0.0f;
+    float m_fWidthTop = 0.0f;
+    float m_fWidthTopPos = 0.0f;
+    float m_fThicknessTop = 0.0f;
+    float m_fWidthBottom = 0.0f;
+    float m_fWidthBottomPos = 0.0f;
+    float m_fThicknessBottom = 0.0f;
+};
+
+// Tapered circular bar, drawn from "OuterDiameter1" narrowing to a point;
+// "OuterDiameter2" is kept, written and scaled but shapes nothing.
+class KRBeamCrossSectionCone : public KRBeamCrossSection
+{
+public:
+    KRBeamCrossSectionCone();
+    KRFloatArray GetParameters() const override;
+    void SetParameterValues(const KRFloatArray& afValues) override;
+    void Scale(float fFactor) override;
+    float GetRadius() const override;
+    unsigned int GetNumSlices() const { return m_uiNumSlices; }
+
+private:
+    float m_fOuterDiameter1 = 0.0f;
+    float m_fOuterDiameter2 = 0.0f;
+    unsigned int m_uiNumSlices;
+};

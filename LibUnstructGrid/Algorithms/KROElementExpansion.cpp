@@ -1,0 +1,3 @@
+#include "KROElementExpansion.h"
+
+KRElementExpansion::~KRElementExpansion() = default;

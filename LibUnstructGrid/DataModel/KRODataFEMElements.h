@@ -1,0 +1,376 @@
+#pragma once
+
+// KRDataFEMElements: the element block of one part. Per element it keeps the
+// type and the node indices into the part's node array, element after
+// element in one connectivity array with one start position per element;
+// optionally user ids, global indices, up to three integer user properties,
+// the faces of polyhedron elements, the neighbour across every face of the
+// volume elements, and the beam expansion manager of the part's beams.
+//
+// Everything per element lives in contiguous arrays: no per-element objects.
+//
+// Blocks are filled from files. Starts, counts, types, polyhedron lists and
+// indices may be anything, so every reader of the block works from checked
+// ranges: an element whose start, node count or type does not fit the data
+// is reported where a caller asks for it directly and is treated as having
+// no nodes (no faces, no neighbours) by the whole-block loops, which never
+// read or write outside the arrays.
+//
+// The source is split by concern: KRODataFEMElements.cpp (storage, records,
+// types, ids, user properties, polyhedra) and KRODataFEMElementsTopology.cpp
+// (faces, edges, surface numbering, neighbours, visibility).
+
+#include "KROBaseAPI.h"
+#include "KROBaseTypes.h"
+#include "KROElement.h"
+#include "KROFEMElement.h"
+#include "KROIntArray.h"
+
+#include <vector>
+
+class KRElementExpansionManager;
+class KRHash;
+class KRIFS;
+struct KRHashElement;
+
+namespace zvl {
+template <typename T>
+class FunctorRange;
+}
+
+class KRDataFEMElements : public KRRefCountClass
+{
+public:
+    KRDataFEMElements();
+    // Creates the optional arrays, empty: per-element types, ids, global
+    // indices and the first iNumUserProperties user-property slots.
+    KRDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobalIndices, int iNumUserProperties);
+    ~KRDataFEMElements() override;
+
+    KRDataFEMElements(const KRDataFEMElements&) = delete;
+    KRDataFEMElements& operator=(const KRDataFEMElements&) = delete;
+
+    // FreeMembers and one more version step.
+    virtual void Deallocate();
+    // A deep copy without the expansion manager; null when memory runs out.
+    virtual KRDataFEMElements* Clone() const;
+
+    // ------------------------------------------------------------------
+    // Sizing and copying
+
+    // Frees the block and allocates n elements and m connectivity entries
+    // with the optional arrays asked for; entries are not initialised (the
+    // caller writes every start, node, type and id). With bSetNumItems the
+    // counts are the sizes, else 0.
+    bool Allocate(int iNumElements, int iNumElementNodes, bool bElementTypes, bool bIDs, bool bGlobalIndices,
+                  int iNumUserProperties, bool bSetNumItems);
+    // Empties everything but the expansion manager (an id array stays, empty).
+    void FreeMembers();
+    // Reallocates the per-element arrays to n entries, keeping their values.
+    void ReallocNumElementSizeArrays(int iNumElements);
+    void Reserve(int iNumElements, int iNumElementNodes);
+    void SetNumElements(int iNumElements);
+    void SetNumElementNodes(int iNumElementNodes);
+    // Deep copy of every member but the expansion manager; the version is
+    // copied. False (and an empty block) when memory runs out.
+    bool CopyMembers(const KRDataFEMElements& other);
+
+    unsigned int IncreaseVersion() { return ++m_iVersion; }
+    unsigned int GetVersion() const { return m_iVersion; }
+
+    // ------------------------------------------------------------------
+    // Element records
+
+    bool AddElement(KRFEMElementType elementType, const int* piNodes, int iNumElementNodes, int iID,
+                    int iGlobalIndex);
+    bool AddElement(const KRElement& element);
+    bool AddElements(const KRElement* pElements, int iNumElements);
+    bool GetElement(int iIndex, KRElement* pElement) const;
+    bool SetElement(int iIndex, const KRElement& element);
+    bool DeleteElement(int iIndex);
+    // Deletes from the last of the run down to the first.
+    bool DeleteElements(int iFirst, int iCount);
+
+    // ------------------------------------------------------------------
+    // Connectivity (positions index the connectivity array)
+
+    int GetNumElements() const { return m_aiStartNodes.GetNumItems(); }
+    int GetNumAllocatedElements() const { return m_aiStartNodes.GetNumAllocated(); }
+    int GetNumElementNodes() const { return m_aiElementNodes.GetNumItems(); }
+    int GetNumAllocatedElementNodes() const { return m_aiElementNodes.GetNumAllocated(); }
+
+    KRIntArray& GetElementNodes() { return m_aiElementNodes; }
+    const KRIntArray& GetElementNodes() const { return m_aiElementNodes; }
+    // Element iIndex's first node index; null when its start lies outside the
+    // connectivity.
+    int* GetElementNodes(int iIndex);
+    const int* GetElementNodes(int iIndex) const;
+    int GetElementStart(int iIndex) const;
+    void SetElementStart(int iIndex, int iPosition);
+    // Node count of element iIndex (the distance to the next start); the
+    // connectivity count for a negative index.
+    int GetNumElementNodes(int iIndex) const;
+    int GetNumElementNodesRange(int iFirst, int iLast) const;
+    int GetElementNode(int iElementNodeIndex) const;
+    void SetElementNode(int iElementNodeIndex, int iNode);
+    int GetElementNode(int iIndex, int iLocalNode) const;
+    void SetElementNode(int iIndex, int iLocalNode, int iNode);
+    void SetElementNodes(int iElementIndex, int iNumValues, const int* piValues);
+    // The connectivity borrows the caller's buffer.
+    void SetSharedElementNodes(int* piBuffer, int iNumItems);
+    // The connectivity position at which element iIndex holds the node, -1.
+    int GetElementNodeFromElementAndNodeIndex(int iIndex, int iNode) const;
+    int GetNumElementPrimaryNodes(int iIndex) const;
+
+    // ------------------------------------------------------------------
+    // Types
+
+    KRFEMElementType GetElementType(int iIndex) const;
+    KRFEMElementType* GetElementTypes() { return m_pElementTypes; }
+    const KRFEMElementType* GetElementTypes() const { return m_pElementTypes; }
+    // Takes ownership of an array (new[]) of the allocated element count.
+    void SetElementTypes(KRFEMElementType* pElementTypes);
+    void SetElementType(int iIndex, KRFEMElementType type);
+    KRFEMElementType GetSingleElementType() const { return m_singleElementType; }
+    void SetSingleElementType(KRFEMElementType type);
+    bool HasElementType(KRFEMElementType type) const;
+    bool HasVolumeElements() const;
+
+    // ------------------------------------------------------------------
+    // Ids and global indices
+
+    int GetElementID(int iIndex) const;
+    void SetElementID(int iIndex, int iID);
+    KRIntArray* GetIDArray() { return m_paiIDs; }
+    const KRIntArray* GetIDArray() const { return m_paiIDs; }
+    int Find(int iID) const;
+    int GetGlobalIndex(int iIndex) const;
+    void SetGlobalIndex(int iIndex, int iGlobalIndex);
+
+    // ------------------------------------------------------------------
+    // User properties (slot 0 .. KR_NUM_ELEMENT_USER_PROPERTIES - 1)
+
+    int GetNumUserProperties() const;
+    bool AddUserProperty(const KRIntArray& aiValues);
+    void SetNumUserProperties(int iNumProperties);
+    KRIntArray* GetUserPropertiesArray(int iProperty);
+    const KRIntArray* GetUserPropertiesArray(int iProperty) const;
+    int* GetUserPropertiesPtr(int iProperty);
+    const int* GetUserPropertiesPtr(int iProperty) const;
+    int GetUserProperty(int iProperty, int iIndex) const;
+    bool GetUserPropertyByID(int iProperty, int iElementID, int* piValue) const;
+    void SetUserProperty(int iProperty, int iIndex, int iValue);
+    bool SetUserPropertyByID(int iProperty, int iElementID, int iValue);
+
+    // ------------------------------------------------------------------
+    // Beam expansion manager (owned)
+
+    KRElementExpansionManager* GetExpansionManager() { return m_pExpansionManager; }
+    const KRElementExpansionManager* GetExpansionManager() const { return m_pExpansionManager; }
+    void SetExpansionManager(KRElementExpansionManager* pManager);
+    // The caller owns the manager from here on.
+    KRElementExpansionManager* StealExpansionManager();
+
+    // ------------------------------------------------------------------
+    // Polyhedra: faces as node indices local to the element's node list
+
+    void SetNumPolyhedrons(int iNumPolyhedrons);
+    void SetElementPolyhedronIndices(const std::vector<int>& polyhedronIndices);
+    void SetElementPolyhedronIndex(int iElementIndex, int iPolyhedronIndex);
+    int GetNumPolyhedrons() const { return static_cast<int>(m_polyhedronFaceCounts.size()); }
+    int GetPolyhedronIndexFromElementIndex(int iElementIndex) const;
+    void SetPolyhedronFaceCounts(const std::vector<unsigned char>& faceCounts);
+    void SetPolyhedronFaceLocalNodes(const std::vector<unsigned char>& faceLocalNodes);
+    void SetPolyhedronFaceNodeCounts(const std::vector<unsigned char>& faceNodeCounts);
+    const std::vector<unsigned char>& GetPolyhedronFaceCounts() const { return m_polyhedronFaceCounts; }
+    const std::vector<unsigned char>& GetPolyhedronFaceLocalNodes() const { return m_polyhedronFaceLocalNodes; }
+    const std::vector<int>& GetPolyhedronFaceLocalNodesStart() const { return m_polyhedronFaceLocalNodesStart; }
+    const std::vector<unsigned char>& GetPolyhedronFaceNodeCounts() const { return m_polyhedronFaceNodeCounts; }
+    const std::vector<int>& GetPolyhedronFaceNodeCountsStart() const { return m_polyhedronFaceNodeCountsStart; }
+    const std::vector<unsigned char>& GetPolyhedronEdgeCounts() const { return m_polyhedronEdgeCounts; }
+    const std::vector<unsigned char>& GetPolyhedronEdgeLocalNodes() const { return m_polyhedronEdgeLocalNodes; }
+    const std::vector<int>& GetPolyhedronEdgeLocalNodesStart() const { return m_polyhedronEdgeLocalNodesStart; }
+    // The local nodes of one face of a polyhedron element and their count;
+    // null (count 0) when the face is not in the block's lists or names a node
+    // the element does not have.
+    const unsigned char* GetPolyhedronFaceLocalNodes(int iElementIndex, unsigned char ubFace,
+                                                     unsigned char* pubNumNodes) const;
+    // Derives the start arrays and the edge lists from the face lists.
+    bool ComputeDerivedPolyhedronData();
+
+    // ------------------------------------------------------------------
+    // Topology: counts (surface = face of an element; 255 = no surface)
+
+    int GetNumElementSurfaces(int iElementIndex, KRFEMElementType type) const;
+    // A negative index gives the total over the block.
+    int GetNumElementSurfaces(int iElementIndex) const;
+    int GetNumElementEdges(int iElementIndex, KRFEMElementType type) const;
+    int GetNumElementEdges(int iElementIndex) const;
+
+    // Surfaces, triangles and edges of one element, as global node indices.
+    bool GetElementSurface(int iElementIndex, unsigned char ubSurface, KRIntArray* paiConnects) const;
+    // The buffer must be larger than the surface's node count.
+    bool GetElementSurface(int elementIndex, unsigned char surfaceIndex, int* connectArr, int connectArrSize,
+                           int* numConnects, bool firstOrder) const;
+    // New array (the caller deletes it) of three nodes per triangle.
+    KRIntArray* GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface) const;
+    bool GetElementSurfaceTriangles(int elementIndex, unsigned char surfaceIndex, int* surfaceTriangleIndices,
+                                    int surfaceTriangleIndicesSize, int* numIndices) const;
+    // The two local nodes of edge k; false (both 0) when there is no such edge.
+    bool GetElementEdge(int iElementIndex, unsigned char ubEdge, unsigned char* pubNodeA,
+                        unsigned char* pubNodeB) const;
+    // New array (the caller deletes it) of two nodes per edge.
+    KRIntArray* GetElementEdges(int iElementIndex) const;
+    // Polygons and node indices that CreateIFSFromElement adds for surface
+    // iSurf (-1: the whole element); a polyhedron face of m nodes gives its
+    // fan of m - 2 triangles.
+    void GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
+                                   int* piNumConnects, bool bFirstOrder) const;
+    // Adds the polygons of one element (piNodeIndices: its node list) or of
+    // one of its surfaces to the face set, with the element as source index
+    // and the surface as sub-index; false when an append fails.
+    bool CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices, KRIFS* pIFS,
+                              int iSurf, bool bFirstOrder) const;
+    // Appends the fan triangles of a polyhedron face; the number appended.
+    int AddTrianglesFromPolyhedronSurface(std::vector<unsigned int>* pTrianglesIndices, const int* piNodeIndices,
+                                          int iElementIndex, int iSurf) const;
+
+    // ------------------------------------------------------------------
+    // Running numbering of the surfaces of all elements
+
+    int GetElementSurfaceStart(int iElementIndex) const;
+    void GetElementAndSurfaceFromElementSurfaceIndex(int iElementSurfaceIndex, int* piElementIndex,
+                                                     unsigned char* pubSurface) const;
+    int GetNumElementSurfaceNodes(int iElementIndex) const;
+    int GetElementSurfaceNodeStart(int iElementIndex, unsigned char ubSurface) const;
+    void ComputeElementSurfaceNodeStartArray(KRIntArray* paiElementSurfaceNodeStart) const;
+
+    // ------------------------------------------------------------------
+    // Neighbours across the faces of volume elements
+
+    void ComputeNeighbourInformation();
+    bool IsNeighbourInformationComputed() const
+    {
+        return (m_paiNeighbours && m_paiElementSurfaceStart) || m_bNoVolumeElements;
+    }
+    void DeleteNeighbourInformation();
+    // The element across surface iSurfaceIndex (-1 none) and, when asked, the
+    // index of the shared surface in it; false without neighbour information.
+    bool GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
+                      int* piNeighbourSurfaceIndex = nullptr) const;
+    const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
+    const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
+
+    // The steps of the neighbour computation. The bucket of a surface depends
+    // only on its set of global nodes, so equal faces meet in one bucket.
+    int HashSurface(int iElementIndex, unsigned char ubSurface, int iNumBuckets) const;
+    void ProcessBucket(const KRHashElement* pFirst);
+    // Same node count and the same nodes (order and orientation aside).
+    bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
+
+    // ------------------------------------------------------------------
+    // Visibility under per-element flags: visible when there are no flags or
+    // (flags[e] & mask) == value.
+
+    bool IsElementVisible(int iIndex, const unsigned char* pubFlags, unsigned char ubMask,
+                          unsigned char ubValue) const;
+    // True for an outer surface, or when the neighbour across it is hidden.
+    bool IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags, unsigned char ubMask,
+                          unsigned char ubValue) const;
+
+    // The face set of the visible elements (computing the neighbours first):
+    // every surface, or with bVisibleSurfacesOnly those not covered by a
+    // visible neighbour; lines and points of elements without surfaces. Each
+    // element's source flag is 1 when it gave no polygon, OR its flag byte.
+    // False (and the face set freed) when a polygon cannot be added; the face
+    // set is left alone when there is nothing to add.
+    bool CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue,
+                   bool bVisibleSurfacesOnly, bool bFirstOrder);
+
+    // ------------------------------------------------------------------
+    // Elements around a node or an edge (appended; out is not cleared)
+
+    bool GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const;
+    bool GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const;
+
+private:
+    // Creates a per-element array (allocated to the allocated element count,
+    // n entries of iFill) when missing, else brings its count to n.
+    KRIntArray* EnsurePerElementArray(KRIntArray*& paiArray, int iFill);
+    // The per-element type array, created when missing with the single type
+    // in every entry, and large enough for the allocated element count.
+    void EnsureElementTypeArray();
+    void DeleteElementTypes();
+    void DeleteUserProperties();
+    void ClearPolyhedra();
+    // The connectivity range of element iIndex; false (and nothing written)
+    // when the start or the end lies outside the connectivity or before the
+    // start. No report.
+    bool ElementRange(int iIndex, int* piStart, int* piNumNodes) const;
+    // The polyhedron element iIndex refers to, -1 when none or out of range.
+    int PolyhedronOf(int iIndex) const;
+    // Where face iFace of polyhedron iPoly lies in the face lists: its first
+    // local node and its node count; false when the lists do not hold it.
+    bool PolyhedronFace(int iPoly, int iFace, int* piLocalStart, int* piNumNodes) const;
+    // The local nodes of surface iSurface of an element with iNumElementNodes
+    // nodes (a polyhedron face, else the first-order or full table surface);
+    // the count, or -1 when there is no such surface or it names a node the
+    // element does not have. No report: the whole-block loops call it.
+    int SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder, int iNumElementNodes,
+                          const unsigned char** ppubLocalNodes) const;
+    // The same as global node indices, written to piNodes (room for 255).
+    int SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const;
+    // The element's surface count without reports: 0 for a type outside the
+    // table and for a polyhedron outside the lists.
+    int SurfaceCount(int iIndex, KRFEMElementType type) const;
+    // Whether surface iSurface of element iIndex is not covered by a visible
+    // neighbour, from the neighbour arrays without reports.
+    bool SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                          unsigned char ubValue) const;
+    // The element's node list when it holds at least its type's nodes (any
+    // count for a polyhedron), else null. No report.
+    const int* CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const;
+    // The type of element iIndex without reports (index known valid).
+    KRFEMElementType TypeAt(int iIndex) const
+    {
+        return (m_pElementTypes && iIndex < m_iNumElementTypes) ? m_pElementTypes[iIndex] : m_singleElementType;
+    }
+
+    KRIntArray m_aiElementNodes;
+    KRIntArray m_aiStartNodes;
+    KRIntArray* m_paiIDs = nullptr;
+    KRIntArray* m_paiGlobalIndices = nullptr;
+    KRFEMElementType* m_pElementTypes = nullptr;
+    int m_iNumElementTypes = 0;   // entries of m_pElementTypes
+    KRFEMElementType m_singleElementType = KRFEM_NULL_ELEMENT;
+    KRIntArray* m_paiNeighbours = nullptr;
+    KRIntArray* m_paiElementSurfaceStart = nullptr;
+    bool m_bNoVolumeElements = false;
+    KRIntArray* m_paiUserProperties[KR_NUM_ELEMENT_USER_PROPERTIES] = {};
+    unsigned int m_iVersion = 0;
+    KRElementExpansionManager* m_pExpansionManager = nullptr;
+    std::vector<int> m_elementPolyhedronIndexArray;
+    std::vector<unsigned char> m_polyhedronFaceCounts;
+    std::vector<unsigned char> m_polyhedronFaceLocalNodes;
+    std::vector<int> m_polyhedronFaceLocalNodesStart;
+    std::vector<unsigned char> m_polyhedronFaceNodeCounts;
+    std::vector<int> m_polyhedronFaceNodeCountsStart;
+    std::vector<unsigned char> m_polyhedronEdgeCounts;
+    std::vector<unsigned char> m_polyhedronEdgeLocalNodes;
+    std::vector<int> m_polyhedronEdgeLocalNodesStart;
+};
+
+// The bucket loop of the neighbour computation: hands the first surface of
+// every non-empty bucket of a range, in ascending bucket order, to
+// KRDataFEMElements::ProcessBucket. Written over ranges so that ranges could
+// run side by side; the block runs it over all buckets on the calling thread.
+class KRProcessHashBucketsFunctor
+{
+public:
+    KRProcessHashBucketsFunctor(KRDataFEMElements& elements, const KRHash& hash) : m_elements(elements), m_hash(hash) {}
+    void operator()(const zvl::FunctorRange<int>& range) const;
+
+private:
+    KRDataFEMElements& m_elements;
+    const KRHash& m_hash;
+};

@@ -1,0 +1,1106 @@
+// Topology of an element block: faces, edges, the running numbering of the
+// faces of all elements, neighbours across faces, visibility, face sets and
+// the search for elements around a node or an edge.
+//
+// Neighbours: every face of a volume element goes into a hash bucket chosen
+// from its set of global nodes (whatever their order), so the two sides of a
+// shared face always meet in one bucket, and faces are compared only within
+// their bucket. The bucket is led by the face's smallest node index (times a
+// spread of four, plus two bits of a mix of all its nodes): the bucket loop
+// then runs in ascending smallest node, which in any mesh numbered by a
+// mesher touches elements nearly in storage order, so the element data comes
+// from cache instead of from random places in memory (the loop is bound by
+// memory latency, not by comparisons). A plain sum of node indices, the
+// classic key, also groups equal faces, but puts the faces of a regularly
+// numbered grid into few crowded buckets and visits elements at random. With
+// half as many buckets as faces a bucket holds a few faces, and the whole
+// computation is linear in the number of faces. Face node lists are read in
+// place from the type table or the polyhedron lists; no per-face objects.
+//
+// Two faces are equal when they have the same node count and the same nodes
+// counted with repetition, whatever their order and orientation. (Comparing
+// only whether each node of one face occurs in the other would pair a
+// collapsed face such as (1, 1, 5, 5) with an unrelated face (1, 5, 2, 4).)
+
+#include "KRODataFEMElements.h"
+
+#include "KROFEMElementSurface.h"
+#include "KROHash.h"
+#include "KROIFS.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlFunctorRange.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+#include "zvlTimer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// Room for the nodes of the largest face (a polyhedron face lists up to 255).
+constexpr int kMaxFaceNodes = 256;
+
+bool IsVolumeType(KRFEMElementType type)
+{
+    return KRFEMIsValidElementType(type) && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;
+}
+
+bool IsTableType(KRFEMElementType type)
+{
+    return KRFEMIsValidElementType(type) && type != KRFEM_POLYHEDRONS;
+}
+
+// A well-mixed image of one node index (the splitmix64 finaliser).
+inline uint64_t MixNode(int iNode)
+{
+    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(iNode)) + 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Order-independent bucket of a face: its smallest node (as unsigned, so
+// forged negative indices stay in range) spread by four, plus two bits of
+// the sum of its mixed node indices, modulo the bucket count.
+inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
+{
+    uint64_t uiMix = 0;
+    uint32_t uiMin = UINT32_MAX;
+    for (int i = 0; i < iNumLocal; ++i)
+    {
+        const int iNode = piNodes[pubLocal[i]];
+        uiMix += MixNode(iNode);
+        uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
+    }
+    return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
+}
+
+// The face's global nodes in ascending order, for comparison.
+inline void SortedFaceNodes(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int* piSorted)
+{
+    for (int i = 0; i < iNumLocal; ++i)
+    {
+        const int iNode = piNodes[pubLocal[i]];
+        int j = i;
+        for (; j > 0 && piSorted[j - 1] > iNode; --j)
+            piSorted[j] = piSorted[j - 1];
+        piSorted[j] = iNode;
+    }
+}
+
+zvl::Logger* UnstructLogger()
+{
+    return zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct"));
+}
+
+long long ClampToInt(long long iValue)
+{
+    return std::min<long long>(std::max<long long>(iValue, 0), INT_MAX);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Quiet face access shared by every loop
+
+int KRDataFEMElements::SurfaceCount(int iIndex, KRFEMElementType type) const
+{
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPoly = PolyhedronOf(iIndex);
+        return iPoly >= 0 ? m_polyhedronFaceCounts[static_cast<size_t>(iPoly)] : 0;
+    }
+    return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces : 0;
+}
+
+int KRDataFEMElements::SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder,
+                                         int iNumElementNodes, const unsigned char** ppubLocalNodes) const
+{
+    if (iSurface < 0)
+        return -1;
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        int iLocalStart = 0;
+        int iNumNodes = 0;
+        if (!PolyhedronFace(PolyhedronOf(iIndex), iSurface, &iLocalStart, &iNumNodes))
+            return -1;
+        const unsigned char* pubLocal = m_polyhedronFaceLocalNodes.data() + iLocalStart;
+        for (int i = 0; i < iNumNodes; ++i)
+            if (pubLocal[i] >= iNumElementNodes)
+                return -1;
+        *ppubLocalNodes = pubLocal;
+        return iNumNodes;
+    }
+    if (!KRFEMIsValidElementType(type))
+        return -1;
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    if (iSurface >= description.ubNumSurfaces || iNumElementNodes < description.ubNumNodes)
+        return -1;
+    const KRFEMElementSurface& surface = (bFirstOrder ? description.pFirstOrderSurfaces : description.pSurfaces)[iSurface];
+    *ppubLocalNodes = surface.aubNodes;
+    return surface.ubNumNodes;
+}
+
+int KRDataFEMElements::SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const
+{
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    if (!ElementRange(iIndex, &iStart, &iNumElementNodes))
+        return -1;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes =
+            SurfaceLocalNodes(iIndex, TypeAt(iIndex), iSurface, bFirstOrder, iNumElementNodes, &pubLocal);
+    const int* piElementNodes = m_aiElementNodes.GetDataPtr() + iStart;
+    for (int i = 0; i < iNumNodes; ++i)
+        piNodes[i] = piElementNodes[pubLocal[i]];
+    return iNumNodes;
+}
+
+// ---------------------------------------------------------------------------
+// Counts
+
+int KRDataFEMElements::GetNumElementSurfaces(int iElementIndex, KRFEMElementType type) const
+{
+    if (type != KRFEM_POLYHEDRONS)
+        return KRFEMGetNumElementSurfaces(type);
+    ZVL_ASSERT(iElementIndex >= 0 && iElementIndex <= static_cast<KRint>(m_elementPolyhedronIndexArray.size()));
+    // The index array is read only inside it (the check above lets its end
+    // through).
+    const int iPolyIdx = (iElementIndex >= 0 && static_cast<size_t>(iElementIndex) < m_elementPolyhedronIndexArray.size())
+                                 ? m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)]
+                                 : -1;
+    ZVL_ASSERT_RETURN(iPolyIdx >= 0, 0);
+    ZVL_ASSERT_RETURN(iPolyIdx < GetNumPolyhedrons(), 0);
+    return m_polyhedronFaceCounts[static_cast<size_t>(iPolyIdx)];
+}
+
+namespace {
+
+// A count summed over a block: per element with per-element types, over the
+// polyhedron lists with the single type polyhedron, else one element's count
+// times the element count (countOf(0) answers for the single type).
+template <class CountOf>
+int BlockTotal(int iNumElements, bool bPerElementTypes, KRFEMElementType singleType,
+               const std::vector<unsigned char>& polyhedronCounts, CountOf countOf)
+{
+    long long iTotal = 0;
+    if (bPerElementTypes)
+    {
+        for (int e = 0; e < iNumElements; ++e)
+            iTotal += countOf(e);
+    }
+    else if (singleType == KRFEM_POLYHEDRONS)
+    {
+        for (unsigned char ubCount : polyhedronCounts)
+            iTotal += ubCount;
+    }
+    else
+    {
+        iTotal = static_cast<long long>(countOf(0)) * iNumElements;
+    }
+    return static_cast<int>(ClampToInt(iTotal));
+}
+
+} // namespace
+
+int KRDataFEMElements::GetNumElementSurfaces(int iElementIndex) const
+{
+    if (iElementIndex >= 0)
+    {
+        ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), 0);
+        return GetNumElementSurfaces(iElementIndex, TypeAt(iElementIndex));
+    }
+    return BlockTotal(GetNumElements(), m_pElementTypes != nullptr, m_singleElementType, m_polyhedronFaceCounts,
+                      [this](int e) { return SurfaceCount(e, TypeAt(e)); });
+}
+
+int KRDataFEMElements::GetNumElementEdges(int iElementIndex, KRFEMElementType type) const
+{
+    if (type != KRFEM_POLYHEDRONS)
+        return KRFEMGetNumElementEdges(type);
+    const int iPolyIdx = (iElementIndex >= 0 && static_cast<size_t>(iElementIndex) < m_elementPolyhedronIndexArray.size())
+                                 ? m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)]
+                                 : -1;
+    ZVL_ASSERT_RETURN(iPolyIdx >= 0, 0);
+    ZVL_ASSERT_RETURN(static_cast<size_t>(iPolyIdx) < m_polyhedronEdgeCounts.size(), 0);
+    return m_polyhedronEdgeCounts[static_cast<size_t>(iPolyIdx)];
+}
+
+int KRDataFEMElements::GetNumElementEdges(int iElementIndex) const
+{
+    if (iElementIndex >= 0)
+    {
+        ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), 0);
+        return GetNumElementEdges(iElementIndex, TypeAt(iElementIndex));
+    }
+    auto edgeCount = [this](int e) -> int {
+        const KRFEMElementType type = TypeAt(e);
+        if (type == KRFEM_POLYHEDRONS)
+        {
+            const int iPoly = PolyhedronOf(e);
+            return (iPoly >= 0 && static_cast<size_t>(iPoly) < m_polyhedronEdgeCounts.size())
+                           ? m_polyhedronEdgeCounts[static_cast<size_t>(iPoly)]
+                           : 0;
+        }
+        return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges : 0;
+    };
+    return BlockTotal(GetNumElements(), m_pElementTypes != nullptr, m_singleElementType, m_polyhedronEdgeCounts,
+                      edgeCount);
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces, triangles and edges of one element
+
+bool KRDataFEMElements::GetElementSurface(int iElementIndex, unsigned char ubSurface, KRIntArray* paiConnects) const
+{
+    ZVL_ASSERT_RETURN(paiConnects, false);
+    ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), false);
+    if (ubSurface == 255)
+        return false;
+    int aiNodes[kMaxFaceNodes];
+    const int iNumNodes = SurfaceGlobalNodes(iElementIndex, ubSurface, false, aiNodes);
+    ZVL_ASSERT_RETURN(iNumNodes >= 0, false);
+    if (iNumNodes == 0)
+    {
+        paiConnects->Free();
+        return true;
+    }
+    paiConnects->Alloc(iNumNodes, -1, true);
+    for (int i = 0; i < iNumNodes; ++i)
+        paiConnects->Set(i, aiNodes[i]);
+    return true;
+}
+
+bool KRDataFEMElements::GetElementSurface(int elementIndex, unsigned char surfaceIndex, int* connectArr,
+                                          int connectArrSize, int* numConnects, bool firstOrder) const
+{
+    ZVL_ASSERT_RETURN(connectArr && numConnects, false);
+    ZVL_ASSERT_RETURN((elementIndex >= 0) && (elementIndex < GetNumElements()), false);
+    if (surfaceIndex == 255)
+        return false;
+    int aiNodes[kMaxFaceNodes];
+    const int iNumNodes = SurfaceGlobalNodes(elementIndex, surfaceIndex, firstOrder, aiNodes);
+    ZVL_ASSERT_RETURN(iNumNodes >= 0, false);
+    *numConnects = iNumNodes;
+    ZVL_ASSERT_RETURN(*numConnects < connectArrSize, false);
+    std::copy(aiNodes, aiNodes + iNumNodes, connectArr);
+    return true;
+}
+
+KRIntArray* KRDataFEMElements::GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface) const
+{
+    // A face of n nodes has at most n triangles in the table or the fan.
+    int aiTriangles[3 * kMaxFaceNodes];
+    int iNumIndices = 0;
+    KRIntArray* paiTriangles = new KRIntArray;
+    if (GetElementSurfaceTriangles(iElementIndex, ubSurface, aiTriangles, 3 * kMaxFaceNodes, &iNumIndices) &&
+        iNumIndices > 0)
+        paiTriangles->AddGrow(aiTriangles, iNumIndices);
+    return paiTriangles;
+}
+
+bool KRDataFEMElements::GetElementSurfaceTriangles(int elementIndex, unsigned char surfaceIndex,
+                                                   int* surfaceTriangleIndices, int surfaceTriangleIndicesSize,
+                                                   int* numIndices) const
+{
+    ZVL_ASSERT_RETURN(surfaceTriangleIndices && numIndices, false);
+    *numIndices = 0;
+    ZVL_ASSERT_RETURN((elementIndex >= 0) && (elementIndex < GetNumElements()), false);
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    if (!ElementRange(elementIndex, &iStart, &iNumElementNodes))
+        return false;
+    const int* piNodes = m_aiElementNodes.GetDataPtr() + iStart;
+    const KRFEMElementType type = TypeAt(elementIndex);
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const unsigned char* pubLocal = nullptr;
+        const int iNumNodes = SurfaceLocalNodes(elementIndex, type, surfaceIndex, false, iNumElementNodes, &pubLocal);
+        for (int j = 0; j + 2 < iNumNodes; ++j)
+        {
+            ZVL_ASSERT_RETURN(surfaceTriangleIndicesSize > (*numIndices) + 2, false);
+            surfaceTriangleIndices[(*numIndices)++] = piNodes[pubLocal[0]];
+            surfaceTriangleIndices[(*numIndices)++] = piNodes[pubLocal[j + 1]];
+            surfaceTriangleIndices[(*numIndices)++] = piNodes[pubLocal[j + 2]];
+        }
+        return true;
+    }
+    if (!IsTableType(type) || iNumElementNodes < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumNodes)
+        return false;
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    for (int k = 0; k < description.ubNumPolygons; ++k)
+    {
+        const KRFEMElementPolygon* elementPoly = &description.pPolygons[k];
+        if (elementPoly->ubSurface != surfaceIndex)
+            continue;
+        ZVL_ASSERT(elementPoly->ubNumNodes == 3);
+        if (elementPoly->ubNumNodes != 3)
+            continue;
+        ZVL_ASSERT_RETURN(surfaceTriangleIndicesSize > (*numIndices) + 2, false);
+        for (int i = 0; i < 3; ++i)
+            surfaceTriangleIndices[(*numIndices)++] = piNodes[elementPoly->aubNodes[i]];
+    }
+    return true;
+}
+
+bool KRDataFEMElements::GetElementEdge(int iElementIndex, unsigned char ubEdge, unsigned char* pubNodeA,
+                                       unsigned char* pubNodeB) const
+{
+    ZVL_ASSERT_RETURN(pubNodeA && pubNodeB, false);
+    *pubNodeA = 0;
+    *pubNodeB = 0;
+    ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), false);
+    const KRFEMElementType type = TypeAt(iElementIndex);
+    if (type != KRFEM_POLYHEDRONS)
+    {
+        const KRFEMElementEdge* pEdge = KRFEMGetElementEdge(type, ubEdge);
+        if (!pEdge)
+            return false;
+        *pubNodeA = pEdge->aubNodes[0];
+        *pubNodeB = pEdge->aubNodes[1];
+        return true;
+    }
+    const int iPoly = PolyhedronOf(iElementIndex);
+    ZVL_ASSERT_RETURN(iPoly >= 0, false);
+    const size_t p = static_cast<size_t>(iPoly);
+    ZVL_ASSERT_RETURN(p < m_polyhedronEdgeCounts.size() && ubEdge < m_polyhedronEdgeCounts[p], false);
+    const long long iPos = (p < m_polyhedronEdgeLocalNodesStart.size() ? m_polyhedronEdgeLocalNodesStart[p] : -1) +
+                           2LL * ubEdge;
+    int iStart = 0;
+    int iNumNodes = 0;
+    if (iPos < 0 || iPos + 1 >= static_cast<long long>(m_polyhedronEdgeLocalNodes.size()) ||
+        !ElementRange(iElementIndex, &iStart, &iNumNodes))
+        return false;
+    const unsigned char ubA = m_polyhedronEdgeLocalNodes[static_cast<size_t>(iPos)];
+    const unsigned char ubB = m_polyhedronEdgeLocalNodes[static_cast<size_t>(iPos) + 1];
+    if (ubA >= iNumNodes || ubB >= iNumNodes)
+        return false;
+    *pubNodeA = ubA;
+    *pubNodeB = ubB;
+    return true;
+}
+
+KRIntArray* KRDataFEMElements::GetElementEdges(int iElementIndex) const
+{
+    KRIntArray* paiEdges = new KRIntArray;
+    ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), paiEdges);
+    int iStart = 0;
+    int iNumNodes = 0;
+    if (!ElementRange(iElementIndex, &iStart, &iNumNodes))
+        return paiEdges;
+    const int* piNodes = m_aiElementNodes.GetDataPtr() + iStart;
+    const int iNumEdges = GetNumElementEdges(iElementIndex, TypeAt(iElementIndex));
+    for (int k = 0; k < iNumEdges && k < 256; ++k)
+    {
+        unsigned char ubA = 0;
+        unsigned char ubB = 0;
+        if (GetElementEdge(iElementIndex, static_cast<unsigned char>(k), &ubA, &ubB) && ubA < iNumNodes &&
+            ubB < iNumNodes)
+        {
+            paiEdges->AddGrow(piNodes[ubA]);
+            paiEdges->AddGrow(piNodes[ubB]);
+        }
+    }
+    return paiEdges;
+}
+
+int KRDataFEMElements::AddTrianglesFromPolyhedronSurface(std::vector<unsigned int>* pTrianglesIndices,
+                                                         const int* piNodeIndices, int iElementIndex, int iSurf) const
+{
+    ZVL_ASSERT_RETURN(piNodeIndices, 0);
+    ZVL_ASSERT_RETURN(iSurf >= 0, 0);
+    ZVL_ASSERT_RETURN(pTrianglesIndices, 0);
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    if (!ElementRange(iElementIndex, &iStart, &iNumElementNodes))
+        return 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes = SurfaceLocalNodes(iElementIndex, KRFEM_POLYHEDRONS, iSurf, false, iNumElementNodes, &pubLocal);
+    int iNumTriangles = 0;
+    for (int j = 0; j + 2 < iNumNodes; ++j, ++iNumTriangles)
+    {
+        pTrianglesIndices->push_back(static_cast<unsigned int>(piNodeIndices[pubLocal[0]]));
+        pTrianglesIndices->push_back(static_cast<unsigned int>(piNodeIndices[pubLocal[j + 1]]));
+        pTrianglesIndices->push_back(static_cast<unsigned int>(piNodeIndices[pubLocal[j + 2]]));
+    }
+    return iNumTriangles;
+}
+
+// ---------------------------------------------------------------------------
+// Running surface numbering
+
+int KRDataFEMElements::GetElementSurfaceStart(int iElementIndex) const
+{
+    if (m_bNoVolumeElements)
+        return iElementIndex;
+    if (!m_paiElementSurfaceStart || !m_paiNeighbours)
+        return -1;
+    ZVL_ASSERT_RETURN(iElementIndex >= 0 && iElementIndex < m_paiElementSurfaceStart->GetNumItems(), -1);
+    return m_paiElementSurfaceStart->Get(iElementIndex);
+}
+
+void KRDataFEMElements::GetElementAndSurfaceFromElementSurfaceIndex(int iElementSurfaceIndex, int* piElementIndex,
+                                                                    unsigned char* pubSurface) const
+{
+    ZVL_ASSERT_RETURN(piElementIndex && pubSurface, );
+    *piElementIndex = -1;
+    *pubSurface = 255;
+    if (iElementSurfaceIndex < 0)
+        return;
+    const int iNumElements = GetNumElements();
+    if (!m_pElementTypes && m_singleElementType != KRFEM_POLYHEDRONS)
+    {
+        const int iNumSurfaces = SurfaceCount(0, m_singleElementType);
+        if (iNumSurfaces == 0 || iElementSurfaceIndex >= static_cast<long long>(iNumSurfaces) * iNumElements)
+            return;
+        *piElementIndex = iElementSurfaceIndex / iNumSurfaces;
+        *pubSurface = static_cast<unsigned char>(iElementSurfaceIndex % iNumSurfaces);
+        return;
+    }
+    long long iRunStart = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const int iNumSurfaces = SurfaceCount(e, TypeAt(e));
+        if (iElementSurfaceIndex < iRunStart + iNumSurfaces)
+        {
+            *piElementIndex = e;
+            *pubSurface = static_cast<unsigned char>(iElementSurfaceIndex - iRunStart);
+            return;
+        }
+        iRunStart += iNumSurfaces;
+    }
+}
+
+int KRDataFEMElements::GetNumElementSurfaceNodes(int iElementIndex) const
+{
+    const size_t uiNumLocal = m_polyhedronFaceLocalNodes.size();
+    if (iElementIndex >= 0)
+    {
+        ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), 0);
+        const KRFEMElementType type = TypeAt(iElementIndex);
+        if (type != KRFEM_POLYHEDRONS)
+            return KRFEMGetNumElementConnects(type);
+        const int iPoly = PolyhedronOf(iElementIndex);
+        ZVL_ASSERT_RETURN(iPoly >= 0, 0);
+        const size_t p = static_cast<size_t>(iPoly);
+        const std::vector<int>& starts = m_polyhedronFaceLocalNodesStart;
+        if (p >= starts.size())
+            return 0;
+        const long long iBegin = starts[p];
+        const long long iEnd = p + 1 < starts.size() ? starts[p + 1] : static_cast<long long>(uiNumLocal);
+        return static_cast<int>(ClampToInt(iEnd - iBegin));
+    }
+    const int iNumElements = GetNumElements();
+    long long iTotal = 0;
+    if (m_pElementTypes)
+    {
+        for (int e = 0; e < iNumElements; ++e)
+        {
+            const KRFEMElementType type = TypeAt(e);
+            if (IsTableType(type))
+                iTotal += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
+        }
+        iTotal += static_cast<long long>(uiNumLocal);
+    }
+    else if (m_singleElementType == KRFEM_POLYHEDRONS)
+    {
+        iTotal = static_cast<long long>(uiNumLocal);
+    }
+    else if (IsTableType(m_singleElementType))
+    {
+        iTotal = static_cast<long long>(KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].ubNumConnects) * iNumElements;
+    }
+    return static_cast<int>(ClampToInt(iTotal));
+}
+
+namespace {
+
+// Node count of one face: the full table surface or the polyhedron face.
+struct SurfaceNodeCounter
+{
+    const KRDataFEMElements& elements;
+
+    int operator()(int e, KRFEMElementType type, int s) const
+    {
+        if (type != KRFEM_POLYHEDRONS)
+            return IsTableType(type) && s < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces
+                           ? KRFEM_ELEMENT_DESCRIPTIONS[type].pSurfaces[s].ubNumNodes
+                           : 0;
+        unsigned char ubNum = 0;
+        elements.GetPolyhedronFaceLocalNodes(e, static_cast<unsigned char>(s), &ubNum);
+        return ubNum;
+    }
+};
+
+} // namespace
+
+int KRDataFEMElements::GetElementSurfaceNodeStart(int iElementIndex, unsigned char ubSurface) const
+{
+    ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), -1);
+    const KRFEMElementType elementType = TypeAt(iElementIndex);
+    ZVL_ASSERT_RETURN(ubSurface < SurfaceCount(iElementIndex, elementType), -1);
+    long long iPos = 0;
+    if (!m_pElementTypes && IsTableType(m_singleElementType))
+    {
+        // One type: every element before contributes the same count.
+        iPos = static_cast<long long>(KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].ubNumSurfaceNodes) * iElementIndex;
+        for (int s = 0; s < ubSurface; ++s)
+            iPos += KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].pSurfaces[s].ubNumNodes;
+        return static_cast<int>(ClampToInt(iPos));
+    }
+    const SurfaceNodeCounter counter{*this};
+    for (int e = 0; e < iElementIndex; ++e)
+    {
+        const KRFEMElementType type = TypeAt(e);
+        if (IsTableType(type))
+        {
+            iPos += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaceNodes;
+            continue;
+        }
+        const int iNumSurfaces = SurfaceCount(e, type);
+        for (int s = 0; s < iNumSurfaces; ++s)
+            iPos += counter(e, type, s);
+    }
+    for (int s = 0; s < ubSurface; ++s)
+        iPos += counter(iElementIndex, elementType, s);
+    return static_cast<int>(ClampToInt(iPos));
+}
+
+void KRDataFEMElements::ComputeElementSurfaceNodeStartArray(KRIntArray* paiElementSurfaceNodeStart) const
+{
+    ZVL_ASSERT_RETURN(paiElementSurfaceNodeStart, );
+    const int iNumElements = GetNumElements();
+    if (iNumElements == 0 || GetNumElementSurfaceNodes(-1) <= 0)
+        return;
+    const int iNumSurfaces = GetNumElementSurfaces(-1);
+    if (iNumSurfaces <= 0)
+    {
+        paiElementSurfaceNodeStart->Free();
+        return;
+    }
+    paiElementSurfaceNodeStart->Alloc(iNumSurfaces, -1, true);
+    int* piStarts = paiElementSurfaceNodeStart->GetDataPtr();
+    const SurfaceNodeCounter counter{*this};
+    long long iPos = 0;
+    int iSurfaceIndex = 0;
+    for (int e = 0; e < iNumElements && iSurfaceIndex < iNumSurfaces; ++e)
+    {
+        const KRFEMElementType type = TypeAt(e);
+        const int iCount = SurfaceCount(e, type);
+        for (int s = 0; s < iCount && iSurfaceIndex < iNumSurfaces; ++s)
+        {
+            piStarts[iSurfaceIndex++] = static_cast<int>(ClampToInt(iPos));
+            iPos += counter(e, type, s);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Neighbours
+
+void KRDataFEMElements::DeleteNeighbourInformation()
+{
+    delete m_paiNeighbours;
+    m_paiNeighbours = nullptr;
+    delete m_paiElementSurfaceStart;
+    m_paiElementSurfaceStart = nullptr;
+    m_bNoVolumeElements = false;
+}
+
+int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, int iNumBuckets) const
+{
+    ZVL_ASSERT_RETURN(iNumBuckets > 0, 0);
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    if (!ElementRange(iElementIndex, &iStart, &iNumElementNodes))
+        return 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes =
+            SurfaceLocalNodes(iElementIndex, TypeAt(iElementIndex), ubSurface, false, iNumElementNodes, &pubLocal);
+    if (iNumNodes <= 0)
+        return 0;
+    return FaceBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
+}
+
+bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const
+{
+    int aiNodes1[kMaxFaceNodes];
+    int aiNodes2[kMaxFaceNodes];
+    const unsigned char* pSurface1 = nullptr;
+    const unsigned char* pSurface2 = nullptr;
+    int iStart1 = 0;
+    int iStart2 = 0;
+    int iNumElementNodes1 = 0;
+    int iNumElementNodes2 = 0;
+    int iNum1 = -1;
+    int iNum2 = -1;
+    if (ElementRange(iElement1, &iStart1, &iNumElementNodes1))
+        iNum1 = SurfaceLocalNodes(iElement1, TypeAt(iElement1), iSurface1, false, iNumElementNodes1, &pSurface1);
+    if (ElementRange(iElement2, &iStart2, &iNumElementNodes2))
+        iNum2 = SurfaceLocalNodes(iElement2, TypeAt(iElement2), iSurface2, false, iNumElementNodes2, &pSurface2);
+    ZVL_ASSERT_RETURN(pSurface1, false);
+    ZVL_ASSERT_RETURN(pSurface2, false);
+    if (iNum1 != iNum2)
+        return false;
+    SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart1, pSurface1, iNum1, aiNodes1);
+    SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart2, pSurface2, iNum2, aiNodes2);
+    return std::equal(aiNodes1, aiNodes1 + iNum1, aiNodes2);
+}
+
+void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
+{
+    if (!pFirst || !m_paiNeighbours || !m_paiElementSurfaceStart)
+        return;
+    int* piNeighbours = m_paiNeighbours->GetDataPtr();
+    const int iNumEntries = m_paiNeighbours->GetNumItems();
+    const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+    auto validEntry = [iNumEntries](int r) { return r >= 0 && r < iNumEntries; };
+
+    if (!pFirst->pNext)
+    {
+        if (validEntry(pFirst->iValue))
+            piNeighbours[pFirst->iValue] = -1;
+        return;
+    }
+
+    // The surface of a bucket entry: its element (decoded from the entry,
+    // which holds -(element + 2) until the surface is paired) and its sorted
+    // global nodes.
+    struct Face
+    {
+        int iElement = -1;
+        int iSurface = -1;
+        int iNumNodes = -1;
+        int aiNodes[kMaxFaceNodes];
+    };
+    auto decode = [&](int r, Face& face) -> bool {
+        const int iElement1 = -piNeighbours[r] - 2;
+        ZVL_ASSERT_RETURN((iElement1 >= 0) && (iElement1 < GetNumElements()), false);
+        const int iSurface1 = r - piSurfaceStart[iElement1];
+        ZVL_ASSERT_RETURN(iSurface1 >= 0 && iSurface1 < SurfaceCount(iElement1, TypeAt(iElement1)), false);
+        int iStart = 0;
+        int iNumElementNodes = 0;
+        const unsigned char* pubLocal = nullptr;
+        face.iElement = iElement1;
+        face.iSurface = iSurface1;
+        face.iNumNodes = ElementRange(iElement1, &iStart, &iNumElementNodes)
+                                 ? SurfaceLocalNodes(iElement1, TypeAt(iElement1), iSurface1, false, iNumElementNodes,
+                                                     &pubLocal)
+                                 : -1;
+        if (face.iNumNodes < 0)
+            return false;
+        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, face.iNumNodes, face.aiNodes);
+        return true;
+    };
+
+    Face faceP;
+    Face faceQ;
+    for (const KRHashElement* pP = pFirst; pP; pP = pP->pNext)
+    {
+        const int rp = pP->iValue;
+        if (!validEntry(rp) || piNeighbours[rp] >= -1 || !decode(rp, faceP))
+            continue;
+        for (const KRHashElement* pQ = pP->pNext; pQ; pQ = pQ->pNext)
+        {
+            const int rq = pQ->iValue;
+            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq])
+                continue;
+            if (!decode(rq, faceQ))
+                continue;
+            if (faceP.iNumNodes == faceQ.iNumNodes &&
+                std::equal(faceP.aiNodes, faceP.aiNodes + faceP.iNumNodes, faceQ.aiNodes))
+            {
+                piNeighbours[rp] = faceQ.iElement;
+                piNeighbours[rq] = faceP.iElement;
+            }
+        }
+    }
+}
+
+void KRProcessHashBucketsFunctor::operator()(const zvl::FunctorRange<int>& range) const
+{
+    for (int iBucket = range.begin(); iBucket < range.end(); ++iBucket)
+        if (const KRHashElement* pFirst = m_hash.GetBucket(iBucket))
+            m_elements.ProcessBucket(pFirst);
+}
+
+void KRDataFEMElements::ComputeNeighbourInformation()
+{
+    zvl::Timer timer;
+    if (IsNeighbourInformationComputed())
+        return;
+    if (!HasVolumeElements())
+    {
+        m_bNoVolumeElements = true;
+        return;
+    }
+    m_paiNeighbours = new KRIntArray;
+    m_paiElementSurfaceStart = new KRIntArray;
+
+    // The per-element counts decide the numbering, so the total is taken
+    // from them (a forged polyhedron list can make the block's total differ).
+    const int iNumElements = GetNumElements();
+    long long iTotal = 0;
+    for (int e = 0; e < iNumElements; ++e)
+        iTotal += SurfaceCount(e, TypeAt(e));
+    if (iTotal <= 0)
+        return;
+    ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
+    const int iNumSurfaces = static_cast<int>(iTotal);
+
+    m_paiNeighbours->Alloc(iNumSurfaces, -1, true);
+    m_paiElementSurfaceStart->Alloc(iNumElements, -1, true);
+    int* piNeighbours = m_paiNeighbours->GetDataPtr();
+    int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+    int r = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const int iCount = SurfaceCount(e, TypeAt(e));
+        piSurfaceStart[e] = iCount > 0 ? r : -1;
+        for (int s = 0; s < iCount; ++s)
+            piNeighbours[r++] = -(e + 2);
+    }
+
+    const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
+    KRHash hash;
+    bool bElementNodesMatchTypes = true;
+    if (hash.Init(iNumSurfaces, iNumBuckets))
+    {
+        const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+        r = 0;
+        for (int e = 0; e < iNumElements; ++e)
+        {
+            const KRFEMElementType type = TypeAt(e);
+            const int iCount = SurfaceCount(e, type);
+            int iStart = 0;
+            int iNumElementNodes = 0;
+            if (iCount == 0 || !IsVolumeType(type))
+            {
+                r += iCount;
+                continue;
+            }
+            if (!ElementRange(e, &iStart, &iNumElementNodes))
+            {
+                bElementNodesMatchTypes = false;
+                r += iCount;
+                continue;
+            }
+            const int* piNodes = piConnectivity + iStart;
+            for (int s = 0; s < iCount; ++s, ++r)
+            {
+                const unsigned char* pubLocal = nullptr;
+                const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
+                if (iNumNodes <= 0)
+                {
+                    // Left out of the buckets, the surface keeps no neighbour.
+                    bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
+                    continue;
+                }
+                hash.Insert(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), r);
+            }
+        }
+        zvl::runFunctorRange(0, iNumBuckets, KRProcessHashBucketsFunctor(*this, hash));
+    }
+    for (int i = 0; i < iNumSurfaces; ++i)
+        if (piNeighbours[i] < 0)
+            piNeighbours[i] = -1;
+
+    zvl::Logger* pLogger = UnstructLogger();
+    if (pLogger && pLogger->isDebugEnabled())
+        pLogger->debug(zvl::String("ComputeNeighbourInformation(): time used: %2").arg(timer.elapsedTime()),
+                       ZVL_CODE_LOCATION);
+    // Reported last, so the information is complete whatever the action.
+    ZVL_ASSERT(bElementNodesMatchTypes);
+}
+
+bool KRDataFEMElements::GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
+                                     int* piNeighbourSurfaceIndex) const
+{
+    ZVL_ASSERT_RETURN(piNeighbourElementIndex, false);
+    ZVL_ASSERT_RETURN(iElementIndex >= 0, false);
+    ZVL_ASSERT_RETURN(iSurfaceIndex >= 0, false);
+    ZVL_ASSERT_RETURN(iElementIndex < GetNumElements(), false);
+    ZVL_ASSERT_RETURN(iSurfaceIndex < GetNumElementSurfaces(iElementIndex, GetElementType(iElementIndex)), false);
+    *piNeighbourElementIndex = -1;
+    if (piNeighbourSurfaceIndex)
+        *piNeighbourSurfaceIndex = -1;
+    if (m_bNoVolumeElements)
+        return true;
+    if (!m_paiNeighbours || !m_paiElementSurfaceStart)
+        return false;
+
+    const int iNumEntries = m_paiNeighbours->GetNumItems();
+    auto entry = [&](int e, int s) -> int {
+        if (e < 0 || e >= m_paiElementSurfaceStart->GetNumItems())
+            return -1;
+        const int iStart = m_paiElementSurfaceStart->Get(e);
+        const long long iPos = static_cast<long long>(iStart) + s;
+        return (iStart >= 0 && iPos < iNumEntries) ? m_paiNeighbours->Get(static_cast<int>(iPos)) : -1;
+    };
+    const int iNeighbour = entry(iElementIndex, iSurfaceIndex);
+    *piNeighbourElementIndex = iNeighbour;
+    if (!piNeighbourSurfaceIndex || iNeighbour < 0)
+        return true;
+    const int iNumSurfaces = SurfaceCount(iNeighbour, TypeAt(iNeighbour));
+    for (int i = 0; i < iNumSurfaces; ++i)
+    {
+        if (entry(iNeighbour, i) == iElementIndex)
+        {
+            *piNeighbourSurfaceIndex = i;
+            return true;
+        }
+    }
+    ZVL_FAIL_MSG("Unexpected loop termination");
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Visibility
+
+bool KRDataFEMElements::IsElementVisible(int iIndex, const unsigned char* pubFlags, unsigned char ubMask,
+                                         unsigned char ubValue) const
+{
+    ZVL_ASSERT_RETURN((iIndex >= 0) && (iIndex < GetNumElements()), false);
+    return !pubFlags || (pubFlags[iIndex] & ubMask) == ubValue;
+}
+
+bool KRDataFEMElements::IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags,
+                                         unsigned char ubMask, unsigned char ubValue) const
+{
+    if (m_bNoVolumeElements)
+        return true;
+    ZVL_ASSERT_RETURN(IsNeighbourInformationComputed(), true);
+    int iNeighbour = -1;
+    if (!GetNeighbour(iElementIndex, iSurfaceIndex, &iNeighbour) || iNeighbour < 0)
+        return true;
+    return !IsElementVisible(iNeighbour, pubFlags, ubMask, ubValue);
+}
+
+// ---------------------------------------------------------------------------
+// Face sets
+//
+// CreateIFS counts first and allocates the face set once, then fills it
+// without growth; both passes take the same elements and surfaces, and an
+// element whose node list is shorter than its type needs is left out of both.
+
+const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
+{
+    int iStart = 0;
+    int iNumNodes = 0;
+    if (!ElementRange(iIndex, &iStart, &iNumNodes) || !KRFEMIsValidElementType(type))
+        return nullptr;
+    if (type != KRFEM_POLYHEDRONS && iNumNodes < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumNodes)
+        return nullptr;
+    *piNumNodes = iNumNodes;
+    return m_aiElementNodes.GetDataPtr() + iStart;
+}
+
+bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                                         unsigned char ubValue) const
+{
+    if (m_bNoVolumeElements || !m_paiNeighbours || !m_paiElementSurfaceStart ||
+        iIndex >= m_paiElementSurfaceStart->GetNumItems())
+        return true;
+    const long long iPos = static_cast<long long>(m_paiElementSurfaceStart->GetDataPtr()[iIndex]) + iSurface;
+    if (iPos < 0 || iPos >= m_paiNeighbours->GetNumItems())
+        return true;
+    const int iNeighbour = m_paiNeighbours->GetDataPtr()[iPos];
+    if (iNeighbour < 0 || iNeighbour >= GetNumElements())
+        return true;
+    return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
+}
+
+void KRDataFEMElements::GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
+                                                  int* piNumConnects, bool bFirstOrder) const
+{
+    ZVL_ASSERT_RETURN(piNumPolys && piNumConnects, );
+    *piNumPolys = 0;
+    *piNumConnects = 0;
+    if (type != KRFEM_POLYHEDRONS)
+    {
+        KRFEMGetPolygonInfoFromElement(type, iSurf, piNumPolys, piNumConnects, bFirstOrder);
+        return;
+    }
+    ZVL_ASSERT_RETURN(iElementIndex >= 0 && static_cast<size_t>(iElementIndex) < m_elementPolyhedronIndexArray.size(), );
+    ZVL_ASSERT_RETURN(m_elementPolyhedronIndexArray[static_cast<size_t>(iElementIndex)] >= 0, );
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes = ElementRange(iElementIndex, &iStart, &iNumElementNodes)
+                                  ? SurfaceLocalNodes(iElementIndex, type, iSurf, false, iNumElementNodes, &pubLocal)
+                                  : -1;
+    if (iNumNodes < 3)
+        return;
+    *piNumPolys = iNumNodes - 2;
+    *piNumConnects = 3 * iNumNodes - 6;
+}
+
+bool KRDataFEMElements::CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices,
+                                             KRIFS* pIFS, int iSurf, bool bFirstOrder) const
+{
+    if (type != KRFEM_POLYHEDRONS)
+        return KRCreateIFSFromElement(type, piNodeIndices, pIFS, iElementIndex, iSurf, bFirstOrder);
+    ZVL_ASSERT_RETURN(piNodeIndices, false);
+    ZVL_ASSERT_RETURN(pIFS, false);
+    ZVL_ASSERT_RETURN(iSurf >= 0, false);
+    ZVL_ASSERT_RETURN(PolyhedronOf(iElementIndex) >= 0, false);
+    int iStart = 0;
+    int iNumElementNodes = 0;
+    const unsigned char* pubLocal = nullptr;
+    const int iNumNodes = ElementRange(iElementIndex, &iStart, &iNumElementNodes)
+                                  ? SurfaceLocalNodes(iElementIndex, type, iSurf, false, iNumElementNodes, &pubLocal)
+                                  : -1;
+    const unsigned char ubSurface = static_cast<unsigned char>(std::min(iSurf, 255));
+    for (int j = 0; j + 2 < iNumNodes; ++j)
+    {
+        const unsigned char aubTriangle[3] = {pubLocal[0], pubLocal[j + 1], pubLocal[j + 2]};
+        if (!pIFS->AddElementPolygon(piNodeIndices, aubTriangle, 3, iElementIndex, ubSurface))
+            return false;
+    }
+    return true;
+}
+
+bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask,
+                                  unsigned char ubValue, bool bVisibleSurfacesOnly, bool bFirstOrder)
+{
+    ZVL_ASSERT_RETURN(pIFS, false);
+    ComputeNeighbourInformation();
+    const int iNumElements = GetNumElements();
+    auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
+
+    // Counting pass.
+    long long iNumPolys = 0;
+    long long iNumConnects = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        if (!visible(e))
+            continue;
+        const KRFEMElementType type = TypeAt(e);
+        int iNumNodes = 0;
+        if (!CheckedElementNodes(e, type, &iNumNodes))
+            continue;
+        const int iNumSurfaces = SurfaceCount(e, type);
+        if (iNumSurfaces <= 0)
+        {
+            ZVL_ASSERT(type != KRFEM_POLYHEDRONS);
+            if (type == KRFEM_POLYHEDRONS)
+                continue;
+            iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
+            iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
+            continue;
+        }
+        for (int s = 0; s < iNumSurfaces; ++s)
+        {
+            if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
+                continue;
+            int iPolys = 0;
+            int iConnects = 0;
+            GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
+            iNumPolys += iPolys;
+            iNumConnects += iConnects;
+        }
+    }
+    if (iNumPolys <= 0 || iNumConnects <= 0)
+        return true;
+    ZVL_ASSERT_RETURN(iNumPolys < INT_MAX && iNumConnects < INT_MAX, false);
+    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, iNumElements, true, false,
+                        false))
+        return false;
+
+    // Filling pass.
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        bool bAdded = false;
+        const KRFEMElementType type = TypeAt(e);
+        int iNumNodes = 0;
+        const int* piNodes = visible(e) ? CheckedElementNodes(e, type, &iNumNodes) : nullptr;
+        if (piNodes)
+        {
+            const int iNumSurfaces = SurfaceCount(e, type);
+            if (iNumSurfaces <= 0 && type != KRFEM_POLYHEDRONS)
+            {
+                if (!CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder))
+                {
+                    pIFS->Free();
+                    return false;
+                }
+                bAdded = true;
+            }
+            for (int s = 0; s < iNumSurfaces; ++s)
+            {
+                if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
+                    continue;
+                if (!CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder))
+                {
+                    pIFS->Free();
+                    return false;
+                }
+                bAdded = true;
+            }
+        }
+        pIFS->SetSourceFlag(e, static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0)));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Elements around a node or an edge
+
+bool KRDataFEMElements::GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const
+{
+    ZVL_ASSERT_RETURN(paiElementIndices, false);
+    const int iNumElements = GetNumElements();
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        int iStart = 0;
+        int iNumNodes = 0;
+        if (!ElementRange(e, &iStart, &iNumNodes))
+            continue;
+        for (int k = 0; k < iNumNodes; ++k)
+            if (piConnectivity[iStart + k] == iNode)
+                paiElementIndices->AddGrow(e);
+    }
+    return true;
+}
+
+bool KRDataFEMElements::GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const
+{
+    ZVL_ASSERT_RETURN(paiElementIndices, false);
+    const int iNumElements = GetNumElements();
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        int iStart = 0;
+        int iNumNodes = 0;
+        if (!ElementRange(e, &iStart, &iNumNodes))
+            continue;
+        const int* piNodes = piConnectivity + iStart;
+        // Most elements hold neither node: skip them before walking faces.
+        if (std::find(piNodes, piNodes + iNumNodes, iNodeA) == piNodes + iNumNodes ||
+            std::find(piNodes, piNodes + iNumNodes, iNodeB) == piNodes + iNumNodes)
+            continue;
+        const KRFEMElementType type = TypeAt(e);
+        const int iNumSurfaces = SurfaceCount(e, type);
+        bool bFound = false;
+        for (int s = 0; s < iNumSurfaces && !bFound; ++s)
+        {
+            const unsigned char* pubLocal = nullptr;
+            const int iNumRing = SurfaceLocalNodes(e, type, s, true, iNumNodes, &pubLocal);
+            for (int i = 0; i < iNumRing && !bFound; ++i)
+            {
+                const int a = piNodes[pubLocal[i]];
+                const int b = piNodes[pubLocal[i + 1 < iNumRing ? i + 1 : 0]];
+                bFound = (a == iNodeA && b == iNodeB) || (a == iNodeB && b == iNodeA);
+            }
+        }
+        if (bFound)
+            paiElementIndices->AddGrow(e);
+    }
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// KRDataStateInfo: one state of a data source (a time step, frequency or load
+// case) or a state group, a node of the state tree that is not itself
+// loadable. Besides its models and their geometries a state lists, per result
+// kind, the results that exist in it; an absent list (null) means that every
+// result of the kind exists, which differs from a present, empty list (none).
+
+#include "KROIntArray.h"
+#include "KROString.h"
+#include "KROTemplateIDNameArray.h"
+
+class KRDatabaseMetaData;
+
+enum KRFEMReferenceType : int
+{
+    KRFEM_REFERENCE_TIME = 0,
+    KRFEM_REFERENCE_FREQUENCY = 1,
+    KRFEM_REFERENCE_LOAD_CASE = 2
+};
+
+class KRDataStateInfo
+{
+public:
+    KRDataStateInfo() = default;
+    // Copies never share a result list with the source.
+    KRDataStateInfo(const KRDataStateInfo& other);
+    KRDataStateInfo& operator=(const KRDataStateInfo& other);
+    ~KRDataStateInfo();
+
+    int GetID() const { return m_iID; }
+    void SetID(int iID) { m_iID = iID; }
+    // The group this state belongs to, -1 for none.
+    int GetParentID() const { return m_iParentID; }
+    void SetParentID(int iParentID) { m_iParentID = iParentID; }
+    bool GetGroup() const { return m_bGroup; }
+    void SetGroup(bool bGroup) { m_bGroup = bGroup; }
+    KRString GetName() const { return m_sName; }
+    void SetName(const KRString& sName) { m_sName = sName; }
+    double GetReferenceValue() const { return m_dReferenceValue; }
+    void SetReferenceValue(double dValue) { m_dReferenceValue = dValue; }
+    KRFEMReferenceType GetReferenceType() const { return m_eReferenceType; }
+    void SetReferenceType(KRFEMReferenceType eType) { m_eReferenceType = eType; }
+    // "Time", "Frequency" or "Load case"; the null string for another type.
+    KRString GetReferenceTypeAsString() const;
+    bool FindID(int iID) const { return m_iID == iID; }
+
+    // Parallel lists: the geometry at position i is that of the model at i.
+    const KRIntArray& GetModelIDs() const { return m_aiModelIDs; }
+    void SetModelIDs(const KRIntArray& aiIDs) { m_aiModelIDs = aiIDs; }
+    const KRIntArray& GetGeometryIDs() const { return m_aiGeometryIDs; }
+    void SetGeometryIDs(const KRIntArray& aiIDs) { m_aiGeometryIDs = aiIDs; }
+
+    // Per result kind: the list, or null when every result of the kind exists.
+    const KRIntArray* GetScalarResultIDs() const { return m_paiScalarResultIDs; }
+    const KRIntArray* GetVectorResultIDs() const { return m_paiVectorResultIDs; }
+    const KRIntArray* GetDisplacementResultIDs() const { return m_paiDisplacementResultIDs; }
+    const KRIntArray* GetTensorResultIDs() const { return m_paiTensorResultIDs; }
+    const KRIntArray* GetElementResultIDs() const { return m_paiElementResultIDs; }
+    const KRIntArray* GetVisibilityResultIDs() const { return m_paiVisibilityResultIDs; }
+    // A copy of the given list, or absent for null.
+    void SetScalarResultIDs(const KRIntArray* paiIDs) { SetList(m_paiScalarResultIDs, paiIDs); }
+    void SetVectorResultIDs(const KRIntArray* paiIDs) { SetList(m_paiVectorResultIDs, paiIDs); }
+    void SetDisplacementResultIDs(const KRIntArray* paiIDs) { SetList(m_paiDisplacementResultIDs, paiIDs); }
+    void SetTensorResultIDs(const KRIntArray* paiIDs) { SetList(m_paiTensorResultIDs, paiIDs); }
+    void SetElementResultIDs(const KRIntArray* paiIDs) { SetList(m_paiElementResultIDs, paiIDs); }
+    void SetVisibilityResultIDs(const KRIntArray* paiIDs) { SetList(m_paiVisibilityResultIDs, paiIDs); }
+    // The list becomes absent.
+    void ClearScalarResultIDs() { SetList(m_paiScalarResultIDs, nullptr); }
+    void ClearVectorResultIDs() { SetList(m_paiVectorResultIDs, nullptr); }
+    void ClearDisplacementResultIDs() { SetList(m_paiDisplacementResultIDs, nullptr); }
+    void ClearTensorResultIDs() { SetList(m_paiTensorResultIDs, nullptr); }
+    void ClearElementResultIDs() { SetList(m_paiElementResultIDs, nullptr); }
+    void ClearVisibilityResultIDs() { SetList(m_paiVisibilityResultIDs, nullptr); }
+    // Adds the id unless listed already; the list must be present.
+    void AddScalarResultID(int iID);
+    void AddVectorResultID(int iID);
+    void AddDisplacementResultID(int iID);
+    void AddTensorResultID(int iID);
+
+    // Sorts result ids of mixed kinds into the six lists by the result lists
+    // of the directory (every list becomes present); null makes all absent.
+    void SetResultIDs(const KRDatabaseMetaData* pDBMeta, const KRIntArray* paiIDs);
+
+private:
+    static void SetList(KRIntArray*& rpaiList, const KRIntArray* paiIDs);
+
+    int m_iID = -1;
+    int m_iParentID = -1;
+    bool m_bGroup = false;
+    KRString m_sName;
+    double m_dReferenceValue = 0.0;
+    KRFEMReferenceType m_eReferenceType = KRFEM_REFERENCE_TIME;
+    KRIntArray* m_paiScalarResultIDs = nullptr;
+    KRIntArray* m_paiVectorResultIDs = nullptr;
+    KRIntArray* m_paiDisplacementResultIDs = nullptr;
+    KRIntArray* m_paiTensorResultIDs = nullptr;
+    KRIntArray* m_paiElementResultIDs = nullptr;
+    KRIntArray* m_paiVisibilityResultIDs = nullptr;
+    KRIntArray m_aiModelIDs;
+    KRIntArray m_aiGeometryIDs;
+};
+
+class KRDataStateInfoINPArray : public KRTemplateINPArray_NRP<KRDataStateInfo*>
+{
+};
