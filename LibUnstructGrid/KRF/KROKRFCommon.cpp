@@ -5,8 +5,11 @@
 
 #include "KROKRFCommon.h"
 
+#include "KROElementExpansion.h"
 #include "KROFEMElement.h"
 #include "KROString.h"
+
+#include "zvlAssert.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -139,6 +142,31 @@ int KRFGetBinaryIDFromElementType(KRFEMElementType elementType)
     if (elementType < 0 || elementType >= iNumTypes)
         return KRF_BINARY_ID_UNKNOWN_ELEMENT;
     return s_aBinaryIDOfElementType[elementType];
+}
+
+namespace {
+
+bool IsCrossSectionNumber(int iValue)
+{
+    return (iValue >= KR_CROSSECTION_IORH && iValue <= KR_CROSSECTION_CONE) || iValue == KR_CROSSECTION_NONE;
+}
+
+} // namespace
+
+KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID)
+{
+    if (IsCrossSectionNumber(iBinaryID))
+        return static_cast<KRCrossectionType>(iBinaryID);
+    ZVL_FAIL_MSG("Unhandled cross section binary id");
+    return KR_CROSSECTION_NONE;
+}
+
+int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType)
+{
+    if (IsCrossSectionNumber(crossSectionType))
+        return crossSectionType;
+    ZVL_FAIL_MSG("Unhandled cross section type");
+    return KR_CROSSECTION_NONE;
 }
 
 int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps)

@@ -18,6 +18,7 @@
 
 class KRString;
 enum KRFEMElementType : int;
+enum KRCrossectionType : int;
 
 // The rows of the keyword table; the binary block type id is type + 1001.
 enum KRFBlockType : int
@@ -107,6 +108,12 @@ KRFBlockType KRFBinaryBlockTypeToKRFBlockType(int iBinaryID);
 // KRFEM_UNKNOWN_ELEMENT; types without an id of their own write 999.
 KRFEMElementType KRFGetElementTypeFromBinaryID(int iBinaryID);
 int KRFGetBinaryIDFromElementType(KRFEMElementType elementType);
+
+// Beam cross-section types keep their numbers in binary files: 0 to 8 and
+// -999 (none). Any other value is a failed assertion ("Unhandled cross section
+// binary id", "Unhandled cross section type") and gives none.
+KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID);
+int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType);
 
 // The index of the step that the state with the given index (counted from 0)
 // falls into. Ascending step numbers (repeats allowed) keep a step in force

@@ -1,7 +1,12 @@
 #include "KROKRFCommon.h"
 
+#include "KROElementExpansion.h"
 #include "KROFEMElement.h"
 #include "KROString.h"
+
+#include "../Foundation/EngineTestSupport.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +107,34 @@ TEST(KRFElementIDs, WriteColumn)
         const KRFEMElementType type = static_cast<KRFEMElementType>(t);
         EXPECT_EQ(type, KRFGetElementTypeFromBinaryID(KRFGetBinaryIDFromElementType(type))) << t;
     }
+}
+
+TEST(KRFCrossSectionIDs, KeepTheirNumbers)
+{
+    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, -999})
+    {
+        EXPECT_EQ(id, KRFGetCrossSectionTypeFromBinaryID(id));
+        EXPECT_EQ(id, KRFGetBinaryIDFromCrossSectionType(static_cast<KRCrossectionType>(id)));
+    }
+    EXPECT_EQ(KR_CROSSECTION_CONE, KRFGetCrossSectionTypeFromBinaryID(8));
+    EXPECT_EQ(KR_CROSSECTION_NONE, KRFGetCrossSectionTypeFromBinaryID(-999));
+}
+
+TEST(KRFCrossSectionIDs, OthersAreReportedAndReadAsNone)
+{
+    try
+    {
+        KRFGetCrossSectionTypeFromBinaryID(9);
+        ADD_FAILURE() << "no assertion";
+    }
+    catch (const std::logic_error& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Unhandled cross section binary id"));
+    }
+    krtest::ContinueOnAssert keepGoing;
+    for (int id : {9, -1, -998, INT_MIN, INT_MAX})
+        EXPECT_EQ(KR_CROSSECTION_NONE, KRFGetCrossSectionTypeFromBinaryID(id)) << id;
+    EXPECT_EQ(-999, KRFGetBinaryIDFromCrossSectionType(static_cast<KRCrossectionType>(12)));
 }
 
 TEST(KRFStepIndex, FindsTheStepAStateFallsInto)
