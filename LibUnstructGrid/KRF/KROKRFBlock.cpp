@@ -310,6 +310,42 @@ bool KRFBlock::SkipDataSection(int iDataSize)
     return true;
 }
 
+bool KRFBlock::SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+    {
+        int iNumDataLines = 0;
+        for (;;)
+        {
+            if (!m_pParser->ReadNextLine())
+                return false;
+            const KRString& sLine = m_pParser->GetCurrentLine();
+            if (sLine.IsEmpty())
+                break;
+            if (sLine[0] == L'*')
+            {
+                m_pParser->SetPendingLine();
+                break;
+            }
+            if (sLine[0] != L'%')
+                ++iNumDataLines;
+        }
+        if (piNumDataLines)
+            *piNumDataLines = iNumDataLines;
+        return true;
+    }
+    int iHeaderSize = 0;
+    int iDataSize = 0;
+    if (!m_pParser->ReadOneInt(&iHeaderSize) || !m_pParser->ReadOneInt(&iDataSize))
+        return false;
+    if (piHeaderSize)
+        *piHeaderSize = iHeaderSize;
+    if (iMinHeaderSize > 0 && !ValidateHeaderSize(iHeaderSize, iMinHeaderSize))
+        return false;
+    return m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8) && SkipDataSection(iDataSize);
+}
+
 bool KRFBlock::ValidateHeaderSize(int iHeaderSize, int iMinSize)
 {
     if (iHeaderSize >= iMinSize && iHeaderSize <= KRF_MAX_HEADER_SIZE)
@@ -460,55 +496,37 @@ bool KRFBlock::CheckParsedAndCount(int iNumItems, const char* pszCountMessage)
 
 namespace {
 
-// Integer items: [id] and iValuesPerItem values each.
-bool ReadIntItems(KRFParser& parser, int* piValues, int iValuesPerItem, int iNumItems, int* piIDs)
-{
-    const size_t uiStride = static_cast<size_t>(iValuesPerItem);
-    if (!parser.IsAsciiFile())
-    {
-        for (int i = 0; i < iNumItems; ++i)
-        {
-            if (piIDs && !parser.ReadOneInt(piIDs + i))
-                return false;
-            if (iValuesPerItem > 0 && !parser.ReadInts(piValues + i * uiStride, iValuesPerItem))
-                return false;
-        }
-        return true;
-    }
-    const KRString& sLine = parser.GetCurrentLine();
-    for (int i = 0; i < iNumItems; ++i)
-    {
-        if (!parser.ReadNextLine())
-            return false;
-        int* piItem = piValues ? piValues + i * uiStride : nullptr;
-        if (iValuesPerItem <= KRF_MAX_SCANNED_INTS)
-        {
-            LineScan scan(~sLine);
-            if (piIDs && !scan.Int(piIDs + i))
-                piIDs[i] = 0;
-            for (int j = 0; j < iValuesPerItem; ++j)
-            {
-                if (!scan.Int(piItem + j))
-                    piItem[j] = 0;
-            }
-        }
-        else
-        {
-            WordScan words(~sLine, sLine.Length());
-            if (piIDs)
-                piIDs[i] = words.NextInt(0);
-            for (int j = 0; j < iValuesPerItem; ++j)
-                piItem[j] = words.NextInt(0);
-        }
-    }
-    return true;
-}
+// How the item readers take numbers of each kind: the widest item read by one
+// formatted scan, one number of a formatted scan, one word, and a run of
+// binary words.
+template <class T>
+struct ItemNumbers;
 
-// Float items: [id] and iValuesPerItem values each; missing ids and values
-// take the given defaults.
-bool ReadFloatItems(KRFParser& parser, float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs,
-                    int iDefaultID, float fDefaultValue)
+template <>
+struct ItemNumbers<int>
 {
+    static const int MAX_SCANNED = KRF_MAX_SCANNED_INTS;
+    static bool Scan(LineScan& scan, int* piValue) { return scan.Int(piValue); }
+    static int Word(WordScan& words, int iDefault) { return words.NextInt(iDefault); }
+    static bool Binary(KRFParser& parser, int* piValues, int iNum) { return parser.ReadInts(piValues, iNum); }
+};
+
+template <>
+struct ItemNumbers<float>
+{
+    static const int MAX_SCANNED = KRF_MAX_SCANNED_FLOATS;
+    static bool Scan(LineScan& scan, float* pfValue) { return scan.Float(pfValue); }
+    static float Word(WordScan& words, float fDefault) { return words.NextFloat(fDefault); }
+    static bool Binary(KRFParser& parser, float* pfValues, int iNum) { return parser.ReadFloats(pfValues, iNum); }
+};
+
+// Items of [id] and iValuesPerItem numbers each; ids and numbers that a line
+// does not supply take the given defaults.
+template <class T>
+bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNumItems, int* piIDs, int iDefaultID,
+                     T defaultValue)
+{
+    using Numbers = ItemNumbers<T>;
     const size_t uiStride = static_cast<size_t>(iValuesPerItem);
     if (!parser.IsAsciiFile())
     {
@@ -516,7 +534,7 @@ bool ReadFloatItems(KRFParser& parser, float* pfValues, int iValuesPerItem, int 
         {
             if (piIDs && !parser.ReadOneInt(piIDs + i))
                 return false;
-            if (!parser.ReadFloats(pfValues + i * uiStride, iValuesPerItem))
+            if (!Numbers::Binary(parser, pValues ? pValues + i * uiStride : nullptr, iValuesPerItem))
                 return false;
         }
         return true;
@@ -526,16 +544,16 @@ bool ReadFloatItems(KRFParser& parser, float* pfValues, int iValuesPerItem, int 
     {
         if (!parser.ReadNextLine())
             return false;
-        float* pfItem = pfValues + i * uiStride;
-        if (iValuesPerItem <= KRF_MAX_SCANNED_FLOATS)
+        T* pItem = pValues ? pValues + i * uiStride : nullptr;
+        if (iValuesPerItem <= Numbers::MAX_SCANNED)
         {
             LineScan scan(~sLine);
             if (piIDs && !scan.Int(piIDs + i))
                 piIDs[i] = iDefaultID;
             for (int j = 0; j < iValuesPerItem; ++j)
             {
-                if (!scan.Float(pfItem + j))
-                    pfItem[j] = fDefaultValue;
+                if (!Numbers::Scan(scan, pItem + j))
+                    pItem[j] = defaultValue;
             }
         }
         else
@@ -544,7 +562,7 @@ bool ReadFloatItems(KRFParser& parser, float* pfValues, int iValuesPerItem, int 
             if (piIDs)
                 piIDs[i] = words.NextInt(iDefaultID);
             for (int j = 0; j < iValuesPerItem; ++j)
-                pfItem[j] = words.NextFloat(fDefaultValue);
+                pItem[j] = Numbers::Word(words, defaultValue);
         }
     }
     return true;
@@ -593,8 +611,8 @@ bool KRFBlock::ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems
         paiValues->SetNumItems(static_cast<int>(iTotal));
     if (paiValues->GetNumItems() < iTotal)
         return false;
-    return ReadIntItems(*m_pParser, paiValues->GetDataPtr(), iValuesPerItem, iNumItems,
-                        paiIDs ? paiIDs->GetDataPtr() : nullptr);
+    return ReadNumberItems(*m_pParser, paiValues->GetDataPtr(), iValuesPerItem, iNumItems,
+                           paiIDs ? paiIDs->GetDataPtr() : nullptr, 0, 0);
 }
 
 bool KRFBlock::ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* piIDs)
@@ -604,7 +622,7 @@ bool KRFBlock::ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* p
     if (iValuesPerItem < 0)
         return Error(KRString(MSG_NO_NODES), ZVL_CODE_LOCATION);
     ZVL_ASSERT_RETURN(piValues || iValuesPerItem == 0, false);
-    return ReadIntItems(*m_pParser, piValues, iValuesPerItem, iNumItems, piIDs);
+    return ReadNumberItems(*m_pParser, piValues, iValuesPerItem, iNumItems, piIDs, 0, 0);
 }
 
 bool KRFBlock::ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs)
@@ -617,8 +635,8 @@ bool KRFBlock::ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumIte
     ZVL_ASSERT_RETURN(static_cast<long long>(iValuesPerItem) * iNumItems <= pafValues->GetNumItems(), false);
     ZVL_ASSERT_RETURN(!paiIDs || paiIDs->GetNumItems() >= iNumItems, false);
     // An item whose line supplies no number is undefined, id -1.
-    return ReadFloatItems(*m_pParser, pafValues->GetDataPtr(), iValuesPerItem, iNumItems,
-                          paiIDs ? paiIDs->GetDataPtr() : nullptr, -1, FLT_MAX);
+    return ReadNumberItems(*m_pParser, pafValues->GetDataPtr(), iValuesPerItem, iNumItems,
+                           paiIDs ? paiIDs->GetDataPtr() : nullptr, -1, FLT_MAX);
 }
 
 bool KRFBlock::ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs)
@@ -628,7 +646,7 @@ bool KRFBlock::ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int*
         return false;
     if (iValuesPerItem <= 0)
         return Error(KRString(MSG_NO_NODES), ZVL_CODE_LOCATION);
-    return ReadFloatItems(*m_pParser, pfValues, iValuesPerItem, iNumItems, piIDs, 0, 0.0f);
+    return ReadNumberItems(*m_pParser, pfValues, iValuesPerItem, iNumItems, piIDs, 0, 0.0f);
 }
 
 bool KRFBlock::ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs)
@@ -646,29 +664,7 @@ bool KRFBlock::Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNu
     ZVL_ASSERT_RETURN(pData, false);
     if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
         return false;
-    KRFParser& parser = *m_pParser;
-    if (!parser.IsAsciiFile())
-    {
-        for (int i = 0; i < iNumItems; ++i)
-        {
-            if ((piMap && !parser.ReadOneInt(piMap + i)) || !parser.ReadOneVector(pData + i) ||
-                (pData2 && !parser.ReadOneVector(pData2 + i)))
-                return false;
-        }
-        return true;
-    }
-    const KRString& sLine = parser.GetCurrentLine();
-    for (int i = 0; i < iNumItems; ++i)
-    {
-        if (!parser.ReadNextLine())
-            return false;
-        LineScan scan(~sLine);
-        ScanID(scan, piMap, i);
-        ScanVector(scan, pData + i);
-        if (pData2)
-            ScanVector(scan, pData2 + i);
-    }
-    return true;
+    return ReadVectorItems(piMap, pData, pData2, nullptr, iNumItems);
 }
 
 bool KRFBlock::Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems)
@@ -677,13 +673,18 @@ bool KRFBlock::Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumIte
     ZVL_ASSERT_RETURN(pfData, false);
     if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
         return false;
+    return ReadVectorItems(piMap, pVec, nullptr, pfData, iNumItems);
+}
+
+bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems)
+{
     KRFParser& parser = *m_pParser;
     if (!parser.IsAsciiFile())
     {
         for (int i = 0; i < iNumItems; ++i)
         {
             if ((piMap && !parser.ReadOneInt(piMap + i)) || !parser.ReadOneVector(pVec + i) ||
-                !parser.ReadOneFloat(pfData + i))
+                (pVec2 && !parser.ReadOneVector(pVec2 + i)) || (pfData && !parser.ReadOneFloat(pfData + i)))
                 return false;
         }
         return true;
@@ -696,7 +697,9 @@ bool KRFBlock::Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumIte
         LineScan scan(~sLine);
         ScanID(scan, piMap, i);
         ScanVector(scan, pVec + i);
-        if (!scan.Float(pfData + i))
+        if (pVec2)
+            ScanVector(scan, pVec2 + i);
+        if (pfData && !scan.Float(pfData + i))
             pfData[i] = 0.0f;
     }
     return true;

@@ -74,6 +74,12 @@ protected:
     bool SkipHeader();
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
+    // The first pass over a block's extent without looking at its contents:
+    // in an ASCII file every line up to the next keyword line (handed back)
+    // or the end of the file, counting the lines that are no option lines;
+    // in a binary file the header record by its own size (tested against the
+    // minimum when one above 0 is given) and the data section behind it.
+    bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
     bool WriteHeader();
     bool WriteEOB();
 
@@ -127,5 +133,6 @@ protected:
 
 private:
     bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
+    bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
     bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
 };

@@ -315,16 +315,12 @@ bool KRFParser::ReadFileInfo()
     return SkipForward(static_cast<long long>(iInfoSize) - 4);
 }
 
-bool KRFParser::SkipHeader()
+// Words of a file header read without a check, then, when the file has an
+// info record, its size word and the record.
+bool KRFParser::SkipWordsAndInfo(int iNumWords)
 {
-    if (GotoFilePos(0) != 0)
-        return false;
-    m_iLineNumber = 0;
-    if (!m_bBinary)
-        return ReadNextLine();
-
     int iWord = 0;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < iNumWords; ++i)
     {
         if (!ReadOneInt(&iWord))
             return false;
@@ -335,21 +331,24 @@ bool KRFParser::SkipHeader()
     return ReadOneInt(&iInfoSize) && SkipForward(iInfoSize);
 }
 
+bool KRFParser::SkipHeader()
+{
+    if (GotoFilePos(0) != 0)
+        return false;
+    m_iLineNumber = 0;
+    if (!m_bBinary)
+        return ReadNextLine();
+    // The three magic words and the version.
+    return SkipWordsAndInfo(4);
+}
+
 bool KRFParser::SkipMidFileHeader(int iFirstWord)
 {
     if (iFirstWord != KRF_BINARY_MAGIC_1)
         return false;
-    // The other two magic words and the appended file's version.
-    int iWord = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (!ReadOneInt(&iWord))
-            return false;
-    }
-    if (m_iFileVersion < 2)
-        return true;
-    int iInfoSize = 0;
-    return ReadOneInt(&iInfoSize) && SkipForward(iInfoSize);
+    // The other two magic words and the appended file's version; whether an
+    // info record follows goes by the first file's version.
+    return SkipWordsAndInfo(3);
 }
 
 bool KRFParser::IsEndOfBlock(int iValue) const

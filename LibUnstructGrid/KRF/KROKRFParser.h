@@ -146,7 +146,12 @@ protected:
 
 private:
     bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
+    // Whether the active section holds iNumBytes more bytes; logs the error
+    // when not.
+    bool SectionHolds(long long iNumBytes, const char* pszError) const;
     bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
+    bool ReadWords(void* pValues, int iNumValues, const char* pszError);
+    bool SkipWordsAndInfo(int iNumWords);
     bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
     bool ReadPhysicalLine(bool* pbEndOfFile);
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);

@@ -73,17 +73,22 @@ long long KRFParser::GetRemainingInputSize() const
 // ---------------------------------------------------------------------------
 // Read primitives
 
+bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError) const
+{
+    if (m_iDataBlockPos + iNumBytes <= m_aubDataBlock.GetNumItems())
+        return true;
+    LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+    return false;
+}
+
 bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
 {
     if (iNumBytes < 0)
         return false;
     if (m_bInDataBlock)
     {
-        if (static_cast<long long>(m_iDataBlockPos) + iNumBytes > m_aubDataBlock.GetNumItems())
-        {
-            LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+        if (!SectionHolds(iNumBytes, pszError))
             return false;
-        }
         if (iNumBytes > 0)
             std::memcpy(pData, m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, static_cast<size_t>(iNumBytes));
         m_iDataBlockPos += iNumBytes;
@@ -160,26 +165,25 @@ bool KRFParser::ReadOneVector(KRVector* pVec)
     return true;
 }
 
-bool KRFParser::ReadInts(int* piValues, int iNumValues)
+bool KRFParser::ReadWords(void* pValues, int iNumValues, const char* pszError)
 {
-    ZVL_ASSERT_RETURN(piValues || iNumValues == 0, false);
-    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(piValues, 4 * iNumValues, MSG_READ_INT))
+    ZVL_ASSERT_RETURN(pValues || iNumValues == 0, false);
+    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(pValues, 4 * iNumValues, pszError))
         return false;
     if (m_bSwapBytes)
-        KRByteSwap(reinterpret_cast<unsigned char*>(piValues), 4, static_cast<unsigned int>(iNumValues));
+        KRByteSwap(static_cast<unsigned char*>(pValues), 4, static_cast<unsigned int>(iNumValues));
     AddToReadCount(4 * iNumValues);
     return true;
 }
 
+bool KRFParser::ReadInts(int* piValues, int iNumValues)
+{
+    return ReadWords(piValues, iNumValues, MSG_READ_INT);
+}
+
 bool KRFParser::ReadFloats(float* pfValues, int iNumValues)
 {
-    ZVL_ASSERT_RETURN(pfValues || iNumValues == 0, false);
-    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(pfValues, 4 * iNumValues, MSG_READ_FLOAT))
-        return false;
-    if (m_bSwapBytes)
-        KRByteSwap(reinterpret_cast<unsigned char*>(pfValues), 4, static_cast<unsigned int>(iNumValues));
-    AddToReadCount(4 * iNumValues);
-    return true;
+    return ReadWords(pfValues, iNumValues, MSG_READ_FLOAT);
 }
 
 bool KRFParser::ReadC80(char* pszText)
@@ -241,11 +245,8 @@ bool KRFParser::SkipForward(long long iNumBytes)
         return true;
     if (m_bInDataBlock)
     {
-        if (m_iDataBlockPos + iNumBytes > m_aubDataBlock.GetNumItems())
-        {
-            LogError(zvl::String("Position beyond the end of the data section"), ZVL_CODE_LOCATION);
+        if (!SectionHolds(iNumBytes, "Position beyond the end of the data section"))
             return false;
-        }
         m_iDataBlockPos += static_cast<int>(iNumBytes);
         return true;
     }
@@ -531,11 +532,8 @@ bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
     if (m_bInDataBlock)
     {
         // A section never grows beyond the size announced for it.
-        if (static_cast<long long>(m_iDataBlockPos) + iNumBytes > m_aubDataBlock.GetNumItems())
-        {
-            LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+        if (!SectionHolds(iNumBytes, pszError))
             return false;
-        }
         if (iNumBytes > 0)
             std::memcpy(m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, pData, static_cast<size_t>(iNumBytes));
         m_iDataBlockPos += iNumBytes;

@@ -15,30 +15,9 @@ KRFUnknownBlock::KRFUnknownBlock(KRFParser* pParser, int iBlockID, KRFBlockType 
 
 bool KRFUnknownBlock::ParseBlock()
 {
-    if (!SetBlockStart())
-        return false;
-    if (m_pParser->IsAsciiFile())
-    {
-        // Every line up to the next keyword line belongs to the block.
-        for (;;)
-        {
-            if (!m_pParser->ReadNextLine())
-                return false;
-            const KRString& sLine = m_pParser->GetCurrentLine();
-            if (sLine.IsEmpty())
-                break;
-            if (sLine[0] == L'*')
-            {
-                m_pParser->SetPendingLine();
-                break;
-            }
-        }
-        m_bParsed = true;
-        return true;
-    }
-    int iDataSize = 0;
-    if (!m_pParser->ReadOneInt(&m_iHeaderSize) || !m_pParser->ReadOneInt(&iDataSize) ||
-        !m_pParser->SkipForward(static_cast<long long>(m_iHeaderSize) - 8) || !SkipDataSection(iDataSize))
+    // Nothing is interpreted: the block is only passed over, and its own
+    // size is not compared with any minimum.
+    if (!SetBlockStart() || !SkipBlockContents(0, nullptr, &m_iHeaderSize))
         return false;
     m_bParsed = true;
     return true;

@@ -48,37 +48,7 @@ public:
 
     bool ParseBlock() override
     {
-        if (!SetBlockStart())
-            return false;
-        if (m_pParser->IsAsciiFile())
-        {
-            for (;;)
-            {
-                if (!m_pParser->ReadNextLine())
-                    return false;
-                const KRString& sLine = m_pParser->GetCurrentLine();
-                if (sLine.IsEmpty())
-                    break;
-                if (sLine[0] == L'*')
-                {
-                    m_pParser->SetPendingLine();
-                    break;
-                }
-                if (sLine[0] != L'%')
-                    ++m_iNumLines;
-                KRString sCopy(sLine);
-                m_iListCount = std::max(m_iListCount, GetNumCommaSeparatedValues(sCopy));
-                GetString(sCopy);
-                GetID(sCopy);
-            }
-            m_bParsed = true;
-            return true;
-        }
-        int iHeaderSize = 0;
-        int iDataSize = 0;
-        if (!m_pParser->ReadOneInt(&iHeaderSize) || !m_pParser->ReadOneInt(&iDataSize) ||
-            !ValidateHeaderSize(iHeaderSize, 8) || !m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8) ||
-            !SkipDataSection(iDataSize))
+        if (!SetBlockStart() || !SkipBlockContents(8, &m_iNumLines, nullptr))
             return false;
         m_bParsed = true;
         return true;
@@ -102,6 +72,10 @@ private:
     {
         if (!SkipHeader())
             return false;
+        KRString sFirstLine(m_pParser->GetCurrentLine());
+        GetString(sFirstLine);
+        GetID(sFirstLine);
+        const int iListCount = GetNumCommaSeparatedValues(sFirstLine);
         const int iSelector = (m_iBlockID & 0x7fffffff) % 6;
         const int iNumItems = std::min(m_iNumLines, MAX_ITEMS);
         if (iNumItems <= 0)
@@ -138,11 +112,11 @@ private:
         }
         case 4:
         {
-            if (m_iListCount > MAX_ITEMS)
+            if (iListCount > MAX_ITEMS)
                 return false;
             KRIntArray aiValues;
-            aiValues.Alloc(std::max(1, m_iListCount), -1, true);
-            return ReadCommaSeparatedData(aiValues.GetDataPtr(), m_iListCount);
+            aiValues.Alloc(std::max(1, iListCount), -1, true);
+            return ReadCommaSeparatedData(aiValues.GetDataPtr(), iListCount);
         }
         default:
         {
@@ -321,7 +295,6 @@ private:
     }
 
     int m_iNumLines = 0;
-    int m_iListCount = 0;
 };
 
 std::string MemoryFilePath(const uint8_t* pData, size_t uiSize)

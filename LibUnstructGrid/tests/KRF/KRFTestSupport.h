@@ -187,33 +187,7 @@ public:
 
     bool ParseBlock() override
     {
-        if (!SetBlockStart())
-            return false;
-        if (m_pParser->IsAsciiFile())
-        {
-            for (;;)
-            {
-                if (!m_pParser->ReadNextLine())
-                    return false;
-                const KRString& sLine = m_pParser->GetCurrentLine();
-                if (sLine.IsEmpty())
-                    break;
-                if (sLine[0] == L'*')
-                {
-                    m_pParser->SetPendingLine();
-                    break;
-                }
-                if (sLine[0] != L'%')
-                    ++m_iNumLines;
-            }
-            m_bParsed = true;
-            return true;
-        }
-        int iHeaderSize = 0;
-        int iDataSize = 0;
-        if (!m_pParser->ReadOneInt(&iHeaderSize) || !m_pParser->ReadOneInt(&iDataSize) ||
-            !ValidateHeaderSize(iHeaderSize, 8) || !m_pParser->SeekForward(iHeaderSize - 8) ||
-            !SkipDataSection(iDataSize))
+        if (!SetBlockStart() || !SkipBlockContents(8, &m_iNumLines, nullptr))
             return false;
         m_bParsed = true;
         return true;
@@ -234,6 +208,7 @@ public:
     using KRFBlock::ReadCommaSeparatedData;
     using KRFBlock::ReadData;
     using KRFBlock::ReadRecord;
+    using KRFBlock::SkipBlockContents;
     using KRFBlock::SkipDataSection;
     using KRFBlock::SkipHeader;
     using KRFBlock::ValidateHeaderSize;
