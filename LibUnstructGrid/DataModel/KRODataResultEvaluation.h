@@ -19,6 +19,8 @@
 #include "KROFEMElement.h"
 #include "KROVector.h"
 
+#include <vector>
+
 namespace krresult {
 
 template <class T>
@@ -177,6 +179,22 @@ void FinishNodeAverages(T* pSums, const int* piCounts, int iNumNodes)
 {
     for (int n = 0; n < iNumNodes; ++n)
         pSums[n] = piCounts[n] > 0 ? pSums[n] / static_cast<double>(piCounts[n]) : ValueTraits<T>::Undefined();
+}
+
+// A new array (the caller owns it) of one average per node: the counts are
+// the only scratch, and the sums are made in place.
+template <class TArray, class T>
+TArray* NewNodeAverages(const KRDataFEMElements& block, KRFEMResultMappingType mapping, const T* pValues,
+                        int iNumValues, int iNumNodes)
+{
+    TArray* paAverages = new TArray;
+    paAverages->Alloc(iNumNodes, -1, true);
+    paAverages->SetAllItemsZero();
+    std::vector<int> aiCounts(static_cast<size_t>(iNumNodes), 0);
+    T* pSums = paAverages->GetDataPtr();
+    AccumulateNodeContributions(block, mapping, pValues, iNumValues, iNumNodes, pSums, aiCounts.data());
+    FinishNodeAverages(pSums, aiCounts.data(), iNumNodes);
+    return paAverages;
 }
 
 // The value of one element from values of any mapping: its own value

@@ -9,7 +9,6 @@
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 
-#include <vector>
 
 namespace {
 
@@ -219,15 +218,8 @@ void KRDataPartScalarResult::ComputeNodeAverage(const KRDataFEMPart* pDataPart)
     if (iNumNodes <= 0 || GetNumResults() == 0 || mapping == KRFEM_RESMAPPING_NODES || !pElements)
         return;
 
-    // The averages are summed in place; the counts are the only scratch.
-    m_pafNodeAverageData = new KRRealArray;
-    m_pafNodeAverageData->Alloc(iNumNodes, -1, true);
-    m_pafNodeAverageData->SetAllItemsZero();
-    std::vector<int> aiCounts(static_cast<size_t>(iNumNodes), 0);
-    double* pfSums = m_pafNodeAverageData->GetDataPtr();
-    krresult::AccumulateNodeContributions(*pElements, mapping, m_pafData->GetDataPtr(), GetNumResults(), iNumNodes,
-                                          pfSums, aiCounts.data());
-    krresult::FinishNodeAverages(pfSums, aiCounts.data(), iNumNodes);
+    m_pafNodeAverageData = krresult::NewNodeAverages<KRRealArray>(*pElements, mapping, m_pafData->GetDataPtr(),
+                                                                  GetNumResults(), iNumNodes);
     RecomputeNodeAverageMinMax();
 }
 

@@ -8,7 +8,6 @@
 #include "zvlAssert.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -187,14 +186,8 @@ bool KRDataPartVectorResult::ComputeNodeAverage(const KRDataFEMPart* pDataPart)
     if (iNumNodes <= 0 || mapping == KRFEM_RESMAPPING_NODES || !pElements)
         return true;
 
-    m_paNodeAverageData = new KRVectorArray;
-    m_paNodeAverageData->Alloc(iNumNodes, -1, true);
-    m_paNodeAverageData->SetAllItemsZero();
-    std::vector<int> aiCounts(static_cast<size_t>(iNumNodes), 0);
-    KRVector* pSums = m_paNodeAverageData->GetDataPtr();
-    krresult::AccumulateNodeContributions(*pElements, mapping, m_paData->GetDataPtr(), GetNumVectors(), iNumNodes,
-                                          pSums, aiCounts.data());
-    krresult::FinishNodeAverages(pSums, aiCounts.data(), iNumNodes);
+    m_paNodeAverageData = krresult::NewNodeAverages<KRVectorArray>(*pElements, mapping, m_paData->GetDataPtr(),
+                                                                   GetNumVectors(), iNumNodes);
     RecomputeNodeAverageMinMax();
     return true;
 }

@@ -5,6 +5,7 @@
 // element surface (six million values). Each iteration computes the averages
 // anew (the previous ones are dropped first).
 
+#include "BenchHexGrid.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
 #include "KRODataScalarResult.h"
@@ -19,23 +20,7 @@ constexpr int kCells = 100;
 
 KRDataFEMPart* MakeGridPart()
 {
-    const int n = kCells * kCells * kCells;
-    auto node = [](int i, int j, int k) { return i + (kCells + 1) * (j + (kCells + 1) * k); };
-    KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
-    pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-    int e = 0;
-    for (int k = 0; k < kCells; ++k)
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i, ++e)
-            {
-                const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
-                                       node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
-                                       node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
-                pBlock->SetElementStart(e, 8 * e);
-                pBlock->SetElementNodes(e, 8, aiCell);
-            }
-    pBlock->SetNumElements(n);
+    KRDataFEMElements* pBlock = krbench::MakeHexGridBlock(kCells);
     KRNodes* pNodes = new KRNodes(false, false);
     pNodes->SetNumNodes((kCells + 1) * (kCells + 1) * (kCells + 1));
     KRDataFEMPart* pPart = new KRDataFEMPart;
