@@ -21,6 +21,8 @@
 namespace {
 
 using krtest::ExpectAssert;
+using krtest::ExpectEmpty;
+using krtest::ExpectRecord;
 using ScalarRef = zvl::ref<KRDataPartScalarResult>;
 
 constexpr double U = DBL_MAX;
@@ -46,19 +48,6 @@ std::vector<double> Items(const KRRealArray* pafValues)
     for (int i = 0; pafValues && i < pafValues->GetNumItems(); ++i)
         values.push_back(pafValues->Get(i));
     return values;
-}
-
-void ExpectRecord(const KRRealMinMax& minMax, double fMin, int iMinIdx, double fMax, int iMaxIdx)
-{
-    EXPECT_EQ(minMax.min, fMin);
-    EXPECT_EQ(minMax.iMinIdx, iMinIdx);
-    EXPECT_EQ(minMax.max, fMax);
-    EXPECT_EQ(minMax.iMaxIdx, iMaxIdx);
-}
-
-void ExpectEmpty(const KRRealMinMax& minMax)
-{
-    ExpectRecord(minMax, 1e300, -1, -1e300, -1);
 }
 
 TEST(KRDataPartScalarResult, NewResultIsEmptyWithUnknownMapping)

@@ -19,6 +19,8 @@
 namespace {
 
 using krtest::ExpectAssert;
+using krtest::ExpectEmpty;
+using krtest::ExpectRecord;
 using VectorRef = zvl::ref<KRDataPartVectorResult>;
 
 const KRVector U = KR_UNDEFINED_VECTOR;
@@ -39,19 +41,6 @@ std::vector<KRVector> Items(const KRVectorArray* paVectors)
     for (int i = 0; paVectors && i < paVectors->GetNumItems(); ++i)
         vectors.push_back(paVectors->Get(i));
     return vectors;
-}
-
-void ExpectRecord(const KRRealMinMax& minMax, double fMin, int iMinIdx, double fMax, int iMaxIdx)
-{
-    EXPECT_DOUBLE_EQ(minMax.min, fMin);
-    EXPECT_EQ(minMax.iMinIdx, iMinIdx);
-    EXPECT_DOUBLE_EQ(minMax.max, fMax);
-    EXPECT_EQ(minMax.iMaxIdx, iMaxIdx);
-}
-
-void ExpectEmpty(const KRRealMinMax& minMax)
-{
-    ExpectRecord(minMax, 1e300, -1, -1e300, -1);
 }
 
 TEST(KRDataPartVectorResult, NewResultIsEmptyAndNodeMapped)

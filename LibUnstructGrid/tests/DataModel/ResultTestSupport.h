@@ -1,21 +1,38 @@
 #pragma once
 
-// Fixtures of the result tests: a part of two hexahedra sharing a face, the
+// Fixtures of the result tests: min/max checks, a part of two hexahedra sharing a face, the
 // brute-force node averages that the results must reproduce, and a
 // polyhedron with one face of the largest node count a face can have.
 
 #include "KRODataFEMElements.h"
 #include "KROFEMElement.h"
 #include "KROFEMResultTypes.h"
+#include "KRORange.h"
 #include "zvlRef.h"
 
 #include "PartTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cfloat>
 #include <numeric>
 #include <vector>
 
 namespace krtest {
+
+// A min/max record: bounds and the indices that supplied them.
+inline void ExpectRecord(const KRRealMinMax& minMax, double fMin, int iMinIdx, double fMax, int iMaxIdx)
+{
+    EXPECT_DOUBLE_EQ(minMax.min, fMin);
+    EXPECT_EQ(minMax.iMinIdx, iMinIdx);
+    EXPECT_DOUBLE_EQ(minMax.max, fMax);
+    EXPECT_EQ(minMax.iMaxIdx, iMaxIdx);
+}
+
+inline void ExpectEmpty(const KRRealMinMax& minMax)
+{
+    ExpectRecord(minMax, 1e300, -1, -1e300, -1);
+}
 
 // Two unit hexahedra side by side (grid 2 x 1 x 1, 12 nodes) over 13 nodes:
 // node 12 belongs to no element.
