@@ -340,6 +340,10 @@ private:
     // box, then exact test, as the whole-block point location does it.
     bool TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,
                     double fTolerance) const;
+    // Point location by visiting every element once for the points listed
+    // (entries -1 in piResult).
+    void ScanForPoints(const KRVector* pPoints, const std::vector<int>& indices, const KRVector* pPositions,
+                       int iNumPositions, int* piResult) const;
 
 private:
     // Creates a per-element array (allocated to the allocated element count,

@@ -9,15 +9,23 @@
 //
 // Many points (FindElementsFromPoints): the rule is "the lowest element index
 // whose box widened by 1e-12 holds the point and whose inside test passes".
-// A few points are run against every element; beyond that a search tree
-// over the element boxes gives each point its candidates, which are tested
-// with the very same box and inside test, keeping the lowest index that
-// passes. The tree is queried with a tolerance slightly larger than 1e-12:
-// its boxes are centre and half-extent, rebuilt from each other in floating
-// point, and may lie a few rounding steps inside the exact element boxes;
-// the extra margin (bounded by the number of box unions times the rounding
-// of the largest coordinate) only adds candidates, never answers, so the
-// result is the plain scan's to the bit.
+// Up to a few hundred points every element is visited once for all of them
+// (one box test against the points' box passes over the elements away from
+// them). Beyond that a search tree over the element boxes gives each point
+// its candidates, which are tested with the very same box and inside test,
+// keeping the lowest index that passes. Three things keep that path exact
+// and fast:
+// - The tree is queried with a tolerance slightly larger than 1e-12: its
+//   boxes are centre and half-extent, rebuilt from each other in floating
+//   point, and may lie a few rounding steps inside the exact element boxes;
+//   the margin (bounded by the number of box unions times the rounding of
+//   the largest coordinate) only adds candidates, never answers.
+// - A point has some fifty candidates (a few groups of up to 32 elements):
+//   a contiguous single-precision box per element, rounded outward, rejects
+//   most of them without touching connectivity or nodes.
+// - Points are visited along a Morton curve, so neighbouring queries find
+//   the same tree nodes, boxes and elements in cache whatever the order the
+//   caller gave. The result is the plain scan's to the bit.
 //
 // Blocks come from files: every element's node list is checked against the
 // node count before a position is read. Whole-block loops skip elements that
@@ -38,6 +46,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,7 +60,7 @@ constexpr int kMaxFaceTriangleIndices = 3 * kMaxFaceNodes;
 
 // Up to this many points the whole-block scan is cheaper than building a
 // search tree over the elements.
-constexpr int kMaxScanPoints = 64;
+constexpr int kMaxScanPoints = 512;
 
 // The tolerance of the bulk point location.
 constexpr double kBulkTolerance = 1e-12;
@@ -58,6 +68,13 @@ constexpr double kBulkTolerance = 1e-12;
 bool IsVolumeType(KRFEMElementType type)
 {
     return KRFEMIsValidElementType(type) && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;
+}
+
+// A point with a NaN or infinite coordinate lies in no box and no element
+// (box tests written as "not outside" would let NaN through).
+bool IsFinite(const KRVector& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
 void AddNodes(KRBox* pBox, const KRVector* pPositions, const int* piNodes, int iNumNodes)
@@ -260,7 +277,7 @@ bool KRDataFEMElements::CheckPointInsideElementBox(const KRVector& point, const 
     *piSurfaceIndex = -1;
     ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), false);
     const int iNumSurfaces = SurfaceCount(iElementIndex, type);
-    if (iNumSurfaces < 1)
+    if (iNumSurfaces < 1 || !IsFinite(point))
         return false;
 
     double fMaxDist = -KR_BOX_RESET_VALUE;
@@ -381,6 +398,98 @@ bool KRDataFEMElements::FindElementFromPoint(const KRVector& point, const KRNode
 
 namespace {
 
+// A box in single precision rounded outward: holds the double box it was
+// made from, so a point it rejects the double box rejects too. Empty boxes
+// (min above max) hold nothing.
+struct OuterFloatBox
+{
+    float afMin[3];
+    float afMax[3];
+
+    void SetEmpty()
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            afMin[a] = FLT_MAX;
+            afMax[a] = -FLT_MAX;
+        }
+    }
+    void Set(const KRBox& box)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            afMin[a] = Below(box.m_min[a]);
+            afMax[a] = Above(box.m_max[a]);
+        }
+    }
+    // The test of KRBox::PointInBox, on the wider box.
+    bool Holds(const KRVector& point, double fTolerance) const
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            if (static_cast<double>(afMin[a]) > point[a] + fTolerance ||
+                static_cast<double>(afMax[a]) < point[a] - fTolerance)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static float Below(double v)
+    {
+        if (!(v > -FLT_MAX))
+            return -FLT_MAX;
+        float f = v < FLT_MAX ? static_cast<float>(v) : FLT_MAX;
+        return static_cast<double>(f) > v ? std::nextafter(f, -FLT_MAX) : f;
+    }
+    static float Above(double v)
+    {
+        if (!(v < FLT_MAX))
+            return FLT_MAX;
+        float f = v > -FLT_MAX ? static_cast<float>(v) : -FLT_MAX;
+        return static_cast<double>(f) < v ? std::nextafter(f, FLT_MAX) : f;
+    }
+};
+
+// Spreads the low 21 bits of v to every third bit.
+inline std::uint64_t SpreadBits(std::uint64_t v)
+{
+    v &= 0x1FFFFF;
+    v = (v | v << 32) & 0x1F00000000FFFFull;
+    v = (v | v << 16) & 0x1F0000FF0000FFull;
+    v = (v | v << 8) & 0x100F00F00F00F00Full;
+    v = (v | v << 4) & 0x10C30C30C30C30C3ull;
+    v = (v | v << 2) & 0x1249249249249249ull;
+    return v;
+}
+
+// Orders the point indices along the Morton curve over the box.
+void SortAlongMortonCurve(const KRVector* pPoints, const KRBox& box, std::vector<int>* pIndices)
+{
+    const double fCells = static_cast<double>(1 << 21);
+    double afScale[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        const double fExtent = box.m_max[a] - box.m_min[a];
+        afScale[a] = fExtent > 0.0 ? (fCells - 1.0) / fExtent : 0.0;
+    }
+    std::vector<std::pair<std::uint64_t, int>> keyed;
+    keyed.reserve(pIndices->size());
+    for (int i : *pIndices)
+    {
+        std::uint64_t uiKey = 0;
+        for (int a = 0; a < 3; ++a)
+        {
+            const double q = (pPoints[i][a] - box.m_min[a]) * afScale[a];
+            uiKey |= SpreadBits(static_cast<std::uint64_t>(q > 0.0 ? std::min(q, fCells - 1.0) : 0.0)) << a;
+        }
+        keyed.emplace_back(uiKey, i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t k = 0; k < keyed.size(); ++k)
+        (*pIndices)[k] = keyed[k].second;
+}
+
 // Candidates of one point from the tree: the lowest element index that takes
 // the point. Group indices ascend, so a group is left at the first index
 // that takes the point or reaches the best found so far.
@@ -415,6 +524,44 @@ int LowestTakingElement(const KRAABBTreeNodeLeafConstPtrArray& aCandidates, Take
 }
 
 } // namespace
+
+void KRDataFEMElements::ScanForPoints(const KRVector* pPoints, const std::vector<int>& indices,
+                                      const KRVector* pPositions, int iNumPositions, int* piResult) const
+{
+    // Elements away from every point are passed over by one box test.
+    KRBox pointBox;
+    pointBox.Reset();
+    for (int i : indices)
+        pointBox.Add(pPoints[i]);
+    pointBox.Expand(kBulkTolerance);
+    int iNumPending = static_cast<int>(indices.size());
+    for (int e = 0; e < GetNumElements() && iNumPending > 0; ++e)
+    {
+        const KRFEMElementType type = TypeAt(e);
+        if (!IsVolumeType(type))
+            continue;
+        int iNumNodes = 0;
+        const int* piNodes = NodesWithin(e, iNumPositions, &iNumNodes);
+        if (!piNodes || iNumNodes <= 2)
+            continue;
+        KRBox box;
+        box.Reset();
+        AddNodes(&box, pPositions, piNodes, iNumNodes);
+        if (!box.BoxIntersect(pointBox))
+            continue;
+        for (int i : indices)
+        {
+            int iSurface = -1;
+            if (piResult[i] == -1 && box.PointInBox(pPoints[i], kBulkTolerance) &&
+                CheckPointInsideElementBox(pPoints[i], pPositions, piNodes, iNumNodes, type, e, &iSurface,
+                                           kBulkTolerance, nullptr))
+            {
+                piResult[i] = e;
+                --iNumPending;
+            }
+        }
+    }
+}
 
 void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, const KRMatrix4* pMatrix,
                                                const KRNodes* pNodes, KRIntArray* paiElementIndices) const
@@ -452,7 +599,7 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
     inside.reserve(static_cast<size_t>(iNumPoints));
     for (int i = 0; i < iNumPoints; ++i)
     {
-        if (pNodeBox && nodeBox.PointInBox(pQuery[i], KR_REAL_TOLERANCE))
+        if (pNodeBox && IsFinite(pQuery[i]) && nodeBox.PointInBox(pQuery[i], KR_REAL_TOLERANCE))
             inside.push_back(i);
         else
             piResult[i] = -999;
@@ -460,19 +607,32 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
     if (inside.empty() || !HasVolumeElements())
         return;
 
-    auto takesPoint = [&](int e, const KRVector& point) {
-        return TakesPoint(e, point, pPositions, iNumPositions, kBulkTolerance);
-    };
     const int iNumElements = GetNumElements();
     if (static_cast<int>(inside.size()) <= kMaxScanPoints)
     {
-        // Every element once for all points; the first element that takes a
-        // point keeps it.
-        for (int e = 0; e < iNumElements; ++e)
-            for (int i : inside)
-                if (piResult[i] == -1 && takesPoint(e, pQuery[i]))
-                    piResult[i] = e;
+        ScanForPoints(pQuery, inside, pPositions, iNumPositions, piResult);
         return;
+    }
+
+    // Candidates are many (a point lies in a few group boxes of up to 32
+    // elements each): a contiguous box per element, in single precision
+    // rounded outward, rejects most of them without reading connectivity
+    // or nodes. Elements that can take no point get an empty box.
+    std::vector<OuterFloatBox> boxes(static_cast<size_t>(iNumElements));
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        OuterFloatBox& outer = boxes[static_cast<size_t>(e)];
+        int iNumNodes = 0;
+        const int* piElementNodes = IsVolumeType(TypeAt(e)) ? NodesWithin(e, iNumPositions, &iNumNodes) : nullptr;
+        if (!piElementNodes || iNumNodes <= 2)
+        {
+            outer.SetEmpty();
+            continue;
+        }
+        KRBox box;
+        box.Reset();
+        AddNodes(&box, pPositions, piElementNodes, iNumNodes);
+        outer.Set(box);
     }
 
     KRAABBFEMElementsTree tree(this, pNodes);
@@ -485,6 +645,11 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
     const double fTreeTolerance =
             2.0 * kBulkTolerance + 8.0 * (static_cast<double>(iNumElements) + 2.0) * DBL_EPSILON * (fMaxCoord + kBulkTolerance);
 
+    // Points near each other share tree nodes, boxes and elements: visited
+    // along a space-filling curve they find those in cache, in whatever
+    // order the caller gave them.
+    SortAlongMortonCurve(pQuery, nodeBox, &inside);
+
     KRAABBTreeNodeLeafConstPtrArray aCandidates;
     for (int i : inside)
     {
@@ -492,6 +657,9 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
         aCandidates.RemoveAt(0, aCandidates.GetSize());
         if (!tree.Find(point, &aCandidates, fTreeTolerance))
             continue;
-        piResult[i] = LowestTakingElement(aCandidates, [&](int e) { return takesPoint(e, point); });
+        piResult[i] = LowestTakingElement(aCandidates, [&](int e) {
+            return boxes[static_cast<size_t>(e)].Holds(point, kBulkTolerance) &&
+                   TakesPoint(e, point, pPositions, iNumPositions, kBulkTolerance);
+        });
     }
 }

@@ -14,6 +14,7 @@
 // the tunables above).
 #include "KROBBTree.h"
 
+#include "BenchMemory.h"
 #include "KROBoundingBox.h"
 
 #include <benchmark/benchmark.h>
@@ -21,15 +22,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
-
-#if defined(__linux__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -133,51 +128,6 @@ void BM_CreateLeavesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_CreateLeavesOnly)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Resident memory in bytes from /proc/self/status ("VmRSS" now, "VmHWM" the
-// peak since the last ResetPeakResident); -1 where the system has neither.
-long long ReadResident(char const* pszField)
-{
-    long long iKiB = -1;
-#if defined(__linux__)
-    if (FILE* f = std::fopen("/proc/self/status", "r"))
-    {
-        char line[256];
-        const size_t len = std::strlen(pszField);
-        while (std::fgets(line, sizeof(line), f))
-            if (std::strncmp(line, pszField, len) == 0 && line[len] == ':')
-            {
-                std::sscanf(line + len + 1, "%lld", &iKiB);
-                break;
-            }
-        std::fclose(f);
-    }
-#else
-    (void)pszField;
-#endif
-    return iKiB < 0 ? -1 : iKiB * 1024;
-}
-
-// Lowers the peak to the current resident size; false where the kernel
-// does not allow it.
-bool ResetPeakResident()
-{
-#if defined(__linux__)
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w"))
-    {
-        const bool bOk = std::fputs("5", f) >= 0;
-        return std::fclose(f) == 0 && bOk;
-    }
-#endif
-    return false;
-}
-
-void TrimHeap()
-{
-#if defined(__linux__)
-    malloc_trim(0);
-#endif
-}
-
 // Build time and memory; arguments: leaf count, group nodes on.
 void BM_BuildMemory(benchmark::State& state)
 {
@@ -190,9 +140,9 @@ void BM_BuildMemory(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        TrimHeap();
-        const long long iBase = ReadResident("VmRSS");
-        const bool bPeak = ResetPeakResident();
+        krbench::TrimHeap();
+        const long long iBase = krbench::ReadResident("VmRSS");
+        const bool bPeak = krbench::ResetPeakResident();
         state.ResumeTiming();
 
         CellTree tree(order);
@@ -201,11 +151,11 @@ void BM_BuildMemory(benchmark::State& state)
         benchmark::DoNotOptimize(tree.GetNumLeaves());
 
         state.PauseTiming();
-        const long long iPeak = bPeak ? ReadResident("VmHWM") : -1;
+        const long long iPeak = bPeak ? krbench::ReadResident("VmHWM") : -1;
         // Leaves freed into group nodes stay resident in the heap until
         // trimmed; count only what the tree still holds.
-        TrimHeap();
-        const long long iHeld = ReadResident("VmRSS");
+        krbench::TrimHeap();
+        const long long iHeld = krbench::ReadResident("VmRSS");
         fTreeBytes = tree.GetTreeSize();
         fHeldBytes = iBase >= 0 && iHeld >= 0 ? static_cast<double>(iHeld - iBase) : -1.0;
         fPeakBytes = iBase >= 0 && iPeak >= 0 ? static_cast<double>(iPeak - iBase) : -1.0;
