@@ -17,9 +17,8 @@
 // read or write outside the arrays.
 //
 // The source is split by concern: KRODataFEMElements.cpp (storage, records,
-// types, ids, user properties, polyhedra), KRODataFEMElementsTopology.cpp
-// (faces, edges, surface numbering, neighbours, visibility) and
-// KRODataFEMElementsSpatial.cpp (centroids, boxes, volumes, point location).
+// types, ids, user properties, polyhedra) and KRODataFEMElementsTopology.cpp
+// (faces, edges, surface numbering, neighbours, visibility).
 
 #include "KROBaseAPI.h"
 #include "KROBaseTypes.h"
@@ -33,15 +32,17 @@ class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
 struct KRHashElement;
-class KRBox;
-class KRMatrix4;
-class KRVector;
-class KRVectorArray;
 
 namespace zvl {
 template <typename T>
 class FunctorRange;
 }
+
+// For the spatial queries (KRODataFEMElementsSpatial.cpp).
+class KRBox;
+class KRMatrix4;
+class KRVector;
+class KRVectorArray;
 
 class KRDataFEMElements : public KRRefCountClass
 {
@@ -301,6 +302,7 @@ public:
     // ------------------------------------------------------------------
     // Spatial queries over the part's node positions, which are passed in so
     // that displaced node sets answer too. Tolerances are lengths.
+    // (KRODataFEMElementsSpatial.cpp)
 
     void GetElementCentroid(int iElementIndex, const KRNodes* pNodes, KRVector* pCentroid) const;
     // Surface 255: the element centroid. With pfShrink each surface node is
@@ -336,6 +338,8 @@ private:
     // The element's node list when every node lies among iNumPositions
     // positions, else null. No report.
     const int* NodesWithin(int iIndex, int iNumPositions, int* piNumNodes) const;
+    // The same for a volume element of more than two nodes, else null.
+    const int* VolumeNodes(int iIndex, int iNumPositions, int* piNumNodes) const;
     // Whether volume element iIndex holds the point within the tolerance:
     // box, then exact test, as the whole-block point location does it.
     bool TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,

@@ -77,10 +77,14 @@ bool IsFinite(const KRVector& point)
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-void AddNodes(KRBox* pBox, const KRVector* pPositions, const int* piNodes, int iNumNodes)
+// The box of the listed nodes.
+KRBox NodeBox(const KRVector* pPositions, const int* piNodes, int iNumNodes)
 {
+    KRBox box;
+    box.Reset();
     for (int i = 0; i < iNumNodes; ++i)
-        pBox->Add(pPositions[piNodes[i]]);
+        box.Add(pPositions[piNodes[i]]);
+    return box;
 }
 
 double PlaneDistance(const KRVector& point, const KRVector& p0, const KRVector& p1, const KRVector& p2)
@@ -109,24 +113,24 @@ const int* KRDataFEMElements::NodesWithin(int iIndex, int iNumPositions, int* pi
     return piNodes;
 }
 
+const int* KRDataFEMElements::VolumeNodes(int iIndex, int iNumPositions, int* piNumNodes) const
+{
+    if (!IsVolumeType(TypeAt(iIndex)))
+        return nullptr;
+    const int* piNodes = NodesWithin(iIndex, iNumPositions, piNumNodes);
+    return piNodes && *piNumNodes > 2 ? piNodes : nullptr;
+}
+
 bool KRDataFEMElements::TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,
                                    double fTolerance) const
 {
-    const KRFEMElementType type = TypeAt(iIndex);
-    if (!IsVolumeType(type))
-        return false;
     int iNumNodes = 0;
-    const int* piNodes = NodesWithin(iIndex, iNumPositions, &iNumNodes);
-    if (!piNodes || iNumNodes <= 2)
-        return false;
-    KRBox box;
-    box.Reset();
-    AddNodes(&box, pPositions, piNodes, iNumNodes);
-    if (!box.PointInBox(point, fTolerance))
+    const int* piNodes = VolumeNodes(iIndex, iNumPositions, &iNumNodes);
+    if (!piNodes || !NodeBox(pPositions, piNodes, iNumNodes).PointInBox(point, fTolerance))
         return false;
     int iSurface = -1;
-    return CheckPointInsideElementBox(point, pPositions, piNodes, iNumNodes, type, iIndex, &iSurface, fTolerance,
-                                      nullptr);
+    return CheckPointInsideElementBox(point, pPositions, piNodes, iNumNodes, TypeAt(iIndex), iIndex, &iSurface,
+                                      fTolerance, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -252,13 +256,12 @@ bool KRDataFEMElements::PointInElement(int iElementIndex, const KRVector& point,
     GetBoundingBox(iElementIndex, pNodes, &box);
     if (!box.PointInBox(point, fTolerance))
         return false;
-    const KRFEMElementType type = TypeAt(iElementIndex);
     int iNumNodes = 0;
     // Nodes outside the node set were reported by the box.
-    const int* piNodes = NodesWithin(iElementIndex, pNodes->GetNumNodes(), &iNumNodes);
-    if (!piNodes || iNumNodes <= 2 || !IsVolumeType(type))
+    const int* piNodes = VolumeNodes(iElementIndex, pNodes->GetNumNodes(), &iNumNodes);
+    if (!piNodes)
         return false;
-    return CheckPointInsideElementBox(point, pNodes->GetNodePtr(), piNodes, iNumNodes, type, iElementIndex,
+    return CheckPointInsideElementBox(point, pNodes->GetNodePtr(), piNodes, iNumNodes, TypeAt(iElementIndex), iElementIndex,
                                       piSurfaceIndex, fTolerance, nullptr);
 }
 
@@ -336,20 +339,12 @@ bool KRDataFEMElements::FindElementFromPoint(const KRVector& point, const KRNode
     std::vector<int> candidates;
     for (int e = 0; e < GetNumElements(); ++e)
     {
-        const KRFEMElementType type = TypeAt(e);
-        if (!IsVolumeType(type))
-            continue;
         int iNumNodes = 0;
-        const int* piElementNodes = NodesWithin(e, iNumPositions, &iNumNodes);
-        if (!piElementNodes || iNumNodes <= 2)
+        const int* piElementNodes = VolumeNodes(e, iNumPositions, &iNumNodes);
+        if (!piElementNodes || !NodeBox(pPoints, piElementNodes, iNumNodes).PointInBox(point, fTolerance))
             continue;
-        KRBox box;
-        box.Reset();
-        AddNodes(&box, pPoints, piElementNodes, iNumNodes);
-        if (!box.PointInBox(point, fTolerance))
-            continue;
-        if (CheckPointInsideElementBox(point, pPoints, piElementNodes, iNumNodes, type, e, piSurfaceIndex, fTolerance,
-                                       pfDistance))
+        if (CheckPointInsideElementBox(point, pPoints, piElementNodes, iNumNodes, TypeAt(e), e, piSurfaceIndex,
+                                       fTolerance, pfDistance))
         {
             *piElementIndex = e;
             return true;
@@ -537,23 +532,18 @@ void KRDataFEMElements::ScanForPoints(const KRVector* pPoints, const std::vector
     int iNumPending = static_cast<int>(indices.size());
     for (int e = 0; e < GetNumElements() && iNumPending > 0; ++e)
     {
-        const KRFEMElementType type = TypeAt(e);
-        if (!IsVolumeType(type))
-            continue;
         int iNumNodes = 0;
-        const int* piNodes = NodesWithin(e, iNumPositions, &iNumNodes);
-        if (!piNodes || iNumNodes <= 2)
+        const int* piNodes = VolumeNodes(e, iNumPositions, &iNumNodes);
+        if (!piNodes)
             continue;
-        KRBox box;
-        box.Reset();
-        AddNodes(&box, pPositions, piNodes, iNumNodes);
+        const KRBox box = NodeBox(pPositions, piNodes, iNumNodes);
         if (!box.BoxIntersect(pointBox))
             continue;
         for (int i : indices)
         {
             int iSurface = -1;
             if (piResult[i] == -1 && box.PointInBox(pPoints[i], kBulkTolerance) &&
-                CheckPointInsideElementBox(pPoints[i], pPositions, piNodes, iNumNodes, type, e, &iSurface,
+                CheckPointInsideElementBox(pPoints[i], pPositions, piNodes, iNumNodes, TypeAt(e), e, &iSurface,
                                            kBulkTolerance, nullptr))
             {
                 piResult[i] = e;
@@ -621,18 +611,12 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
     std::vector<OuterFloatBox> boxes(static_cast<size_t>(iNumElements));
     for (int e = 0; e < iNumElements; ++e)
     {
-        OuterFloatBox& outer = boxes[static_cast<size_t>(e)];
         int iNumNodes = 0;
-        const int* piElementNodes = IsVolumeType(TypeAt(e)) ? NodesWithin(e, iNumPositions, &iNumNodes) : nullptr;
-        if (!piElementNodes || iNumNodes <= 2)
-        {
-            outer.SetEmpty();
-            continue;
-        }
-        KRBox box;
-        box.Reset();
-        AddNodes(&box, pPositions, piElementNodes, iNumNodes);
-        outer.Set(box);
+        const int* piElementNodes = VolumeNodes(e, iNumPositions, &iNumNodes);
+        if (piElementNodes)
+            boxes[static_cast<size_t>(e)].Set(NodeBox(pPositions, piElementNodes, iNumNodes));
+        else
+            boxes[static_cast<size_t>(e)].SetEmpty();
     }
 
     KRAABBFEMElementsTree tree(this, pNodes);

@@ -12,7 +12,9 @@
 // block (the tree as it is) or allocated one by one (argument 0, for
 // comparison: grouped leaves freed one by one leave holes the heap keeps).
 
+#include "BenchHexGrid.h"
 #include "BenchMemory.h"
+#include "BenchPoints.h"
 #include "KROAABBFEMElementsTree.h"
 #include "KROBoundingBox.h"
 #include "KRODataFEMElements.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -38,8 +41,6 @@ struct Grid
 
     Grid()
     {
-        const int n = kCells * kCells * kCells;
-        auto node = [](int i, int j, int k) { return i + (kCells + 1) * (j + (kCells + 1) * k); };
         std::mt19937_64 rng(11);
         std::uniform_real_distribution<double> jitter(-0.2, 0.2);
         for (int k = 0; k <= kCells; ++k)
@@ -47,24 +48,7 @@ struct Grid
                 for (int i = 0; i <= kCells; ++i)
                     nodes.AddGrow(KRVector(i + jitter(rng), j + jitter(rng), k + jitter(rng)));
         nodes.ComputeBoundingBox();
-
-        pBlock = new KRDataFEMElements;
-        pBlock->addRef();
-        pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
-        pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-        int e = 0;
-        for (int k = 0; k < kCells; ++k)
-            for (int j = 0; j < kCells; ++j)
-                for (int i = 0; i < kCells; ++i, ++e)
-                {
-                    const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),
-                                           node(i + 1, j + 1, k), node(i, j + 1, k),
-                                           node(i, j, k + 1),     node(i + 1, j, k + 1),
-                                           node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
-                    pBlock->SetElementStart(e, 8 * e);
-                    pBlock->SetElementNodes(e, 8, aiCell);
-                }
-        pBlock->SetNumElements(n);
+        pBlock = krbench::MakeHexGridBlock(kCells);
     }
     ~Grid() { pBlock->release(); }
 };
@@ -79,19 +63,7 @@ void BM_FindElementsFromPoints(benchmark::State& state)
 {
     const bool bCoherent = state.range(0) != 0;
     Grid& grid = TheGrid();
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> coord(-0.2, kCells + 0.2);
-    std::vector<KRVector> points(static_cast<size_t>(kNumPoints));
-    for (KRVector& p : points)
-        p.Set(coord(rng), coord(rng), coord(rng));
-    if (bCoherent)
-    {
-        std::sort(points.begin(), points.end(), [](KRVector const& a, KRVector const& b) {
-            const int az = static_cast<int>(a.z), bz = static_cast<int>(b.z);
-            const int ay = static_cast<int>(a.y), by = static_cast<int>(b.y);
-            return az != bz ? az < bz : (ay != by ? ay < by : a.x < b.x);
-        });
-    }
+    const std::vector<KRVector> points = krbench::UniformPoints(kNumPoints, -0.2, kCells + 0.2, bCoherent, 7);
     KRVectorArray aPoints;
     aPoints.Alloc(kNumPoints, -1, true);
     std::copy(points.begin(), points.end(), aPoints.GetDataPtr());
@@ -118,11 +90,9 @@ void BM_FindElementsFromFewPoints(benchmark::State& state)
 {
     const int iNumPoints = static_cast<int>(state.range(0));
     Grid& grid = TheGrid();
-    std::mt19937_64 rng(3);
-    std::uniform_real_distribution<double> coord(0.0, kCells);
     KRVectorArray aPoints;
-    for (int i = 0; i < iNumPoints; ++i)
-        aPoints.AddGrow(KRVector(coord(rng), coord(rng), coord(rng)));
+    for (KRVector const& p : krbench::UniformPoints(iNumPoints, 0.0, kCells, false, 3))
+        aPoints.AddGrow(p);
     KRIntArray aiElements;
     for (auto _ : state)
     {
@@ -164,47 +134,15 @@ private:
     KRNodes const* m_pNodes;
 };
 
-template <class Tree>
-void MeasureTree(benchmark::State& state)
-{
-    Grid& grid = TheGrid();
-    double fTreeBytes = 0.0;
-    double fHeldBytes = -1.0;
-    double fPeakBytes = -1.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        krbench::TrimHeap();
-        const long long iBase = krbench::ReadResident("VmRSS");
-        const bool bPeak = krbench::ResetPeakResident();
-        state.ResumeTiming();
-
-        Tree tree(grid.pBlock, &grid.nodes);
-        tree.BuildTree();
-        benchmark::DoNotOptimize(tree.GetNumLeaves());
-
-        state.PauseTiming();
-        const long long iPeak = bPeak ? krbench::ReadResident("VmHWM") : -1;
-        krbench::TrimHeap();
-        const long long iHeld = krbench::ReadResident("VmRSS");
-        fTreeBytes = tree.GetTreeSize();
-        fHeldBytes = iBase >= 0 && iHeld >= 0 ? static_cast<double>(iHeld - iBase) : -1.0;
-        fPeakBytes = iBase >= 0 && iPeak >= 0 ? static_cast<double>(iPeak - iBase) : -1.0;
-        tree.Free();
-        state.ResumeTiming();
-    }
-    // Megabytes of 10^6 bytes, from the last iteration.
-    state.counters["tree_size_MB"] = fTreeBytes / 1e6;
-    state.counters["rss_held_MB"] = fHeldBytes / 1e6;
-    state.counters["rss_peak_MB"] = fPeakBytes / 1e6;
-}
-
 void BM_ElementTreeMemory(benchmark::State& state)
 {
+    Grid& grid = TheGrid();
     if (state.range(0) != 0)
-        MeasureTree<KRAABBFEMElementsTree>(state);
+        krbench::MeasureTreeBuilds(
+                state, [&] { return std::make_unique<KRAABBFEMElementsTree>(grid.pBlock, &grid.nodes); });
     else
-        MeasureTree<SingleLeafElementsTree>(state);
+        krbench::MeasureTreeBuilds(
+                state, [&] { return std::make_unique<SingleLeafElementsTree>(grid.pBlock, &grid.nodes); });
 }
 // Argument: leaves from one block (1) or one by one (0).
 BENCHMARK(BM_ElementTreeMemory)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -543,6 +543,8 @@ TEST(KRDataFEMElements, ManyPointsGetAnElementMinusOneOrMinus999)
 
     // Points with NaN or infinite coordinates (probe data from outside) lie
     // outside the node box and in no element, through the scan and the tree.
+    // Pins a mended fault: box tests written as "not outside" let NaN in,
+    // and every face test of a NaN point failed, so the inside test passed.
     const double fNaN = std::nan("");
     const double fInf = HUGE_VAL;
     const std::vector<KRVector> broken = {{fNaN, 0.5, 0.5}, {0.5, fInf, 0.5}, {0.5, 0.5, -fInf}, {0.5, 0.5, 0.5}};

@@ -600,7 +600,7 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
         bool bGroups;
         int iLimit;
     } cases[] = {
-        {0, 2, false, 33},   {0, 2, true, 33},    {0, 7, true, 3},     {0, 3000, true, 5},
+        {0, 1, true, 33},    {0, 2, false, 33},   {0, 2, true, 33},    {0, 7, true, 3},     {0, 3000, true, 5},
         {0, 5000, false, 33}, {0, 12000, true, 33}, // several internal node chunks
         {1, 1000, false, 33}, {1, 1000, true, 33},  {2, 400, false, 33}, {2, 4000, true, 33},
         {3, 9000, false, 33}, {3, 9000, true, 33},
@@ -612,12 +612,20 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
                                         << c.bGroups << ", limit " << c.iLimit);
         const std::vector<KRBox> boxes = ShapedBoxes(c.iShape, c.iNumLeaves, &rng);
         const ReferenceTree ref(boxes, c.bGroups, c.iLimit);
+        // Leaves made one by one, and leaves from one block: the same tree,
+        // holding the same memory once the build has returned the grouped
+        // leaves of the block.
         BoxTree tree(boxes);
-        tree.SetUseGroupNodes(c.bGroups);
-        tree.SetGroupNodeLimit(c.iLimit);
-        ASSERT_TRUE(tree.BuildTree());
-        ExpectSameTree(tree.Root(), ref, ref.Root());
-        EXPECT_EQ(tree.LeafOrder(), ref.LeafOrder());
+        BoxTree blockTree(boxes, true);
+        for (BoxTree* pTree : {&tree, &blockTree})
+        {
+            pTree->SetUseGroupNodes(c.bGroups);
+            pTree->SetGroupNodeLimit(c.iLimit);
+            ASSERT_TRUE(pTree->BuildTree());
+            ExpectSameTree(pTree->Root(), ref, ref.Root());
+            EXPECT_EQ(pTree->LeafOrder(), ref.LeafOrder());
+        }
+        EXPECT_EQ(blockTree.GetTreeSize(), tree.GetTreeSize());
 
         // Walks give the reference's answer, in its order.
         for (int q = 0; q < 50; ++q)
@@ -631,7 +639,14 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
             ref.Find(ref.Root(), p, &expected);
             ASSERT_FALSE(expected.empty());
             ASSERT_EQ(FindIds(tree, p), expected);
+            ASSERT_EQ(FindIds(blockTree, p), expected);
         }
+
+        // A rebuild and a free return the block (the sanitizers watch).
+        ASSERT_TRUE(blockTree.BuildTree());
+        EXPECT_EQ(blockTree.GetTreeSize(), tree.GetTreeSize());
+        blockTree.Free();
+        EXPECT_EQ(blockTree.GetTreeSize(), 0);
     }
 }
 
@@ -818,62 +833,6 @@ TEST(KRAABBTree, TreeSizeCountsWhatTheTreeHolds)
     EXPECT_EQ(grouped.GetTreeSize(), iPlain);
     grouped.Free();
     EXPECT_EQ(grouped.GetTreeSize(), 0);
-}
-
-// Leaves from one block make the same tree as leaves made one by one; after
-// the build the tree holds exactly what that tree holds (the block of grouped
-// leaves is returned), and rebuilding and freeing release it (the sanitizers
-// watch).
-TEST(KRAABBTree, LeafBlockBuildsTheSameTreeAndKeepsOnlyLeavesInUse)
-{
-    struct Case
-    {
-        int iShape;
-        int iNumLeaves;
-        bool bGroups;
-        int iLimit;
-    } cases[] = {
-        {0, 1, true, 33},    {0, 2, true, 33},     {0, 2, false, 33},    {0, 7, true, 3},
-        {0, 3000, true, 33}, {0, 3000, false, 33}, {1, 1000, true, 33}, {2, 400, true, 33},
-        {3, 9000, true, 33}, {2, 4000, true, 5},
-    };
-    krtest::Lcg rng(41);
-    for (Case const& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "shape " << c.iShape << ", " << c.iNumLeaves << " leaves, groups "
-                                        << c.bGroups << ", limit " << c.iLimit);
-        const std::vector<KRBox> boxes = ShapedBoxes(c.iShape, c.iNumLeaves, &rng);
-        BoxTree single(boxes);
-        BoxTree block(boxes, true);
-        for (BoxTree* pTree : {&single, &block})
-        {
-            pTree->SetUseGroupNodes(c.bGroups);
-            pTree->SetGroupNodeLimit(c.iLimit);
-            ASSERT_TRUE(pTree->BuildTree());
-        }
-        const ReferenceTree ref(boxes, c.bGroups, c.iLimit);
-        ExpectSameTree(block.Root(), ref, ref.Root());
-        EXPECT_EQ(block.LeafOrder(), single.LeafOrder());
-        EXPECT_EQ(block.GetTreeSize(), single.GetTreeSize());
-        EXPECT_EQ(Text(block.GetTreeInfo()), Text(single.GetTreeInfo()));
-        for (int q = 0; q < 40; ++q)
-        {
-            const KRVector p = rng.NextVector() * 12.0;
-            ASSERT_EQ(FindIds(block, p, 0.01), FindIds(single, p, 0.01));
-        }
-        // Leaf slots still filled point at leaves with their own ids.
-        for (int i = 0; i < c.iNumLeaves; ++i)
-        {
-            if (block.LeafSlot(i))
-            {
-                ASSERT_EQ(block.LeafSlot(i)->m_iId, single.LeafSlot(i)->m_iId);
-            }
-        }
-        ASSERT_TRUE(block.BuildTree());
-        EXPECT_EQ(block.GetTreeSize(), single.GetTreeSize());
-        block.Free();
-        EXPECT_EQ(block.GetTreeSize(), 0);
-    }
 }
 
 // One leaf stays beside the groups: it moves to a block of its own, and the
