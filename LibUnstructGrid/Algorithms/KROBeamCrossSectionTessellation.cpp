@@ -11,8 +11,9 @@
 // The frame generator calls this for every segment of every beam of a model,
 // millions of times, so nothing is allocated per segment: the solid is built
 // in one builder per thread that is cleared and reused (its storage stays),
-// and the caller's lists grow geometrically. The vertices are exactly those
-// a fresh builder gives: reuse changes only where the storage comes from.
+// and the caller's lists grow geometrically and are written in place. The
+// vertices are exactly those a fresh builder gives: reuse changes only where
+// the storage comes from.
 //
 // Node numbers are assigned by vertex position, which relies on the
 // generators' documented vertex order (zvlGeometryUtils.h).
@@ -32,6 +33,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -53,14 +55,25 @@ zvl::GeometryBuilderTriangles& ClearedScratchBuilder()
     return builder;
 }
 
-// Room for `extra` more items; at least doubles, so a run of segments
-// appended one by one stays linear.
+// Room for `extra` more items; the storage at least doubles, so a run of
+// segments appended one by one stays linear.
 template <class T>
-void GrowFor(std::vector<T>* pList, size_t extra)
+void Reserve(std::vector<T>* pList, size_t extra)
 {
-    const size_t needed = pList->size() + extra;
-    if (needed > pList->capacity())
-        pList->reserve(std::max(needed, 2 * pList->capacity()));
+    const size_t size = pList->size();
+    if (size + extra > pList->capacity())
+        pList->reserve(std::max(size + extra, 2 * pList->capacity()));
+}
+
+// Makes `extra` more indices at the end of the list and returns the first.
+// (Integers are cleared by one memset; vertices, whose default constructor
+// runs per element, are appended instead.)
+unsigned int* Extend(std::vector<unsigned int>* pList, size_t extra)
+{
+    Reserve(pList, extra);
+    const size_t size = pList->size();
+    pList->resize(size + extra);
+    return pList->data() + size;
 }
 
 // Appends the builder's triangles behind the caller's vertices. Triangles
@@ -74,15 +87,11 @@ bool AppendTriangles(const zvl::GeometryBuilderTriangles& builder, const OutputL
     const unsigned int uiBase = static_cast<unsigned int>(base);
     const unsigned int* pTriangles = builder.triangles().ptr();
     const size_t numIndices = builder.triangles().size();
-    GrowFor(out.pTriangleIndices, numIndices);
-    for (size_t i = 0; i < numIndices; i += 3)
-    {
-        const size_t t = i / 3;
-        const bool bReversed = t >= firstReversed && t < lastReversed;
-        out.pTriangleIndices->push_back(pTriangles[i] + uiBase);
-        out.pTriangleIndices->push_back(pTriangles[bReversed ? i + 2 : i + 1] + uiBase);
-        out.pTriangleIndices->push_back(pTriangles[bReversed ? i + 1 : i + 2] + uiBase);
-    }
+    unsigned int* pOut = Extend(out.pTriangleIndices, numIndices);
+    for (size_t i = 0; i < numIndices; ++i)
+        pOut[i] = pTriangles[i] + uiBase;
+    for (size_t t = firstReversed; t < lastReversed; ++t)
+        std::swap(pOut[3 * t + 1], pOut[3 * t + 2]);
     return true;
 }
 
@@ -140,18 +149,18 @@ void AddBoxSolid(const SolidDescription& solid, const SegmentFrame& frame, const
 
     if (!AppendTriangles(builder, out))
         return;
-    const zvl::Array<zvl::Vec3f>& vertices = builder.vertices();
-    GrowFor(out.pVertices, vertices.size());
-    out.pVertices->insert(out.pVertices->end(), vertices.begin(), vertices.end());
+    const size_t numVertices = builder.vertexCount();
+    Reserve(out.pVertices, numVertices);
+    out.pVertices->insert(out.pVertices->end(), builder.vertices().begin(), builder.vertices().end());
 
     // Per box: the quad at the start, the quad at the end, then four sides
     // whose vertices run end, start, start, end.
     const unsigned int s = out.uiStartNode;
     const unsigned int e = out.uiEndNode;
     const unsigned int aBoxNodes[24] = {s, s, s, s, e, e, e, e, e, s, s, e, e, s, s, e, e, s, s, e, e, s, s, e};
-    GrowFor(out.pVertexNodes, vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
-        out.pVertexNodes->push_back(aBoxNodes[i % 24]);
+    unsigned int* pNodes = Extend(out.pVertexNodes, numVertices);
+    for (size_t i = 0; i < numVertices; ++i)
+        pNodes[i] = aBoxNodes[i % 24];
 }
 
 // ---------------------------------------------------------------------------
@@ -257,12 +266,12 @@ void AddRoundSolid(const SolidDescription& solid, const KRVector& p0, const KRVe
     const zvl::Vec3f endShift(0.0f, 0.0f, fLength);
     const zvl::Vec3f* pLocal = builder.vertices().ptr();
     const size_t numVertices = builder.vertexCount();
-    GrowFor(out.pVertices, numVertices);
-    GrowFor(out.pVertexNodes, numVertices);
+    Reserve(out.pVertices, numVertices);
+    unsigned int* pNodes = Extend(out.pVertexNodes, numVertices);
     for (size_t i = 0; i < numVertices; ++i)
     {
         out.pVertices->push_back(m.transformPoint(i >= movedFrom ? pLocal[i] + endShift : pLocal[i]));
-        out.pVertexNodes->push_back(IsStartVertex(solid.kind, bFlatShading, n, i) ? out.uiStartNode : out.uiEndNode);
+        pNodes[i] = IsStartVertex(solid.kind, bFlatShading, n, i) ? out.uiStartNode : out.uiEndNode;
     }
 }
 

@@ -99,10 +99,31 @@ void Tessellate(const KRBeamCrossSection& section, bool bFlat, Lists* pLists)
     }
 }
 
-void Report(benchmark::State& state, size_t numVertices, long long allocations)
+// Runs the benchmark; bFresh gives every run new lists, else the lists are
+// grown once beforehand and cleared between runs.
+void RunTessellation(benchmark::State& state, bool bFresh)
 {
+    const std::unique_ptr<KRBeamCrossSection> section = Section(static_cast<int>(state.range(0)));
+    const bool bFlat = state.range(1) != 0;
+    Lists lists;
+    if (!bFresh)
+        Tessellate(*section, bFlat, &lists);
+    long long allocations = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (bFresh)
+            lists = Lists();   // frees the last run's lists outside the timing
+        else
+            lists.Clear();
+        state.ResumeTiming();
+        const long long before = qlnbench::Allocations();
+        Tessellate(*section, bFlat, &lists);
+        allocations += qlnbench::Allocations() - before;
+        benchmark::DoNotOptimize(lists.vertices.data());
+    }
     state.SetItemsProcessed(state.iterations() * kNumSegments);
-    state.counters["vertices/segment"] = static_cast<double>(numVertices) / kNumSegments;
+    state.counters["vertices/segment"] = static_cast<double>(lists.vertices.size()) / kNumSegments;
     state.counters["allocs/segment"] =
             static_cast<double>(allocations) / static_cast<double>(state.iterations() * kNumSegments);
 }
@@ -110,39 +131,12 @@ void Report(benchmark::State& state, size_t numVertices, long long allocations)
 // Arguments: profile kind, flat shading.
 void BM_TessellateFreshLists(benchmark::State& state)
 {
-    const std::unique_ptr<KRBeamCrossSection> section = Section(static_cast<int>(state.range(0)));
-    const bool bFlat = state.range(1) != 0;
-    Lists lists;
-    long long allocations = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        lists = Lists();   // frees the last run's lists outside the timing
-        state.ResumeTiming();
-        const long long before = qlnbench::Allocations();
-        Tessellate(*section, bFlat, &lists);
-        allocations += qlnbench::Allocations() - before;
-        benchmark::DoNotOptimize(lists.vertices.data());
-    }
-    Report(state, lists.vertices.size(), allocations);
+    RunTessellation(state, true);
 }
 
 void BM_TessellateReusedLists(benchmark::State& state)
 {
-    const std::unique_ptr<KRBeamCrossSection> section = Section(static_cast<int>(state.range(0)));
-    const bool bFlat = state.range(1) != 0;
-    Lists lists;
-    Tessellate(*section, bFlat, &lists);   // grows the lists once
-    long long allocations = 0;
-    for (auto _ : state)
-    {
-        lists.Clear();
-        const long long before = qlnbench::Allocations();
-        Tessellate(*section, bFlat, &lists);
-        allocations += qlnbench::Allocations() - before;
-        benchmark::DoNotOptimize(lists.vertices.data());
-    }
-    Report(state, lists.vertices.size(), allocations);
+    RunTessellation(state, false);
 }
 
 void Kinds(benchmark::internal::Benchmark* b)

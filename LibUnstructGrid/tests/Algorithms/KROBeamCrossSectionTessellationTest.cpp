@@ -5,6 +5,8 @@
 
 #include "zvlVector3.h"
 
+#include "../Foundation/ArrayTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,14 +56,6 @@ Mesh Tessellated(const KRBeamCrossSection& section, const Segment& s = Segment()
     return mesh;
 }
 
-KRFloatArray Floats(const std::vector<float>& values)
-{
-    KRFloatArray a;
-    for (float f : values)
-        a.AddGrow(f);
-    return a;
-}
-
 template <class T>
 std::unique_ptr<KRBeamCrossSection> Make(const std::vector<float>& parameters, float fOffsetY = 0.0f,
                                          float fOffsetZ = 0.0f)
@@ -69,7 +63,7 @@ std::unique_ptr<KRBeamCrossSection> Make(const std::vector<float>& parameters, f
     std::unique_ptr<KRBeamCrossSection> pSection(new T);
     std::vector<float> values = {fOffsetY, fOffsetZ};
     values.insert(values.end(), parameters.begin(), parameters.end());
-    pSection->SetParameterValues(Floats(values));
+    pSection->SetParameterValues(ArrayFromList<KRFloatArray>(values));
     return pSection;
 }
 

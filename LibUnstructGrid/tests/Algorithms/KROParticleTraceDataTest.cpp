@@ -1,5 +1,6 @@
 #include "KROParticleTraceData.h"
 
+#include "../Foundation/ArrayTestSupport.h"
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
 
@@ -22,18 +23,12 @@ KRVectorArray Positions(int n)
 
 KRRealArray Reals(const std::vector<double>& values)
 {
-    KRRealArray a;
-    for (double f : values)
-        a.AddGrow(f);
-    return a;
+    return ArrayFromList<KRRealArray>(values);
 }
 
 std::vector<double> Values(const KRRealArray* pa)
 {
-    std::vector<double> v;
-    for (int i = 0; pa && i < pa->GetNumItems(); ++i)
-        v.push_back(pa->Get(i));
-    return v;
+    return ArrayItems<double>(pa);
 }
 
 // A trace with times 0, 1, 2, ... set point by point.
