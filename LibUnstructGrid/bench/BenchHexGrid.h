@@ -1,18 +1,24 @@
 #pragma once
 
-// The block the element benchmarks share: a structured grid of n x n x n
-// hexahedra numbered the way meshers number a block (node and element
-// indices run along x, then y, then z). Returned unreferenced.
+// A structured grid of n x n x n hexahedra numbered the way meshers number a
+// block: node and element indices run along x, then y, then z.
 
 #include "KRODataFEMElements.h"
 
 namespace krbench {
 
+inline int HexGridNode(int iCells, int i, int j, int k)
+{
+    return i + (iCells + 1) * (j + (iCells + 1) * k);
+}
+
+// The block, holding one reference that the caller releases.
 inline KRDataFEMElements* MakeHexGridBlock(int iCells)
 {
     const int n = iCells * iCells * iCells;
-    auto node = [iCells](int i, int j, int k) { return i + (iCells + 1) * (j + (iCells + 1) * k); };
+    auto node = [iCells](int i, int j, int k) { return HexGridNode(iCells, i, j, k); };
     KRDataFEMElements* pBlock = new KRDataFEMElements;
+    pBlock->addRef();
     pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     int e = 0;

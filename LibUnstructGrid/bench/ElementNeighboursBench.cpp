@@ -15,9 +15,7 @@ constexpr int kCells = 100;
 
 KRDataFEMElements* MakeGrid()
 {
-    KRDataFEMElements* pBlock = krbench::MakeHexGridBlock(kCells);
-    pBlock->addRef();
-    return pBlock;
+    return krbench::MakeHexGridBlock(kCells);
 }
 
 void BM_ComputeNeighbourInformation(benchmark::State& state)

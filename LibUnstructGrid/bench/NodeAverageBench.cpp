@@ -26,6 +26,7 @@ KRDataFEMPart* MakeGridPart()
     KRDataFEMPart* pPart = new KRDataFEMPart;
     pPart->addRef();
     pPart->SetElements(pBlock);
+    pBlock->release();
     pPart->SetNodes(pNodes);
     return pPart;
 }
