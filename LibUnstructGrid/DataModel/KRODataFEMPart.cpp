@@ -1,5 +1,6 @@
 #include "KRODataFEMPart.h"
 
+#include "KROAABBFEMElementsTree.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KROElement.h"
@@ -47,12 +48,18 @@ KRDataFEMPart::KRDataFEMPart()
       m_pIFS(nullptr),
       m_iNodeVersion(0),
       m_iElementVersion(0),
-      m_iIFSVersion(0)
+      m_iIFSVersion(0),
+      m_pSearchTree(nullptr),
+      m_iSearchTreeNodeVersion(-1),
+      m_iSearchTreeElementVersion(-1),
+      m_uiSearchTreeBlockVersion(0),
+      m_iSearchTreeNodesVersion(0)
 {
 }
 
 KRDataFEMPart::~KRDataFEMPart()
 {
+    delete m_pSearchTree;
     KRRefCountClass::SafeRelease(m_pElements);
     KRRefCountClass::SafeRelease(m_pNodes);
     KRRefCountClass::SafeRelease(m_pIFS);
@@ -118,6 +125,38 @@ void KRDataFEMPart::SetTransformationMatrix(const KRMatrix4& matrix)
         m_pTransformationMatrix = new KRMatrix4(matrix);
     else
         *m_pTransformationMatrix = matrix;
+}
+
+bool KRDataFEMPart::SearchTreeIsCurrent(const KRNodes* pNodes) const
+{
+    return m_pSearchTree && pNodes && pNodes == m_searchTreeNodes.p() && m_iSearchTreeNodeVersion == m_iNodeVersion &&
+           m_iSearchTreeElementVersion == m_iElementVersion && m_pElements && m_pElements == m_searchTreeElements.p() &&
+           m_pElements->GetVersion() == m_uiSearchTreeBlockVersion && pNodes->GetVersion() == m_iSearchTreeNodesVersion;
+}
+
+bool KRDataFEMPart::CreateSearchTree(const KRNodes* pNodes)
+{
+    if (SearchTreeIsCurrent(pNodes))
+        return true;
+    delete m_pSearchTree;
+    m_pSearchTree = new KRAABBFEMElementsTree(m_pElements, pNodes);
+    m_pSearchTree->SetUseGroupNodes(true);
+    m_pSearchTree->BuildTree();
+    m_iSearchTreeNodeVersion = m_iNodeVersion;
+    m_iSearchTreeElementVersion = m_iElementVersion;
+    m_searchTreeNodes = pNodes;
+    m_searchTreeElements = m_pElements;
+    m_uiSearchTreeBlockVersion = m_pElements ? m_pElements->GetVersion() : 0;
+    m_iSearchTreeNodesVersion = pNodes ? pNodes->GetVersion() : 0;
+    return true;
+}
+
+void KRDataFEMPart::DeleteSearchTree()
+{
+    delete m_pSearchTree;
+    m_pSearchTree = nullptr;
+    m_iSearchTreeNodeVersion = -1;
+    m_iSearchTreeElementVersion = -1;
 }
 
 bool KRDataFEMPart::GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const

@@ -16,7 +16,9 @@
 
 #include "KROBaseAPI.h"
 #include "KROIdentifiers.h"
+#include "zvlRef.h"
 
+class KRAABBFEMElementsTree;
 class KRDataFEMElements;
 class KRDataFEMGeometry;
 class KRElement;
@@ -98,6 +100,19 @@ public:
     void SetInterfaceInfo(KRPartInterfaceInfo info) { m_interfaceInfo = info; }
 
     // ------------------------------------------------------------------
+    // Element search tree over the part's block and a given node array (the
+    // part's own or displaced positions).
+
+    // Null until built.
+    KRAABBFEMElementsTree* GetSearchTree() { return m_pSearchTree; }
+    const KRAABBFEMElementsTree* GetSearchTree() const { return m_pSearchTree; }
+    // Keeps the tree while it was built over the same node array and nothing
+    // it was built from changed since; otherwise builds it anew. True.
+    bool CreateSearchTree(const KRNodes* pNodes);
+    // Deletes the tree; the next CreateSearchTree builds.
+    void DeleteSearchTree();
+
+    // ------------------------------------------------------------------
     // Records
 
     // Type, connectivity, id, global index and user properties of element
@@ -109,6 +124,10 @@ public:
     bool GetNode(int iIndex, KRNode* pNode) const;
 
 private:
+    // Whether the tree matches the given node array and what the part, its
+    // block and that array look like now.
+    bool SearchTreeIsCurrent(const KRNodes* pNodes) const;
+
     int m_iID;
     KRDataFEMGeometry* m_pParentGeometry;
     KRMatrix4* m_pTransformationMatrix;
@@ -119,4 +138,14 @@ private:
     int m_iNodeVersion;
     int m_iElementVersion;
     int m_iIFSVersion;
+    KRAABBFEMElementsTree* m_pSearchTree;
+    int m_iSearchTreeNodeVersion;
+    int m_iSearchTreeElementVersion;
+    zvl::cref<KRNodes> m_searchTreeNodes;
+    // What the tree was built from beyond the part's counters: the block (held,
+    // since the tree reads it through a plain pointer) and the own versions of
+    // the block and the node array.
+    zvl::cref<KRDataFEMElements> m_searchTreeElements;
+    unsigned int m_uiSearchTreeBlockVersion;
+    int m_iSearchTreeNodesVersion;
 };

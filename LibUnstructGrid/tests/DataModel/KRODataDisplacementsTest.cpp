@@ -122,9 +122,11 @@ TEST(KRDataPartDisplacements, CopyIsDeep)
 TEST(KRDataPartDisplacements, RescalingWithoutVectorsScalesTheStoredOffsets)
 {
     Displaced d;
+    const int iMovedFrom = d.displacements->GetNodes()->GetVersion();
     d.Scale(2.0);
     EXPECT_EQ(d.Positions(), OffsetsTimes(2.0));
     EXPECT_EQ(d.displacements->GetCurrentScaleFactor(), 2.0);
+    EXPECT_GT(d.displacements->GetNodes()->GetVersion(), iMovedFrom);   // trees over them rebuild
     KRBox box;
     ASSERT_NE(d.displacements->GetNodes()->GetBoundingBox(&box), nullptr);
     EXPECT_EQ(box.m_max, KRVector(3, 6, 0));

@@ -1,5 +1,6 @@
 #include "KRODataFEMPart.h"
 
+#include "KROAABBFEMElementsTree.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KROElement.h"
@@ -16,6 +17,7 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
 #include "PartTestSupport.h"
+#include "ResultTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +305,120 @@ TEST(KRDataFEMPart, NodeRecordAndBadIndices)
                  "(iIndex >= 0) && (iIndex < GetNumElements())");
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(quad.part->GetElement(-1, &element, false, false));
+}
+
+// The element of the two hexes that the part's tree finds at a point; -1
+// for none.
+int TreeElementAt(KRDataFEMPart& part, const KRVector& point)
+{
+    int iElement = -1;
+    part.GetSearchTree()->FindElement(point, &iElement, KR_REAL_TOLERANCE);
+    return iElement;
+}
+
+// A tree the part keeps carries the mark; a new one has the default group
+// limit.
+constexpr int kKeptMark = 99;
+
+void MarkTree(KRDataFEMPart& part)
+{
+    part.GetSearchTree()->SetGroupNodeLimit(kKeptMark);
+}
+
+bool TreeWasKept(const KRDataFEMPart& part)
+{
+    return part.GetSearchTree()->GetGroupNodeLimit() == kKeptMark;
+}
+
+TEST(KRDataFEMPart, SearchTreeIsBuiltOnceWhileNothingChanges)
+{
+    krtest::TwoHexes hexes;
+    EXPECT_EQ(hexes.part->GetSearchTree(), nullptr);
+    EXPECT_TRUE(hexes.part->CreateSearchTree(hexes.nodes.p()));
+    ASSERT_NE(hexes.part->GetSearchTree(), nullptr);
+    EXPECT_EQ(TreeElementAt(*hexes.part, KRVector(1.5, 0.5, 0.5)), 1);
+    MarkTree(*hexes.part);
+    EXPECT_TRUE(hexes.part->CreateSearchTree(hexes.nodes.p()));
+    EXPECT_TRUE(TreeWasKept(*hexes.part));
+}
+
+TEST(KRDataFEMPart, SearchTreeIsRebuiltAfterAnyChange)
+{
+    struct Case
+    {
+        const char* pszName;
+        // Changes the part; returns the node array to build over next.
+        KRNodes* (*change)(krtest::TwoHexes&);
+    };
+    const Case cases[] = {
+            {"nodes set again", [](krtest::TwoHexes& h) { h.part->SetNodes(h.nodes.p()); return h.nodes.p(); }},
+            {"elements set again", [](krtest::TwoHexes& h) { h.part->SetElements(h.block.p()); return h.nodes.p(); }},
+            {"geometry displaced",
+             [](krtest::TwoHexes& h) {
+                 h.nodes->DisplaceNodes(KRVector(10, 0, 0));
+                 h.part->IncreaseNodeVersion();
+                 return h.nodes.p();
+             }},
+            {"another node array", [](krtest::TwoHexes&) { return krtest::MakeGridNodes(krtest::HexGrid{2, 1, 1}); }},
+            // Pins a mended fault: the tree was kept while the part's own
+            // counters matched, though the positions or the connectivity had
+            // changed through the node array or the block.
+            {"nodes moved through the node array",
+             [](krtest::TwoHexes& h) {
+                 h.nodes->DisplaceNodes(KRVector(10, 0, 0));
+                 return h.nodes.p();
+             }},
+            {"connectivity changed through the block",
+             [](krtest::TwoHexes& h) {
+                 h.block->SetElementNode(0, 0, 0);
+                 return h.nodes.p();
+             }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        krtest::TwoHexes hexes;
+        hexes.part->CreateSearchTree(hexes.nodes.p());
+        MarkTree(*hexes.part);
+        zvl::ref<KRNodes> next(c.change(hexes));
+        hexes.part->CreateSearchTree(next.p());
+        EXPECT_FALSE(TreeWasKept(*hexes.part));
+    }
+}
+
+TEST(KRDataFEMPart, RebuiltSearchTreeFindsMovedElements)
+{
+    krtest::TwoHexes hexes;
+    hexes.part->CreateSearchTree(hexes.nodes.p());
+    hexes.nodes->DisplaceNodes(KRVector(10, 0, 0));
+    hexes.part->CreateSearchTree(hexes.nodes.p());
+    EXPECT_EQ(TreeElementAt(*hexes.part, KRVector(1.5, 0.5, 0.5)), -1);
+    EXPECT_EQ(TreeElementAt(*hexes.part, KRVector(11.5, 0.5, 0.5)), 1);
+}
+
+TEST(KRDataFEMPart, DeletedSearchTreeIsBuiltAgain)
+{
+    krtest::TwoHexes hexes;
+    hexes.part->CreateSearchTree(hexes.nodes.p());
+    hexes.part->DeleteSearchTree();
+    EXPECT_EQ(hexes.part->GetSearchTree(), nullptr);
+    hexes.part->CreateSearchTree(hexes.nodes.p());
+    ASSERT_NE(hexes.part->GetSearchTree(), nullptr);
+    EXPECT_EQ(TreeElementAt(*hexes.part, KRVector(0.5, 0.5, 0.5)), 0);
+}
+
+// The tree reads the block and the nodes through plain pointers: the part
+// keeps both alive for it until the next build, so an old tree still
+// answers after the part let go of its content.
+TEST(KRDataFEMPart, SearchTreeKeepsWhatItReadsAlive)
+{
+    krtest::TwoHexes hexes;
+    hexes.part->CreateSearchTree(hexes.nodes.p());
+    KRDataFEMElements* pBlock = hexes.block.p();
+    hexes.block = nullptr;
+    hexes.part->SetElements(nullptr);
+    EXPECT_EQ(pBlock->refCount(), 1);
+    EXPECT_EQ(TreeElementAt(*hexes.part, KRVector(1.5, 0.5, 0.5)), 1);
 }
 
 } // namespace
