@@ -109,14 +109,17 @@ void AccumulateNodeContributions(const KRDataFEMElements& block, KRFEMResultMapp
     const int iNumElements = block.GetNumElements();
     const int iNumConnects = block.GetNumElementNodes();
     const int* piConnects = block.GetElementNodes().GetDataPtr();
-    auto addAt = [&](int iPosition, const T& value) {
-        if (iPosition < 0 || iPosition >= iNumConnects)
-            return;
-        const int iNode = piConnects[iPosition];
+    // Values are taken by copy: the sums might share their memory as far as
+    // the compiler knows.
+    auto addToNode = [&](int iNode, T value) {
         if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(iNumNodes))
             return;
         pSums[iNode] += value;
         ++piCounts[iNode];
+    };
+    auto addAt = [&](long long llConnect, T value) {
+        if (llConnect >= 0 && llConnect < iNumConnects)
+            addToNode(piConnects[llConnect], value);
     };
 
     long long llPosition = 0;   // running connectivity position or value index
@@ -131,16 +134,19 @@ void AccumulateNodeContributions(const KRDataFEMElements& block, KRFEMResultMapp
         {
         case KRFEM_RESMAPPING_ELEMENT:
             if (e < iNumValues && !Traits::IsUndefined(pValues[e]))
+            {
+                const T value = pValues[e];
                 for (int k = 0; k < iNumElementNodes; ++k)
-                    addAt(static_cast<int>(llPosition + k), pValues[e]);
+                    addAt(llPosition + k, value);
+            }
             llPosition += iNumElementNodes;
             break;
         case KRFEM_RESMAPPING_ELEMENT_NODES:
             for (int k = 0; k < iNumElementNodes && llPosition < iNumValues; ++k, ++llPosition)
             {
-                const T& value = pValues[llPosition];
+                const T value = pValues[llPosition];
                 if (!Traits::IsUndefined(value))
-                    addAt(static_cast<int>(llPosition), value);
+                    addAt(llPosition, value);
             }
             if (llPosition >= iNumValues)
                 return;
@@ -151,16 +157,17 @@ void AccumulateNodeContributions(const KRDataFEMElements& block, KRFEMResultMapp
             const int iNumSurfaces = SurfaceCount(block, e, type);
             for (int s = 0; s < iNumSurfaces && llPosition < iNumValues; ++s)
             {
-                const T& value = pValues[llPosition++];
+                const T value = pValues[llPosition++];
                 int iNumSurfaceNodes = 0;
                 const unsigned char* pubLocal = SurfaceLocalNodes(block, e, type, s, &iNumSurfaceNodes);
                 if (Traits::IsUndefined(value) || !pubLocal || !span.bValid)
                     continue;
                 // One contribution per surface, so a node on three faces
                 // counts three times.
+                const int* piElementNodes = piConnects + span.iStart;
                 for (int i = 0; i < iNumSurfaceNodes; ++i)
                     if (pubLocal[i] < span.iNumNodes)
-                        addAt(span.iStart + pubLocal[i], value);
+                        addToNode(piElementNodes[pubLocal[i]], value);
             }
             if (llPosition >= iNumValues)
                 return;
