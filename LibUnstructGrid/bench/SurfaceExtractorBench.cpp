@@ -1,10 +1,15 @@
 // Outer surface of a structured block of N x N x N hexahedra (N = 100: one
 // million elements, N = 200: eight million), numbered as meshers number a
-// block and as the VTK peer script builds its grid: nodes and elements run
-// along x, then y, then z. Timed: the neighbour computation and the outer
+// block and as the VTK peer script builds its grid (nodes and elements run
+// along x, then y, then z). Timed: the neighbour computation and the outer
 // triangles with the default options (what a display part does for a solid
 // part), then each step alone. The items are input cells.
+//
+// Fresh memory is part of the cost: the neighbour table alone is 28 MB per
+// million hexahedra, and where page faults are expensive (virtual machines)
+// touching it costs more than computing it.
 
+#include "BenchHexGrid.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMSurfaceExtractor.h"
 
@@ -16,38 +21,13 @@
 
 namespace {
 
-KRDataFEMElements* MakeGrid(int n)
-{
-    const int iNumElements = n * n * n;
-    const int m = n + 1;
-    KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->addRef();
-    pBlock->Allocate(iNumElements, 8 * iNumElements, false, false, false, 0, true);
-    pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-    int* piNodes = pBlock->GetElementNodes().GetDataPtr();
-    int e = 0;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i, ++e)
-            {
-                const int iBase = i + m * (j + m * k);
-                const int aiCell[8] = {iBase,         iBase + 1,         iBase + m + 1,         iBase + m,
-                                       iBase + m * m, iBase + m * m + 1, iBase + m * m + m + 1, iBase + m * m + m};
-                pBlock->SetElementStart(e, 8 * e);
-                for (int c = 0; c < 8; ++c)
-                    piNodes[8 * e + c] = aiCell[c];
-            }
-    pBlock->SetNumElements(iNumElements);
-    return pBlock;
-}
-
 // One grid per size for the whole run: the 8M grid takes a while to build.
 KRDataFEMElements& Grid(int n)
 {
     static std::map<int, KRDataFEMElements*> grids;
     KRDataFEMElements*& pGrid = grids[n];
     if (!pGrid)
-        pGrid = MakeGrid(n);
+        pGrid = krbench::MakeHexGridBlock(n);
     return *pGrid;
 }
 
