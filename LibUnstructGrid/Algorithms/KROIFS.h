@@ -161,6 +161,7 @@ public:
     // renumbering of RemoveUnusedNodes when the used node set cannot be
     // sized). The per-polygon arrays keep one entry per polygon: source
     // index -1 and sub-index 255 where a polygon has none.
+    //
     // Appends the other set's polygons, each node index plus the offset.
     bool Merge(const KRIFS& other, int iNodeOffset);
     // The same for several sets at once, one offset per set; false for no
