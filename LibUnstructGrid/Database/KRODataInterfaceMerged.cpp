@@ -164,6 +164,27 @@ void SetStateResultIDs(KRDataStateInfo* pState, KRFEMResultType eType, const KRI
     }
 }
 
+// The base or the derived local results of a type in list order; none when
+// either directory lacks the type's list.
+std::vector<const KRDataResultInfo*> LocalResultsToMerge(KRFEMResultType eType, const KRDatabaseMetaData& localMeta,
+                                                         const KRDatabaseMetaData& globalMeta, bool bDerived)
+{
+    std::vector<const KRDataResultInfo*> apInfos;
+    const KRDataResultInfoINPArray* pLocalResults = localMeta.GetResults(eType);
+    const KRDataResultInfoINPArray* pGlobalResults = globalMeta.GetResults(eType);
+    ZVL_ASSERT(pLocalResults);
+    ZVL_ASSERT(pGlobalResults);
+    if (!pLocalResults || !pGlobalResults)
+        return apInfos;
+    for (int k = 0; k < pLocalResults->GetSize(); ++k)
+    {
+        const KRDataResultInfo* pInfo = pLocalResults->GetAt(k);
+        if (pInfo && (pInfo->GetBaseResultID() >= 0) == bDerived)
+            apInfos.push_back(pInfo);
+    }
+    return apInfos;
+}
+
 // Base results first, in this order, then the derived vectors and scalars.
 constexpr KRFEMResultType BASE_MERGE_ORDER[] = {KRFEM_RESTYPE_TENSOR,       KRFEM_RESTYPE_VECTOR,
                                                 KRFEM_RESTYPE_SCALAR,       KRFEM_RESTYPE_DISPLACEMENT,
@@ -395,36 +416,15 @@ void KRDataInterfaceMerged::MergeBaseResults(KRFEMResultType eType, const KRData
                                              KRDatabaseMetaData* pGlobalMeta, MergeContext& context,
                                              size_t interfaceIndex)
 {
-    const KRDataResultInfoINPArray* pLocalResults = localMeta.GetResults(eType);
-    ZVL_ASSERT_RETURN(pLocalResults, );
-    ZVL_ASSERT_AS(pGlobalMeta->GetResults(eType), "pGlobalResults");
-    if (!pGlobalMeta->GetResults(eType))
-        return;
-    for (int k = 0; k < pLocalResults->GetSize(); ++k)
-    {
-        const KRDataResultInfo* pInfo = pLocalResults->GetAt(k);
-        if (pInfo && pInfo->GetBaseResultID() < 0)
-            MergeResult(eType, *pInfo, pGlobalMeta, context, interfaceIndex);
-    }
+    for (const KRDataResultInfo* pInfo : LocalResultsToMerge(eType, localMeta, *pGlobalMeta, false))
+        MergeResult(eType, *pInfo, pGlobalMeta, context, interfaceIndex);
 }
 
 void KRDataInterfaceMerged::MergeDerivedResults(KRFEMResultType eType, const KRDatabaseMetaData& localMeta,
                                                 KRDatabaseMetaData* pGlobalMeta, MergeContext& context,
                                                 size_t interfaceIndex)
 {
-    const KRDataResultInfoINPArray* pLocalResults = localMeta.GetResults(eType);
-    ZVL_ASSERT_RETURN(pLocalResults, );
-    ZVL_ASSERT_AS(pGlobalMeta->GetResults(eType), "pGlobalResults");
-    if (!pGlobalMeta->GetResults(eType))
-        return;
-
-    std::vector<const KRDataResultInfo*> apPending;
-    for (int k = 0; k < pLocalResults->GetSize(); ++k)
-    {
-        const KRDataResultInfo* pInfo = pLocalResults->GetAt(k);
-        if (pInfo && pInfo->GetBaseResultID() >= 0)
-            apPending.push_back(pInfo);
-    }
+    std::vector<const KRDataResultInfo*> apPending = LocalResultsToMerge(eType, localMeta, *pGlobalMeta, true);
 
     // A merged result leaves the pending list: met again, it would only find
     // its own merged record.
