@@ -4,11 +4,10 @@
 // then z. Each iteration copies the block (so the neighbour information is
 // absent) and computes it; the copy is timed apart.
 
+#include "BenchHexGrid.h"
 #include "KRODataFEMElements.h"
 
 #include <benchmark/benchmark.h>
-
-#include <vector>
 
 namespace {
 
@@ -16,25 +15,7 @@ constexpr int kCells = 100;
 
 KRDataFEMElements* MakeGrid()
 {
-    const int n = kCells * kCells * kCells;
-    auto node = [](int i, int j, int k) { return i + (kCells + 1) * (j + (kCells + 1) * k); };
-    KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->addRef();
-    pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
-    pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-    int e = 0;
-    for (int k = 0; k < kCells; ++k)
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i, ++e)
-            {
-                const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
-                                       node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
-                                       node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
-                pBlock->SetElementStart(e, 8 * e);
-                pBlock->SetElementNodes(e, 8, aiCell);
-            }
-    pBlock->SetNumElements(n);
-    return pBlock;
+    return krbench::MakeHexGridBlock(kCells);
 }
 
 void BM_ComputeNeighbourInformation(benchmark::State& state)

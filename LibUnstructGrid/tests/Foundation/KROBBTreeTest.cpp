@@ -21,11 +21,15 @@ namespace {
 
 const double R = static_cast<double>(1e30f);
 
-// A tree over a list of boxes: leaf i stands for box i.
+// A tree over a list of boxes: leaf i stands for box i. Its leaves are
+// allocated one by one, or with bLeafBlock from the tree's leaf block.
 class BoxTree : public KRAABBTree
 {
 public:
-    explicit BoxTree(std::vector<KRBox> boxes = {}) : m_boxes(std::move(boxes)) {}
+    explicit BoxTree(std::vector<KRBox> boxes = {}, bool bLeafBlock = false)
+        : m_boxes(std::move(boxes)), m_bLeafBlock(bLeafBlock)
+    {
+    }
 
     void SetBoxes(std::vector<KRBox> boxes) { m_boxes = std::move(boxes); }
     KRAABBTreeNode const* Root() const { return m_pRoot; }
@@ -41,13 +45,20 @@ public:
 protected:
     void CreateLeaves() override
     {
-        m_iNumLeaves = static_cast<int>(m_boxes.size());
-        if (m_iNumLeaves == 0)
+        const int n = static_cast<int>(m_boxes.size());
+        if (n == 0)
             return;
-        m_ppLeaves = new KRAABBTreeNodeLeaf*[m_iNumLeaves];
-        for (int i = 0; i < m_iNumLeaves; ++i)
+        if (m_bLeafBlock)
+            ASSERT_TRUE(AllocateLeafBlock(n));
+        else
         {
-            m_ppLeaves[i] = new KRAABBTreeNodeLeaf;
+            m_iNumLeaves = n;
+            m_ppLeaves = new KRAABBTreeNodeLeaf*[n];
+            for (int i = 0; i < n; ++i)
+                m_ppLeaves[i] = new KRAABBTreeNodeLeaf;
+        }
+        for (int i = 0; i < n; ++i)
+        {
             m_ppLeaves[i]->m_boundingBox = m_boxes[i];
             m_ppLeaves[i]->m_iId = i;
         }
@@ -55,6 +66,7 @@ protected:
 
 private:
     std::vector<KRBox> m_boxes;
+    bool m_bLeafBlock;
 };
 
 KRBox Box(double x0, double y0, double z0, double x1, double y1, double z1)
@@ -589,7 +601,7 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
         bool bGroups;
         int iLimit;
     } cases[] = {
-        {0, 2, false, 33},   {0, 2, true, 33},    {0, 7, true, 3},     {0, 3000, true, 5},
+        {0, 1, true, 33},    {0, 2, false, 33},   {0, 2, true, 33},    {0, 7, true, 3},     {0, 3000, true, 5},
         {0, 5000, false, 33}, {0, 12000, true, 33}, // several internal node chunks
         {1, 1000, false, 33}, {1, 1000, true, 33},  {2, 400, false, 33}, {2, 4000, true, 33},
         {3, 9000, false, 33}, {3, 9000, true, 33},
@@ -601,12 +613,20 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
                                         << c.bGroups << ", limit " << c.iLimit);
         const std::vector<KRBox> boxes = ShapedBoxes(c.iShape, c.iNumLeaves, &rng);
         const ReferenceTree ref(boxes, c.bGroups, c.iLimit);
+        // Leaves made one by one, and leaves from one block: the same tree,
+        // holding the same memory once the build has returned the grouped
+        // leaves of the block.
         BoxTree tree(boxes);
-        tree.SetUseGroupNodes(c.bGroups);
-        tree.SetGroupNodeLimit(c.iLimit);
-        ASSERT_TRUE(tree.BuildTree());
-        ExpectSameTree(tree.Root(), ref, ref.Root());
-        EXPECT_EQ(tree.LeafOrder(), ref.LeafOrder());
+        BoxTree blockTree(boxes, true);
+        for (BoxTree* pTree : {&tree, &blockTree})
+        {
+            pTree->SetUseGroupNodes(c.bGroups);
+            pTree->SetGroupNodeLimit(c.iLimit);
+            ASSERT_TRUE(pTree->BuildTree());
+            ExpectSameTree(pTree->Root(), ref, ref.Root());
+            EXPECT_EQ(pTree->LeafOrder(), ref.LeafOrder());
+        }
+        EXPECT_EQ(blockTree.GetTreeSize(), tree.GetTreeSize());
 
         // Walks give the reference's answer, in its order.
         for (int q = 0; q < 50; ++q)
@@ -620,7 +640,14 @@ TEST(KRAABBTree, BuildGivesTheTreeOfTheSplitRuleBitForBit)
             ref.Find(ref.Root(), p, &expected);
             ASSERT_FALSE(expected.empty());
             ASSERT_EQ(FindIds(tree, p), expected);
+            ASSERT_EQ(FindIds(blockTree, p), expected);
         }
+
+        // A rebuild and a free return the block (the sanitizers watch).
+        ASSERT_TRUE(blockTree.BuildTree());
+        EXPECT_EQ(blockTree.GetTreeSize(), tree.GetTreeSize());
+        blockTree.Free();
+        EXPECT_EQ(blockTree.GetTreeSize(), 0);
     }
 }
 
@@ -808,6 +835,56 @@ TEST(KRAABBTree, TreeSizeCountsWhatTheTreeHolds)
     EXPECT_EQ(grouped.GetTreeSize(), iPlain);
     grouped.Free();
     EXPECT_EQ(grouped.GetTreeSize(), 0);
+}
+
+// One leaf stays beside the groups: it moves to a block of its own, and the
+// node above it points at the moved leaf.
+TEST(KRAABBTree, LeafBlockKeepsTheLeavesThatStayInTheHierarchy)
+{
+    // The far box first: the partition swaps it to the end of the range,
+    // where it becomes the right half alone.
+    std::vector<KRBox> boxes = Row(40);
+    boxes[0] = Box(100, 0, 0, 101, 1, 1);
+    BoxTree tree(boxes, true);
+    tree.SetUseGroupNodes(true);
+    ASSERT_TRUE(tree.BuildTree());
+    ASSERT_EQ(tree.Root()->m_cNodeType, KR_AB_INTERNAL);
+    KRAABBTreeNode const* pRight = static_cast<KRAABBTreeNodeInternal const*>(tree.Root())->m_pRight;
+    ASSERT_EQ(pRight->m_cNodeType, KR_AB_LEAF);
+    EXPECT_EQ(static_cast<KRAABBTreeNodeLeaf const*>(pRight)->m_iId, 0);
+    EXPECT_EQ(tree.LeafSlot(39), pRight);
+    EXPECT_EQ(FindIds(tree, KRVector(100.5, 0.5, 0.5)), std::vector<int>{0});
+    const std::vector<int> ids = FindIds(tree, KRVector(3.5, 0.5, 0.5));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 3), ids.end());
+
+    BoxTree single(boxes);
+    single.SetUseGroupNodes(true);
+    ASSERT_TRUE(single.BuildTree());
+    EXPECT_EQ(tree.GetTreeSize(), single.GetTreeSize());
+}
+
+TEST(KRAABBTree, LeafBlockIsRefusedTwiceAndForNoLeaves)
+{
+    class TwiceTree : public KRAABBTree
+    {
+    protected:
+        void CreateLeaves() override
+        {
+            EXPECT_FALSE(AllocateLeafBlock(0));
+            ASSERT_TRUE(AllocateLeafBlock(3));
+            EXPECT_FALSE(AllocateLeafBlock(3));
+            for (int i = 0; i < 3; ++i)
+            {
+                m_ppLeaves[i]->m_boundingBox = Box(i, 0, 0, i + 1, 1, 1);
+                m_ppLeaves[i]->m_iId = i;
+            }
+        }
+    };
+    krtest::ContinueOnAssert keepGoing;
+    TwiceTree tree;
+    ASSERT_TRUE(tree.BuildTree());
+    EXPECT_EQ(tree.GetNumLeaves(), 3);
+    EXPECT_EQ(FindIds(tree, KRVector(2.5, 0.5, 0.5)), std::vector<int>{2});
 }
 
 TEST(KRAABBTree, TreeInfoOfTwoLeaves)
