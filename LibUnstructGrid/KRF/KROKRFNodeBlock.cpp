@@ -2,8 +2,8 @@
 //
 // The first pass only counts node lines (ASCII) or takes the count from the
 // header record (binary) and skips the values; the second pass sizes the
-// arrays once and loads all nodes with the block base's item readers, from
-// the in-memory data section in binary files. Counts from a binary file are
+// arrays once and loads all nodes: lines with the block base's item readers,
+// binary nodes from the in-memory data section in cache-sized chunks. Counts from a binary file are
 // checked against the data section before anything is sized by them.
 //
 // In ASCII files option lines may stand between node lines. The first pass
@@ -11,7 +11,8 @@
 // run, skipping the option lines, so both passes take the same lines as nodes.
 //
 // Id lookup goes through a sorted index of the ids (identity order when they
-// ascend), built once and dropped whenever the ids change.
+// ascend), built on the first lookup and dropped whenever the ids change, so
+// a read that needs no lookup pays nothing for it.
 
 #include "KROKRFNodeBlock.h"
 
@@ -23,11 +24,19 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 const int KRF_NODE_BYTES = 12;
+// Nodes converted per step of a binary read: small enough to stay in the
+// cache, large enough to copy in long runs.
+const int KRF_NODES_PER_CHUNK = 4096;
 const int KRF_NODE_BYTES_WITH_ID = 16;
 
 int NodeBytes(bool bWithID)
@@ -155,11 +164,6 @@ bool KRFNodeBlock::ReadBlock()
     const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
     if (!bRead)
         return false;
-    if (m_bWithID)
-    {
-        m_paiSortedIDs.reset(new KRSortedIntArray(&m_aiIDs));
-        m_paiSortedIDs->IndexSort();
-    }
     m_bRead = true;
     return true;
 }
@@ -208,22 +212,84 @@ bool KRFNodeBlock::ReadBinary()
             m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
         return false;
     }
-    // Mended fault: the count sizes the arrays only once the section is known
-    // to hold that many nodes.
     if (!parser.InDataBlock())
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    if (!CheckItemCount(m_iNumNodes, 3, NodeBytes(m_bWithID)))
-    {
-        parser.FinishReadDataBlock();
-        return false;
-    }
-    bool bRead = SizeTo(m_aNodes, m_iNumNodes) && (!m_bWithID || SizeTo(m_aiIDs, m_iNumNodes));
-    if (!m_bWithID)
-        m_aiIDs.Free();
-    bRead = bRead && ReadData(&m_aNodes, m_iNumNodes, m_bWithID ? &m_aiIDs : nullptr);
+    // Mended fault: the count sizes the arrays only once the section is known
+    // to hold that many nodes.
+    const bool bRead = CheckItemCount(m_iNumNodes, 3, NodeBytes(m_bWithID)) && ReadBinaryNodes();
     parser.FinishReadDataBlock();
-    if (!bRead)
+    return bRead;
+}
+
+namespace {
+
+uint32_t Word(uint32_t uiWord, std::true_type /*swap*/)
+{
+    return __builtin_bswap32(uiWord);
+}
+
+uint32_t Word(uint32_t uiWord, std::false_type /*swap*/)
+{
+    return uiWord;
+}
+
+// Spreads the words of a chunk of nodes ([id] x y z each) into coordinates
+// and ids, swapping each word on the way when the file's byte order is the
+// other one.
+template <class Swap>
+void SpreadNodeWords(const uint32_t* puiWords, int iNumNodes, bool bWithID, KRVector* pNodes, int* piIDs)
+{
+    const int iWordsPerNode = bWithID ? 4 : 3;
+    const uint32_t* puiXYZ = puiWords + (bWithID ? 1 : 0);
+    for (int i = 0; i < iNumNodes; ++i, puiXYZ += iWordsPerNode)
+    {
+        const uint32_t auiXYZ[3] = {Word(puiXYZ[0], Swap()), Word(puiXYZ[1], Swap()), Word(puiXYZ[2], Swap())};
+        float afXYZ[3];
+        std::memcpy(afXYZ, auiXYZ, sizeof afXYZ);
+        pNodes[i].Set(afXYZ[0], afXYZ[1], afXYZ[2]);
+    }
+    if (!bWithID)
+        return;
+    for (int i = 0; i < iNumNodes; ++i)
+        piIDs[i] = static_cast<int>(Word(puiWords[static_cast<size_t>(i) * 4], Swap()));
+}
+
+} // namespace
+
+bool KRFNodeBlock::ReadBinaryNodes()
+{
+    // The nodes come in chunks: a chunk's bytes are copied out of the section
+    // in one step and spread into ids and coordinates (swapped on the way),
+    // and the arrays take each chunk with one copy, so no slot is written
+    // twice.
+    const int iNumNodes = m_iNumNodes;
+    m_aNodes.Alloc(iNumNodes);
+    if (m_bWithID)
+        m_aiIDs.Alloc(iNumNodes);
+    else
+        m_aiIDs.Free();
+    if (m_aNodes.GetNumAllocated() != iNumNodes || (m_bWithID && m_aiIDs.GetNumAllocated() != iNumNodes))
         return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
+
+    const int iBytesPerNode = NodeBytes(m_bWithID);
+    const int iChunkSize = std::min(iNumNodes, KRF_NODES_PER_CHUNK);
+    const bool bSwap = m_pParser->SwapsBytes();
+    std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iBytesPerNode / 4));
+    std::vector<KRVector> aChunk(static_cast<size_t>(iChunkSize));
+    std::vector<int> aiChunkIDs(m_bWithID ? static_cast<size_t>(iChunkSize) : 0);
+    for (int iFirst = 0; iFirst < iNumNodes; iFirst += iChunkSize)
+    {
+        const int iCount = std::min(iChunkSize, iNumNodes - iFirst);
+        if (!m_pParser->ReadBytes(reinterpret_cast<unsigned char*>(auiWords.data()), iCount * iBytesPerNode))
+            return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
+        if (bSwap)
+            SpreadNodeWords<std::true_type>(auiWords.data(), iCount, m_bWithID, aChunk.data(), aiChunkIDs.data());
+        else
+            SpreadNodeWords<std::false_type>(auiWords.data(), iCount, m_bWithID, aChunk.data(), aiChunkIDs.data());
+        m_aNodes.Add(aChunk.data(), iCount);
+        if (m_bWithID)
+            m_aiIDs.Add(aiChunkIDs.data(), iCount);
+    }
     return true;
 }
 

@@ -66,6 +66,7 @@ private:
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
+    bool ReadBinaryNodes();
     bool WriteASCII();
     bool WriteBinary();
     void DropIndex();
@@ -74,7 +75,7 @@ private:
     int m_iNumNodes;
     KRVectorArray m_aNodes;
     KRIntArray m_aiIDs;
-    // Built from the ids on first use; dropped whenever the ids change.
+    // Built from the ids on the first lookup; dropped whenever they change.
     mutable std::unique_ptr<KRSortedIntArray> m_paiSortedIDs;
     // ASCII: the lengths of the runs of node lines between option lines, so
     // the second pass takes the same lines as nodes as the first pass counted.

@@ -85,6 +85,8 @@ public:
     bool IsFileParsed() const { return m_bFileParsed; }
     void SetFastParsing(bool bFastParsing) { m_bFastParsing = bFastParsing; }
     bool FastParsing() const { return m_bFastParsing; }
+    // Whether words read from the input are swapped to this machine's order.
+    bool SwapsBytes() const { return m_bSwapBytes; }
 
     // Recognition and headers.
     virtual bool IsKRFFile(KRString sFileName, bool* pbBriskFile);
