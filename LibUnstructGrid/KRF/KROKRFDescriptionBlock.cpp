@@ -19,21 +19,16 @@ KRString FirstWord(const KRString& sLine)
 
 } // namespace
 
-KRFDescriptionBlock::KRFDescriptionBlock(KRFParser* pParser, int iBlockID) : KRFBlock(pParser, iBlockID)
+KRFDescriptionBlock::KRFDescriptionBlock(KRFParser* pParser, int iBlockID)
+    : KRFTextBlock(pParser, iBlockID, KRF_DESCRIPTION)
 {
-    m_blockType = KRF_DESCRIPTION;
 }
 
 bool KRFDescriptionBlock::ParseBlock()
 {
-    if (!SetBlockStart())
+    if (!StartTextBlock())
         return false;
     KRFParser& parser = *m_pParser;
-    // Mended fault: the block has text lines only, and read in a binary file
-    // it took the binary bytes behind it for lines.
-    if (!parser.IsAsciiFile())
-        return Error(KRString(L"This block kind has no binary form and cannot stand in a binary file"),
-                     ZVL_CODE_LOCATION);
     m_sDescription = L"";
     if (!parser.ReadNextLine())
         return false;
@@ -77,13 +72,8 @@ bool KRFDescriptionBlock::ReadBlock()
 
 bool KRFDescriptionBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    // Mended fault: text lines written into a binary file made it unreadable.
-    if (!m_pParser->IsAsciiFile())
-        return Error(KRString(L"This block kind has no binary form and cannot be written to a binary file"),
-                     ZVL_CODE_LOCATION);
+    if (!CanWriteText())
+        return false;
     // The stored lines keep their line ends, so an empty line follows the
     // text; readers skip it.
     return WriteHeader() && m_pParser->WriteLine(KRString(L"%BEGIN")) && m_pParser->WriteLine(m_sDescription) &&

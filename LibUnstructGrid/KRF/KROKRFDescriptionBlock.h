@@ -6,9 +6,9 @@
 // block. The block exists in ASCII files only: in a binary file its first
 // pass fails, and it is never written into one.
 
-#include "KROKRFBlock.h"
+#include "KROKRFTextBlock.h"
 
-class KRFDescriptionBlock : public KRFBlock
+class KRFDescriptionBlock : public KRFTextBlock
 {
 public:
     KRFDescriptionBlock(KRFParser* pParser, int iBlockID);

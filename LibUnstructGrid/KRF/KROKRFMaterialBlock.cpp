@@ -29,7 +29,7 @@ const int NUM_PARAMETERS = static_cast<int>(sizeof g_aParameters / sizeof g_aPar
 } // namespace
 
 KRFMaterialBlock::KRFMaterialBlock(KRFParser* pParser, int iBlockID)
-    : KRFBlock(pParser, iBlockID),
+    : KRFTextBlock(pParser, iBlockID, KRF_MATERIALS),
       m_afAmbient{0.2f, 0.2f, 0.2f},
       m_afDiffuse{0.8f, 0.8f, 0.8f},
       m_afSpecular{0.0f, 0.0f, 0.0f},
@@ -37,19 +37,13 @@ KRFMaterialBlock::KRFMaterialBlock(KRFParser* pParser, int iBlockID)
       m_fShininess(0.0f),
       m_fAlpha(1.0f)
 {
-    m_blockType = KRF_MATERIALS;
 }
 
 bool KRFMaterialBlock::ParseBlock()
 {
-    if (!SetBlockStart())
+    if (!StartTextBlock())
         return false;
     KRFParser& parser = *m_pParser;
-    // Mended fault: the block has text lines only, and read in a binary file
-    // it took the binary bytes behind it for lines.
-    if (!parser.IsAsciiFile())
-        return Error(KRString(L"This block kind has no binary form and cannot stand in a binary file"),
-                     ZVL_CODE_LOCATION);
     float* const apfValues[NUM_PARAMETERS] = {m_afAmbient, m_afDiffuse, m_afSpecular, m_afEmissive, &m_fShininess,
                                               &m_fAlpha};
     if (!parser.ReadNextLine())
@@ -93,13 +87,8 @@ bool KRFMaterialBlock::ReadBlock()
 
 bool KRFMaterialBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    // Mended fault: text lines written into a binary file made it unreadable.
-    if (!m_pParser->IsAsciiFile())
-        return Error(KRString(L"This block kind has no binary form and cannot be written to a binary file"),
-                     ZVL_CODE_LOCATION);
+    if (!CanWriteText())
+        return false;
     KRFParser& parser = *m_pParser;
     const float* const apfColours[] = {m_afAmbient, m_afDiffuse, m_afSpecular, m_afEmissive};
     bool bWritten = WriteHeader();

@@ -6,9 +6,9 @@
 // only moves over the block. The block exists in ASCII files only: in a
 // binary file its first pass fails, and it is never written into one.
 
-#include "KROKRFBlock.h"
+#include "KROKRFTextBlock.h"
 
-class KRFMaterialBlock : public KRFBlock
+class KRFMaterialBlock : public KRFTextBlock
 {
 public:
     KRFMaterialBlock(KRFParser* pParser, int iBlockID);

@@ -67,6 +67,7 @@ bool KRFNodeBlock::ParseBlock()
 {
     if (!SetBlockStart())
         return false;
+    m_bWithID = false;
     m_iNumNodes = 0;
     m_aiLineRuns.Free();
     const bool bParsed = m_pParser->IsAsciiFile() ? ParseASCII() : ParseBinary();

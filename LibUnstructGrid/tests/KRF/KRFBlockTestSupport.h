@@ -38,6 +38,21 @@ std::string WrittenFile(const std::string& name, bool bBinary, bool bCompressed,
     return ReadFile(path);
 }
 
+// The bytes of a new file into which a block (of another parser) writes
+// itself; whether the write succeeds is checked against bWritten. The block
+// keeps its own parser.
+inline std::string WrittenBlock(const std::string& name, KRFBlock& block, bool bBinary, bool bCompressed,
+                                bool bWritten)
+{
+    KRFParser* pOwnParser = block.GetParser();
+    const std::string bytes = WrittenFile(name, bBinary, bCompressed, [&](KRFParser& writer) {
+        block.SetParser(&writer);
+        EXPECT_EQ(bWritten, block.WriteBlock()) << name;
+    });
+    block.SetParser(pOwnParser);
+    return bytes;
+}
+
 // The block of a type and id in a parsed file, as its class; null when
 // there is none or it has another class.
 template <class Block>

@@ -10,7 +10,7 @@ using krftest::BlockOf;
 using krftest::Bytes;
 using krftest::KRFLog;
 using krftest::NewParser;
-using krftest::WrittenFile;
+using krftest::WrittenBlock;
 
 TEST(KRFDescriptionBlock, TakesTheTextBetweenBeginAndEnd)
 {
@@ -76,11 +76,7 @@ TEST(KRFDescriptionBlock, WritesWhatItRead)
     ASSERT_TRUE(pParser->ParseFile(nullptr));
     KRFDescriptionBlock* pBlock = BlockOf<KRFDescriptionBlock>(*pParser, KRF_DESCRIPTION, 2);
     ASSERT_TRUE(pBlock);
-    const std::string written = WrittenFile("description-written.krf", false, false, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_TRUE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pParser.get());
+    const std::string written = WrittenBlock("description-written.krf", *pBlock, false, false, true);
     // The stored lines keep their line ends: an empty line follows the text.
     EXPECT_EQ("*KRF-1.00\n\n*DESCRIPTION 2\n%BEGIN\nfirst line\n  second, with words\n\n%END\n", written);
 
@@ -89,11 +85,7 @@ TEST(KRFDescriptionBlock, WritesWhatItRead)
     KRFDescriptionBlock* pReread = BlockOf<KRFDescriptionBlock>(*pAgain, KRF_DESCRIPTION, 2);
     ASSERT_TRUE(pReread);
     EXPECT_EQ(2, pReread->GetSize());
-    const std::string rewritten = WrittenFile("description-rewritten.krf", false, false, [pReread](KRFParser& writer) {
-        pReread->SetParser(&writer);
-        EXPECT_TRUE(pReread->WriteBlock());
-    });
-    pReread->SetParser(pAgain.get());
+    const std::string rewritten = WrittenBlock("description-rewritten.krf", *pReread, false, false, true);
     EXPECT_EQ(written, rewritten);
 
     KRFParser writer(KRString(L""));
@@ -120,10 +112,5 @@ TEST(KRFDescriptionBlock, HasNoBinaryForm)
     ASSERT_TRUE(pASCII->ParseFile(nullptr));
     KRFDescriptionBlock* pBlock = BlockOf<KRFDescriptionBlock>(*pASCII, KRF_DESCRIPTION, 2);
     ASSERT_TRUE(pBlock);
-    const std::string written = WrittenFile("description-binary-out.krf", true, false, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_FALSE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pASCII.get());
-    EXPECT_EQ(Bytes().Header(1).str(), written);
+    EXPECT_EQ(Bytes().Header(1).str(), WrittenBlock("description-binary-out.krf", *pBlock, true, false, false));
 }

@@ -10,7 +10,7 @@ using krftest::BlockOf;
 using krftest::Bytes;
 using krftest::KRFLog;
 using krftest::NewParser;
-using krftest::WrittenFile;
+using krftest::WrittenBlock;
 
 namespace {
 
@@ -23,11 +23,7 @@ std::string WrittenParameters(const std::string& name, const std::string& lines)
     KRFMaterialBlock* pBlock = BlockOf<KRFMaterialBlock>(*pParser, KRF_MATERIALS, 3);
     if (!pBlock)
         return std::string();
-    const std::string written = WrittenFile(name + "-written", false, false, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_TRUE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pParser.get());
+    const std::string written = WrittenBlock(name + "-written", *pBlock, false, false, true);
     const std::string head = "*KRF-1.00\n\n*MATERIALS 3\n";
     EXPECT_EQ(head, written.substr(0, head.size())) << name;
     return written.substr(head.size());
@@ -97,11 +93,7 @@ TEST(KRFMaterialBlock, KeepsItsValuesThroughFreeAndRead)
     pBlock->FreeBlock();
     EXPECT_FALSE(pBlock->IsRead());
     EXPECT_TRUE(pBlock->ReadBlock());
-    const std::string written = WrittenFile("material-free-written", false, false, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_TRUE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pParser.get());
+    const std::string written = WrittenBlock("material-free-written", *pBlock, false, false, true);
     EXPECT_NE(std::string::npos, written.find("%ALPHA 0.5\n"));
 
     KRFParser writer(KRString(L""));
@@ -128,10 +120,5 @@ TEST(KRFMaterialBlock, HasNoBinaryForm)
     ASSERT_TRUE(pASCII->ParseFile(nullptr));
     KRFMaterialBlock* pBlock = BlockOf<KRFMaterialBlock>(*pASCII, KRF_MATERIALS, 3);
     ASSERT_TRUE(pBlock);
-    const std::string written = WrittenFile("material-binary-out.krf", true, true, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_FALSE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pASCII.get());
-    EXPECT_EQ(Bytes().Header(2, 4, 1).str(), written);
+    EXPECT_EQ(Bytes().Header(2, 4, 1).str(), WrittenBlock("material-binary-out.krf", *pBlock, true, true, false));
 }

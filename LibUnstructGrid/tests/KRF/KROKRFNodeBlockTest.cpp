@@ -17,6 +17,7 @@ using krftest::BlockOf;
 using krftest::Bytes;
 using krftest::KRFLog;
 using krftest::NewParser;
+using krftest::WrittenBlock;
 using krftest::WrittenFile;
 
 namespace {
@@ -497,13 +498,8 @@ TEST(KRFNodeBlock, RefusesWritingABlockNotRead)
     KRFNodeBlock* pBlock = ParsedNodes(*pParser);
     ASSERT_TRUE(pBlock);
     KRFLog log;
-    const std::string file = WrittenFile("nodes-write-unread.krf", false, false, [pBlock](KRFParser& writer) {
-        pBlock->SetParser(&writer);
-        EXPECT_FALSE(pBlock->WriteBlock());
-    });
-    pBlock->SetParser(pParser.get());
+    EXPECT_EQ("*KRF-1.00\n\n", WrittenBlock("nodes-write-unread.krf", *pBlock, false, false, false));
     EXPECT_TRUE(log.Contains("Block not read"));
-    EXPECT_EQ("*KRF-1.00\n\n", file);
 }
 
 TEST(KRFNodeBlock, WritesTheBinaryLayout)
