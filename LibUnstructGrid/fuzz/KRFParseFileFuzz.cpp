@@ -12,7 +12,8 @@
 //
 // Assertions continue, as in a host that does not stop on them: the code
 // after every assertion that file data can reach must stay memory-safe, which
-// the sanitizers check.
+// the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
+// they throw instead, which shows the inputs that reach one.
 
 #include "KROKRFBlock.h"
 #include "KROKRFNodeBlock.h"
@@ -51,7 +52,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool Setup()
 {
-    zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
+                                                                               : zvl::Assert::CONTINUE);
     zvl::LogManager::instance()->rootLogger()->setLevel(0);
     for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
         zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
