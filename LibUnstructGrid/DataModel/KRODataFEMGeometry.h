@@ -96,3 +96,9 @@ private:
     int m_iID;
     KRDataFEMPartPtrArray m_apParts;
 };
+
+// A list of geometries (of the loaded states, or the ones a set request
+// refers to); the array neither references nor releases them.
+class KRDataFEMGeometryPtrArray : public KROArray<KRDataFEMGeometry*, KRDataFEMGeometry*>
+{
+};

@@ -4,6 +4,7 @@
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KROElement.h"
+#include "KROGrahamScan.h"
 #include "KROIFS.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
@@ -216,4 +217,9 @@ bool KRDataFEMPart::GetNode(int iIndex, KRNode* pNode) const
     ZVL_ASSERT_RETURN((iIndex >= 0) && (iIndex < GetNumNodes()), false);
     m_pNodes->GetNode(iIndex, pNode);
     return true;
+}
+
+KRIntArray KRDataFEMPart::GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal)
+{
+    return krgraham::GrahamScan(pPoints, iNumPoints, normal);
 }

@@ -23,9 +23,11 @@ class KRDataFEMElements;
 class KRDataFEMGeometry;
 class KRElement;
 class KRIFS;
+class KRIntArray;
 class KRMatrix4;
 class KRNode;
 class KRNodes;
+class KRVector;
 
 // Ties a part to the file blocks it was read from; the readers match result,
 // set and transformation blocks to parts through it. All -1 when unset.
@@ -122,6 +124,10 @@ public:
     bool GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const;
     // Position, id and source index of node iIndex; false without nodes.
     bool GetNode(int iIndex, KRNode* pNode) const;
+
+    // The corner points of a cut polygon in convex order about the unit
+    // normal of the cut (krgraham::GrahamScan); empty when they form no hull.
+    static KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal);
 
 private:
     // Whether the tree matches the given node array and what the part, its

@@ -422,3 +422,15 @@ TEST(KRDataFEMPart, SearchTreeKeepsWhatItReadsAlive)
 }
 
 } // namespace
+
+TEST(KRDataFEMPart, GrahamScanOrdersCutPolygonCorners)
+{
+    // Corners in edge order, one point on an edge and one inside.
+    const std::vector<KRVector> points = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0.5, 0, 0}, {0, 1, 0}, {0.5, 0.5, 0}};
+    const KRIntArray aiHull =
+            KRDataFEMPart::GrahamScan(points.data(), static_cast<int>(points.size()), KRVector(0, 0, 1));
+    std::vector<int> hull;
+    for (int i = 0; i < aiHull.GetNumItems(); ++i)
+        hull.push_back(aiHull.Get(i));
+    EXPECT_EQ(hull, (std::vector<int>{0, 2, 1, 4}));
+}
