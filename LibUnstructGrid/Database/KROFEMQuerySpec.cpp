@@ -1,8 +1,15 @@
 #include "KROFEMQuerySpec.h"
 
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KROFEMGeometryPartLookup.h"
+#include "KROFEMItemIndexResolver.h"
 #include "zvlAssert.h"
 
 #include <algorithm>
+
+KRFEMQuerySpec::KRFEMQuerySpec() = default;
 
 KRFEMQuerySpec::KRFEMQuerySpec(const KRFEMQuerySpec& other)
 {
@@ -20,10 +27,25 @@ KRFEMQuerySpec& KRFEMQuerySpec::operator=(const KRFEMQuerySpec& other)
     m_eMappingType = other.m_eMappingType;
     m_iModelID = other.m_iModelID;
     CopyItems(other.m_aItems, &m_aItems);
+    m_geometry = other.m_geometry;
     return *this;
 }
 
 KRFEMQuerySpec::~KRFEMQuerySpec() = default;
+
+void KRFEMQuerySpec::SetFEMGeometry(KRDataFEMGeometry* pGeometry)
+{
+    m_geometry = pGeometry;
+}
+
+bool KRFEMQuerySpec::ComputeIndices()
+{
+    if (!m_geometry)
+        return false;
+    const KRFEMGeometryPartLookup<const KRDataFEMGeometry> parts(*m_geometry);
+    KRFEMItemIndexResolver::Resolve(m_eMappingType, parts, &m_aItems);
+    return true;
+}
 
 int KRFEMQuerySpec::GetResultDim() const
 {

@@ -4,16 +4,20 @@
 // kind of result (scalar, vector, displacement or tensor) for a list of
 // result ids and state ids, at a list of geometry items (nodes, elements,
 // element nodes or element faces, as the mapping says). Ids are the user ids
-// of the directory; -1 means none.
+// of the directory; -1 means none. The request holds one counted reference
+// on the geometry its items refer to; a copy takes its own.
 
 #include "KROFEMGeometryItem.h"
 #include "KROFEMResultTypes.h"
 #include "KROIntArray.h"
+#include "zvlRef.h"
+
+class KRDataFEMGeometry;
 
 class KRFEMQuerySpec
 {
 public:
-    KRFEMQuerySpec() = default;
+    KRFEMQuerySpec();
     KRFEMQuerySpec(const KRFEMQuerySpec& other);
     KRFEMQuerySpec& operator=(const KRFEMQuerySpec& other);
     virtual ~KRFEMQuerySpec();
@@ -30,6 +34,9 @@ public:
     KRFEMResultType GetResultType() const { return m_eResultType; }
     void SetModelID(int iModelID) { m_iModelID = iModelID; }
     int GetModelID() const { return m_iModelID; }
+    // References the new geometry (null allowed) and releases the old one.
+    void SetFEMGeometry(KRDataFEMGeometry* pGeometry);
+    KRDataFEMGeometry* GetFEMGeometry() const { return m_geometry.p(); }
 
     // Numbers per item for the result type: 1 scalar, 3 vector and
     // displacement, 6 tensor; -1 for any other type.
@@ -45,6 +52,14 @@ public:
     KRFEMGeometryItem* GetItemPtr(int iIndex) { return m_aItems.GetData(iIndex); }
     int GetNumItems() const { return m_aItems.GetSize(); }
 
+    // Turns the user ids of the items into indices in the geometry: a part
+    // id into its part's index (-1 unknown; part id -1 keeps the index the
+    // item carries), a node or element id into its index in that part (-1
+    // unknown), by the mapping (nodes for 1; the element for 2, 3 and 4;
+    // the unknown mapping is reported per item). Sub-indices stay. False,
+    // and nothing changed, without a geometry.
+    bool ComputeIndices();
+
 private:
     static void CopyItems(const KRFEMGeometryItemArray& aFrom, KRFEMGeometryItemArray* paTo);
 
@@ -55,4 +70,5 @@ private:
     KRFEMResultType m_eResultType = KRFEM_RESTYPE_SCALAR;
     int m_iModelID = -1;
     KRFEMGeometryItemArray m_aItems;
+    zvl::ref<KRDataFEMGeometry> m_geometry;
 };

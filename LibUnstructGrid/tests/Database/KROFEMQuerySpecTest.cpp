@@ -1,11 +1,17 @@
 #include "KROFEMQuerySpec.h"
 
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KRONodes.h"
+#include "zvlRef.h"
+
+#include "../DataModel/PartTestSupport.h"
 #include "DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-
 #include <tuple>
 #include <vector>
 
@@ -140,4 +146,106 @@ TEST(KRFEMQuerySpec, CopiesEveryFieldIntoAnIndependentRecord)
     KRFEMQuerySpec& self = assigned;
     assigned = self;
     EXPECT_EQ(Fields(assigned), kThreeItems);
+}
+
+namespace {
+
+// Geometry 1: part 10 (nodes 100 to 102, elements 500 and 501), an empty
+// slot, part 30 (nodes 300 and 301, element 700).
+zvl::ref<KRDataFEMGeometry> MakeQueryGeometry()
+{
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    geometry->SetID(1);
+    const int aiCube[8] = {0, 1, 2, 0, 1, 2, 0, 1};
+    auto addPart = [&](int iID, std::initializer_list<int> nodeIDs, std::initializer_list<int> elementIDs) {
+        std::vector<KRVector> positions(nodeIDs.size(), KRVector(0, 0, 0));
+        zvl::ref<KRNodes> nodes(krtest::MakeNodes(positions, std::vector<int>(nodeIDs)));
+        zvl::ref<KRDataFEMElements> elements(new KRDataFEMElements);
+        for (int iElementID : elementIDs)
+            elements->AddElement(KRFEM_HEXAHEDRONS, aiCube, 8, iElementID, -1);
+        zvl::ref<KRDataFEMPart> part(krtest::MakePart(iID, elements.p(), nodes.p()));
+        geometry->AddPart(part.p());
+    };
+    addPart(10, {100, 101, 102}, {500, 501});
+    geometry->AddPart(nullptr);
+    addPart(30, {300, 301}, {700});
+    return geometry;
+}
+
+// Items from their fields.
+struct ItemsOf : KRFEMGeometryItemArray
+{
+    explicit ItemsOf(const std::vector<ItemFields>& fields)
+    {
+        for (const ItemFields& f : fields)
+            Add(KRFEMGeometryItem(KRIndexID(std::get<0>(f), std::get<1>(f)), KRIndexID(std::get<2>(f), std::get<3>(f)),
+                                  static_cast<unsigned char>(std::get<4>(f))));
+    }
+};
+
+} // namespace
+
+TEST(KRFEMQuerySpec, HoldsOneReferenceOnItsGeometry)
+{
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    {
+        KRFEMQuerySpec spec;
+        EXPECT_EQ(spec.GetFEMGeometry(), nullptr);
+        spec.SetFEMGeometry(geometry.p());
+        spec.SetFEMGeometry(geometry.p());
+        EXPECT_EQ(geometry->refCount(), 2);
+        {
+            const KRFEMQuerySpec copy(spec);
+            KRFEMQuerySpec assigned;
+            assigned = spec;
+            EXPECT_EQ(copy.GetFEMGeometry(), geometry.p());
+            EXPECT_EQ(assigned.GetFEMGeometry(), geometry.p());
+            EXPECT_EQ(geometry->refCount(), 4);
+        }
+        EXPECT_EQ(geometry->refCount(), 2);
+    }
+    EXPECT_EQ(geometry->refCount(), 1);
+}
+
+TEST(KRFEMQuerySpec, ComputeIndicesResolvesUserIdsInTheGeometry)
+{
+    zvl::ref<KRDataFEMGeometry> geometry = MakeQueryGeometry();
+    struct Case
+    {
+        const char* pszName;
+        KRFEMResultMappingType eMapping;
+        std::vector<ItemFields> in;
+        std::vector<ItemFields> out;
+    };
+    const Case cases[] = {
+        {"nodes",
+         KRFEM_RESMAPPING_NODES,
+         {{-1, 30, -1, 301, 255}, {2, -1, -1, 300, 255}, {-1, 99, 4, 100, 255}, {-1, 10, 7, 999, 255}},
+         {{2, 30, 1, 301, 255}, {2, -1, 0, 300, 255}, {-1, 99, 4, 100, 255}, {0, 10, -1, 999, 255}}},
+        {"element surfaces",
+         KRFEM_RESMAPPING_ELEMENT_SURFACES,
+         {{-1, 10, -1, 501, 2}, {-1, 30, -1, 700, 5}, {-1, 30, -1, 301, 0}},
+         {{0, 10, 1, 501, 2}, {2, 30, 0, 700, 5}, {2, 30, -1, 301, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        KRFEMQuerySpec spec;
+        spec.SetMappingType(c.eMapping);
+        spec.SetItems(ItemsOf(c.in));
+        EXPECT_FALSE(spec.ComputeIndices()) << c.pszName;   // no geometry: nothing changes
+        EXPECT_EQ(Fields(spec), c.in) << c.pszName;
+        spec.SetFEMGeometry(geometry.p());
+        EXPECT_TRUE(spec.ComputeIndices()) << c.pszName;
+        EXPECT_EQ(Fields(spec), c.out) << c.pszName;
+    }
+
+    // The unknown mapping is reported for an item it would resolve; the call
+    // still succeeds.
+    KRFEMQuerySpec spec;
+    spec.SetFEMGeometry(geometry.p());
+    spec.SetItems(ItemsOf(std::vector<ItemFields>{{-1, 10, 3, 500, 255}}));
+    dbtest::ExpectAssertMessage([&] { spec.ComputeIndices(); }, "Unhandled result mapping type");
+    krtest::ContinueOnAssert cont;
+    EXPECT_TRUE(spec.ComputeIndices());
+    EXPECT_EQ(Fields(spec), (std::vector<ItemFields>{{0, 10, 3, 500, 255}}));
 }

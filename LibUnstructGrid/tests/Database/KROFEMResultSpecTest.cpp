@@ -1,5 +1,8 @@
 #include "KROFEMResultSpec.h"
 
+#include "KRODataFEMGeometry.h"
+#include "zvlRef.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,4 +37,32 @@ TEST(KRFEMResultSpec, CopiesEveryField)
         EXPECT_EQ(p->GetResultSectionID(), 4);
         EXPECT_EQ(p->GetMappingType(), KRFEM_RESMAPPING_ELEMENT_SURFACES);
     }
+}
+
+TEST(KRFEMResultSpec, HoldsOneReferenceOnItsGeometry)
+{
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    zvl::ref<KRDataFEMGeometry> other(new KRDataFEMGeometry);
+    {
+        KRFEMResultSpec spec;
+        EXPECT_EQ(spec.GetFEMGeometry(), nullptr);
+        spec.SetFEMGeometry(geometry.p());
+        spec.SetFEMGeometry(geometry.p());
+        EXPECT_EQ(geometry->refCount(), 2);
+        {
+            const KRFEMResultSpec copy(spec);
+            KRFEMResultSpec assigned;
+            assigned.SetFEMGeometry(other.p());
+            assigned = spec;
+            EXPECT_EQ(copy.GetFEMGeometry(), geometry.p());
+            EXPECT_EQ(assigned.GetFEMGeometry(), geometry.p());
+            EXPECT_EQ(geometry->refCount(), 4);
+            EXPECT_EQ(other->refCount(), 1);
+        }
+        EXPECT_EQ(geometry->refCount(), 2);
+        spec.SetFEMGeometry(nullptr);
+        EXPECT_EQ(geometry->refCount(), 1);
+        spec.SetFEMGeometry(other.p());
+    }
+    EXPECT_EQ(other->refCount(), 1);
 }

@@ -1,0 +1,16 @@
+#include "KROFEMResultSpec.h"
+
+#include "KRODataFEMGeometry.h"
+
+KRFEMResultSpec::KRFEMResultSpec() = default;
+
+KRFEMResultSpec::KRFEMResultSpec(const KRFEMResultSpec& other) = default;
+
+KRFEMResultSpec& KRFEMResultSpec::operator=(const KRFEMResultSpec& other) = default;
+
+KRFEMResultSpec::~KRFEMResultSpec() = default;
+
+void KRFEMResultSpec::SetFEMGeometry(KRDataFEMGeometry* pGeometry)
+{
+    m_geometry = pGeometry;
+}
