@@ -1,0 +1,402 @@
+// Members are one sorted vector: single items by binary search and
+// insertion, whole sets and bulk additions by linear merges of sorted runs
+// (an unsorted run is sorted once first). Selections over states and models
+// gather into one bulk addition, so that a database of many states, models
+// or parts in any id order is merged once instead of item by item.
+
+#include "KRODataSets.h"
+
+#include "KRODataFEMModel.h"
+#include "KRODataState.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROIntArray.h"
+#include "zvlAssert.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
+namespace {
+
+using ItemVector = std::vector<KRDataSetItem>;
+
+// The run sorted (a copy only when it is not sorted already).
+const ItemVector& SortedRun(const ItemVector& aItems, ItemVector* paScratch)
+{
+    if (std::is_sorted(aItems.begin(), aItems.end()))
+        return aItems;
+    *paScratch = aItems;
+    std::sort(paScratch->begin(), paScratch->end());
+    return *paScratch;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// KRDataSet
+
+KRDataSet::KRDataSet() : m_pParent(nullptr), m_iID(-1), m_eType(KR_ITEM_NONE) {}
+
+KRDataSet::KRDataSet(const KRDataSet& other)
+    : KRRefCountClass(other), m_pParent(nullptr), m_aItems(other.m_aItems), m_iID(other.m_iID), m_eType(KR_ITEM_NONE)
+{
+}
+
+KRDataSet& KRDataSet::operator=(const KRDataSet& other)
+{
+    if (this != &other)
+    {
+        m_iID = other.m_iID;
+        m_aItems = other.m_aItems;
+    }
+    return *this;
+}
+
+KRDataSet::~KRDataSet() = default;
+
+void KRDataSet::SetType(KRItemType eType)
+{
+    ZVL_ASSERT_AS(eType != KR_ITEM_INTERSECTION, "type != KR_ITEM_INTERSECTION");
+    if (eType == KR_ITEM_INTERSECTION)
+        return;
+    if (eType != m_eType)
+        m_aItems.clear();
+    m_eType = eType;
+}
+
+const KRDatabase* KRDataSet::GetDatabase() const
+{
+    if (!m_pParent)
+        return nullptr;
+    ZVL_ASSERT(m_pParent->GetParent());
+    return m_pParent->GetParent();
+}
+
+namespace {
+
+const KRDataSetInfo* SetInfo(const KRDatabase* pDatabase, int iID)
+{
+    const KRDatabaseMetaData* pMetaData = pDatabase ? pDatabase->GetMetaData() : nullptr;
+    return pMetaData ? pMetaData->GetSets().GetByID(iID) : nullptr;
+}
+
+} // namespace
+
+KRString KRDataSet::GetName() const
+{
+    const KRDataSetInfo* pInfo = SetInfo(GetDatabase(), m_iID);
+    return pInfo ? pInfo->GetName() : KRString();
+}
+
+KRString KRDataSet::GetDescription() const
+{
+    const KRDataSetInfo* pInfo = SetInfo(GetDatabase(), m_iID);
+    return pInfo ? pInfo->GetDescription() : KRString();
+}
+
+const KRDataSetItem& KRDataSet::Get(int iIndex) const
+{
+    static const KRDataSetItem s_unset;
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < GetNumItems(), s_unset);
+    return m_aItems[static_cast<size_t>(iIndex)];
+}
+
+bool KRDataSet::Add(const KRDataSetItem& item)
+{
+    const auto it = std::lower_bound(m_aItems.begin(), m_aItems.end(), item);
+    if (it != m_aItems.end() && *it == item)
+        return false;
+    m_aItems.insert(it, item);
+    return true;
+}
+
+void KRDataSet::Sort()
+{
+    if (!std::is_sorted(m_aItems.begin(), m_aItems.end()))
+        std::sort(m_aItems.begin(), m_aItems.end());
+}
+
+int KRDataSet::Find(const KRDataSetItem& item) const
+{
+    const auto it = std::lower_bound(m_aItems.begin(), m_aItems.end(), item);
+    return (it != m_aItems.end() && *it == item) ? static_cast<int>(it - m_aItems.begin()) : -1;
+}
+
+bool KRDataSet::Remove(const KRDataSetItem& item)
+{
+    const auto it = std::lower_bound(m_aItems.begin(), m_aItems.end(), item);
+    if (it == m_aItems.end() || *it != item)
+        return false;
+    m_aItems.erase(it);
+    return true;
+}
+
+void KRDataSet::Add(const KRDataSet& other)
+{
+    if (&other == this)
+        return;
+    KRDataSetBulkAdd bulk(*this);
+    for (const KRDataSetItem& item : other.m_aItems)
+        bulk.Add(item);
+    bulk.Commit();
+}
+
+void KRDataSet::Remove(const KRDataSet& other)
+{
+    if (&other == this)
+    {
+        m_aItems.clear();
+        return;
+    }
+    // Removing item by item takes away one occurrence per occurrence in the
+    // other set: the multiset difference of the sorted sequences.
+    ItemVector aScratch;
+    const ItemVector& aOther = SortedRun(other.m_aItems, &aScratch);
+    ItemVector aKept;
+    aKept.reserve(m_aItems.size());
+    std::set_difference(m_aItems.begin(), m_aItems.end(), aOther.begin(), aOther.end(), std::back_inserter(aKept));
+    m_aItems.swap(aKept);
+}
+
+void KRDataSet::Union(const KRDataSet& other)
+{
+    ItemVector aResult;
+    aResult.reserve(m_aItems.size() + other.m_aItems.size());
+    std::set_union(m_aItems.begin(), m_aItems.end(), other.m_aItems.begin(), other.m_aItems.end(),
+                   std::back_inserter(aResult));
+    m_aItems.swap(aResult);
+}
+
+void KRDataSet::Intersect(const KRDataSet& other)
+{
+    ItemVector aResult;
+    std::set_intersection(m_aItems.begin(), m_aItems.end(), other.m_aItems.begin(), other.m_aItems.end(),
+                          std::back_inserter(aResult));
+    m_aItems.swap(aResult);
+}
+
+void KRDataSet::Subtract(const KRDataSet& other)
+{
+    ItemVector aResult;
+    std::set_difference(m_aItems.begin(), m_aItems.end(), other.m_aItems.begin(), other.m_aItems.end(),
+                        std::back_inserter(aResult));
+    m_aItems.swap(aResult);
+}
+
+template <class Fn>
+void KRDataSet::ForEachListedModel(const KRDatabase& database, const KRIntArray& aiStateIDs,
+                                   const KRIntArray& aiModelIDs, Fn fn) const
+{
+    for (int s = 0; s < database.GetNumStates(); ++s)
+    {
+        const KRDataState* pState = database.GetState(s);
+        if (!pState || aiStateIDs.Find(pState->GetID()) < 0)
+            continue;
+        for (int m = 0; m < pState->GetNumFEMModels(); ++m)
+        {
+            const KRDataFEMModel* pModel = pState->GetFEMModel(m);
+            if (pModel && aiModelIDs.Find(pModel->GetID()) >= 0)
+                fn(*pModel);
+        }
+    }
+}
+
+bool KRDataSet::AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
+                                  int iPartID, KRRealMinMax range)
+{
+    ZVL_ASSERT_RETURN(m_pParent, false);
+    const KRDatabase* pDatabase = GetDatabase();
+    if (!pDatabase)
+        return false;
+    KRDataSetBulkAdd bulk(*this);
+    ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
+        model.AddToSetByScalar(bulk, scalarID, iPartID, range);
+    });
+    bulk.Commit();
+    return true;
+}
+
+bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
+                                  int iPartID, const KRIntArray& aiValues)
+{
+    if (m_eType != KR_ITEM_ELEMENT)
+        return false;
+    ZVL_ASSERT_RETURN(m_pParent, false);
+    const KRDatabase* pDatabase = m_pParent->GetParent();
+    ZVL_ASSERT_RETURN(pDatabase, false);
+    KRDataSetBulkAdd bulk(*this);
+    ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
+        model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues);
+    });
+    bulk.Commit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// KRDataSetBulkAdd
+
+void KRDataSetBulkAdd::Commit()
+{
+    ItemVector& aItems = m_set.m_aItems;
+    const auto itRun = aItems.begin() + static_cast<std::ptrdiff_t>(m_nMembers);
+    if (itRun != aItems.end())
+    {
+        if (!std::is_sorted(itRun, aItems.end()))
+            std::sort(itRun, aItems.end());
+        // Within the run: each item once.
+        auto itEnd = std::unique(itRun, aItems.end());
+        // Against the members: one walk over both sorted sequences keeps the
+        // run's items that are no members yet.
+        auto itMember = aItems.begin();
+        auto itOut = itRun;
+        for (auto it = itRun; it != itEnd; ++it)
+        {
+            itMember = std::lower_bound(itMember, itRun, *it);
+            if (itMember == itRun || *itMember != *it)
+                *itOut++ = *it;
+        }
+        aItems.erase(itOut, aItems.end());
+        const auto itNewRun = aItems.begin() + static_cast<std::ptrdiff_t>(m_nMembers);
+        if (itNewRun != aItems.begin() && itNewRun != aItems.end() && *itNewRun < *(itNewRun - 1))
+            std::inplace_merge(aItems.begin(), itNewRun, aItems.end());
+    }
+    m_nMembers = aItems.size();
+}
+
+// ---------------------------------------------------------------------------
+// KRDataSetManager
+
+KRDataSetManager::KRDataSetManager(KRDatabase* pParent) : m_pParent(pParent)
+{
+    ZVL_ASSERT(m_pParent);
+    m_apSets.SetParent(this);
+}
+
+KRDataSetManager::~KRDataSetManager() = default;
+
+bool KRDataSetManager::SetNumSets(int iNumSets)
+{
+    ZVL_ASSERT_RETURN(iNumSets >= 0, false);
+    return m_apSets.SetSize(iNumSets);
+}
+
+int KRDataSetManager::AddSet(KRDataSet* pSet)
+{
+    ZVL_ASSERT_RETURN(pSet, -1);
+    if (pSet->GetID() < 0)
+        pSet->SetID(GetUnusedID());
+    if (GetSetIndex(pSet->GetID()) >= 0)
+        return -1;
+    return m_apSets.Add(pSet);
+}
+
+void KRDataSetManager::SetSet(int iIndex, KRDataSet* pSet)
+{
+    ZVL_ASSERT_RETURN(pSet, );
+    ZVL_ASSERT_AS(iIndex >= 0 && iIndex < m_apSets.GetSize(), "nIndex >= 0 && nIndex < m_nSize");
+    if (iIndex < 0 || iIndex >= m_apSets.GetSize() || m_apSets[iIndex] == pSet)
+        return;
+    if (pSet->GetID() < 0)
+        pSet->SetID(GetUnusedID());
+    if (GetSetIndex(pSet->GetID()) >= 0)
+        return;
+    m_apSets.SetAt(iIndex, pSet);
+}
+
+bool KRDataSetManager::DeleteSet(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= m_apSets.GetSize())
+        return false;
+    m_apSets.RemoveAt(iIndex);
+    return true;
+}
+
+bool KRDataSetManager::DeleteSetByID(int iID)
+{
+    return DeleteSet(GetSetIndex(iID));
+}
+
+bool KRDataSetManager::DeleteSetsByID(const KRIntArray* paiIDs)
+{
+    if (!paiIDs)
+    {
+        m_apSets.RemoveAll();
+        return true;
+    }
+    for (int k = 0; k < paiIDs->GetNumItems(); ++k)
+        DeleteSetByID(paiIDs->Get(k));
+    return true;
+}
+
+void KRDataSetManager::GetSetIDs(KRIntArray* paiSetIDs) const
+{
+    ZVL_ASSERT_RETURN(paiSetIDs, );
+    for (int i = 0; i < m_apSets.GetSize(); ++i)
+        if (const KRDataSet* pSet = m_apSets[i])
+            paiSetIDs->AddGrow(pSet->GetID());
+}
+
+int KRDataSetManager::GetTotalNumItems() const
+{
+    long long llTotal = 0;
+    for (int i = 0; i < m_apSets.GetSize(); ++i)
+        if (const KRDataSet* pSet = m_apSets[i])
+            llTotal += pSet->GetNumItems();
+    return llTotal > INT_MAX ? INT_MAX : static_cast<int>(llTotal);
+}
+
+int KRDataSetManager::Find(const KRDataSetItem& item, const KRIntArray* paiSlotIndices) const
+{
+    auto idIfMember = [&](int iSlot) {
+        const KRDataSet* pSet = m_apSets[iSlot];
+        return (pSet && pSet->Find(item) >= 0) ? pSet->GetID() : -1;
+    };
+    if (!paiSlotIndices)
+    {
+        for (int i = 0; i < m_apSets.GetSize(); ++i)
+            if (const int iID = idIfMember(i); iID != -1)
+                return iID;
+        return -1;
+    }
+    for (int k = 0; k < paiSlotIndices->GetNumItems(); ++k)
+    {
+        const int iSlot = paiSlotIndices->Get(k);
+        const bool bInRange = iSlot >= 0 && iSlot < m_apSets.GetSize();
+        ZVL_ASSERT_AS(bInRange, "nIndex >= 0 && nIndex < m_nSize");
+        if (!bInRange)
+            continue;
+        if (const int iID = idIfMember(iSlot); iID != -1)
+            return iID;
+    }
+    return -1;
+}
+
+void KRDataSetManager::UpdatePerElementFlagForPart(KRPartID partID, const KRIntArray& aiSetIDs,
+                                                   unsigned char* pubFlags, int iNumElements) const
+{
+    ZVL_ASSERT_RETURN(m_pParent, );
+    std::vector<int> aiSortedIDs(aiSetIDs.GetDataPtr(), aiSetIDs.GetDataPtr() + aiSetIDs.GetNumItems());
+    std::sort(aiSortedIDs.begin(), aiSortedIDs.end());
+    const KRDataSetItem first(partID, 0);
+    for (int i = 0; i < m_apSets.GetSize(); ++i)
+    {
+        const KRDataSet* pSet = m_apSets[i];
+        if (!pSet || pSet->GetType() != KR_ITEM_ELEMENT ||
+            !std::binary_search(aiSortedIDs.begin(), aiSortedIDs.end(), pSet->GetID()))
+            continue;
+        const ItemVector& aItems = pSet->itemSet();
+        for (auto it = std::lower_bound(aItems.begin(), aItems.end(), first);
+             it != aItems.end() && it->GetPartID() == partID.iID && it->GetGeometryID() == partID.iGeometryID; ++it)
+        {
+            // Indices come from files: one outside the part's elements, also
+            // a negative one, is reported and marks nothing.
+            const int iElement = it->GetElementIndex();
+            ZVL_ASSERT_AS(iElement < iNumElements, "it->GetElementIndex() < iNumElements");
+            ZVL_ASSERT_AS(iElement >= 0, "it->GetElementIndex() >= 0");
+            if (iElement < 0 || iElement >= iNumElements || !pubFlags)
+                continue;
+            pubFlags[iElement] |= KR_ELEMENT_FLAG_IN_SET;
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "KRODatabase.h"
+
+#include "KRODataSets.h"
+#include "KRODataState.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
+#include "zvlRef.h"
+
+#include "DatabaseTestSupport.h"
+#include "FakeDataInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using StateRef = zvl::ref<KRDataState>;
+
+StateRef NewState(int iID)
+{
+    StateRef state(new KRDataState);
+    state->SetID(iID);
+    return state;
+}
+
+TEST(KRDatabase, NewDatabaseOwnsMetadataAndSetManager)
+{
+    zvl::ref<KRDatabase> database(new KRDatabase(nullptr));
+    EXPECT_EQ(database->GetID(), -1);
+    EXPECT_EQ(database->GetInterface(), nullptr);
+    ASSERT_NE(database->GetMetaData(), nullptr);
+    ASSERT_NE(database->GetSetManager(), nullptr);
+    EXPECT_EQ(database->GetSetManager()->GetParent(), database.p());
+    EXPECT_EQ(database->GetNumStates(), 0);
+}
+
+TEST(KRDatabase, StatesAreHeldFoundByIdAndReleased)
+{
+    StateRef a = NewState(4);
+    StateRef b = NewState(9);
+    {
+        zvl::ref<KRDatabase> database(new KRDatabase(nullptr));
+        EXPECT_EQ(database->AddState(a.p()), 0);
+        EXPECT_EQ(database->AddState(b.p()), 1);
+        EXPECT_EQ(a->refCount(), 2);
+        EXPECT_EQ(a->GetParent(), database.p());
+        EXPECT_EQ(database->GetStateByID(9), b.p());
+        EXPECT_EQ(database->GetStateIndex(9), 1);
+        EXPECT_EQ(database->GetStateByID(5), nullptr);
+        krtest::ExpectAssert([&] { database->AddState(NewState(-1).p()); }, "!pState->FindID(-1)");
+
+        EXPECT_TRUE(database->DeleteStateByID(4));
+        EXPECT_FALSE(database->DeleteStateByID(4));
+        EXPECT_EQ(a->refCount(), 1);
+        database->SetNumStates(2);
+        EXPECT_EQ(database->GetState(1), nullptr);
+        database->DeleteState(1);
+        EXPECT_EQ(database->GetNumStates(), 1);
+    }
+    EXPECT_EQ(b->refCount(), 1);
+}
+
+TEST(KRDatabase, ClearAllDropsStatesMetadataAndSets)
+{
+    zvl::ref<KRDatabase> database(new KRDatabase(new dbtest::FakeDataInterface));
+    EXPECT_NE(database->GetInterface(), nullptr);
+    StateRef state = NewState(1);
+    database->AddState(state.p());
+    auto* pInfo = new KRDataStateInfo;
+    pInfo->SetID(1);
+    database->GetMetaData()->GetStates().Add(pInfo);
+    zvl::ref<KRDataSet> set(new KRDataSet);
+    database->GetSetManager()->AddSet(set.p());
+
+    database->ClearAll();
+    EXPECT_EQ(database->GetNumStates(), 0);
+    EXPECT_EQ(state->refCount(), 1);
+    EXPECT_EQ(database->GetMetaData()->GetStates().GetSize(), 0);
+    EXPECT_EQ(database->GetSetManager()->GetNumSets(), 0);
+    EXPECT_EQ(set->refCount(), 1);
+}
+
+} // namespace
