@@ -1,8 +1,15 @@
 // Members are one sorted vector: single items by binary search and
-// insertion, whole sets and bulk additions by linear merges of sorted runs
-// (an unsorted run is sorted once first). Selections over states and models
-// gather into one bulk addition, so that a database of many states, models
-// or parts in any id order is merged once instead of item by item.
+// insertion, whole sets and bulk additions by merges of sorted runs.
+//
+// A bulk addition arrives as ascending runs (one per part selected, in the
+// parts' slot order). Runs that do not overlap are rotated into order in
+// place; overlapping ones are merged pairwise, and many short runs
+// (unordered input) are sorted. Repeats and items that are members already
+// are then dropped by one forward walk with a galloping search, and the rest
+// is merged with the members. A selection into an empty set thus needs no
+// buffer beyond the set itself. Selections over several states and models
+// commit once per model, so that elements found again in a later state are
+// dropped by that walk instead of being sorted with the rest.
 
 #include "KRODataSets.h"
 
@@ -20,6 +27,110 @@
 namespace {
 
 using ItemVector = std::vector<KRDataSetItem>;
+
+// Above this many runs the appended items are sorted instead of merged.
+constexpr size_t kMaxMergedRuns = 64;
+
+// A range [nBegin, nEnd) of positions in the item vector.
+struct Run
+{
+    size_t nBegin;
+    size_t nEnd;
+};
+
+ItemVector::iterator At(ItemVector& aItems, size_t n)
+{
+    return aItems.begin() + static_cast<std::ptrdiff_t>(n);
+}
+
+// Whether the runs, ordered by their first items, follow each other.
+bool RunsAreDisjoint(const ItemVector& aItems, std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(),
+              [&aItems](const Run& a, const Run& b) { return aItems[a.nBegin] < aItems[b.nBegin]; });
+    for (size_t r = 1; r < runs.size(); ++r)
+        if (aItems[runs[r].nBegin] < aItems[runs[r - 1].nEnd - 1])
+            return false;
+    return true;
+}
+
+// Disjoint runs, adjacent in position order, put in the order of their
+// first items by rotating the next one into place each time: no buffer.
+void RotateRunsIntoOrder(ItemVector& aItems, std::vector<Run> runs)
+{
+    for (size_t nDone = 0; nDone < runs.size(); ++nDone)
+    {
+        size_t nBest = nDone;
+        for (size_t r = nDone + 1; r < runs.size(); ++r)
+            if (aItems[runs[r].nBegin] < aItems[runs[nBest].nBegin])
+                nBest = r;
+        const Run chosen = runs[nBest];
+        const size_t nLength = chosen.nEnd - chosen.nBegin;
+        const size_t nTarget = runs[nDone].nBegin;
+        std::rotate(At(aItems, nTarget), At(aItems, chosen.nBegin), At(aItems, chosen.nEnd));
+        for (size_t r = nDone; r < nBest; ++r)
+        {
+            runs[r].nBegin += nLength;
+            runs[r].nEnd += nLength;
+        }
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(nBest));
+        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(nDone), Run{nTarget, nTarget + nLength});
+    }
+}
+
+// Sorts the appended items aItems[nFirst, end), made of ascending runs that
+// begin at nFirst and at each run start: disjoint runs are rotated into
+// order, overlapping ones merged pairwise, many runs sorted.
+void SortRuns(ItemVector& aItems, size_t nFirst, const std::vector<size_t>& aRunStarts)
+{
+    if (aRunStarts.empty())
+        return;
+    if (aRunStarts.size() + 1 > kMaxMergedRuns)
+    {
+        std::sort(At(aItems, nFirst), aItems.end());
+        return;
+    }
+    std::vector<Run> runs;
+    size_t nBegin = nFirst;
+    for (size_t nStart : aRunStarts)
+    {
+        runs.push_back({nBegin, nStart});
+        nBegin = nStart;
+    }
+    runs.push_back({nBegin, aItems.size()});
+    if (RunsAreDisjoint(aItems, runs))
+    {
+        RotateRunsIntoOrder(aItems, runs);
+        return;
+    }
+    while (runs.size() > 1)
+    {
+        std::vector<Run> merged;
+        for (size_t r = 0; r + 1 < runs.size(); r += 2)
+        {
+            std::inplace_merge(At(aItems, runs[r].nBegin), At(aItems, runs[r + 1].nBegin),
+                               At(aItems, runs[r + 1].nEnd));
+            merged.push_back({runs[r].nBegin, runs[r + 1].nEnd});
+        }
+        if (runs.size() % 2 == 1)
+            merged.push_back(runs.back());
+        runs.swap(merged);
+    }
+}
+
+// The first position in [first, last) not less than the value, searched
+// from the front in growing steps: cheap when it lies near the front.
+ItemVector::iterator GallopLowerBound(ItemVector::iterator first, ItemVector::iterator last,
+                                      const KRDataSetItem& value)
+{
+    std::ptrdiff_t step = 1;
+    while (last - first > step && *(first + step) < value)
+    {
+        first += step;
+        step *= 2;
+    }
+    return std::lower_bound(first, last - first > step ? first + step : last, value);
+}
 
 // The run sorted (a copy only when it is not sorted already).
 const ItemVector& SortedRun(const ItemVector& aItems, ItemVector* paScratch)
@@ -212,6 +323,7 @@ bool KRDataSet::AddByScalarResult(KRResultID scalarID, const KRIntArray& aiState
     KRDataSetBulkAdd bulk(*this);
     ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
         model.AddToSetByScalar(bulk, scalarID, iPartID, range);
+        bulk.Commit();
     });
     bulk.Commit();
     return true;
@@ -228,6 +340,7 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
     KRDataSetBulkAdd bulk(*this);
     ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
         model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues);
+        bulk.Commit();
     });
     bulk.Commit();
     return true;
@@ -239,28 +352,28 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
 void KRDataSetBulkAdd::Commit()
 {
     ItemVector& aItems = m_set.m_aItems;
-    const auto itRun = aItems.begin() + static_cast<std::ptrdiff_t>(m_nMembers);
-    if (itRun != aItems.end())
+    if (aItems.size() > m_nMembers)
     {
-        if (!std::is_sorted(itRun, aItems.end()))
-            std::sort(itRun, aItems.end());
+        SortRuns(aItems, m_nMembers, m_aRunStarts);
+        const auto itRun = At(aItems, m_nMembers);
         // Within the run: each item once.
-        auto itEnd = std::unique(itRun, aItems.end());
-        // Against the members: one walk over both sorted sequences keeps the
-        // run's items that are no members yet.
+        const auto itEnd = std::unique(itRun, aItems.end());
+        // Against the members: one forward walk keeps the run's items that
+        // are no members yet.
         auto itMember = aItems.begin();
         auto itOut = itRun;
         for (auto it = itRun; it != itEnd; ++it)
         {
-            itMember = std::lower_bound(itMember, itRun, *it);
+            itMember = GallopLowerBound(itMember, itRun, *it);
             if (itMember == itRun || *itMember != *it)
                 *itOut++ = *it;
         }
         aItems.erase(itOut, aItems.end());
-        const auto itNewRun = aItems.begin() + static_cast<std::ptrdiff_t>(m_nMembers);
+        const auto itNewRun = At(aItems, m_nMembers);
         if (itNewRun != aItems.begin() && itNewRun != aItems.end() && *itNewRun < *(itNewRun - 1))
             std::inplace_merge(aItems.begin(), itNewRun, aItems.end());
     }
+    m_aRunStarts.clear();
     m_nMembers = aItems.size();
 }
 

@@ -178,12 +178,13 @@ private:
     KRItemType m_eType;
 };
 
-// Adds many items to a set with one merge. Add appends behind the members;
-// Commit (run by the destructor too) sorts what was appended when it is not
-// in order already, drops what is a member or came twice, and merges the
-// rest in. The members end up exactly those that KRDataSet::Add of each
-// item would give. The set is not to be read between the first Add and
-// Commit.
+// Adds many items to a set with one merge. Add appends behind the members
+// and notes where an ascending run of items ends; Commit (run by the
+// destructor too) puts the appended runs in order (runs that do not overlap,
+// such as the runs of different parts, are only moved as blocks), drops
+// what is a member or came twice, and merges the rest in. The members end
+// up exactly those that KRDataSet::Add of each item would give. The set is
+// not to be read between the first Add and Commit.
 class KRDataSetBulkAdd
 {
 public:
@@ -193,12 +194,20 @@ public:
     KRDataSetBulkAdd& operator=(const KRDataSetBulkAdd&) = delete;
 
     KRItemType GetType() const { return m_set.GetType(); }
-    void Add(const KRDataSetItem& item) { m_set.m_aItems.push_back(item); }
+    void Add(const KRDataSetItem& item)
+    {
+        std::vector<KRDataSetItem>& aItems = m_set.m_aItems;
+        if (aItems.size() > m_nMembers && item < aItems.back())
+            m_aRunStarts.push_back(aItems.size());
+        aItems.push_back(item);
+    }
     void Commit();
 
 private:
     KRDataSet& m_set;
     size_t m_nMembers;
+    // Where the second and later ascending runs of the appended items begin.
+    std::vector<size_t> m_aRunStarts;
 };
 
 class KRDataSetIPArray

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -170,43 +171,68 @@ TEST(KRDataSet, AlgebraOfSortedMembers)
     EXPECT_EQ(self->GetNumItems(), 0);
 }
 
-// Whole sets and bulk runs go in as one merge; the members are those that
-// adding or removing item by item gives, whatever order and repeats the
-// items come in.
+// Ascending runs of items, each within one part: disjoint runs (parts in
+// descending order) or runs over the same parts that overlap.
+Items PartRuns(krtest::Lcg& random, const std::vector<int>& partIDs)
+{
+    Items items;
+    for (int iPart : partIDs)
+    {
+        int iIndex = static_cast<int>((random.Next() + 1.0) * 4);
+        for (int k = 0; k < 12; ++k, iIndex += 1 + static_cast<int>((random.Next() + 1.0) * 2))
+            items.emplace_back(1, iPart, iIndex);
+    }
+    return items;
+}
+
+// Whole sets and bulk additions go in as merges; the members are those that
+// adding or removing item by item gives, whatever order, runs and repeats
+// the items come in.
 TEST(KRDataSet, MergesEqualItemByItem)
 {
     krtest::Lcg random;
-    for (int iRound = 0; iRound < 20; ++iRound)
+    struct Shape
     {
-        SCOPED_TRACE(iRound);
-        SetRef members = MakeSet(1, KR_ITEM_ELEMENT, RandomItems(random, 30));
-        const Items run = RandomItems(random, 40);
-        SetRef other(new KRDataSet);
-        for (const KRDataSetItem& item : run)
-            if (other->Find(item) < 0)
+        const char* pszName;
+        std::function<Items()> make;
+    };
+    const Shape shapes[] = {
+        {"few unordered", [&] { return RandomItems(random, 40); }},
+        {"many unordered", [&] { return RandomItems(random, 400); }},
+        {"disjoint runs", [&] { return PartRuns(random, {3, 2, 1, 0}); }},
+        {"overlapping runs", [&] { return PartRuns(random, {2, 1, 2, 2, 0, 1}); }},
+    };
+    for (const Shape& shape : shapes)
+        for (int iRound = 0; iRound < 10; ++iRound)
+        {
+            SCOPED_TRACE(::testing::Message() << shape.pszName << " " << iRound);
+            SetRef members = MakeSet(1, KR_ITEM_ELEMENT, RandomItems(random, 30));
+            const Items run = shape.make();
+            SetRef other(new KRDataSet);
+            for (const KRDataSetItem& item : run)
                 other->Add(item);
 
-        KRDataSet byItem(*members);
-        for (const KRDataSetItem& item : run)
-            byItem.Add(item);
-        KRDataSet bulk(*members);
-        {
-            KRDataSetBulkAdd add(bulk);
+            KRDataSet byItem(*members);
             for (const KRDataSetItem& item : run)
-                add.Add(item);
-        }
-        EXPECT_EQ(bulk.itemSet(), byItem.itemSet());
-        KRDataSet whole(*members);
-        whole.Add(*other);
-        EXPECT_EQ(whole.itemSet(), byItem.itemSet());
+                byItem.Add(item);
+            KRDataSet bulk(*members);
+            {
+                KRDataSetBulkAdd add(bulk);
+                for (const KRDataSetItem& item : run)
+                    add.Add(item);
+            }
+            EXPECT_EQ(bulk.itemSet(), byItem.itemSet());
+            KRDataSet whole(*members);
+            whole.Add(*other);
+            EXPECT_EQ(whole.itemSet(), byItem.itemSet());
 
-        KRDataSet removedByItem(*members);
-        for (const KRDataSetItem& item : other->itemSet())
-            removedByItem.Remove(item);
-        KRDataSet removed(*members);
-        removed.Remove(*other);
-        EXPECT_EQ(removed.itemSet(), removedByItem.itemSet());
-    }
+            KRDataSet removedByItem(*members);
+            for (const KRDataSetItem& item : other->itemSet())
+                removedByItem.Remove(item);
+            KRDataSet removed(*members);
+            removed.Remove(*other);
+            EXPECT_EQ(removed.itemSet(), removedByItem.itemSet());
+        }
 }
 
 // ---------------------------------------------------------------------------
