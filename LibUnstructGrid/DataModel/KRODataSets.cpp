@@ -295,38 +295,36 @@ void KRDataSet::Subtract(const KRDataSet& other)
     m_aItems.swap(aResult);
 }
 
-template <class Fn>
-void KRDataSet::ForEachListedModel(const KRDatabase& database, const KRIntArray& aiStateIDs,
-                                   const KRIntArray& aiModelIDs, Fn fn) const
+template <class Select>
+bool KRDataSet::AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select)
 {
-    for (int s = 0; s < database.GetNumStates(); ++s)
+    ZVL_ASSERT_RETURN(m_pParent, false);
+    const KRDatabase* pDatabase = m_pParent->GetParent();
+    ZVL_ASSERT_RETURN(pDatabase, false);
+    KRDataSetBulkAdd bulk(*this);
+    for (int s = 0; s < pDatabase->GetNumStates(); ++s)
     {
-        const KRDataState* pState = database.GetState(s);
+        const KRDataState* pState = pDatabase->GetState(s);
         if (!pState || aiStateIDs.Find(pState->GetID()) < 0)
             continue;
         for (int m = 0; m < pState->GetNumFEMModels(); ++m)
         {
             const KRDataFEMModel* pModel = pState->GetFEMModel(m);
-            if (pModel && aiModelIDs.Find(pModel->GetID()) >= 0)
-                fn(*pModel);
+            if (!pModel || aiModelIDs.Find(pModel->GetID()) < 0)
+                continue;
+            select(*pModel, bulk);
+            bulk.Commit();
         }
     }
+    return true;
 }
 
 bool KRDataSet::AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
                                   int iPartID, KRRealMinMax range)
 {
-    ZVL_ASSERT_RETURN(m_pParent, false);
-    const KRDatabase* pDatabase = GetDatabase();
-    if (!pDatabase)
-        return false;
-    KRDataSetBulkAdd bulk(*this);
-    ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
+    return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
         model.AddToSetByScalar(bulk, scalarID, iPartID, range);
-        bulk.Commit();
     });
-    bulk.Commit();
-    return true;
 }
 
 bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
@@ -334,16 +332,9 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
 {
     if (m_eType != KR_ITEM_ELEMENT)
         return false;
-    ZVL_ASSERT_RETURN(m_pParent, false);
-    const KRDatabase* pDatabase = m_pParent->GetParent();
-    ZVL_ASSERT_RETURN(pDatabase, false);
-    KRDataSetBulkAdd bulk(*this);
-    ForEachListedModel(*pDatabase, aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model) {
+    return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
         model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues);
-        bulk.Commit();
     });
-    bulk.Commit();
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -167,10 +167,11 @@ private:
     // The database of the manager; null without a manager (and, asserted,
     // for a manager without database).
     const KRDatabase* GetDatabase() const;
-    // Calls fn for each model of the loaded states and models listed.
-    template <class Fn>
-    void ForEachListedModel(const KRDatabase& database, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
-                            Fn fn) const;
+    // Lets select(model, bulk) add the elements of each model of the
+    // loaded states and models listed, in database order, merging after
+    // each model; false without manager or database (asserted).
+    template <class Select>
+    bool AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select);
 
     KRDataSetManager* m_pParent;
     std::vector<KRDataSetItem> m_aItems;

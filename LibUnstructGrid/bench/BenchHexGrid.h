@@ -1,7 +1,8 @@
 #pragma once
 
-// A structured grid of n x n x n hexahedra numbered the way meshers number a
-// block: node and element indices run along x, then y, then z.
+// Structured grids of hexahedra (cubes of n x n x n, or boxes) numbered the
+// way meshers number a block: node and element indices run along x, then y,
+// then z.
 
 #include "KRODataFEMElements.h"
 
@@ -12,19 +13,21 @@ inline int HexGridNode(int iCells, int i, int j, int k)
     return i + (iCells + 1) * (j + (iCells + 1) * k);
 }
 
-// The block, holding one reference that the caller releases.
-inline KRDataFEMElements* MakeHexGridBlock(int iCells)
+// A block of nx x ny x nz hexahedra over the nodes (i, j, k) numbered
+// i + (nx + 1) * (j + (ny + 1) * k), holding one reference that the caller
+// releases.
+inline KRDataFEMElements* MakeHexBoxBlock(int nx, int ny, int nz)
 {
-    const int n = iCells * iCells * iCells;
-    auto node = [iCells](int i, int j, int k) { return HexGridNode(iCells, i, j, k); };
+    const int n = nx * ny * nz;
+    auto node = [nx, ny](int i, int j, int k) { return i + (nx + 1) * (j + (ny + 1) * k); };
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     pBlock->addRef();
     pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     int e = 0;
-    for (int k = 0; k < iCells; ++k)
-        for (int j = 0; j < iCells; ++j)
-            for (int i = 0; i < iCells; ++i, ++e)
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i, ++e)
             {
                 const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
                                        node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
@@ -34,6 +37,13 @@ inline KRDataFEMElements* MakeHexGridBlock(int iCells)
             }
     pBlock->SetNumElements(n);
     return pBlock;
+}
+
+// The cube of iCells^3 hexahedra, holding one reference that the caller
+// releases.
+inline KRDataFEMElements* MakeHexGridBlock(int iCells)
+{
+    return MakeHexBoxBlock(iCells, iCells, iCells);
 }
 
 } // namespace krbench

@@ -16,6 +16,7 @@
 //   over N elements split into the same 10 parts: quadratic, hence only on
 //   small N.
 
+#include "BenchHexGrid.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
@@ -37,29 +38,6 @@ namespace {
 constexpr int kNumParts = 10;
 constexpr int kSide = 100;
 
-// A block of nx x ny x nz hexahedra numbered along x, then y, then z.
-KRDataFEMElements* MakeBoxBlock(int nx, int ny, int nz)
-{
-    const int n = nx * ny * nz;
-    auto node = [nx, ny](int i, int j, int k) { return i + (nx + 1) * (j + (ny + 1) * k); };
-    KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
-    pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-    int e = 0;
-    for (int k = 0; k < nz; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i, ++e)
-            {
-                const int aiCell[8] = {node(i, j, k),     node(i + 1, j, k),     node(i + 1, j + 1, k),
-                                       node(i, j + 1, k), node(i, j, k + 1),     node(i + 1, j, k + 1),
-                                       node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
-                pBlock->SetElementStart(e, 8 * e);
-                pBlock->SetElementNodes(e, 8, aiCell);
-            }
-    pBlock->SetNumElements(n);
-    return pBlock;
-}
-
 // A geometry of kNumParts parts of iLayers layers of kSide x kSide cells
 // and one model over it with scalar (1, -1): element e of part p has the
 // value (e + p) % 2, so the range [0, 0.5] selects every other element.
@@ -68,7 +46,8 @@ struct SelectionModel
 {
     SelectionModel(int iLayers, bool bAscending)
     {
-        zvl::ref<KRDataFEMElements> block(MakeBoxBlock(kSide, kSide, iLayers));
+        zvl::ref<KRDataFEMElements> block(krbench::MakeHexBoxBlock(kSide, kSide, iLayers));
+        block->release();
         KRIntArray aiProperty;
         aiProperty.Alloc(block->GetNumElements(), -1, true);
         for (int e = 0; e < block->GetNumElements(); ++e)

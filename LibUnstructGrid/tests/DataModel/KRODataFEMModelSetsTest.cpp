@@ -8,6 +8,7 @@
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
+#include "../Database/DatabaseTestSupport.h"
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using dbtest::Ints;
 using krtest::ExpectAssert;
 using krtest::GeometryRef;
 using krtest::MakeGeometry;
@@ -41,14 +43,6 @@ SetRef NewSet(KRItemType eType)
 std::vector<KRDataSetItem> Members(const KRDataSet& set)
 {
     return set.itemSet();
-}
-
-KRIntArray Ints(const std::vector<int>& values)
-{
-    KRIntArray a;
-    for (int v : values)
-        a.AddGrow(v);
-    return a;
 }
 
 // Geometry 3 with parts 7 (three hexahedra) and 5 (two), in this slot order.

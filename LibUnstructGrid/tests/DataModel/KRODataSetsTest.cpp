@@ -11,6 +11,7 @@
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
+#include "../Database/DatabaseTestSupport.h"
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 
 namespace {
 
+using dbtest::Ints;
+using dbtest::Vec;
 using krtest::ExpectAssert;
 using Items = std::vector<KRDataSetItem>;
 using SetRef = zvl::ref<KRDataSet>;
@@ -34,22 +37,6 @@ SetRef MakeSet(int iID, KRItemType eType, const Items& items)
     for (const KRDataSetItem& item : items)
         set->Add(item);
     return set;
-}
-
-KRIntArray Ints(const std::vector<int>& values)
-{
-    KRIntArray a;
-    for (int v : values)
-        a.AddGrow(v);
-    return a;
-}
-
-std::vector<int> Vec(const KRIntArray& a)
-{
-    std::vector<int> v;
-    for (int i = 0; i < a.GetNumItems(); ++i)
-        v.push_back(a.Get(i));
-    return v;
 }
 
 // Random items over few geometries and parts, so that repeats occur.

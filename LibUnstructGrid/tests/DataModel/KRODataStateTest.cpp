@@ -11,6 +11,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
+#include "../Database/DatabaseTestSupport.h"
 #include "ModelTestSupport.h"
 #include "ResultTestSupport.h"
 
@@ -20,6 +21,8 @@
 
 namespace {
 
+using dbtest::Ints;
+using dbtest::Vec;
 using krtest::ExpectAssert;
 using krtest::ExpectRecord;
 using krtest::GeometryRef;
@@ -31,22 +34,6 @@ using krtest::PartRef;
 using StateRef = zvl::ref<KRDataState>;
 
 constexpr KRFEMResultMappingType kNodes = KRFEM_RESMAPPING_NODES;
-
-KRIntArray Ints(const std::vector<int>& values)
-{
-    KRIntArray a;
-    for (int v : values)
-        a.AddGrow(v);
-    return a;
-}
-
-std::vector<int> Vec(const KRIntArray& a)
-{
-    std::vector<int> v;
-    for (int i = 0; i < a.GetNumItems(); ++i)
-        v.push_back(a.Get(i));
-    return v;
-}
 
 KRBox ResetBox()
 {

@@ -96,22 +96,24 @@ inline zvl::ref<KRDataPartVectorResult> MakePartVectors(const PartValues<KRVecto
 }
 
 // A result with an id and one slot per entry (nullopt: an empty slot).
-inline zvl::ref<KRDataScalarResult> MakeScalarResult(KRResultID id, const Slots<double>& slots)
+template <class TResult, class T, class MakePart>
+zvl::ref<TResult> MakeResult(KRResultID id, const Slots<T>& slots, MakePart makePart)
 {
-    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    zvl::ref<TResult> result(new TResult);
     result->SetID(id);
     for (const auto& slot : slots)
-        result->AddPart(slot ? MakePartScalars(*slot).p() : nullptr);
+        result->AddPart(slot ? makePart(*slot).p() : nullptr);
     return result;
+}
+
+inline zvl::ref<KRDataScalarResult> MakeScalarResult(KRResultID id, const Slots<double>& slots)
+{
+    return MakeResult<KRDataScalarResult>(id, slots, MakePartScalars);
 }
 
 inline zvl::ref<KRDataVectorResult> MakeVectorResult(KRResultID id, const Slots<KRVector>& slots)
 {
-    zvl::ref<KRDataVectorResult> result(new KRDataVectorResult);
-    result->SetID(id);
-    for (const auto& slot : slots)
-        result->AddPart(slot ? MakePartVectors(*slot).p() : nullptr);
-    return result;
+    return MakeResult<KRDataVectorResult>(id, slots, MakePartVectors);
 }
 
 // Displaced positions per slot (nullopt: an empty slot).

@@ -30,6 +30,14 @@ inline KRIntArray Ints(std::initializer_list<int> values)
     return a;
 }
 
+inline KRIntArray Ints(const std::vector<int>& values)
+{
+    KRIntArray a;
+    for (int v : values)
+        a.AddGrow(v);
+    return a;
+}
+
 inline KRStringArray Strings(std::initializer_list<const char*> values)
 {
     KRStringArray a;
