@@ -120,6 +120,10 @@ int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType);
 // up to the next step's number; any other order needs an exact match of
 // state index + 1. -1 when no step applies.
 int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps);
+// The same for a caller that already knows whether the numbers never
+// decrease (KRStepNumbersAscending), so repeated lookups skip that scan.
+int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps, bool bAscending);
+bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps);
 
 // ---------------------------------------------------------------------------
 // Header records
