@@ -6,7 +6,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <locale.h>
+#include <random>
+#include <stdlib.h>
 #include <string>
 
 using zvl::NumberParser;
@@ -114,6 +119,72 @@ TEST(NumberParser, FloatsRoundTheTextOnce)
     {
         EXPECT_EQ(c.fValue, NumberParser::parseFloat(c.pszText)) << c.pszText;
         EXPECT_EQ(c.fValue, NumberParser::parseFloat(Widen(c.pszText).c_str())) << c.pszText;
+    }
+}
+
+namespace {
+
+// Whether the float reader gives the C library's value (to the bit) and end
+// for a text, in both character widths.
+void ExpectFloatAsCLibrary(const std::string& text)
+{
+    static const locale_t s_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* pszLibraryEnd = nullptr;
+    const float fLibrary = strtof_l(text.c_str(), &pszLibraryEnd, s_c);
+    const char* pszEnd = nullptr;
+    const float fNarrow = NumberParser::parseFloat(text.c_str(), &pszEnd);
+    EXPECT_EQ(0, std::memcmp(&fLibrary, &fNarrow, sizeof fNarrow)) << text << ": " << fNarrow << " " << fLibrary;
+    EXPECT_EQ(pszLibraryEnd - text.c_str(), pszEnd - text.c_str()) << text;
+    const std::wstring wide = Widen(text.c_str());
+    const wchar_t* pwszEnd = nullptr;
+    const float fWide = NumberParser::parseFloat(wide.c_str(), &pwszEnd);
+    EXPECT_EQ(0, std::memcmp(&fLibrary, &fWide, sizeof fWide)) << text;
+    EXPECT_EQ(pszLibraryEnd - text.c_str(), pwszEnd - wide.c_str()) << text;
+}
+
+} // namespace
+
+// Short decimals take a fast path; it must agree with the C library on every
+// text, at the edges of the path as well as far beyond them.
+TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
+{
+    const char* const apszTexts[] = {
+        "0", "-0", "+0.0", "0e999", "-0.000e-999", "00x1", "0x1p3", "0x", ".", "-.", "+", "e5", ".e5", "1e", "1e+",
+        "1.5e-", "1.e3", ".5", "5.", " \t\n\v\f\r-2.5", "16777216", "16777217", "16777218", "167772161",
+        "1e10", "1e11", "1e-10", "1e-11", "3.4028235e38", "3.4028236e38", "1e-45", "1.17549435e-38",
+        "0.1", "0.2", "0.3", "123456.7", "1.23457e+08", "9.99999e-05", "-44.1644", "1234567890123456789",
+        "12345678901234567890", "0.00000000000000000001234", "1.0000000000000000000", "7,5", "2.5x", "1e5e5",
+        "inf", "-nan", "Infinity", "4e-320", "1.00000005960464477550",
+    };
+    for (const char* pszText : apszTexts)
+        ExpectFloatAsCLibrary(pszText);
+
+    // Random decimals around the path's limits, and floats as "%g" and
+    // "%.9g" write them.
+    std::mt19937 rng(20261217);
+    auto digits = [&rng](int iMax) {
+        std::string s;
+        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iMax + 1));
+        for (int i = 0; i < iCount; ++i)
+            s += static_cast<char>('0' + rng() % 10);
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string text = (rng() % 3 == 0) ? "-" : "";
+        text += digits(9);
+        if (rng() % 2)
+            text += "." + digits(9);
+        if (rng() % 3 == 0)
+            text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % 14);
+        ExpectFloatAsCLibrary(text);
+
+        float fValue = 0.0f;
+        const uint32_t uiBits = static_cast<uint32_t>(rng());
+        std::memcpy(&fValue, &uiBits, sizeof fValue);
+        char szPrinted[64];
+        std::snprintf(szPrinted, sizeof szPrinted, (i % 2) ? "%g" : "%.9g", static_cast<double>(fValue));
+        ExpectFloatAsCLibrary(szPrinted);
     }
 }
 

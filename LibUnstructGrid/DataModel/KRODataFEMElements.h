@@ -376,6 +376,11 @@ private:
                           const unsigned char** ppubLocalNodes) const;
     // The same as global node indices, written to piNodes (room for 255).
     int SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const;
+    // Pairs the equal surfaces of one bucket, given newest first by a cursor
+    // over a hash chain (ProcessBucket) or over the bucket-sorted surfaces
+    // of the neighbour computation.
+    template <class BucketCursor>
+    void PairBucketSurfaces(BucketCursor first);
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;

@@ -17,6 +17,19 @@
 // computation is linear in the number of faces. Face node lists are read in
 // place from the type table or the polyhedron lists; no per-face objects.
 //
+// The buckets are built by a counting sort into flat arrays (bucket sizes,
+// then each bucket's faces in ascending running index) rather than chained
+// in a KRHash: a chain costs a 16-byte node per face and a pointer walk, the
+// sorted arrays four bytes per face read in order. Walking a bucket from its
+// end lists its faces newest first, exactly as a chain would, so the pairing
+// (which for three or more coincident faces depends on that order) is the
+// one ProcessBucket makes. A signature byte per face (from the mixed node
+// sum) skips the node comparison of most faces that cannot be equal. The
+// passes touch a few bytes per face; where page faults are expensive
+// (virtual machines) the memory touched, not the comparisons, sets the time,
+// so the scratch arrays are KRLargeBuffers and the neighbour entries hold
+// each face's bucket while the buckets are sorted.
+//
 // Two faces are equal when they have the same node count and the same nodes
 // counted with repetition, whatever their order and orientation. (Comparing
 // only whether each node of one face occurs in the other would pair a
@@ -27,6 +40,7 @@
 #include "KROFEMElementSurface.h"
 #include "KROHash.h"
 #include "KROIFS.h"
+#include "KROLargeBuffer.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -66,8 +80,11 @@ inline uint64_t MixNode(int iNode)
 
 // Order-independent bucket of a face: its smallest node (as unsigned, so
 // forged negative indices stay in range) spread by four, plus two bits of
-// the sum of its mixed node indices, modulo the bucket count.
-inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
+// the sum of its mixed node indices, modulo the bucket count. The high half
+// of that sum, when asked for, is the face's signature: equal faces have
+// equal signatures, so faces of differing signatures need no comparison.
+inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets,
+                      uint32_t* puiSignature = nullptr)
 {
     uint64_t uiMix = 0;
     uint32_t uiMin = UINT32_MAX;
@@ -77,6 +94,8 @@ inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNu
         uiMix += MixNode(iNode);
         uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
     }
+    if (puiSignature)
+        *puiSignature = static_cast<uint32_t>(uiMix >> 32);
     return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
 }
 
@@ -652,19 +671,60 @@ bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement
     return std::equal(aiNodes1, aiNodes1 + iNum1, aiNodes2);
 }
 
-void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
+namespace {
+
+// A hash chain as a bucket cursor: newest surface first. It carries no
+// signatures, so every pair of surfaces is compared.
+class ChainCursor
 {
-    if (!pFirst || !m_paiNeighbours || !m_paiElementSurfaceStart)
+public:
+    explicit ChainCursor(const KRHashElement* pElement) : m_pElement(pElement) {}
+    bool Valid() const { return m_pElement != nullptr; }
+    int Value() const { return m_pElement->iValue; }
+    uint32_t Signature() const { return 0; }
+    ChainCursor Next() const { return ChainCursor(m_pElement->pNext); }
+
+private:
+    const KRHashElement* m_pElement;
+};
+
+// One bucket of the bucket-sorted surfaces: its running surface indices in
+// ascending order, walked from the last so that the newest comes first, as
+// in a hash chain. Each surface carries its signature.
+class SortedCursor
+{
+public:
+    SortedCursor(const int* piSurfaces, const unsigned char* pubSignatures, int iPos)
+        : m_piSurfaces(piSurfaces), m_pubSignatures(pubSignatures), m_iPos(iPos)
+    {
+    }
+    bool Valid() const { return m_iPos >= 0; }
+    int Value() const { return m_piSurfaces[m_iPos]; }
+    uint32_t Signature() const { return m_pubSignatures[m_piSurfaces[m_iPos]]; }
+    SortedCursor Next() const { return SortedCursor(m_piSurfaces, m_pubSignatures, m_iPos - 1); }
+
+private:
+    const int* m_piSurfaces;
+    const unsigned char* m_pubSignatures;
+    int m_iPos;
+};
+
+} // namespace
+
+template <class BucketCursor>
+void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
+{
+    if (!first.Valid() || !m_paiNeighbours || !m_paiElementSurfaceStart)
         return;
     int* piNeighbours = m_paiNeighbours->GetDataPtr();
     const int iNumEntries = m_paiNeighbours->GetNumItems();
     const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
     auto validEntry = [iNumEntries](int r) { return r >= 0 && r < iNumEntries; };
 
-    if (!pFirst->pNext)
+    if (!first.Next().Valid())
     {
-        if (validEntry(pFirst->iValue))
-            piNeighbours[pFirst->iValue] = -1;
+        if (validEntry(first.Value()))
+            piNeighbours[first.Value()] = -1;
         return;
     }
 
@@ -698,18 +758,30 @@ void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
         return true;
     };
 
+    // Equal surfaces have equal signatures, so a differing signature skips
+    // the comparison without changing its outcome; p is decoded when a first
+    // candidate needs it.
     Face faceP;
     Face faceQ;
-    for (const KRHashElement* pP = pFirst; pP; pP = pP->pNext)
+    for (BucketCursor p = first; p.Valid(); p = p.Next())
     {
-        const int rp = pP->iValue;
-        if (!validEntry(rp) || piNeighbours[rp] >= -1 || !decode(rp, faceP))
+        const int rp = p.Value();
+        if (!validEntry(rp) || piNeighbours[rp] >= -1)
             continue;
-        for (const KRHashElement* pQ = pP->pNext; pQ; pQ = pQ->pNext)
+        const uint32_t uiSignatureP = p.Signature();
+        bool bDecodedP = false;
+        for (BucketCursor q = p.Next(); q.Valid(); q = q.Next())
         {
-            const int rq = pQ->iValue;
-            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq])
+            const int rq = q.Value();
+            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq] ||
+                q.Signature() != uiSignatureP)
                 continue;
+            if (!bDecodedP)
+            {
+                if (!decode(rp, faceP))
+                    break;
+                bDecodedP = true;
+            }
             if (!decode(rq, faceQ))
                 continue;
             if (faceP.iNumNodes == faceQ.iNumNodes &&
@@ -720,6 +792,11 @@ void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
             }
         }
     }
+}
+
+void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
+{
+    PairBucketSurfaces(ChainCursor(pFirst));
 }
 
 void KRProcessHashBucketsFunctor::operator()(const zvl::FunctorRange<int>& range) const
@@ -753,10 +830,80 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
     const int iNumSurfaces = static_cast<int>(iTotal);
 
-    m_paiNeighbours->Alloc(iNumSurfaces, -1, true);
-    m_paiElementSurfaceStart->Alloc(iNumElements, -1, true);
+    // The arrays are written once in full; advised before their first
+    // write, they fault in large pages.
+    m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
+    m_paiElementSurfaceStart->Alloc(iNumElements, -1, false);
+    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiNeighbours)->GetDataPtr(),
+                       sizeof(int) * static_cast<size_t>(iNumSurfaces));
+    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiElementSurfaceStart)->GetDataPtr(),
+                       sizeof(int) * static_cast<size_t>(iNumElements));
+    m_paiNeighbours->SetNumItems(iNumSurfaces);
+    m_paiElementSurfaceStart->SetNumItems(iNumElements);
     int* piNeighbours = m_paiNeighbours->GetDataPtr();
     int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+
+    // Bucket sort. The neighbour entries first hold each surface's bucket
+    // (-1: left out of the buckets), the bucket sizes are counted, each
+    // bucket's surfaces are listed in ascending running index, and then the
+    // entries take their owners, -(e + 2), for the pairing.
+    const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
+    const size_t uiNumSurfaces = static_cast<size_t>(iNumSurfaces);
+    KRLargeBuffer<unsigned char> pubSignatures;
+    KRLargeBuffer<int> piBucketStart;
+    KRLargeBuffer<int> piSorted;
+    const bool bBuckets = pubSignatures.Allocate(uiNumSurfaces) &&
+                          piBucketStart.Allocate(static_cast<size_t>(iNumBuckets) + 1) &&
+                          piSorted.Allocate(uiNumSurfaces);
+    bool bElementNodesMatchTypes = true;
+    if (bBuckets)
+    {
+        std::fill(piBucketStart.Get(), piBucketStart.Get() + iNumBuckets + 1, 0);
+        const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+        int r = 0;
+        for (int e = 0; e < iNumElements; ++e)
+        {
+            const KRFEMElementType type = TypeAt(e);
+            const int iCount = SurfaceCount(e, type);
+            int iStart = 0;
+            int iNumElementNodes = 0;
+            const bool bInserted = iCount > 0 && IsVolumeType(type);
+            if (bInserted && !ElementRange(e, &iStart, &iNumElementNodes))
+            {
+                bElementNodesMatchTypes = false;
+                std::fill(piNeighbours + r, piNeighbours + r + iCount, -1);
+                r += iCount;
+                continue;
+            }
+            const int* piNodes = piConnectivity + iStart;
+            for (int s = 0; s < iCount; ++s, ++r)
+            {
+                piNeighbours[r] = -1;
+                if (!bInserted)
+                    continue;
+                const unsigned char* pubLocal = nullptr;
+                const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
+                if (iNumNodes <= 0)
+                {
+                    // Left out of the buckets, the surface keeps no neighbour.
+                    bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
+                    continue;
+                }
+                uint32_t uiSignature = 0;
+                const int iBucket = FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets, &uiSignature);
+                pubSignatures[static_cast<size_t>(r)] = static_cast<unsigned char>(uiSignature);
+                piNeighbours[r] = iBucket;
+                ++piBucketStart[static_cast<size_t>(iBucket) + 1];
+            }
+        }
+        for (int b = 0; b < iNumBuckets; ++b)
+            piBucketStart[static_cast<size_t>(b) + 1] += piBucketStart[static_cast<size_t>(b)];
+        // Filled from the starts, which end up at the next bucket's start.
+        for (int i = 0; i < iNumSurfaces; ++i)
+            if (piNeighbours[i] >= 0)
+                piSorted[static_cast<size_t>(piBucketStart[static_cast<size_t>(piNeighbours[i])]++)] = i;
+    }
+
     int r = 0;
     for (int e = 0; e < iNumElements; ++e)
     {
@@ -766,45 +913,21 @@ void KRDataFEMElements::ComputeNeighbourInformation()
             piNeighbours[r++] = -(e + 2);
     }
 
-    const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
-    KRHash hash;
-    bool bElementNodesMatchTypes = true;
-    if (hash.Init(iNumSurfaces, iNumBuckets))
+    if (bBuckets)
     {
-        const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-        r = 0;
-        for (int e = 0; e < iNumElements; ++e)
-        {
-            const KRFEMElementType type = TypeAt(e);
-            const int iCount = SurfaceCount(e, type);
-            int iStart = 0;
-            int iNumElementNodes = 0;
-            if (iCount == 0 || !IsVolumeType(type))
+        const int* piSortedSurfaces = piSorted.Get();
+        const unsigned char* pubSurfaceSignatures = pubSignatures.Get();
+        const int* piBucketEnd = piBucketStart.Get();
+        zvl::runFunctorRange(0, iNumBuckets, [&](const zvl::FunctorRange<int>& range) {
+            for (int b = range.begin(); b < range.end(); ++b)
             {
-                r += iCount;
-                continue;
+                const int iBegin = b > 0 ? piBucketEnd[b - 1] : 0;
+                const int iEnd = piBucketEnd[b];
+                if (iEnd > iBegin)
+                    PairBucketSurfaces(
+                            SortedCursor(piSortedSurfaces + iBegin, pubSurfaceSignatures, iEnd - iBegin - 1));
             }
-            if (!ElementRange(e, &iStart, &iNumElementNodes))
-            {
-                bElementNodesMatchTypes = false;
-                r += iCount;
-                continue;
-            }
-            const int* piNodes = piConnectivity + iStart;
-            for (int s = 0; s < iCount; ++s, ++r)
-            {
-                const unsigned char* pubLocal = nullptr;
-                const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
-                if (iNumNodes <= 0)
-                {
-                    // Left out of the buckets, the surface keeps no neighbour.
-                    bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
-                    continue;
-                }
-                hash.Insert(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), r);
-            }
-        }
-        zvl::runFunctorRange(0, iNumBuckets, KRProcessHashBucketsFunctor(*this, hash));
+        });
     }
     for (int i = 0; i < iNumSurfaces; ++i)
         if (piNeighbours[i] < 0)

@@ -13,11 +13,14 @@ class KRFEMGeometryItem
 public:
     static constexpr unsigned char NO_SUB_INDEX = 255;
 
+    // A cleared item: part (-1, -1), item (-1, -1), no sub-index.
     KRFEMGeometryItem() = default;
     KRFEMGeometryItem(KRIndexID part, KRIndexID item, unsigned char ubSubIndex = NO_SUB_INDEX)
         : m_part(part), m_item(item), m_ubSubIndex(ubSubIndex)
     {
     }
+
+    void Clear() { *this = KRFEMGeometryItem(); }
 
     KRIndexID GetPart() const { return m_part; }
     KRIndexID GetItem() const { return m_item; }

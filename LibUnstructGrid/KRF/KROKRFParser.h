@@ -19,7 +19,9 @@
 
 #include <cstdio>
 
+class KRFBlock;
 class KRFBlockDB;
+class KRProgress;
 class KRVector;
 
 namespace zvl {
@@ -61,6 +63,30 @@ public:
     bool GetCurrentFilePos(long long* piPos) const;
     // 0 on success (the C library's convention); drops a handed-back line.
     int GotoFilePos(long long iPos);
+
+    // The parse passes and block lookups (KROKRFParserPasses.cpp). ParseFile
+    // opens the input file and files one block object per block found; the
+    // blocks then load their contents on demand and the file stays open until
+    // Reset. Types passed to the per-type lookups are 0 to 36.
+    bool ParseFile(KRProgress* pProgress);
+    bool ParseBlocks(KRProgress* pProgress);
+    bool CheckBlockIDs();
+    bool VerifyFile(KRProgress* pProgress);
+    bool ReadBlocks();
+    KRFBlock* CreateBlock(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlock(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlockByIndex(KRFBlockType blockType, int iIndex);
+    int GetBlockIndex(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlock(int iIndex);
+    int GetNumBlocks(KRFBlockType blockType);
+    int GetNumBlocks();
+    int GetUnusedBlockID(KRFBlockType blockType) const;
+    bool AddBlock(KRFBlock* pBlock);
+    bool IsFileParsed() const { return m_bFileParsed; }
+    void SetFastParsing(bool bFastParsing) { m_bFastParsing = bFastParsing; }
+    bool FastParsing() const { return m_bFastParsing; }
+    // Whether words read from the input are swapped to this machine's order.
+    bool SwapsBytes() const { return m_bSwapBytes; }
 
     // Recognition and headers.
     virtual bool IsKRFFile(KRString sFileName, bool* pbBriskFile);
