@@ -119,6 +119,11 @@ protected:
     bool ReadCommaSeparatedData(KRIntArray* paiValues);
     bool ReadCommaSeparatedData(int* piValues, int iNumValues);
     int GetNumCommaSeparatedValues(KRString& sLine);
+
+    // The words of a line, as many as KRString::GetNumWords counts, as
+    // integers (each its leading integer, 0 when it has none); at most
+    // iMaxValues are stored. Returns the number of words.
+    static int ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
 
     int m_iBlockID;

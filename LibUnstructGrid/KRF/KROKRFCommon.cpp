@@ -169,6 +169,24 @@ int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType)
     return KR_CROSSECTION_NONE;
 }
 
+zvl::TriState zvlTriStateFromFileTriValue(int iFileValue)
+{
+    if (iFileValue == 0)
+        return zvl::TS_FALSE;
+    if (iFileValue == 1)
+        return zvl::TS_TRUE;
+    return zvl::TS_UNDEFINED;
+}
+
+int fileTriValueFromZvlTriState(zvl::TriState tsValue)
+{
+    if (tsValue == zvl::TS_FALSE)
+        return 0;
+    if (tsValue == zvl::TS_TRUE)
+        return 1;
+    return 255;
+}
+
 bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps)
 {
     for (int i = 1; i < iNumSteps; ++i)

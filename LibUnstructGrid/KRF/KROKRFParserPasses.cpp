@@ -13,6 +13,7 @@
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
@@ -266,6 +267,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFMaterialBlock(this, iBlockID);
     case KRF_DESCRIPTION:
         return new KRFDescriptionBlock(this, iBlockID);
+    case KRF_INDEXEDFACESET:
+        return new KRFIndexedFaceSetBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -275,7 +278,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_COLORS:
-    case KRF_INDEXEDFACESET:
     case KRF_ELEMENTS:
     case KRF_TOVREXGEOMETRY:
     case KRF_RESULTS:
