@@ -17,6 +17,7 @@
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
+#include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
@@ -269,6 +270,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFDescriptionBlock(this, iBlockID);
     case KRF_INDEXEDFACESET:
         return new KRFIndexedFaceSetBlock(this, iBlockID);
+    case KRF_TOVREXGEOMETRY:
+        return new KRFTovrexGeometryBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -279,7 +282,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     // over by their extent and filed, so files holding them still open.
     case KRF_COLORS:
     case KRF_ELEMENTS:
-    case KRF_TOVREXGEOMETRY:
     case KRF_RESULTS:
     case KRF_TOVREXSCALAR:
     case KRF_TOVREXVECTOR:

@@ -49,6 +49,8 @@ public:
     // The index of the first step with the number, -1 when there is none; -1
     // at once for a number above the last step's.
     int GetStepIndexByStepNumber(int iStepNumber) const;
+    // The step with the number, for reading and filling it; renumber a
+    // step through GetStepInfo, which drops the cached numbers.
     KRFStepInfo* GetStepByStepNumber(int iStepNumber);
     // Where a new step with the number keeps the list ordered: after the
     // steps with equal numbers.
