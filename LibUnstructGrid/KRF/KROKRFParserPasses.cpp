@@ -12,6 +12,7 @@
 #include "KROFile.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
+#include "KROKRFColorBlock.h"
 #include "KROKRFDescriptionBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
@@ -268,6 +269,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFMaterialBlock(this, iBlockID);
     case KRF_DESCRIPTION:
         return new KRFDescriptionBlock(this, iBlockID);
+    case KRF_COLORS:
+        return new KRFColorBlock(this, iBlockID);
     case KRF_INDEXEDFACESET:
         return new KRFIndexedFaceSetBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
@@ -280,7 +283,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
-    case KRF_COLORS:
     case KRF_ELEMENTS:
     case KRF_RESULTS:
     case KRF_TOVREXSCALAR:
