@@ -369,6 +369,39 @@ bool KRFBlock::WriteEOB()
     return m_pParser->WriteEOB();
 }
 
+bool KRFBlock::StartWriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_bParsed && !m_bRead)
+        return Error(KRString(L"Block not read"), ZVL_CODE_LOCATION);
+    if (!WriteHeader())
+        return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
+    return true;
+}
+
+bool KRFBlock::StartReadDataSection()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->StartReadDataBlock(m_iDataSize))
+        return true;
+    if (m_logger && m_logger->isErrorEnabled())
+        m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFBlock::WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
+                                         bool bSectionWritten)
+{
+    ZVL_ASSERT_RETURN(m_pParser && pRecord && piRecordDataSize, false);
+    int iDataSize = 0;
+    if (!m_pParser->FinishWriteDataBlock(&iDataSize) || !bSectionWritten)
+        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
+    *piRecordDataSize = iDataSize;
+    if (!m_pParser->Write(static_cast<const unsigned char*>(pRecord), iRecordSize) || !m_pParser->WriteDataBlock())
+        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
+    return true;
+}
+
 bool KRFBlock::ReadRecord(void* pRecord, const KRFRecordLayout& layout)
 {
     ZVL_ASSERT_RETURN(pRecord && m_pParser && layout.iNumFields > 0, false);

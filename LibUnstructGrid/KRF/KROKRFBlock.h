@@ -16,6 +16,8 @@
 
 #include "zvlRef.h"
 
+#include <cstdint>
+
 class KRFParser;
 class KRFloatArray;
 class KRIntArray;
@@ -82,6 +84,19 @@ protected:
     bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
     bool WriteHeader();
     bool WriteEOB();
+    // The start of writing a block that holds its contents while read: a
+    // block of a file that is not read is refused ("Block not read"), as it
+    // would come out empty; then the header ("Error writing the header").
+    bool StartWriteBlock();
+    // Loads the data section that the first pass recorded; logs "Error
+    // reading start of data block" when it cannot.
+    bool StartReadDataSection();
+    // After a binary block's data section was collected (bSectionWritten:
+    // every write into it succeeded): finishes it, puts the size as stored
+    // into *piRecordDataSize, then writes the header record and the section
+    // ("Error writing data block to file").
+    bool WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
+                                   bool bSectionWritten = true);
 
     // Reads a header record by the reading rule: its own size (tested
     // against the kind's minimum), the fields that lie wholly inside it

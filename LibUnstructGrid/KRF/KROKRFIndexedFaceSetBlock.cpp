@@ -480,12 +480,8 @@ bool KRFIndexedFaceSetBlock::ReadBinary(bool bIndices, bool* pbIllegalIndex)
     // that it holds the values); a compressed one is unpacked first and
     // checked then.
     const bool bSection = parser.IsCompressedFile();
-    if (bSection && !parser.StartReadDataBlock(m_iDataSize))
-    {
-        if (m_logger && m_logger->isErrorEnabled())
-            m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
+    if (bSection && !StartReadDataSection())
         return false;
-    }
     const long long iAvailable = bSection ? (parser.InDataBlock() ? parser.GetRemainingInputSize() : 0) : m_iDataSize;
     if (4 * iNumValues > iAvailable || iNumValues > INT_MAX)
     {
@@ -717,13 +713,10 @@ bool KRFIndexedFaceSetBlock::CheckPolygonsForWriting()
 
 bool KRFIndexedFaceSetBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
     // Mended fault: a block of a file holds its polygons only while read, and
     // written unread it came out empty.
-    if (m_bParsed && !m_bRead)
-        return Error(KRString(L"Block not read"), ZVL_CODE_LOCATION);
-    if (!WriteHeader())
-        return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
+    if (!StartWriteBlock())
+        return false;
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
     if (m_aiIDs.GetNumItems() > 0 && m_aiIDs.GetNumItems() != iNumPolygons)
         return Error(KRString(L"Num IDs differs from num. polygons"), ZVL_CODE_LOCATION);
@@ -825,10 +818,6 @@ bool KRFIndexedFaceSetBlock::WriteBinary(bool bIndices)
     const bool bWritten =
         iNumValues == 0 ||
         parser.Write(reinterpret_cast<const unsigned char*>(aiValues.data()), static_cast<int>(4 * iNumValues));
-    if (!parser.FinishWriteDataBlock(&header.iDataSize) || !bWritten)
-        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
-    if (!parser.Write(reinterpret_cast<const unsigned char*>(&header), static_cast<int>(sizeof header)) ||
-        !parser.WriteDataBlock())
-        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
-    return WriteEOB();
+    return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
+           WriteEOB();
 }

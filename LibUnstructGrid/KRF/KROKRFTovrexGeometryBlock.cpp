@@ -352,13 +352,9 @@ bool KRFTovrexGeometryBlock::ReadBinary()
 {
     if (!SkipHeader())
         return false;
-    KRFParser& parser = *m_pParser;
-    if (!parser.StartReadDataBlock(m_iDataSize))
-    {
-        if (m_logger && m_logger->isErrorEnabled())
-            m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
+    if (!StartReadDataSection())
         return false;
-    }
+    KRFParser& parser = *m_pParser;
     bool bRead = true;
     for (int i = 0; i < GetNumSteps() && bRead; ++i)
         bRead = ReadBinaryStep(m_apSteps[i]);
@@ -461,10 +457,8 @@ bool KRFTovrexGeometryBlock::WriteBlock()
         return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
     // Mended fault: a block of a file holds its lists only while read, and
     // written unread every step came out without parts.
-    if (m_bParsed && !m_bRead)
-        return Error(KRString(L"Block not read"), ZVL_CODE_LOCATION);
-    if (!WriteHeader())
-        return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
+    if (!StartWriteBlock())
+        return false;
     return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
 }
 
@@ -535,12 +529,8 @@ bool KRFTovrexGeometryBlock::WriteBinary()
                    parser.Write(reinterpret_cast<const unsigned char*>(step.aiFaceSetIDs.GetDataPtr()),
                                 4 * record.iNumFaceSets);
     }
-    if (!parser.FinishWriteDataBlock(&header.iDataSize) || !bWritten)
-        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
-    if (!parser.Write(reinterpret_cast<const unsigned char*>(&header), static_cast<int>(sizeof header)) ||
-        !parser.WriteDataBlock())
-        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
-    return WriteEOB();
+    return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
+           WriteEOB();
 }
 
 // ---------------------------------------------------------------------------

@@ -113,19 +113,18 @@ std::string FaceSetFile(bool bBinary, long long* piBlockBytes)
     return sPath;
 }
 
-void BM_GetIFS(benchmark::State& state)
+// Runs fRead on the parsed face set block of the form's file, freed before
+// every run, and counts the block's bytes.
+template <class Read>
+void RunOnFaceSet(benchmark::State& state, Read fRead)
 {
     const bool bBinary = state.range(0) != 0;
     long long iBlockBytes = 0;
     const std::string sPath = FaceSetFile(bBinary, &iBlockBytes);
     KRFParser parser(KRString(sPath.c_str()));
-    if (!parser.ParseFile(nullptr))
-    {
-        state.SkipWithError("file does not parse");
-        return;
-    }
-    KRFIndexedFaceSetBlock* pBlock =
-        dynamic_cast<KRFIndexedFaceSetBlock*>(parser.GetBlock(KRF_INDEXEDFACESET, 2));
+    KRFIndexedFaceSetBlock* pBlock = parser.ParseFile(nullptr)
+                                         ? dynamic_cast<KRFIndexedFaceSetBlock*>(parser.GetBlock(KRF_INDEXEDFACESET, 2))
+                                         : nullptr;
     if (!pBlock)
     {
         state.SkipWithError("no face set block");
@@ -134,35 +133,25 @@ void BM_GetIFS(benchmark::State& state)
     for (auto _ : state)
     {
         pBlock->FreeBlock();
-        zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
-        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
+        fRead(*pBlock);
     }
     state.SetBytesProcessed(state.iterations() * iBlockBytes);
     state.counters["block_MB"] = static_cast<double>(iBlockBytes) / 1e6;
+}
+
+void BM_GetIFS(benchmark::State& state)
+{
+    RunOnFaceSet(state, [](KRFIndexedFaceSetBlock& block) {
+        zvl::ref<KRIFS> pIFS(block.GetIFS());
+        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
+    });
 }
 BENCHMARK(BM_GetIFS)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The second pass alone, without the face set.
 void BM_ReadBlock(benchmark::State& state)
 {
-    const bool bBinary = state.range(0) != 0;
-    long long iBlockBytes = 0;
-    const std::string sPath = FaceSetFile(bBinary, &iBlockBytes);
-    KRFParser parser(KRString(sPath.c_str()));
-    parser.ParseFile(nullptr);
-    KRFIndexedFaceSetBlock* pBlock =
-        dynamic_cast<KRFIndexedFaceSetBlock*>(parser.GetBlock(KRF_INDEXEDFACESET, 2));
-    if (!pBlock)
-    {
-        state.SkipWithError("no face set block");
-        return;
-    }
-    for (auto _ : state)
-    {
-        pBlock->FreeBlock();
-        benchmark::DoNotOptimize(pBlock->ReadBlock());
-    }
-    state.SetBytesProcessed(state.iterations() * iBlockBytes);
+    RunOnFaceSet(state, [](KRFIndexedFaceSetBlock& block) { benchmark::DoNotOptimize(block.ReadBlock()); });
 }
 BENCHMARK(BM_ReadBlock)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
