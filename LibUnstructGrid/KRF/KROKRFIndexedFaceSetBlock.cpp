@@ -433,9 +433,12 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
     {
         if (!parser.ReadNextLine())
             return false;
-        if (sLine.IsEmpty() || sLine[0] == L'*')
+        // The first character tells the line's kind; the end of the file
+        // gives an empty line.
+        const wchar_t cFirst = (~sLine)[0];
+        if (cFirst == 0 || cFirst == L'*')
             break;
-        if (sLine[0] == L'%')
+        if (cFirst == L'%')
             continue;
         int iNumWords = ScanLineInts(sLine, aiWords.data(), static_cast<int>(aiWords.size()));
         if (iNumWords > static_cast<int>(aiWords.size()))
