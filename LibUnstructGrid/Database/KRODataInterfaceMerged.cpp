@@ -20,7 +20,9 @@
 
 #include "KRODataInterfaceMerged.h"
 
+#include "KRODataDisplacements.h"
 #include "KRODataValueCollection.h"
+#include "KRODataVisibilityResult.h"
 #include "KRODatabaseMetaData.h"
 #include "KROFEMGeometrySpec.h"
 #include "KROFEMQuerySpec.h"
@@ -572,6 +574,27 @@ bool KRDataInterfaceMerged::GetTensor(const KRFEMResultSpec& spec, KRDataTensorR
                                       KRError* pError)
 {
     return ForwardResult(KRFEM_RESTYPE_TENSOR, spec, pResult, pProgress, pError, &KRDataInterface::GetTensor);
+}
+
+bool KRDataInterfaceMerged::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                            KRProgress* pProgress, KRError* pError)
+{
+    if (!ForwardResult(KRFEM_RESTYPE_DISPLACEMENT, spec, pResult, pProgress, pError,
+                       &KRDataInterface::GetDisplacement))
+        return false;
+    if (pResult)
+        pResult->SetID(spec.GetResultID());
+    return true;
+}
+
+bool KRDataInterfaceMerged::GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+                                          KRProgress* pProgress, KRError* pError)
+{
+    if (!ForwardResult(KRFEM_RESTYPE_VISIBILITY, spec, pResult, pProgress, pError, &KRDataInterface::GetVisibility))
+        return false;
+    if (pResult)
+        pResult->SetID(spec.GetResultID());
+    return true;
 }
 
 bool KRDataInterfaceMerged::GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,

@@ -76,6 +76,12 @@ public:
                    KRError* pError) override;
     bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
                    KRError* pError) override;
+    // As the others; a loaded result also gets the merged result's id, which
+    // the database requires of displacements and visibility results.
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                         KRError* pError) override;
+    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
+                       KRError* pError) override;
     bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
                           KRError* pError) override;
     // One sub-query per sub-interface owning a requested state, in

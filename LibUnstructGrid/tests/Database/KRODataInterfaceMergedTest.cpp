@@ -1,6 +1,8 @@
 #include "KRODataInterfaceMerged.h"
 
+#include "KRODataDisplacements.h"
 #include "KRODataValueCollection.h"
+#include "KRODataVisibilityResult.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
 #include "KROFEMGeometrySpec.h"
@@ -81,6 +83,19 @@ public:
     bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* p, KRProgress*, KRError* pError) override
     {
         return Answer("GetTensor", spec.GetStateID(), spec.GetResultID(), p, pError);
+    }
+    // These two name the loaded result by the sub-interface's own id.
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* p, KRProgress*, KRError* pError) override
+    {
+        if (p && !failRequests)
+            p->SetID(spec.GetResultID());
+        return Answer("GetDisplacement", spec.GetStateID(), spec.GetResultID(), p, pError);
+    }
+    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* p, KRProgress*, KRError* pError) override
+    {
+        if (p && !failRequests)
+            p->SetID(spec.GetResultID());
+        return Answer("GetVisibility", spec.GetStateID(), spec.GetResultID(), p, pError);
     }
     bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* p, KRProgress*, KRError* pError) override
     {
@@ -424,6 +439,72 @@ TEST(KRDataInterfaceMerged, ForwardsEachResultKindToTheStatesOwnerWithLocalIds)
         KRError error;
         EXPECT_FALSE(k.get(s.merged, ResultRequest(3, 1), &error));
         EXPECT_EQ(error.GetError(), KRError::KR_ERR_READ_FAILED);
+    }
+}
+
+// The database requires a loaded displacement or visibility result to carry
+// the id it asked for, so the merged id replaces the sub-interface's own.
+TEST(KRDataInterfaceMerged, GivesLoadedDisplacementsAndVisibilityResultsTheMergedId)
+{
+    struct Kind
+    {
+        KRFEMResultType eType;
+        const char* pszOperation;
+        // Loads into a result object whose id starts at -7 and gives its id.
+        std::function<bool(KRDataInterface&, const KRFEMResultSpec&, int*)> get;
+    };
+    const std::vector<Kind> kinds = {
+        {KRFEM_RESTYPE_DISPLACEMENT, "GetDisplacement",
+         [](KRDataInterface& i, const KRFEMResultSpec& spec, int* piID) {
+             KRDataDisplacements result;
+             result.SetID(-7);
+             const bool bLoaded = i.GetDisplacement(spec, &result, nullptr, nullptr);
+             *piID = result.GetID();
+             return bLoaded;
+         }},
+        {KRFEM_RESTYPE_VISIBILITY, "GetVisibility",
+         [](KRDataInterface& i, const KRFEMResultSpec& spec, int* piID) {
+             KRDataVisibilityResult result;
+             result.SetID(-7);
+             const bool bLoaded = i.GetVisibility(spec, &result, nullptr, nullptr);
+             *piID = result.GetID();
+             return bLoaded;
+         }},
+    };
+    for (const Kind& k : kinds)
+    {
+        SCOPED_TRACE(k.pszOperation);
+        TwoSources s;
+        const KRFEMResultType eType = k.eType;
+        s.AddToDirectories([eType](KRDatabaseMetaData& meta) { AddResult(meta, eType, 3, "D"); },
+                           [eType](KRDatabaseMetaData& meta) {
+                               AddResult(meta, eType, 1, "E");
+                               AddResult(meta, eType, 9, "D");
+                           });
+        s.Merge();
+
+        int iID = 0;
+        EXPECT_TRUE(k.get(s.merged, ResultRequest(3, 1), &iID));
+        EXPECT_EQ(iID, 1);
+        EXPECT_TRUE(k.get(s.merged, ResultRequest(4, 2), &iID));
+        EXPECT_EQ(iID, 2);
+        EXPECT_TRUE(k.get(s.merged, ResultRequest(2, 1), &iID));
+        EXPECT_EQ(iID, 1);
+        ASSERT_EQ(s.b.requests.size(), 2u);
+        EXPECT_EQ(s.b.requests[0].sOperation, k.pszOperation);
+        EXPECT_EQ((std::vector<int>{s.b.requests[0].iStateID, s.b.requests[0].iID, s.b.requests[1].iStateID,
+                                    s.b.requests[1].iID}),
+                  (std::vector<int>{1, 9, 2, 1}));
+        ASSERT_EQ(s.a.requests.size(), 1u);
+        EXPECT_EQ(s.a.requests[0].iStateID, 2);
+        EXPECT_EQ(s.a.requests[0].iID, 3);
+
+        // Refused requests and failed loads leave the object as it was.
+        EXPECT_FALSE(k.get(s.merged, ResultRequest(1, 2), &iID));
+        EXPECT_EQ(iID, -7);
+        s.b.failRequests = true;
+        EXPECT_FALSE(k.get(s.merged, ResultRequest(3, 1), &iID));
+        EXPECT_EQ(iID, -7);
     }
 }
 
