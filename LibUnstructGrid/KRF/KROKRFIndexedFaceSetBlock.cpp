@@ -71,7 +71,7 @@ void ReserveEmpty(KRIntArray& array, int iNumItems)
 //
 // This walk is most of the cost of reading a binary face set. It runs over
 // the section piece by piece as the pieces are read, while they are still in
-// the cache, and where the processor has SSE2 it converts four values at
+// the cache, and where the processor has SSE2 it converts eight values at
 // once: their signs give a mask of the polygon ends among them, whose bits
 // are then visited one by one. The arithmetic wraps (as the vector
 // instructions do), so the most negative value converts without overflow and
@@ -101,9 +101,9 @@ public:
         const __m128i offset = _mm_set1_epi32(m_iOffset);
         const __m128i mostNegative = _mm_set1_epi32(INT_MIN);
         __m128i illegal = zero;
-        for (; m_bMore && i + 4 <= iEnd; i += 4)
-        {
-            __m128i* pGroup = reinterpret_cast<__m128i*>(m_piConnects + i);
+        // Converts four values and gives the mask of those that end a polygon.
+        auto convert = [&](int iFirst) {
+            __m128i* pGroup = reinterpret_cast<__m128i*>(m_piConnects + iFirst);
             const __m128i values = _mm_loadu_si128(pGroup);
             const __m128i positive = _mm_cmpgt_epi32(values, zero);
             const __m128i magnitude = _mm_or_si128(_mm_and_si128(positive, values),
@@ -112,7 +112,12 @@ public:
             const __m128i zeroOrMostNegative =
                 _mm_or_si128(_mm_cmpeq_epi32(values, zero), _mm_cmpeq_epi32(values, mostNegative));
             illegal = _mm_or_si128(illegal, _mm_andnot_si128(positive, zeroOrMostNegative));
-            for (int iEnds = _mm_movemask_ps(_mm_castsi128_ps(positive)) ^ 0xF; iEnds && m_bMore; iEnds &= iEnds - 1)
+            return _mm_movemask_ps(_mm_castsi128_ps(positive)) ^ 0xF;
+        };
+        // Eight values a round: one visit of the ends for two quads.
+        for (; m_bMore && i + 8 <= iEnd; i += 8)
+        {
+            for (int iEnds = convert(i) | (convert(i + 4) << 4); iEnds && m_bMore; iEnds &= iEnds - 1)
                 EndPolygon(i + __builtin_ctz(static_cast<unsigned int>(iEnds)));
         }
         m_uiIllegal |= static_cast<unsigned int>(_mm_movemask_epi8(illegal));
