@@ -576,8 +576,14 @@ TEST(KRFIndexedFaceSetBlock, RefusesPolygonsThatDisagreeWithTheCounts)
         int iNumConnects;
         int iWithID;
     };
+    // Ten quads: long enough to be walked several values at a time.
+    std::vector<int> quads;
+    for (int i = 0; i < 10; ++i)
+        quads.insert(quads.end(), {1, 2, 3, -4});
     const Case cases[] = {
         {"runs-past-the-count", {1, 2, 3, -4}, 1, 3, 0},
+        {"quads-end-early", quads, 9, 40, 0},
+        {"quads-run-past", quads, 11, 40, 0},
         {"never-ends", {1, 2, 3}, 1, 3, 0},
         {"ends-early", {1, -2, 3}, 1, 3, 0},
         {"with-ids-runs-past", {9, 1, 2, -3, 8, -4}, 2, 3, 1},
@@ -596,6 +602,28 @@ TEST(KRFIndexedFaceSetBlock, RefusesPolygonsThatDisagreeWithTheCounts)
             EXPECT_FALSE(pBlock->ReadBlock()) << c.pszName << " " << bCompressed;
             EXPECT_TRUE(log.Contains("Internal error. Wrong number of connectivities.")) << c.pszName;
             EXPECT_FALSE(pBlock->IsRead());
+        }
+    }
+}
+
+// A polygon's last reference written as 0 or as the most negative number is
+// no 1-based index, wherever it stands in the section.
+TEST(KRFIndexedFaceSetBlock, RefusesIllegalBinaryIndices)
+{
+    for (int iLast : {0, INT_MIN})
+    {
+        for (int iPolygon : {0, 5, 9})
+        {
+            std::vector<int> quads;
+            for (int i = 0; i < 10; ++i)
+                quads.insert(quads.end(), {1, 2, 3, i == iPolygon ? iLast : -4});
+            auto pParser = NewParser("ifs-binary-illegal", BinaryFaceSetFile(quads, 10, 40, 0));
+            KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
+            ASSERT_TRUE(pBlock);
+            KRFLog log;
+            EXPECT_FALSE(pBlock->ReadBlock()) << iLast << " " << iPolygon;
+            EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices")) << iLast << " " << iPolygon;
+            EXPECT_EQ(0, pBlock->GetNumConnects()) << "nothing half read is kept";
         }
     }
 }
