@@ -86,6 +86,8 @@ bool KRDataFEMModel::AddToSetByUserProperty(KRDataSetBulkAdd& bulk, int iUserPro
 {
     if (bulk.GetType() != KR_ITEM_ELEMENT || !m_pGeometry)
         return false;
+    if (aiAcceptedValues.GetNumItems() == 0)
+        return true;
     std::vector<int> aiAccepted(aiAcceptedValues.GetDataPtr(),
                                 aiAcceptedValues.GetDataPtr() + aiAcceptedValues.GetNumItems());
     std::sort(aiAccepted.begin(), aiAccepted.end());

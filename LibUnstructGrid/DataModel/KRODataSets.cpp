@@ -480,6 +480,8 @@ void KRDataSetManager::UpdatePerElementFlagForPart(KRPartID partID, const KRIntA
                                                    unsigned char* pubFlags, int iNumElements) const
 {
     ZVL_ASSERT_RETURN(m_pParent, );
+    if (aiSetIDs.GetNumItems() == 0)
+        return;
     std::vector<int> aiSortedIDs(aiSetIDs.GetDataPtr(), aiSetIDs.GetDataPtr() + aiSetIDs.GetNumItems());
     std::sort(aiSortedIDs.begin(), aiSortedIDs.end());
     const KRDataSetItem first(partID, 0);

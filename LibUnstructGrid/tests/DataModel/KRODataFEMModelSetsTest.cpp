@@ -106,9 +106,10 @@ TEST_F(KRDataFEMModelSets, UserPropertySelectionTakesTheAcceptedValues)
     EXPECT_TRUE(model->AddToSetByUserProperty(part7.p(), 0, 7, Ints({4})));
     EXPECT_EQ(Members(*part7), (std::vector<KRDataSetItem>{{3, 7, 0}, {3, 7, 2}}));
 
-    // A column no block has selects nothing.
+    // A column no block has, or no accepted value, selects nothing.
     SetRef none = NewSet(KR_ITEM_ELEMENT);
     EXPECT_TRUE(model->AddToSetByUserProperty(none.p(), 1, -1, Ints({4})));
+    EXPECT_TRUE(model->AddToSetByUserProperty(none.p(), 0, -1, KRIntArray()));
     EXPECT_EQ(none->GetNumItems(), 0);
 
     SetRef nodes = NewSet(KR_ITEM_NODE);

@@ -440,6 +440,7 @@ TEST_F(KRDataSetInDatabase, FlagsMarkTheMembersOfThePartInListedElementSets)
         {{2, 1}, {5, 1, 4, 4}},
         {{3}, {1, 1, 0, 0}},   // a node set marks nothing
         {{9}, {1, 1, 0, 0}},   // a set that is not held
+        {{}, {1, 1, 0, 0}},
     };
     for (const Case& c : cases)
     {
