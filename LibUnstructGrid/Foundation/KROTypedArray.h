@@ -80,9 +80,6 @@ struct KRTypedArrayTextsFor<float>
     static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
 };
 
-// The former engine name of ZVL_ASSERT_AS, kept for code written against it.
-#define KR_ASSERT_AS ZVL_ASSERT_AS
-
 // Checks a copy of items out of a source array of iNumSrcItems items, with
 // texts naming that source, and resolves a count of -1 to the rest of the
 // source. False when nothing may be copied.
