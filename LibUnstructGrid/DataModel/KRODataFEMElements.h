@@ -16,21 +16,36 @@
 // no nodes (no faces, no neighbours) by the whole-block loops, which never
 // read or write outside the arrays.
 //
+// Blocks from files are checked once by their reader (CheckConsistency):
+// node indices below the node count, starts ascending inside the
+// connectivity, node counts that fit the types, polyhedron lists that add
+// up. A reader refuses a block that fails; the checks above keep every other
+// path safe on such data all the same.
+//
+// Two lookups that callers repeat per item are cached, built on first use
+// and dropped by every change that could make them wrong: element ids to the
+// first element holding them (Find, FindIndices), and node indices to the
+// elements listing them (GetElementsFromNode, GetElementsFromEdge).
+//
 // The source is split by concern: KRODataFEMElements.cpp (storage, records,
-// types, ids, user properties, polyhedra) and KRODataFEMElementsTopology.cpp
-// (faces, edges, surface numbering, neighbours, visibility).
+// types, ids, user properties, polyhedra), KRODataFEMElementsTopology.cpp
+// (faces, edges, surface numbering, neighbours, visibility) and
+// KRODataFEMElementsLookup.cpp (the cached lookups and the consistency
+// check).
 
 #include "KROBaseAPI.h"
 #include "KROBaseTypes.h"
 #include "KROElement.h"
 #include "KROFEMElement.h"
 #include "KROIntArray.h"
+#include "KROIntMultiMap.h"
 
 #include <vector>
 
 class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
+class KRString;
 struct KRHashElement;
 
 namespace zvl {
@@ -78,6 +93,15 @@ public:
     unsigned int IncreaseVersion() { return ++m_iVersion; }
     unsigned int GetVersion() const { return m_iVersion; }
 
+    // Whether the block is what a reader may hand on: element types from the
+    // table, starts from 0 ascending inside the connectivity, each element
+    // holding its type's node count (a polyhedron up to 255), every node
+    // index in 0 .. iNumNodes - 1, and polyhedron lists that add up (one
+    // polyhedron per polyhedron element, face and node counts matching the
+    // lists, local nodes inside their element). False with the first problem
+    // in psError (when given).
+    bool CheckConsistency(int iNumNodes, KRString* psError) const;
+
     // ------------------------------------------------------------------
     // Element records
 
@@ -99,7 +123,13 @@ public:
     int GetNumElementNodes() const { return m_aiElementNodes.GetNumItems(); }
     int GetNumAllocatedElementNodes() const { return m_aiElementNodes.GetNumAllocated(); }
 
-    KRIntArray& GetElementNodes() { return m_aiElementNodes; }
+    // The writable forms let the caller change the connectivity, so they drop
+    // the node-to-element lookup.
+    KRIntArray& GetElementNodes()
+    {
+        DropNodeAdjacency();
+        return m_aiElementNodes;
+    }
     const KRIntArray& GetElementNodes() const { return m_aiElementNodes; }
     // Element iIndex's first node index; null when its start lies outside the
     // connectivity.
@@ -141,9 +171,18 @@ public:
 
     int GetElementID(int iIndex) const;
     void SetElementID(int iIndex, int iID);
-    KRIntArray* GetIDArray() { return m_paiIDs; }
+    // The writable form drops the id lookup (the caller may change ids).
+    KRIntArray* GetIDArray()
+    {
+        DropIDMap();
+        return m_paiIDs;
+    }
     const KRIntArray* GetIDArray() const { return m_paiIDs; }
+    // The index of the first element with the id, -1 when none or without ids.
     int Find(int iID) const;
+    // Converts iNumIDs ids at once: piIndices[i] becomes Find(piIDs[i]).
+    // Returns how many were found.
+    int FindIndices(const int* piIDs, int iNumIDs, int* piIndices) const;
     int GetGlobalIndex(int iIndex) const;
     void SetGlobalIndex(int iIndex, int iGlobalIndex);
 
@@ -294,6 +333,28 @@ public:
     bool GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const;
 
 private:
+    // The cached lookups; dropped by every change they depend on.
+    void DropIDMap()
+    {
+        if (m_idToIndex.IsBuilt())
+            m_idToIndex.Clear();
+    }
+    void DropNodeAdjacency()
+    {
+        if (m_nodeToElements.IsBuilt())
+            m_nodeToElements.Clear();
+    }
+    const KRIntMultiMap& IDMap() const;
+    const KRIntMultiMap& NodeAdjacency() const;
+    // Room for iNumElements in every per-element array, reserved with
+    // geometric headroom, so that appending one element at a time moves
+    // memory only O(log n) times while the allocated count follows the
+    // engine's step.
+    void GrowForAppend(int iNumElements);
+    // Pairs the equal faces among the running surface indices of one bucket
+    // (listed newest first), as ProcessBucket does for a chained bucket;
+    // the scratch holds the decoded faces.
+    void PairFacesOfBucket(const int* piSurfaces, int iNumSurfaces, std::vector<int>* pScratch);
     // Creates a per-element array (allocated to the allocated element count,
     // n entries of iFill) when missing, else brings its count to n.
     KRIntArray* EnsurePerElementArray(KRIntArray*& paiArray, int iFill);
@@ -318,6 +379,8 @@ private:
     // element does not have. No report: the whole-block loops call it.
     int SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder, int iNumElementNodes,
                           const unsigned char** ppubLocalNodes) const;
+    int PolyhedronSurfaceLocalNodes(int iIndex, int iSurface, int iNumElementNodes,
+                                    const unsigned char** ppubLocalNodes) const;
     // The same as global node indices, written to piNodes (room for 255).
     int SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const;
     // The element's surface count without reports: 0 for a type outside the
@@ -338,10 +401,14 @@ private:
 
     KRIntArray m_aiElementNodes;
     KRIntArray m_aiStartNodes;
+    // Caches of const lookups (the block is used by one thread at a time).
+    mutable KRIntMultiMap m_idToIndex;
+    mutable KRIntMultiMap m_nodeToElements;
     KRIntArray* m_paiIDs = nullptr;
     KRIntArray* m_paiGlobalIndices = nullptr;
     KRFEMElementType* m_pElementTypes = nullptr;
     int m_iNumElementTypes = 0;   // entries of m_pElementTypes
+    int m_iElementTypesCapacity = 0;   // real slots of m_pElementTypes
     KRFEMElementType m_singleElementType = KRFEM_NULL_ELEMENT;
     KRIntArray* m_paiNeighbours = nullptr;
     KRIntArray* m_paiElementSurfaceStart = nullptr;
@@ -374,3 +441,57 @@ private:
     KRDataFEMElements& m_elements;
     const KRHash& m_hash;
 };
+
+// ---------------------------------------------------------------------------
+// The quiet accessors every whole-block loop calls per element or face;
+// inline so that those loops do not pay a call per face.
+
+inline bool KRDataFEMElements::ElementRange(int iIndex, int* piStart, int* piNumNodes) const
+{
+    const int iNumElements = GetNumElements();
+    if (iIndex < 0 || iIndex >= iNumElements)
+        return false;
+    const int* piStarts = m_aiStartNodes.GetDataPtr();
+    const int iStart = piStarts[iIndex];
+    const int iEnd = iIndex + 1 < iNumElements ? piStarts[iIndex + 1] : m_aiElementNodes.GetNumItems();
+    if (iStart < 0 || iEnd < iStart || iEnd > m_aiElementNodes.GetNumItems())
+        return false;
+    *piStart = iStart;
+    *piNumNodes = iEnd - iStart;
+    return true;
+}
+
+inline int KRDataFEMElements::PolyhedronOf(int iIndex) const
+{
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_elementPolyhedronIndexArray.size())
+        return -1;
+    const int iPoly = m_elementPolyhedronIndexArray[static_cast<size_t>(iIndex)];
+    return (iPoly >= 0 && iPoly < GetNumPolyhedrons()) ? iPoly : -1;
+}
+
+inline int KRDataFEMElements::SurfaceCount(int iIndex, KRFEMElementType type) const
+{
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPoly = PolyhedronOf(iIndex);
+        return iPoly >= 0 ? m_polyhedronFaceCounts[static_cast<size_t>(iPoly)] : 0;
+    }
+    return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces : 0;
+}
+
+inline int KRDataFEMElements::SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder,
+                                                int iNumElementNodes, const unsigned char** ppubLocalNodes) const
+{
+    if (iSurface < 0)
+        return -1;
+    if (type == KRFEM_POLYHEDRONS)
+        return PolyhedronSurfaceLocalNodes(iIndex, iSurface, iNumElementNodes, ppubLocalNodes);
+    if (!KRFEMIsValidElementType(type))
+        return -1;
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    if (iSurface >= description.ubNumSurfaces || iNumElementNodes < description.ubNumNodes)
+        return -1;
+    const KRFEMElementSurface& surface = (bFirstOrder ? description.pFirstOrderSurfaces : description.pSurfaces)[iSurface];
+    *ppubLocalNodes = surface.aubNodes;
+    return surface.ubNumNodes;
+}

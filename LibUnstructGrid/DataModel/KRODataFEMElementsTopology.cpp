@@ -1,21 +1,20 @@
 // Topology of an element block: faces, edges, the running numbering of the
-// faces of all elements, neighbours across faces, visibility, face sets and
-// the search for elements around a node or an edge.
+// faces of all elements, neighbours across faces, visibility and face sets.
 //
-// Neighbours: every face of a volume element goes into a hash bucket chosen
-// from its set of global nodes (whatever their order), so the two sides of a
-// shared face always meet in one bucket, and faces are compared only within
-// their bucket. The bucket is led by the face's smallest node index (times a
-// spread of four, plus two bits of a mix of all its nodes): the bucket loop
-// then runs in ascending smallest node, which in any mesh numbered by a
-// mesher touches elements nearly in storage order, so the element data comes
-// from cache instead of from random places in memory (the loop is bound by
-// memory latency, not by comparisons). A plain sum of node indices, the
-// classic key, also groups equal faces, but puts the faces of a regularly
-// numbered grid into few crowded buckets and visits elements at random. With
-// half as many buckets as faces a bucket holds a few faces, and the whole
-// computation is linear in the number of faces. Face node lists are read in
-// place from the type table or the polyhedron lists; no per-face objects.
+// Neighbours: every face of a volume element goes into a bucket chosen by the
+// sum of its global node indices (whatever their order), so the two sides of
+// a shared face always meet in one bucket, and faces are compared only within
+// their bucket; with half as many buckets as faces a bucket holds a few faces
+// and the whole computation is linear in the number of faces. The sum grows
+// with the face's nodes, so the ascending bucket loop touches elements nearly
+// in storage order in any mesh numbered by a mesher, and the element data
+// comes from cache. The buckets are laid out flat, counted first and then
+// filled (one int per face and one per bucket), instead of as chained hash
+// elements: the computation is bound by memory, and a chained element costs
+// four times the memory, all of it touched once more. Each bucket's faces are
+// decoded once (element, sorted global nodes) before they are compared. Face
+// node lists are read in place from the type table or the polyhedron lists;
+// nothing is allocated per face.
 //
 // Two faces are equal when they have the same node count and the same nodes
 // counted with repetition, whatever their order and orientation. (Comparing
@@ -39,6 +38,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,29 +56,17 @@ bool IsTableType(KRFEMElementType type)
     return KRFEMIsValidElementType(type) && type != KRFEM_POLYHEDRONS;
 }
 
-// A well-mixed image of one node index (the splitmix64 finaliser).
-inline uint64_t MixNode(int iNode)
-{
-    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(iNode)) + 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-// Order-independent bucket of a face: its smallest node (as unsigned, so
-// forged negative indices stay in range) spread by four, plus two bits of
-// the sum of its mixed node indices, modulo the bucket count.
+// The bucket of a face: the sum of its global node indices modulo the
+// bucket count. Equal faces give equal sums whatever their node order. The
+// sum is taken in 64-bit unsigned arithmetic, where it cannot overflow for
+// any face of up to 255 nodes, so the bucket always lies in 0 .. B - 1 (a
+// forged negative index only moves a face to another bucket).
 inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
 {
-    uint64_t uiMix = 0;
-    uint32_t uiMin = UINT32_MAX;
+    uint64_t uiSum = 0;
     for (int i = 0; i < iNumLocal; ++i)
-    {
-        const int iNode = piNodes[pubLocal[i]];
-        uiMix += MixNode(iNode);
-        uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
-    }
-    return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
+        uiSum += static_cast<uint64_t>(static_cast<uint32_t>(piNodes[pubLocal[i]]));
+    return static_cast<int>(uiSum % static_cast<uint64_t>(iNumBuckets));
 }
 
 // The face's global nodes in ascending order, for comparison.
@@ -108,44 +97,6 @@ long long ClampToInt(long long iValue)
 // ---------------------------------------------------------------------------
 // Quiet face access shared by every loop
 
-int KRDataFEMElements::SurfaceCount(int iIndex, KRFEMElementType type) const
-{
-    if (type == KRFEM_POLYHEDRONS)
-    {
-        const int iPoly = PolyhedronOf(iIndex);
-        return iPoly >= 0 ? m_polyhedronFaceCounts[static_cast<size_t>(iPoly)] : 0;
-    }
-    return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces : 0;
-}
-
-int KRDataFEMElements::SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder,
-                                         int iNumElementNodes, const unsigned char** ppubLocalNodes) const
-{
-    if (iSurface < 0)
-        return -1;
-    if (type == KRFEM_POLYHEDRONS)
-    {
-        int iLocalStart = 0;
-        int iNumNodes = 0;
-        if (!PolyhedronFace(PolyhedronOf(iIndex), iSurface, &iLocalStart, &iNumNodes))
-            return -1;
-        const unsigned char* pubLocal = m_polyhedronFaceLocalNodes.data() + iLocalStart;
-        for (int i = 0; i < iNumNodes; ++i)
-            if (pubLocal[i] >= iNumElementNodes)
-                return -1;
-        *ppubLocalNodes = pubLocal;
-        return iNumNodes;
-    }
-    if (!KRFEMIsValidElementType(type))
-        return -1;
-    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
-    if (iSurface >= description.ubNumSurfaces || iNumElementNodes < description.ubNumNodes)
-        return -1;
-    const KRFEMElementSurface& surface = (bFirstOrder ? description.pFirstOrderSurfaces : description.pSurfaces)[iSurface];
-    *ppubLocalNodes = surface.aubNodes;
-    return surface.ubNumNodes;
-}
-
 int KRDataFEMElements::SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const
 {
     int iStart = 0;
@@ -158,6 +109,21 @@ int KRDataFEMElements::SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstO
     const int* piElementNodes = m_aiElementNodes.GetDataPtr() + iStart;
     for (int i = 0; i < iNumNodes; ++i)
         piNodes[i] = piElementNodes[pubLocal[i]];
+    return iNumNodes;
+}
+
+int KRDataFEMElements::PolyhedronSurfaceLocalNodes(int iIndex, int iSurface, int iNumElementNodes,
+                                                   const unsigned char** ppubLocalNodes) const
+{
+    int iLocalStart = 0;
+    int iNumNodes = 0;
+    if (!PolyhedronFace(PolyhedronOf(iIndex), iSurface, &iLocalStart, &iNumNodes))
+        return -1;
+    const unsigned char* pubLocal = m_polyhedronFaceLocalNodes.data() + iLocalStart;
+    for (int i = 0; i < iNumNodes; ++i)
+        if (pubLocal[i] >= iNumElementNodes)
+            return -1;
+    *ppubLocalNodes = pubLocal;
     return iNumNodes;
 }
 
@@ -654,69 +620,88 @@ bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement
 
 void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
 {
-    if (!pFirst || !m_paiNeighbours || !m_paiElementSurfaceStart)
+    std::vector<int> surfaces;
+    for (const KRHashElement* pElement = pFirst; pElement; pElement = pElement->pNext)
+        surfaces.push_back(pElement->iValue);
+    std::vector<int> scratch;
+    PairFacesOfBucket(surfaces.data(), static_cast<int>(surfaces.size()), &scratch);
+}
+
+void KRDataFEMElements::PairFacesOfBucket(const int* piSurfaces, int iNumSurfaces, std::vector<int>* pScratch)
+{
+    if (iNumSurfaces <= 0 || !m_paiNeighbours || !m_paiElementSurfaceStart)
         return;
     int* piNeighbours = m_paiNeighbours->GetDataPtr();
     const int iNumEntries = m_paiNeighbours->GetNumItems();
     const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
     auto validEntry = [iNumEntries](int r) { return r >= 0 && r < iNumEntries; };
 
-    if (!pFirst->pNext)
+    if (iNumSurfaces == 1)
     {
-        if (validEntry(pFirst->iValue))
-            piNeighbours[pFirst->iValue] = -1;
+        if (validEntry(piSurfaces[0]))
+            piNeighbours[piSurfaces[0]] = -1;
         return;
     }
 
-    // The surface of a bucket entry: its element (decoded from the entry,
-    // which holds -(element + 2) until the surface is paired) and its sorted
-    // global nodes.
-    struct Face
+    // Each unpaired surface is decoded once: its element (from the entry,
+    // which holds -(element + 2) until the surface is paired) and its global
+    // nodes in ascending order, kept in the scratch after one slot per
+    // surface that gives the position of its record (-1: not decodable).
+    std::vector<int>& scratch = *pScratch;
+    scratch.assign(static_cast<size_t>(iNumSurfaces), -1);
+    for (int j = 0; j < iNumSurfaces; ++j)
     {
-        int iElement = -1;
-        int iSurface = -1;
-        int iNumNodes = -1;
-        int aiNodes[kMaxFaceNodes];
-    };
-    auto decode = [&](int r, Face& face) -> bool {
-        const int iElement1 = -piNeighbours[r] - 2;
-        ZVL_ASSERT_RETURN((iElement1 >= 0) && (iElement1 < GetNumElements()), false);
-        const int iSurface1 = r - piSurfaceStart[iElement1];
-        ZVL_ASSERT_RETURN(iSurface1 >= 0 && iSurface1 < SurfaceCount(iElement1, TypeAt(iElement1)), false);
+        const int r = piSurfaces[j];
+        if (!validEntry(r) || piNeighbours[r] >= -1)
+            continue;
+        const int iElement = -piNeighbours[r] - 2;
+        const bool bElementValid = (iElement >= 0) && (iElement < GetNumElements());
+        ZVL_ASSERT_AS(bElementValid, "(iElement1 >= 0) && (iElement1 < GetNumElements())");
+        if (!bElementValid)
+            continue;
+        const int iSurface = r - piSurfaceStart[iElement];
+        const KRFEMElementType type = TypeAt(iElement);
+        const bool bSurfaceValid = iSurface >= 0 && iSurface < SurfaceCount(iElement, type);
+        ZVL_ASSERT_AS(bSurfaceValid, "iSurface1 >= 0 && iSurface1 < SurfaceCount(iElement1, TypeAt(iElement1))");
+        if (!bSurfaceValid)
+            continue;
         int iStart = 0;
         int iNumElementNodes = 0;
         const unsigned char* pubLocal = nullptr;
-        face.iElement = iElement1;
-        face.iSurface = iSurface1;
-        face.iNumNodes = ElementRange(iElement1, &iStart, &iNumElementNodes)
-                                 ? SurfaceLocalNodes(iElement1, TypeAt(iElement1), iSurface1, false, iNumElementNodes,
-                                                     &pubLocal)
-                                 : -1;
-        if (face.iNumNodes < 0)
-            return false;
-        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, face.iNumNodes, face.aiNodes);
-        return true;
-    };
-
-    Face faceP;
-    Face faceQ;
-    for (const KRHashElement* pP = pFirst; pP; pP = pP->pNext)
-    {
-        const int rp = pP->iValue;
-        if (!validEntry(rp) || piNeighbours[rp] >= -1 || !decode(rp, faceP))
+        const int iNumNodes = ElementRange(iElement, &iStart, &iNumElementNodes)
+                                      ? SurfaceLocalNodes(iElement, type, iSurface, false, iNumElementNodes, &pubLocal)
+                                      : -1;
+        if (iNumNodes < 0)
             continue;
-        for (const KRHashElement* pQ = pP->pNext; pQ; pQ = pQ->pNext)
+        const size_t uiRecord = scratch.size();
+        scratch[static_cast<size_t>(j)] = static_cast<int>(uiRecord);
+        scratch.resize(uiRecord + 2 + static_cast<size_t>(iNumNodes));
+        scratch[uiRecord] = iElement;
+        scratch[uiRecord + 1] = iNumNodes;
+        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, scratch.data() + uiRecord + 2);
+    }
+
+    // Each surface, in bucket order, pairs with every later one of another
+    // element (entries differ) that has the same nodes.
+    const int* piRecords = scratch.data();
+    for (int j = 0; j < iNumSurfaces; ++j)
+    {
+        const int rp = piSurfaces[j];
+        const int iRecordP = piRecords[j];
+        if (!validEntry(rp) || piNeighbours[rp] >= -1 || iRecordP < 0)
+            continue;
+        const int* piFaceP = piRecords + iRecordP;
+        for (int k = j + 1; k < iNumSurfaces; ++k)
         {
-            const int rq = pQ->iValue;
-            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq])
+            const int rq = piSurfaces[k];
+            const int iRecordQ = piRecords[k];
+            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq] || iRecordQ < 0)
                 continue;
-            if (!decode(rq, faceQ))
-                continue;
-            if (faceP.iNumNodes == faceQ.iNumNodes &&
-                std::equal(faceP.aiNodes, faceP.aiNodes + faceP.iNumNodes, faceQ.aiNodes))
+            const int* piFaceQ = piRecords + iRecordQ;
+            if (piFaceP[1] == piFaceQ[1] && std::equal(piFaceP + 2, piFaceP + 2 + piFaceP[1], piFaceQ + 2))
             {
-                piNeighbours[rp] = faceQ.iElement;
-                piNeighbours[rq] = faceP.iElement;
+                piNeighbours[rp] = piFaceQ[0];
+                piNeighbours[rq] = piFaceP[0];
             }
         }
     }
@@ -753,26 +738,26 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
     const int iNumSurfaces = static_cast<int>(iTotal);
 
-    m_paiNeighbours->Alloc(iNumSurfaces, -1, true);
-    m_paiElementSurfaceStart->Alloc(iNumElements, -1, true);
-    int* piNeighbours = m_paiNeighbours->GetDataPtr();
-    int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+    m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
+    m_paiElementSurfaceStart->Alloc(iNumElements, -1, false);
     int r = 0;
     for (int e = 0; e < iNumElements; ++e)
     {
         const int iCount = SurfaceCount(e, TypeAt(e));
-        piSurfaceStart[e] = iCount > 0 ? r : -1;
-        for (int s = 0; s < iCount; ++s)
-            piNeighbours[r++] = -(e + 2);
+        m_paiElementSurfaceStart->Add(iCount > 0 ? r : -1);
+        for (int s = 0; s < iCount; ++s, ++r)
+            m_paiNeighbours->Add(-(e + 2));
     }
+    int* piNeighbours = m_paiNeighbours->GetDataPtr();
 
+    // Every face of a volume element goes into its bucket, in running order;
+    // the elements' own nodes are read in place. Visited twice: to count the
+    // faces per bucket, then to place them.
     const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
-    KRHash hash;
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
     bool bElementNodesMatchTypes = true;
-    if (hash.Init(iNumSurfaces, iNumBuckets))
-    {
-        const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-        r = 0;
+    auto forEachFace = [&](auto visit) {
+        int iRunning = 0;
         for (int e = 0; e < iNumElements; ++e)
         {
             const KRFEMElementType type = TypeAt(e);
@@ -781,17 +766,17 @@ void KRDataFEMElements::ComputeNeighbourInformation()
             int iNumElementNodes = 0;
             if (iCount == 0 || !IsVolumeType(type))
             {
-                r += iCount;
+                iRunning += iCount;
                 continue;
             }
             if (!ElementRange(e, &iStart, &iNumElementNodes))
             {
                 bElementNodesMatchTypes = false;
-                r += iCount;
+                iRunning += iCount;
                 continue;
             }
             const int* piNodes = piConnectivity + iStart;
-            for (int s = 0; s < iCount; ++s, ++r)
+            for (int s = 0; s < iCount; ++s, ++iRunning)
             {
                 const unsigned char* pubLocal = nullptr;
                 const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
@@ -801,11 +786,32 @@ void KRDataFEMElements::ComputeNeighbourInformation()
                     bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
                     continue;
                 }
-                hash.Insert(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), r);
+                visit(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), iRunning);
             }
         }
-        zvl::runFunctorRange(0, iNumBuckets, KRProcessHashBucketsFunctor(*this, hash));
+    };
+
+    // The buckets as one array of faces and one of bucket starts. A bucket
+    // lists its faces newest first, as a chained hash that prepends would:
+    // each face is placed below the ones counted before it.
+    std::vector<int> bucketStarts(static_cast<size_t>(iNumBuckets) + 1, 0);
+    forEachFace([&](int iBucket, int) { ++bucketStarts[static_cast<size_t>(iBucket)]; });
+    for (size_t b = 1; b < bucketStarts.size(); ++b)
+        bucketStarts[b] += bucketStarts[b - 1];
+    // Every slot is written by the second visit: no value-initialisation.
+    const std::unique_ptr<int[]> bucketFaces(new int[static_cast<size_t>(bucketStarts.back())]);
+    forEachFace([&](int iBucket, int iFace) {
+        bucketFaces[static_cast<size_t>(--bucketStarts[static_cast<size_t>(iBucket)])] = iFace;
+    });
+    std::vector<int> scratch;
+    for (int b = 0; b < iNumBuckets; ++b)
+    {
+        const int iBegin = bucketStarts[static_cast<size_t>(b)];
+        const int iEnd = bucketStarts[static_cast<size_t>(b) + 1];
+        if (iEnd > iBegin)
+            PairFacesOfBucket(bucketFaces.get() + iBegin, iEnd - iBegin, &scratch);
     }
+
     for (int i = 0; i < iNumSurfaces; ++i)
         if (piNeighbours[i] < 0)
             piNeighbours[i] = -1;
@@ -888,7 +894,7 @@ bool KRDataFEMElements::IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, c
 // without growth; both passes take the same elements and surfaces, and an
 // element whose node list is shorter than its type needs is left out of both.
 
-const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
+inline const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
 {
     int iStart = 0;
     int iNumNodes = 0;
@@ -900,7 +906,7 @@ const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType t
     return m_aiElementNodes.GetDataPtr() + iStart;
 }
 
-bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+inline bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
                                          unsigned char ubValue) const
 {
     if (m_bNoVolumeElements || !m_paiNeighbours || !m_paiElementSurfaceStart ||
@@ -1012,7 +1018,8 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
                         false))
         return false;
 
-    // Filling pass.
+    // Filling pass. The flags were made one per element by Allocate.
+    unsigned char* pubSourceFlags = pIFS->GetSourceFlags();
     for (int e = 0; e < iNumElements; ++e)
     {
         bool bAdded = false;
@@ -1043,64 +1050,7 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
                 bAdded = true;
             }
         }
-        pIFS->SetSourceFlag(e, static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0)));
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Elements around a node or an edge
-
-bool KRDataFEMElements::GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const
-{
-    ZVL_ASSERT_RETURN(paiElementIndices, false);
-    const int iNumElements = GetNumElements();
-    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        int iStart = 0;
-        int iNumNodes = 0;
-        if (!ElementRange(e, &iStart, &iNumNodes))
-            continue;
-        for (int k = 0; k < iNumNodes; ++k)
-            if (piConnectivity[iStart + k] == iNode)
-                paiElementIndices->AddGrow(e);
-    }
-    return true;
-}
-
-bool KRDataFEMElements::GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const
-{
-    ZVL_ASSERT_RETURN(paiElementIndices, false);
-    const int iNumElements = GetNumElements();
-    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        int iStart = 0;
-        int iNumNodes = 0;
-        if (!ElementRange(e, &iStart, &iNumNodes))
-            continue;
-        const int* piNodes = piConnectivity + iStart;
-        // Most elements hold neither node: skip them before walking faces.
-        if (std::find(piNodes, piNodes + iNumNodes, iNodeA) == piNodes + iNumNodes ||
-            std::find(piNodes, piNodes + iNumNodes, iNodeB) == piNodes + iNumNodes)
-            continue;
-        const KRFEMElementType type = TypeAt(e);
-        const int iNumSurfaces = SurfaceCount(e, type);
-        bool bFound = false;
-        for (int s = 0; s < iNumSurfaces && !bFound; ++s)
-        {
-            const unsigned char* pubLocal = nullptr;
-            const int iNumRing = SurfaceLocalNodes(e, type, s, true, iNumNodes, &pubLocal);
-            for (int i = 0; i < iNumRing && !bFound; ++i)
-            {
-                const int a = piNodes[pubLocal[i]];
-                const int b = piNodes[pubLocal[i + 1 < iNumRing ? i + 1 : 0]];
-                bFound = (a == iNodeA && b == iNodeB) || (a == iNodeB && b == iNodeA);
-            }
-        }
-        if (bFound)
-            paiElementIndices->AddGrow(e);
+        pubSourceFlags[e] = static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0));
     }
     return true;
 }

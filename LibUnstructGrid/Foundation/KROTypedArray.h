@@ -111,6 +111,16 @@ public:
     void Alloc(int iNumItems, int iGrowBy = -1, bool bSetNumItems = false) override;
     void Realloc(int iNewSize = -1, int iGrowBy = -1, bool bSetNumItems = false) override;
     void Free() override;
+    // Makes the real buffer hold at least iNumSlots slots, growing it
+    // geometrically, so that a later Realloc up to that size only moves the
+    // observable allocation. Counts and contents stay; a borrowed buffer is
+    // left alone. For owners that grow several arrays by the engine's capped
+    // step in step with each other.
+    void ReserveCapacity(int iNumSlots)
+    {
+        if (!m_bSharedData)
+            Reserve(iNumSlots);
+    }
 
     // Element access; indexes are checked against the items, not the allocation.
     const T& Get(int iIndex) const

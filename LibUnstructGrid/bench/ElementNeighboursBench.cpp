@@ -1,35 +1,54 @@
-// Neighbours across faces of a structured grid of 100 x 100 x 100
-// hexahedra (one million elements, six million faces), numbered the way
+// Neighbours across faces and the face set of the outer surface, on
+// structured grids of n x n x n hexahedra (n = 100: one million elements and
+// six million faces; n = 200: eight million elements), numbered the way
 // meshers number a block: node and element indices run along x, then y,
 // then z. Each iteration copies the block (so the neighbour information is
-// absent) and computes it; the copy is timed apart.
+// absent, or, for the face set, computed beforehand) and the copy is timed
+// apart. The eight-million case should take at most ten times the
+// one-million case: both computations are linear in the number of faces.
+//
+// Appending one million hexahedra one at a time is timed against filling
+// two std::vectors (starts and connectivity) the same way.
 
 #include "KRODataFEMElements.h"
+#include "KROIFS.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr int kCells = 100;
-
-KRDataFEMElements* MakeGrid()
+int NodeOf(int iCells, int i, int j, int k)
 {
-    const int n = kCells * kCells * kCells;
-    auto node = [](int i, int j, int k) { return i + (kCells + 1) * (j + (kCells + 1) * k); };
+    return i + (iCells + 1) * (j + (iCells + 1) * k);
+}
+
+// The eight nodes of cell (i, j, k) in hexahedron order.
+void CellNodes(int iCells, int i, int j, int k, int* piNodes)
+{
+    const int aiCell[8] = {NodeOf(iCells, i, j, k),         NodeOf(iCells, i + 1, j, k),
+                           NodeOf(iCells, i + 1, j + 1, k), NodeOf(iCells, i, j + 1, k),
+                           NodeOf(iCells, i, j, k + 1),     NodeOf(iCells, i + 1, j, k + 1),
+                           NodeOf(iCells, i + 1, j + 1, k + 1), NodeOf(iCells, i, j + 1, k + 1)};
+    std::copy(aiCell, aiCell + 8, piNodes);
+}
+
+KRDataFEMElements* MakeGrid(int iCells)
+{
+    const int n = iCells * iCells * iCells;
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     pBlock->addRef();
     pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     int e = 0;
-    for (int k = 0; k < kCells; ++k)
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i, ++e)
+    int aiCell[8];
+    for (int k = 0; k < iCells; ++k)
+        for (int j = 0; j < iCells; ++j)
+            for (int i = 0; i < iCells; ++i, ++e)
             {
-                const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
-                                       node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
-                                       node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
+                CellNodes(iCells, i, j, k, aiCell);
                 pBlock->SetElementStart(e, 8 * e);
                 pBlock->SetElementNodes(e, 8, aiCell);
             }
@@ -39,7 +58,7 @@ KRDataFEMElements* MakeGrid()
 
 void BM_ComputeNeighbourInformation(benchmark::State& state)
 {
-    KRDataFEMElements* pGrid = MakeGrid();
+    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -56,6 +75,97 @@ void BM_ComputeNeighbourInformation(benchmark::State& state)
     pGrid->release();
 }
 
+// The visible faces of all elements (the outer surface of the grid), with
+// the neighbours computed beforehand.
+void BM_CreateIFS(benchmark::State& state)
+{
+    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
+    pGrid->ComputeNeighbourInformation();
+    for (auto _ : state)
+    {
+        KRIFS* pIFS = new KRIFS;
+        pIFS->addRef();
+        pGrid->CreateIFS(pIFS, nullptr, 0, 0, true, false);
+        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
+        state.PauseTiming();
+        pIFS->release();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pGrid->GetNumElements()));
+    pGrid->release();
+}
+
+constexpr int kAppendCells = 100;
+
+void BM_AddElementOneByOne(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        KRDataFEMElements* pBlock = new KRDataFEMElements;
+        pBlock->addRef();
+        int aiCell[8];
+        for (int k = 0; k < kAppendCells; ++k)
+            for (int j = 0; j < kAppendCells; ++j)
+                for (int i = 0; i < kAppendCells; ++i)
+                {
+                    CellNodes(kAppendCells, i, j, k, aiCell);
+                    pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1);
+                }
+        benchmark::DoNotOptimize(pBlock->GetNumElements());
+        state.PauseTiming();
+        pBlock->release();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAppendCells * kAppendCells * kAppendCells);
+}
+
+void BM_VectorFillOneByOne(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::vector<int> starts;
+        std::vector<int> nodes;
+        int aiCell[8];
+        for (int k = 0; k < kAppendCells; ++k)
+            for (int j = 0; j < kAppendCells; ++j)
+                for (int i = 0; i < kAppendCells; ++i)
+                {
+                    CellNodes(kAppendCells, i, j, k, aiCell);
+                    starts.push_back(static_cast<int>(nodes.size()));
+                    nodes.insert(nodes.end(), aiCell, aiCell + 8);
+                }
+        benchmark::DoNotOptimize(starts.data());
+        benchmark::DoNotOptimize(nodes.data());
+        state.PauseTiming();
+        std::vector<int>().swap(starts);
+        std::vector<int>().swap(nodes);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAppendCells * kAppendCells * kAppendCells);
+}
+
 } // namespace
 
-BENCHMARK(BM_ComputeNeighbourInformation)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The machine is shared: the fastest of the repetitions is the figure that
+// says most about the code.
+static double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_ComputeNeighbourInformation)
+        ->Arg(100)
+        ->Arg(200)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_CreateIFS)
+        ->Arg(100)
+        ->Arg(200)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AddElementOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_VectorFillOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", Fastest);

@@ -159,8 +159,9 @@ TEST(KRDataFEMElements, AppendingRecordsKeepsEveryOptionalArrayAligned)
     EXPECT_EQ(77, block->GetUserProperty(0, 1));
     EXPECT_EQ(KRFEM_TRIANGLES, block->GetElementType(1));
     EXPECT_EQ(KRFEM_QUADS, block->GetElementType(2));
-    // Record appends leave the version alone.
-    EXPECT_EQ(0u, block->GetVersion());
+    // Pins a mended fault: record appends raise the version like every
+    // other append (one step per call), so holders of derived data rebuild.
+    EXPECT_EQ(2u, block->GetVersion());
 
     KRElement element;
     ASSERT_TRUE(block->GetElement(1, &element));
@@ -281,7 +282,9 @@ TEST(KRDataFEMElements, SettingNodesGrowsTheConnectivity)
 }
 
 // The version tells holders that a block changed; which calls count is part
-// of the contract.
+// of the contract. Record appends, replacements and deletions raise it too
+// (a mended fault: trees and display data built on the block went stale, with
+// indices past the end after a deletion).
 TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
 {
     struct Case
@@ -307,9 +310,14 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetElementID", [](KRDataFEMElements& b) { b.SetElementID(0, 3); }, 0},
             {"Reserve", [](KRDataFEMElements& b) { b.Reserve(50, 200); }, 0},
             {"SetUserProperty", [](KRDataFEMElements& b) { b.SetUserProperty(0, 1, 5); }, 0},
-            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 0},
-            {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 0},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 0},
+            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 1},
+            {"AddElements", [](KRDataFEMElements& b) {
+                 const KRElement records[2] = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})};
+                 b.AddElements(records, 2);
+             }, 1},
+            {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 1},
+            {"DeleteElements", [](KRDataFEMElements& b) { b.DeleteElements(0, 2); }, 2},
+            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 1},
             {"ComputeNeighbourInformation", [](KRDataFEMElements& b) { b.ComputeNeighbourInformation(); }, 0},
             {"SetExpansionManager", [](KRDataFEMElements& b) { b.SetExpansionManager(new KRElementExpansionManager(false, 0)); }, 0},
     };
