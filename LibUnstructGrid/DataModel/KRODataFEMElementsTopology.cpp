@@ -486,22 +486,40 @@ int KRDataFEMElements::GetNumElementSurfaceNodes(int iElementIndex) const
 
 namespace {
 
-// Node count of one face: the full table surface or the polyhedron face.
-struct SurfaceNodeCounter
+// Node counts of the faces of one element: the full table surfaces, or the
+// polyhedron's faces read at its first face in the face node-count list
+// (0 for a face outside the list).
+struct FaceNodeCounts
 {
-    const KRDataFEMElements& elements;
+    KRFEMElementType type;
+    const std::vector<unsigned char>* pPolyhedronCounts;
+    long long iFirstFace;
 
-    int operator()(int e, KRFEMElementType type, int s) const
+    int operator[](int s) const
     {
         if (type != KRFEM_POLYHEDRONS)
             return IsTableType(type) && s < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces
                            ? KRFEM_ELEMENT_DESCRIPTIONS[type].pSurfaces[s].ubNumNodes
                            : 0;
-        unsigned char ubNum = 0;
-        elements.GetPolyhedronFaceLocalNodes(e, static_cast<unsigned char>(s), &ubNum);
-        return ubNum;
+        const long long iFace = iFirstFace + s;
+        return (iFirstFace >= 0 && iFace < static_cast<long long>(pPolyhedronCounts->size()))
+                       ? (*pPolyhedronCounts)[static_cast<size_t>(iFace)]
+                       : 0;
     }
 };
+
+FaceNodeCounts FaceNodeCountsOf(const KRDataFEMElements& block, int e, KRFEMElementType type)
+{
+    long long iFirstFace = -1;
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPoly = block.GetPolyhedronIndexFromElementIndex(e);
+        const std::vector<int>& firstFaces = block.GetPolyhedronFaceNodeCountsStart();
+        if (iPoly >= 0 && iPoly < block.GetNumPolyhedrons() && static_cast<size_t>(iPoly) < firstFaces.size())
+            iFirstFace = firstFaces[static_cast<size_t>(iPoly)];
+    }
+    return FaceNodeCounts{type, &block.GetPolyhedronFaceNodeCounts(), iFirstFace};
+}
 
 } // namespace
 
@@ -519,7 +537,6 @@ int KRDataFEMElements::GetElementSurfaceNodeStart(int iElementIndex, unsigned ch
             iPos += KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].pSurfaces[s].ubNumNodes;
         return static_cast<int>(ClampToInt(iPos));
     }
-    const SurfaceNodeCounter counter{*this};
     for (int e = 0; e < iElementIndex; ++e)
     {
         const KRFEMElementType type = TypeAt(e);
@@ -528,12 +545,14 @@ int KRDataFEMElements::GetElementSurfaceNodeStart(int iElementIndex, unsigned ch
             iPos += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaceNodes;
             continue;
         }
+        const FaceNodeCounts counts = FaceNodeCountsOf(*this, e, type);
         const int iNumSurfaces = SurfaceCount(e, type);
         for (int s = 0; s < iNumSurfaces; ++s)
-            iPos += counter(e, type, s);
+            iPos += counts[s];
     }
+    const FaceNodeCounts counts = FaceNodeCountsOf(*this, iElementIndex, elementType);
     for (int s = 0; s < ubSurface; ++s)
-        iPos += counter(iElementIndex, elementType, s);
+        iPos += counts[s];
     return static_cast<int>(ClampToInt(iPos));
 }
 
@@ -550,18 +569,19 @@ void KRDataFEMElements::ComputeElementSurfaceNodeStartArray(KRIntArray* paiEleme
         return;
     }
     paiElementSurfaceNodeStart->Alloc(iNumSurfaces, -1, true);
+    // One running sum over the faces of all elements in running order.
     int* piStarts = paiElementSurfaceNodeStart->GetDataPtr();
-    const SurfaceNodeCounter counter{*this};
     long long iPos = 0;
     int iSurfaceIndex = 0;
     for (int e = 0; e < iNumElements && iSurfaceIndex < iNumSurfaces; ++e)
     {
         const KRFEMElementType type = TypeAt(e);
+        const FaceNodeCounts counts = FaceNodeCountsOf(*this, e, type);
         const int iCount = SurfaceCount(e, type);
         for (int s = 0; s < iCount && iSurfaceIndex < iNumSurfaces; ++s)
         {
             piStarts[iSurfaceIndex++] = static_cast<int>(ClampToInt(iPos));
-            iPos += counter(e, type, s);
+            iPos += counts[s];
         }
     }
 }
