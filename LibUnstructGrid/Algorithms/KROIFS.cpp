@@ -20,6 +20,7 @@
 #include "KROGeometryMath.h"
 #include "KRONodes.h"
 #include "KROPolygon.h"
+#include "KROString.h"
 #include "zvlAssert.h"
 
 #include <climits>
@@ -699,6 +700,66 @@ bool KRIFS::DeleteRange(int iStartIndex, int iNumPolygons)
     DeletePolygonEntries(m_paiSourceIndices, iStartIndex, iNumPolygons);
     DeletePolygonEntries(m_paubSourceSubIndices, iStartIndex, iNumPolygons);
     m_iNumPolygons -= iNumPolygons;
+    return true;
+}
+
+bool KRIFS::CheckConsistency(int iNumNodes, KRString* psError) const
+{
+    auto fail = [psError](const KRString& text) {
+        if (psError)
+            *psError = text;
+        return false;
+    };
+    const int iNumConnects = GetNumConnects();
+    const int* piConnects = m_aiConnects.GetDataPtr();
+    for (int i = 0; i < iNumConnects; ++i)
+        if (piConnects[i] < 0 || piConnects[i] >= iNumNodes)
+            return fail(KRString::MakeForm("node index entry %d holds node %d, outside 0 .. %d", i, piConnects[i],
+                                           iNumNodes - 1));
+    if (m_iNumPolygons < 0)
+        return fail(KRString::MakeForm("%d polygons", m_iNumPolygons));
+
+    if (!m_paiPolygonStart || !m_paubNumVerticesInPolygon)
+    {
+        if (m_paiPolygonStart || m_paubNumVerticesInPolygon)
+            return fail(KRString("polygon starts and vertex counts come only together"));
+        const int iNumVerts = GetFixedVertexCount();
+        if (m_iNumPolygons > 0 && !iNumVerts)
+            return fail(KRString::MakeForm("%d polygons without starts and of polygon type %d", m_iNumPolygons,
+                                           static_cast<int>(m_polygonType)));
+        if (static_cast<long long>(m_iNumPolygons) * iNumVerts != iNumConnects)
+            return fail(KRString::MakeForm("%d polygons of %d vertices for %d node indices", m_iNumPolygons, iNumVerts,
+                                           iNumConnects));
+    }
+    else
+    {
+        if (m_paiPolygonStart->GetNumItems() != m_iNumPolygons ||
+            m_paubNumVerticesInPolygon->GetNumItems() != m_iNumPolygons)
+            return fail(KRString::MakeForm("%d starts and %d vertex counts for %d polygons",
+                                           m_paiPolygonStart->GetNumItems(),
+                                           m_paubNumVerticesInPolygon->GetNumItems(), m_iNumPolygons));
+        const int* piStarts = m_paiPolygonStart->GetDataPtr();
+        const unsigned char* pubCounts = m_paubNumVerticesInPolygon->GetDataPtr();
+        long long llEnd = 0;
+        for (int i = 0; i < m_iNumPolygons; ++i)
+        {
+            if (piStarts[i] != llEnd)
+                return fail(KRString::MakeForm("polygon %d starts at %d, not at %d", i, piStarts[i],
+                                               static_cast<int>(llEnd)));
+            llEnd += pubCounts[i];
+        }
+        if (llEnd != iNumConnects)
+            return fail(KRString::MakeForm("the polygons end at %d, the node indices at %d", static_cast<int>(llEnd),
+                                           iNumConnects));
+    }
+
+    if (m_paiSourceIndices && m_paiSourceIndices->GetNumItems() != m_iNumPolygons)
+        return fail(KRString::MakeForm("%d source indices for %d polygons", m_paiSourceIndices->GetNumItems(),
+                                       m_iNumPolygons));
+    if (m_paubSourceSubIndices &&
+        (!m_paiSourceIndices || m_paubSourceSubIndices->GetNumItems() != m_iNumPolygons))
+        return fail(KRString::MakeForm("%d source sub-indices for %d polygons", m_paubSourceSubIndices->GetNumItems(),
+                                       m_paiSourceIndices ? m_iNumPolygons : 0));
     return true;
 }
 
