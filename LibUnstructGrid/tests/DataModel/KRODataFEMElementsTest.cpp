@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -118,6 +119,61 @@ TEST(KRDataFEMElements, AppendingGrowsByTheEngineStep)
     big->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
     EXPECT_EQ(112, big->GetNumAllocatedElements());   // 99 + 12 + 1
     EXPECT_EQ(100, big->GetNumElements());
+}
+
+// Appends keep geometric headroom behind the allocated element count; the
+// count itself and every per-element value follow the engine's rules across
+// thousands of appends, singly and in runs, with types, ids, global indices
+// and a user property.
+TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
+{
+    BlockRef block(new KRDataFEMElements(false, false, false, 1));
+    int iAllocated = 0;
+    std::vector<KRFEMElementType> types;
+    for (int e = 0; e < 5000;)
+    {
+        const KRFEMElementType type = e % 3 ? KRFEM_QUADS : KRFEM_TRIANGLES;
+        const int iNum = KRFEMGetNumElementNodes(type);
+        if (e % 7 == 3)
+        {
+            std::vector<KRElement> records(3);
+            for (int r = 0; r < 3; ++r)
+            {
+                records[static_cast<size_t>(r)] = MakeRecord(type, std::vector<int>(kQuad, kQuad + iNum), 2 * (e + r),
+                                                             e + r);
+                records[static_cast<size_t>(r)].SetUserProperty(0, -(e + r));
+                types.push_back(type);
+            }
+            const int n = block->GetNumElements();
+            if (n + 3 >= iAllocated)
+                iAllocated = n + 3 + std::min(std::max(iAllocated / 8, 4), 1024);
+            ASSERT_TRUE(block->AddElements(records.data(), 3));
+            e += 3;
+        }
+        else
+        {
+            const int n = block->GetNumElements();
+            if (n + 1 >= iAllocated)
+                iAllocated = n + std::min(std::max(iAllocated / 8, 4), 1024) + 1;
+            ASSERT_TRUE(block->AddElement(type, kQuad, iNum, 2 * e, e));
+            block->SetUserProperty(0, e, -e);
+            types.push_back(type);
+            ++e;
+        }
+        ASSERT_EQ(iAllocated, block->GetNumAllocatedElements()) << e;
+    }
+    int iStart = 0;
+    for (int e = 0; e < block->GetNumElements(); ++e)
+    {
+        ASSERT_EQ(types[static_cast<size_t>(e)], block->GetElementType(e)) << e;
+        ASSERT_EQ(iStart, block->GetElementStart(e)) << e;
+        ASSERT_EQ(2 * e, block->GetElementID(e)) << e;
+        ASSERT_EQ(e, block->GetGlobalIndex(e)) << e;
+        ASSERT_EQ(-e, block->GetUserProperty(0, e)) << e;
+        iStart += KRFEMGetNumElementNodes(types[static_cast<size_t>(e)]);
+    }
+    EXPECT_EQ(iStart, block->GetNumElementNodes());
+    EXPECT_EQ(1234, block->Find(2468));
 }
 
 TEST(KRDataFEMElements, IdsAppearWithTheFirstRealId)

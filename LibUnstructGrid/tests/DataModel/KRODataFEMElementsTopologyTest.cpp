@@ -167,6 +167,39 @@ TEST(KRDataFEMElements, HashKeepsEqualFacesInOneBucket)
     EXPECT_EQ(0, block->HashSurface(0, 6, 100));   // no such surface
 }
 
+// Pins a mended fault: the bucket is the sum of the face's node indices
+// modulo the bucket count, and a 32-bit sum of large indices overflowed into
+// a negative bucket. The sum is taken in 64 bits.
+TEST(KRDataFEMElements, HashSumsLargeNodeIndicesWithoutOverflow)
+{
+    const int iBase = 2147483000;
+    std::vector<int> left;
+    std::vector<int> right;
+    for (int i = 0; i < 8; ++i)
+        left.push_back(iBase + i);
+    right = {left[1], iBase + 8, iBase + 9, left[2], left[5], iBase + 10, iBase + 11, left[6]};
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, left}, {KRFEM_HEXAHEDRONS, right}}));
+    for (int iBuckets : {1, 7, 1000, 3, 1 << 30})
+    {
+        for (int s = 0; s < 6; ++s)
+        {
+            int aiFace[8];
+            int iNum = 0;
+            ASSERT_TRUE(block->GetElementSurface(0, static_cast<unsigned char>(s), aiFace, 8, &iNum, false));
+            unsigned long long ullSum = 0;
+            for (int i = 0; i < iNum; ++i)
+                ullSum += static_cast<unsigned long long>(aiFace[i]);
+            EXPECT_EQ(static_cast<int>(ullSum % static_cast<unsigned long long>(iBuckets)),
+                      block->HashSurface(0, static_cast<unsigned char>(s), iBuckets))
+                    << iBuckets << " " << s;
+        }
+        // The shared face: surface 3 of the left cell, surface 5 of the right.
+        EXPECT_EQ(block->HashSurface(0, 3, iBuckets), block->HashSurface(1, 5, iBuckets));
+    }
+    block->ComputeNeighbourInformation();
+    EXPECT_EQ(std::make_pair(1, 5), Neighbour(*block, 0, 3));
+}
+
 // Faces of one element type and grid numbered at random, elements in random
 // order, some cells given as polyhedron cubes: every face pairs as a
 // brute-force comparison of sorted node lists says.
@@ -351,6 +384,40 @@ TEST(KRDataFEMElements, SurfaceTrianglesFollowTheTableOrTheFan)
     EXPECT_EQ(2, block->AddTrianglesFromPolyhedronSurface(&triangles, aiNodes, 1, 0));
     EXPECT_EQ((std::vector<unsigned int>{99, 20, 23, 22, 20, 22, 21}), triangles);
     ExpectAssert([&] { block->AddTrianglesFromPolyhedronSurface(&triangles, aiNodes, 1, -1); }, "iSurf >= 0");
+}
+
+// Pins a mended fault: after a failed size assertion nothing is written at
+// or past the buffer size the caller gave (the buffer here is larger, so
+// the sanitizers cannot see it; the guard values must stay).
+TEST(KRDataFEMElements, BufferFormsWriteNothingPastTheGivenSize)
+{
+    krtest::ContinueOnAssert keepGoing;
+    std::vector<int> hex20;
+    for (int i = 0; i < 20; ++i)
+        hex20.push_back(100 + i);
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS_20, hex20},
+                                           {KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                           {KRFEM_HEXAHEDRONS, {10, 11, 12, 13, 14, 15, 16, 17}}}));
+    struct Case
+    {
+        int e, s, iSize;
+        bool bTriangles;
+    };
+    const Case cases[] = {{0, 0, 8, false}, {0, 0, 3, false}, {1, 2, 4, false}, {0, 0, 10, true},
+                          {1, 2, 5, true},  {2, 0, 2, true},  {2, 4, 3, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<int> buffer(40, -7);
+        int iCount = -1;
+        const bool bDone = c.bTriangles ? block->GetElementSurfaceTriangles(c.e, static_cast<unsigned char>(c.s),
+                                                                          buffer.data(), c.iSize, &iCount)
+                                        : block->GetElementSurface(c.e, static_cast<unsigned char>(c.s), buffer.data(),
+                                                                   c.iSize, &iCount, false);
+        EXPECT_FALSE(bDone) << c.e << " " << c.s << " " << c.iSize;
+        for (size_t i = static_cast<size_t>(c.iSize); i < buffer.size(); ++i)
+            EXPECT_EQ(-7, buffer[i]) << c.e << " " << c.s << " " << c.iSize << " at " << i;
+        EXPECT_LE(iCount, c.bTriangles ? c.iSize : 255);
+    }
 }
 
 TEST(KRDataFEMElements, EdgesOfTableTypesAndPolyhedra)
