@@ -18,6 +18,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <new>
 
@@ -233,26 +234,24 @@ void KRDataFEMElements::ReallocNumElementSizeArrays(int iNumElements)
         std::fill(m_pElementTypes + iKeep, m_pElementTypes + iNumElements, KRFEM_NULL_ELEMENT);
         m_iNumElementTypes = iNumElements;
     }
-    if (m_paiIDs)
-        m_paiIDs->Realloc(iNumElements);
-    if (m_paiGlobalIndices)
-        m_paiGlobalIndices->Realloc(iNumElements);
-    for (KRIntArray* paiValues : m_paiUserProperties)
+    for (KRIntArray* paiValues : PerElementIntArrays())
         if (paiValues)
             paiValues->Realloc(iNumElements);
-    m_aiStartNodes.Realloc(iNumElements);
+}
+
+std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> KRDataFEMElements::PerElementIntArrays()
+{
+    std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> apArrays = {&m_aiStartNodes, m_paiIDs,
+                                                                            m_paiGlobalIndices};
+    std::copy(m_paiUserProperties, m_paiUserProperties + KR_NUM_ELEMENT_USER_PROPERTIES, apArrays.begin() + 3);
+    return apArrays;
 }
 
 void KRDataFEMElements::GrowForAppend(int iNumElements)
 {
     if (iNumElements <= GetNumAllocatedElements())
         return;
-    m_aiStartNodes.ReserveCapacity(iNumElements);
-    if (m_paiIDs)
-        m_paiIDs->ReserveCapacity(iNumElements);
-    if (m_paiGlobalIndices)
-        m_paiGlobalIndices->ReserveCapacity(iNumElements);
-    for (KRIntArray* paiValues : m_paiUserProperties)
+    for (KRIntArray* paiValues : PerElementIntArrays())
         if (paiValues)
             paiValues->ReserveCapacity(iNumElements);
     if (m_pElementTypes && m_iElementTypesCapacity < iNumElements)

@@ -40,6 +40,7 @@
 #include "KROIntArray.h"
 #include "KROIntMultiMap.h"
 
+#include <array>
 #include <vector>
 
 class KRElementExpansionManager;
@@ -351,6 +352,10 @@ private:
     // memory only O(log n) times while the allocated count follows the
     // engine's step.
     void GrowForAppend(int iNumElements);
+    // The per-element int arrays sized to the allocated element count: the
+    // starts, then ids, global indices and user-property slots (null where
+    // absent).
+    std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> PerElementIntArrays();
     // Pairs the equal faces among the running surface indices of one bucket
     // (listed newest first), as ProcessBucket does for a chained bucket;
     // the scratch holds the decoded faces.
