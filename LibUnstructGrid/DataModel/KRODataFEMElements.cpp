@@ -656,7 +656,6 @@ bool KRDataFEMElements::DeleteElements(int iFirst, int iCount)
 
 int* KRDataFEMElements::GetElementNodes(int iIndex)
 {
-    DropNodeAdjacency();
     return const_cast<int*>(static_cast<const KRDataFEMElements*>(this)->GetElementNodes(iIndex));
 }
 

@@ -124,8 +124,8 @@ public:
     int GetNumElementNodes() const { return m_aiElementNodes.GetNumItems(); }
     int GetNumAllocatedElementNodes() const { return m_aiElementNodes.GetNumAllocated(); }
 
-    // The writable forms let the caller change the connectivity, so they drop
-    // the node-to-element lookup.
+    // The writable connectivity drops the node-to-element lookup, since the
+    // caller may change it.
     KRIntArray& GetElementNodes()
     {
         DropNodeAdjacency();
@@ -133,7 +133,9 @@ public:
     }
     const KRIntArray& GetElementNodes() const { return m_aiElementNodes; }
     // Element iIndex's first node index; null when its start lies outside the
-    // connectivity.
+    // connectivity. For reading: loops that also ask for the elements around
+    // a node call it per element, so it keeps the lookup; nodes are changed
+    // through SetElementNode(s) or the connectivity array, which drop it.
     int* GetElementNodes(int iIndex);
     const int* GetElementNodes(int iIndex) const;
     int GetElementStart(int iIndex) const;

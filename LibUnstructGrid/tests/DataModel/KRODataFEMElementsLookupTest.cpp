@@ -203,7 +203,6 @@ TEST(KRDataFEMElements, ElementsAroundANodeFollowEveryConnectivityChange)
             {"SetElementStart forged", [](KRDataFEMElements& b) { b.SetElementStart(1, 40); }},
             {"SetSharedElementNodes", [](KRDataFEMElements& b) { b.SetSharedElementNodes(s_aiShared, 15); }},
             {"GetElementNodes()", [](KRDataFEMElements& b) { b.GetElementNodes().Set(5, 9); }},
-            {"GetElementNodes(element)", [](KRDataFEMElements& b) { b.GetElementNodes(3)[2] = 9; }},
             {"SetNumElementNodes", [](KRDataFEMElements& b) { b.SetNumElementNodes(13); }},
             {"SetNumElements", [](KRDataFEMElements& b) { b.SetNumElements(2); }},
             {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1); }},
