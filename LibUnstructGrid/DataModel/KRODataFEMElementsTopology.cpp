@@ -999,11 +999,26 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     const int iNumElements = GetNumElements();
     auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
 
+    // The counting pass notes per element what the filling pass takes, so
+    // that the neighbours are read once: bit s for a taken surface s < 6
+    // (every table type has at most six), or "many" for an element of more
+    // surfaces (a polyhedron), whose surfaces are taken again, or "whole" for
+    // an element without surfaces (lines and points); 0 for nothing. The
+    // notes become the face set's source flags, one byte per element, which
+    // the filling pass overwrites as it reads them: no second array of
+    // element size is touched.
+    constexpr unsigned char kManySurfaces = 0x40;
+    constexpr unsigned char kWholeElement = 0x80;
+    constexpr int kMaskedSurfaces = 6;
+    std::unique_ptr<unsigned char[]> taken(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
+    auto takes = [&](int e, int s) { return !bVisibleSurfacesOnly || SurfaceUncovered(e, s, pubFlags, ubMask, ubValue); };
+
     // Counting pass.
     long long iNumPolys = 0;
     long long iNumConnects = 0;
     for (int e = 0; e < iNumElements; ++e)
     {
+        taken[static_cast<size_t>(e)] = 0;
         if (!visible(e))
             continue;
         const KRFEMElementType type = TypeAt(e);
@@ -1018,56 +1033,64 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
                 continue;
             iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
             iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
+            taken[static_cast<size_t>(e)] = kWholeElement;
             continue;
         }
+        unsigned char ubTaken = iNumSurfaces > kMaskedSurfaces ? kManySurfaces : 0;
         for (int s = 0; s < iNumSurfaces; ++s)
         {
-            if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
+            if (!takes(e, s))
                 continue;
+            if (s < kMaskedSurfaces)
+                ubTaken = static_cast<unsigned char>(ubTaken | (1u << s));
             int iPolys = 0;
             int iConnects = 0;
             GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
             iNumPolys += iPolys;
             iNumConnects += iConnects;
         }
+        taken[static_cast<size_t>(e)] = ubTaken;
     }
     if (iNumPolys <= 0 || iNumConnects <= 0)
         return true;
     ZVL_ASSERT_RETURN(iNumPolys < INT_MAX && iNumConnects < INT_MAX, false);
-    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, iNumElements, true, false,
-                        false))
+    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, 0, true, false, false))
         return false;
+    pIFS->SetSourceFlags(taken.release(), iNumElements);
 
-    // Filling pass. The flags were made one per element by Allocate.
+    // Filling pass.
     unsigned char* pubSourceFlags = pIFS->GetSourceFlags();
     for (int e = 0; e < iNumElements; ++e)
     {
+        const unsigned char ubTaken = pubSourceFlags[e];
         bool bAdded = false;
-        const KRFEMElementType type = TypeAt(e);
-        int iNumNodes = 0;
-        const int* piNodes = visible(e) ? CheckedElementNodes(e, type, &iNumNodes) : nullptr;
-        if (piNodes)
+        if (ubTaken)
         {
-            const int iNumSurfaces = SurfaceCount(e, type);
-            if (iNumSurfaces <= 0 && type != KRFEM_POLYHEDRONS)
-            {
-                if (!CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder))
-                {
-                    pIFS->Free();
-                    return false;
-                }
-                bAdded = true;
-            }
-            for (int s = 0; s < iNumSurfaces; ++s)
-            {
-                if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
-                    continue;
+            const KRFEMElementType type = TypeAt(e);
+            int iNumNodes = 0;
+            const int* piNodes = CheckedElementNodes(e, type, &iNumNodes);
+            auto add = [&](int s) {
                 if (!CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder))
-                {
-                    pIFS->Free();
                     return false;
-                }
                 bAdded = true;
+                return true;
+            };
+            bool bOk = true;
+            if (ubTaken & kWholeElement)
+            {
+                bOk = add(-1);
+            }
+            else
+            {
+                const int iNumSurfaces = SurfaceCount(e, type);
+                for (int s = 0; s < iNumSurfaces && bOk; ++s)
+                    if ((ubTaken & kManySurfaces) ? takes(e, s) : (ubTaken & (1u << s)) != 0)
+                        bOk = add(s);
+            }
+            if (!bOk)
+            {
+                pIFS->Free();
+                return false;
             }
         }
         pubSourceFlags[e] = static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0));

@@ -616,6 +616,72 @@ TEST(KRDataFEMElements, FaceSetHoldsTheOuterSurfaces)
     }
 }
 
+// Two hexagonal prisms given as polyhedra of eight faces (more than any
+// table type has), sharing one side face; a hidden third one beside them.
+TEST(KRDataFEMElements, FaceSetOfPolyhedraWithManyFaces)
+{
+    // Prism A: ring 0..5 below, 6..11 above. Prism B holds A's side face 0
+    // (nodes 0, 1, 7, 6) as its side face 3; C holds A's side face 3.
+    const std::vector<int> prismA = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<int> prismB = {20, 21, 22, 1, 0, 23, 24, 25, 26, 7, 6, 27};
+    const std::vector<int> prismC = {4, 3, 30, 31, 32, 33, 10, 9, 34, 35, 36, 37};
+    std::vector<unsigned char> faces = {0, 5, 4, 3, 2, 1, 6, 7, 8, 9, 10, 11};
+    for (unsigned char i = 0; i < 6; ++i)
+    {
+        const unsigned char j = static_cast<unsigned char>((i + 1) % 6);
+        faces.insert(faces.end(), {i, j, static_cast<unsigned char>(j + 6), static_cast<unsigned char>(i + 6)});
+    }
+    std::vector<unsigned char> faceNodeCounts = {6, 6, 4, 4, 4, 4, 4, 4};
+    BlockRef block(new KRDataFEMElements);
+    block->Allocate(3, 36, false, false, false, 0, true);
+    block->SetSingleElementType(KRFEM_POLYHEDRONS);
+    const std::vector<int>* apPrisms[3] = {&prismA, &prismB, &prismC};
+    std::vector<unsigned char> allFaces;
+    std::vector<unsigned char> allCounts;
+    for (int e = 0; e < 3; ++e)
+    {
+        block->SetElementStart(e, 12 * e);
+        block->SetElementNodes(e, 12, apPrisms[e]->data());
+        allFaces.insert(allFaces.end(), faces.begin(), faces.end());
+        allCounts.insert(allCounts.end(), faceNodeCounts.begin(), faceNodeCounts.end());
+    }
+    block->SetNumElements(3);
+    block->SetNumPolyhedrons(3);
+    block->SetPolyhedronFaceCounts({8, 8, 8});
+    for (int e = 0; e < 3; ++e)
+        block->SetElementPolyhedronIndex(e, e);
+    block->SetPolyhedronFaceLocalNodes(allFaces);
+    block->SetPolyhedronFaceNodeCounts(allCounts);
+    block->ComputeDerivedPolyhedronData();
+    ASSERT_TRUE(block->CheckConsistency(38, nullptr));
+
+    const unsigned char aubFlags[3] = {0, 0, 1};   // C hidden
+    struct Case
+    {
+        bool bVisibleOnly;
+        int iPolys;
+        std::vector<std::pair<int, int>> missing;
+    };
+    // A prism gives 2 x 4 + 6 x 2 = 20 triangles; the face between A and B
+    // (2 triangles on each side) is covered, the one towards hidden C is not.
+    for (const Case& c : {Case{true, 36, {{0, 2}, {1, 5}}}, Case{false, 40, {}}})
+    {
+        KRIFS ifs;
+        ASSERT_TRUE(block->CreateIFS(&ifs, aubFlags, 1, 0, c.bVisibleOnly, false));
+        EXPECT_EQ(c.iPolys, ifs.GetNumPolygons());
+        std::vector<std::pair<int, int>> missing;
+        const std::vector<std::pair<int, int>> shown = Faces(Polygons(ifs));
+        for (int e = 0; e < 2; ++e)
+            for (int f = 0; f < 8; ++f)
+                if (std::find(shown.begin(), shown.end(), std::make_pair(e, f)) == shown.end())
+                    missing.push_back({e, f});
+        EXPECT_EQ(c.missing, missing) << c.bVisibleOnly;
+        ASSERT_EQ(3, ifs.GetNumSourceFlags());
+        EXPECT_EQ((std::vector<int>{0, 0, 1}),
+                  (std::vector<int>{ifs.GetSourceFlags()[0], ifs.GetSourceFlags()[1], ifs.GetSourceFlags()[2]}));
+    }
+}
+
 TEST(KRDataFEMElements, FaceSetShowsTheFacesTowardsHiddenElements)
 {
     BlockRef block(krtest::MakeHexBlock(HexGrid{2, 1, 1}));
