@@ -8,7 +8,8 @@
 // one-million case: both computations are linear in the number of faces.
 //
 // Appending one million hexahedra one at a time is timed against filling
-// two std::vectors (starts and connectivity) the same way.
+// two std::vectors (starts and connectivity) the same way; the block should
+// take at most twice as long.
 
 #include "KRODataFEMElements.h"
 #include "KROIFS.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -97,50 +99,76 @@ void BM_CreateIFS(benchmark::State& state)
 
 constexpr int kAppendCells = 100;
 
-void BM_AddElementOneByOne(benchmark::State& state)
+double FillBlockOneByOne()
 {
-    for (auto _ : state)
-    {
-        KRDataFEMElements* pBlock = new KRDataFEMElements;
-        pBlock->addRef();
-        int aiCell[8];
-        for (int k = 0; k < kAppendCells; ++k)
-            for (int j = 0; j < kAppendCells; ++j)
-                for (int i = 0; i < kAppendCells; ++i)
-                {
-                    CellNodes(kAppendCells, i, j, k, aiCell);
-                    pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1);
-                }
-        benchmark::DoNotOptimize(pBlock->GetNumElements());
-        state.PauseTiming();
-        pBlock->release();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kAppendCells * kAppendCells * kAppendCells);
+    const auto start = std::chrono::steady_clock::now();
+    KRDataFEMElements* pBlock = new KRDataFEMElements;
+    pBlock->addRef();
+    int aiCell[8];
+    for (int k = 0; k < kAppendCells; ++k)
+        for (int j = 0; j < kAppendCells; ++j)
+            for (int i = 0; i < kAppendCells; ++i)
+            {
+                CellNodes(kAppendCells, i, j, k, aiCell);
+                pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1);
+            }
+    benchmark::DoNotOptimize(pBlock->GetNumElements());
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pBlock->release();
+    return dSeconds;
 }
 
-void BM_VectorFillOneByOne(benchmark::State& state)
+double FillVectorsOneByOne()
 {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> starts;
+    std::vector<int> nodes;
+    int aiCell[8];
+    for (int k = 0; k < kAppendCells; ++k)
+        for (int j = 0; j < kAppendCells; ++j)
+            for (int i = 0; i < kAppendCells; ++i)
+            {
+                CellNodes(kAppendCells, i, j, k, aiCell);
+                starts.push_back(static_cast<int>(nodes.size()));
+                nodes.insert(nodes.end(), aiCell, aiCell + 8);
+            }
+    benchmark::DoNotOptimize(starts.data());
+    benchmark::DoNotOptimize(nodes.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both fills run in every iteration, one right after the other and in
+// alternating order, so that they meet the same state of the allocator and
+// of the machine (fresh pages cost more than the copying itself here). The
+// iteration time is the block's; the counters give the fastest of each and
+// their ratio.
+void BM_AddElementOneByOneAgainstVectors(benchmark::State& state)
+{
+    double dBlock = 1e30;
+    double dVectors = 1e30;
+    bool bBlockFirst = true;
     for (auto _ : state)
     {
-        std::vector<int> starts;
-        std::vector<int> nodes;
-        int aiCell[8];
-        for (int k = 0; k < kAppendCells; ++k)
-            for (int j = 0; j < kAppendCells; ++j)
-                for (int i = 0; i < kAppendCells; ++i)
-                {
-                    CellNodes(kAppendCells, i, j, k, aiCell);
-                    starts.push_back(static_cast<int>(nodes.size()));
-                    nodes.insert(nodes.end(), aiCell, aiCell + 8);
-                }
-        benchmark::DoNotOptimize(starts.data());
-        benchmark::DoNotOptimize(nodes.data());
-        state.PauseTiming();
-        std::vector<int>().swap(starts);
-        std::vector<int>().swap(nodes);
-        state.ResumeTiming();
+        double dBlockNow = 0.0;
+        double dVectorsNow = 0.0;
+        if (bBlockFirst)
+        {
+            dBlockNow = FillBlockOneByOne();
+            dVectorsNow = FillVectorsOneByOne();
+        }
+        else
+        {
+            dVectorsNow = FillVectorsOneByOne();
+            dBlockNow = FillBlockOneByOne();
+        }
+        bBlockFirst = !bBlockFirst;
+        state.SetIterationTime(dBlockNow);
+        dBlock = std::min(dBlock, dBlockNow);
+        dVectors = std::min(dVectors, dVectorsNow);
     }
+    state.counters["block_ms"] = 1000.0 * dBlock;
+    state.counters["vectors_ms"] = 1000.0 * dVectors;
+    state.counters["ratio"] = dBlock / dVectors;
     state.SetItemsProcessed(state.iterations() * kAppendCells * kAppendCells * kAppendCells);
 }
 
@@ -167,5 +195,4 @@ BENCHMARK(BM_CreateIFS)
         ->Iterations(1)
         ->Repetitions(5)
         ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_AddElementOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_VectorFillOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AddElementOneByOneAgainstVectors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
