@@ -303,9 +303,13 @@ public:
     const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
     const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
 
-    // The steps of the neighbour computation. The bucket of a surface depends
-    // only on its set of global nodes, so equal faces meet in one bucket.
+    // The steps of the neighbour computation. The bucket of a surface is the
+    // sum of its global node indices (taken in 64 bits) modulo the bucket
+    // count, so equal faces meet in one bucket and it lies in 0 .. B - 1.
     int HashSurface(int iElementIndex, unsigned char ubSurface, int iNumBuckets) const;
+    // Pairs the faces of one chained bucket (newest first) during a
+    // computation; the computation itself keeps its buckets flat and pairs
+    // them the same way.
     void ProcessBucket(const KRHashElement* pFirst);
     // Same node count and the same nodes (order and orientation aside).
     bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
@@ -434,10 +438,11 @@ private:
     std::vector<int> m_polyhedronEdgeLocalNodesStart;
 };
 
-// The bucket loop of the neighbour computation: hands the first surface of
+// The bucket loop over a chained hash of faces: hands the first surface of
 // every non-empty bucket of a range, in ascending bucket order, to
 // KRDataFEMElements::ProcessBucket. Written over ranges so that ranges could
-// run side by side; the block runs it over all buckets on the calling thread.
+// run side by side. (The block's own computation walks its flat buckets in
+// the same order on the calling thread.)
 class KRProcessHashBucketsFunctor
 {
 public:
