@@ -397,10 +397,6 @@ private:
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;
-    // Whether surface iSurface of element iIndex is not covered by a visible
-    // neighbour, from the neighbour arrays without reports.
-    bool SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
-                          unsigned char ubValue) const;
     // The element's node list when it holds at least its type's nodes (any
     // count for a polyhedron), else null. No report.
     const int* CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const;

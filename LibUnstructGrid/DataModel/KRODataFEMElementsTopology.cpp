@@ -926,20 +926,37 @@ inline const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElemen
     return m_aiElementNodes.GetDataPtr() + iStart;
 }
 
-inline bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
-                                         unsigned char ubValue) const
+namespace {
+
+// The neighbour arrays as plain values, taken once per face-set build: the
+// loops write bytes, which could alias any member, so reading through the
+// block would reload every pointer per face.
+struct NeighbourView
 {
-    if (m_bNoVolumeElements || !m_paiNeighbours || !m_paiElementSurfaceStart ||
-        iIndex >= m_paiElementSurfaceStart->GetNumItems())
-        return true;
-    const long long iPos = static_cast<long long>(m_paiElementSurfaceStart->GetDataPtr()[iIndex]) + iSurface;
-    if (iPos < 0 || iPos >= m_paiNeighbours->GetNumItems())
-        return true;
-    const int iNeighbour = m_paiNeighbours->GetDataPtr()[iPos];
-    if (iNeighbour < 0 || iNeighbour >= GetNumElements())
-        return true;
-    return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
-}
+    bool bNoVolumeElements;
+    const int* piSurfaceStart;
+    int iNumSurfaceStarts;
+    const int* piNeighbours;
+    int iNumNeighbours;
+    int iNumElements;
+
+    // Whether a surface is not covered by a visible neighbour.
+    bool Uncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                   unsigned char ubValue) const
+    {
+        if (bNoVolumeElements || !piNeighbours || !piSurfaceStart || iIndex >= iNumSurfaceStarts)
+            return true;
+        const long long iPos = static_cast<long long>(piSurfaceStart[iIndex]) + iSurface;
+        if (iPos < 0 || iPos >= iNumNeighbours)
+            return true;
+        const int iNeighbour = piNeighbours[iPos];
+        if (iNeighbour < 0 || iNeighbour >= iNumElements)
+            return true;
+        return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
+    }
+};
+
+} // namespace
 
 void KRDataFEMElements::GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
                                                   int* piNumConnects, bool bFirstOrder) const
@@ -1011,43 +1028,65 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     constexpr unsigned char kWholeElement = 0x80;
     constexpr int kMaskedSurfaces = 6;
     std::unique_ptr<unsigned char[]> taken(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
-    auto takes = [&](int e, int s) { return !bVisibleSurfacesOnly || SurfaceUncovered(e, s, pubFlags, ubMask, ubValue); };
+    const bool bArrays = m_paiNeighbours && m_paiElementSurfaceStart;
+    const NeighbourView neighbours{m_bNoVolumeElements,
+                                   bArrays ? m_paiElementSurfaceStart->GetDataPtr() : nullptr,
+                                   bArrays ? m_paiElementSurfaceStart->GetNumItems() : 0,
+                                   bArrays ? m_paiNeighbours->GetDataPtr() : nullptr,
+                                   bArrays ? m_paiNeighbours->GetNumItems() : 0,
+                                   iNumElements};
+    auto takes = [&](int e, int s) {
+        return !bVisibleSurfacesOnly || neighbours.Uncovered(e, s, pubFlags, ubMask, ubValue);
+    };
 
     // Counting pass.
     long long iNumPolys = 0;
     long long iNumConnects = 0;
+    // An element's node list is checked only once it gives something: most
+    // elements of a solid mesh are hidden inside and give nothing.
     for (int e = 0; e < iNumElements; ++e)
     {
-        taken[static_cast<size_t>(e)] = 0;
-        if (!visible(e))
-            continue;
+        unsigned char ubTaken = 0;
         const KRFEMElementType type = TypeAt(e);
+        const int iNumSurfaces = visible(e) ? SurfaceCount(e, type) : -1;
         int iNumNodes = 0;
-        if (!CheckedElementNodes(e, type, &iNumNodes))
-            continue;
-        const int iNumSurfaces = SurfaceCount(e, type);
-        if (iNumSurfaces <= 0)
+        if (iNumSurfaces == 0 && CheckedElementNodes(e, type, &iNumNodes))
         {
             ZVL_ASSERT(type != KRFEM_POLYHEDRONS);
-            if (type == KRFEM_POLYHEDRONS)
-                continue;
-            iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
-            iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
-            taken[static_cast<size_t>(e)] = kWholeElement;
-            continue;
+            if (type != KRFEM_POLYHEDRONS)
+            {
+                iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
+                iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
+                ubTaken = kWholeElement;
+            }
         }
-        unsigned char ubTaken = iNumSurfaces > kMaskedSurfaces ? kManySurfaces : 0;
+        bool bAny = false;
         for (int s = 0; s < iNumSurfaces; ++s)
         {
             if (!takes(e, s))
                 continue;
+            bAny = true;
             if (s < kMaskedSurfaces)
                 ubTaken = static_cast<unsigned char>(ubTaken | (1u << s));
-            int iPolys = 0;
-            int iConnects = 0;
-            GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
-            iNumPolys += iPolys;
-            iNumConnects += iConnects;
+        }
+        if (bAny && CheckedElementNodes(e, type, &iNumNodes))
+        {
+            if (iNumSurfaces > kMaskedSurfaces)
+                ubTaken = kManySurfaces;
+            for (int s = 0; s < iNumSurfaces; ++s)
+            {
+                if ((iNumSurfaces > kMaskedSurfaces) ? !takes(e, s) : (ubTaken & (1u << s)) == 0)
+                    continue;
+                int iPolys = 0;
+                int iConnects = 0;
+                GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
+                iNumPolys += iPolys;
+                iNumConnects += iConnects;
+            }
+        }
+        else if (bAny)
+        {
+            ubTaken = 0;
         }
         taken[static_cast<size_t>(e)] = ubTaken;
     }
