@@ -1016,18 +1016,20 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     const int iNumElements = GetNumElements();
     auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
 
-    // The counting pass notes per element what the filling pass takes, so
-    // that the neighbours are read once: bit s for a taken surface s < 6
-    // (every table type has at most six), or "many" for an element of more
-    // surfaces (a polyhedron), whose surfaces are taken again, or "whole" for
-    // an element without surfaces (lines and points); 0 for nothing. The
-    // notes become the face set's source flags, one byte per element, which
-    // the filling pass overwrites as it reads them: no second array of
-    // element size is touched.
+    // The counting pass notes for every element that gives faces what the
+    // filling pass takes, so that the neighbours are read once: bit s for a
+    // taken surface s < 6 (every table type has at most six), or "many" for
+    // an element of more surfaces (a polyhedron), whose surfaces are taken
+    // again, or "whole" for an element without surfaces (lines and points).
+    // It also writes each element's source flag, which depends only on
+    // whether the element gives something; the filling pass then visits only
+    // the noted elements (in a solid mesh, those on its outer surface).
     constexpr unsigned char kManySurfaces = 0x40;
     constexpr unsigned char kWholeElement = 0x80;
     constexpr int kMaskedSurfaces = 6;
-    std::unique_ptr<unsigned char[]> taken(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
+    std::unique_ptr<unsigned char[]> sourceFlags(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
+    std::vector<int> givingElements;
+    std::vector<unsigned char> givingSurfaces;
     const bool bArrays = m_paiNeighbours && m_paiElementSurfaceStart;
     const NeighbourView neighbours{m_bNoVolumeElements,
                                    bArrays ? m_paiElementSurfaceStart->GetDataPtr() : nullptr,
@@ -1088,51 +1090,46 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
         {
             ubTaken = 0;
         }
-        taken[static_cast<size_t>(e)] = ubTaken;
+        if (ubTaken)
+        {
+            givingElements.push_back(e);
+            givingSurfaces.push_back(ubTaken);
+        }
+        sourceFlags[static_cast<size_t>(e)] =
+                static_cast<unsigned char>((ubTaken ? 0 : 1) | (pubFlags ? pubFlags[e] : 0));
     }
     if (iNumPolys <= 0 || iNumConnects <= 0)
         return true;
     ZVL_ASSERT_RETURN(iNumPolys < INT_MAX && iNumConnects < INT_MAX, false);
     if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, 0, true, false, false))
         return false;
-    pIFS->SetSourceFlags(taken.release(), iNumElements);
+    pIFS->SetSourceFlags(sourceFlags.release(), iNumElements);
 
     // Filling pass.
-    unsigned char* pubSourceFlags = pIFS->GetSourceFlags();
-    for (int e = 0; e < iNumElements; ++e)
+    for (size_t i = 0; i < givingElements.size(); ++i)
     {
-        const unsigned char ubTaken = pubSourceFlags[e];
-        bool bAdded = false;
-        if (ubTaken)
+        const int e = givingElements[i];
+        const unsigned char ubTaken = givingSurfaces[i];
+        const KRFEMElementType type = TypeAt(e);
+        int iNumNodes = 0;
+        const int* piNodes = CheckedElementNodes(e, type, &iNumNodes);
+        bool bOk = true;
+        if (ubTaken & kWholeElement)
         {
-            const KRFEMElementType type = TypeAt(e);
-            int iNumNodes = 0;
-            const int* piNodes = CheckedElementNodes(e, type, &iNumNodes);
-            auto add = [&](int s) {
-                if (!CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder))
-                    return false;
-                bAdded = true;
-                return true;
-            };
-            bool bOk = true;
-            if (ubTaken & kWholeElement)
-            {
-                bOk = add(-1);
-            }
-            else
-            {
-                const int iNumSurfaces = SurfaceCount(e, type);
-                for (int s = 0; s < iNumSurfaces && bOk; ++s)
-                    if ((ubTaken & kManySurfaces) ? takes(e, s) : (ubTaken & (1u << s)) != 0)
-                        bOk = add(s);
-            }
-            if (!bOk)
-            {
-                pIFS->Free();
-                return false;
-            }
+            bOk = CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder);
         }
-        pubSourceFlags[e] = static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0));
+        else
+        {
+            const int iNumSurfaces = SurfaceCount(e, type);
+            for (int s = 0; s < iNumSurfaces && bOk; ++s)
+                if ((ubTaken & kManySurfaces) ? takes(e, s) : (ubTaken & (1u << s)) != 0)
+                    bOk = CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder);
+        }
+        if (!bOk)
+        {
+            pIFS->Free();
+            return false;
+        }
     }
     return true;
 }

@@ -3,9 +3,10 @@
 // six million faces; n = 200: eight million elements), numbered the way
 // meshers number a block: node and element indices run along x, then y,
 // then z. Each iteration copies the block (so the neighbour information is
-// absent, or, for the face set, computed beforehand) and the copy is timed
-// apart. The eight-million case should take at most ten times the
-// one-million case: both computations are linear in the number of faces.
+// absent) and the copy is timed apart; the face set is built once with the
+// neighbours computed beforehand and once on such a copy. The eight-million
+// case should take at most ten times the one-million case: both
+// computations are linear in the number of faces.
 //
 // Appending one million hexahedra one at a time is timed against filling
 // two std::vectors (starts and connectivity) the same way; the block should
@@ -91,6 +92,30 @@ void BM_CreateIFS(benchmark::State& state)
         benchmark::DoNotOptimize(pIFS->GetNumPolygons());
         state.PauseTiming();
         pIFS->release();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pGrid->GetNumElements()));
+    pGrid->release();
+}
+
+// The whole face-set build of a block read from a file: the neighbours are
+// computed first, as CreateIFS does when they are absent.
+void BM_CreateIFSOnAFreshBlock(benchmark::State& state)
+{
+    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KRDataFEMElements* pBlock = pGrid->Clone();
+        pBlock->addRef();
+        KRIFS* pIFS = new KRIFS;
+        pIFS->addRef();
+        state.ResumeTiming();
+        pBlock->CreateIFS(pIFS, nullptr, 0, 0, true, false);
+        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
+        state.PauseTiming();
+        pIFS->release();
+        pBlock->release();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pGrid->GetNumElements()));
@@ -189,6 +214,13 @@ BENCHMARK(BM_ComputeNeighbourInformation)
         ->Repetitions(5)
         ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_CreateIFS)
+        ->Arg(100)
+        ->Arg(200)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_CreateIFSOnAFreshBlock)
         ->Arg(100)
         ->Arg(200)
         ->Unit(benchmark::kMillisecond)
