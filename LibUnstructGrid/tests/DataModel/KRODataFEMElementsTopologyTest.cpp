@@ -616,12 +616,12 @@ TEST(KRDataFEMElements, FaceSetHoldsTheOuterSurfaces)
     }
 }
 
-// Two hexagonal prisms given as polyhedra of eight faces (more than any
-// table type has), sharing one side face; a hidden third one beside them.
-TEST(KRDataFEMElements, FaceSetOfPolyhedraWithManyFaces)
+// Three hexagonal prisms given as polyhedra of eight faces (more than any
+// table type has): A's side face 0 (nodes 0, 1, 7, 6) is B's side face 3, and
+// A's side face 3 is C's side face 0. A prism lists its bottom (6 nodes), its
+// top (6) and its six sides (4 each).
+KRDataFEMElements* MakePrismBlock()
 {
-    // Prism A: ring 0..5 below, 6..11 above. Prism B holds A's side face 0
-    // (nodes 0, 1, 7, 6) as its side face 3; C holds A's side face 3.
     const std::vector<int> prismA = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const std::vector<int> prismB = {20, 21, 22, 1, 0, 23, 24, 25, 26, 7, 6, 27};
     const std::vector<int> prismC = {4, 3, 30, 31, 32, 33, 10, 9, 34, 35, 36, 37};
@@ -631,28 +631,58 @@ TEST(KRDataFEMElements, FaceSetOfPolyhedraWithManyFaces)
         const unsigned char j = static_cast<unsigned char>((i + 1) % 6);
         faces.insert(faces.end(), {i, j, static_cast<unsigned char>(j + 6), static_cast<unsigned char>(i + 6)});
     }
-    std::vector<unsigned char> faceNodeCounts = {6, 6, 4, 4, 4, 4, 4, 4};
-    BlockRef block(new KRDataFEMElements);
-    block->Allocate(3, 36, false, false, false, 0, true);
-    block->SetSingleElementType(KRFEM_POLYHEDRONS);
+    const std::vector<unsigned char> faceNodeCounts = {6, 6, 4, 4, 4, 4, 4, 4};
+    KRDataFEMElements* pBlock = new KRDataFEMElements;
+    pBlock->Allocate(3, 36, false, false, false, 0, true);
+    pBlock->SetSingleElementType(KRFEM_POLYHEDRONS);
     const std::vector<int>* apPrisms[3] = {&prismA, &prismB, &prismC};
     std::vector<unsigned char> allFaces;
     std::vector<unsigned char> allCounts;
     for (int e = 0; e < 3; ++e)
     {
-        block->SetElementStart(e, 12 * e);
-        block->SetElementNodes(e, 12, apPrisms[e]->data());
+        pBlock->SetElementStart(e, 12 * e);
+        pBlock->SetElementNodes(e, 12, apPrisms[e]->data());
         allFaces.insert(allFaces.end(), faces.begin(), faces.end());
         allCounts.insert(allCounts.end(), faceNodeCounts.begin(), faceNodeCounts.end());
     }
-    block->SetNumElements(3);
-    block->SetNumPolyhedrons(3);
-    block->SetPolyhedronFaceCounts({8, 8, 8});
+    pBlock->SetNumElements(3);
+    pBlock->SetNumPolyhedrons(3);
+    pBlock->SetPolyhedronFaceCounts({8, 8, 8});
     for (int e = 0; e < 3; ++e)
-        block->SetElementPolyhedronIndex(e, e);
-    block->SetPolyhedronFaceLocalNodes(allFaces);
-    block->SetPolyhedronFaceNodeCounts(allCounts);
-    block->ComputeDerivedPolyhedronData();
+        pBlock->SetElementPolyhedronIndex(e, e);
+    pBlock->SetPolyhedronFaceLocalNodes(allFaces);
+    pBlock->SetPolyhedronFaceNodeCounts(allCounts);
+    pBlock->ComputeDerivedPolyhedronData();
+    return pBlock;
+}
+
+// One running sum over faces of different sizes: each start is the sum of
+// the node counts of every face before it.
+TEST(KRDataFEMElements, SurfaceNodeStartsRunOverPolyhedronFaceSizes)
+{
+    BlockRef block(MakePrismBlock());
+    KRIntArray aiStarts;
+    block->ComputeElementSurfaceNodeStartArray(&aiStarts);
+    std::vector<int> expected;
+    int iPos = 0;
+    for (int e = 0; e < 3; ++e)
+        for (int iNum : {6, 6, 4, 4, 4, 4, 4, 4})
+        {
+            expected.push_back(iPos);
+            iPos += iNum;
+        }
+    EXPECT_EQ(expected, Values(aiStarts));
+    for (int e = 0; e < 3; ++e)
+        for (int f = 0; f < 8; ++f)
+            EXPECT_EQ(expected[static_cast<size_t>(8 * e + f)],
+                      block->GetElementSurfaceNodeStart(e, static_cast<unsigned char>(f)));
+    EXPECT_EQ(3 * 36, block->GetNumElementSurfaceNodes(-1));
+}
+
+// A and B share a face; C, beside A, is hidden.
+TEST(KRDataFEMElements, FaceSetOfPolyhedraWithManyFaces)
+{
+    BlockRef block(MakePrismBlock());
     ASSERT_TRUE(block->CheckConsistency(38, nullptr));
 
     const unsigned char aubFlags[3] = {0, 0, 1};   // C hidden
