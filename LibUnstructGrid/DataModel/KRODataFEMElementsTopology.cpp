@@ -949,10 +949,24 @@ struct NeighbourView
         const long long iPos = static_cast<long long>(piSurfaceStart[iIndex]) + iSurface;
         if (iPos < 0 || iPos >= iNumNeighbours)
             return true;
-        const int iNeighbour = piNeighbours[iPos];
-        if (iNeighbour < 0 || iNeighbour >= iNumElements)
+        return UncoveredBy(piNeighbours[iPos], pubFlags, ubMask, ubValue);
+    }
+    // The same for a surface whose neighbour entry is known.
+    bool UncoveredBy(int iNeighbour, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue) const
+    {
+        if (static_cast<unsigned int>(iNeighbour) >= static_cast<unsigned int>(iNumElements))
             return true;
         return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
+    }
+    // The neighbour entries of all iCount surfaces of an element when they
+    // lie inside the array, else null (then ask per surface).
+    const int* EntriesOf(int iIndex, int iCount) const
+    {
+        if (bNoVolumeElements || !piNeighbours || !piSurfaceStart || iIndex >= iNumSurfaceStarts)
+            return nullptr;
+        const int iStart = piSurfaceStart[iIndex];
+        return (iStart >= 0 && static_cast<long long>(iStart) + iCount <= iNumNeighbours) ? piNeighbours + iStart
+                                                                                          : nullptr;
     }
 };
 
@@ -1016,17 +1030,19 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     const int iNumElements = GetNumElements();
     auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
 
-    // The counting pass notes for every element that gives faces what the
-    // filling pass takes, so that the neighbours are read once: bit s for a
-    // taken surface s < 6 (every table type has at most six), or "many" for
-    // an element of more surfaces (a polyhedron), whose surfaces are taken
+    // A sweep over all elements notes every element that may give faces and
+    // what it takes, so that the neighbours are read once: bit s for a taken
+    // surface s < 6 (every table type has at most six), or "many" for an
+    // element of more surfaces (a polyhedron), whose surfaces are taken
     // again, or "whole" for an element without surfaces (lines and points).
-    // It also writes each element's source flag, which depends only on
-    // whether the element gives something; the filling pass then visits only
-    // the noted elements (in a solid mesh, those on its outer surface).
+    // Only the noted elements (in a solid mesh those on its outer surface,
+    // scattered through the arrays) are then checked, counted and filled,
+    // each list walked with the next elements' data fetched ahead. The
+    // source flag of an element depends only on whether it gives something.
     constexpr unsigned char kManySurfaces = 0x40;
     constexpr unsigned char kWholeElement = 0x80;
     constexpr int kMaskedSurfaces = 6;
+    constexpr size_t kAhead = 16;
     std::unique_ptr<unsigned char[]> sourceFlags(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
     std::vector<int> givingElements;
     std::vector<unsigned char> givingSurfaces;
@@ -1041,43 +1057,61 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
         return !bVisibleSurfacesOnly || neighbours.Uncovered(e, s, pubFlags, ubMask, ubValue);
     };
 
-    // Counting pass.
-    long long iNumPolys = 0;
-    long long iNumConnects = 0;
-    // An element's node list is checked only once it gives something: most
-    // elements of a solid mesh are hidden inside and give nothing.
+    // Sweep.
     for (int e = 0; e < iNumElements; ++e)
     {
         unsigned char ubTaken = 0;
+        const int iNumSurfaces = visible(e) ? SurfaceCount(e, TypeAt(e)) : -1;
+        if (iNumSurfaces == 0)
+            ubTaken = kWholeElement;
+        const int* piEntries = bVisibleSurfacesOnly ? neighbours.EntriesOf(e, iNumSurfaces) : nullptr;
+        for (int s = 0; s < iNumSurfaces; ++s)
+            if (piEntries ? neighbours.UncoveredBy(piEntries[s], pubFlags, ubMask, ubValue) : takes(e, s))
+                ubTaken = static_cast<unsigned char>(
+                        iNumSurfaces > kMaskedSurfaces ? kManySurfaces : (ubTaken | (1u << s)));
+        if (ubTaken)
+        {
+            givingElements.push_back(e);
+            givingSurfaces.push_back(ubTaken);
+        }
+        sourceFlags[static_cast<size_t>(e)] = static_cast<unsigned char>(1 | (pubFlags ? pubFlags[e] : 0));
+    }
+
+    // Counting pass over the noted elements; an element whose node list does
+    // not fit its type gives nothing after all.
+    const int* piElementStarts = m_aiStartNodes.GetDataPtr();
+    long long iNumPolys = 0;
+    long long iNumConnects = 0;
+    for (size_t i = 0; i < givingElements.size(); ++i)
+    {
+        if (i + kAhead < givingElements.size())
+            __builtin_prefetch(piElementStarts + givingElements[i + kAhead]);
+        const int e = givingElements[i];
+        unsigned char& ubTaken = givingSurfaces[i];
         const KRFEMElementType type = TypeAt(e);
-        const int iNumSurfaces = visible(e) ? SurfaceCount(e, type) : -1;
         int iNumNodes = 0;
-        if (iNumSurfaces == 0 && CheckedElementNodes(e, type, &iNumNodes))
+        if (!CheckedElementNodes(e, type, &iNumNodes))
+        {
+            ubTaken = 0;
+            continue;
+        }
+        if (ubTaken & kWholeElement)
         {
             ZVL_ASSERT(type != KRFEM_POLYHEDRONS);
-            if (type != KRFEM_POLYHEDRONS)
+            if (type == KRFEM_POLYHEDRONS)
             {
-                iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
-                iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
-                ubTaken = kWholeElement;
-            }
-        }
-        bool bAny = false;
-        for (int s = 0; s < iNumSurfaces; ++s)
-        {
-            if (!takes(e, s))
+                ubTaken = 0;
                 continue;
-            bAny = true;
-            if (s < kMaskedSurfaces)
-                ubTaken = static_cast<unsigned char>(ubTaken | (1u << s));
+            }
+            iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
+            iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
         }
-        if (bAny && CheckedElementNodes(e, type, &iNumNodes))
+        else
         {
-            if (iNumSurfaces > kMaskedSurfaces)
-                ubTaken = kManySurfaces;
+            const int iNumSurfaces = SurfaceCount(e, type);
             for (int s = 0; s < iNumSurfaces; ++s)
             {
-                if ((iNumSurfaces > kMaskedSurfaces) ? !takes(e, s) : (ubTaken & (1u << s)) == 0)
+                if ((ubTaken & kManySurfaces) ? !takes(e, s) : (ubTaken & (1u << s)) == 0)
                     continue;
                 int iPolys = 0;
                 int iConnects = 0;
@@ -1086,17 +1120,7 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
                 iNumConnects += iConnects;
             }
         }
-        else if (bAny)
-        {
-            ubTaken = 0;
-        }
-        if (ubTaken)
-        {
-            givingElements.push_back(e);
-            givingSurfaces.push_back(ubTaken);
-        }
-        sourceFlags[static_cast<size_t>(e)] =
-                static_cast<unsigned char>((ubTaken ? 0 : 1) | (pubFlags ? pubFlags[e] : 0));
+        sourceFlags[static_cast<size_t>(e)] = static_cast<unsigned char>(pubFlags ? pubFlags[e] : 0);
     }
     if (iNumPolys <= 0 || iNumConnects <= 0)
         return true;
@@ -1106,10 +1130,15 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     pIFS->SetSourceFlags(sourceFlags.release(), iNumElements);
 
     // Filling pass.
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
     for (size_t i = 0; i < givingElements.size(); ++i)
     {
-        const int e = givingElements[i];
+        if (i + kAhead < givingElements.size() && givingSurfaces[i + kAhead])
+            __builtin_prefetch(piConnectivity + piElementStarts[givingElements[i + kAhead]]);
         const unsigned char ubTaken = givingSurfaces[i];
+        if (!ubTaken)
+            continue;
+        const int e = givingElements[i];
         const KRFEMElementType type = TypeAt(e);
         int iNumNodes = 0;
         const int* piNodes = CheckedElementNodes(e, type, &iNumNodes);
