@@ -1131,10 +1131,15 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
 
     // Filling pass.
     const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    const int iNumConnectivity = GetNumElementNodes();
     for (size_t i = 0; i < givingElements.size(); ++i)
     {
         if (i + kAhead < givingElements.size() && givingSurfaces[i + kAhead])
-            __builtin_prefetch(piConnectivity + piElementStarts[givingElements[i + kAhead]]);
+        {
+            const int iAheadStart = piElementStarts[givingElements[i + kAhead]];
+            if (iAheadStart >= 0 && iAheadStart < iNumConnectivity)
+                __builtin_prefetch(piConnectivity + iAheadStart);
+        }
         const unsigned char ubTaken = givingSurfaces[i];
         if (!ubTaken)
             continue;
