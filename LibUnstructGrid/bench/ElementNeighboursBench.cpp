@@ -59,18 +59,27 @@ KRDataFEMElements* MakeGrid(int iCells)
     return pBlock;
 }
 
-void BM_ComputeNeighbourInformation(benchmark::State& state)
+// Times work(block, face set) on a block of the grid whose neighbours are
+// absent (a fresh copy per iteration) or, with bShared, on the grid itself
+// with its neighbours computed once; a new face set each time. Copies and
+// releases are timed apart.
+template <class Work>
+void TimeOnGrid(benchmark::State& state, bool bShared, Work work)
 {
     KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
+    if (bShared)
+        pGrid->ComputeNeighbourInformation();
     for (auto _ : state)
     {
         state.PauseTiming();
-        KRDataFEMElements* pBlock = pGrid->Clone();
+        KRDataFEMElements* pBlock = bShared ? pGrid : pGrid->Clone();
         pBlock->addRef();
+        KRIFS* pIFS = new KRIFS;
+        pIFS->addRef();
         state.ResumeTiming();
-        pBlock->ComputeNeighbourInformation();
-        benchmark::DoNotOptimize(pBlock->GetNeighbours());
+        work(*pBlock, pIFS);
         state.PauseTiming();
+        pIFS->release();
         pBlock->release();
         state.ResumeTiming();
     }
@@ -78,48 +87,32 @@ void BM_ComputeNeighbourInformation(benchmark::State& state)
     pGrid->release();
 }
 
-// The visible faces of all elements (the outer surface of the grid), with
-// the neighbours computed beforehand.
+void BM_ComputeNeighbourInformation(benchmark::State& state)
+{
+    TimeOnGrid(state, false, [](KRDataFEMElements& block, KRIFS*) {
+        block.ComputeNeighbourInformation();
+        benchmark::DoNotOptimize(block.GetNeighbours());
+    });
+}
+
+// The visible faces of all elements (the outer surface of the grid).
+void CreateOuterSurface(KRDataFEMElements& block, KRIFS* pIFS)
+{
+    block.CreateIFS(pIFS, nullptr, 0, 0, true, false);
+    benchmark::DoNotOptimize(pIFS->GetNumPolygons());
+}
+
+// The face set alone, the neighbours computed beforehand.
 void BM_CreateIFS(benchmark::State& state)
 {
-    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
-    pGrid->ComputeNeighbourInformation();
-    for (auto _ : state)
-    {
-        KRIFS* pIFS = new KRIFS;
-        pIFS->addRef();
-        pGrid->CreateIFS(pIFS, nullptr, 0, 0, true, false);
-        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
-        state.PauseTiming();
-        pIFS->release();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pGrid->GetNumElements()));
-    pGrid->release();
+    TimeOnGrid(state, true, CreateOuterSurface);
 }
 
 // The whole face-set build of a block read from a file: the neighbours are
 // computed first, as CreateIFS does when they are absent.
 void BM_CreateIFSOnAFreshBlock(benchmark::State& state)
 {
-    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        KRDataFEMElements* pBlock = pGrid->Clone();
-        pBlock->addRef();
-        KRIFS* pIFS = new KRIFS;
-        pIFS->addRef();
-        state.ResumeTiming();
-        pBlock->CreateIFS(pIFS, nullptr, 0, 0, true, false);
-        benchmark::DoNotOptimize(pIFS->GetNumPolygons());
-        state.PauseTiming();
-        pIFS->release();
-        pBlock->release();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pGrid->GetNumElements()));
-    pGrid->release();
+    TimeOnGrid(state, false, CreateOuterSurface);
 }
 
 constexpr int kAppendCells = 100;
@@ -206,25 +199,14 @@ static double Fastest(const std::vector<double>& times)
     return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_ComputeNeighbourInformation)
-        ->Arg(100)
-        ->Arg(200)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5)
-        ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_CreateIFS)
-        ->Arg(100)
-        ->Arg(200)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5)
-        ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_CreateIFSOnAFreshBlock)
-        ->Arg(100)
-        ->Arg(200)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5)
-        ->ComputeStatistics("min", Fastest);
+// One and eight million hexahedra, five runs each.
+static void OnBothGrids(benchmark::internal::Benchmark* pBenchmark)
+{
+    pBenchmark->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    pBenchmark->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK(BM_ComputeNeighbourInformation)->Apply(OnBothGrids);
+BENCHMARK(BM_CreateIFS)->Apply(OnBothGrids);
+BENCHMARK(BM_CreateIFSOnAFreshBlock)->Apply(OnBothGrids);
 BENCHMARK(BM_AddElementOneByOneAgainstVectors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
