@@ -408,9 +408,6 @@ private:
 
     KRIntArray m_aiElementNodes;
     KRIntArray m_aiStartNodes;
-    // Caches of const lookups (the block is used by one thread at a time).
-    mutable KRIntMultiMap m_idToIndex;
-    mutable KRIntMultiMap m_nodeToElements;
     KRIntArray* m_paiIDs = nullptr;
     KRIntArray* m_paiGlobalIndices = nullptr;
     KRFEMElementType* m_pElementTypes = nullptr;
@@ -432,6 +429,9 @@ private:
     std::vector<unsigned char> m_polyhedronEdgeCounts;
     std::vector<unsigned char> m_polyhedronEdgeLocalNodes;
     std::vector<int> m_polyhedronEdgeLocalNodesStart;
+    // Caches of const lookups (the block is used by one thread at a time).
+    mutable KRIntMultiMap m_idToIndex;
+    mutable KRIntMultiMap m_nodeToElements;
 };
 
 // The bucket loop over a chained hash of faces: hands the first surface of
