@@ -1,10 +1,21 @@
 // The C library's readers with an explicit C locale (strtod_l and its
 // relatives), created once: switching the thread locale or imbuing a stream
 // per number would cost far more than the conversion itself.
+//
+// Floats come in bulk from text files (coordinates and results, millions of
+// them), mostly as short decimals such as "%g" writes. Those are read by a
+// fast path whose result is exactly the C library's: when the decimal digits
+// form an integer w of at most 2^24 and the power of ten p lies within
+// -10..10, both w and 10^|p| are exact floats, so one float multiplication or
+// division rounds the exact value once, as strtof does. Every other text
+// (more digits, larger exponents, hexadecimal, inf, nan) goes to the C
+// library.
 #include "zvlNumberParser.h"
 
 #include "zvlAssert.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <locale.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -34,6 +45,85 @@ Value parse(const Char* text, const Char** end, InC inC, InProcess inProcess)
     return value;
 }
 
+// The powers of ten that are exact floats.
+const float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+const int kMaxExactPower = 10;
+const uint64_t kMaxExactMantissa = uint64_t(1) << 24;
+
+template <typename Char>
+bool isDigit(Char c)
+{
+    return c >= Char('0') && c <= Char('9');
+}
+
+// The fast path: true with the value and the end when the text is a plain
+// decimal that it reads exactly; false leaves the text to the C library.
+template <typename Char>
+bool parseShortDecimal(const Char* text, float* value, const Char** end)
+{
+    static_assert(FLT_EVAL_METHOD == 0, "float operations must round to float");
+    const Char* p = text;
+    while (*p == Char(' ') || (*p >= Char('\t') && *p <= Char('\r'))) ++p;
+    const bool negative = *p == Char('-');
+    if (*p == Char('-') || *p == Char('+')) ++p;
+    // "0x" starts a hexadecimal number.
+    if (p[0] == Char('0') && (p[1] == Char('x') || p[1] == Char('X'))) return false;
+
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int power = 0;
+    int digits = 0;
+    for (; isDigit(*p); ++p, ++digits)
+    {
+        if (mantissa == 0 && *p == Char('0')) continue;
+        if (++significant > 19) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - Char('0'));
+    }
+    if (*p == Char('.'))
+    {
+        for (++p; isDigit(*p); ++p, ++digits)
+        {
+            --power;
+            if (mantissa == 0 && *p == Char('0')) continue;
+            if (++significant > 19) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - Char('0'));
+        }
+    }
+    if (digits == 0) return false;
+
+    // An exponent counts only with at least one digit ("1e" reads as 1).
+    if (*p == Char('e') || *p == Char('E'))
+    {
+        const Char* q = p + 1;
+        const bool negativeExponent = *q == Char('-');
+        if (*q == Char('-') || *q == Char('+')) ++q;
+        if (isDigit(*q))
+        {
+            int exponent = 0;
+            for (; isDigit(*q); ++q)
+            {
+                if (exponent < 10000) exponent = exponent * 10 + (*q - Char('0'));
+            }
+            power += negativeExponent ? -exponent : exponent;
+            p = q;
+        }
+    }
+
+    float result = 0.0f;
+    if (mantissa != 0)
+    {
+        if (mantissa > kMaxExactMantissa || power < -kMaxExactPower || power > kMaxExactPower) return false;
+        result = static_cast<float>(mantissa);
+        if (power >= 0)
+            result *= kExactPowersOfTen[power];
+        else
+            result /= kExactPowersOfTen[-power];
+    }
+    *value = negative ? -result : result;
+    if (end) *end = p;
+    return true;
+}
+
 } // namespace
 
 CNumericScope::CNumericScope() : m_previous(nullptr)
@@ -58,11 +148,15 @@ double NumberParser::parseDouble(const wchar_t* text, const wchar_t** end)
 
 float NumberParser::parseFloat(const char* text, const char** end)
 {
+    float value = 0.0f;
+    if (text && parseShortDecimal(text, &value, end)) return value;
     return parse<char, float>(text, end, strtof_l, strtof);
 }
 
 float NumberParser::parseFloat(const wchar_t* text, const wchar_t** end)
 {
+    float value = 0.0f;
+    if (text && parseShortDecimal(text, &value, end)) return value;
     return parse<wchar_t, float>(text, end, wcstof_l, wcstof);
 }
 

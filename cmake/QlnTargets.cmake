@@ -2,7 +2,7 @@
 # globbing the library's folders, so adding a file needs no build edit.
 
 # qln_glob_sources(<out-var> <dir>...) collects *.cpp/*.h below the given
-# folders, leaving out tests/ and bench/.
+# folders, leaving out tests/, bench/ and fuzz/.
 function(qln_glob_sources out)
   set(files)
   foreach(dir IN LISTS ARGN)
@@ -10,7 +10,7 @@ function(qln_glob_sources out)
          "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h")
     list(APPEND files ${found})
   endforeach()
-  list(FILTER files EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER files EXCLUDE REGEX "/(tests|bench|fuzz)/")
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
@@ -67,9 +67,13 @@ function(qln_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-  set(corpus_arg)
+  # libFuzzer adds the inputs it finds to the first corpus folder: a folder in
+  # the build tree, so a test run leaves the checked-in seeds as they are.
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
+  file(MAKE_DIRECTORY ${found})
+  set(corpus_arg ${found})
   if(EXISTS ${corpus})
-    set(corpus_arg ${corpus})
+    list(APPEND corpus_arg ${corpus})
   endif()
   add_test(NAME ${name}
            COMMAND $<TARGET_FILE:${name}> -runs=${QLN_FUZZ_RUNS} -max_len=65536 ${corpus_arg})

@@ -12,6 +12,14 @@
 
 #include "KROElementExpansion.h"
 
+#include <vector>
+
+class KRVector;
+
+namespace zvl {
+template <typename T> class Vector3;
+}
+
 // Facets around the circumference that circular profiles take when they are
 // constructed; later changes affect only sections constructed afterwards.
 extern int DEFAULT_CYLINDER_NUM_SLICES;
@@ -37,7 +45,54 @@ public:
     float GetOffsetY() const { return m_fOffsetY; }
     float GetOffsetZ() const { return m_fOffsetZ; }
 
+    // Appends the solid of one beam segment from start to end (each moved by
+    // its eccentricity times eccentricityScale) to the caller's lists: three
+    // vertex indices per triangle, counted from the start of `vertices`; the
+    // vertices in single precision; per vertex the node of the segment end it
+    // belongs to (startNode or endNode). `direction` is the element's
+    // orientation vector: the profile's height axis follows it. Triangles
+    // face out of the solid. flatShading gives round profiles a facet's own
+    // vertices. Profiles without a solid append nothing.
+    virtual void AddTessellation(const KRVector& start, const KRVector& end, const KRVector& direction,
+                                 const KRVector& startEccentricity, const KRVector& endEccentricity,
+                                 float eccentricityScale, int startNode, int endNode,
+                                 std::vector<unsigned int>* triangleIndices,
+                                 std::vector<zvl::Vector3<float>>* vertices, std::vector<unsigned int>* vertexNodes,
+                                 bool flatShading) const;
+
+    // What a profile's solid is made of. Flat-walled profiles list their
+    // walls as boxes, each by four profile corners c1 to c4 given as
+    // (height, width) pairs: c1 and c2 on one side, c3 opposite c1, c4
+    // opposite c2. Round profiles give their radii and slice count.
+    struct SolidDescription
+    {
+        enum Kind
+        {
+            NONE,
+            BOXES,
+            CYLINDER,
+            PIPE,
+            CONE,
+        };
+        static constexpr int kMaxBoxes = 4;
+
+        Kind kind = NONE;
+        int iNumBoxes = 0;
+        float aafBoxCorners[kMaxBoxes][4][2] = {};
+        // The width offset moves the walls by -OffsetY along the width axis;
+        // a profile measured from the other side flips that.
+        bool bFlipOffsetY = false;
+        float fRadius = 0.0f;
+        float fInnerRadius = 0.0f;   // pipes
+        unsigned int uiNumSlices = 0;
+
+        void AddBox(float z1, float y1, float z2, float y2, float z3, float y3, float z4, float y4);
+    };
+
 protected:
+    // Fills the description; false (the base) when the profile has no solid.
+    virtual bool DescribeSolid(SolidDescription* pSolid) const;
+
     // Helpers over a class's parameter fields, listed in order.
     static KRFloatArray MakeParameters(const float* const* ppfFields, int iNumFields);
     // Whether the list holds the iRequired values a class needs; a short one
@@ -63,6 +118,9 @@ public:
     void SetParameterValues(const KRFloatArray& afValues) override;
     void Scale(float fFactor) override;
 
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
+
 private:
     float m_fHeight = 0.0f;
     float m_fWidthTop = 0.0f;
@@ -83,6 +141,9 @@ public:
     float GetRadius() const override { return m_fOuterDiameter; }
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
 
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
+
 private:
     float m_fOuterDiameter = 0.0f;
     float m_fThickness = 0.0f;
@@ -97,6 +158,9 @@ public:
     KRFloatArray GetParameters() const override;
     void SetParameterValues(const KRFloatArray& afValues) override;
     void Scale(float fFactor) override;
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -116,6 +180,9 @@ public:
     void Scale(float fFactor) override;
     float GetRadius() const override { return m_fOuterDiameter / 2.0f; }
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fOuterDiameter = 0.0f;
@@ -148,6 +215,9 @@ class KRBeamCrossSectionL : public KRBeamCrossSectionOrientedProfile
 public:
     KRBeamCrossSectionL();
     void SetParameterValues(const KRFloatArray& afValues) override;
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 };
 
 // Channel: the L's web with a top and a bottom flange.
@@ -156,6 +226,9 @@ class KRBeamCrossSectionChannel : public KRBeamCrossSectionOrientedProfile
 public:
     KRBeamCrossSectionChannel();
     void SetParameterValues(const KRFloatArray& afValues) override;
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 };
 
 // Solid trapezoid (a rectangle when both widths are equal).
@@ -166,6 +239,9 @@ public:
     KRFloatArray GetParameters() const override;
     void SetParameterValues(const KRFloatArray& afValues) override;
     void Scale(float fFactor) override;
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -182,6 +258,9 @@ public:
     KRFloatArray GetParameters() const override;
     void SetParameterValues(const KRFloatArray& afValues) override;
     void Scale(float fFactor) override;
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -205,6 +284,9 @@ public:
     void Scale(float fFactor) override;
     float GetRadius() const override;
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
+
+protected:
+    bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fOuterDiameter1 = 0.0f;

@@ -30,6 +30,13 @@ class KRBox;
 class KRNodes;
 class KRPolygon;
 class KRString;
+class KRIFS;
+struct KRHashElement;
+template <class TYPE, class ARG_TYPE>
+class KROArray;
+
+// Face sets merged by KRIFS::MergeMultiple (null entries allowed).
+using KRIFSConstPtrArray = KROArray<const KRIFS*, const KRIFS*>;
 
 enum KRPolygonType : int
 {
@@ -159,7 +166,42 @@ public:
     // Widens the box by the nodes of polygon i; whether it changed.
     bool GetBoundingBox(int iPolyIndex, const KRNodes* pNodes, KRBox* pBox) const;
 
+    // Whole-set operations (KROIFSMerge.cpp). Each checks every polygon it
+    // reads first; a false result leaves the set as it was (but for the
+    // renumbering of RemoveUnusedNodes when the used node set cannot be
+    // sized). The per-polygon arrays keep one entry per polygon: source
+    // index -1 and sub-index 255 where a polygon has none.
+    //
+    // Appends the other set's polygons, each node index plus the offset.
+    bool Merge(const KRIFS& other, int iNodeOffset);
+    // The same for several sets at once, one offset per set; false for no
+    // set or a count mismatch.
+    bool MergeMultiple(const KRIFSConstPtrArray& apIFS, const KRIntArray& aiNodeOffsets);
+    // Entry k names the old polygon that moves to position k; false unless
+    // the order names every polygon once.
+    bool ReorderPolygons(const KRIntArray* paiNewOrder);
+    // Points, segments, triangles, quadrilaterals, then larger polygons.
+    bool ReorderPolygonsByType();
+    // Removes every polygon that occurs more than once (the same nodes in
+    // any order); false, unchanged, when nothing would remain.
+    bool RemoveInteriorPolygons();
+    // Drops collapsed polygons and, with the flag, repeated vertices.
+    bool CleanCollapsedPolygons(bool bRemoveRepeatedVertices);
+    // Renumbers the node indices onto the nodes in use (in ascending order
+    // of their old index) and fills pUsedNodes (which may be &nodes) with
+    // those nodes.
+    bool RemoveUnusedNodes(const KRNodes& nodes, KRNodes* pUsedNodes);
+    // The steps of RemoveInteriorPolygons: the bucket of a polygon (its node
+    // index sum modulo the bucket count), the marking of one bucket's
+    // polygons (1 kept alone, 0 repeated), and the equality of two polygons.
+    int HashPolygon(int iPolyIndex, int iNumBuckets) const;
+    void ProcessBucket(KRUbyteArray* paubVisiblePolys, const KRHashElement* pFirst) const;
+    bool PolygonsEqual(int iPolyIndex1, int iPolyIndex2) const;
+
 private:
+    // The helpers of the whole-set operations.
+    struct WholeSetOps;
+
     void DeleteOptionalArrays();
     // The count of a fixed polygon type (1 to 4), else 0.
     int GetFixedVertexCount() const;

@@ -54,6 +54,12 @@ template <typename T>
 class FunctorRange;
 }
 
+// For the spatial queries (KRODataFEMElementsSpatial.cpp).
+class KRBox;
+class KRMatrix4;
+class KRVector;
+class KRVectorArray;
+
 class KRDataFEMElements : public KRRefCountClass
 {
 public:
@@ -339,6 +345,56 @@ public:
     bool GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const;
     bool GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const;
 
+    // ------------------------------------------------------------------
+    // Spatial queries over the part's node positions, which are passed in so
+    // that displaced node sets answer too. Tolerances are lengths.
+    // (KRODataFEMElementsSpatial.cpp)
+
+    void GetElementCentroid(int iElementIndex, const KRNodes* pNodes, KRVector* pCentroid) const;
+    // Surface 255: the element centroid. With pfShrink each surface node is
+    // first moved towards the element centroid by that factor.
+    void GetElementSurfaceCentroid(int iElementIndex, unsigned char ubSurface, const KRNodes* pNodes,
+                                   KRVector* pCentroid, const double* pfShrink) const;
+    // Widens the box (not reset first) by the element's nodes; whether it grew.
+    bool GetBoundingBox(int iElementIndex, const KRNodes* pNodes, KRBox* pBox) const;
+    // From the outward face triangles; 0 for an element of no volume type.
+    double GetElementVolume(int iElementIndex, const KRNodes* nodes) const;
+    // Box widened by the tolerance, then the exact test for volume elements.
+    bool PointInElement(int iElementIndex, const KRVector& point, const KRNodes* pNodes, int* piSurfaceIndex,
+                        const double& fTolerance) const;
+    // The exact test of one volume element given its node list (piNodes, all
+    // within pNodes): inside, or within the tolerance outside, every face.
+    // *piSurfaceIndex: -1 inside, else the face the point lies farthest
+    // outside of; *pfDistance (optional): 0 inside, else that distance.
+    bool CheckPointInsideElementBox(const KRVector& point, const KRVector* pNodes, const int* piNodes, int iNumNodes,
+                                    KRFEMElementType type, int iElementIndex, int* piSurfaceIndex,
+                                    const double& fTolerance, double* pfDistance) const;
+    // The first volume element in index order that contains the point; else
+    // the element and face whose face plane lies nearest within the tolerance
+    // among the elements whose widened box holds the point.
+    bool FindElementFromPoint(const KRVector& point, const KRNodes* pNodes, int* piElementIndex,
+                              int* piSurfaceIndex, double fTolerance, double* pfDistance) const;
+    // Per point (transformed by the matrix when given): the lowest index of a
+    // volume element holding it within 1e-12, -1 for none, -999 outside the
+    // node set's box.
+    void FindElementsFromPoints(const KRVectorArray* pPoints, const KRMatrix4* pMatrix, const KRNodes* pNodes,
+                                KRIntArray* paiElementIndices) const;
+
+private:
+    // The element's node list when every node lies among iNumPositions
+    // positions, else null. No report.
+    const int* NodesWithin(int iIndex, int iNumPositions, int* piNumNodes) const;
+    // The same for a volume element of more than two nodes, else null.
+    const int* VolumeNodes(int iIndex, int iNumPositions, int* piNumNodes) const;
+    // Whether volume element iIndex holds the point within the tolerance:
+    // box, then exact test, as the whole-block point location does it.
+    bool TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,
+                    double fTolerance) const;
+    // Point location by visiting every element once for the points listed
+    // (entries -1 in piResult).
+    void ScanForPoints(const KRVector* pPoints, const std::vector<int>& indices, const KRVector* pPositions,
+                       int iNumPositions, int* piResult) const;
+
 private:
     // The cached lookups; dropped by every change they depend on.
     void DropIDMap()
@@ -362,10 +418,6 @@ private:
     // starts, then ids, global indices and user-property slots (null where
     // absent).
     std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> PerElementIntArrays();
-    // Pairs the equal faces among the running surface indices of one bucket
-    // (listed newest first), as ProcessBucket does for a chained bucket;
-    // the scratch holds the decoded faces.
-    void PairFacesOfBucket(const int* piSurfaces, int iNumSurfaces, std::vector<int>* pScratch);
     // Creates a per-element array (allocated to the allocated element count,
     // n entries of iFill) when missing, else brings its count to n.
     KRIntArray* EnsurePerElementArray(KRIntArray*& paiArray, int iFill);
@@ -394,6 +446,11 @@ private:
                                     const unsigned char** ppubLocalNodes) const;
     // The same as global node indices, written to piNodes (room for 255).
     int SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const;
+    // Pairs the equal surfaces of one bucket, given newest first by a cursor
+    // over a hash chain (ProcessBucket) or over the bucket-sorted surfaces
+    // of the neighbour computation.
+    template <class BucketCursor>
+    void PairBucketSurfaces(BucketCursor first);
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;

@@ -1,20 +1,39 @@
 // Topology of an element block: faces, edges, the running numbering of the
 // faces of all elements, neighbours across faces, visibility and face sets.
 //
-// Neighbours: every face of a volume element goes into a bucket chosen by the
-// sum of its global node indices (whatever their order), so the two sides of
-// a shared face always meet in one bucket, and faces are compared only within
-// their bucket; with half as many buckets as faces a bucket holds a few faces
-// and the whole computation is linear in the number of faces. The sum grows
-// with the face's nodes, so the ascending bucket loop touches elements nearly
-// in storage order in any mesh numbered by a mesher, and the element data
-// comes from cache. The buckets are laid out flat, counted first and then
-// filled (one int per face and one per bucket), instead of as chained hash
-// elements: the computation is bound by memory, and a chained element costs
-// four times the memory, all of it touched once more. Each bucket's faces are
-// decoded once (element, sorted global nodes) before they are compared. Face
-// node lists are read in place from the type table or the polyhedron lists;
-// nothing is allocated per face.
+// Neighbours: every face of a volume element goes into a hash bucket chosen
+// from its set of global nodes (whatever their order), so the two sides of a
+// shared face always meet in one bucket, and faces are compared only within
+// their bucket. The bucket is led by the face's smallest node index (times a
+// spread of four, plus two bits of a mix of all its nodes): the bucket loop
+// then runs in ascending smallest node, which in any mesh numbered by a
+// mesher touches elements nearly in storage order, so the element data comes
+// from cache instead of from random places in memory (the loop is bound by
+// memory latency, not by comparisons). A plain sum of node indices, the
+// classic key, also groups equal faces, but puts the faces of a regularly
+// numbered grid into few crowded buckets and visits elements at random. With
+// half as many buckets as faces a bucket holds a few faces, and the whole
+// computation is linear in the number of faces. Face node lists are read in
+// place from the type table or the polyhedron lists; no per-face objects.
+//
+// The buckets are built by a counting sort into flat arrays (bucket sizes,
+// then each bucket's faces in ascending running index) rather than chained
+// in a KRHash: a chain costs a 16-byte node per face and a pointer walk, the
+// sorted arrays four bytes per face read in order. Walking a bucket from its
+// end lists its faces newest first, exactly as a chain would, so the pairing
+// (which for three or more coincident faces depends on that order) is the
+// one ProcessBucket makes. A signature byte per face (from the mixed node
+// sum) skips the node comparison of most faces that cannot be equal. The
+// passes touch a few bytes per face; where page faults are expensive
+// (virtual machines) the memory touched, not the comparisons, sets the time,
+// so the scratch arrays are KRLargeBuffers and the neighbour entries hold
+// each face's bucket while the buckets are sorted.
+//
+// HashSurface keeps the classic key, the sum of the face's node indices
+// modulo the bucket count (in 64 bits, so it cannot overflow), for callers
+// that bucket faces themselves. The pairing does not depend on the key: equal
+// faces share a bucket under either, and within a bucket only the order of
+// the equal faces among themselves (newest first) decides the pairs.
 //
 // Two faces are equal when they have the same node count and the same nodes
 // counted with repetition, whatever their order and orientation. (Comparing
@@ -26,6 +45,7 @@
 #include "KROFEMElementSurface.h"
 #include "KROHash.h"
 #include "KROIFS.h"
+#include "KROLargeBuffer.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -61,12 +81,42 @@ bool IsTableType(KRFEMElementType type)
 // sum is taken in 64-bit unsigned arithmetic, where it cannot overflow for
 // any face of up to 255 nodes, so the bucket always lies in 0 .. B - 1 (a
 // forged negative index only moves a face to another bucket).
-inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
+inline int SumBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
 {
     uint64_t uiSum = 0;
     for (int i = 0; i < iNumLocal; ++i)
         uiSum += static_cast<uint64_t>(static_cast<uint32_t>(piNodes[pubLocal[i]]));
     return static_cast<int>(uiSum % static_cast<uint64_t>(iNumBuckets));
+}
+
+// A well-mixed image of one node index (the splitmix64 finaliser).
+inline uint64_t MixNode(int iNode)
+{
+    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(iNode)) + 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Order-independent bucket of a face: its smallest node (as unsigned, so
+// forged negative indices stay in range) spread by four, plus two bits of
+// the sum of its mixed node indices, modulo the bucket count. The high half
+// of that sum, when asked for, is the face's signature: equal faces have
+// equal signatures, so faces of differing signatures need no comparison.
+inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets,
+                      uint32_t* puiSignature = nullptr)
+{
+    uint64_t uiMix = 0;
+    uint32_t uiMin = UINT32_MAX;
+    for (int i = 0; i < iNumLocal; ++i)
+    {
+        const int iNode = piNodes[pubLocal[i]];
+        uiMix += MixNode(iNode);
+        uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
+    }
+    if (puiSignature)
+        *puiSignature = static_cast<uint32_t>(uiMix >> 32);
+    return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
 }
 
 // The face's global nodes in ascending order, for comparison.
@@ -610,7 +660,7 @@ int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, i
             SurfaceLocalNodes(iElementIndex, TypeAt(iElementIndex), ubSurface, false, iNumElementNodes, &pubLocal);
     if (iNumNodes <= 0)
         return 0;
-    return FaceBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
+    return SumBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
 }
 
 bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const
@@ -638,93 +688,132 @@ bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement
     return std::equal(aiNodes1, aiNodes1 + iNum1, aiNodes2);
 }
 
-void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
-{
-    std::vector<int> surfaces;
-    for (const KRHashElement* pElement = pFirst; pElement; pElement = pElement->pNext)
-        surfaces.push_back(pElement->iValue);
-    std::vector<int> scratch;
-    PairFacesOfBucket(surfaces.data(), static_cast<int>(surfaces.size()), &scratch);
-}
+namespace {
 
-void KRDataFEMElements::PairFacesOfBucket(const int* piSurfaces, int iNumSurfaces, std::vector<int>* pScratch)
+// A hash chain as a bucket cursor: newest surface first. It carries no
+// signatures, so every pair of surfaces is compared.
+class ChainCursor
 {
-    if (iNumSurfaces <= 0 || !m_paiNeighbours || !m_paiElementSurfaceStart)
+public:
+    explicit ChainCursor(const KRHashElement* pElement) : m_pElement(pElement) {}
+    bool Valid() const { return m_pElement != nullptr; }
+    int Value() const { return m_pElement->iValue; }
+    uint32_t Signature() const { return 0; }
+    ChainCursor Next() const { return ChainCursor(m_pElement->pNext); }
+
+private:
+    const KRHashElement* m_pElement;
+};
+
+// One bucket of the bucket-sorted surfaces: its running surface indices in
+// ascending order, walked from the last so that the newest comes first, as
+// in a hash chain. Each surface carries its signature.
+class SortedCursor
+{
+public:
+    SortedCursor(const int* piSurfaces, const unsigned char* pubSignatures, int iPos)
+        : m_piSurfaces(piSurfaces), m_pubSignatures(pubSignatures), m_iPos(iPos)
+    {
+    }
+    bool Valid() const { return m_iPos >= 0; }
+    int Value() const { return m_piSurfaces[m_iPos]; }
+    uint32_t Signature() const { return m_pubSignatures[m_piSurfaces[m_iPos]]; }
+    SortedCursor Next() const { return SortedCursor(m_piSurfaces, m_pubSignatures, m_iPos - 1); }
+
+private:
+    const int* m_piSurfaces;
+    const unsigned char* m_pubSignatures;
+    int m_iPos;
+};
+
+} // namespace
+
+template <class BucketCursor>
+void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
+{
+    if (!first.Valid() || !m_paiNeighbours || !m_paiElementSurfaceStart)
         return;
     int* piNeighbours = m_paiNeighbours->GetDataPtr();
     const int iNumEntries = m_paiNeighbours->GetNumItems();
     const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
     auto validEntry = [iNumEntries](int r) { return r >= 0 && r < iNumEntries; };
 
-    if (iNumSurfaces == 1)
+    if (!first.Next().Valid())
     {
-        if (validEntry(piSurfaces[0]))
-            piNeighbours[piSurfaces[0]] = -1;
+        if (validEntry(first.Value()))
+            piNeighbours[first.Value()] = -1;
         return;
     }
 
-    // Each unpaired surface is decoded once: its element (from the entry,
-    // which holds -(element + 2) until the surface is paired) and its global
-    // nodes in ascending order, kept in the scratch after one slot per
-    // surface that gives the position of its record (-1: not decodable).
-    std::vector<int>& scratch = *pScratch;
-    scratch.assign(static_cast<size_t>(iNumSurfaces), -1);
-    for (int j = 0; j < iNumSurfaces; ++j)
+    // The surface of a bucket entry: its element (decoded from the entry,
+    // which holds -(element + 2) until the surface is paired) and its sorted
+    // global nodes.
+    struct Face
     {
-        const int r = piSurfaces[j];
-        if (!validEntry(r) || piNeighbours[r] >= -1)
-            continue;
-        const int iElement = -piNeighbours[r] - 2;
-        const bool bElementValid = (iElement >= 0) && (iElement < GetNumElements());
-        ZVL_ASSERT_AS(bElementValid, "(iElement1 >= 0) && (iElement1 < GetNumElements())");
-        if (!bElementValid)
-            continue;
-        const int iSurface = r - piSurfaceStart[iElement];
-        const KRFEMElementType type = TypeAt(iElement);
-        const bool bSurfaceValid = iSurface >= 0 && iSurface < SurfaceCount(iElement, type);
-        ZVL_ASSERT_AS(bSurfaceValid, "iSurface1 >= 0 && iSurface1 < SurfaceCount(iElement1, TypeAt(iElement1))");
-        if (!bSurfaceValid)
-            continue;
+        int iElement = -1;
+        int iSurface = -1;
+        int iNumNodes = -1;
+        int aiNodes[kMaxFaceNodes];
+    };
+    auto decode = [&](int r, Face& face) -> bool {
+        const int iElement1 = -piNeighbours[r] - 2;
+        ZVL_ASSERT_RETURN((iElement1 >= 0) && (iElement1 < GetNumElements()), false);
+        const int iSurface1 = r - piSurfaceStart[iElement1];
+        ZVL_ASSERT_RETURN(iSurface1 >= 0 && iSurface1 < SurfaceCount(iElement1, TypeAt(iElement1)), false);
         int iStart = 0;
         int iNumElementNodes = 0;
         const unsigned char* pubLocal = nullptr;
-        const int iNumNodes = ElementRange(iElement, &iStart, &iNumElementNodes)
-                                      ? SurfaceLocalNodes(iElement, type, iSurface, false, iNumElementNodes, &pubLocal)
-                                      : -1;
-        if (iNumNodes < 0)
-            continue;
-        const size_t uiRecord = scratch.size();
-        scratch[static_cast<size_t>(j)] = static_cast<int>(uiRecord);
-        scratch.resize(uiRecord + 2 + static_cast<size_t>(iNumNodes));
-        scratch[uiRecord] = iElement;
-        scratch[uiRecord + 1] = iNumNodes;
-        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, scratch.data() + uiRecord + 2);
-    }
+        face.iElement = iElement1;
+        face.iSurface = iSurface1;
+        face.iNumNodes = ElementRange(iElement1, &iStart, &iNumElementNodes)
+                                 ? SurfaceLocalNodes(iElement1, TypeAt(iElement1), iSurface1, false, iNumElementNodes,
+                                                     &pubLocal)
+                                 : -1;
+        if (face.iNumNodes < 0)
+            return false;
+        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, face.iNumNodes, face.aiNodes);
+        return true;
+    };
 
-    // Each surface, in bucket order, pairs with every later one of another
-    // element (entries differ) that has the same nodes.
-    const int* piRecords = scratch.data();
-    for (int j = 0; j < iNumSurfaces; ++j)
+    // Equal surfaces have equal signatures, so a differing signature skips
+    // the comparison without changing its outcome; p is decoded when a first
+    // candidate needs it.
+    Face faceP;
+    Face faceQ;
+    for (BucketCursor p = first; p.Valid(); p = p.Next())
     {
-        const int rp = piSurfaces[j];
-        const int iRecordP = piRecords[j];
-        if (!validEntry(rp) || piNeighbours[rp] >= -1 || iRecordP < 0)
+        const int rp = p.Value();
+        if (!validEntry(rp) || piNeighbours[rp] >= -1)
             continue;
-        const int* piFaceP = piRecords + iRecordP;
-        for (int k = j + 1; k < iNumSurfaces; ++k)
+        const uint32_t uiSignatureP = p.Signature();
+        bool bDecodedP = false;
+        for (BucketCursor q = p.Next(); q.Valid(); q = q.Next())
         {
-            const int rq = piSurfaces[k];
-            const int iRecordQ = piRecords[k];
-            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq] || iRecordQ < 0)
+            const int rq = q.Value();
+            if (!validEntry(rq) || piNeighbours[rq] >= -1 || piNeighbours[rp] == piNeighbours[rq] ||
+                q.Signature() != uiSignatureP)
                 continue;
-            const int* piFaceQ = piRecords + iRecordQ;
-            if (piFaceP[1] == piFaceQ[1] && std::equal(piFaceP + 2, piFaceP + 2 + piFaceP[1], piFaceQ + 2))
+            if (!bDecodedP)
             {
-                piNeighbours[rp] = piFaceQ[0];
-                piNeighbours[rq] = piFaceP[0];
+                if (!decode(rp, faceP))
+                    break;
+                bDecodedP = true;
+            }
+            if (!decode(rq, faceQ))
+                continue;
+            if (faceP.iNumNodes == faceQ.iNumNodes &&
+                std::equal(faceP.aiNodes, faceP.aiNodes + faceP.iNumNodes, faceQ.aiNodes))
+            {
+                piNeighbours[rp] = faceQ.iElement;
+                piNeighbours[rq] = faceP.iElement;
             }
         }
     }
+}
+
+void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
+{
+    PairBucketSurfaces(ChainCursor(pFirst));
 }
 
 void KRProcessHashBucketsFunctor::operator()(const zvl::FunctorRange<int>& range) const
@@ -758,46 +847,57 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
     const int iNumSurfaces = static_cast<int>(iTotal);
 
+    // The arrays are written once in full; advised before their first
+    // write, they fault in large pages.
     m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
     m_paiElementSurfaceStart->Alloc(iNumElements, -1, false);
-    int r = 0;
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        const int iCount = SurfaceCount(e, TypeAt(e));
-        m_paiElementSurfaceStart->Add(iCount > 0 ? r : -1);
-        for (int s = 0; s < iCount; ++s, ++r)
-            m_paiNeighbours->Add(-(e + 2));
-    }
+    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiNeighbours)->GetDataPtr(),
+                       sizeof(int) * static_cast<size_t>(iNumSurfaces));
+    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiElementSurfaceStart)->GetDataPtr(),
+                       sizeof(int) * static_cast<size_t>(iNumElements));
+    m_paiNeighbours->SetNumItems(iNumSurfaces);
+    m_paiElementSurfaceStart->SetNumItems(iNumElements);
     int* piNeighbours = m_paiNeighbours->GetDataPtr();
+    int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
 
-    // Every face of a volume element goes into its bucket, in running order;
-    // the elements' own nodes are read in place. Visited twice: to count the
-    // faces per bucket, then to place them.
+    // Bucket sort. The neighbour entries first hold each surface's bucket
+    // (-1: left out of the buckets), the bucket sizes are counted, each
+    // bucket's surfaces are listed in ascending running index, and then the
+    // entries take their owners, -(e + 2), for the pairing.
     const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
-    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    const size_t uiNumSurfaces = static_cast<size_t>(iNumSurfaces);
+    KRLargeBuffer<unsigned char> pubSignatures;
+    KRLargeBuffer<int> piBucketStart;
+    KRLargeBuffer<int> piSorted;
+    const bool bBuckets = pubSignatures.Allocate(uiNumSurfaces) &&
+                          piBucketStart.Allocate(static_cast<size_t>(iNumBuckets) + 1) &&
+                          piSorted.Allocate(uiNumSurfaces);
     bool bElementNodesMatchTypes = true;
-    auto forEachFace = [&](auto visit) {
-        int iRunning = 0;
+    if (bBuckets)
+    {
+        std::fill(piBucketStart.Get(), piBucketStart.Get() + iNumBuckets + 1, 0);
+        const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+        int r = 0;
         for (int e = 0; e < iNumElements; ++e)
         {
             const KRFEMElementType type = TypeAt(e);
             const int iCount = SurfaceCount(e, type);
             int iStart = 0;
             int iNumElementNodes = 0;
-            if (iCount == 0 || !IsVolumeType(type))
-            {
-                iRunning += iCount;
-                continue;
-            }
-            if (!ElementRange(e, &iStart, &iNumElementNodes))
+            const bool bInserted = iCount > 0 && IsVolumeType(type);
+            if (bInserted && !ElementRange(e, &iStart, &iNumElementNodes))
             {
                 bElementNodesMatchTypes = false;
-                iRunning += iCount;
+                std::fill(piNeighbours + r, piNeighbours + r + iCount, -1);
+                r += iCount;
                 continue;
             }
             const int* piNodes = piConnectivity + iStart;
-            for (int s = 0; s < iCount; ++s, ++iRunning)
+            for (int s = 0; s < iCount; ++s, ++r)
             {
+                piNeighbours[r] = -1;
+                if (!bInserted)
+                    continue;
                 const unsigned char* pubLocal = nullptr;
                 const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
                 if (iNumNodes <= 0)
@@ -806,32 +906,46 @@ void KRDataFEMElements::ComputeNeighbourInformation()
                     bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
                     continue;
                 }
-                visit(FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets), iRunning);
+                uint32_t uiSignature = 0;
+                const int iBucket = FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets, &uiSignature);
+                pubSignatures[static_cast<size_t>(r)] = static_cast<unsigned char>(uiSignature);
+                piNeighbours[r] = iBucket;
+                ++piBucketStart[static_cast<size_t>(iBucket) + 1];
             }
         }
-    };
-
-    // The buckets as one array of faces and one of bucket starts. A bucket
-    // lists its faces newest first, as a chained hash that prepends would:
-    // each face is placed below the ones counted before it.
-    std::vector<int> bucketStarts(static_cast<size_t>(iNumBuckets) + 1, 0);
-    forEachFace([&](int iBucket, int) { ++bucketStarts[static_cast<size_t>(iBucket)]; });
-    for (size_t b = 1; b < bucketStarts.size(); ++b)
-        bucketStarts[b] += bucketStarts[b - 1];
-    // Every slot is written by the second visit: no value-initialisation.
-    const std::unique_ptr<int[]> bucketFaces(new int[static_cast<size_t>(bucketStarts.back())]);
-    forEachFace([&](int iBucket, int iFace) {
-        bucketFaces[static_cast<size_t>(--bucketStarts[static_cast<size_t>(iBucket)])] = iFace;
-    });
-    std::vector<int> scratch;
-    for (int b = 0; b < iNumBuckets; ++b)
-    {
-        const int iBegin = bucketStarts[static_cast<size_t>(b)];
-        const int iEnd = bucketStarts[static_cast<size_t>(b) + 1];
-        if (iEnd > iBegin)
-            PairFacesOfBucket(bucketFaces.get() + iBegin, iEnd - iBegin, &scratch);
+        for (int b = 0; b < iNumBuckets; ++b)
+            piBucketStart[static_cast<size_t>(b) + 1] += piBucketStart[static_cast<size_t>(b)];
+        // Filled from the starts, which end up at the next bucket's start.
+        for (int i = 0; i < iNumSurfaces; ++i)
+            if (piNeighbours[i] >= 0)
+                piSorted[static_cast<size_t>(piBucketStart[static_cast<size_t>(piNeighbours[i])]++)] = i;
     }
 
+    int r = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const int iCount = SurfaceCount(e, TypeAt(e));
+        piSurfaceStart[e] = iCount > 0 ? r : -1;
+        for (int s = 0; s < iCount; ++s)
+            piNeighbours[r++] = -(e + 2);
+    }
+
+    if (bBuckets)
+    {
+        const int* piSortedSurfaces = piSorted.Get();
+        const unsigned char* pubSurfaceSignatures = pubSignatures.Get();
+        const int* piBucketEnd = piBucketStart.Get();
+        zvl::runFunctorRange(0, iNumBuckets, [&](const zvl::FunctorRange<int>& range) {
+            for (int b = range.begin(); b < range.end(); ++b)
+            {
+                const int iBegin = b > 0 ? piBucketEnd[b - 1] : 0;
+                const int iEnd = piBucketEnd[b];
+                if (iEnd > iBegin)
+                    PairBucketSurfaces(
+                            SortedCursor(piSortedSurfaces + iBegin, pubSurfaceSignatures, iEnd - iBegin - 1));
+            }
+        });
+    }
     for (int i = 0; i < iNumSurfaces; ++i)
         if (piNeighbours[i] < 0)
             piNeighbours[i] = -1;

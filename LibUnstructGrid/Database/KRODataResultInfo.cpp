@@ -98,21 +98,13 @@ KRString KRDataResultInfo::CreateDefaultIDString(const KRString& sName, KRFEMRes
 
 int KRDataResultInfo::GetDimension() const
 {
-    switch (m_eResultType)
+    if (m_eResultType == KRFEM_RESTYPE_ELEMENT)
     {
-    case KRFEM_RESTYPE_SCALAR:
-        return 1;
-    case KRFEM_RESTYPE_VECTOR:
-    case KRFEM_RESTYPE_DISPLACEMENT:
-        return 3;
-    case KRFEM_RESTYPE_TENSOR:
-        return 6;
-    case KRFEM_RESTYPE_ELEMENT:
         ZVL_FAIL_MSG("Unhandled result type");
         return 0;
-    default:
-        return 0;
     }
+    const int iDimension = KRFEMGetResultTypeDimension(m_eResultType);
+    return iDimension > 0 ? iDimension : 0;
 }
 
 void KRDataResultInfo::SetDeriveOperation(KRFEMResultDeriveOperation eOperation)

@@ -19,6 +19,12 @@
 // newest chunk stays small; its slots are never constructed, so large
 // chunks do not even touch that tail.
 //
+// Leaves from AllocateLeafBlock share one allocation. Group nodes give up
+// most of them during the build; afterwards the leaves still in the
+// hierarchy are copied into a block of their own, the references to them
+// (root, internal nodes, leaf slots) are moved along, and the large block is
+// returned whole, so the heap does not keep a hole per grouped leaf.
+//
 // All walks (build, queries, size and height statistics, freeing) use an
 // explicit stack: the split rule does not bound the depth by log n for
 // nested or strongly clustered boxes, and a deep tree must not overflow the
@@ -36,6 +42,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -247,7 +254,8 @@ const int kMaxInternalChunk = 65536;
 KRAABBTree::KRAABBTree()
     : m_ppLeaves(nullptr), m_iNumLeaves(0), m_pRoot(nullptr), m_bUseGroupNodes(false), m_iGroupNodeLimit(33),
       m_iNumLeafLeafTests(0), m_iNumBBTests(0), m_iNumBoxPolyTests(0), m_pInternalChunks(nullptr),
-      m_iNumInternalNodesAllocated(0), m_iNumInternalNodesUsed(0), m_iNumGroupNodes(0)
+      m_iNumInternalNodesAllocated(0), m_iNumInternalNodesUsed(0), m_iNumGroupNodes(0), m_pLeafBlock(nullptr),
+      m_iNumBlockLeaves(0), m_iNumBlockLeavesUnused(0)
 {
 }
 
@@ -273,11 +281,120 @@ void KRAABBTree::FreeThis()
     if (m_ppLeaves)
     {
         for (int i = 0; i < m_iNumLeaves; ++i)
-            delete m_ppLeaves[i];
+            DeleteLeaf(m_ppLeaves[i]);
         delete[] m_ppLeaves;
     }
     m_ppLeaves = nullptr;
     m_iNumLeaves = 0;
+    delete[] m_pLeafBlock;
+    m_pLeafBlock = nullptr;
+    m_iNumBlockLeaves = 0;
+    m_iNumBlockLeavesUnused = 0;
+}
+
+bool KRAABBTree::AllocateLeafBlock(int iNumLeaves)
+{
+    ZVL_ASSERT_RETURN(iNumLeaves > 0, false);
+    ZVL_ASSERT_RETURN(!m_ppLeaves && !m_pLeafBlock, false);
+    KRAABBTreeNodeLeaf** ppLeaves = new (std::nothrow) KRAABBTreeNodeLeaf*[static_cast<size_t>(iNumLeaves)];
+    KRAABBTreeNodeLeaf* pBlock = ppLeaves ? new (std::nothrow) KRAABBTreeNodeLeaf[static_cast<size_t>(iNumLeaves)]
+                                          : nullptr;
+    if (!pBlock)
+    {
+        delete[] ppLeaves;
+        return false;
+    }
+    for (int i = 0; i < iNumLeaves; ++i)
+        ppLeaves[i] = pBlock + i;
+    m_ppLeaves = ppLeaves;
+    m_iNumLeaves = iNumLeaves;
+    m_pLeafBlock = pBlock;
+    m_iNumBlockLeaves = iNumLeaves;
+    m_iNumBlockLeavesUnused = 0;
+    return true;
+}
+
+bool KRAABBTree::InLeafBlock(KRAABBTreeNode const* pNode) const
+{
+    // Ordered as addresses: the node may lie anywhere.
+    const std::less<KRAABBTreeNode const*> before;
+    return m_pLeafBlock && !before(pNode, m_pLeafBlock) && before(pNode, m_pLeafBlock + m_iNumBlockLeaves);
+}
+
+// A leaf of the block stays allocated until the block goes.
+void KRAABBTree::DeleteLeaf(KRAABBTreeNodeLeaf* pLeaf)
+{
+    if (!pLeaf)
+        return;
+    if (InLeafBlock(pLeaf))
+        ++m_iNumBlockLeavesUnused;
+    else
+        delete pLeaf;
+}
+
+void KRAABBTree::CompactLeafBlock()
+{
+    if (!m_pLeafBlock || m_iNumBlockLeavesUnused == 0)
+        return;
+    const int iNumKept = m_iNumBlockLeaves - m_iNumBlockLeavesUnused;
+    KRAABBTreeNodeLeaf* pKept = nullptr;
+    std::vector<std::pair<KRAABBTreeNode const*, KRAABBTreeNodeLeaf*>> moved;
+    if (iNumKept > 0)
+    {
+        // Without memory for the copies the block simply stays.
+        pKept = new (std::nothrow) KRAABBTreeNodeLeaf[static_cast<size_t>(iNumKept)];
+        if (!pKept)
+            return;
+        try
+        {
+            moved.reserve(static_cast<size_t>(iNumKept));
+        }
+        catch (std::bad_alloc const&)
+        {
+            delete[] pKept;
+            return;
+        }
+    }
+    int iNext = 0;
+    for (int i = 0; i < m_iNumLeaves; ++i)
+    {
+        KRAABBTreeNodeLeaf* pLeaf = m_ppLeaves[i];
+        if (!pLeaf || !InLeafBlock(pLeaf))
+            continue;
+        if (iNext >= iNumKept)
+        {
+            // A leaf listed twice: its second slot would outlive the block.
+            m_ppLeaves[i] = nullptr;
+            continue;
+        }
+        KRAABBTreeNodeLeaf* pCopy = pKept + iNext++;
+        pCopy->m_boundingBox = pLeaf->m_boundingBox;
+        pCopy->m_iId = pLeaf->m_iId;
+        moved.emplace_back(pLeaf, pCopy);
+        m_ppLeaves[i] = pCopy;
+    }
+    std::sort(moved.begin(), moved.end(), [](auto const& a, auto const& b) {
+        return std::less<KRAABBTreeNode const*>()(a.first, b.first);
+    });
+    auto relink = [this, &moved](KRAABBTreeNode*& pRef) {
+        if (!pRef || !InLeafBlock(pRef))
+            return;
+        auto it = std::lower_bound(moved.begin(), moved.end(), pRef, [](auto const& entry, KRAABBTreeNode const* p) {
+            return std::less<KRAABBTreeNode const*>()(entry.first, p);
+        });
+        pRef = (it != moved.end() && it->first == pRef) ? it->second : nullptr;
+    };
+    relink(m_pRoot);
+    for (InternalNodeChunk* pChunk = m_pInternalChunks; pChunk; pChunk = pChunk->pNext)
+        for (int i = 0; i < pChunk->iUsed; ++i)
+        {
+            relink(pChunk->Slot(i)->m_pLeft);
+            relink(pChunk->Slot(i)->m_pRight);
+        }
+    delete[] m_pLeafBlock;
+    m_pLeafBlock = pKept;
+    m_iNumBlockLeaves = iNumKept;
+    m_iNumBlockLeavesUnused = 0;
 }
 
 void KRAABBTree::FreeInternalNodes()
@@ -360,7 +477,9 @@ bool KRAABBTree::BuildTree()
         m_pRoot = m_ppLeaves[0];
         return true;
     }
-    return BuildHierarchy();
+    const bool bOk = BuildHierarchy();
+    CompactLeafBlock();
+    return bOk;
 }
 
 bool KRAABBTree::BuildHierarchy()
@@ -504,7 +623,7 @@ KRAABBTreeNodeLeafGroup* KRAABBTree::CreateGroupNode(int iStartIdx, int iEndIdx)
         if (!pLeaf)
             continue;
         pGroup->m_aiIds.Add(pLeaf->m_iId);
-        delete pLeaf;
+        DeleteLeaf(pLeaf);
         m_ppLeaves[i] = nullptr;
     }
     pGroup->m_aiIds.Sort(true);
@@ -540,6 +659,7 @@ int KRAABBTree::GetTreeSize() const
     iSize += static_cast<long long>(m_iNumInternalNodesAllocated - m_iNumInternalNodesUsed) *
              static_cast<long long>(sizeof(KRAABBTreeNodeInternal));
     iSize += static_cast<long long>(m_iNumLeaves) * static_cast<long long>(sizeof(KRAABBTreeNodeLeaf*));
+    iSize += static_cast<long long>(m_iNumBlockLeavesUnused) * static_cast<long long>(sizeof(KRAABBTreeNodeLeaf));
     return static_cast<int>(std::min<long long>(iSize, INT_MAX));
 }
 

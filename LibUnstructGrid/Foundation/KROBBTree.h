@@ -11,7 +11,11 @@
 // and CreateGroupNode may be overridden); the internal nodes, which only the
 // tree itself ever sees being made, live in contiguous chunks allocated as
 // the build splits ranges, so a tree whose lowest levels are group nodes
-// holds only the internal nodes it has.
+// holds only the internal nodes it has. A subclass may instead take all its
+// leaves from one block (AllocateLeafBlock): millions of small leaves that
+// group nodes free one by one leave a heap full of holes, which the process
+// keeps resident; a block is returned whole once the build has moved the few
+// leaves that stay in the hierarchy into a block of their own.
 
 #include "KROBoundingBox.h"
 #include "KROIntArray.h"
@@ -162,6 +166,12 @@ protected:
     // new[]) and each leaf's box and m_iId.
     virtual void CreateLeaves() = 0;
 
+    // For CreateLeaves: m_ppLeaves and m_iNumLeaves for n leaves that all
+    // lie in one block owned by the tree (the slots point into it); the
+    // subclass sets their boxes and ids. False, nothing allocated, when
+    // memory runs out or leaves exist already.
+    bool AllocateLeafBlock(int iNumLeaves);
+
 public:
     virtual int GetTreeNodeSize(KRAABBTreeNode const* pNode) const;
     virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& b2a,
@@ -256,6 +266,9 @@ private:
                               KRAABBTreeNodeInternal** ppNewInternal);
     bool IntersectTrees(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
                         KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
+    bool InLeafBlock(KRAABBTreeNode const* pNode) const;
+    void DeleteLeaf(KRAABBTreeNodeLeaf* pLeaf);
+    void CompactLeafBlock();
 
     // The internal nodes of the current hierarchy: chunks, newest first, whose
     // slots are constructed only when taken.
@@ -264,4 +277,9 @@ private:
     int m_iNumInternalNodesUsed;
     // Group nodes of the current hierarchy (freed one by one).
     int m_iNumGroupNodes;
+    // The leaves of AllocateLeafBlock, null when the subclass made its own.
+    KRAABBTreeNodeLeaf* m_pLeafBlock;
+    int m_iNumBlockLeaves;
+    // Block leaves given up to group nodes and not yet returned.
+    int m_iNumBlockLeavesUnused;
 };

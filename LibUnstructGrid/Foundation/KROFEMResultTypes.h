@@ -24,3 +24,25 @@ enum KRFEMResultMappingType : int
     KRFEM_RESMAPPING_ELEMENT_SURFACES = 4,
     KRFEM_RESMAPPING_UNKNOWN = 99
 };
+
+// Numbers per item of a result type: 1 scalar, 3 vector and displacement,
+// 6 tensor; -1 for the types whose items carry no such numbers (none,
+// visibility, element results) and for any other value.
+inline int KRFEMGetResultTypeDimension(KRFEMResultType eType)
+{
+    switch (eType)
+    {
+    case KRFEM_RESTYPE_SCALAR:
+        return 1;
+    case KRFEM_RESTYPE_VECTOR:
+    case KRFEM_RESTYPE_DISPLACEMENT:
+        return 3;
+    case KRFEM_RESTYPE_TENSOR:
+        return 6;
+    case KRFEM_RESTYPE_NONE:
+    case KRFEM_RESTYPE_VISIBILITY:
+    case KRFEM_RESTYPE_ELEMENT:
+        break;
+    }
+    return -1;
+}

@@ -1313,26 +1313,35 @@ int KRString::GetNumFloats()
 
 namespace {
 
-// The value of the leading decimal integer (after whitespace and an optional
-// sign) when there is one and it lies within [iMin, iMax].
-bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue)
+// The leading decimal integer (after whitespace and an optional sign) of the
+// text up to pszEnd (null: up to the terminator) when there is one and it lies
+// within [iMin, iMax]; the position after its last digit, or null.
+const wchar_t* ScanLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue,
+                                  const wchar_t* pszEnd = nullptr)
 {
-    while (IsSpace(*psz)) ++psz;
+    const auto inText = [pszEnd](const wchar_t* p) { return pszEnd ? p < pszEnd && *p : *p != 0; };
+    while (inText(psz) && IsSpace(*psz)) ++psz;
+    if (!inText(psz)) return nullptr;
     const bool bNegative = *psz == L'-';
     if (*psz == L'-' || *psz == L'+') ++psz;
-    if (!IsDigit(*psz)) return false;
+    if (!inText(psz) || !IsDigit(*psz)) return nullptr;
 
     // Accumulate the magnitude against the limit of the sign in question.
     const unsigned long long iLimit = bNegative ? static_cast<unsigned long long>(-(iMin + 1)) + 1 : static_cast<unsigned long long>(iMax);
     unsigned long long iMagnitude = 0;
-    for (; IsDigit(*psz); ++psz)
+    for (; inText(psz) && IsDigit(*psz); ++psz)
     {
         const unsigned long long iDigit = static_cast<unsigned long long>(*psz - L'0');
-        if (iMagnitude > (iLimit - iDigit) / 10) return false;
+        if (iMagnitude > (iLimit - iDigit) / 10) return nullptr;
         iMagnitude = iMagnitude * 10 + iDigit;
     }
     iValue = bNegative ? static_cast<long long>(0 - iMagnitude) : static_cast<long long>(iMagnitude);
-    return true;
+    return psz;
+}
+
+bool ReadLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue)
+{
+    return ScanLeadingInteger(psz, iMin, iMax, iValue) != nullptr;
 }
 
 // A number in the forms of wcstod over the whole text: fails when anything
@@ -1350,6 +1359,15 @@ bool ReadWholeDouble(const wchar_t* psz, double& dValue)
 }
 
 } // namespace
+
+const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* pszEnd)
+{
+    ZVL_ASSERT_RETURN(pszText && piValue, nullptr);
+    long long iValue = 0;
+    const wchar_t* pEnd = ScanLeadingInteger(pszText, INT_MIN, INT_MAX, iValue, pszEnd);
+    if (pEnd) *piValue = static_cast<int>(iValue);
+    return pEnd;
+}
 
 // The text as a terminated C string for the C library's readers; a buffer
 // filled through GetBuffer without a terminator is read through a copy.

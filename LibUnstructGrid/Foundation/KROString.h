@@ -174,3 +174,12 @@ private:
     int m_iSearchPos;
     mutable char* m_pszShortChar;
 };
+
+// Integer scanning over raw wide text, for readers that take many numbers
+// from one line: no copy, no allocation (the decimals of such lines are read
+// with zvl::NumberParser). Skips leading whitespace, reads one integer and
+// returns the position after it; null when no integer starts there or it lies
+// outside the int range, and the value is then left alone. Reads no further
+// than pszEnd when one is given, so it can take a number out of the middle of
+// a text.
+const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* pszEnd = nullptr);

@@ -14,6 +14,8 @@
 // the tunables above).
 #include "KROBBTree.h"
 
+#include "BenchMemory.h"
+#include "BenchPoints.h"
 #include "KROBoundingBox.h"
 
 #include <benchmark/benchmark.h>
@@ -21,15 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
-
-#if defined(__linux__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -133,92 +130,20 @@ void BM_CreateLeavesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_CreateLeavesOnly)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Resident memory in bytes from /proc/self/status ("VmRSS" now, "VmHWM" the
-// peak since the last ResetPeakResident); -1 where the system has neither.
-long long ReadResident(char const* pszField)
-{
-    long long iKiB = -1;
-#if defined(__linux__)
-    if (FILE* f = std::fopen("/proc/self/status", "r"))
-    {
-        char line[256];
-        const size_t len = std::strlen(pszField);
-        while (std::fgets(line, sizeof(line), f))
-            if (std::strncmp(line, pszField, len) == 0 && line[len] == ':')
-            {
-                std::sscanf(line + len + 1, "%lld", &iKiB);
-                break;
-            }
-        std::fclose(f);
-    }
-#else
-    (void)pszField;
-#endif
-    return iKiB < 0 ? -1 : iKiB * 1024;
-}
-
-// Lowers the peak to the current resident size; false where the kernel
-// does not allow it.
-bool ResetPeakResident()
-{
-#if defined(__linux__)
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w"))
-    {
-        const bool bOk = std::fputs("5", f) >= 0;
-        return std::fclose(f) == 0 && bOk;
-    }
-#endif
-    return false;
-}
-
-void TrimHeap()
-{
-#if defined(__linux__)
-    malloc_trim(0);
-#endif
-}
-
 // Build time and memory; arguments: leaf count, group nodes on.
 void BM_BuildMemory(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const bool bGroups = state.range(1) != 0;
     std::vector<int> const& order = CellOrder(n);
-    double fTreeBytes = 0.0;
-    double fHeldBytes = -1.0;
-    double fPeakBytes = -1.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        TrimHeap();
-        const long long iBase = ReadResident("VmRSS");
-        const bool bPeak = ResetPeakResident();
-        state.ResumeTiming();
-
-        CellTree tree(order);
-        tree.SetUseGroupNodes(bGroups);
-        tree.BuildTree();
-        benchmark::DoNotOptimize(tree.GetNumLeaves());
-
-        state.PauseTiming();
-        const long long iPeak = bPeak ? ReadResident("VmHWM") : -1;
-        // Leaves freed into group nodes stay resident in the heap until
-        // trimmed; count only what the tree still holds.
-        TrimHeap();
-        const long long iHeld = ReadResident("VmRSS");
-        fTreeBytes = tree.GetTreeSize();
-        fHeldBytes = iBase >= 0 && iHeld >= 0 ? static_cast<double>(iHeld - iBase) : -1.0;
-        fPeakBytes = iBase >= 0 && iPeak >= 0 ? static_cast<double>(iPeak - iBase) : -1.0;
-        tree.Free();
-        state.ResumeTiming();
-    }
+    krbench::MeasureTreeBuilds(state, [&] {
+        auto pTree = std::make_unique<CellTree>(order);
+        pTree->SetUseGroupNodes(bGroups);
+        return pTree;
+    });
     state.counters["ns_per_leaf"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
-    // Megabytes of 10^6 bytes, from the last iteration.
-    state.counters["tree_size_MB"] = fTreeBytes / 1e6;
-    state.counters["rss_held_MB"] = fHeldBytes / 1e6;
-    state.counters["rss_peak_MB"] = fPeakBytes / 1e6;
 }
 BENCHMARK(BM_BuildMemory)
     ->Args({1000000, 0})
@@ -237,21 +162,7 @@ void BM_FindPoints(benchmark::State& state)
     tree.SetUseGroupNodes(bGroups);
     tree.BuildTree();
 
-    const double k = GridSize(n);
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> coord(0.0, k);
-    std::vector<KRVector> points(static_cast<size_t>(iNumPoints));
-    for (KRVector& p : points)
-        p.Set(coord(rng), coord(rng), coord(rng));
-    if (bCoherent)
-    {
-        // Cell by cell, as when locating the nodes of a structured probe.
-        std::sort(points.begin(), points.end(), [](KRVector const& a, KRVector const& b) {
-            const int az = static_cast<int>(a.z), bz = static_cast<int>(b.z);
-            const int ay = static_cast<int>(a.y), by = static_cast<int>(b.y);
-            return az != bz ? az < bz : (ay != by ? ay < by : a.x < b.x);
-        });
-    }
+    const std::vector<KRVector> points = krbench::UniformPoints(iNumPoints, 0.0, GridSize(n), bCoherent, 7);
 
     std::int64_t iHits = 0;
     KRAABBTreeNodeLeafConstPtrArray result;

@@ -12,6 +12,7 @@
 // two std::vectors (starts and connectivity) the same way; the block should
 // take at most twice as long.
 
+#include "BenchHexGrid.h"
 #include "KRODataFEMElements.h"
 #include "KROIFS.h"
 
@@ -23,42 +24,6 @@
 
 namespace {
 
-int NodeOf(int iCells, int i, int j, int k)
-{
-    return i + (iCells + 1) * (j + (iCells + 1) * k);
-}
-
-// The eight nodes of cell (i, j, k) in hexahedron order.
-void CellNodes(int iCells, int i, int j, int k, int* piNodes)
-{
-    const int aiCell[8] = {NodeOf(iCells, i, j, k),         NodeOf(iCells, i + 1, j, k),
-                           NodeOf(iCells, i + 1, j + 1, k), NodeOf(iCells, i, j + 1, k),
-                           NodeOf(iCells, i, j, k + 1),     NodeOf(iCells, i + 1, j, k + 1),
-                           NodeOf(iCells, i + 1, j + 1, k + 1), NodeOf(iCells, i, j + 1, k + 1)};
-    std::copy(aiCell, aiCell + 8, piNodes);
-}
-
-KRDataFEMElements* MakeGrid(int iCells)
-{
-    const int n = iCells * iCells * iCells;
-    KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->addRef();
-    pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
-    pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
-    int e = 0;
-    int aiCell[8];
-    for (int k = 0; k < iCells; ++k)
-        for (int j = 0; j < iCells; ++j)
-            for (int i = 0; i < iCells; ++i, ++e)
-            {
-                CellNodes(iCells, i, j, k, aiCell);
-                pBlock->SetElementStart(e, 8 * e);
-                pBlock->SetElementNodes(e, 8, aiCell);
-            }
-    pBlock->SetNumElements(n);
-    return pBlock;
-}
-
 // Times work(block, face set) on a block of the grid whose neighbours are
 // absent (a fresh copy per iteration) or, with bShared, on the grid itself
 // with its neighbours computed once; a new face set each time. Copies and
@@ -66,7 +31,7 @@ KRDataFEMElements* MakeGrid(int iCells)
 template <class Work>
 void TimeOnGrid(benchmark::State& state, bool bShared, Work work)
 {
-    KRDataFEMElements* pGrid = MakeGrid(static_cast<int>(state.range(0)));
+    KRDataFEMElements* pGrid = krbench::MakeHexGridBlock(static_cast<int>(state.range(0)));
     if (bShared)
         pGrid->ComputeNeighbourInformation();
     for (auto _ : state)
@@ -127,7 +92,7 @@ double FillBlockOneByOne()
         for (int j = 0; j < kAppendCells; ++j)
             for (int i = 0; i < kAppendCells; ++i)
             {
-                CellNodes(kAppendCells, i, j, k, aiCell);
+                krbench::HexGridCellNodes(kAppendCells, i, j, k, aiCell);
                 pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1);
             }
     benchmark::DoNotOptimize(pBlock->GetNumElements());
@@ -146,7 +111,7 @@ double FillVectorsOneByOne()
         for (int j = 0; j < kAppendCells; ++j)
             for (int i = 0; i < kAppendCells; ++i)
             {
-                CellNodes(kAppendCells, i, j, k, aiCell);
+                krbench::HexGridCellNodes(kAppendCells, i, j, k, aiCell);
                 starts.push_back(static_cast<int>(nodes.size()));
                 nodes.insert(nodes.end(), aiCell, aiCell + 8);
             }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -133,6 +134,75 @@ TEST(KRDataFEMElements, ThreeCoincidentFacesPairTheNewestWithBoth)
     }
     krtest::ContinueOnAssert keepGoing;
     EXPECT_EQ(std::make_pair(2, -1), Neighbour(*block, 1, 0));
+}
+
+// Many coincident and collapsed faces over a handful of nodes: the pairing
+// equals the chain walk of the neighbour computation's definition, applied to
+// each group of equal faces listed newest first (faces of other groups in a
+// bucket never pair, so only the order within a group matters).
+TEST(KRDataFEMElements, CoincidentFacesPairAsTheBucketWalkDefines)
+{
+    krtest::Lcg random(11);
+    auto node = [&random]() { return static_cast<int>((random.Next() + 1.0) * 3.0); };   // 0 .. 5
+    std::vector<ElementSpec> elements;
+    for (int i = 0; i < 60; ++i)
+    {
+        if (i % 3 == 2)
+            elements.push_back({KRFEM_QUADS, {node(), node(), node(), node()}});
+        else if (i % 5 == 0)
+            elements.push_back({KRFEM_HEXAHEDRONS, {node(), node(), node(), node(), node(), node(), node(), node()}});
+        else
+            elements.push_back({KRFEM_TETRAHEDRONS, {node(), node(), node(), node()}});
+    }
+    BlockRef block(krtest::MakeMixedBlock(elements));
+    block->ComputeNeighbourInformation();
+
+    std::map<std::vector<int>, std::vector<std::pair<int, int>>> groups;   // nodes -> (r, e), ascending r
+    std::vector<int> entries;
+    for (int e = 0; e < block->GetNumElements(); ++e)
+    {
+        const int iNumSurfaces = block->GetNumElementSurfaces(e);
+        for (int s = 0; s < iNumSurfaces; ++s)
+        {
+            const int r = static_cast<int>(entries.size());
+            entries.push_back(-(e + 2));
+            if (elements[static_cast<size_t>(e)].type == KRFEM_QUADS)
+                continue;
+            KRIntArray aiFace;
+            block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace);
+            std::vector<int> nodes = Values(aiFace);
+            std::sort(nodes.begin(), nodes.end());
+            groups[nodes].push_back({r, e});
+        }
+    }
+    for (auto& group : groups)
+    {
+        std::vector<std::pair<int, int>>& faces = group.second;
+        std::reverse(faces.begin(), faces.end());
+        for (size_t p = 0; p < faces.size(); ++p)
+        {
+            const int rp = faces[p].first;
+            if (entries[static_cast<size_t>(rp)] >= -1)
+                continue;
+            for (size_t q = p + 1; q < faces.size(); ++q)
+            {
+                const int rq = faces[q].first;
+                if (entries[static_cast<size_t>(rq)] >= -1 || entries[static_cast<size_t>(rp)] == entries[static_cast<size_t>(rq)])
+                    continue;
+                entries[static_cast<size_t>(rp)] = faces[q].second;
+                entries[static_cast<size_t>(rq)] = faces[p].second;
+            }
+        }
+    }
+    for (int& iEntry : entries)
+        iEntry = std::max(iEntry, -1);
+    EXPECT_EQ(entries, Values(*block->GetNeighbours()));
+    // The case is worth its name: groups of three and more, and faces that
+    // stay unpaired beside paired copies.
+    size_t uiLargest = 0;
+    for (const auto& group : groups)
+        uiLargest = std::max(uiLargest, group.second.size());
+    EXPECT_GE(uiLargest, 4u);
 }
 
 TEST(KRDataFEMElements, CollapsedFacePairsOnlyWithTheSameNodes)

@@ -30,6 +30,14 @@ inline KRIntArray Ints(std::initializer_list<int> values)
     return a;
 }
 
+inline KRStringArray Strings(std::initializer_list<const char*> values)
+{
+    KRStringArray a;
+    for (const char* psz : values)
+        a.AddGrow(KRString(psz));
+    return a;
+}
+
 inline std::vector<int> Vec(const KRIntArray& a)
 {
     std::vector<int> v;

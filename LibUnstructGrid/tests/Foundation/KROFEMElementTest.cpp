@@ -60,7 +60,7 @@ const int kNumGeometryRows = 20;
 
 } // namespace
 
-TEST(FEMElement, EveryRowHasItsCountsNameAndToken)
+TEST(KRFEMElement, EveryRowHasItsCountsNameAndToken)
 {
     ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), size_t(KRFEM_NUM_ELEMENT_TYPES));
     for (int i = 0; i < KRFEM_NUM_ELEMENT_TYPES; ++i)
@@ -98,7 +98,7 @@ TEST(FEMElement, EveryRowHasItsCountsNameAndToken)
     }
 }
 
-TEST(FEMElement, RecordsMatchSampledPolygonsSurfacesAndEdges)
+TEST(KRFEMElement, RecordsMatchSampledPolygonsSurfacesAndEdges)
 {
     struct PolygonCase { KRFEMElementType type; int index; int surface; std::vector<int> nodes; };
     const PolygonCase polygons[] = {
@@ -382,7 +382,7 @@ void checkSurface(KRFEMElementType type, int s, const std::vector<Vec>& x, const
 
 } // namespace
 
-TEST(FEMElement, FacesAndPolygonsAreOutwardAndCoverEachFace)
+TEST(KRFEMElement, FacesAndPolygonsAreOutwardAndCoverEachFace)
 {
     for (int i = 0; i < kNumGeometryRows; ++i)
     {
@@ -427,7 +427,7 @@ TEST(FEMElement, FacesAndPolygonsAreOutwardAndCoverEachFace)
     }
 }
 
-TEST(FEMElement, EdgesAreTheCornerEdgesOfTheFacesOnce)
+TEST(KRFEMElement, EdgesAreTheCornerEdgesOfTheFacesOnce)
 {
     for (int i = 0; i < kNumGeometryRows; ++i)
     {
@@ -472,7 +472,7 @@ TEST(FEMElement, EdgesAreTheCornerEdgesOfTheFacesOnce)
     }
 }
 
-TEST(FEMElement, RowsShareTheSubTablesOfTheirGeometry)
+TEST(KRFEMElement, RowsShareTheSubTablesOfTheirGeometry)
 {
     struct Sharing { KRFEMElementType type, surfacesOf, firstOrderOf, edgesOf, polygonsOf; };
     const Sharing cases[] = {
@@ -503,7 +503,7 @@ TEST(FEMElement, RowsShareTheSubTablesOfTheirGeometry)
         EXPECT_EQ(KRFEM_ELEMENT_DESCRIPTIONS[t].pFirstOrderSurfaces, KRFEM_ELEMENT_DESCRIPTIONS[t].pSurfaces);
 }
 
-TEST(FEMElement, BrickAndThickShellAnswerLikeTheHexahedron)
+TEST(KRFEMElement, BrickAndThickShellAnswerLikeTheHexahedron)
 {
     for (KRFEMElementType t : {KRFEM_BRICK, KRFEM_THICKSHELL})
     {
@@ -528,7 +528,7 @@ TEST(FEMElement, BrickAndThickShellAnswerLikeTheHexahedron)
     }
 }
 
-TEST(FEMElement, ValidTypesAreTheTableRows)
+TEST(KRFEMElement, ValidTypesAreTheTableRows)
 {
     EXPECT_FALSE(KRFEMIsValidElementType(typeOf(-1)));
     EXPECT_FALSE(KRFEMIsValidElementType(typeOf(23)));
@@ -538,7 +538,7 @@ TEST(FEMElement, ValidTypesAreTheTableRows)
     EXPECT_EQ(KRFEMGetMaxNumElementNodes(), 20);
 }
 
-TEST(FEMElement, SurfaceNoneGivesNullWithoutReport)
+TEST(KRFEMElement, SurfaceNoneGivesNullWithoutReport)
 {
     // The test main throws on a failed assertion, so no throw means no report.
     for (int i = -1; i <= KRFEM_NUM_ELEMENT_TYPES; ++i)
@@ -548,7 +548,7 @@ TEST(FEMElement, SurfaceNoneGivesNullWithoutReport)
     }
 }
 
-TEST(FEMElement, LooksUpTypesByNameAndToken)
+TEST(KRFEMElement, LooksUpTypesByNameAndToken)
 {
     struct Case { const char* text; KRFEMElementType byName; KRFEMElementType byToken; };
     const Case cases[] = {
@@ -600,7 +600,8 @@ TEST(FEMElement, LooksUpTypesByNameAndToken)
     EXPECT_EQ(KRFEMGetElementTypeFromName(L"Bea\x016D"), KRFEM_UNKNOWN_ELEMENT);
 }
 
-TEST(FEMElement, InvalidTypesAndIndicesGiveEmptyValuesUnderContinue)
+// Pins a mended fault: an invalid element type from a file indexed past the type table.
+TEST(KRFEMElement, InvalidTypesAndIndicesGiveEmptyValuesUnderContinue)
 {
     ActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
@@ -655,7 +656,7 @@ std::string reportOf(void (*call)())
 
 } // namespace
 
-TEST(FEMElement, MisuseIsReportedWithTheFailedCondition)
+TEST(KRFEMElement, MisuseIsReportedWithTheFailedCondition)
 {
     const std::string kType = "Assertion: KRFEMIsValidElementType(type)\n";
     const std::string kCount = "Assertion: type != KRFEM_POLYHEDRONS && KRFEMIsValidElementType(type)\n";

@@ -165,6 +165,7 @@ TEST(KRFile, AppendWithReadReadsBack)
     EXPECT_TRUE(file.GetEof());
 }
 
+// Pins a mended fault: the creating retry truncated an existing file.
 TEST(KRFile, NoTruncateKeepsAnExistingFileItCannotUpdate)
 {
     // The creating retry is for missing files only: a file that exists but
@@ -399,6 +400,7 @@ TEST(KRFile, ByteOrderDetection)
     }
 }
 
+// Pins a mended fault: file positions stopped at 2 GiB.
 TEST(KRFile, PositionsBeyondTwoGigabytes)
 {
     // Result files grow past 2 GiB; a sparse file costs no disk space.
@@ -545,6 +547,7 @@ void ExpectPathPairs(KRString (*fn)(KRString const&, KRString const&), const Pat
         EXPECT_EQ(Text(fn(KRString(c.path), KRString(c.base))), c.expected) << Narrow(c.path) << " against " << Narrow(c.base);
 }
 
+// Pins a mended fault: paths were compared by characters, not by components.
 TEST(KRFile, RelativeFilenameByComponents)
 {
     const PathPairCase cases[] = {
@@ -566,6 +569,7 @@ TEST(KRFile, RelativeFilenameByComponents)
     ExpectPathPairs(&KRGetRelativeFilename, cases);
 }
 
+// Pins a mended fault: every "../" counted as a climb, not only the leading ones.
 TEST(KRFile, AbsoluteFilenameTable)
 {
     const PathPairCase cases[] = {

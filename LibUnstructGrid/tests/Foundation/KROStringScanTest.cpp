@@ -290,6 +290,7 @@ TEST(KRStringScan, TestsNumbersLexically)
     EXPECT_FALSE(KRString().IsNumber(true));
 }
 
+// Pins a mended fault: a number beyond the type gave the C library's undefined result, not the default.
 TEST(KRStringScan, ReadsIntegers)
 {
     struct Case { const wchar_t* text; int iValue; long long iValue64; };
@@ -421,6 +422,7 @@ TEST(KRStringScan, FindsFirstNumberInText)
     EXPECT_EQ(KRString().GetFirstFloat(0), FLT_MAX);
 }
 
+// Pins a mended fault: the number readers read past a buffer without terminator.
 TEST(KRStringScan, ReadsBufferWithoutTerminator)
 {
     KRString s;
@@ -455,4 +457,35 @@ TEST(KRStringScan, FormatsNumbersIndependentOfLocale)
     EXPECT_STREQ(L"1.5", ~sMade);
     EXPECT_STREQ(L"2.25;0.5", ~sForm);
     EXPECT_STREQ(L"1.500000e+00", ~sWide);
+}
+
+TEST(KRStringScan, ScansIntegersOutOfRawTextInPlace)
+{
+    const wchar_t* pszText = L" 12 -7\t3.5e1 x";
+    int iValue = 0;
+    const wchar_t* p = KRScanInt(pszText, &iValue);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(12, iValue);
+    p = KRScanInt(p, &iValue);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(-7, iValue);
+    p = KRScanInt(p, &iValue);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(3, iValue);
+    EXPECT_EQ(L'.', *p);
+    EXPECT_EQ(nullptr, KRScanInt(p, &iValue));
+    EXPECT_EQ(3, iValue);
+
+    // An end given bounds the integer; text beyond the int range is no
+    // integer.
+    EXPECT_EQ(pszText + 3, KRScanInt(pszText, &iValue, pszText + 3));
+    const wchar_t* pszRange = L"13-5";
+    EXPECT_EQ(pszRange + 1, KRScanInt(pszRange, &iValue, pszRange + 1));
+    EXPECT_EQ(1, iValue);
+    EXPECT_EQ(nullptr, KRScanInt(pszRange, &iValue, pszRange));
+    EXPECT_EQ(nullptr, KRScanInt(L" -", &iValue, nullptr));
+    EXPECT_EQ(nullptr, KRScanInt(L"  ", &iValue, nullptr));
+    EXPECT_EQ(nullptr, KRScanInt(L"2147483648", &iValue));
+    EXPECT_NE(nullptr, KRScanInt(L"-2147483648", &iValue));
+    EXPECT_EQ(INT_MIN, iValue);
 }

@@ -215,6 +215,7 @@ TEST(KRString, FormatsNarrowAndWide)
 // Output lengths around the limits: fewer than 3990 characters pass; 3990 up to
 // 3999 fail the check but keep the whole text; 4000 and more do not fit the
 // buffer at all and keep a cut, terminated text.
+// Pins a mended fault: an overflowing format kept garbage; it keeps a cut, terminated text.
 TEST(KRString, FormattingBufferEdge)
 {
     struct Case { int iLength; bool bFits; int iKeptWide; int iKeptNarrow; };
@@ -259,6 +260,7 @@ TEST(KRString, FormattingBufferEdge)
 
 // Overflow in the middle of a format: what was written before the cut stays,
 // terminated, with nothing after it.
+// Pins a mended fault: a negative result of the formatter is overflow and keeps the first 3999 characters.
 TEST(KRString, WideOverflowKeepsCutTextOfMixedFormat)
 {
     const std::wstring sLong(5000, L'z');
@@ -300,6 +302,7 @@ TEST(KRString, BufferHandling)
     EXPECT_EQ(-1, KRString().ZeroTerminate());
 }
 
+// Pins a mended fault: a buffer filled without terminator was read past its end.
 TEST(KRString, BufferFilledWithoutTerminatorIsCut)
 {
     KRString s;

@@ -1,0 +1,245 @@
+#include "../../LibUnstructGrid/tests/Foundation/EngineTestSupport.h"
+#include "zvlConstants.h"
+#include "zvlTriangleVertexSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const double kDeg = 3.14159265358979323846 / 180.0;
+
+using UIntVec = std::vector<unsigned int>;
+
+template <typename T>
+zvl::ref<zvl::Array<T>> MakeArray(const std::vector<T>& values)
+{
+    return new zvl::Array<T>(values.data(), values.size());
+}
+
+template <typename T>
+std::vector<T> ToVector(const zvl::ref<zvl::Array<T>>& array)
+{
+    EXPECT_TRUE(array.notNull());
+    if (array.isNull())
+        return {};
+    return std::vector<T>(array->begin(), array->end());
+}
+
+// A value array that is not a framework array: the splitter must read it
+// through the interface.
+template <typename T>
+class VectorView : public zvl::ValueArray<T>
+{
+public:
+    explicit VectorView(const std::vector<T>& values) : m_values(values) {}
+    T val(size_t index) const override { return m_values[index]; }
+    size_t size() const override { return m_values.size(); }
+
+private:
+    const std::vector<T>& m_values;
+};
+
+// The output triangles in input vertex numbers.
+UIntVec MapBack(const UIntVec& outTriangles, const UIntVec& originals)
+{
+    UIntVec mapped;
+    for (unsigned int i : outTriangles)
+        mapped.push_back(i < originals.size() ? originals[i] : zvl::UNDEFINED_UINT);
+    return mapped;
+}
+
+void ExpectNear(const zvl::Vec3f& expected, const zvl::Vec3f& actual)
+{
+    EXPECT_NEAR(expected.x(), actual.x(), 1e-6f);
+    EXPECT_NEAR(expected.y(), actual.y(), 1e-6f);
+    EXPECT_NEAR(expected.z(), actual.z(), 1e-6f);
+}
+
+struct SplitCase
+{
+    const char* pszName;
+    double creaseAngle;
+    std::vector<zvl::Vec3f> vertices;
+    UIntVec triangles;
+    UIntVec expectedTriangles;
+    UIntVec expectedOriginals;
+    std::vector<zvl::Vec3f> expectedNormals;
+};
+
+std::vector<SplitCase> SplitCases()
+{
+    // Two triangles (0, 1, 2) and (2, 1, 3) sharing the edge 1-2 along y.
+    const zvl::Vec3f v0(-1, 0.5f, 0), v1(0, 0, 0), v2(0, 1, 0);
+    const zvl::Vec3f up(0, 0, 1), side(-1, 0, 0);
+    // A fan around vertex 0: triangle k is (0, a_k, b_k) with the unit normal
+    // (0, -sin t, cos t) for the angles 0, 70 and 50 degrees.
+    auto b = [](double deg) {
+        return zvl::Vec3f(0, static_cast<float>(std::cos(deg * kDeg)), static_cast<float>(std::sin(deg * kDeg)));
+    };
+    auto n = [](double deg) {
+        return zvl::Vec3f(0, static_cast<float>(-std::sin(deg * kDeg)), static_cast<float>(std::cos(deg * kDeg)));
+    };
+    const zvl::Vec3f x(1, 0, 0);
+    return {
+        {"flat", 30 * kDeg, {v0, v1, v2, zvl::Vec3f(1, 0.5f, 0)}, {0, 1, 2, 2, 1, 3}, {0, 1, 2, 2, 1, 3}, {0, 1, 2, 3},
+         {up, up, up, up}},
+        {"folded by 90 degrees", 30 * kDeg, {v0, v1, v2, zvl::Vec3f(0, 0.5f, 1)}, {0, 1, 2, 2, 1, 3},
+         {0, 1, 2, 3, 4, 5}, {0, 1, 2, 2, 1, 3}, {up, up, up, side, side, side}},
+        {"folded, wide crease angle", 100 * kDeg, {v0, v1, v2, zvl::Vec3f(0, 0.5f, 1)}, {0, 1, 2, 2, 1, 3},
+         {0, 1, 2, 2, 1, 3}, {0, 1, 2, 3},
+         {up, (up + side).getNormalized(), (up + side).getNormalized(), side}},
+        // The third triangle (50 degrees) is within 60 degrees of both copies
+        // of vertex 0 and closer to the second (70 degrees), yet it joins the
+        // first one made.
+        {"fan joins the first copy that passes", 60 * kDeg, {zvl::Vec3f(0, 0, 0), x, b(0), x, b(70), x, b(50)},
+         {0, 1, 2, 0, 3, 4, 0, 5, 6}, {0, 1, 2, 3, 4, 5, 0, 6, 7}, {0, 1, 2, 0, 3, 4, 5, 6},
+         {(n(0) + n(50)).getNormalized(), n(0), n(0), n(70), n(70), n(70), n(50), n(50)}},
+    };
+}
+
+} // namespace
+
+TEST(TriangleVertexSplitter, SplitsSharedVerticesAtTheCreaseAngle)
+{
+    for (const SplitCase& c : SplitCases())
+    {
+        SCOPED_TRACE(c.pszName);
+        const zvl::ref<zvl::Array<unsigned int>> triangles = MakeArray(c.triangles);
+        const zvl::ref<zvl::Array<zvl::Vec3f>> vertices = MakeArray(c.vertices);
+        zvl::TriangleVertexSplitter splitter(c.creaseAngle, *triangles, *vertices);
+        EXPECT_EQ(c.expectedTriangles, ToVector(splitter.triangleIndices()));
+        const UIntVec originals = ToVector(splitter.perVertexOriginalIndices());
+        EXPECT_EQ(c.expectedOriginals, originals);
+        const std::vector<zvl::Vec3f> positions = ToVector(splitter.vertexArray());
+        ASSERT_EQ(originals.size(), positions.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            EXPECT_TRUE(positions[i] == c.vertices[originals[i]]) << i;
+        const std::vector<zvl::Vec3f> normals = ToVector(splitter.vertexNormals());
+        ASSERT_EQ(c.expectedNormals.size(), normals.size());
+        for (size_t i = 0; i < normals.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            ExpectNear(c.expectedNormals[i], normals[i]);
+        }
+    }
+}
+
+TEST(TriangleVertexSplitter, RidgeOfAGridSplitsOnlyTheRidgeVertices)
+{
+    // A sheet folded along x = W/2 by 90 degrees: every ridge vertex gets one
+    // copy per side, no other vertex is split.
+    const int W = 8, H = 50;
+    std::vector<zvl::Vec3f> vertices;
+    for (int j = 0; j <= H; ++j)
+        for (int i = 0; i <= W; ++i)
+            vertices.emplace_back(static_cast<float>(i), static_cast<float>(j),
+                                  static_cast<float>(std::abs(i - W / 2)));
+    UIntVec triangles;
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+        {
+            const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
+            const unsigned int up = v + static_cast<unsigned int>(W + 1);
+            triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
+        }
+    const zvl::ref<zvl::Array<unsigned int>> aTriangles = MakeArray(triangles);
+    const zvl::ref<zvl::Array<zvl::Vec3f>> aVertices = MakeArray(vertices);
+
+    zvl::TriangleVertexSplitter sharp(30 * kDeg, *aTriangles, *aVertices);
+    const UIntVec originals = ToVector(sharp.perVertexOriginalIndices());
+    EXPECT_EQ(vertices.size() + H + 1, originals.size());
+    EXPECT_EQ(triangles, MapBack(ToVector(sharp.triangleIndices()), originals));
+    std::vector<int> copies(vertices.size(), 0);
+    for (unsigned int o : originals)
+        ++copies[o];
+    for (size_t v = 0; v < vertices.size(); ++v)
+        EXPECT_EQ(static_cast<int>(v % (W + 1)) == W / 2 ? 2 : 1, copies[v]) << v;
+    // Every output vertex carries the normal of one side.
+    const float s = static_cast<float>(std::sqrt(0.5));
+    for (const zvl::Vec3f& normal : ToVector(sharp.vertexNormals()))
+        EXPECT_NEAR(s, std::fabs(normal.x()), 1e-6f);
+
+    // Output vertices are numbered in order of first use.
+    zvl::TriangleVertexSplitter smooth(100 * kDeg, *aTriangles, *aVertices);
+    const UIntVec smoothOriginals = ToVector(smooth.perVertexOriginalIndices());
+    EXPECT_EQ(vertices.size(), smoothOriginals.size());
+    EXPECT_EQ(triangles, MapBack(ToVector(smooth.triangleIndices()), smoothOriginals));
+}
+
+TEST(TriangleVertexSplitter, ReadsInputsThatAreNotFrameworkArrays)
+{
+    const SplitCase c = SplitCases()[1];
+    const VectorView<unsigned int> triangles(c.triangles);
+    const VectorView<zvl::Vec3f> vertices(c.vertices);
+    zvl::TriangleVertexSplitter splitter(c.creaseAngle, triangles, vertices);
+    EXPECT_EQ(c.expectedTriangles, ToVector(splitter.triangleIndices()));
+    EXPECT_EQ(c.expectedOriginals, ToVector(splitter.perVertexOriginalIndices()));
+    EXPECT_EQ(6u, splitter.vertexArray()->size());
+}
+
+TEST(TriangleVertexSplitter, EmptyTrianglesGiveEmptyOutputs)
+{
+    const zvl::ref<zvl::Array<unsigned int>> triangles = new zvl::Array<unsigned int>();
+    const zvl::ref<zvl::Array<zvl::Vec3f>> vertices = MakeArray(std::vector<zvl::Vec3f>{{0, 0, 0}, {1, 0, 0}});
+    zvl::TriangleVertexSplitter splitter(0.5, *triangles, *vertices);
+    EXPECT_EQ(0u, splitter.triangleIndices()->size());
+    EXPECT_EQ(0u, splitter.vertexArray()->size());
+    EXPECT_EQ(0u, splitter.perVertexOriginalIndices()->size());
+    EXPECT_EQ(0u, splitter.vertexNormals()->size());
+}
+
+TEST(TriangleVertexSplitter, QueriesRepeatAndShareTheTriangleArray)
+{
+    const SplitCase c = SplitCases()[1];
+    const zvl::ref<zvl::Array<unsigned int>> triangles = MakeArray(c.triangles);
+    const zvl::ref<zvl::Array<zvl::Vec3f>> vertices = MakeArray(c.vertices);
+    zvl::ref<zvl::Array<unsigned int>> shared;
+    {
+        zvl::TriangleVertexSplitter splitter(c.creaseAngle, *triangles, *vertices);
+        shared = splitter.triangleIndices();
+        EXPECT_EQ(shared.p(), splitter.triangleIndices().p());
+        EXPECT_NE(splitter.vertexArray().p(), splitter.vertexArray().p());
+        // Mended fault: asking a second time must not lose the copies after
+        // the first of each input vertex.
+        EXPECT_EQ(c.expectedOriginals, ToVector(splitter.perVertexOriginalIndices()));
+        EXPECT_EQ(c.expectedOriginals, ToVector(splitter.perVertexOriginalIndices()));
+    }
+    // The caller's reference outlives the splitter.
+    EXPECT_EQ(c.expectedTriangles, ToVector(shared));
+}
+
+TEST(TriangleVertexSplitter, IndicesPastTheLastTriangleKeepTheirValues)
+{
+    const SplitCase c = SplitCases()[1];
+    UIntVec indices = c.triangles;
+    indices.push_back(3);
+    indices.push_back(0);
+    const zvl::ref<zvl::Array<unsigned int>> triangles = MakeArray(indices);
+    const zvl::ref<zvl::Array<zvl::Vec3f>> vertices = MakeArray(c.vertices);
+    zvl::TriangleVertexSplitter splitter(c.creaseAngle, *triangles, *vertices);
+    UIntVec expected = c.expectedTriangles;
+    expected.push_back(3);
+    expected.push_back(0);
+    EXPECT_EQ(expected, ToVector(splitter.triangleIndices()));
+}
+
+TEST(TriangleVertexSplitter, TriangleWithAnIndexBeyondTheVerticesGetsNoVertices)
+{
+    const std::vector<zvl::Vec3f> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const zvl::ref<zvl::Array<unsigned int>> triangles = MakeArray(UIntVec{0, 1, 2, 2, 1, 7, 0, 1, 2});
+    const zvl::ref<zvl::Array<zvl::Vec3f>> vertices = MakeArray(positions);
+    {
+        zvl::TriangleVertexSplitter splitter(0.5, *triangles, *vertices);
+        EXPECT_THROW(splitter.triangleIndices(), std::logic_error);
+    }
+    krtest::ContinueOnAssert cont;
+    zvl::TriangleVertexSplitter splitter(0.5, *triangles, *vertices);
+    const unsigned int u = zvl::UNDEFINED_UINT;
+    EXPECT_EQ((UIntVec{0, 1, 2, u, u, u, 0, 1, 2}), ToVector(splitter.triangleIndices()));
+    EXPECT_EQ((UIntVec{0, 1, 2}), ToVector(splitter.perVertexOriginalIndices()));
+    EXPECT_EQ(3u, splitter.vertexNormals()->size());
+}

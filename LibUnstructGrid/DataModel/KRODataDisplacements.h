@@ -1,0 +1,109 @@
+#pragma once
+
+// Displacements: KRDataPartDisplacements holds the displaced positions of
+// all nodes of one part (a node array of the part's count and order, shared
+// by counted reference), the scale factor they were computed with, and the
+// shortest and longest displacement. KRDataDisplacements is one displacement
+// result of a FEM model: one slot per part of the model's geometry.
+//
+// Rescaling moves the stored positions to a new factor. With a node-mapped
+// vector result of one vector per node the positions are rebuilt from the
+// undeformed nodes; otherwise the stored offsets are scaled by the ratio of
+// the factors. Scaling to 0 would lose the offsets, so the positions at the
+// last non-zero factor are kept until the result leaves 0 again.
+
+#include "KROBaseAPI.h"
+#include "KRODataResultSupport.h"
+#include "KRORange.h"
+#include "KROTemplateArray.h"
+
+class KRBox;
+class KRDataFEMGeometry;
+class KRDataPartVectorResult;
+class KRDataVectorResult;
+class KRNodes;
+class KRVectorArray;
+
+class KRDataPartDisplacements : public KRRefCountClass
+{
+public:
+    KRDataPartDisplacements();
+    ~KRDataPartDisplacements() override;
+
+    KRDataPartDisplacements(const KRDataPartDisplacements&) = delete;
+    KRDataPartDisplacements& operator=(const KRDataPartDisplacements&) = delete;
+
+    // The displaced positions, may be null.
+    KRNodes* GetNodes() { return m_pDisplacedNodes; }
+    const KRNodes* GetNodes() const { return m_pDisplacedNodes; }
+    // References the new node array (null allowed) and releases the old.
+    void SetNodes(KRNodes* pNodes);
+
+    // The factor the stored positions were computed with. Setting it (or new
+    // nodes) forgets the positions kept from before a scaling to 0.
+    double GetCurrentScaleFactor() const { return m_fCurrentScaleFactor; }
+    void SetCurrentScaleFactor(double fFactor);
+
+    // Shortest and longest distance between displaced and undeformed
+    // position; the indices are node indices.
+    const KRRealMinMax& GetMinMax() const { return m_minMax; }
+    void ComputeMinMax(const KRNodes* pUndisplacedNodes);
+
+    // Factor, min/max and a private deep copy of the other's positions;
+    // false when the copy cannot be allocated.
+    bool Copy(const KRDataPartDisplacements& other);
+
+    // Moves the displaced positions of a part to a new factor; pNodes are
+    // the part's undeformed positions, pVectors its displacement vectors (or
+    // null). The bounding box of the positions is recomputed and their
+    // version raised.
+    static void ScaleDisplacementPart(KRDataPartDisplacements* pPart, double fFactor, const KRNodes* pNodes,
+                                      const KRDataPartVectorResult* pVectors);
+
+private:
+    // Keeps the current positions as those of factor fFactor.
+    void KeepPositions(double fFactor);
+    void ForgetKeptPositions();
+
+    double m_fCurrentScaleFactor;
+    KRNodes* m_pDisplacedNodes;
+    KRRealMinMax m_minMax;
+    // The positions at the last non-zero factor, kept while the factor is 0.
+    KRVectorArray* m_paKeptPositions;
+    double m_fKeptScaleFactor;
+};
+
+class KRDataPartDisplacementsPtrArray : public KROArray<KRDataPartDisplacements*, KRDataPartDisplacements*>
+{
+};
+
+class KRDataDisplacements : public KRRefCountClass,
+                            public KRDataPartSlots<KRDataPartDisplacements, KRDataPartDisplacementsPtrArray>
+{
+public:
+    KRDataDisplacements() = default;
+    ~KRDataDisplacements() override = default;
+
+    int GetID() const { return m_iID; }
+    void SetID(int iID) { m_iID = iID; }
+
+    // The union of the parts' records from the last ComputeMinMax.
+    const KRRealMinMax& GetVectorMinMax() const { return m_totalMinMax; }
+    // The slot count must equal the geometry's part count. With
+    // bRecomputeParts every part's record is computed first.
+    void ComputeMinMax(const KRDataFEMGeometry* pGeometry, bool bRecomputeParts);
+    // The box of all displaced positions; false (box untouched) when no part
+    // has any.
+    bool GetBoundingBox(KRBox* pBox);
+    // Rescales every part that has a geometry part in its slot, with the
+    // vector result's part in the same slot when vectors are given.
+    void ScaleDisplacements(double fFactor, const KRDataFEMGeometry* pGeometry, const KRDataVectorResult* pVectors);
+
+private:
+    int m_iID = -1;
+    KRRealMinMax m_totalMinMax;
+};
+
+class KRDataDisplacementPtrArray : public KROArray<KRDataDisplacements*, KRDataDisplacements*>
+{
+};

@@ -1,0 +1,262 @@
+#include "KRODataFEMGeometry.h"
+
+#include "KROBoundingBox.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
+#include "KROIFS.h"
+#include "KROMatrix4.h"
+#include "KRONodes.h"
+#include "zvlAssert.h"
+
+#include <climits>
+
+KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1) {}
+
+KRDataFEMGeometry::~KRDataFEMGeometry()
+{
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRDataFEMPart* pPart = m_apParts[i];
+        if (!pPart)
+            continue;
+        ZVL_ASSERT_NOTHROW(pPart->GetOwnerGeometry() == this);
+        ReleasePart(pPart);
+        m_apParts[i] = nullptr;
+    }
+}
+
+void KRDataFEMGeometry::SetID(int iID)
+{
+    ZVL_ASSERT_RETURN(iID >= 0, );
+    m_iID = iID;
+}
+
+void KRDataFEMGeometry::ReleasePart(KRDataFEMPart* pPart)
+{
+    if (!pPart)
+        return;
+    if (pPart->GetOwnerGeometry() == this)
+        pPart->SetOwnerGeometry(nullptr);
+    KRRefCountClass::SafeRelease(pPart);
+}
+
+bool KRDataFEMGeometry::SetNumParts(int iNumParts)
+{
+    ZVL_ASSERT_RETURN(iNumParts >= 0, false);
+    for (int i = iNumParts; i < m_apParts.GetSize(); ++i)
+    {
+        ReleasePart(m_apParts[i]);
+        m_apParts[i] = nullptr;
+    }
+    return m_apParts.SetSize(iNumParts);
+}
+
+KRDataFEMPart* KRDataFEMGeometry::GetPart(int iIndex)
+{
+    return m_apParts.GetAt(iIndex);
+}
+
+const KRDataFEMPart* KRDataFEMGeometry::GetPart(int iIndex) const
+{
+    return m_apParts.GetAt(iIndex);
+}
+
+int KRDataFEMGeometry::GetPartIndex(int iID) const
+{
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        const KRDataFEMPart* pPart = m_apParts.GetAt(i);
+        if (pPart && pPart->GetID() == iID)
+            return i;
+    }
+    return -1;
+}
+
+KRDataFEMPart* KRDataFEMGeometry::GetPartByID(int iID)
+{
+    const int iIndex = GetPartIndex(iID);
+    return iIndex >= 0 ? m_apParts.GetAt(iIndex) : nullptr;
+}
+
+const KRDataFEMPart* KRDataFEMGeometry::GetPartByID(int iID) const
+{
+    const int iIndex = GetPartIndex(iID);
+    return iIndex >= 0 ? m_apParts.GetAt(iIndex) : nullptr;
+}
+
+void KRDataFEMGeometry::SetPart(int iIndex, KRDataFEMPart* pPart)
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParts.GetSize(), );
+    if (pPart)
+    {
+        ZVL_ASSERT_RETURN(pPart->GetID() >= 0, );
+        const bool bWithoutOwner = pPart->GetOwnerGeometry() == nullptr;
+        ZVL_ASSERT_AS(bWithoutOwner, "pPart->GetOwnerGeometry() == NULL");
+        if (!bWithoutOwner)
+            return;
+        ZVL_ASSERT_RETURN(GetPartIndex(pPart->GetID()) == -1, );
+    }
+    KRDataFEMPart* pOld = m_apParts[iIndex];
+    if (pPart != pOld)
+    {
+        KRRefCountClass::SafeAddRef(pPart);
+        m_apParts[iIndex] = pPart;
+        ReleasePart(pOld);
+    }
+    if (pPart)
+        pPart->SetOwnerGeometry(this);
+}
+
+int KRDataFEMGeometry::AddPart(KRDataFEMPart* pPart)
+{
+    if (pPart)
+    {
+        ZVL_ASSERT_RETURN(pPart->GetID() >= 0, -1);
+        const bool bWithoutOwner = pPart->GetOwnerGeometry() == nullptr;
+        ZVL_ASSERT_AS(bWithoutOwner, "pPart->GetOwnerGeometry() == NULL");
+        if (!bWithoutOwner)
+            return -1;
+        // A duplicate id is an ordinary outcome.
+        if (GetPartIndex(pPart->GetID()) != -1)
+            return -1;
+    }
+    const int iIndex = m_apParts.Add(pPart);
+    if (iIndex < 0 || !pPart)
+        return iIndex;
+    KRRefCountClass::SafeAddRef(pPart);
+    pPart->SetOwnerGeometry(this);
+    return iIndex;
+}
+
+bool KRDataFEMGeometry::DeletePart(int iIndex)
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParts.GetSize(), false);
+    KRDataFEMPart* pPart = m_apParts[iIndex];
+    if (!pPart)
+        return false;
+    m_apParts.RemoveAt(iIndex);
+    ReleasePart(pPart);
+    return true;
+}
+
+bool KRDataFEMGeometry::GetBoundingBox(KRBox* pBox)
+{
+    ZVL_ASSERT_RETURN(pBox, false);
+    pBox->Reset();
+    bool bAny = false;
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRDataFEMPart* pPart = m_apParts[i];
+        ZVL_ASSERT(pPart);
+        KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+        KRBox partBox;
+        if (!pNodes || !pNodes->GetBoundingBox(&partBox))
+            continue;
+        if (const KRMatrix4* pMatrix = pPart->GetTransformationMatrix())
+            partBox.Transform(*pMatrix);
+        pBox->Add(partBox);
+        bAny = true;
+    }
+    return bAny;
+}
+
+void KRDataFEMGeometry::DisplaceGeometry(const KRVector& offset)
+{
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRDataFEMPart* pPart = m_apParts[i];
+        if (!pPart || !pPart->GetNodes())
+            continue;
+        pPart->GetNodes()->DisplaceNodes(offset);
+        pPart->IncreaseNodeVersion();
+    }
+}
+
+void KRDataFEMGeometry::ScaleGeometry(double fFactor)
+{
+    ScaleGeometry(fFactor, fFactor, fFactor);
+}
+
+void KRDataFEMGeometry::ScaleGeometry(double fFactorX, double fFactorY, double fFactorZ)
+{
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRDataFEMPart* pPart = m_apParts[i];
+        if (!pPart)
+            continue;
+        if (KRNodes* pNodes = pPart->GetNodes())
+            pNodes->ScaleNodes(fFactorX, fFactorY, fFactorZ);
+        pPart->IncreaseNodeVersion();
+    }
+}
+
+template <class Count>
+int KRDataFEMGeometry::SumOverParts(Count count) const
+{
+    long long llSum = 0;
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+        if (const KRDataFEMPart* pPart = m_apParts.GetAt(i))
+            llSum += count(*pPart);
+    return llSum > INT_MAX ? INT_MAX : static_cast<int>(llSum);
+}
+
+int KRDataFEMGeometry::GetTotalNumNodes() const
+{
+    return SumOverParts([](const KRDataFEMPart& part) { return part.GetNumNodes(); });
+}
+
+int KRDataFEMGeometry::GetTotalNumElements() const
+{
+    return SumOverParts([](const KRDataFEMPart& part) { return part.GetNumElements(); });
+}
+
+int KRDataFEMGeometry::GetTotalNumElementNodes() const
+{
+    return SumOverParts([](const KRDataFEMPart& part) {
+        return part.GetElements() ? part.GetElements()->GetNumElementNodes() : 0;
+    });
+}
+
+int KRDataFEMGeometry::GetTotalNumPolygons() const
+{
+    return SumOverParts([](const KRDataFEMPart& part) { return part.GetIFS() ? part.GetIFS()->GetNumPolygons() : 0; });
+}
+
+int KRDataFEMGeometry::GetTotalNumConnects() const
+{
+    return SumOverParts([](const KRDataFEMPart& part) { return part.GetIFS() ? part.GetIFS()->GetNumConnects() : 0; });
+}
+
+template <class Lookup>
+bool KRDataFEMGeometry::FindInParts(Lookup lookup, int* piItemIndex, int* piPartIndex) const
+{
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        const KRDataFEMPart* pPart = m_apParts.GetAt(i);
+        const int iIndex = pPart ? lookup(*pPart) : -1;
+        if (iIndex < 0)
+            continue;
+        if (piItemIndex)
+            *piItemIndex = iIndex;
+        if (piPartIndex)
+            *piPartIndex = i;
+        return true;
+    }
+    return false;
+}
+
+bool KRDataFEMGeometry::FindNodeID(int iNodeID, int* piNodeIndex, int* piPartIndex) const
+{
+    return FindInParts(
+            [iNodeID](const KRDataFEMPart& part) { return part.GetNodes() ? part.GetNodes()->Find(iNodeID) : -1; },
+            piNodeIndex, piPartIndex);
+}
+
+bool KRDataFEMGeometry::FindElementID(int iElementID, int* piElementIndex, int* piPartIndex) const
+{
+    return FindInParts(
+            [iElementID](const KRDataFEMPart& part) {
+                return part.GetElements() ? part.GetElements()->Find(iElementID) : -1;
+            },
+            piElementIndex, piPartIndex);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// KRDataFEMGeometry: the geometry of one FEM model, an array of part slots,
+// each holding a counted reference on a part or nothing. One geometry is
+// shared between the models of all states with the same geometry id.
+//
+// Invariants kept by the setters: every held part has an id of 0 or more, no
+// two held parts share an id, and every held part names this geometry as its
+// owner. A part that leaves a slot (replaced, cut off, deleted, or with the
+// geometry) no longer names it, so it can join another geometry and never
+// points at one that may be gone.
+
+#include "KROBaseAPI.h"
+#include "KROTemplateArray.h"
+
+class KRBox;
+class KRDataFEMPart;
+class KRVector;
+
+// Part slots; the array neither references nor releases the parts.
+class KRDataFEMPartPtrArray : public KROArray<KRDataFEMPart*, KRDataFEMPart*>
+{
+};
+
+class KRDataFEMGeometry : public KRRefCountClass
+{
+public:
+    KRDataFEMGeometry();
+    ~KRDataFEMGeometry() override;
+
+    KRDataFEMGeometry(const KRDataFEMGeometry&) = delete;
+    KRDataFEMGeometry& operator=(const KRDataFEMGeometry&) = delete;
+
+    int GetID() const { return m_iID; }
+    void SetID(int iID);
+
+    // ------------------------------------------------------------------
+    // Slots
+
+    int GetNumParts() const { return m_apParts.GetSize(); }
+    // Parts in slots cut off are released; new slots are empty.
+    bool SetNumParts(int iNumParts);
+    // The part in a slot, may be null; null after a bad index.
+    KRDataFEMPart* GetPart(int iIndex);
+    const KRDataFEMPart* GetPart(int iIndex) const;
+    // The first slot whose part has the id; -1 when none.
+    int GetPartIndex(int iID) const;
+    KRDataFEMPart* GetPartByID(int iID);
+    const KRDataFEMPart* GetPartByID(int iID) const;
+    // Puts a part without owner, whose id no held part has, into an existing
+    // slot (null empties the slot).
+    void SetPart(int iIndex, KRDataFEMPart* pPart);
+    // Appends a slot holding the part (null: an empty slot); -1, with nothing
+    // changed, when a part with its id is held already.
+    int AddPart(KRDataFEMPart* pPart);
+    // Releases the part of a slot and removes the slot; false for an empty
+    // slot.
+    bool DeletePart(int iIndex);
+
+    // ------------------------------------------------------------------
+    // Extent and node operations over all parts
+
+    // The box of the parts' node boxes, each transformed by its part's
+    // matrix; false (the box reset) when no part has nodes.
+    bool GetBoundingBox(KRBox* pBox);
+    void DisplaceGeometry(const KRVector& offset);
+    void ScaleGeometry(double fFactor);
+    void ScaleGeometry(double fFactorX, double fFactorY, double fFactorZ);
+
+    // ------------------------------------------------------------------
+    // Totals over all parts (empty slots and missing content count 0)
+
+    int GetTotalNumNodes() const;
+    int GetTotalNumElements() const;
+    int GetTotalNumElementNodes() const;
+    int GetTotalNumPolygons() const;
+    int GetTotalNumConnects() const;
+
+    // ------------------------------------------------------------------
+    // Id lookups: the first part in slot order that holds the id wins; the
+    // outputs given are written only when found.
+
+    bool FindNodeID(int iNodeID, int* piNodeIndex, int* piPartIndex) const;
+    bool FindElementID(int iElementID, int* piElementIndex, int* piPartIndex) const;
+
+private:
+    // Detaches a part leaving a slot and drops the slot's reference.
+    void ReleasePart(KRDataFEMPart* pPart);
+    // Sum of one count over the parts present.
+    template <class Count>
+    int SumOverParts(Count count) const;
+    // The first part, in slot order, in which the lookup finds an index.
+    template <class Lookup>
+    bool FindInParts(Lookup lookup, int* piItemIndex, int* piPartIndex) const;
+
+    int m_iID;
+    KRDataFEMPartPtrArray m_apParts;
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+// KRDataFEMPart: one part of a geometry: an element block over a node array,
+// or a polygon surface given as an indexed face set, with an optional
+// transformation. The part holds counted references on its block, nodes and
+// face set, which several parts and states may share; its geometry holds it
+// and is named by a back pointer that the geometry sets and clears.
+//
+// Version counters: the part counts changes of its node array, element block
+// and face set (the setters and the geometry's displace and scale
+// operations raise them). Whatever derives data from a part records them and
+// rebuilds when they differ. The element search tree also records the
+// block's and the node array's own versions, because changes made through
+// the block or the node array (a reader refilling connectivity, positions
+// moved in place) do not pass through the part's counters.
+
+#include "KROBaseAPI.h"
+#include "KROIdentifiers.h"
+#include "zvlRef.h"
+
+class KRAABBFEMElementsTree;
+class KRDataFEMElements;
+class KRDataFEMGeometry;
+class KRElement;
+class KRIFS;
+class KRMatrix4;
+class KRNode;
+class KRNodes;
+
+// Ties a part to the file blocks it was read from; the readers match result,
+// set and transformation blocks to parts through it. All -1 when unset.
+struct KRPartInterfaceInfo
+{
+    int iElementBlockID = -1;
+    int iIFSBlockID = -1;
+    int iNodeBlockID = -1;
+    int iSpare1 = -1;
+    int iSpare2 = -1;
+};
+
+class KRDataFEMPart : public KRRefCountClass
+{
+public:
+    KRDataFEMPart();
+    ~KRDataFEMPart() override;
+
+    KRDataFEMPart(const KRDataFEMPart&) = delete;
+    KRDataFEMPart& operator=(const KRDataFEMPart&) = delete;
+
+    // ------------------------------------------------------------------
+    // Identity and owner
+
+    int GetID() const { return m_iID; }
+    void SetID(int iID);
+    // (owner geometry id or -1, part id).
+    KRPartID GetPartID() const;
+    // The owner's id; -1 (asserted) without an owner.
+    int GetGeometryID() const;
+    // This part's slot in its owner; -1 (asserted) without an owner or when
+    // the owner does not hold it.
+    int GetFEMGeoPartIndex() const;
+    KRDataFEMGeometry* GetOwnerGeometry() const { return m_pParentGeometry; }
+    // Called by the geometry only.
+    void SetOwnerGeometry(KRDataFEMGeometry* pGeometry) { m_pParentGeometry = pGeometry; }
+
+    // ------------------------------------------------------------------
+    // Content. Each setter references the new object, releases the old one
+    // and raises its counter, also when the same object is set again.
+
+    KRDataFEMElements* GetElements() { return m_pElements; }
+    const KRDataFEMElements* GetElements() const { return m_pElements; }
+    int GetNumElements() const;
+    void SetElements(KRDataFEMElements* pElements);
+
+    KRNodes* GetNodes() { return m_pNodes; }
+    const KRNodes* GetNodes() const { return m_pNodes; }
+    int GetNumNodes() const;
+    void SetNodes(KRNodes* pNodes);
+
+    KRIFS* GetIFS() { return m_pIFS; }
+    const KRIFS* GetIFS() const { return m_pIFS; }
+    void SetIFS(KRIFS* pIFS);
+
+    void IncreaseElementVersion() { ++m_iElementVersion; }
+    void IncreaseNodeVersion() { ++m_iNodeVersion; }
+    void IncreaseIFSVersion() { ++m_iIFSVersion; }
+    int GetNodeVersion() const { return m_iNodeVersion; }
+    void SetNodeVersion(int iVersion) { m_iNodeVersion = iVersion; }
+    int GetElementVersion() const { return m_iElementVersion; }
+    void SetElementVersion(int iVersion) { m_iElementVersion = iVersion; }
+    int GetIFSVersion() const { return m_iIFSVersion; }
+    void SetIFSVersion(int iVersion) { m_iIFSVersion = iVersion; }
+
+    // Null while the part is not transformed. The first set creates the
+    // part's own matrix; it is never removed again.
+    const KRMatrix4* GetTransformationMatrix() const { return m_pTransformationMatrix; }
+    void SetTransformationMatrix(const KRMatrix4& matrix);
+
+    KRPartInterfaceInfo GetInterfaceInfo() const { return m_interfaceInfo; }
+    void SetInterfaceInfo(KRPartInterfaceInfo info) { m_interfaceInfo = info; }
+
+    // ------------------------------------------------------------------
+    // Element search tree over the part's block and a given node array (the
+    // part's own or displaced positions).
+
+    // Null until built.
+    KRAABBFEMElementsTree* GetSearchTree() { return m_pSearchTree; }
+    const KRAABBFEMElementsTree* GetSearchTree() const { return m_pSearchTree; }
+    // Keeps the tree while it was built over the same node array and nothing
+    // it was built from changed since; otherwise builds it anew. True.
+    bool CreateSearchTree(const KRNodes* pNodes);
+    // Deletes the tree; the next CreateSearchTree builds.
+    void DeleteSearchTree();
+
+    // ------------------------------------------------------------------
+    // Records
+
+    // Type, connectivity, id, global index and user properties of element
+    // iIndex; with bNodeIDs the connectivity holds node ids (-1 where the
+    // nodes carry none), else with bNodeRecords the element holds copies of
+    // its nodes. False without elements or nodes.
+    bool GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const;
+    // Position, id and source index of node iIndex; false without nodes.
+    bool GetNode(int iIndex, KRNode* pNode) const;
+
+private:
+    // Whether the tree matches the given node array and what the part, its
+    // block and that array look like now.
+    bool SearchTreeIsCurrent(const KRNodes* pNodes) const;
+
+    int m_iID;
+    KRDataFEMGeometry* m_pParentGeometry;
+    KRMatrix4* m_pTransformationMatrix;
+    KRDataFEMElements* m_pElements;
+    KRNodes* m_pNodes;
+    KRIFS* m_pIFS;
+    KRPartInterfaceInfo m_interfaceInfo;
+    int m_iNodeVersion;
+    int m_iElementVersion;
+    int m_iIFSVersion;
+    KRAABBFEMElementsTree* m_pSearchTree;
+    int m_iSearchTreeNodeVersion;
+    int m_iSearchTreeElementVersion;
+    zvl::cref<KRNodes> m_searchTreeNodes;
+    // What the tree was built from beyond the part's counters: the block (held,
+    // since the tree reads it through a plain pointer) and the own versions of
+    // the block and the node array.
+    zvl::cref<KRDataFEMElements> m_searchTreeElements;
+    unsigned int m_uiSearchTreeBlockVersion;
+    int m_iSearchTreeNodesVersion;
+};

@@ -1,0 +1,413 @@
+#include "KRODataScalarResult.h"
+
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KRODataResultEvaluation.h"
+#include "KROFloatArray.h"
+#include "KRORealArray.h"
+#include "zvlAssert.h"
+#include "zvlFunctorRange.h"
+
+
+namespace {
+
+// A single-precision undefined marker seen as a double.
+const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
+
+// Face node counts are bytes, and the block's copy of a face wants one slot
+// more than the face holds: room for any face.
+constexpr int kFaceBufferSize = 256;
+
+void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
+{
+    pMinMax->Reset();
+    if (!pafValues)
+        return;
+    const double* pfValues = pafValues->GetDataPtr();
+    const int iNumValues = pafValues->GetNumItems();
+    for (int i = 0; i < iNumValues; ++i)
+        if (!KRIsUndefined(pfValues[i]))
+            pMinMax->Update(pfValues[i], i, false);
+}
+
+} // namespace
+
+KRDataPartScalarResult::KRDataPartScalarResult()
+    : m_pafData(new KRRealArray), m_mapping(KRFEM_RESMAPPING_UNKNOWN), m_pafNodeAverageData(nullptr)
+{
+}
+
+KRDataPartScalarResult::~KRDataPartScalarResult()
+{
+    delete m_pafData;
+    delete m_pafNodeAverageData;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+KRRealArray* KRDataPartScalarResult::GetResults()
+{
+    ZVL_ASSERT(m_pafData);
+    return m_pafData;
+}
+
+const KRRealArray* KRDataPartScalarResult::GetResults() const
+{
+    ZVL_ASSERT(m_pafData);
+    return m_pafData;
+}
+
+const KRRealArray* KRDataPartScalarResult::GetResults(KRFEMResultMappingType mapping) const
+{
+    if (mapping == m_mapping)
+        return m_pafData;
+    return mapping == KRFEM_RESMAPPING_NODES ? m_pafNodeAverageData : nullptr;
+}
+
+void KRDataPartScalarResult::SetResults(KRRealArray* pafValues)
+{
+    if (!pafValues)
+    {
+        m_pafData->SetNumItems(0);
+    }
+    else if (pafValues != m_pafData)
+    {
+        delete m_pafData;
+        m_pafData = pafValues;
+    }
+    RecomputeMinMax();
+}
+
+void KRDataPartScalarResult::CopyResults(const KRRealArray& afValues)
+{
+    *m_pafData = afValues;
+    RecomputeMinMax();
+}
+
+void KRDataPartScalarResult::CopyResults(const KRFloatArray& afValues)
+{
+    const int iNumValues = afValues.GetNumItems();
+    m_pafData->Alloc(iNumValues, -1, true);
+    if (iNumValues > 0)
+    {
+        const float* pfSource = afValues.GetDataPtr();
+        double* pfValues = m_pafData->GetDataPtr();
+        for (int i = 0; i < iNumValues; ++i)
+            pfValues[i] = static_cast<double>(pfSource[i]);
+    }
+    RecomputeMinMax();
+}
+
+int KRDataPartScalarResult::GetNumResults() const
+{
+    return m_pafData->GetNumItems();
+}
+
+bool KRDataPartScalarResult::SetNumResults(int iNumResults)
+{
+    ZVL_ASSERT_RETURN(iNumResults >= 0, false);
+    m_minMax.Reset();
+    const bool bHadValues = m_pafData->GetNumItems() > 0;
+    KRResizeFilled(*m_pafData, iNumResults, KR_UNDEFINED_REAL);
+    if (bHadValues && iNumResults > 0)
+        RecomputeMinMax();
+    return true;
+}
+
+double KRDataPartScalarResult::GetValue(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0, KR_UNDEFINED_REAL);
+    return iIndex < m_pafData->GetNumItems() ? m_pafData->GetDataPtr()[iIndex] : KR_UNDEFINED_REAL;
+}
+
+void KRDataPartScalarResult::SetValue(int iIndex, double fValue)
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0, );
+    if (iIndex >= m_pafData->GetNumItems())
+        return;
+    const bool bRecompute = krresult::TrackWrite(m_minMax, iIndex, fValue);
+    m_pafData->Set(iIndex, fValue);
+    if (bRecompute)
+        RecomputeMinMax();
+}
+
+void KRDataPartScalarResult::SetAllValues(double fValue)
+{
+    if (m_pafData->GetNumAllocated() > 0)
+        m_pafData->SetAllItems(fValue);
+    if (m_pafNodeAverageData && m_pafNodeAverageData->GetNumAllocated() > 0)
+        m_pafNodeAverageData->SetAllItems(fValue);
+    RecomputeMinMax();
+    RecomputeNodeAverageMinMax();
+}
+
+void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
+{
+    bool bChanged = false;
+    double* pfValues = m_pafData->GetNumItems() > 0 ? m_pafData->GetDataPtr() : nullptr;
+    for (int i = 0; i < m_pafData->GetNumItems(); ++i)
+    {
+        if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+        {
+            pfValues[i] = KR_UNDEFINED_REAL;
+            bChanged = true;
+        }
+    }
+    if (bChanged)
+        RecomputeMinMax();
+}
+
+KRRealMinMax KRDataPartScalarResult::GetMinMax(KRFEMResultMappingType mapping) const
+{
+    if (mapping == m_mapping)
+        return m_minMax;
+    return mapping == KRFEM_RESMAPPING_NODES ? m_nodeAverageMinMax : KRRealMinMax();
+}
+
+void KRDataPartScalarResult::RecomputeMinMax()
+{
+    RecomputeRecord(m_pafData, &m_minMax);
+}
+
+// ---------------------------------------------------------------------------
+// Node averages
+
+int KRDataPartScalarResult::GetNumNodeAverageResults() const
+{
+    return m_pafNodeAverageData ? m_pafNodeAverageData->GetNumItems() : 0;
+}
+
+void KRDataPartScalarResult::SetNodeAverageResult(KRRealArray* pafValues)
+{
+    if (pafValues == m_pafNodeAverageData)
+        return;
+    delete m_pafNodeAverageData;
+    m_pafNodeAverageData = pafValues;
+}
+
+void KRDataPartScalarResult::DeleteNodeAverageResults()
+{
+    delete m_pafNodeAverageData;
+    m_pafNodeAverageData = nullptr;
+    m_nodeAverageMinMax.Reset();
+}
+
+void KRDataPartScalarResult::RecomputeNodeAverageMinMax()
+{
+    RecomputeRecord(m_pafNodeAverageData, &m_nodeAverageMinMax);
+}
+
+double KRDataPartScalarResult::GetNodeAverageValue(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0, KR_UNDEFINED_REAL);
+    if (!m_pafNodeAverageData || iIndex >= m_pafNodeAverageData->GetNumItems())
+        return KR_UNDEFINED_REAL;
+    return m_pafNodeAverageData->GetDataPtr()[iIndex];
+}
+
+void KRDataPartScalarResult::ComputeNodeAverage(const KRDataFEMPart* pDataPart)
+{
+    ZVL_ASSERT_RETURN(m_pafData, );
+    ZVL_ASSERT_RETURN(pDataPart, );
+    const KRFEMResultMappingType mapping = m_mapping;
+    DeleteNodeAverageResults();
+    const int iNumNodes = pDataPart->GetNumNodes();
+    const KRDataFEMElements* pElements = pDataPart->GetElements();
+    if (iNumNodes <= 0 || GetNumResults() == 0 || mapping == KRFEM_RESMAPPING_NODES || !pElements)
+        return;
+
+    m_pafNodeAverageData = krresult::NewNodeAverages<KRRealArray>(*pElements, mapping, m_pafData->GetDataPtr(),
+                                                                  GetNumResults(), iNumNodes);
+    RecomputeNodeAverageMinMax();
+}
+
+// ---------------------------------------------------------------------------
+// Values at nodes, elements, element nodes and element surfaces
+
+double KRDataPartScalarResult::GetNodeValue(int iNode, bool* pbDerived) const
+{
+    ZVL_ASSERT_RETURN(m_pafData, KR_UNDEFINED_REAL);
+    if (pbDerived)
+        *pbDerived = m_mapping != KRFEM_RESMAPPING_NODES;
+    if (iNode < 0)
+        return KR_UNDEFINED_REAL;
+    if (m_mapping == KRFEM_RESMAPPING_NODES)
+        return iNode < m_pafData->GetNumItems() ? m_pafData->GetDataPtr()[iNode] : KR_UNDEFINED_REAL;
+    if (m_pafNodeAverageData && iNode < m_pafNodeAverageData->GetNumItems())
+        return m_pafNodeAverageData->GetDataPtr()[iNode];
+    return KR_UNDEFINED_REAL;
+}
+
+double KRDataPartScalarResult::GetElementValue(int iElement, const KRDataFEMElements* pElements, bool* pbDerived,
+                                               KRInterpolationType how, int* piExtremeNode) const
+{
+    ZVL_ASSERT_RETURN(pElements, KR_UNDEFINED_REAL);
+    ZVL_ASSERT_RETURN(m_pafData, KR_UNDEFINED_REAL);
+    if (pbDerived)
+        *pbDerived = m_mapping != KRFEM_RESMAPPING_ELEMENT;
+    if (GetNumResults() == 0)
+        return KR_UNDEFINED_REAL;
+    return krresult::ElementValue(*pElements, m_mapping, m_pafData->GetDataPtr(), GetNumResults(), iElement, how,
+                                  piExtremeNode);
+}
+
+double KRDataPartScalarResult::GetElementNodeValue(int iElement, unsigned char ubLocalNode,
+                                                   const KRDataFEMElements* pElements, bool* pbDerived) const
+{
+    ZVL_ASSERT_RETURN(m_pafData, KR_UNDEFINED_REAL);
+    ZVL_ASSERT_RETURN(pElements, KR_UNDEFINED_REAL);
+    if (m_mapping != KRFEM_RESMAPPING_ELEMENT_NODES)
+        return GetNodeValue(pElements->GetElementNode(iElement, ubLocalNode), pbDerived);
+    if (pbDerived)
+        *pbDerived = false;
+    const long long llPosition = static_cast<long long>(pElements->GetElementStart(iElement)) + ubLocalNode;
+    return llPosition >= 0 && llPosition < GetNumResults() ? m_pafData->GetDataPtr()[llPosition] : KR_UNDEFINED_REAL;
+}
+
+double KRDataPartScalarResult::GetElementSurfaceValue(int iElement, unsigned char ubSurface,
+                                                      const KRDataFEMElements* pElements, bool* pbDerived) const
+{
+    ZVL_ASSERT_RETURN(pElements && m_pafData, KR_UNDEFINED_REAL);
+    const int iNumValues = GetNumResults();
+    if (iNumValues == 0)
+        return KR_UNDEFINED_REAL;
+    const double* pfValues = m_pafData->GetDataPtr();
+    auto valueAt = [&](long long llIndex) {
+        return llIndex >= 0 && llIndex < iNumValues ? pfValues[llIndex] : KR_UNDEFINED_REAL;
+    };
+    // The mean of the defined values at the given indices; DBL_MAX when none.
+    double fSum = 0.0;
+    int iCount = 0;
+    auto add = [&](long long llIndex) {
+        const double fValue = valueAt(llIndex);
+        if (!KRIsUndefined(fValue))
+        {
+            fSum += fValue;
+            ++iCount;
+        }
+    };
+    switch (m_mapping)
+    {
+    case KRFEM_RESMAPPING_ELEMENT:
+        if (pbDerived)
+            *pbDerived = false;
+        return valueAt(iElement);
+    case KRFEM_RESMAPPING_ELEMENT_SURFACES:
+    {
+        if (pbDerived)
+            *pbDerived = false;
+        const int iSurfaceStart = pElements->GetElementSurfaceStart(iElement);
+        return iSurfaceStart >= 0 ? valueAt(static_cast<long long>(iSurfaceStart) + ubSurface) : KR_UNDEFINED_REAL;
+    }
+    case KRFEM_RESMAPPING_NODES:
+    {
+        // Every node of the surface, mid-side nodes included.
+        int aiNodes[kFaceBufferSize];
+        int iNumNodes = 0;
+        if (pElements->GetElementSurface(iElement, ubSurface, aiNodes, kFaceBufferSize, &iNumNodes, false))
+            for (int i = 0; i < iNumNodes; ++i)
+                add(aiNodes[i]);
+        break;
+    }
+    case KRFEM_RESMAPPING_ELEMENT_NODES:
+    {
+        // A polyhedron's face comes from the block's face lists, as in the
+        // node averaging; the type table has no rows for it.
+        int iNumLocal = 0;
+        const unsigned char* pubLocal = krresult::SurfaceLocalNodes(*pElements, iElement,
+                                                                    pElements->GetElementType(iElement), ubSurface,
+                                                                    &iNumLocal);
+        ZVL_ASSERT_AS(pubLocal, "eltSurf");
+        if (!pubLocal)
+            return KR_UNDEFINED_REAL;
+        const long long llStart = pElements->GetElementStart(iElement);
+        for (int i = 0; llStart >= 0 && i < iNumLocal; ++i)
+            add(llStart + pubLocal[i]);
+        break;
+    }
+    default:
+        return KR_UNDEFINED_REAL;
+    }
+    if (pbDerived)
+        *pbDerived = true;
+    return iCount > 0 ? fSum / iCount : KR_UNDEFINED_REAL;
+}
+
+// ---------------------------------------------------------------------------
+// Whole results
+
+void KRDataPartScalarResult::CreateInterpolatedResult(const KRDataPartScalarResult& res0,
+                                                      const KRDataPartScalarResult& res1, double fT)
+{
+    ZVL_ASSERT_RETURN(m_pafData, );
+    ZVL_ASSERT_RETURN((res0.m_pafNodeAverageData && res1.m_pafNodeAverageData) ||
+                              (!res0.m_pafNodeAverageData && !res1.m_pafNodeAverageData), );
+    if (!res0.m_pafNodeAverageData)
+    {
+        delete m_pafNodeAverageData;
+        m_pafNodeAverageData = nullptr;
+    }
+    else
+    {
+        if (!m_pafNodeAverageData)
+            m_pafNodeAverageData = new KRRealArray;
+        m_pafNodeAverageData->Interpolate(*res0.m_pafNodeAverageData, *res1.m_pafNodeAverageData, fT, true, true);
+    }
+    m_pafData->Interpolate(*res0.m_pafData, *res1.m_pafData, fT, true, true);
+    m_mapping = res0.m_mapping;
+    RecomputeMinMax();
+    RecomputeNodeAverageMinMax();
+}
+
+void KRDataPartScalarResult::Copy(const KRDataPartScalarResult& other)
+{
+    ZVL_ASSERT_RETURN(m_pafData && other.m_pafData, );
+    if (&other == this)
+        return;
+    delete m_pafNodeAverageData;
+    m_pafNodeAverageData = nullptr;
+    *m_pafData = *other.m_pafData;
+    if (other.m_pafNodeAverageData)
+        m_pafNodeAverageData = new KRRealArray(*other.m_pafNodeAverageData);
+    m_minMax = other.m_minMax;
+    m_nodeAverageMinMax = other.m_nodeAverageMinMax;
+}
+
+// ---------------------------------------------------------------------------
+// KRDataScalarResult
+
+KRRealMinMax KRDataScalarResult::GetMinMax() const
+{
+    return UnionOverParts([](const KRDataPartScalarResult& part) { return part.GetMinMax(); });
+}
+
+KRRealMinMax KRDataScalarResult::GetNodeAverageMinMax() const
+{
+    return UnionOverParts([](const KRDataPartScalarResult& part) { return part.GetNodeAverageMinMax(); });
+}
+
+KRRealMinMax KRDataScalarResult::GetMinMax(KRFEMResultMappingType mapping) const
+{
+    if (mapping == GetResultMapping())
+        return GetMinMax();
+    return mapping == KRFEM_RESMAPPING_NODES ? GetNodeAverageMinMax() : KRRealMinMax();
+}
+
+void KRDataScalarResult::ComputeNodeAverage(const KRDataFEMGeometry* pGeometry)
+{
+    ZVL_ASSERT_RETURN(pGeometry, );
+    zvl::runFunctorRange(0, m_apParts.GetSize(), KRComputeNodeAverageFunctor(m_apParts, *pGeometry));
+}
+
+void KRComputeNodeAverageFunctor::operator()(const zvl::FunctorRange<int>& range) const
+{
+    for (int i = range.begin(); i < range.end(); ++i)
+    {
+        KRDataPartScalarResult* pPart = m_apParts.GetAt(i);
+        const KRDataFEMPart* pGeometryPart = pPart ? m_geometry.GetPart(i) : nullptr;
+        if (pGeometryPart)
+            pPart->ComputeNodeAverage(pGeometryPart);
+    }
+}

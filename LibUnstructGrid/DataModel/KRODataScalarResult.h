@@ -1,0 +1,170 @@
+#pragma once
+
+// Scalar results: KRDataPartScalarResult holds one double per mapped item of
+// one part (per node, element, element node or element surface; undefined
+// values are DBL_MAX) with the min/max of its defined values, and optionally
+// the values averaged onto the part's nodes. KRDataScalarResult is one
+// scalar result of a FEM model: one slot per part of the model's geometry.
+//
+// Values come from files: every read through an index (a node, element or
+// surface position, a mapping count that does not match the part) is checked
+// against the value array and gives the undefined value when it falls
+// outside.
+
+#include "KROBaseAPI.h"
+#include "KRODataResultSupport.h"
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
+#include "KRORange.h"
+#include "KROTemplateArray.h"
+
+class KRDataFEMElements;
+class KRDataFEMGeometry;
+class KRDataFEMPart;
+class KRFloatArray;
+class KRRealArray;
+
+namespace zvl {
+template <typename T>
+class FunctorRange;
+}
+
+class KRDataPartScalarResult : public KRRefCountClass
+{
+public:
+    KRDataPartScalarResult();
+    ~KRDataPartScalarResult() override;
+
+    KRDataPartScalarResult(const KRDataPartScalarResult&) = delete;
+    KRDataPartScalarResult& operator=(const KRDataPartScalarResult&) = delete;
+
+    KRFEMResultMappingType GetResultMapping() const { return m_mapping; }
+    void SetResultMapping(KRFEMResultMappingType mapping) { m_mapping = mapping; }
+
+    // ------------------------------------------------------------------
+    // Values
+
+    KRRealArray* GetResults();
+    const KRRealArray* GetResults() const;
+    // The values for that mapping: the values when it is the result's, the
+    // node averages (may be null) for mapping 1, else null.
+    const KRRealArray* GetResults(KRFEMResultMappingType mapping) const;
+    // Takes the array (the old one is deleted); null empties the values.
+    void SetResults(KRRealArray* pafValues);
+    void CopyResults(const KRRealArray& afValues);
+    // Widened to double; single-precision undefined markers stay as they are
+    // (see ConvertUndefinedFloatToUndefinedRealIfNeeded).
+    void CopyResults(const KRFloatArray& afValues);
+    int GetNumResults() const;
+    // Keeps the first min(old, n) values and appends undefined ones.
+    bool SetNumResults(int iNumResults);
+    // DBL_MAX past the end.
+    double GetValue(int iIndex) const;
+    // Ignored past the end; the min/max stays current without a rescan
+    // unless the write moves an extreme inwards.
+    void SetValue(int iIndex, double fValue);
+    void SetAllValues(double fValue);
+    // Values above the single-precision 2.99e38 become DBL_MAX.
+    void ConvertUndefinedFloatToUndefinedRealIfNeeded();
+
+    const KRRealMinMax& GetMinMax() const { return m_minMax; }
+    // The value min/max for the result's own mapping, the node-average
+    // min/max for mapping 1, else an empty record.
+    KRRealMinMax GetMinMax(KRFEMResultMappingType mapping) const;
+    void RecomputeMinMax();
+
+    // ------------------------------------------------------------------
+    // Node averages
+
+    const KRRealArray* GetNodeAverageResults() const { return m_pafNodeAverageData; }
+    int GetNumNodeAverageResults() const;
+    const KRRealMinMax& GetNodeAverageMinMax() const { return m_nodeAverageMinMax; }
+    // Takes the array (null allowed); the min/max is not recomputed.
+    void SetNodeAverageResult(KRRealArray* pafValues);
+    void DeleteNodeAverageResults();
+    void RecomputeNodeAverageMinMax();
+    double GetNodeAverageValue(int iIndex) const;
+    // One value per node of the part from element, element-node or
+    // element-surface values: the mean of the defined contributions, DBL_MAX
+    // where none. Nothing for node values or a part without nodes or
+    // elements.
+    void ComputeNodeAverage(const KRDataFEMPart* pDataPart);
+
+    // ------------------------------------------------------------------
+    // Values at nodes, elements, element nodes and element surfaces;
+    // *pbDerived tells whether the value was derived from another mapping.
+
+    double GetNodeValue(int iNode, bool* pbDerived) const;
+    double GetElementValue(int iElement, const KRDataFEMElements* pElements, bool* pbDerived, KRInterpolationType how,
+                           int* piExtremeNode) const;
+    double GetElementNodeValue(int iElement, unsigned char ubLocalNode, const KRDataFEMElements* pElements,
+                               bool* pbDerived) const;
+    double GetElementSurfaceValue(int iElement, unsigned char ubSurface, const KRDataFEMElements* pElements,
+                                  bool* pbDerived) const;
+
+    // ------------------------------------------------------------------
+    // Whole results
+
+    // res0 + (res1 - res0)·t item by item; undefined where either is.
+    void CreateInterpolatedResult(const KRDataPartScalarResult& res0, const KRDataPartScalarResult& res1, double fT);
+    // Values, node averages and both min/max records; the mapping stays.
+    void Copy(const KRDataPartScalarResult& other);
+
+private:
+    KRRealArray* m_pafData;
+    KRRealMinMax m_minMax;
+    KRFEMResultMappingType m_mapping;
+    KRRealArray* m_pafNodeAverageData;
+    KRRealMinMax m_nodeAverageMinMax;
+};
+
+class KRDataPartScalarResultPtrArray : public KROArray<KRDataPartScalarResult*, KRDataPartScalarResult*>
+{
+};
+
+class KRDataScalarResult : public KRRefCountClass,
+                           public KRDataPartSlots<KRDataPartScalarResult, KRDataPartScalarResultPtrArray>
+{
+public:
+    KRDataScalarResult() = default;
+    ~KRDataScalarResult() override = default;
+
+    KRResultID GetID() const { return m_id; }
+    void SetID(KRResultID id) { m_id = id; }
+
+    // The union of the parts' min/max records; a record with an undefined
+    // bound is skipped. The indices are local to the part that holds the
+    // extreme.
+    KRRealMinMax GetMinMax() const;
+    KRRealMinMax GetNodeAverageMinMax() const;
+    KRRealMinMax GetMinMax(KRFEMResultMappingType mapping) const;
+
+    // Node averages of every part result that has a geometry part in its
+    // slot (the geometry must have at least as many slots).
+    void ComputeNodeAverage(const KRDataFEMGeometry* pGeometry);
+
+private:
+    KRResultID m_id;
+};
+
+class KRDataScalarResultPtrArray : public KROArray<KRDataScalarResult*, KRDataScalarResult*>
+{
+};
+
+// The node-averaging loop over the slots of a scalar result: slots begin to
+// end - 1 of a range, each with the geometry part in the same slot. Written
+// over ranges so that ranges could run side by side; the result runs it
+// over all slots on the calling thread.
+class KRComputeNodeAverageFunctor
+{
+public:
+    KRComputeNodeAverageFunctor(const KRDataPartScalarResultPtrArray& apParts, const KRDataFEMGeometry& geometry)
+        : m_apParts(apParts), m_geometry(geometry)
+    {
+    }
+    void operator()(const zvl::FunctorRange<int>& range) const;
+
+private:
+    const KRDataPartScalarResultPtrArray& m_apParts;
+    const KRDataFEMGeometry& m_geometry;
+};

@@ -1,0 +1,9 @@
+#include "KRODataTransformations.h"
+
+void KRDataTransformations::SetNumMatrices(int iNumMatrices)
+{
+    if (iNumMatrices == 0)
+        m_aMatrices.Free();
+    else
+        m_aMatrices.Alloc(iNumMatrices, -1, true);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// Vector results: KRDataPartVectorResult holds one vector per mapped item of
+// one part (undefined vectors hold DBL_MAX) with the shortest and longest
+// length of its defined vectors, and optionally the vectors averaged onto
+// the part's nodes. KRDataVectorResult is one vector result of a FEM model:
+// one slot per part of the model's geometry.
+//
+// Unlike a scalar result, a vector result may have no vector array at all
+// (after SetNumVectors(0), SetVectors(null) or a blend of results without
+// one); every operation accepts that.
+
+#include "KROBaseAPI.h"
+#include "KRODataResultSupport.h"
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
+#include "KRORange.h"
+#include "KROTemplateArray.h"
+#include "KROVector.h"
+
+class KRDataFEMElements;
+class KRDataFEMGeometry;
+class KRDataFEMPart;
+class KRVectorArray;
+
+class KRDataPartVectorResult : public KRRefCountClass
+{
+public:
+    KRDataPartVectorResult();
+    ~KRDataPartVectorResult() override;
+
+    KRDataPartVectorResult(const KRDataPartVectorResult&) = delete;
+    KRDataPartVectorResult& operator=(const KRDataPartVectorResult&) = delete;
+
+    KRFEMResultMappingType GetResultMapping() const { return m_mapping; }
+    void SetResultMapping(KRFEMResultMappingType mapping) { m_mapping = mapping; }
+
+    // ------------------------------------------------------------------
+    // Vectors
+
+    // May be null.
+    KRVectorArray* GetVectors() { return m_paData; }
+    const KRVectorArray* GetVectors() const { return m_paData; }
+    // The vectors for that mapping: the vectors when it is the result's, the
+    // node averages (may be null) for mapping 1, else null.
+    const KRVectorArray* GetVectors(KRFEMResultMappingType mapping) const;
+    int GetNumVectors() const;
+    // Takes the array (null: no vectors); the old one is deleted.
+    void SetVectors(KRVectorArray* paVectors);
+    void CopyVectors(const KRVectorArray& aVectors);
+    // Keeps the first min(old, n) vectors and appends undefined ones; 0
+    // leaves no vector array.
+    bool SetNumVectors(int iNumVectors);
+    // The undefined vector without a vector array.
+    KRVector GetVector(int iIndex) const;
+    // The length min/max stays current without a rescan unless the write
+    // moves an extreme inwards.
+    void SetVector(int iIndex, const KRVector& vector);
+    // Copies iCount vectors of the source's array from iSourceStart to the
+    // own array from iDestinationStart, growing it as needed.
+    void CopyResultData(const KRDataPartVectorResult* pSource, int iSourceStart, int iDestinationStart, int iCount);
+    // Vectors with a component above the single-precision 2.99e38 become
+    // undefined.
+    void ConvertUndefinedFloatToUndefinedRealIfNeeded();
+
+    // Shortest and longest length of the defined vectors.
+    const KRRealMinMax& GetVectorMinMax() const { return m_lengthMinMax; }
+    void RecomputeMinMax();
+
+    // ------------------------------------------------------------------
+    // Node averages
+
+    const KRVectorArray* GetNodeAverageVectors() const { return m_paNodeAverageData; }
+    int GetNumNodeAverageResults() const;
+    const KRRealMinMax& GetNodeAverageMinMax() const { return m_nodeAverageMinMax; }
+    void DeleteNodeAverageResults();
+    void RecomputeNodeAverageMinMax();
+    // As the scalar twin, with vector sums; true in every case. Without a
+    // vector array earlier node averages stay.
+    bool ComputeNodeAverage(const KRDataFEMPart* pDataPart);
+
+    // The element's vector, or the average, shortest or longest of the
+    // defined vectors of its nodes, element nodes or surfaces.
+    KRVector GetElementValue(int iElement, const KRDataFEMElements* pElements, bool* pbDerived, KRInterpolationType how,
+                             int* piExtremeNode) const;
+
+    // ------------------------------------------------------------------
+    // Whole results
+
+    // res0 + (res1 - res0)·t vector by vector; undefined where either is.
+    // The node averages and the mapping stay.
+    void CreateInterpolatedResult(const KRDataPartVectorResult& res0, const KRDataPartVectorResult& res1, double fT);
+    void Copy(const KRDataPartVectorResult& other);
+
+private:
+    KRVectorArray* m_paData;
+    KRRealMinMax m_lengthMinMax;
+    KRFEMResultMappingType m_mapping;
+    KRVectorArray* m_paNodeAverageData;
+    KRRealMinMax m_nodeAverageMinMax;
+};
+
+class KRDataPartVectorResultPtrArray : public KROArray<KRDataPartVectorResult*, KRDataPartVectorResult*>
+{
+};
+
+class KRDataVectorResult : public KRRefCountClass,
+                           public KRDataPartSlots<KRDataPartVectorResult, KRDataPartVectorResultPtrArray>
+{
+public:
+    KRDataVectorResult() = default;
+    ~KRDataVectorResult() override = default;
+
+    KRResultID GetID() const { return m_id; }
+    void SetID(KRResultID id) { m_id = id; }
+
+    // The union of the parts' length records (see the scalar result).
+    KRRealMinMax GetVectorMinMax() const;
+    // Node averages of every part result with a geometry part in its slot,
+    // in slot order; false as soon as one fails.
+    bool ComputeNodeAverage(const KRDataFEMGeometry* pGeometry);
+
+private:
+    KRResultID m_id;
+};
+
+class KRDataVectorResultPtrArray : public KROArray<KRDataVectorResult*, KRDataVectorResult*>
+{
+};

@@ -1,0 +1,185 @@
+// Graham scan with tolerances scaled to the point set: the points are
+// projected onto two in-plane axes, the bottom-most point (ties within a
+// length tolerance broken by x) becomes the anchor, the rest are sorted by
+// angle around it with an area tolerance, runs collinear with the anchor keep
+// their farthest point, and the scan pops every point that does not turn
+// counter-clockwise. The sort is an insertion sort: the polygons are small,
+// and with tolerances the comparison is not a strict order, so another sort
+// could order near-collinear points differently.
+//
+// Everything runs in the caller's buffer: the scan's stack is the front of
+// the sorted points (the stack never holds more points than have been read).
+
+#include "KROGrahamScan.h"
+
+#include "KROIntArray.h"
+#include "KROMath.h"
+#include "KROVector.h"
+#include "zvlAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace krgraham {
+
+bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& normal, Point2D* planePoints)
+{
+    ZVL_ASSERT_RETURN(nodes, false);
+    ZVL_ASSERT_RETURN(planePoints, false);
+    ZVL_ASSERT_RETURN(numNodes >= 3, false);
+    if (!KRFeq(normal.L2Norm(), 1.0, KR_DOUBLE_TOLERANCE))
+    {
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, "KRFeq(normal.L2Norm(), static_cast<KRreal>(1.0))",
+                                        nullptr);
+        return false;
+    }
+
+    const KRVector& origin = nodes[0];
+    KRVector u = nodes[1] - origin;
+    for (int i = 2; !u.Normalize(); ++i)
+    {
+        if (i >= numNodes)
+            return false;
+        u = nodes[i] - origin;
+    }
+    KRVector v = u ^ normal;
+    if (!v.Normalize())
+        return false;
+
+    for (int j = 0; j < numNodes; ++j)
+    {
+        const KRVector d = nodes[j] - origin;
+        planePoints[j].index = j;
+        planePoints[j].x = j == 0 ? 0.0 : d * u;
+        planePoints[j].y = j == 0 ? 0.0 : d * v;
+    }
+    return true;
+}
+
+int orientation(const Point2D& p, const Point2D& q, const Point2D& r, double eps)
+{
+    const double val = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
+    if (std::fabs(val) < eps)
+        return 0;
+    return val > 0.0 ? 1 : 2;
+}
+
+double distSq(const Point2D& a, const Point2D& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+int compare(const Point2D& p1, const Point2D& p2, const Point2D& anchor, double eps)
+{
+    const int o = orientation(anchor, p1, p2, eps);
+    if (o == 0)
+        return distSq(anchor, p2) >= distSq(anchor, p1) ? -1 : 1;
+    return o == 2 ? -1 : 1;
+}
+
+void insertionSort(Point2D* points, int n, double eps)
+{
+    if (n < 3)
+        return;
+    for (int i = 2; i < n; ++i)
+    {
+        for (int j = i; j - 1 >= 1 && compare(points[j - 1], points[j], points[0], eps) > 0; --j)
+            std::swap(points[j - 1], points[j]);
+    }
+}
+
+int convexHull(Point2D* points, int n, int* piHull)
+{
+    ZVL_ASSERT_RETURN(points || n <= 0, 0);
+    ZVL_ASSERT_RETURN(piHull || n <= 0, 0);
+    // Fewer than three points never make a hull (and the steps below read
+    // the first point).
+    if (n < 3)
+        return 0;
+
+    double maxSq = 0.0;
+    for (int i = 1; i < n; ++i)
+    {
+        const double d = distSq(points[0], points[i]);
+        if (d > maxSq)
+            maxSq = d;
+    }
+    const double epsLen = std::sqrt(maxSq) / 10000.0;
+    const double epsArea = maxSq / 10000.0;
+
+    double ymin = points[0].y;
+    int iMin = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        const double y = points[i].y;
+        if (ymin - y >= epsLen || (std::fabs(y - ymin) < epsLen && points[i].x < points[iMin].x))
+        {
+            ymin = y;
+            iMin = i;
+        }
+    }
+    std::swap(points[0], points[iMin]);
+    const Point2D anchor = points[0];
+
+    insertionSort(points, n, epsArea);
+
+    // Of every run collinear with the anchor only the farthest point stays.
+    int m = 1;
+    for (int i = 1; i < n; ++i, ++m)
+    {
+        while (i < n - 1 && orientation(anchor, points[i], points[i + 1], epsArea) == 0)
+            ++i;
+        points[m] = points[i];
+    }
+    if (m < 3)
+        return 0;
+
+    // The stack is points[0 .. top]; it never grows past the point being read.
+    int top = 2;
+    for (int i = 3; i < m; ++i)
+    {
+        while (top >= 2 && orientation(points[top - 1], points[top], points[i], epsArea) != 2)
+            --top;
+        points[++top] = points[i];
+    }
+
+    const int iNumHull = top + 1;
+    for (int k = 0; k < iNumHull; ++k)
+        piHull[k] = static_cast<int>(points[top - k].index);
+    return iNumHull;
+}
+
+int GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull)
+{
+    ZVL_ASSERT_RETURN(piHull, 0);
+    Point2D aFixed[kGrahamFixedPoints];
+    std::vector<Point2D> aLarge;
+    Point2D* pPlane = aFixed;
+    if (iNumPoints > kGrahamFixedPoints)
+    {
+        aLarge.resize(static_cast<size_t>(iNumPoints));
+        pPlane = aLarge.data();
+    }
+    if (!convertToPlanePolygon(pPoints, iNumPoints, normal, pPlane))
+        return 0;
+    return convexHull(pPlane, iNumPoints, piHull);
+}
+
+KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal)
+{
+    // Room for every point; bad counts still reach the projection's checks.
+    KRIntArray aiHull;
+    aiHull.Alloc(std::max(iNumPoints, 3), -1, true);
+    const int iNumHull = GrahamScan(pPoints, iNumPoints, normal, aiHull.GetDataPtr());
+    if (iNumHull > 0)
+        aiHull.SetNumItems(iNumHull);
+    else
+        aiHull.Free();
+    return aiHull;
+}
+
+} // namespace krgraham

@@ -1,0 +1,849 @@
+// The block base: reference count, positions, header and end handling,
+// header records, and the item readers that every block loads its numbers
+// with.
+//
+// Item readers run over millions of lines or values, so they allocate nothing
+// per item: binary items come from the parser's in-memory data section, ASCII
+// items are scanned straight from the parser's current line with the engine's
+// integer scanner and the framework's C-locale number parser. Narrow items (up to eight integers or three
+// floats) follow a formatted scan of blank-separated numbers, which stops at
+// the first text that is no number; wider items are split into words by the
+// engine string's word rules (blanks, tabs and commas separate, a comma after
+// a separator is a word of its own), each word converted on its own with a
+// default when it is missing or no number. A number that a line does not
+// supply reads as 0 (0.0), or as the reader's stated default.
+
+#include "KROKRFBlock.h"
+
+#include "KROFloatArray.h"
+#include "KROIntArray.h"
+#include "KROKRFParser.h"
+#include "KROVector.h"
+#include "KROVectorArray.h"
+#include "KROZvlConvertApi.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlNumberParser.h"
+#include "zvlString.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace {
+
+// Formatted scans take up to this many values per item; wider items are
+// split into words.
+const int KRF_MAX_SCANNED_INTS = 8;
+const int KRF_MAX_SCANNED_FLOATS = 3;
+
+const char* const MSG_NOT_PARSED = "Block not parsed";
+const char* const MSG_NO_VALUES = "No values in block. Cannot read block";
+const char* const MSG_NO_NODES = "No nodes in block. Cannot read block";
+
+bool IsLineEnd(wchar_t c)
+{
+    return c == L'\n' || c == L'\r';
+}
+
+bool IsWordSeparator(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L',';
+}
+
+// A formatted scan of one line: each conversion skips white space and reads
+// one number; after the first conversion that fails nothing more is read.
+class LineScan
+{
+public:
+    explicit LineScan(const wchar_t* pszLine) : m_psz(pszLine) {}
+
+    bool Int(int* piValue)
+    {
+        if (!m_psz)
+            return false;
+        m_psz = KRScanInt(m_psz, piValue);
+        return m_psz != nullptr;
+    }
+    bool Float(float* pfValue)
+    {
+        if (!m_psz)
+            return false;
+        const wchar_t* pEnd = nullptr;
+        const float fValue = zvl::NumberParser::parseFloat(m_psz, &pEnd);
+        if (pEnd == m_psz)
+        {
+            m_psz = nullptr;
+            return false;
+        }
+        m_psz = pEnd;
+        *pfValue = fValue;
+        return true;
+    }
+
+private:
+    const wchar_t* m_psz;
+};
+
+// The words of one line by the engine string's word rules, as text ranges;
+// past the last word every word is empty.
+class WordScan
+{
+public:
+    WordScan(const wchar_t* pszLine, int iLength) : m_p(pszLine), m_pEnd(pszLine + iLength) {}
+
+    void Next(const wchar_t*& pBegin, const wchar_t*& pEnd)
+    {
+        while (m_p < m_pEnd && (*m_p == L' ' || *m_p == L'\t'))
+            ++m_p;
+        if (m_p >= m_pEnd)
+        {
+            pBegin = pEnd = m_pEnd;
+            return;
+        }
+        // The first character belongs to the word whatever it is.
+        pBegin = m_p;
+        const wchar_t* q = m_p + 1;
+        while (q < m_pEnd && !IsWordSeparator(*q))
+            ++q;
+        m_p = q < m_pEnd ? q + 1 : m_pEnd;
+        pEnd = q;
+        if (IsLineEnd(pEnd[-1]))
+        {
+            --pEnd;
+            if (pEnd - pBegin >= 2 && IsLineEnd(pEnd[-1]))
+                --pEnd;
+        }
+    }
+
+    int NextInt(int iDefault)
+    {
+        const wchar_t* pBegin = nullptr;
+        const wchar_t* pEnd = nullptr;
+        Next(pBegin, pEnd);
+        return WordAsInt(pBegin, pEnd, iDefault);
+    }
+
+    float NextFloat(float fDefault)
+    {
+        const wchar_t* pBegin = nullptr;
+        const wchar_t* pEnd = nullptr;
+        Next(pBegin, pEnd);
+        return WordAsFloat(pBegin, pEnd, fDefault);
+    }
+
+    // KRString::AsInt of the word: its leading integer, trailing text ignored.
+    static int WordAsInt(const wchar_t* pBegin, const wchar_t* pEnd, int iDefault)
+    {
+        int iValue = iDefault;
+        if (pBegin >= pEnd || !KRScanInt(pBegin, &iValue, pEnd))
+            return iDefault;
+        return iValue;
+    }
+
+    // KRString::AsFloat of the word: a number with nothing but white space
+    // around it.
+    static float WordAsFloat(const wchar_t* pBegin, const wchar_t* pEnd, float fDefault)
+    {
+        if (pBegin >= pEnd)
+            return fDefault;
+        const wchar_t* p = pBegin;
+        while (p < pEnd && std::iswspace(static_cast<wint_t>(*p)))
+            ++p;
+        if (p == pEnd)
+            return 0.0f;
+        const wchar_t* pNumberEnd = nullptr;
+        const double dValue = zvl::NumberParser::parseDouble(p, &pNumberEnd);
+        if (pNumberEnd == p || pNumberEnd > pEnd)
+            return fDefault;
+        for (; pNumberEnd < pEnd; ++pNumberEnd)
+        {
+            if (!std::iswspace(static_cast<wint_t>(*pNumberEnd)))
+                return fDefault;
+        }
+        return static_cast<float>(dValue);
+    }
+
+private:
+    const wchar_t* m_p;
+    const wchar_t* m_pEnd;
+};
+
+zvl::String ToZvl(const KRString& s)
+{
+    return KRZvlConvertApi::toString(s);
+}
+
+} // namespace
+
+KRFBlock::KRFBlock(KRFParser* pParser, int iBlockID)
+    : m_iBlockID(iBlockID),
+      m_bParsed(false),
+      m_bRead(false),
+      m_blockType(KRF_UNKNOWN),
+      m_pParser(pParser),
+      m_blockStartPos(-1),
+      m_iDataSize(-1),
+      m_iRefCount(0),
+      m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf")))
+{
+}
+
+KRFBlock::~KRFBlock() = default;
+
+KRString KRFBlock::GetBlockInfo()
+{
+    return KRString::MakeFormWide(L"%ls - ID: %d", GetBlockTokenText(m_blockType), m_iBlockID);
+}
+
+bool KRFBlock::VerifyBlock()
+{
+    return true;
+}
+
+KRString KRFBlock::GetToken() const
+{
+    return GetBlockToken(m_blockType);
+}
+
+int KRFBlock::AddRef()
+{
+    return ++m_iRefCount;
+}
+
+int KRFBlock::Release()
+{
+    if (--m_iRefCount < 1)
+    {
+        delete this;
+        return 0;
+    }
+    return m_iRefCount;
+}
+
+bool KRFBlock::SetBlockStart()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    return m_pParser->GetCurrentFilePos(&m_blockStartPos);
+}
+
+bool KRFBlock::GotoBlockStart()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    return m_blockStartPos >= 0 && m_pParser->GotoFilePos(m_blockStartPos) == 0;
+}
+
+bool KRFBlock::Clone(const KRFBlock* pSource)
+{
+    ZVL_ASSERT_RETURN(pSource, false);
+    ZVL_ASSERT_RETURN(pSource->m_pParser == m_pParser, false);
+    m_blockStartPos = pSource->m_blockStartPos;
+    m_bParsed = false;
+    m_bRead = false;
+    if (!GotoBlockStart())
+        return false;
+    return ParseBlock();
+}
+
+bool KRFBlock::Error(KRString sMessage, const zvl::CodeLocation& location)
+{
+    if (m_logger && m_logger->isErrorEnabled())
+    {
+        m_logger->error(zvl::String("%1\nBlock Type: %2. ID: %3")
+                            .arg(ToZvl(sMessage))
+                            .arg(zvl::String(GetBlockTokenText(m_blockType)))
+                            .arg(m_iBlockID),
+                        location);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Headers and ends
+
+bool KRFBlock::SkipHeader()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+    {
+        for (;;)
+        {
+            if (!m_pParser->ReadNextLine())
+                return false;
+            const KRString& sLine = m_pParser->GetCurrentLine();
+            if (sLine.IsEmpty())
+                return false;
+            if (sLine[0] != L'%')
+            {
+                m_pParser->SetPendingLine();
+                return true;
+            }
+        }
+    }
+    int iHeaderSize = 0;
+    int iDataSize = 0;
+    return m_pParser->ReadOneInt(&iHeaderSize) && m_pParser->ReadOneInt(&iDataSize) &&
+           m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
+}
+
+bool KRFBlock::SkipDataSection(int iDataSize)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+        return false;
+    // Writers store sizes of 0 and more; a negative one would later be taken
+    // for "no section" and the block read from the wrong place.
+    if (iDataSize < 0)
+        return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
+    int iMarker = 0;
+    if (!m_pParser->SeekForward(iDataSize) || !m_pParser->ReadOneInt(&iMarker))
+        return false;
+    if (!m_pParser->IsEndOfBlock(iMarker))
+        return Error(KRString(L"End of block marker not found at expected position."), ZVL_CODE_LOCATION);
+    m_iDataSize = iDataSize;
+    return true;
+}
+
+bool KRFBlock::SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+    {
+        int iNumDataLines = 0;
+        for (;;)
+        {
+            if (!m_pParser->ReadNextLine())
+                return false;
+            const KRString& sLine = m_pParser->GetCurrentLine();
+            if (sLine.IsEmpty())
+                break;
+            if (sLine[0] == L'*')
+            {
+                m_pParser->SetPendingLine();
+                break;
+            }
+            if (sLine[0] != L'%')
+                ++iNumDataLines;
+        }
+        if (piNumDataLines)
+            *piNumDataLines = iNumDataLines;
+        return true;
+    }
+    int iHeaderSize = 0;
+    int iDataSize = 0;
+    if (!m_pParser->ReadOneInt(&iHeaderSize) || !m_pParser->ReadOneInt(&iDataSize))
+        return false;
+    if (piHeaderSize)
+        *piHeaderSize = iHeaderSize;
+    if (iMinHeaderSize > 0 && !ValidateHeaderSize(iHeaderSize, iMinHeaderSize))
+        return false;
+    return m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8) && SkipDataSection(iDataSize);
+}
+
+bool KRFBlock::ValidateHeaderSize(int iHeaderSize, int iMinSize)
+{
+    if (iHeaderSize >= iMinSize && iHeaderSize <= KRF_MAX_HEADER_SIZE)
+        return true;
+    return Error(KRString(L"Illegal header size found."), ZVL_CODE_LOCATION);
+}
+
+bool KRFBlock::WriteHeader()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+        return m_pParser->WriteLine(KRString::MakeFormWide(L"%ls %d", GetBlockTokenText(m_blockType), m_iBlockID));
+    return m_pParser->Write(KRFBlockTypeToBinaryBlockTypeID(m_blockType)) && m_pParser->Write(m_iBlockID);
+}
+
+bool KRFBlock::WriteEOB()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->IsAsciiFile())
+        return m_pParser->WriteLine(KRString(L""));
+    return m_pParser->WriteEOB();
+}
+
+bool KRFBlock::ReadRecord(void* pRecord, const KRFRecordLayout& layout)
+{
+    ZVL_ASSERT_RETURN(pRecord && m_pParser && layout.iNumFields > 0, false);
+    unsigned char* pubRecord = static_cast<unsigned char*>(pRecord);
+    m_pParser->ClearReadCount();
+
+    int iOwnSize = 0;
+    if (!m_pParser->ReadOneInt(&iOwnSize))
+        return false;
+    if (layout.iMinSize > 0 && !ValidateHeaderSize(iOwnSize, layout.iMinSize))
+        return false;
+    std::memcpy(pubRecord + layout.pFields[0].iOffset, &iOwnSize, 4);
+
+    // Optional fields are taken only when they lie wholly inside the own
+    // size, and the rest of the record is skipped from where reading stopped,
+    // so an own size that is no multiple of four leaves the file at the
+    // record's end rather than in the middle of the next value.
+    int iConsumed = 4;
+    for (int i = 1; i < layout.iNumFields; ++i)
+    {
+        const KRFRecordField& field = layout.pFields[i];
+        unsigned char* pubField = pubRecord + field.iOffset;
+        const int iFieldSize = field.kind == KRF_FIELD_TEXT ? KRF_TEXT_FIELD_SIZE : 4;
+        if (field.iOffset >= layout.iRequiredSize && field.iOffset + iFieldSize > iOwnSize)
+        {
+            if (field.kind == KRF_FIELD_TEXT)
+                std::memset(pubField, 0, KRF_TEXT_FIELD_SIZE);
+            else if (field.kind == KRF_FIELD_FLOAT)
+                std::memcpy(pubField, &field.fAbsent, 4);
+            else
+                std::memcpy(pubField, &field.iAbsent, 4);
+            continue;
+        }
+        bool bRead = false;
+        if (field.kind == KRF_FIELD_TEXT)
+        {
+            char szText[KRF_TEXT_FIELD_SIZE];
+            bRead = m_pParser->ReadC80(szText);
+            if (bRead)
+                std::memcpy(pubField, szText, KRF_TEXT_FIELD_SIZE);
+        }
+        else if (field.kind == KRF_FIELD_FLOAT)
+        {
+            float fValue = 0.0f;
+            bRead = m_pParser->ReadOneFloat(&fValue);
+            if (bRead)
+                std::memcpy(pubField, &fValue, 4);
+        }
+        else
+        {
+            int iValue = 0;
+            bRead = m_pParser->ReadOneInt(&iValue);
+            if (bRead)
+                std::memcpy(pubField, &iValue, 4);
+        }
+        if (!bRead)
+            return false;
+        iConsumed = field.iOffset + iFieldSize;
+    }
+    return m_pParser->SkipForward(static_cast<long long>(iOwnSize) - iConsumed);
+}
+
+bool KRFBlock::CheckItemCount(long long iNumItems, long long iValuesPerItem, long long iBytesPerItem)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    const long long iRemaining = m_pParser->GetRemainingInputSize();
+    bool bFits = iNumItems >= 0;
+    if (bFits && m_pParser->IsAsciiFile())
+    {
+        // One line per item, at least one character per value; the last line
+        // may lack its line end.
+        const long long iValues = iValuesPerItem > 1 ? iValuesPerItem : 1;
+        bFits = iNumItems <= (iRemaining + 1) / iValues;
+    }
+    else if (bFits && iBytesPerItem > 0)
+    {
+        bFits = iNumItems <= iRemaining / iBytesPerItem;
+    }
+    if (bFits)
+        return true;
+    return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+}
+
+// ---------------------------------------------------------------------------
+// Option line helpers
+
+KRString KRFBlock::GetString(KRString& sLine)
+{
+    const int iFirst = sLine.Find(L'"');
+    if (iFirst < 0)
+        return KRString();
+    int iEnd = sLine.Find(L'"', iFirst + 1);
+    if (iEnd < 0)
+    {
+        iEnd = sLine.Length();
+        while (iEnd > iFirst + 1 && IsLineEnd(sLine[iEnd - 1]))
+            --iEnd;
+    }
+    return sLine.Mid(iFirst + 1, iEnd - iFirst - 1);
+}
+
+int KRFBlock::GetID(KRString& sLine)
+{
+    const int iHash = sLine.Find(L'#');
+    if (iHash < 0)
+        return 0;
+    const wchar_t* pszLine = ~sLine;
+    const int iNext = sLine.Find(L'#', iHash + 1);
+    const wchar_t* pEnd = pszLine + (iNext < 0 ? sLine.Length() : iNext);
+    return WordScan::WordAsInt(pszLine + iHash + 1, pEnd, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Item readers
+
+bool KRFBlock::CheckParsedAndCount(int iNumItems, const char* pszCountMessage)
+{
+    if (!m_bParsed)
+        return Error(KRString(MSG_NOT_PARSED), ZVL_CODE_LOCATION);
+    if (iNumItems <= 0)
+        return Error(KRString(pszCountMessage), ZVL_CODE_LOCATION);
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    return true;
+}
+
+namespace {
+
+// How the item readers take numbers of each kind: the widest item read by one
+// formatted scan, one number of a formatted scan, one word, and a run of
+// binary words.
+template <class T>
+struct ItemNumbers;
+
+template <>
+struct ItemNumbers<int>
+{
+    static const int MAX_SCANNED = KRF_MAX_SCANNED_INTS;
+    static bool Scan(LineScan& scan, int* piValue) { return scan.Int(piValue); }
+    static int Word(WordScan& words, int iDefault) { return words.NextInt(iDefault); }
+    static bool Binary(KRFParser& parser, int* piValues, int iNum) { return parser.ReadInts(piValues, iNum); }
+};
+
+template <>
+struct ItemNumbers<float>
+{
+    static const int MAX_SCANNED = KRF_MAX_SCANNED_FLOATS;
+    static bool Scan(LineScan& scan, float* pfValue) { return scan.Float(pfValue); }
+    static float Word(WordScan& words, float fDefault) { return words.NextFloat(fDefault); }
+    static bool Binary(KRFParser& parser, float* pfValues, int iNum) { return parser.ReadFloats(pfValues, iNum); }
+};
+
+// Items of [id] and iValuesPerItem numbers each; ids and numbers that a line
+// does not supply take the given defaults.
+template <class T>
+bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNumItems, int* piIDs, int iDefaultID,
+                     T defaultValue)
+{
+    using Numbers = ItemNumbers<T>;
+    const size_t uiStride = static_cast<size_t>(iValuesPerItem);
+    if (!parser.IsAsciiFile())
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if (piIDs && !parser.ReadOneInt(piIDs + i))
+                return false;
+            if (!Numbers::Binary(parser, pValues ? pValues + i * uiStride : nullptr, iValuesPerItem))
+                return false;
+        }
+        return true;
+    }
+    const KRString& sLine = parser.GetCurrentLine();
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        if (!parser.ReadNextLine())
+            return false;
+        T* pItem = pValues ? pValues + i * uiStride : nullptr;
+        if (iValuesPerItem <= Numbers::MAX_SCANNED)
+        {
+            LineScan scan(~sLine);
+            if (piIDs && !scan.Int(piIDs + i))
+                piIDs[i] = iDefaultID;
+            for (int j = 0; j < iValuesPerItem; ++j)
+            {
+                if (!Numbers::Scan(scan, pItem + j))
+                    pItem[j] = defaultValue;
+            }
+        }
+        else
+        {
+            WordScan words(~sLine, sLine.Length());
+            if (piIDs)
+                piIDs[i] = words.NextInt(iDefaultID);
+            for (int j = 0; j < iValuesPerItem; ++j)
+                pItem[j] = Numbers::Word(words, defaultValue);
+        }
+    }
+    return true;
+}
+
+// A vector scanned as three floats; missing components read as 0.
+void ScanVector(LineScan& scan, KRVector* pVec)
+{
+    float afValues[3] = {0.0f, 0.0f, 0.0f};
+    for (float& fValue : afValues)
+    {
+        if (!scan.Float(&fValue))
+            fValue = 0.0f;
+    }
+    pVec->Set(afValues[0], afValues[1], afValues[2]);
+}
+
+void ScanID(LineScan& scan, int* piIDs, int i)
+{
+    if (piIDs && !scan.Int(piIDs + i))
+        piIDs[i] = 0;
+}
+
+} // namespace
+
+bool KRFBlock::ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs)
+{
+    ZVL_ASSERT_RETURN(paiValues, false);
+    if (!m_bParsed)
+        return Error(KRString(MSG_NOT_PARSED), ZVL_CODE_LOCATION);
+    if (iNumItems <= 0 || iValuesPerItem <= 0)
+        return Error(KRString(MSG_NO_VALUES), ZVL_CODE_LOCATION);
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    ZVL_ASSERT_RETURN(!paiIDs || paiIDs->GetNumItems() >= iNumItems, false);
+
+    // The array is sized from the counts, so the counts must fit the data.
+    const long long iTotal = static_cast<long long>(iValuesPerItem) * iNumItems;
+    const long long iBytesPerItem = 4LL * (iValuesPerItem + (paiIDs ? 1 : 0));
+    if (iTotal > INT_MAX)
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    if (!CheckItemCount(iNumItems, iValuesPerItem, iBytesPerItem))
+        return false;
+    if (paiValues->GetNumAllocated() < iTotal)
+        paiValues->Alloc(static_cast<int>(iTotal), -1, true);
+    else if (paiValues->GetNumItems() < iTotal)
+        paiValues->SetNumItems(static_cast<int>(iTotal));
+    if (paiValues->GetNumItems() < iTotal)
+        return false;
+    return ReadNumberItems(*m_pParser, paiValues->GetDataPtr(), iValuesPerItem, iNumItems,
+                           paiIDs ? paiIDs->GetDataPtr() : nullptr, 0, 0);
+}
+
+bool KRFBlock::ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* piIDs)
+{
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    if (iValuesPerItem < 0)
+        return Error(KRString(MSG_NO_NODES), ZVL_CODE_LOCATION);
+    ZVL_ASSERT_RETURN(piValues || iValuesPerItem == 0, false);
+    return ReadNumberItems(*m_pParser, piValues, iValuesPerItem, iNumItems, piIDs, 0, 0);
+}
+
+bool KRFBlock::ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs)
+{
+    ZVL_ASSERT_RETURN(pafValues, false);
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    if (iValuesPerItem <= 0)
+        return Error(KRString(MSG_NO_NODES), ZVL_CODE_LOCATION);
+    ZVL_ASSERT_RETURN(static_cast<long long>(iValuesPerItem) * iNumItems <= pafValues->GetNumItems(), false);
+    ZVL_ASSERT_RETURN(!paiIDs || paiIDs->GetNumItems() >= iNumItems, false);
+    // An item whose line supplies no number is undefined, id -1.
+    return ReadNumberItems(*m_pParser, pafValues->GetDataPtr(), iValuesPerItem, iNumItems,
+                           paiIDs ? paiIDs->GetDataPtr() : nullptr, -1, FLT_MAX);
+}
+
+bool KRFBlock::ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs)
+{
+    ZVL_ASSERT_RETURN(pfValues, false);
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    if (iValuesPerItem <= 0)
+        return Error(KRString(MSG_NO_NODES), ZVL_CODE_LOCATION);
+    return ReadNumberItems(*m_pParser, pfValues, iValuesPerItem, iNumItems, piIDs, 0, 0.0f);
+}
+
+bool KRFBlock::ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs)
+{
+    ZVL_ASSERT_RETURN(paVectors, false);
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    ZVL_ASSERT_RETURN(paVectors->GetNumItems() >= iNumItems, false);
+    ZVL_ASSERT_RETURN(!paiIDs || paiIDs->GetNumItems() >= iNumItems, false);
+    return Read3DData(paiIDs ? paiIDs->GetDataPtr() : nullptr, paVectors->GetDataPtr(), nullptr, iNumItems);
+}
+
+bool KRFBlock::Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(pData, false);
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    return ReadVectorItems(piMap, pData, pData2, nullptr, iNumItems);
+}
+
+bool KRFBlock::Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(pVec, false);
+    ZVL_ASSERT_RETURN(pfData, false);
+    if (!CheckParsedAndCount(iNumItems, MSG_NO_NODES))
+        return false;
+    return ReadVectorItems(piMap, pVec, nullptr, pfData, iNumItems);
+}
+
+bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems)
+{
+    KRFParser& parser = *m_pParser;
+    if (!parser.IsAsciiFile())
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if ((piMap && !parser.ReadOneInt(piMap + i)) || !parser.ReadOneVector(pVec + i) ||
+                (pVec2 && !parser.ReadOneVector(pVec2 + i)) || (pfData && !parser.ReadOneFloat(pfData + i)))
+                return false;
+        }
+        return true;
+    }
+    const KRString& sLine = parser.GetCurrentLine();
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        if (!parser.ReadNextLine())
+            return false;
+        LineScan scan(~sLine);
+        ScanID(scan, piMap, i);
+        ScanVector(scan, pVec + i);
+        if (pVec2)
+            ScanVector(scan, pVec2 + i);
+        if (pfData && !scan.Float(pfData + i))
+            pfData[i] = 0.0f;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Comma-separated lists
+
+namespace {
+
+// One word of a list: a single value, or the range first-last when it holds
+// a '-' (the text before the first '-' and the text after it up to a further
+// '-'); each part reads as KRString::AsInt with default 0.
+struct ListWord
+{
+    int iFirst;
+    int iLast;
+};
+
+ListWord ParseListWord(const wchar_t* pBegin, const wchar_t* pEnd)
+{
+    const wchar_t* pDash = pBegin;
+    while (pDash < pEnd && *pDash != L'-')
+        ++pDash;
+    if (pDash == pEnd)
+    {
+        const int iValue = WordScan::WordAsInt(pBegin, pEnd, 0);
+        return {iValue, iValue};
+    }
+    const wchar_t* pLastEnd = pDash + 1;
+    while (pLastEnd < pEnd && *pLastEnd != L'-')
+        ++pLastEnd;
+    return {WordScan::WordAsInt(pBegin, pDash, 0), WordScan::WordAsInt(pDash + 1, pLastEnd, 0)};
+}
+
+long long ListWordCount(const ListWord& word)
+{
+    return word.iLast < word.iFirst ? 0 : static_cast<long long>(word.iLast) - word.iFirst + 1;
+}
+
+} // namespace
+
+bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany)
+{
+    *pbTooMany = false;
+    KRFParser& parser = *m_pParser;
+    if (!parser.ReadNextLine())
+        return false;
+    const KRString& sLine = parser.GetCurrentLine();
+    for (;;)
+    {
+        if (sLine.IsEmpty() || sLine[0] == L'*' || sLine[0] == L'%')
+        {
+            parser.SetPendingLine();
+            return true;
+        }
+        WordScan words(~sLine, sLine.Length());
+        const int iNumWords = sLine.GetNumWords();
+        for (int w = 0; w < iNumWords; ++w)
+        {
+            const wchar_t* pBegin = nullptr;
+            const wchar_t* pEnd = nullptr;
+            words.Next(pBegin, pEnd);
+            const ListWord word = ParseListWord(pBegin, pEnd);
+            // A range expands a few characters into many values; it may not
+            // take the list beyond what the caller can hold.
+            if (paiValues->GetNumItems() + ListWordCount(word) > iMaxValues)
+            {
+                *pbTooMany = true;
+                return false;
+            }
+            for (long long v = word.iFirst; v <= word.iLast; ++v)
+                paiValues->AddGrow(static_cast<int>(v));
+        }
+        if (!parser.ReadNextLine())
+            return false;
+    }
+}
+
+bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
+{
+    ZVL_ASSERT_RETURN(paiValues, false);
+    ZVL_ASSERT_RETURN(m_pParser && m_pParser->IsAsciiFile(), false);
+    bool bTooMany = false;
+    if (ReadCommaList(paiValues, INT_MAX, &bTooMany))
+        return true;
+    if (bTooMany)
+        Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFBlock::ReadCommaSeparatedData(int* piValues, int iNumValues)
+{
+    ZVL_ASSERT_RETURN(piValues || iNumValues <= 0, false);
+    ZVL_ASSERT_RETURN(m_pParser && m_pParser->IsAsciiFile(), false);
+    KRIntArray aiValues;
+    bool bTooMany = false;
+    // One value more than wanted is enough to know that the list is wrong.
+    const bool bRead = ReadCommaList(&aiValues, static_cast<long long>(iNumValues) + 1, &bTooMany);
+    if (!bRead && !bTooMany)
+        return false;
+    if (bTooMany || aiValues.GetNumItems() != iNumValues)
+        return Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."), ZVL_CODE_LOCATION);
+    if (iNumValues > 0)
+        std::memcpy(piValues, aiValues.GetDataPtr(), sizeof(int) * static_cast<size_t>(iNumValues));
+    return true;
+}
+
+int KRFBlock::GetNumCommaSeparatedValues(KRString& sLine)
+{
+    WordScan words(~sLine, sLine.Length());
+    const int iNumWords = sLine.GetNumWords();
+    long long iCount = 0;
+    for (int w = 0; w < iNumWords && iCount < INT_MAX; ++w)
+    {
+        const wchar_t* pBegin = nullptr;
+        const wchar_t* pEnd = nullptr;
+        words.Next(pBegin, pEnd);
+        iCount += ListWordCount(ParseListWord(pBegin, pEnd));
+    }
+    return iCount < INT_MAX ? static_cast<int>(iCount) : INT_MAX;
+}
+
+bool KRFBlock::WriteCommaSeparatedData(const KRIntArray& aiValues)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    const int iNumValues = aiValues.GetNumItems();
+    std::wstring sPending;
+    wchar_t szValue[16];
+    for (int i = 0; i < iNumValues; ++i)
+    {
+        // Nine values on the first line, ten on every further one.
+        if (i % 10 == 9)
+        {
+            if (!m_pParser->WriteLine(KRString(sPending.c_str())))
+                return false;
+            sPending.clear();
+        }
+        std::swprintf(szValue, sizeof szValue / sizeof szValue[0], L"%d", aiValues.Get(i));
+        sPending += szValue;
+        if (i + 1 < iNumValues)
+            sPending += L", ";
+    }
+    if (!KRString(sPending.c_str()).IsBlank())
+        return m_pParser->WriteLine(KRString(sPending.c_str()));
+    return true;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// KRFBlock: the base of every block of a native (KRF) file. A block is read in
+// two passes: ParseBlock records where it starts and what its header says
+// (counts, options, the data size) while the parser scans the file, and
+// ReadBlock loads its contents on demand later; FreeBlock drops them again.
+// The base holds what every block has and gives the derived blocks their
+// common tools: the readers that load numbers item by item from ASCII lines
+// or binary data sections, comma-separated integer lists with ranges, header
+// and end handling, header records, and error reports in the block's words.
+//
+// A block holds a plain pointer to its parser and must not outlive it.
+
+#include "KROKRFCommon.h"
+#include "KROString.h"
+
+#include "zvlRef.h"
+
+class KRFParser;
+class KRFloatArray;
+class KRIntArray;
+class KRVector;
+class KRVectorArray;
+
+namespace zvl {
+class CodeLocation;
+class Logger;
+} // namespace zvl
+
+class KRFBlock
+{
+public:
+    KRFBlock(KRFParser* pParser, int iBlockID);
+    virtual ~KRFBlock();
+
+    KRFBlock(const KRFBlock&) = delete;
+    KRFBlock& operator=(const KRFBlock&) = delete;
+
+    // "%ls - ID: %d" of keyword and id; derived blocks append lines.
+    virtual KRString GetBlockInfo();
+    virtual bool VerifyBlock();
+    virtual bool ParseBlock() = 0;
+    virtual bool ReadBlock() = 0;
+    virtual bool WriteBlock() = 0;
+    virtual int GetSize() = 0;
+    virtual void FreeBlock() = 0;
+
+    int GetID() const { return m_iBlockID; }
+    void SetID(int iBlockID) { m_iBlockID = iBlockID; }
+    KRFBlockType GetType() const { return m_blockType; }
+    KRString GetToken() const;
+    KRFParser* GetParser() { return m_pParser; }
+    const KRFParser* GetParser() const { return m_pParser; }
+    void SetParser(KRFParser* pParser) { m_pParser = pParser; }
+    bool IsParsed() const { return m_bParsed; }
+    bool IsRead() const { return m_bRead; }
+    int GetDataSize() const { return m_iDataSize; }
+
+    // Intrusive reference count; the last Release deletes the block.
+    int AddRef();
+    int Release();
+    int GetRefCount() const { return m_iRefCount; }
+
+    bool SetBlockStart();
+    bool GotoBlockStart();
+    // Parses this block from another block's start (the same parser's).
+    bool Clone(const KRFBlock* pSource);
+
+    // Logs "%1\nBlock Type: %2. ID: %3" at error level; always false.
+    bool Error(KRString sMessage, const zvl::CodeLocation& location);
+
+protected:
+    // Headers and ends.
+    bool SkipHeader();
+    bool SkipDataSection(int iDataSize);
+    bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
+    // The first pass over a block's extent without looking at its contents:
+    // in an ASCII file every line up to the next keyword line (handed back)
+    // or the end of the file, counting the lines that are no option lines;
+    // in a binary file the header record by its own size (tested against the
+    // minimum when one above 0 is given) and the data section behind it.
+    bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
+    bool WriteHeader();
+    bool WriteEOB();
+
+    // Reads a header record by the reading rule: its own size (tested
+    // against the kind's minimum), the fields that lie wholly inside it
+    // (absent optional fields take their values of absence), then skips to
+    // its end.
+    bool ReadRecord(void* pRecord, const KRFRecordLayout& layout);
+    template <class Record>
+    bool ReadRecord(Record* pRecord)
+    {
+        return ReadRecord(pRecord, Record::Layout());
+    }
+
+    // Checks a count read from the file before anything is sized by it:
+    // in a binary file the data still to be read must hold iNumItems items of
+    // iBytesPerItem bytes; in an ASCII file, where every item is a line,
+    // iNumItems items of iValuesPerItem values cannot need more lines and
+    // values than bytes remain.
+    bool CheckItemCount(long long iNumItems, long long iValuesPerItem, long long iBytesPerItem);
+
+    // Option line helpers: the text between the first two double quotes, and
+    // the number after the first '#'.
+    KRString GetString(KRString& sLine);
+    int GetID(KRString& sLine);
+
+    // Item readers (see the source for the line formats).
+    bool ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
+    bool ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* piIDs);
+    bool ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
+    bool ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs);
+    bool ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs);
+    bool Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNumItems);
+    bool Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems);
+
+    // Comma-separated integer lists with ranges ("1, 3-5, 9").
+    bool ReadCommaSeparatedData(KRIntArray* paiValues);
+    bool ReadCommaSeparatedData(int* piValues, int iNumValues);
+    int GetNumCommaSeparatedValues(KRString& sLine);
+    bool WriteCommaSeparatedData(const KRIntArray& aiValues);
+
+    int m_iBlockID;
+    bool m_bParsed;
+    bool m_bRead;
+    KRFBlockType m_blockType;
+    KRFParser* m_pParser;
+    long long m_blockStartPos;
+    int m_iDataSize;
+    int m_iRefCount;
+    zvl::ref<zvl::Logger> m_logger;
+
+private:
+    bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
+    bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
+    bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
+};

@@ -1,0 +1,593 @@
+// The reading side of KRFParser: recognition of KRF files, the two file
+// headers, line reading and the block scan.
+//
+// Lines are the hot path of ASCII files (one line per node, element or
+// result value), so a line is read into one reused 8-bit buffer and widened
+// into the reused buffer of the current line: plain ASCII byte by byte, any
+// other text through the C library's multibyte conversion. Nothing is
+// allocated per line.
+
+#include "KROKRFParser.h"
+
+#include "KROFile.h"
+#include "KROKRFBlockDB.h"
+#include "KROZvlConvertApi.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlFile.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Longest physical line taken in one piece; longer lines arrive in pieces.
+const int KRF_LINE_BUFFER_SIZE = 8192;
+// Longest first line that recognition looks at.
+const int KRF_RECOGNITION_LINE_SIZE = 1023;
+
+bool IsBlankOrComment(const wchar_t* pszLine, int iLength)
+{
+    if (iLength > 0 && (pszLine[0] == L'#' || pszLine[0] == L'!' || pszLine[0] == L';'))
+        return true;
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = pszLine[i];
+        if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
+            return false;
+    }
+    return true;
+}
+
+// The line without its terminator, for messages.
+KRString WithoutLineEnd(const KRString& sLine)
+{
+    int iLength = sLine.Length();
+    while (iLength > 0 && (sLine[iLength - 1] == L'\n' || sLine[iLength - 1] == L'\r'))
+        --iLength;
+    return sLine.Left(iLength);
+}
+
+zvl::String ToZvl(const KRString& s)
+{
+    return KRZvlConvertApi::toString(s);
+}
+
+} // namespace
+
+KRFParser::KRFParser(KRString sInputFile)
+    : m_pInFile(nullptr),
+      m_pOutFile(nullptr),
+      m_bBinary(false),
+      m_bSwapBytes(false),
+      m_iReadCount(0),
+      m_pBlockDB(new KRFBlockDB),
+      m_iLineNumber(0),
+      m_bPendingLine(false),
+      m_bFileParsed(false),
+      m_iFileVersion(0),
+      m_bFastParsing(true),
+      m_bInDataBlock(false),
+      m_iDataBlockPos(0),
+      m_iUncompressedSize(-1),
+      m_tsReadingDataBlock(zvl::TS_UNDEFINED),
+      m_bCompressed(false),
+      m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
+      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE])
+{
+    Reset();
+    m_sInputFile = sInputFile;
+}
+
+KRFParser::~KRFParser()
+{
+    Reset();
+    delete m_pBlockDB;
+    delete[] m_pszLineBuffer;
+}
+
+void KRFParser::Reset()
+{
+    m_pBlockDB->Reset();
+    CloseFile(m_pInFile);
+    CloseFile(m_pOutFile);
+    m_sInputFile = L"";
+    m_bFileParsed = false;
+    m_bPendingLine = false;
+    m_bFastParsing = true;
+    m_iLineNumber = 0;
+    m_bCompressed = false;
+    m_bBinary = false;
+    m_bSwapBytes = false;
+    m_iReadCount = 0;
+    m_bInDataBlock = false;
+    m_iDataBlockPos = 0;
+    m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+    m_aubDataBlock.Free();
+}
+
+void KRFParser::CloseFile(FILE*& pFile)
+{
+    if (pFile)
+        std::fclose(pFile);
+    pFile = nullptr;
+}
+
+void KRFParser::SetInputFile(KRString sInputFile)
+{
+    m_sInputFile = sInputFile;
+}
+
+KRString KRFParser::GetInputFileName() const
+{
+    return m_sInputFile;
+}
+
+bool KRFParser::IsBriskFile() const
+{
+    return false;
+}
+
+void KRFParser::LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const
+{
+    if (m_logger && m_logger->isErrorEnabled())
+        m_logger->error(sMessage, location);
+}
+
+void KRFParser::LogWarning(const zvl::String& sMessage, const zvl::CodeLocation& location) const
+{
+    if (m_logger && m_logger->isWarningEnabled())
+        m_logger->warning(sMessage, location);
+}
+
+bool KRFParser::OpenInputFile()
+{
+    if (m_sInputFile.IsEmpty())
+    {
+        LogError(zvl::String("KRF Parser: No file specified."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    CloseFile(m_pInFile);
+    m_pInFile = zvl::File::shared_fopen(ToZvl(m_sInputFile), zvl::String("rb"), zvl::File::SHARED_ACCESS_DENY_WRITE);
+    m_iLineNumber = 0;
+    m_bPendingLine = false;
+    if (!m_pInFile)
+    {
+        LogError(zvl::String("Error opening KRF file: '%1'").arg(ToZvl(m_sInputFile)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::GetCurrentFilePos(long long* piPos) const
+{
+    ZVL_ASSERT_RETURN(piPos, false);
+    return m_pInFile && KRGetFilePos(m_pInFile, piPos);
+}
+
+int KRFParser::GotoFilePos(long long iPos)
+{
+    if (!m_bBinary)
+        m_bPendingLine = false;
+    if (!m_pInFile || iPos < 0)
+        return -1;
+    return KRSetFilePos(m_pInFile, iPos) ? 0 : -1;
+}
+
+bool KRFParser::IsAtEndOfFile() const
+{
+    return !m_pInFile || std::feof(m_pInFile) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Recognition and headers
+
+bool KRFParser::IsKRFFile(KRString sFileName, bool* pbBriskFile)
+{
+    FILE* pFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    if (!pFile)
+        return false;
+    if (pbBriskFile)
+        *pbBriskFile = false;
+
+    bool bKRF = false;
+    if (CheckBinary(pFile))
+    {
+        // Only the three magic words decide, so a header-only file of 16
+        // bytes is recognised as well.
+        int32_t aiWords[6] = {};
+        const size_t uiNumWords = std::fread(aiWords, 4, 6, pFile);
+        if (uiNumWords >= 3)
+        {
+            if (aiWords[0] != KRF_BINARY_MAGIC_1)
+                KRByteSwap(reinterpret_cast<unsigned char*>(aiWords), 4, static_cast<unsigned int>(uiNumWords));
+            bKRF = aiWords[0] == KRF_BINARY_MAGIC_1 && aiWords[1] == KRF_BINARY_MAGIC_2 &&
+                   aiWords[2] == KRF_BINARY_MAGIC_3;
+        }
+    }
+    else
+    {
+        char szLine[KRF_RECOGNITION_LINE_SIZE];
+        if (std::fgets(szLine, KRF_RECOGNITION_LINE_SIZE, pFile))
+            bKRF = std::strstr(szLine, "*KRF-") != nullptr;
+    }
+    std::fclose(pFile);
+    return bKRF;
+}
+
+bool KRFParser::CheckBinary(FILE* pFile) const
+{
+    ZVL_ASSERT_RETURN(pFile, false);
+    unsigned char aubBytes[1024];
+    std::rewind(pFile);
+    const size_t uiNumRead = std::fread(aubBytes, 1, sizeof aubBytes, pFile);
+    std::rewind(pFile);
+    // A byte-order mark of two-byte text.
+    if (uiNumRead > 4 && aubBytes[0] == 0xFF && aubBytes[1] == 0xFE)
+        return false;
+    for (size_t i = 0; i < uiNumRead; ++i)
+    {
+        const unsigned char c = aubBytes[i];
+        if ((c < 32 && c != 9 && c != 10 && c != 13) || c == 255)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The version of an ASCII header: the text up to the next '-' as a number
+// followed by nothing but white space, truncated toward zero; 0 when it is
+// no such number.
+int ASCIIHeaderVersion(const KRString& sVersionText)
+{
+    const double dVersion = sVersionText.AsDouble(0.0);
+    if (std::isnan(dVersion))
+        return 0;
+    if (dVersion >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (dVersion <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(dVersion);
+}
+
+} // namespace
+
+bool KRFParser::CheckFileHeader()
+{
+    ZVL_ASSERT_RETURN(m_pInFile, false);
+    m_bBinary = CheckBinary(m_pInFile);
+    if (!m_bBinary)
+    {
+        if (!ReadNextLine())
+        {
+            LogError(zvl::String("Error reading KRF ASCII header"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        const int iDash = m_sLine.Find(L'-');
+        if (iDash < 0 || m_sLine.Left(iDash) != KRString(L"*KRF"))
+        {
+            LogError(zvl::String("Illegal KRF ASCII header"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        const int iNextDash = m_sLine.Find(L'-', iDash + 1);
+        const int iEnd = iNextDash < 0 ? m_sLine.Length() : iNextDash;
+        m_iFileVersion = ASCIIHeaderVersion(m_sLine.Mid(iDash + 1, iEnd - iDash - 1));
+    }
+    else
+    {
+        m_bSwapBytes = KRCheckSwap(m_pInFile, KRF_BINARY_MAGIC_1, KRF_BINARY_MAGIC_1);
+        int aiMagic[3] = {};
+        for (int& iWord : aiMagic)
+        {
+            if (!ReadOneInt(&iWord))
+                return false;
+        }
+        if (aiMagic[0] != KRF_BINARY_MAGIC_1 || aiMagic[1] != KRF_BINARY_MAGIC_2 || aiMagic[2] != KRF_BINARY_MAGIC_3)
+            return false;
+        if (!ReadOneInt(&m_iFileVersion) || !ReadFileInfo())
+            return false;
+    }
+    if (m_iFileVersion >= 3)
+    {
+        LogError(zvl::String("Wrong KRF file version"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::ReadFileInfo()
+{
+    if (m_iFileVersion < 2)
+        return true;
+    int iInfoSize = 0;
+    int iCompressed = 0;
+    if (!ReadOneInt(&iInfoSize) || !ReadOneInt(&iCompressed))
+        return false;
+    m_bCompressed = iCompressed != 0;
+    return SkipForward(static_cast<long long>(iInfoSize) - 4);
+}
+
+// Words of a file header read without a check, then, when the file has an
+// info record, its size word and the record.
+bool KRFParser::SkipWordsAndInfo(int iNumWords)
+{
+    int iWord = 0;
+    for (int i = 0; i < iNumWords; ++i)
+    {
+        if (!ReadOneInt(&iWord))
+            return false;
+    }
+    if (m_iFileVersion < 2)
+        return true;
+    int iInfoSize = 0;
+    return ReadOneInt(&iInfoSize) && SkipForward(iInfoSize);
+}
+
+bool KRFParser::SkipHeader()
+{
+    if (GotoFilePos(0) != 0)
+        return false;
+    m_iLineNumber = 0;
+    if (!m_bBinary)
+        return ReadNextLine();
+    // The three magic words and the version.
+    return SkipWordsAndInfo(4);
+}
+
+bool KRFParser::SkipMidFileHeader(int iFirstWord)
+{
+    if (iFirstWord != KRF_BINARY_MAGIC_1)
+        return false;
+    // The other two magic words and the appended file's version; whether an
+    // info record follows goes by the first file's version.
+    return SkipWordsAndInfo(3);
+}
+
+bool KRFParser::IsEndOfBlock(int iValue) const
+{
+    return iValue == KRF_END_OF_BLOCK;
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
+{
+    *pbEndOfFile = false;
+    if (!m_pInFile)
+        return false;
+    if (!std::fgets(m_pszLineBuffer, KRF_LINE_BUFFER_SIZE, m_pInFile))
+    {
+        *pbEndOfFile = std::feof(m_pInFile) != 0 && std::ferror(m_pInFile) == 0;
+        return false;
+    }
+    if (m_iLineNumber < INT_MAX)
+        ++m_iLineNumber;
+
+    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE)
+        m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
+    wchar_t* pszWide = m_sLine.GetBuffer();
+    const unsigned char* pubText = reinterpret_cast<const unsigned char*>(m_pszLineBuffer);
+    int i = 0;
+    for (; pubText[i] != 0 && pubText[i] < 0x80; ++i)
+        pszWide[i] = static_cast<wchar_t>(pubText[i]);
+    if (pubText[i] == 0)
+    {
+        pszWide[i] = L'\0';
+    }
+    else if (std::mbstowcs(pszWide, m_pszLineBuffer, KRF_LINE_BUFFER_SIZE) == static_cast<size_t>(-1))
+    {
+        // Text that does not convert counts as a blank line.
+        pszWide[0] = L'\0';
+    }
+    pszWide[KRF_LINE_BUFFER_SIZE - 1] = L'\0';
+    m_sLine.UpdateStringLength();
+    return true;
+}
+
+bool KRFParser::ReadNextLine()
+{
+    if (m_bPendingLine)
+    {
+        m_bPendingLine = false;
+        if (m_sLine.IsNull())
+            m_sLine = L"";
+        return true;
+    }
+    for (;;)
+    {
+        bool bEndOfFile = false;
+        if (!ReadPhysicalLine(&bEndOfFile))
+        {
+            m_sLine = L"";
+            if (bEndOfFile)
+                return true;
+            LogError(zvl::String("Error reading line from ASCII KRF"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        if (!IsBlankOrComment(~m_sLine, m_sLine.Length()))
+            return true;
+    }
+}
+
+bool KRFParser::ReadLine(KRString* psString)
+{
+    ZVL_ASSERT_RETURN(psString, false);
+    const bool bRead = ReadNextLine();
+    *psString = m_sLine;
+    return bRead;
+}
+
+// ---------------------------------------------------------------------------
+// The block scan
+
+bool KRFParser::FindNextBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF)
+{
+    ZVL_ASSERT_RETURN(pBlockType && piBlockID && pbEOF, false);
+    *pBlockType = KRF_UNKNOWN;
+    *piBlockID = -1;
+    return m_bBinary ? FindNextBinaryBlock(pBlockType, piBlockID, pbEOF)
+                     : FindNextASCIIBlock(pBlockType, piBlockID, pbEOF);
+}
+
+bool KRFParser::FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF)
+{
+    while (*pBlockType == KRF_UNKNOWN)
+    {
+        int iWord = 0;
+        bool bEOF = false;
+        if (!ReadOneInt(&iWord, &bEOF))
+            return false;
+        // The end marker of the previous block.
+        if (!bEOF && IsEndOfBlock(iWord) && !ReadOneInt(&iWord, &bEOF))
+            return false;
+        if (bEOF)
+        {
+            *pbEOF = true;
+            return true;
+        }
+        if (iWord == 0)
+            return false;
+        if (SkipMidFileHeader(iWord))
+        {
+            if (!ReadOneInt(&iWord, &bEOF))
+                return false;
+            if (bEOF)
+            {
+                *pbEOF = true;
+                return true;
+            }
+        }
+
+        *pBlockType = KRFBinaryBlockTypeToKRFBlockType(iWord);
+        if (*pBlockType == KRF_ILLEGAL_BLOCK_TYPE)
+        {
+            LogError(zvl::String("Illegal block type found: %1. Legal range: %2 - %3")
+                         .arg(iWord)
+                         .arg(KRF_FIRST_BINARY_BLOCK_TYPE_ID)
+                         .arg(KRF_LAST_BINARY_BLOCK_TYPE_ID),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        if (*pBlockType != KRF_UNKNOWN)
+            return ReadOneInt(piBlockID);
+
+        // A block kind of a newer writer: skip it by its own sizes, as long
+        // as its end marker stands where they say.
+        int iBlockID = 0;
+        int iHeaderSize = 0;
+        int iDataSize = 0;
+        if (!ReadOneInt(&iBlockID) || !ReadOneInt(&iHeaderSize) || !ReadOneInt(&iDataSize))
+            return false;
+        if (!SkipForward(static_cast<long long>(iHeaderSize) + iDataSize - 8))
+            return false;
+        int iMarker = 0;
+        if (!ReadOneInt(&iMarker))
+            return false;
+        if (!IsEndOfBlock(iMarker))
+        {
+            LogError(zvl::String("Unknown block.\nType: %1, ID: %2. End marker found: %3. %4")
+                         .arg(iWord)
+                         .arg(iBlockID)
+                         .arg(iMarker)
+                         .arg(ToZvl(GetFileContext())),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        LogWarning(zvl::String("An unknown block was found in the file.\nBlock Type: %1, ID: %2.").arg(iWord).arg(iBlockID),
+                   ZVL_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF)
+{
+    while (*pBlockType == KRF_UNKNOWN)
+    {
+        if (!ReadNextLine())
+            return false;
+        if (m_sLine.IsEmpty())
+        {
+            if (!IsAtEndOfFile())
+                return false;
+            *pbEOF = true;
+            return true;
+        }
+        if (m_sLine[0] != L'*')
+        {
+            LogError(zvl::String("Block Not Found. '%1'").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
+            return false;
+        }
+        // The header line of an appended file: the next line must be a
+        // keyword line.
+        if (m_sLine.StartsWith(KRString(L"*KRF-")) && !ReadNextLine())
+            return false;
+
+        if (AnalyzeASCIIBlockHeader(m_sLine, *pBlockType, *piBlockID))
+            continue;
+        if (*pBlockType == KRF_ILLEGAL_BLOCK_TYPE)
+        {
+            LogError(zvl::String("Illegal block header. %1").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
+            return false;
+        }
+
+        // A keyword this reader does not know: pass over its lines up to the
+        // next keyword line.
+        LogWarning(zvl::String("An unknown block was found in the file.\nLine: %1: '%2'")
+                       .arg(m_iLineNumber)
+                       .arg(ToZvl(WithoutLineEnd(m_sLine))),
+                   ZVL_CODE_LOCATION);
+        for (;;)
+        {
+            if (!ReadNextLine())
+                return false;
+            if (IsAtEndOfFile())
+            {
+                *pbEOF = true;
+                return true;
+            }
+            if (m_sLine[0] == L'*')
+            {
+                SetPendingLine();
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool KRFParser::AnalyzeASCIIBlockHeader(KRString sLine, KRFBlockType& blockType, int& iBlockID)
+{
+    const KRString sKeyword = sLine.GetFirstWord();
+    blockType = GetBlockType(sKeyword);
+    const bool bKnown = blockType != KRF_UNKNOWN || sKeyword == KRString(g_Blocks[KRF_UNKNOWN].szKeyword);
+    if (!bKnown)
+    {
+        iBlockID = -1;
+        blockType = sKeyword[0] == L'*' ? KRF_UNKNOWN : KRF_ILLEGAL_BLOCK_TYPE;
+        return false;
+    }
+    iBlockID = sLine.GetNextWord().AsInt(0);
+    return true;
+}
+
+KRString KRFParser::GetFileContext() const
+{
+    if (m_bBinary)
+    {
+        long long iPos = 0;
+        if (!GetCurrentFilePos(&iPos))
+            iPos = -1;
+        return KRString::MakeForm("Filepos: %lld", iPos);
+    }
+    // Appended, not formatted: a line may be longer than the formatting buffer.
+    return KRString::MakeFormWide(L"\nLine: %d\nContents: ", m_iLineNumber) + m_sLine;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+// KRFParser: reader and writer of one native (KRF) file, ASCII or binary,
+// with optionally compressed binary data sections. Blocks never touch the
+// file: they read and write lines, 32-bit words, vectors, 80-byte texts and
+// raw bytes through the parser, which takes binary values from an in-memory
+// copy of the block's data section while one is loaded.
+//
+// Everything read here comes from a file that may be damaged or forged, so
+// every size and count taken from the file is checked against the bytes that
+// are really there before it is used to allocate, skip or index.
+
+#include "KROKRFCommon.h"
+#include "KROString.h"
+#include "KROUbyteArray.h"
+
+#include "zvlRef.h"
+#include "zvlTriState.h"
+
+#include <cstdio>
+
+class KRFBlock;
+class KRFBlockDB;
+class KRProgress;
+class KRVector;
+
+namespace zvl {
+class CodeLocation;
+class Logger;
+class String;
+} // namespace zvl
+
+class KRFParser
+{
+public:
+    explicit KRFParser(KRString sInputFile);
+    virtual ~KRFParser();
+
+    KRFParser(const KRFParser&) = delete;
+    KRFParser& operator=(const KRFParser&) = delete;
+
+    // Empties the block database, closes both files and restores the reading
+    // state; the file version stays.
+    void Reset();
+
+    void SetInputFile(KRString sInputFile);
+    KRString GetInputFileName() const;
+    int GetFileVersion() const { return m_iFileVersion; }
+    bool IsAsciiFile() const { return !m_bBinary; }
+    bool IsCompressedFile() const { return m_bCompressed; }
+    virtual bool IsBriskFile() const;
+
+    // Bytes delivered by the binary read primitives since the last clear.
+    void ClearReadCount() { m_iReadCount = 0; }
+    int GetReadCount() const { return m_iReadCount; }
+
+    KRFBlockDB* GetBlockDB() { return m_pBlockDB; }
+    const KRFBlockDB* GetBlockDB() const { return m_pBlockDB; }
+
+    // Opens the input file for reading (binary mode, so positions are byte
+    // offsets in both encodings) and starts the line count.
+    bool OpenInputFile();
+    bool GetCurrentFilePos(long long* piPos) const;
+    // 0 on success (the C library's convention); drops a handed-back line.
+    int GotoFilePos(long long iPos);
+
+    // The parse passes and block lookups (KROKRFParserPasses.cpp). ParseFile
+    // opens the input file and files one block object per block found; the
+    // blocks then load their contents on demand and the file stays open until
+    // Reset. Types passed to the per-type lookups are 0 to 36.
+    bool ParseFile(KRProgress* pProgress);
+    bool ParseBlocks(KRProgress* pProgress);
+    bool CheckBlockIDs();
+    bool VerifyFile(KRProgress* pProgress);
+    bool ReadBlocks();
+    KRFBlock* CreateBlock(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlock(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlockByIndex(KRFBlockType blockType, int iIndex);
+    int GetBlockIndex(KRFBlockType blockType, int iBlockID);
+    KRFBlock* GetBlock(int iIndex);
+    int GetNumBlocks(KRFBlockType blockType);
+    int GetNumBlocks();
+    int GetUnusedBlockID(KRFBlockType blockType) const;
+    bool AddBlock(KRFBlock* pBlock);
+    bool IsFileParsed() const { return m_bFileParsed; }
+    void SetFastParsing(bool bFastParsing) { m_bFastParsing = bFastParsing; }
+    bool FastParsing() const { return m_bFastParsing; }
+    // Whether words read from the input are swapped to this machine's order.
+    bool SwapsBytes() const { return m_bSwapBytes; }
+
+    // Recognition and headers.
+    virtual bool IsKRFFile(KRString sFileName, bool* pbBriskFile);
+    bool CheckBinary(FILE* pFile) const;
+    virtual bool CheckFileHeader();
+    bool ReadFileInfo();
+    virtual bool SkipHeader();
+    virtual bool SkipMidFileHeader(int iFirstWord);
+    virtual bool IsEndOfBlock(int iValue) const;
+
+    // Lines. ReadLine gives the next line that is neither blank nor a comment,
+    // with its line terminator; an empty line with true means the end of the
+    // file. ReadNextLine does the same without copying: the line is then
+    // GetCurrentLine().
+    bool ReadLine(KRString* psString);
+    bool ReadNextLine();
+    const KRString& GetCurrentLine() const { return m_sLine; }
+    int GetLineNumber() const { return m_iLineNumber; }
+    void SetPendingLine() { m_bPendingLine = true; }
+    void UnSetPendingLine() { m_bPendingLine = false; }
+    bool IsAtEndOfFile() const;
+
+    // The block scan: the next block's type and id, the file positioned at
+    // its first line (ASCII) or its header record (binary). At the end of the
+    // file true with *pbEOF set; the caller sets *pbEOF false first.
+    bool FindNextBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    bool AnalyzeASCIIBlockHeader(KRString sLine, KRFBlockType& blockType, int& iBlockID);
+    KRString GetFileContext() const;
+
+    // Binary read primitives: from the loaded data section while one is being
+    // read, else from the file; words and floats swapped to this machine's
+    // byte order. With pEOF given, the end of the file before the value is
+    // reported there (true, value untouched) instead of as an error.
+    bool ReadOneInt(int* piValue, bool* pEOF = nullptr);
+    bool ReadOneFloat(float* pfValue, bool* pEOF = nullptr);
+    bool ReadOneVector(KRVector* pVec);
+    bool ReadC80(char* pszText);
+    bool ReadC80AsString(KRString* psText, bool* pEOF = nullptr);
+    bool ReadBytes(unsigned char* pubData, int iNumBytes);
+    // Several words or floats in one step; the read count grows by 4 each.
+    bool ReadInts(int* piValues, int iNumValues);
+    bool ReadFloats(float* pfValues, int iNumValues);
+    bool SeekForward(int iNumBytes);
+    // The same for sums of sizes read from a file (nothing for 0 or less).
+    bool SkipForward(long long iNumBytes);
+
+    // Data sections.
+    bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
+    void FinishReadDataBlock();
+    int GetDataBlockSize() const { return m_aubDataBlock.GetNumItems(); }
+    bool InDataBlock() const { return m_bInDataBlock; }
+    void StartWriteDataBlock(int iDataSize);
+    bool FinishWriteDataBlock(int* piWrittenDataSize);
+    bool WriteDataBlock();
+    // Bytes that the binary readers can still deliver: the rest of the
+    // loaded section, else the rest of the input file (for an ASCII file
+    // including a handed-back line). Counts read from a file are checked
+    // against it before anything is allocated for them.
+    long long GetRemainingInputSize() const;
+
+    // Writing.
+    void SetOutputFile(KRString sOutputFile);
+    bool CreateOutputFile(bool bBinary, bool bCompressed);
+    virtual bool WriteFileHeader();
+    bool WriteFileInfo();
+    bool AppendFile(KRString sFileName);
+    bool CloseOutputFile();
+    bool Write(int iValue);
+    bool Write(float fValue);
+    bool Write(double dValue);
+    bool Write(const KRVector& vec);
+    bool WriteC80(KRString sText);
+    bool Write(const unsigned char* pubData, int iNumBytes);
+    virtual bool WriteEOB();
+    bool WriteLine(const KRString& sLine);
+    bool Write(const KRString& sText);
+    bool WriteLineForm(const wchar_t* pszFormat, ...);
+    bool WriteForm(const wchar_t* pszFormat, ...);
+
+protected:
+    void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    void LogWarning(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+
+private:
+    bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
+    // Whether the active section holds iNumBytes more bytes; logs the error
+    // when not.
+    bool SectionHolds(long long iNumBytes, const char* pszError) const;
+    bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
+    bool ReadWords(void* pValues, int iNumValues, const char* pszError);
+    bool SkipWordsAndInfo(int iNumWords);
+    bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
+    bool ReadPhysicalLine(bool* pbEndOfFile);
+    bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    bool LoadDataSection(int iDataSize, int* piPayloadSize);
+    void AddToReadCount(int iNumBytes);
+    void CloseFile(FILE*& pFile);
+
+    KRString m_sInputFile;
+    KRString m_sOutputFile;
+    FILE* m_pInFile;
+    FILE* m_pOutFile;
+    bool m_bBinary;
+    bool m_bSwapBytes;
+    int m_iReadCount;
+    KRFBlockDB* m_pBlockDB;
+    KRString m_sLine;
+    int m_iLineNumber;
+    bool m_bPendingLine;
+    bool m_bFileParsed;
+    int m_iFileVersion;
+    bool m_bFastParsing;
+    KRUbyteArray m_aubDataBlock;
+    bool m_bInDataBlock;
+    int m_iDataBlockPos;
+    int m_iUncompressedSize;
+    zvl::TriState m_tsReadingDataBlock;
+    bool m_bCompressed;
+    zvl::ref<zvl::Logger> m_logger;
+
+    // The 8-bit text of the line being read, reused for every line.
+    char* m_pszLineBuffer;
+};

@@ -1,0 +1,642 @@
+// The binary side of KRFParser: read primitives, in-memory data sections and
+// the writer.
+//
+// A block's data section is loaded with one file read (decompressed when the
+// file is compressed) and its values are then read from memory; on the
+// writing side a section is collected in memory and compressed before it is
+// written. Sizes come from the file, so a section is loaded only when the
+// file really holds that many bytes, a compressed section's output grows with
+// the data the stream really produces (KRDecompress), and no read or write
+// goes past the end of a section.
+
+#include "KROKRFParser.h"
+
+#include "KROCompress.h"
+#include "KROFile.h"
+#include "KROVector.h"
+#include "KROZvlConvertApi.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlFile.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Payloads up to this size are stored as they are in compressed files.
+const int KRF_MAX_STORED_PAYLOAD = 4096;
+
+const char* const MSG_READ_INT = "Error reading one int from KRF file";
+const char* const MSG_READ_FLOAT = "Error reading one float value";
+const char* const MSG_READ_VECTOR = "Error reading one vector from file";
+const char* const MSG_READ_C80 = "Error reading C80 string from file";
+const char* const MSG_READ_BYTES = "Error reading bytes from file";
+const char* const MSG_WRITE_INT = "Error writing one int to file";
+const char* const MSG_WRITE_FLOAT = "Error writing one float to file";
+const char* const MSG_WRITE_C80 = "Error writing C80 string to file";
+const char* const MSG_WRITE_BYTES = "Error writing byte data to file";
+
+zvl::String ToZvl(const KRString& s)
+{
+    return KRZvlConvertApi::toString(s);
+}
+
+} // namespace
+
+void KRFParser::AddToReadCount(int iNumBytes)
+{
+    // Saturates: a large section read value by value must not overflow it.
+    m_iReadCount = m_iReadCount > INT_MAX - iNumBytes ? INT_MAX : m_iReadCount + iNumBytes;
+}
+
+long long KRFParser::GetRemainingInputSize() const
+{
+    if (m_bInDataBlock)
+        return std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
+    long long iPos = 0;
+    if (!m_pInFile || !KRGetFilePos(m_pInFile, &iPos))
+        return 0;
+    long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - iPos);
+    if (!m_bBinary && m_bPendingLine)
+        iRemaining += m_sLine.Length();
+    return iRemaining;
+}
+
+// ---------------------------------------------------------------------------
+// Read primitives
+
+bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError) const
+{
+    if (m_iDataBlockPos + iNumBytes <= m_aubDataBlock.GetNumItems())
+        return true;
+    LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
+{
+    if (iNumBytes < 0)
+        return false;
+    if (m_bInDataBlock)
+    {
+        if (!SectionHolds(iNumBytes, pszError))
+            return false;
+        if (iNumBytes > 0)
+            std::memcpy(pData, m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, static_cast<size_t>(iNumBytes));
+        m_iDataBlockPos += iNumBytes;
+        return true;
+    }
+    if (iNumBytes > 0 && (!m_pInFile || std::fread(pData, 1, static_cast<size_t>(iNumBytes), m_pInFile) !=
+                                            static_cast<size_t>(iNumBytes)))
+    {
+        LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::ReadValue4(void* pValue, bool* pEOF, const char* pszError)
+{
+    unsigned char aubValue[4];
+    if (pEOF)
+    {
+        *pEOF = false;
+        // The end-of-file report is for the block scan over the file.
+        ZVL_ASSERT(!m_bInDataBlock);
+        if (!m_bInDataBlock && m_pInFile)
+        {
+            if (std::fread(aubValue, 1, 4, m_pInFile) != 4)
+            {
+                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                {
+                    *pEOF = true;
+                    return true;
+                }
+                LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+                return false;
+            }
+        }
+        else if (!ReadRaw(aubValue, 4, pszError))
+        {
+            return false;
+        }
+    }
+    else if (!ReadRaw(aubValue, 4, pszError))
+    {
+        return false;
+    }
+    if (m_bSwapBytes)
+        KRByteSwap(aubValue, 4, 1);
+    std::memcpy(pValue, aubValue, 4);
+    AddToReadCount(4);
+    return true;
+}
+
+bool KRFParser::ReadOneInt(int* piValue, bool* pEOF)
+{
+    ZVL_ASSERT_RETURN(piValue, false);
+    return ReadValue4(piValue, pEOF, MSG_READ_INT);
+}
+
+bool KRFParser::ReadOneFloat(float* pfValue, bool* pEOF)
+{
+    ZVL_ASSERT_RETURN(pfValue, false);
+    return ReadValue4(pfValue, pEOF, MSG_READ_FLOAT);
+}
+
+bool KRFParser::ReadOneVector(KRVector* pVec)
+{
+    ZVL_ASSERT_RETURN(pVec, false);
+    float afValues[3];
+    if (!ReadRaw(afValues, 12, MSG_READ_VECTOR))
+        return false;
+    if (m_bSwapBytes)
+        KRByteSwap(reinterpret_cast<unsigned char*>(afValues), 4, 3);
+    pVec->Set(afValues[0], afValues[1], afValues[2]);
+    AddToReadCount(12);
+    return true;
+}
+
+bool KRFParser::ReadWords(void* pValues, int iNumValues, const char* pszError)
+{
+    ZVL_ASSERT_RETURN(pValues || iNumValues == 0, false);
+    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(pValues, 4 * iNumValues, pszError))
+        return false;
+    if (m_bSwapBytes)
+        KRByteSwap(static_cast<unsigned char*>(pValues), 4, static_cast<unsigned int>(iNumValues));
+    AddToReadCount(4 * iNumValues);
+    return true;
+}
+
+bool KRFParser::ReadInts(int* piValues, int iNumValues)
+{
+    return ReadWords(piValues, iNumValues, MSG_READ_INT);
+}
+
+bool KRFParser::ReadFloats(float* pfValues, int iNumValues)
+{
+    return ReadWords(pfValues, iNumValues, MSG_READ_FLOAT);
+}
+
+bool KRFParser::ReadC80(char* pszText)
+{
+    ZVL_ASSERT_RETURN(pszText, false);
+    if (!ReadRaw(pszText, KRF_TEXT_FIELD_SIZE, MSG_READ_C80))
+        return false;
+    AddToReadCount(KRF_TEXT_FIELD_SIZE);
+    return true;
+}
+
+bool KRFParser::ReadC80AsString(KRString* psText, bool* pEOF)
+{
+    ZVL_ASSERT_RETURN(psText, false);
+    char szText[KRF_TEXT_FIELD_SIZE + 1];
+    if (pEOF)
+    {
+        *pEOF = false;
+        if (!m_bInDataBlock && m_pInFile)
+        {
+            const size_t uiRead = std::fread(szText, 1, KRF_TEXT_FIELD_SIZE, m_pInFile);
+            if (uiRead != static_cast<size_t>(KRF_TEXT_FIELD_SIZE))
+            {
+                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                {
+                    *pEOF = true;
+                    return true;
+                }
+                LogError(zvl::String(MSG_READ_C80), ZVL_CODE_LOCATION);
+                return false;
+            }
+            AddToReadCount(KRF_TEXT_FIELD_SIZE);
+        }
+        else if (!ReadC80(szText))
+        {
+            return false;
+        }
+    }
+    else if (!ReadC80(szText))
+    {
+        return false;
+    }
+    szText[KRF_TEXT_FIELD_SIZE] = '\0';
+    *psText = KRString(szText);
+    return true;
+}
+
+bool KRFParser::ReadBytes(unsigned char* pubData, int iNumBytes)
+{
+    if (!pubData || iNumBytes < 0 || !ReadRaw(pubData, iNumBytes, MSG_READ_BYTES))
+        return false;
+    AddToReadCount(iNumBytes);
+    return true;
+}
+
+bool KRFParser::SkipForward(long long iNumBytes)
+{
+    if (iNumBytes <= 0)
+        return true;
+    if (m_bInDataBlock)
+    {
+        if (!SectionHolds(iNumBytes, "Position beyond the end of the data section"))
+            return false;
+        m_iDataBlockPos += static_cast<int>(iNumBytes);
+        return true;
+    }
+    return m_pInFile && KRSetFilePosFromCurrent(m_pInFile, iNumBytes);
+}
+
+bool KRFParser::SeekForward(int iNumBytes)
+{
+    return SkipForward(iNumBytes);
+}
+
+// ---------------------------------------------------------------------------
+// Data sections
+
+namespace {
+
+// Reads exactly iNumBytes bytes of the file into the array.
+bool ReadFileBytes(FILE* pFile, KRUbyteArray* paubData, int iNumBytes)
+{
+    paubData->Free();
+    if (iNumBytes <= 0)
+        return iNumBytes == 0;
+    paubData->Alloc(iNumBytes, -1, true);
+    return paubData->GetNumItems() == iNumBytes && pFile &&
+           std::fread(paubData->GetDataPtr(), 1, static_cast<size_t>(iNumBytes), pFile) ==
+               static_cast<size_t>(iNumBytes);
+}
+
+} // namespace
+
+bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
+{
+    // The file must hold the whole section before anything is allocated.
+    if (iDataSize > GetRemainingInputSize())
+        return false;
+
+    if (!m_bCompressed)
+    {
+        *piPayloadSize = iDataSize;
+        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize);
+    }
+
+    int iUncompressedSize = -1;
+    if (iDataSize < 4 || !ReadOneInt(&iUncompressedSize))
+        return false;
+    if (iUncompressedSize < 0)
+    {
+        *piPayloadSize = iDataSize - 4;
+        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize - 4);
+    }
+    KRUbyteArray aubStream;
+    if (!ReadFileBytes(m_pInFile, &aubStream, iDataSize - 4))
+        return false;
+    // The output grows only as the stream delivers data, so a forged size
+    // word costs nothing; a stream that ends before or goes on after that
+    // size is damaged.
+    *piPayloadSize = iUncompressedSize;
+    return KRDecompress(aubStream, &m_aubDataBlock, iUncompressedSize);
+}
+
+bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
+{
+    if (!m_bBinary)
+        return true;
+    ZVL_ASSERT_RETURN(!m_bInDataBlock, false);
+    ZVL_ASSERT_RETURN(iDataSize != -1, false);
+    if (iDataSize <= 0)
+        return true;
+
+    int iPayloadSize = 0;
+    if (!LoadDataSection(iDataSize, &iPayloadSize))
+    {
+        m_aubDataBlock.Free();
+        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (piPayloadSize)
+        *piPayloadSize = iPayloadSize;
+    m_bInDataBlock = true;
+    m_tsReadingDataBlock = zvl::TS_TRUE;
+    m_iDataBlockPos = 0;
+    return true;
+}
+
+void KRFParser::FinishReadDataBlock()
+{
+    if (!m_bBinary || !m_bInDataBlock || m_tsReadingDataBlock != zvl::TS_TRUE)
+        return;
+    m_bInDataBlock = false;
+    m_aubDataBlock.Free();
+    m_iDataBlockPos = 0;
+    m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+}
+
+void KRFParser::StartWriteDataBlock(int iDataSize)
+{
+    if (!m_bBinary)
+        return;
+    ZVL_ASSERT(!m_bInDataBlock);
+    ZVL_ASSERT(m_aubDataBlock.GetNumItems() == 0);
+    ZVL_ASSERT(iDataSize != -1);
+    m_aubDataBlock.Free();
+    m_bInDataBlock = true;
+    m_tsReadingDataBlock = zvl::TS_FALSE;
+    m_iDataBlockPos = 0;
+    if (iDataSize > 0)
+        m_aubDataBlock.Alloc(iDataSize, -1, true);
+}
+
+bool KRFParser::FinishWriteDataBlock(int* piWrittenDataSize)
+{
+    ZVL_ASSERT_RETURN(piWrittenDataSize, false);
+    ZVL_ASSERT_RETURN(m_bBinary, false);
+    ZVL_ASSERT_RETURN(m_bInDataBlock && m_tsReadingDataBlock == zvl::TS_FALSE, false);
+    m_bInDataBlock = false;
+    m_iDataBlockPos = 0;
+
+    const int iNumBytes = m_aubDataBlock.GetNumItems();
+    if (!m_bCompressed)
+    {
+        *piWrittenDataSize = iNumBytes;
+        return true;
+    }
+    if (iNumBytes <= KRF_MAX_STORED_PAYLOAD)
+    {
+        m_iUncompressedSize = -1;
+        *piWrittenDataSize = iNumBytes + 4;
+        return true;
+    }
+
+    // First into 1.1 times the payload (taken in single precision), and
+    // only when that is too small into four times it.
+    char* pSource = reinterpret_cast<char*>(m_aubDataBlock.GetDataPtr());
+    const long long iFirstCapacity = std::min<long long>(
+        static_cast<long long>(static_cast<float>(iNumBytes) * 1.1f), INT_MAX);
+    KRUbyteArray aubCompressed;
+    aubCompressed.Alloc(static_cast<int>(iFirstCapacity), -1, true);
+    unsigned int uiLength = static_cast<unsigned int>(aubCompressed.GetNumItems());
+    bool bBufferFull = false;
+    bool bCompressed = uiLength > 0 && KRCompress(reinterpret_cast<char*>(aubCompressed.GetDataPtr()), &uiLength,
+                                                  pSource, static_cast<unsigned int>(iNumBytes), &bBufferFull);
+    if (!bCompressed && !bBufferFull)
+    {
+        LogError(zvl::String("Error compressing block"), ZVL_CODE_LOCATION);
+        m_aubDataBlock.Free();
+        m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+        return false;
+    }
+    if (!bCompressed)
+    {
+        const long long iSecondCapacity = std::min<long long>(4LL * iNumBytes, INT_MAX);
+        aubCompressed.Alloc(static_cast<int>(iSecondCapacity), -1, true);
+        uiLength = static_cast<unsigned int>(aubCompressed.GetNumItems());
+        if (uiLength == 0 || !KRCompress(reinterpret_cast<char*>(aubCompressed.GetDataPtr()), &uiLength, pSource,
+                                         static_cast<unsigned int>(iNumBytes)))
+        {
+            LogError(zvl::String("Error compressing block after resize"), ZVL_CODE_LOCATION);
+            m_aubDataBlock.Free();
+            m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+            return false;
+        }
+    }
+    m_iUncompressedSize = iNumBytes;
+    aubCompressed.SetNumItems(static_cast<int>(uiLength));
+    m_aubDataBlock = aubCompressed;
+    *piWrittenDataSize = static_cast<int>(uiLength) + 4;
+    return true;
+}
+
+bool KRFParser::WriteDataBlock()
+{
+    ZVL_ASSERT_RETURN(m_bBinary, false);
+    ZVL_ASSERT_RETURN(!m_bInDataBlock, false);
+    ZVL_ASSERT_RETURN(m_tsReadingDataBlock == zvl::TS_FALSE, false);
+    if (m_bCompressed && !Write(m_iUncompressedSize))
+        return false;
+    const int iNumBytes = m_aubDataBlock.GetNumItems();
+    if (iNumBytes > 0 && !Write(m_aubDataBlock.GetDataPtr(), iNumBytes))
+    {
+        LogError(zvl::String("Error writing block"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_aubDataBlock.Free();
+    m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void KRFParser::SetOutputFile(KRString sOutputFile)
+{
+    m_sOutputFile = sOutputFile;
+}
+
+bool KRFParser::CreateOutputFile(bool bBinary, bool bCompressed)
+{
+    if (m_sOutputFile.IsBlank())
+    {
+        LogError(zvl::String("Output filename is blank"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_bBinary = bBinary;
+    m_bCompressed = bCompressed;
+    const char* pszMode = bBinary ? "wb" : "w";
+    CloseFile(m_pOutFile);
+    m_pOutFile = zvl::File::fopen(ToZvl(m_sOutputFile), zvl::String(pszMode));
+    if (!m_pOutFile)
+    {
+        LogError(zvl::String("Error creating KRF file: '%1' (mode: '%2')").arg(ToZvl(m_sOutputFile)).arg(zvl::String(pszMode)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!WriteFileHeader())
+    {
+        LogError(zvl::String("Error writing header"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::WriteFileHeader()
+{
+    if (m_bBinary)
+    {
+        if (!Write(KRF_BINARY_MAGIC_1) || !Write(KRF_BINARY_MAGIC_2) || !Write(KRF_BINARY_MAGIC_3))
+            return false;
+        return m_bCompressed ? Write(2) && WriteFileInfo() : Write(1);
+    }
+    return WriteLine(KRString::MakeFormWide(L"*KRF-%d.00", 1)) && WriteLine(KRString(L""));
+}
+
+bool KRFParser::WriteFileInfo()
+{
+    return Write(4) && Write(m_bCompressed ? 1 : 0);
+}
+
+bool KRFParser::AppendFile(KRString sFileName)
+{
+    if (sFileName.IsEmpty())
+    {
+        LogError(zvl::String("KRF Parser: No file specified."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    CloseFile(m_pInFile);
+    m_pInFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    m_iLineNumber = 0;
+    m_bPendingLine = false;
+    if (!m_pInFile)
+    {
+        LogError(zvl::String("Append: File not found: '%1'").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const bool bHeaderOK = CheckFileHeader();
+    CloseFile(m_pInFile);
+    if (!bHeaderOK)
+    {
+        LogError(zvl::String("KRF File : '%1' has an error in the header").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    CloseFile(m_pOutFile);
+    m_pOutFile = zvl::File::fopen(ToZvl(sFileName), zvl::String(m_bBinary ? "ab" : "a+t"));
+    if (!m_pOutFile)
+    {
+        LogError(zvl::String("Error opening file '%1' for append").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::CloseOutputFile()
+{
+    if (!m_pOutFile)
+        return false;
+    CloseFile(m_pOutFile);
+    return true;
+}
+
+bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
+{
+    if (iNumBytes < 0)
+        return false;
+    if (m_bInDataBlock)
+    {
+        // A section never grows beyond the size announced for it.
+        if (!SectionHolds(iNumBytes, pszError))
+            return false;
+        if (iNumBytes > 0)
+            std::memcpy(m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, pData, static_cast<size_t>(iNumBytes));
+        m_iDataBlockPos += iNumBytes;
+        return true;
+    }
+    ZVL_ASSERT_RETURN(m_pOutFile, false);
+    if (iNumBytes > 0 &&
+        std::fwrite(pData, 1, static_cast<size_t>(iNumBytes), m_pOutFile) != static_cast<size_t>(iNumBytes))
+    {
+        LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::Write(int iValue)
+{
+    const int32_t iWord = iValue;
+    return WriteRaw(&iWord, 4, MSG_WRITE_INT);
+}
+
+bool KRFParser::Write(float fValue)
+{
+    return WriteRaw(&fValue, 4, MSG_WRITE_FLOAT);
+}
+
+bool KRFParser::Write(double dValue)
+{
+    return Write(static_cast<float>(dValue));
+}
+
+bool KRFParser::Write(const KRVector& vec)
+{
+    return Write(static_cast<float>(vec.x)) && Write(static_cast<float>(vec.y)) && Write(static_cast<float>(vec.z));
+}
+
+bool KRFParser::WriteC80(KRString sText)
+{
+    char szField[KRF_TEXT_FIELD_SIZE] = {};
+    const std::string sNarrow = KRFToNarrowText(sText);
+    std::memcpy(szField, sNarrow.data(), std::min<size_t>(sNarrow.size(), KRF_TEXT_FIELD_SIZE));
+    return WriteRaw(szField, KRF_TEXT_FIELD_SIZE, MSG_WRITE_C80);
+}
+
+bool KRFParser::Write(const unsigned char* pubData, int iNumBytes)
+{
+    ZVL_ASSERT_RETURN(pubData || iNumBytes == 0, false);
+    return WriteRaw(pubData, iNumBytes, MSG_WRITE_BYTES);
+}
+
+bool KRFParser::WriteEOB()
+{
+    return Write(KRF_END_OF_BLOCK);
+}
+
+bool KRFParser::Write(const KRString& sText)
+{
+    ZVL_ASSERT_RETURN(m_pOutFile, false);
+    if (sText.IsEmpty())
+        return true;
+    const std::string sNarrow = KRFToNarrowText(sText);
+    if (std::fwrite(sNarrow.data(), 1, sNarrow.size(), m_pOutFile) != sNarrow.size())
+    {
+        LogError(zvl::String("Error writing string to KRF file"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::WriteLine(const KRString& sLine)
+{
+    ZVL_ASSERT_RETURN(m_pOutFile, false);
+    if (!sLine.IsEmpty())
+    {
+        const std::string sNarrow = KRFToNarrowText(sLine);
+        if (std::fwrite(sNarrow.data(), 1, sNarrow.size(), m_pOutFile) != sNarrow.size())
+        {
+            LogError(zvl::String("Error writing line to KRF file"), ZVL_CODE_LOCATION);
+            return false;
+        }
+    }
+    if (std::fputc('\n', m_pOutFile) == EOF)
+    {
+        LogError(zvl::String("Error writing new-line to KRF file"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFParser::WriteLineForm(const wchar_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const KRString sLine = KRString::MakeFormArgListWide(pszFormat, args);
+    va_end(args);
+    return WriteLine(sLine);
+}
+
+bool KRFParser::WriteForm(const wchar_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const KRString sText = KRString::MakeFormArgListWide(pszFormat, args);
+    va_end(args);
+    return Write(sText);
+}

@@ -1,0 +1,196 @@
+// Reading the node block of a generated file of one million nodes with ids:
+// the first pass over the file (ParseFile) and the block's read together, as
+// a reader opens a file and loads its nodes. ASCII as the writer formats it
+// ("%d %g %g %g"); binary uncompressed in this machine's byte order and in
+// the other, against one read of the same file plus one copy of its bytes.
+
+#include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
+#include "KROString.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNumNodes = 1000000;
+
+std::string TempFile(const char* pszName)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
+}
+
+float Coordinate(int i, int iAxis)
+{
+    const unsigned int uiHash = static_cast<unsigned int>(i) * 7919u + static_cast<unsigned int>(iAxis) * 104729u;
+    return static_cast<float>(uiHash % 100000u) * 0.001234f - 50.0f;
+}
+
+void PutWord(std::string& bytes, const void* pValue, bool bSwap)
+{
+    char aBytes[4];
+    std::memcpy(aBytes, pValue, 4);
+    if (bSwap)
+    {
+        std::swap(aBytes[0], aBytes[3]);
+        std::swap(aBytes[1], aBytes[2]);
+    }
+    bytes.append(aBytes, 4);
+}
+
+void PutInt(std::string& bytes, int32_t iValue, bool bSwap)
+{
+    PutWord(bytes, &iValue, bSwap);
+}
+
+const std::string& ASCIIFile()
+{
+    static const std::string path = [] {
+        const std::string p = TempFile("krf-node-bench.krf");
+        FILE* pFile = std::fopen(p.c_str(), "w");
+        std::fprintf(pFile, "*KRF-1.00\n\n*NODES 1\n%%WITH_ID\n");
+        for (int i = 0; i < kNumNodes; ++i)
+            std::fprintf(pFile, "%d %g %g %g\n", i + 1, Coordinate(i, 0), Coordinate(i, 1), Coordinate(i, 2));
+        std::fclose(pFile);
+        return p;
+    }();
+    return path;
+}
+
+const std::string& BinaryFile(bool bSwap)
+{
+    static std::string s_aPaths[2];
+    std::string& path = s_aPaths[bSwap ? 1 : 0];
+    if (!path.empty())
+        return path;
+    path = TempFile(bSwap ? "krf-node-bench-swapped.krfb" : "krf-node-bench.krfb");
+    std::string bytes;
+    for (int32_t iWord : {231272, -160871, 251271, 1, 1001, 1, 16, kNumNodes * 16, 1, kNumNodes})
+        PutInt(bytes, iWord, bSwap);
+    bytes.reserve(bytes.size() + static_cast<size_t>(kNumNodes) * 16 + 4);
+    for (int i = 0; i < kNumNodes; ++i)
+    {
+        PutInt(bytes, i + 1, bSwap);
+        for (int iAxis = 0; iAxis < 3; ++iAxis)
+        {
+            const float fValue = Coordinate(i, iAxis);
+            PutWord(bytes, &fValue, bSwap);
+        }
+    }
+    PutInt(bytes, -999, bSwap);
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), pFile);
+    std::fclose(pFile);
+    return path;
+}
+
+long long FileSize(const std::string& path)
+{
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    std::fseek(pFile, 0, SEEK_END);
+    const long long iSize = std::ftell(pFile);
+    std::fclose(pFile);
+    return iSize;
+}
+
+// With bLookUp the first id lookup follows the read, which builds the id
+// index (once per read).
+void ParseAndRead(benchmark::State& state, const std::string& path, bool bLookUp = false)
+{
+    for (auto _ : state)
+    {
+        KRFParser parser{KRString(path.c_str())};
+        if (!parser.ParseFile(nullptr))
+        {
+            state.SkipWithError("ParseFile failed");
+            return;
+        }
+        auto* pBlock = dynamic_cast<KRFNodeBlock*>(parser.GetBlock(KRF_NODES, 1));
+        if (!pBlock || !pBlock->ReadBlock() || pBlock->GetSize() != kNumNodes)
+        {
+            state.SkipWithError("ReadBlock failed");
+            return;
+        }
+        benchmark::DoNotOptimize(pBlock->GetNodes()->GetDataPtr());
+        if (bLookUp && pBlock->GetNodeIndex(kNumNodes) != kNumNodes - 1)
+        {
+            state.SkipWithError("GetNodeIndex failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_NodeBlockASCII(benchmark::State& state)
+{
+    ParseAndRead(state, ASCIIFile());
+}
+
+// The first pass alone: the share of the line reading and counting.
+void BM_NodeBlockASCIIFirstPass(benchmark::State& state)
+{
+    const std::string& path = ASCIIFile();
+    for (auto _ : state)
+    {
+        KRFParser parser{KRString(path.c_str())};
+        if (!parser.ParseFile(nullptr))
+        {
+            state.SkipWithError("ParseFile failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_NodeBlockBinary(benchmark::State& state)
+{
+    ParseAndRead(state, BinaryFile(false));
+}
+
+void BM_NodeBlockBinaryAndFirstLookup(benchmark::State& state)
+{
+    ParseAndRead(state, BinaryFile(false), true);
+}
+
+void BM_NodeBlockBinarySwapped(benchmark::State& state)
+{
+    ParseAndRead(state, BinaryFile(true));
+}
+
+// The floor for the binary reads: the file read in one piece and its bytes
+// copied once.
+void BM_BinaryFileReadAndCopy(benchmark::State& state)
+{
+    const std::string& path = BinaryFile(false);
+    const size_t uiSize = static_cast<size_t>(FileSize(path));
+    for (auto _ : state)
+    {
+        std::unique_ptr<char[]> pRead(new char[uiSize]);
+        std::unique_ptr<char[]> pCopy(new char[uiSize]);
+        FILE* pFile = std::fopen(path.c_str(), "rb");
+        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
+        std::fclose(pFile);
+        std::memcpy(pCopy.get(), pRead.get(), uiRead);
+        benchmark::DoNotOptimize(pCopy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+}
+
+} // namespace
+
+BENCHMARK(BM_NodeBlockASCII)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeBlockASCIIFirstPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeBlockBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeBlockBinaryAndFirstLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeBlockBinarySwapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryFileReadAndCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+// Writes the seed corpora of the parse-file fuzz harnesses with the format's
+// own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
+// and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
+// takes (nodes with and without ids, materials, descriptions) and of kinds it
+// only passes over (results, settings), ASCII and binary, compressed or not,
+// in this machine's byte order and, by swapping every word, in the other.
+
+#include "KROIntArray.h"
+#include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
+#include "KROVectorArray.h"
+
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+void WriteNodes(KRFParser& writer, int iBlockID, int iNumNodes, bool bWithIDs)
+{
+    KRFNodeBlock block(&writer, iBlockID);
+    KRVectorArray aNodes;
+    KRIntArray aiIDs;
+    for (int i = 0; i < iNumNodes; ++i)
+    {
+        aNodes.AddGrow(KRVector(0.5 * i, -1.25 * (i % 7), 1e-3 * i));
+        aiIDs.AddGrow(100 - 3 * i);
+    }
+    block.SetNodes(aNodes, bWithIDs ? &aiIDs : nullptr);
+    block.WriteBlock();
+}
+
+// A block of a kind without a class: its header record (own size, data size,
+// one more field), a data section of the given words and the end marker.
+void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iNumWords)
+{
+    writer.Write(iTypeID);
+    writer.Write(iBlockID);
+    writer.StartWriteDataBlock(4 * iNumWords);
+    for (int i = 0; i < iNumWords; ++i)
+        writer.Write(i * 3 - 1);
+    int iDataSize = 0;
+    writer.FinishWriteDataBlock(&iDataSize);
+    writer.Write(12);
+    writer.Write(iDataSize);
+    writer.Write(iNumWords);
+    writer.WriteDataBlock();
+    writer.WriteEOB();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same file written on a machine of the other byte order: every word
+// reversed. Holds for files of words only (no compressed stream, no text).
+void WriteSwapped(const std::string& from, const std::string& to)
+{
+    std::string bytes = ReadAll(from);
+    for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+    {
+        std::swap(bytes[i], bytes[i + 3]);
+        std::swap(bytes[i + 1], bytes[i + 2]);
+    }
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
+template <class Write>
+void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fWrite)
+{
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (!writer.CreateOutputFile(bBinary, bCompressed))
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return;
+    }
+    fWrite(writer);
+    writer.CloseOutputFile();
+}
+
+void WriteLines(KRFParser& writer, std::initializer_list<const wchar_t*> lines)
+{
+    for (const wchar_t* pszLine : lines)
+        writer.WriteLine(KRString(pszLine));
+}
+
+void WriteASCIISeeds(const std::string& dir)
+{
+    WriteSeed(dir + "/ascii-blocks.krf", false, false, [](KRFParser& writer) {
+        WriteNodes(writer, 1, 3, true);
+        WriteNodes(writer, 2, 2, false);
+        WriteLines(writer, {L"*MATERIALS 1", L"%DIFFUSE 0.5 0.25 1", L"%ALPHA 0.5", L"*DESCRIPTION 4", L"%BEGIN",
+                            L"a mesh for the fuzzer", L"%END", L"*RESULTS 5", L"%NAME \"stress\"", L"1 2.5",
+                            L"*SETTINGS 9", L"anything"});
+    });
+    WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
+        WriteLines(writer, {L"*NODES 3", L"%WITH_ID", L"10 1 2 3", L"# comment", L"%WITH_ID", L"20 4 5 6"});
+    });
+}
+
+void WriteBinarySeeds(const std::string& dir)
+{
+    auto fBlocks = [](KRFParser& writer) {
+        WriteNodes(writer, 1, 3, true);
+        WriteNodes(writer, 2, 2, false);
+        WriteOpaqueBinaryBlock(writer, 1009, 5, 3);
+        WriteOpaqueBinaryBlock(writer, 1018, 9, 1);
+    };
+    WriteSeed(dir + "/binary.krf", true, false, fBlocks);
+    WriteSwapped(dir + "/binary.krf", dir + "/binary-other-order.krf");
+    // Small sections of a compressed file are stored as they are, so it is
+    // still made of words and swaps like the uncompressed one.
+    WriteSeed(dir + "/binary-compressed-stored.krf", true, true, fBlocks);
+    WriteSwapped(dir + "/binary-compressed-stored.krf", dir + "/binary-compressed-stored-other-order.krf");
+    // 400 nodes make a section large enough to be compressed.
+    WriteSeed(dir + "/binary-compressed.krf", true, true, [](KRFParser& writer) {
+        WriteNodes(writer, 1, 400, true);
+        WriteNodes(writer, 2, 1, false);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: KRFSeedWriter <corpus folder>\n");
+        return 2;
+    }
+    const std::string text = std::string(argv[1]) + "/KRFParseFileTextFuzz";
+    const std::string binary = std::string(argv[1]) + "/KRFParseFileBinaryFuzz";
+    mkdir(text.c_str(), 0755);
+    mkdir(binary.c_str(), 0755);
+    WriteASCIISeeds(text);
+    WriteBinarySeeds(binary);
+    return 0;
+}

@@ -1,0 +1,566 @@
+#include "KRODataScalarResult.h"
+
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KROFloatArray.h"
+#include "KRONodes.h"
+#include "KRORealArray.h"
+#include "zvlRef.h"
+
+#include "../Foundation/EngineTestSupport.h"
+#include "../Foundation/EngineTestRandom.h"
+#include "../Foundation/ExpectAssert.h"
+#include "ResultTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <vector>
+
+namespace {
+
+using krtest::ExpectAssert;
+using krtest::ExpectEmpty;
+using krtest::ExpectRecord;
+using ScalarRef = zvl::ref<KRDataPartScalarResult>;
+
+constexpr double U = DBL_MAX;
+
+ScalarRef MakeScalars(KRFEMResultMappingType mapping, const std::vector<double>& values)
+{
+    ScalarRef result(new KRDataPartScalarResult);
+    KRRealArray afValues;
+    if (!values.empty())
+    {
+        afValues.Alloc(static_cast<int>(values.size()), -1, true);
+        for (size_t i = 0; i < values.size(); ++i)
+            afValues.Set(static_cast<int>(i), values[i]);
+    }
+    result->CopyResults(afValues);
+    result->SetResultMapping(mapping);
+    return result;
+}
+
+std::vector<double> Items(const KRRealArray* pafValues)
+{
+    std::vector<double> values;
+    for (int i = 0; pafValues && i < pafValues->GetNumItems(); ++i)
+        values.push_back(pafValues->Get(i));
+    return values;
+}
+
+TEST(KRDataPartScalarResult, NewResultIsEmptyWithUnknownMapping)
+{
+    ScalarRef result(new KRDataPartScalarResult);
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_UNKNOWN);
+    ASSERT_NE(result->GetResults(), nullptr);
+    EXPECT_EQ(result->GetNumResults(), 0);
+    EXPECT_EQ(result->GetNodeAverageResults(), nullptr);
+    EXPECT_EQ(result->GetNumNodeAverageResults(), 0);
+    ExpectEmpty(result->GetMinMax());
+    ExpectEmpty(result->GetNodeAverageMinMax());
+}
+
+TEST(KRDataPartScalarResult, MinMaxSkipsUndefinedValuesAndKeepsFirstExtremes)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {3, U, 1, 5, 1, 5, 1e308});
+    ExpectRecord(result->GetMinMax(), 1, 2, 5, 3);
+    ExpectEmpty(MakeScalars(KRFEM_RESMAPPING_NODES, {U, U})->GetMinMax());
+}
+
+TEST(KRDataPartScalarResult, SingleWritesKeepMinMaxCurrent)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::vector<double> values;
+        int iIndex;
+        double fValue;
+        double fMin;
+        int iMinIdx;
+        double fMax;
+        int iMaxIdx;
+    };
+    const Case cases[] = {
+            {"new minimum", {4, 2, 6}, 0, 1, 1, 0, 6, 2},
+            {"new maximum", {4, 2, 6}, 0, 9, 2, 1, 9, 0},
+            {"minimum raised: rescan", {4, 2, 6}, 1, 5, 4, 0, 6, 2},
+            {"maximum lowered: rescan", {4, 2, 6}, 2, 3, 2, 1, 4, 0},
+            {"minimum undefined: rescan", {4, 2, 6}, 1, U, 4, 0, 6, 2},
+            {"undefined elsewhere ignored", {4, 2, 6}, 0, U, 2, 1, 6, 2},
+            {"only value changes", {4}, 0, 7, 7, 0, 7, 0},
+            {"past the end ignored", {4, 2, 6}, 3, 0, 2, 1, 6, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, c.values);
+        result->SetValue(c.iIndex, c.fValue);
+        ExpectRecord(result->GetMinMax(), c.fMin, c.iMinIdx, c.fMax, c.iMaxIdx);
+        if (c.iIndex < result->GetNumResults())
+        {
+            EXPECT_EQ(result->GetValue(c.iIndex), c.fValue);
+        }
+    }
+}
+
+TEST(KRDataPartScalarResult, EqualWriteAtTheMinimumKeepsItsIndexWithoutRescan)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {3, 5, 1});
+    result->SetValue(0, 1);   // ties do not move the minimum: still index 2
+    ExpectRecord(result->GetMinMax(), 1, 2, 5, 1);
+    result->SetValue(2, 1);   // a rescan would find index 0 first
+    ExpectRecord(result->GetMinMax(), 1, 2, 5, 1);
+}
+
+TEST(KRDataPartScalarResult, ValueReadsAndWritesPastTheEnd)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {4});
+    EXPECT_EQ(result->GetValue(1), U);
+    ExpectAssert([&] { result->GetValue(-1); }, "iIndex >= 0");
+    ExpectAssert([&] { result->SetValue(-1, 0); }, "iIndex >= 0");
+    EXPECT_EQ(Items(result->GetResults()), (std::vector<double>{4}));
+}
+
+TEST(KRDataPartScalarResult, SetNumResultsKeepsValuesAndAppendsUndefinedOnes)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {4, 2, 6});
+    EXPECT_TRUE(result->SetNumResults(5));
+    EXPECT_EQ(Items(result->GetResults()), (std::vector<double>{4, 2, 6, U, U}));
+    ExpectRecord(result->GetMinMax(), 2, 1, 6, 2);
+    EXPECT_TRUE(result->SetNumResults(2));
+    EXPECT_EQ(Items(result->GetResults()), (std::vector<double>{4, 2}));
+    EXPECT_TRUE(result->SetNumResults(0));
+    ASSERT_NE(result->GetResults(), nullptr);
+    EXPECT_EQ(result->GetNumResults(), 0);
+    ExpectEmpty(result->GetMinMax());
+    ExpectAssert([&] { result->SetNumResults(-1); }, "iNumResults >= 0");
+}
+
+TEST(KRDataPartScalarResult, SetResultsTakesEmptiesOrKeepsTheArray)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {4, 2});
+    KRRealArray* pafNew = new KRRealArray;
+    pafNew->Alloc(1, -1, true);
+    pafNew->Set(0, 8);
+    result->SetResults(pafNew);
+    EXPECT_EQ(result->GetResults(), pafNew);
+    ExpectRecord(result->GetMinMax(), 8, 0, 8, 0);
+    result->SetResults(pafNew);   // the held array again: kept
+    EXPECT_EQ(Items(result->GetResults()), (std::vector<double>{8}));
+    result->SetResults(nullptr);
+    EXPECT_EQ(result->GetResults(), pafNew);
+    EXPECT_EQ(result->GetNumResults(), 0);
+    ExpectEmpty(result->GetMinMax());
+}
+
+TEST(KRDataPartScalarResult, FloatValuesKeepTheirUndefinedMarkerUntilConverted)
+{
+    ScalarRef result(new KRDataPartScalarResult);
+    KRFloatArray afValues;
+    afValues.Alloc(3, -1, true);
+    afValues.Set(0, 1.5f);
+    afValues.Set(1, FLT_MAX);
+    afValues.Set(2, -2.0f);
+    result->CopyResults(afValues);
+    EXPECT_EQ(result->GetValue(0), 1.5);
+    EXPECT_EQ(result->GetValue(1), static_cast<double>(FLT_MAX));
+    EXPECT_EQ(result->GetMinMax().max, static_cast<double>(FLT_MAX));
+    result->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    EXPECT_EQ(result->GetValue(1), U);
+    ExpectRecord(result->GetMinMax(), -2, 2, 1.5, 0);
+}
+
+TEST(KRDataPartScalarResult, SetAllValuesCoversTheNodeAverages)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {1, 2});
+    result->ComputeNodeAverage(hexes.part.p());
+    result->SetAllValues(3);
+    EXPECT_EQ(Items(result->GetResults()), (std::vector<double>{3, 3}));
+    EXPECT_EQ(Items(result->GetNodeAverageResults()), std::vector<double>(13, 3.0));
+    ExpectRecord(result->GetNodeAverageMinMax(), 3, 0, 3, 0);
+}
+
+TEST(KRDataPartScalarResult, MappingSelectsValuesOrNodeAverages)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {1, 2});
+    EXPECT_EQ(result->GetResults(KRFEM_RESMAPPING_NODES), nullptr);
+    result->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(result->GetResults(KRFEM_RESMAPPING_ELEMENT), result->GetResults());
+    EXPECT_EQ(result->GetResults(KRFEM_RESMAPPING_NODES), result->GetNodeAverageResults());
+    EXPECT_EQ(result->GetResults(KRFEM_RESMAPPING_ELEMENT_NODES), nullptr);
+    ExpectRecord(result->GetMinMax(KRFEM_RESMAPPING_ELEMENT), 1, 0, 2, 1);
+    ExpectRecord(result->GetMinMax(KRFEM_RESMAPPING_NODES), 1, 0, 2, 2);
+    ExpectEmpty(result->GetMinMax(KRFEM_RESMAPPING_ELEMENT_SURFACES));
+}
+
+TEST(KRDataPartScalarResult, NodeAveragesOfElementValuesMeetAtSharedNodes)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {2, 4});
+    result->ComputeNodeAverage(hexes.part.p());
+    // Grid nodes x = 0, 1, 2 per row; x = 1 is shared. Node 12 is unused.
+    const std::vector<double> expected = {2, 3, 4, 2, 3, 4, 2, 3, 4, 2, 3, 4, U};
+    EXPECT_EQ(Items(result->GetNodeAverageResults()), expected);
+    ExpectRecord(result->GetNodeAverageMinMax(), 2, 0, 4, 2);
+    EXPECT_EQ(result->GetNodeAverageValue(1), 3);
+    EXPECT_EQ(result->GetNodeAverageValue(13), U);
+}
+
+TEST(KRDataPartScalarResult, NodeAveragesCountAHexCornerOncePerSurface)
+{
+    krtest::TwoHexes hexes;
+    // Surface s of element e holds 10 e + s.
+    std::vector<double> values;
+    for (int e = 0; e < 2; ++e)
+        for (int s = 0; s < 6; ++s)
+            values.push_back(10 * e + s);
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_ELEMENT_SURFACES, values);
+    result->ComputeNodeAverage(hexes.part.p());
+    // Node 0 is corner 0 of element 0 only, on its surfaces 0, 2 and 5.
+    EXPECT_DOUBLE_EQ(result->GetNodeAverageValue(0), (0.0 + 2.0 + 5.0) / 3.0);
+    EXPECT_EQ(Items(result->GetNodeAverageResults()),
+              krtest::ReferenceNodeAverages(*hexes.block, 13, KRFEM_RESMAPPING_ELEMENT_SURFACES, values));
+}
+
+TEST(KRDataPartScalarResult, NodeAveragesMatchTheDefinitionOnARandomGrid)
+{
+    const krtest::HexGrid grid{4, 3, 2};
+    zvl::ref<KRDataFEMElements> block(krtest::MakeHexBlock(grid));
+    zvl::ref<KRNodes> nodes(krtest::MakeGridNodes(grid));
+    zvl::ref<KRDataFEMPart> part(krtest::MakePart(1, block.p(), nodes.p()));
+    krtest::Lcg rng(7);
+    for (KRFEMResultMappingType mapping :
+         {KRFEM_RESMAPPING_ELEMENT, KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES})
+    {
+        SCOPED_TRACE(mapping);
+        const int iNumValues = mapping == KRFEM_RESMAPPING_ELEMENT         ? grid.NumElements()
+                               : mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? 8 * grid.NumElements()
+                                                                           : 6 * grid.NumElements();
+        std::vector<double> values;
+        for (int i = 0; i < iNumValues; ++i)
+            values.push_back(rng.Next() < -0.8 ? U : 5.0 * rng.Next());
+        ScalarRef result = MakeScalars(mapping, values);
+        result->ComputeNodeAverage(part.p());
+        const std::vector<double> expected = krtest::ReferenceNodeAverages(*block, nodes->GetNumNodes(), mapping, values);
+        const std::vector<double> actual = Items(result->GetNodeAverageResults());
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t n = 0; n < expected.size(); ++n)
+            EXPECT_NEAR(actual[n], expected[n], 1e-12 * (expected[n] == U ? 0.0 : 1.0)) << "node " << n;
+    }
+}
+
+TEST(KRDataPartScalarResult, NodeAveragingStopsWhereThereIsNothingToAverage)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef perNode = MakeScalars(KRFEM_RESMAPPING_NODES, std::vector<double>(13, 1.0));
+    perNode->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(perNode->GetNodeAverageResults(), nullptr);
+    EXPECT_EQ(perNode->GetResults(KRFEM_RESMAPPING_NODES), perNode->GetResults());
+
+    ScalarRef empty = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {});
+    empty->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(empty->GetNodeAverageResults(), nullptr);
+
+    zvl::ref<KRDataFEMPart> noElements(krtest::MakePart(2, nullptr, hexes.nodes.p()));
+    ScalarRef elementValues = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {1, 2});
+    elementValues->ComputeNodeAverage(hexes.part.p());
+    elementValues->ComputeNodeAverage(noElements.p());   // the earlier averages go
+    EXPECT_EQ(elementValues->GetNodeAverageResults(), nullptr);
+
+    // An unknown mapping leaves every node undefined.
+    ScalarRef unknown = MakeScalars(KRFEM_RESMAPPING_UNKNOWN, {1, 2});
+    unknown->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(Items(unknown->GetNodeAverageResults()), std::vector<double>(13, U));
+    ExpectEmpty(unknown->GetNodeAverageMinMax());
+    ExpectAssert([&] { unknown->ComputeNodeAverage(nullptr); }, "pDataPart");
+}
+
+// Counts and connectivity come from files: short value arrays, node indices
+// outside the part and starts outside the connectivity drop contributions,
+// never reading or writing out of range.
+TEST(KRDataPartScalarResult, NodeAveragingOfForgedDataStaysInRange)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef shortNodes = MakeScalars(KRFEM_RESMAPPING_ELEMENT_NODES, {1, 1, 1, 1, 1, 1, 1, 1, 5});
+    shortNodes->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(shortNodes->GetNodeAverageValue(1), 3);   // element 1 gave only its first node
+    EXPECT_EQ(shortNodes->GetNodeAverageValue(2), U);
+
+    hexes.block->SetElementNode(0, 1, 500);   // a node the part does not have
+    ScalarRef byElement = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {1, 1});
+    byElement->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(byElement->GetNodeAverageValue(0), 1.0);
+    EXPECT_EQ(byElement->GetNodeAverageValue(2), 1.0);
+
+    // Element 1 starting past the connectivity also ends element 0 there:
+    // the running position stops at the connectivity's end, and surfaces of
+    // elements whose node list leaves it are dropped.
+    hexes.block->SetElementStart(1, 40);
+    struct Case
+    {
+        KRFEMResultMappingType mapping;
+        double fNode0;
+    };
+    for (const Case& c : {Case{KRFEM_RESMAPPING_ELEMENT, 1.0}, Case{KRFEM_RESMAPPING_ELEMENT_NODES, 1.0},
+                          Case{KRFEM_RESMAPPING_ELEMENT_SURFACES, U}})
+    {
+        ScalarRef result = MakeScalars(c.mapping, std::vector<double>(16, 1.0));
+        result->ComputeNodeAverage(hexes.part.p());
+        EXPECT_EQ(result->GetNodeAverageValue(0), c.fNode0) << c.mapping;
+    }
+}
+
+// Element, element-node and surface values of element 1 (right hexahedron)
+// over the two hexes; node values are the node index.
+struct ElementValueCase
+{
+    const char* pszName;
+    KRFEMResultMappingType mapping;
+    KRInterpolationType how;
+    double fExpected;
+    int iExpectedNode;   // -2: not written
+};
+
+TEST(KRDataPartScalarResult, ElementValueFromEveryMapping)
+{
+    krtest::TwoHexes hexes;
+    hexes.block->ComputeNeighbourInformation();
+    // Element 1 has nodes 1, 2, 5, 4, 7, 8, 11, 10.
+    std::vector<double> nodeValues(12);
+    for (int n = 0; n < 12; ++n)
+        nodeValues[static_cast<size_t>(n)] = n;
+    std::vector<double> elementNodeValues(16);
+    for (int p = 0; p < 16; ++p)
+        elementNodeValues[static_cast<size_t>(p)] = 100 - p;
+    std::vector<double> surfaceValues(12);
+    for (int s = 0; s < 12; ++s)
+        surfaceValues[static_cast<size_t>(s)] = s % 6 == 3 ? -1.0 : s;
+    const ElementValueCase cases[] = {
+            {"element", KRFEM_RESMAPPING_ELEMENT, KR_INTERPOLATION_MINIMUM, 7, -2},
+            {"nodes average", KRFEM_RESMAPPING_NODES, KR_INTERPOLATION_AVERAGE, 6, -2},
+            {"nodes minimum", KRFEM_RESMAPPING_NODES, KR_INTERPOLATION_MINIMUM, 1, 1},
+            {"nodes maximum", KRFEM_RESMAPPING_NODES, KR_INTERPOLATION_MAXIMUM, 11, 11},
+            {"element nodes minimum", KRFEM_RESMAPPING_ELEMENT_NODES, KR_INTERPOLATION_MINIMUM, 85, 10},
+            {"element nodes maximum", KRFEM_RESMAPPING_ELEMENT_NODES, KR_INTERPOLATION_MAXIMUM, 92, 1},
+            {"surfaces minimum", KRFEM_RESMAPPING_ELEMENT_SURFACES, KR_INTERPOLATION_MINIMUM, -1, -1},
+            {"surfaces average", KRFEM_RESMAPPING_ELEMENT_SURFACES, KR_INTERPOLATION_AVERAGE, (6 + 7 + 8 - 1 + 10 + 11) / 6.0, -2},
+            {"unknown interpolation", KRFEM_RESMAPPING_NODES, static_cast<KRInterpolationType>(7), U, -2},
+    };
+    for (const ElementValueCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::vector<double>& values = c.mapping == KRFEM_RESMAPPING_NODES           ? nodeValues
+                                            : c.mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? elementNodeValues
+                                            : c.mapping == KRFEM_RESMAPPING_ELEMENT       ? std::vector<double>{3, 7}
+                                                                                          : surfaceValues;
+        ScalarRef result = MakeScalars(c.mapping, values);
+        bool bDerived = false;
+        int iNode = -2;
+        EXPECT_DOUBLE_EQ(result->GetElementValue(1, hexes.block.p(), &bDerived, c.how, &iNode), c.fExpected);
+        EXPECT_EQ(iNode, c.iExpectedNode);
+        EXPECT_EQ(bDerived, c.mapping != KRFEM_RESMAPPING_ELEMENT);
+    }
+}
+
+TEST(KRDataPartScalarResult, ElementValueSkipsUndefinedAndMissingNodes)
+{
+    krtest::TwoHexes hexes;
+    // Nodes 8 and up have no value; node 2 is undefined.
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {0, 1, U, 3, 4, 5, 6, 7});
+    int iNode = -2;
+    EXPECT_DOUBLE_EQ(result->GetElementValue(1, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr),
+                     (1 + 5 + 4 + 7) / 4.0);
+    EXPECT_EQ(result->GetElementValue(1, hexes.block.p(), nullptr, KR_INTERPOLATION_MAXIMUM, &iNode), 7);
+    EXPECT_EQ(iNode, 7);
+
+    ScalarRef undefined = MakeScalars(KRFEM_RESMAPPING_NODES, std::vector<double>(12, U));
+    for (KRInterpolationType how : {KR_INTERPOLATION_AVERAGE, KR_INTERPOLATION_MINIMUM, KR_INTERPOLATION_MAXIMUM})
+    {
+        iNode = -2;
+        EXPECT_EQ(undefined->GetElementValue(0, hexes.block.p(), nullptr, how, &iNode), U);
+        EXPECT_EQ(iNode, -2);
+    }
+    ExpectAssert([&] { result->GetElementValue(0, nullptr, nullptr, KR_INTERPOLATION_AVERAGE, nullptr); },
+                 "pElements");
+    ScalarRef elements = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {3});
+    ExpectAssert([&] { elements->GetElementValue(1, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr); },
+                 "iElement >= 0 && iElement < iNumValues");
+}
+
+TEST(KRDataPartScalarResult, NodeAndElementNodeValues)
+{
+    krtest::TwoHexes hexes;
+    bool bDerived = true;
+    ScalarRef perNode = MakeScalars(KRFEM_RESMAPPING_NODES, {0, 1, 2, 3});
+    EXPECT_EQ(perNode->GetNodeValue(3, &bDerived), 3);
+    EXPECT_FALSE(bDerived);
+    EXPECT_EQ(perNode->GetNodeValue(4, &bDerived), U);
+    EXPECT_EQ(perNode->GetElementNodeValue(0, 3, hexes.block.p(), &bDerived), 3);   // element 0, local 3 = node 3
+
+    ScalarRef perElement = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {2, 4});
+    EXPECT_EQ(perElement->GetNodeValue(1, &bDerived), U);   // no averages yet
+    EXPECT_TRUE(bDerived);
+    perElement->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(perElement->GetNodeValue(1, &bDerived), 3);
+    EXPECT_EQ(perElement->GetElementNodeValue(1, 1, hexes.block.p(), &bDerived), 4);   // node 2
+
+    std::vector<double> elementNodeValues(16);
+    for (int p = 0; p < 16; ++p)
+        elementNodeValues[static_cast<size_t>(p)] = p;
+    ScalarRef perElementNode = MakeScalars(KRFEM_RESMAPPING_ELEMENT_NODES, elementNodeValues);
+    EXPECT_EQ(perElementNode->GetElementNodeValue(1, 2, hexes.block.p(), &bDerived), 10);
+    EXPECT_FALSE(bDerived);
+    EXPECT_EQ(perElementNode->GetElementNodeValue(1, 9, hexes.block.p(), &bDerived), U);
+}
+
+TEST(KRDataPartScalarResult, ElementSurfaceValueFromEveryMapping)
+{
+    krtest::TwoHexes hexes;
+    hexes.block->ComputeNeighbourInformation();
+    bool bDerived = false;
+    // Surface 1 of element 0 is (4, 5, 6, 7): nodes 6, 7, 10, 9.
+    std::vector<double> nodeValues(12);
+    for (int n = 0; n < 12; ++n)
+        nodeValues[static_cast<size_t>(n)] = n;
+    nodeValues[7] = U;
+    EXPECT_DOUBLE_EQ(MakeScalars(KRFEM_RESMAPPING_NODES, nodeValues)
+                             ->GetElementSurfaceValue(0, 1, hexes.block.p(), &bDerived),
+                     (6 + 10 + 9) / 3.0);
+    EXPECT_TRUE(bDerived);
+
+    std::vector<double> elementNodeValues(16);
+    for (int p = 0; p < 16; ++p)
+        elementNodeValues[static_cast<size_t>(p)] = p;
+    EXPECT_DOUBLE_EQ(MakeScalars(KRFEM_RESMAPPING_ELEMENT_NODES, elementNodeValues)
+                             ->GetElementSurfaceValue(1, 1, hexes.block.p(), &bDerived),
+                     (12 + 13 + 14 + 15) / 4.0);
+
+    EXPECT_EQ(MakeScalars(KRFEM_RESMAPPING_ELEMENT, {2, 4})->GetElementSurfaceValue(1, 3, hexes.block.p(), &bDerived),
+              4);
+    EXPECT_FALSE(bDerived);
+
+    std::vector<double> surfaceValues(12);
+    for (int s = 0; s < 12; ++s)
+        surfaceValues[static_cast<size_t>(s)] = 100 + s;
+    EXPECT_EQ(MakeScalars(KRFEM_RESMAPPING_ELEMENT_SURFACES, surfaceValues)
+                      ->GetElementSurfaceValue(1, 2, hexes.block.p(), &bDerived),
+              108);
+    bDerived = true;
+    EXPECT_EQ(MakeScalars(KRFEM_RESMAPPING_UNKNOWN, {1})->GetElementSurfaceValue(0, 0, hexes.block.p(), &bDerived), U);
+    EXPECT_TRUE(bDerived);   // untouched
+}
+
+// Pins a mended fault: a surface was copied into 255 entries under a check
+// that wants more room than the face holds, so a polyhedron face of 255 nodes
+// gave no value.
+TEST(KRDataPartScalarResult, SurfaceValueOfAPolyhedronFaceOf255Nodes)
+{
+    zvl::ref<KRDataFEMElements> block(krtest::MakeWidePolyhedron());
+    std::vector<double> values(255);
+    for (int n = 0; n < 255; ++n)
+        values[static_cast<size_t>(n)] = n;
+    bool bDerived = false;
+    EXPECT_DOUBLE_EQ(MakeScalars(KRFEM_RESMAPPING_NODES, values)->GetElementSurfaceValue(0, 0, block.p(), &bDerived),
+                     127.0);
+    EXPECT_TRUE(bDerived);
+}
+
+// Pins a mended fault: element-node values on a polyhedron face were looked
+// up in the type table, which has no polyhedron rows (an assertion and no
+// value); the face comes from the block's face lists now.
+TEST(KRDataPartScalarResult, ElementNodeSurfaceValueOfAPolyhedron)
+{
+    zvl::ref<KRDataFEMElements> block(krtest::MakeWidePolyhedron());
+    std::vector<double> values(255, 0.0);
+    values[0] = 3;
+    values[1] = 6;
+    values[2] = 9;
+    EXPECT_DOUBLE_EQ(MakeScalars(KRFEM_RESMAPPING_ELEMENT_NODES, values)->GetElementSurfaceValue(0, 1, block.p(), nullptr),
+                     6.0);
+    ExpectAssert([&] { MakeScalars(KRFEM_RESMAPPING_ELEMENT_NODES, values)->GetElementSurfaceValue(0, 2, block.p(), nullptr); },
+                 "eltSurf");
+}
+
+TEST(KRDataPartScalarResult, BlendIsLinearAndKeepsUndefinedValues)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef res0 = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {0, 10});
+    ScalarRef res1 = MakeScalars(KRFEM_RESMAPPING_NODES, {U, 20});
+    ScalarRef blend = MakeScalars(KRFEM_RESMAPPING_UNKNOWN, {});
+    blend->CreateInterpolatedResult(*res0, *res1, 0.25);
+    EXPECT_EQ(Items(blend->GetResults()), (std::vector<double>{U, 12.5}));
+    EXPECT_EQ(blend->GetResultMapping(), KRFEM_RESMAPPING_ELEMENT);
+    ExpectRecord(blend->GetMinMax(), 12.5, 1, 12.5, 1);
+    blend->CreateInterpolatedResult(*res0, *res0, 0.0);
+    EXPECT_EQ(Items(blend->GetResults()), (std::vector<double>{0, 10}));
+
+    res0->ComputeNodeAverage(hexes.part.p());
+    ExpectAssert([&] { blend->CreateInterpolatedResult(*res0, *res1, 0.5); },
+                 "(res0.m_pafNodeAverageData && res1.m_pafNodeAverageData) || (!res0.m_pafNodeAverageData && "
+                 "!res1.m_pafNodeAverageData)");
+    ScalarRef res2 = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {10, 30});
+    res2->ComputeNodeAverage(hexes.part.p());
+    blend->CreateInterpolatedResult(*res0, *res2, 0.5);
+    EXPECT_EQ(blend->GetNodeAverageValue(1), (5.0 + 20.0) / 2);
+    ExpectRecord(blend->GetNodeAverageMinMax(), 5, 0, 20, 2);
+}
+
+TEST(KRDataPartScalarResult, CopyTakesValuesAndAveragesButNotTheMapping)
+{
+    krtest::TwoHexes hexes;
+    ScalarRef source = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {2, 4});
+    source->ComputeNodeAverage(hexes.part.p());
+    ScalarRef copy = MakeScalars(KRFEM_RESMAPPING_NODES, {9});
+    copy->Copy(*source);
+    EXPECT_EQ(copy->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+    EXPECT_EQ(Items(copy->GetResults()), (std::vector<double>{2, 4}));
+    EXPECT_EQ(Items(copy->GetNodeAverageResults()), Items(source->GetNodeAverageResults()));
+    EXPECT_NE(copy->GetNodeAverageResults(), source->GetNodeAverageResults());
+    ExpectRecord(copy->GetMinMax(), 2, 0, 4, 1);
+    copy->Copy(*MakeScalars(KRFEM_RESMAPPING_NODES, {1}));
+    EXPECT_EQ(copy->GetNodeAverageResults(), nullptr);
+}
+
+TEST(KRDataScalarResult, ModelMinMaxJoinsThePartsWithLocalIndices)
+{
+    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    EXPECT_EQ(result->GetID(), KRResultID(-1, -1));
+    result->SetID(KRResultID(4, 2));
+    EXPECT_EQ(result->GetID(), KRResultID(4, 2));
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_UNKNOWN);
+    result->AddPart(nullptr);
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_UNKNOWN);
+    result->AddPart(MakeScalars(KRFEM_RESMAPPING_ELEMENT, {5, 1, 3}).p());
+    result->AddPart(MakeScalars(KRFEM_RESMAPPING_NODES, {U}).p());
+    result->AddPart(MakeScalars(KRFEM_RESMAPPING_ELEMENT, {0.5, 9, 2}).p());
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_ELEMENT);
+    ExpectRecord(result->GetMinMax(), 0.5, 0, 9, 1);
+    ExpectRecord(result->GetMinMax(KRFEM_RESMAPPING_ELEMENT), 0.5, 0, 9, 1);
+    ExpectEmpty(result->GetMinMax(KRFEM_RESMAPPING_NODES));
+    ExpectEmpty(result->GetMinMax(KRFEM_RESMAPPING_ELEMENT_NODES));
+}
+
+TEST(KRDataScalarResult, NodeAveragesOfEveryPartWithAGeometryPart)
+{
+    krtest::TwoHexes hexes;
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    geometry->AddPart(hexes.part.p());
+    geometry->AddPart(nullptr);
+    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    ScalarRef first = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {2, 4});
+    ScalarRef second = MakeScalars(KRFEM_RESMAPPING_ELEMENT, {1, 1});
+    result->AddPart(first.p());
+    result->AddPart(second.p());
+    result->ComputeNodeAverage(geometry.p());
+    EXPECT_EQ(first->GetNodeAverageValue(1), 3);
+    EXPECT_EQ(second->GetNodeAverageResults(), nullptr);   // no geometry part in slot 1
+    ExpectRecord(result->GetNodeAverageMinMax(), 2, 0, 4, 2);
+    ExpectRecord(result->GetMinMax(KRFEM_RESMAPPING_NODES), 2, 0, 4, 2);
+    ExpectAssert([&] { result->ComputeNodeAverage(nullptr); }, "pGeometry");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "KRODataVectorResult.h"
+
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KROVectorArray.h"
+#include "zvlRef.h"
+
+#include "../Foundation/EngineTestSupport.h"
+#include "../Foundation/ExpectAssert.h"
+#include "ResultTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using krtest::ExpectAssert;
+using krtest::ExpectEmpty;
+using krtest::ExpectRecord;
+using VectorRef = zvl::ref<KRDataPartVectorResult>;
+
+const KRVector U = KR_UNDEFINED_VECTOR;
+
+VectorRef MakeVectors(KRFEMResultMappingType mapping, const std::vector<KRVector>& vectors)
+{
+    VectorRef result(new KRDataPartVectorResult);
+    result->SetResultMapping(mapping);
+    result->SetNumVectors(static_cast<int>(vectors.size()));
+    for (size_t i = 0; i < vectors.size(); ++i)
+        result->SetVector(static_cast<int>(i), vectors[i]);
+    return result;
+}
+
+std::vector<KRVector> Items(const KRVectorArray* paVectors)
+{
+    std::vector<KRVector> vectors;
+    for (int i = 0; paVectors && i < paVectors->GetNumItems(); ++i)
+        vectors.push_back(paVectors->Get(i));
+    return vectors;
+}
+
+TEST(KRDataPartVectorResult, NewResultIsEmptyAndNodeMapped)
+{
+    VectorRef result(new KRDataPartVectorResult);
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+    ASSERT_NE(result->GetVectors(), nullptr);
+    EXPECT_EQ(result->GetNumVectors(), 0);
+    EXPECT_EQ(result->GetNodeAverageVectors(), nullptr);
+    ExpectEmpty(result->GetVectorMinMax());
+    ExpectEmpty(result->GetNodeAverageMinMax());
+}
+
+TEST(KRDataPartVectorResult, MinMaxHoldsLengthsOfDefinedVectors)
+{
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{3, 4, 0}, U, {0, 0, 1}, {1, 0, 0}, {0, -5, 0}});
+    ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 0);
+    result->RecomputeMinMax();   // the same from a full scan
+    ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 0);
+    result->SetVector(0, KRVector(0, 0, 2));   // the longest shrinks: rescan
+    ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 4);
+    result->SetVector(2, U);   // the shortest becomes undefined: rescan
+    ExpectRecord(result->GetVectorMinMax(), 1, 3, 5, 4);
+    ExpectEmpty(MakeVectors(KRFEM_RESMAPPING_NODES, {U})->GetVectorMinMax());
+}
+
+TEST(KRDataPartVectorResult, VectorCountAndMissingArray)
+{
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{1, 0, 0}, {2, 0, 0}});
+    EXPECT_TRUE(result->SetNumVectors(3));
+    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, {2, 0, 0}, U}));
+    ExpectRecord(result->GetVectorMinMax(), 1, 0, 2, 1);
+    EXPECT_TRUE(result->SetNumVectors(0));
+    EXPECT_EQ(result->GetVectors(), nullptr);
+    EXPECT_EQ(result->GetNumVectors(), 0);
+    EXPECT_EQ(result->GetVector(0), U);
+    result->SetVector(0, KRVector(1, 1, 1));   // no array: nothing happens
+    EXPECT_EQ(result->GetVectors(), nullptr);
+    ExpectAssert([&] { result->SetNumVectors(-1); }, "iNumVectors >= 0");
+
+    EXPECT_TRUE(result->SetNumVectors(1));
+    EXPECT_EQ(result->GetVector(0), U);
+    ExpectAssert([&] { result->SetVector(1, KRVector(1, 1, 1)); }, "iIndex < m_paData->GetNumItems()");
+    ExpectAssert([&] { result->GetVector(1); }, "iIndex >= 0 && iIndex < m_paData->GetNumItems()");
+}
+
+TEST(KRDataPartVectorResult, SetAndCopyVectors)
+{
+    VectorRef result(new KRDataPartVectorResult);
+    KRVectorArray* paVectors = new KRVectorArray;
+    paVectors->AddGrow(KRVector(0, 2, 0));
+    result->SetVectors(paVectors);
+    EXPECT_EQ(result->GetVectors(), paVectors);
+    ExpectRecord(result->GetVectorMinMax(), 2, 0, 2, 0);
+    result->SetVectors(nullptr);
+    EXPECT_EQ(result->GetVectors(), nullptr);
+    ExpectEmpty(result->GetVectorMinMax());
+    KRVectorArray aVectors;
+    aVectors.AddGrow(KRVector(0, 0, 3));
+    result->CopyVectors(aVectors);
+    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{0, 0, 3}}));
+    EXPECT_EQ(result->GetVectors(KRFEM_RESMAPPING_NODES), result->GetVectors());
+    EXPECT_EQ(result->GetVectors(KRFEM_RESMAPPING_ELEMENT), nullptr);
+}
+
+TEST(KRDataPartVectorResult, CopyResultDataGrowsTheTarget)
+{
+    VectorRef source = MakeVectors(KRFEM_RESMAPPING_NODES, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    VectorRef target(new KRDataPartVectorResult);
+    target->SetNumVectors(0);
+    target->CopyResultData(source.p(), 1, 2, 2);
+    ASSERT_EQ(target->GetNumVectors(), 4);
+    EXPECT_EQ(target->GetVector(2), KRVector(2, 0, 0));
+    EXPECT_EQ(target->GetVector(3), KRVector(3, 0, 0));
+    EXPECT_EQ(target->GetVectorMinMax().max, 3);
+    ExpectAssert([&] { target->CopyResultData(nullptr, 0, 0, 1); }, "pSource && pSource->m_paData");
+}
+
+TEST(KRDataPartVectorResult, FloatUndefinedComponentsMakeTheVectorUndefined)
+{
+    const double fFloatMax = static_cast<double>(FLT_MAX);
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{1, 0, 0}, {0, fFloatMax, 0}, {2, 0, 0}});
+    result->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, U, {2, 0, 0}}));
+    ExpectRecord(result->GetVectorMinMax(), 1, 0, 2, 2);
+}
+
+TEST(KRDataPartVectorResult, NodeAveragesOfElementVectors)
+{
+    krtest::TwoHexes hexes;
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{2, 0, 0}, {0, 4, 0}});
+    EXPECT_TRUE(result->ComputeNodeAverage(hexes.part.p()));
+    ASSERT_EQ(result->GetNumNodeAverageResults(), 13);
+    const std::vector<KRVector> averages = Items(result->GetNodeAverageVectors());
+    EXPECT_EQ(averages[0], KRVector(2, 0, 0));
+    EXPECT_EQ(averages[1], KRVector(1, 2, 0));
+    EXPECT_EQ(averages[2], KRVector(0, 4, 0));
+    EXPECT_EQ(averages[12], U);
+    ExpectRecord(result->GetNodeAverageMinMax(), 2, 0, 4, 2);
+    EXPECT_DOUBLE_EQ(averages[1].Length(), std::sqrt(5.0));
+    EXPECT_EQ(result->GetVectors(KRFEM_RESMAPPING_NODES), result->GetNodeAverageVectors());
+
+    // Without vectors the earlier averages stay; an empty array gives
+    // undefined nodes.
+    result->SetVectors(nullptr);
+    EXPECT_TRUE(result->ComputeNodeAverage(hexes.part.p()));
+    EXPECT_EQ(result->GetNumNodeAverageResults(), 13);
+    result->SetVectors(new KRVectorArray);
+    EXPECT_TRUE(result->ComputeNodeAverage(hexes.part.p()));
+    EXPECT_EQ(Items(result->GetNodeAverageVectors()), std::vector<KRVector>(13, U));
+    result->DeleteNodeAverageResults();
+    EXPECT_EQ(result->GetNodeAverageVectors(), nullptr);
+    ExpectEmpty(result->GetNodeAverageMinMax());
+}
+
+TEST(KRDataPartVectorResult, ElementValuePicksShortestOrLongestVector)
+{
+    krtest::TwoHexes hexes;
+    // Element 0 has nodes 0, 1, 4, 3, 6, 7, 10, 9.
+    std::vector<KRVector> vectors(12, KRVector(0, 1, 0));
+    vectors[4] = KRVector(0, 0, -3);
+    vectors[9] = KRVector(0.5, 0, 0);
+    vectors[10] = U;
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, vectors);
+    bool bDerived = false;
+    int iNode = -2;
+    EXPECT_EQ(result->GetElementValue(0, hexes.block.p(), &bDerived, KR_INTERPOLATION_MAXIMUM, &iNode),
+              KRVector(0, 0, -3));
+    EXPECT_EQ(iNode, 4);
+    EXPECT_TRUE(bDerived);
+    EXPECT_EQ(result->GetElementValue(0, hexes.block.p(), nullptr, KR_INTERPOLATION_MINIMUM, &iNode),
+              KRVector(0.5, 0, 0));
+    EXPECT_EQ(iNode, 9);
+    const KRVector average = result->GetElementValue(0, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+    EXPECT_DOUBLE_EQ(average.x, 0.5 / 7);
+    EXPECT_DOUBLE_EQ(average.y, 5.0 / 7);
+    EXPECT_DOUBLE_EQ(average.z, -3.0 / 7);
+
+    VectorRef perElement = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{1, 2, 3}});
+    EXPECT_EQ(perElement->GetElementValue(0, hexes.block.p(), &bDerived, KR_INTERPOLATION_MINIMUM, nullptr),
+              KRVector(1, 2, 3));
+    EXPECT_FALSE(bDerived);
+    perElement->SetNumVectors(0);
+    ExpectAssert([&] { perElement->GetElementValue(0, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr); },
+                 "m_paData");
+}
+
+TEST(KRDataPartVectorResult, BlendReplacesTheVectorsAndKeepsTheRest)
+{
+    krtest::TwoHexes hexes;
+    VectorRef res0 = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, U});
+    VectorRef res1 = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{4, 0, 0}, {1, 1, 1}});
+    VectorRef blend = MakeVectors(KRFEM_RESMAPPING_NODES, {{9, 9, 9}});
+    blend->CreateInterpolatedResult(*res0, *res1, 0.5);
+    EXPECT_EQ(Items(blend->GetVectors()), (std::vector<KRVector>{{2, 0, 0}, U}));
+    EXPECT_EQ(blend->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+    ExpectRecord(blend->GetVectorMinMax(), 2, 0, 2, 0);
+    blend->CreateInterpolatedResult(*blend, *res1, 0.5);   // an input may be the target
+    EXPECT_EQ(blend->GetVector(0), KRVector(3, 0, 0));
+
+    res0->SetVectors(nullptr);
+    ExpectAssert([&] { blend->CreateInterpolatedResult(*res0, *res1, 0.5); },
+                 "(res0.m_paData && res1.m_paData) || (!res0.m_paData && !res1.m_paData)");
+    res1->SetVectors(nullptr);
+    blend->CreateInterpolatedResult(*res0, *res1, 0.5);
+    EXPECT_EQ(blend->GetVectors(), nullptr);
+    ExpectEmpty(blend->GetVectorMinMax());
+}
+
+TEST(KRDataPartVectorResult, CopyReplacesOnlyWhatTheOtherHas)
+{
+    krtest::TwoHexes hexes;
+    VectorRef source = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{1, 0, 0}, {0, 3, 0}});
+    source->ComputeNodeAverage(hexes.part.p());
+    VectorRef copy(new KRDataPartVectorResult);
+    copy->Copy(*source);
+    EXPECT_EQ(copy->GetResultMapping(), KRFEM_RESMAPPING_ELEMENT);
+    EXPECT_EQ(Items(copy->GetVectors()), Items(source->GetVectors()));
+    EXPECT_EQ(Items(copy->GetNodeAverageVectors()), Items(source->GetNodeAverageVectors()));
+    ExpectRecord(copy->GetVectorMinMax(), 1, 0, 3, 1);
+
+    VectorRef bare(new KRDataPartVectorResult);
+    bare->SetVectors(nullptr);
+    copy->Copy(*bare);   // no vectors and no averages in the other: the own ones stay
+    EXPECT_EQ(copy->GetNumVectors(), 2);
+    EXPECT_EQ(copy->GetNumNodeAverageResults(), 13);
+    EXPECT_EQ(copy->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+}
+
+TEST(KRDataVectorResult, ModelLengthsAndNodeAverages)
+{
+    krtest::TwoHexes hexes;
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    geometry->AddPart(hexes.part.p());
+    zvl::ref<KRDataVectorResult> result(new KRDataVectorResult);
+    result->SetID(KRResultID(3, 0));
+    EXPECT_EQ(result->GetID(), KRResultID(3, 0));
+    VectorRef part = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{1, 0, 0}, {0, 0, 7}});
+    result->AddPart(part.p());
+    EXPECT_EQ(result->GetResultMapping(), KRFEM_RESMAPPING_ELEMENT);
+    ExpectRecord(result->GetVectorMinMax(), 1, 0, 7, 1);
+    EXPECT_TRUE(result->ComputeNodeAverage(geometry.p()));
+    EXPECT_EQ(part->GetNumNodeAverageResults(), 13);
+}
+
+} // namespace

@@ -1,0 +1,552 @@
+#include "KROKRFParser.h"
+
+#include "KRFTestSupport.h"
+
+#include "KROCompress.h"
+#include "KROUbyteArray.h"
+#include "KROVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <string>
+
+using krftest::Bytes;
+using krftest::KRFLog;
+using krftest::OpenParser;
+using krftest::Path;
+using krftest::ReadFile;
+using krftest::TempPath;
+using krftest::Text;
+using krftest::WriteFile;
+
+namespace {
+
+std::string Payload(int iNumBytes, unsigned int uiSeed = 1)
+{
+    std::string bytes(static_cast<size_t>(iNumBytes), '\0');
+    for (int i = 0; i < iNumBytes; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>((i * 7 + uiSeed) % 13);
+    return bytes;
+}
+
+std::string RandomBytes(int iNumBytes)
+{
+    std::mt19937 random(42);
+    std::string bytes(static_cast<size_t>(iNumBytes), '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+int32_t WordAt(const std::string& bytes, size_t uiOffset)
+{
+    int32_t iWord = 0;
+    std::memcpy(&iWord, bytes.data() + uiOffset, 4);
+    return iWord;
+}
+
+// Writes a file with one data section holding the payload, framed the way a
+// block frames it: type id, block id, data size, the section, end marker.
+// Returns the data size written into the frame.
+int WriteSectionFile(const std::string& path, bool bCompressed, const std::string& payload)
+{
+    KRFParser parser(KRString(L""));
+    parser.SetOutputFile(Path(path));
+    EXPECT_TRUE(parser.CreateOutputFile(true, bCompressed));
+    parser.StartWriteDataBlock(static_cast<int>(payload.size()));
+    EXPECT_TRUE(parser.Write(reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size())));
+    int iDataSize = -1;
+    EXPECT_TRUE(parser.FinishWriteDataBlock(&iDataSize));
+    EXPECT_TRUE(parser.Write(1001));
+    EXPECT_TRUE(parser.Write(5));
+    EXPECT_TRUE(parser.Write(iDataSize));
+    EXPECT_TRUE(parser.WriteDataBlock());
+    EXPECT_TRUE(parser.WriteEOB());
+    EXPECT_TRUE(parser.CloseOutputFile());
+    return iDataSize;
+}
+
+// Opens the file and positions it at the data section of its first block.
+std::unique_ptr<KRFParser> OpenAtSection(const std::string& path, int* piDataSize)
+{
+    std::unique_ptr<KRFParser> pParser(new KRFParser(Path(path)));
+    EXPECT_TRUE(pParser->OpenInputFile());
+    EXPECT_TRUE(pParser->CheckFileHeader());
+    int iWord = 0;
+    EXPECT_TRUE(pParser->ReadOneInt(&iWord));
+    EXPECT_TRUE(pParser->ReadOneInt(&iWord));
+    EXPECT_TRUE(pParser->ReadOneInt(piDataSize));
+    return pParser;
+}
+
+std::string SectionBytes(KRFParser& parser)
+{
+    std::string bytes(static_cast<size_t>(parser.GetDataBlockSize()), '\0');
+    EXPECT_TRUE(parser.ReadBytes(reinterpret_cast<unsigned char*>(&bytes[0]), parser.GetDataBlockSize()));
+    return bytes;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Read primitives
+
+TEST(KRFParserData, ReadsValuesInEitherByteOrder)
+{
+    for (bool bOther : {false, true})
+    {
+        SCOPED_TRACE(bOther ? "other byte order" : "this byte order");
+        std::string text80(80, 'q');
+        text80[5] = '\0';
+        const std::string sFile = Bytes(bOther)
+                                      .Header(1)
+                                      .Int(-12345)
+                                      .Float(2.5f)
+                                      .Float(1.0f)
+                                      .Float(-2.0f)
+                                      .Float(0.25f)
+                                      .Raw(text80)
+                                      .Raw(std::string(80, 'w'))
+                                      .Raw("\x01\x02\x03")
+                                      .str();
+        std::unique_ptr<KRFParser> pParser = OpenParser(bOther ? "values-other" : "values", sFile);
+        pParser->ClearReadCount();
+        int iValue = 0;
+        float fValue = 0.0f;
+        KRVector vec;
+        KRString sText;
+        unsigned char aubBytes[3] = {};
+        ASSERT_TRUE(pParser->ReadOneInt(&iValue));
+        ASSERT_TRUE(pParser->ReadOneFloat(&fValue));
+        ASSERT_TRUE(pParser->ReadOneVector(&vec));
+        ASSERT_TRUE(pParser->ReadC80AsString(&sText));
+        EXPECT_EQ(-12345, iValue);
+        EXPECT_EQ(2.5f, fValue);
+        EXPECT_EQ(KRVector(1.0, -2.0, 0.25), vec);
+        EXPECT_EQ(L"qqqqq", Text(sText));
+        ASSERT_TRUE(pParser->ReadC80AsString(&sText));
+        EXPECT_EQ(std::wstring(80, L'w'), Text(sText));
+        ASSERT_TRUE(pParser->ReadBytes(aubBytes, 3));
+        EXPECT_EQ(std::string("\x01\x02\x03"), std::string(reinterpret_cast<char*>(aubBytes), 3));
+        EXPECT_EQ(4 + 4 + 12 + 80 + 80 + 3, pParser->GetReadCount());
+    }
+}
+
+TEST(KRFParserData, ReportsTheEndOfTheFileOnlyWhenAsked)
+{
+    std::unique_ptr<KRFParser> pParser = OpenParser("eof-flag", Bytes().Header(1).str());
+    int iValue = 42;
+    bool bEOF = false;
+    ASSERT_TRUE(pParser->ReadOneInt(&iValue, &bEOF));
+    EXPECT_TRUE(bEOF);
+    EXPECT_EQ(42, iValue);
+    KRString sText(L"kept");
+    ASSERT_TRUE(pParser->ReadC80AsString(&sText, &bEOF));
+    EXPECT_TRUE(bEOF);
+    EXPECT_EQ(L"kept", Text(sText));
+
+    KRFLog log;
+    EXPECT_FALSE(pParser->ReadOneInt(&iValue));
+    float fValue = 0.0f;
+    EXPECT_FALSE(pParser->ReadOneFloat(&fValue));
+    KRVector vec;
+    EXPECT_FALSE(pParser->ReadOneVector(&vec));
+    char szText[80];
+    EXPECT_FALSE(pParser->ReadC80(szText));
+    unsigned char ub = 0;
+    EXPECT_FALSE(pParser->ReadBytes(&ub, 1));
+    EXPECT_TRUE(log.Contains("Error reading one int from KRF file"));
+    EXPECT_TRUE(log.Contains("Error reading one float value"));
+    EXPECT_TRUE(log.Contains("Error reading one vector from file"));
+    EXPECT_TRUE(log.Contains("Error reading C80 string from file"));
+    EXPECT_TRUE(log.Contains("Error reading bytes from file"));
+    EXPECT_FALSE(pParser->ReadBytes(nullptr, 1));
+    EXPECT_TRUE(pParser->SeekForward(0));
+    EXPECT_TRUE(pParser->SeekForward(-5));
+}
+
+// ---------------------------------------------------------------------------
+// Data sections
+
+TEST(KRFParserData, SectionsRoundTrip)
+{
+    struct Case
+    {
+        const char* pszName;
+        bool bCompressed;
+        int iPayloadSize;
+        int iSizeWord;  // -2: none written
+    };
+    const Case aCases[] = {
+        {"plain-1000", false, 1000, -2},
+        {"stored-1000", true, 1000, -1},
+        {"stored-4096", true, 4096, -1},
+        {"compressed-4097", true, 4097, 4097},
+        {"compressed-100000", true, 100000, 100000},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string path = TempPath(std::string("section-") + c.pszName);
+        const std::string payload = Payload(c.iPayloadSize);
+        const int iDataSize = WriteSectionFile(path, c.bCompressed, payload);
+        const std::string sFile = ReadFile(path);
+        const size_t uiSection = (c.bCompressed ? 24u : 16u) + 12u;
+        if (c.iSizeWord == -2)
+        {
+            EXPECT_EQ(c.iPayloadSize, iDataSize);
+        }
+        else
+        {
+            EXPECT_EQ(c.iSizeWord, WordAt(sFile, uiSection));
+            if (c.iSizeWord < 0)
+            {
+                EXPECT_EQ(c.iPayloadSize + 4, iDataSize);
+            }
+            else
+            {
+                EXPECT_LT(iDataSize, c.iPayloadSize);
+            }
+        }
+        EXPECT_EQ(uiSection + static_cast<size_t>(iDataSize) + 4u, sFile.size());
+        EXPECT_EQ(-999, WordAt(sFile, sFile.size() - 4));
+
+        int iFrameSize = 0;
+        std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iFrameSize);
+        EXPECT_EQ(iDataSize, iFrameSize);
+        int iPayloadSize = -1;
+        ASSERT_TRUE(pParser->StartReadDataBlock(iFrameSize, &iPayloadSize));
+        EXPECT_EQ(c.iPayloadSize, iPayloadSize);
+        EXPECT_TRUE(pParser->InDataBlock());
+        EXPECT_EQ(payload, SectionBytes(*pParser));
+        pParser->FinishReadDataBlock();
+        EXPECT_FALSE(pParser->InDataBlock());
+        EXPECT_EQ(0, pParser->GetDataBlockSize());
+        int iMarker = 0;
+        ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+        EXPECT_EQ(-999, iMarker);
+    }
+}
+
+TEST(KRFParserData, IncompressibleSectionsAreCompressedIntoALargerBuffer)
+{
+    // Random bytes grow under compression, so the first buffer of 1.1 times
+    // the payload is too small and the second of four times is used.
+    const std::string path = TempPath("section-random");
+    const std::string payload = RandomBytes(20000);
+    const int iDataSize = WriteSectionFile(path, true, payload);
+    EXPECT_GT(iDataSize, 20004);
+    int iFrameSize = 0;
+    std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iFrameSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iFrameSize));
+    EXPECT_EQ(payload, SectionBytes(*pParser));
+}
+
+TEST(KRFParserData, SectionWordsAreSwappedInFilesOfTheOtherByteOrder)
+{
+    const std::string section = Bytes(true).Int(77).Float(1.5f).Raw("abcd").str();
+    const std::string sFile =
+        Bytes(true).Header(1).Ints({1001, 1, static_cast<int>(section.size())}).Raw(section).Int(-999).str();
+    const std::string path = TempPath("section-swapped");
+    WriteFile(path, sFile);
+    int iDataSize = 0;
+    std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+    int iValue = 0;
+    float fValue = 0.0f;
+    unsigned char aub[4] = {};
+    ASSERT_TRUE(pParser->ReadOneInt(&iValue));
+    ASSERT_TRUE(pParser->ReadOneFloat(&fValue));
+    ASSERT_TRUE(pParser->ReadBytes(aub, 4));
+    EXPECT_EQ(77, iValue);
+    EXPECT_EQ(1.5f, fValue);
+    EXPECT_EQ("abcd", std::string(reinterpret_cast<char*>(aub), 4));
+}
+
+TEST(KRFParserData, AnEmptySectionActivatesNothing)
+{
+    std::unique_ptr<KRFParser> pParser = OpenParser("section-empty", Bytes().Header(1).Int(-999).str());
+    int iPayloadSize = 55;
+    ASSERT_TRUE(pParser->StartReadDataBlock(0, &iPayloadSize));
+    EXPECT_EQ(55, iPayloadSize);
+    EXPECT_FALSE(pParser->InDataBlock());
+    pParser->FinishReadDataBlock();
+    int iMarker = 0;
+    ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+    EXPECT_EQ(-999, iMarker);
+}
+
+TEST(KRFParserData, ASCIIFilesHaveNoSections)
+{
+    std::unique_ptr<KRFParser> pParser = OpenParser("section-ascii", "*KRF-1.00\n*NODES 1\n");
+    EXPECT_TRUE(pParser->StartReadDataBlock(100));
+    EXPECT_FALSE(pParser->InDataBlock());
+}
+
+TEST(KRFParserData, NoReadGoesPastTheEndOfASection)
+{
+    const std::string sFile = Bytes().Header(1).Ints({1001, 1, 6}).Raw("abcdef").Ints({-999, 5, 6, 7}).str();
+    const std::string path = TempPath("section-overrun");
+    WriteFile(path, sFile);
+    int iDataSize = 0;
+    std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+    KRFLog log;
+    int iValue = 0;
+    ASSERT_TRUE(pParser->ReadOneInt(&iValue));
+    EXPECT_FALSE(pParser->ReadOneInt(&iValue));
+    EXPECT_TRUE(log.Contains("Error reading one int from KRF file"));
+    int aiValues[2] = {};
+    EXPECT_FALSE(pParser->ReadInts(aiValues, 1));
+    EXPECT_FALSE(pParser->SeekForward(3));
+    EXPECT_TRUE(log.Contains("Position beyond the end of the data section"));
+    EXPECT_TRUE(pParser->SeekForward(2));
+    EXPECT_EQ(0, pParser->GetRemainingInputSize());
+    unsigned char ub = 0;
+    EXPECT_FALSE(pParser->ReadBytes(&ub, 1));
+    EXPECT_TRUE(pParser->ReadBytes(&ub, 0));
+}
+
+TEST(KRFParserData, RejectsForgedSectionSizes)
+{
+    // Every size here comes from the file; none may make the reader allocate
+    // more than the file holds or what a stream really decodes to.
+    const std::string stream = [] {
+        const std::string payload = Payload(5000);
+        KRUbyteArray aubSource;
+        aubSource.Alloc(5000, -1, true);
+        std::memcpy(aubSource.GetDataPtr(), payload.data(), payload.size());
+        KRUbyteArray aubStream;
+        EXPECT_TRUE(KRCompress(aubSource, &aubStream));
+        return std::string(reinterpret_cast<const char*>(aubStream.GetDataPtr()),
+                           static_cast<size_t>(aubStream.GetNumItems()));
+    }();
+    struct Case
+    {
+        const char* pszName;
+        bool bCompressed;
+        int iDataSize;
+        std::string section;
+    };
+    const Case aCases[] = {
+        {"beyond-file", false, 2000000000, "abcd"},
+        {"compressed-beyond-file", true, INT_MAX, Bytes().Int(-1).Raw("abcd").str()},
+        {"compressed-shorter-than-size-word", true, 3, "abc"},
+        {"huge-uncompressed-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(INT_MAX).Raw(stream).str()},
+        {"stream-shorter-than-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(5001).Raw(stream).str()},
+        {"stream-longer-than-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(4999).Raw(stream).str()},
+        {"damaged-stream", true, 14, Bytes().Int(100).Raw("BZh9garbage").str().substr(0, 14)},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sFile = Bytes()
+                                      .Header(c.bCompressed ? 2 : 1, 4, 1)
+                                      .Ints({1001, 1, c.iDataSize})
+                                      .Raw(c.section)
+                                      .Int(-999)
+                                      .str();
+        const std::string path = TempPath(std::string("forged-") + c.pszName);
+        WriteFile(path, sFile);
+        int iDataSize = 0;
+        std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+        KRFLog log;
+        EXPECT_FALSE(pParser->StartReadDataBlock(iDataSize));
+        EXPECT_FALSE(pParser->InDataBlock());
+        EXPECT_EQ(0, pParser->GetDataBlockSize());
+        EXPECT_TRUE(log.Contains("Error reading data section of a block into memory"));
+    }
+}
+
+TEST(KRFParserData, WritesStayInsideTheAnnouncedSection)
+{
+    const std::string path = TempPath("section-write-overrun");
+    KRFParser parser(KRString(L""));
+    parser.SetOutputFile(Path(path));
+    ASSERT_TRUE(parser.CreateOutputFile(true, false));
+    KRFLog log;
+    parser.StartWriteDataBlock(6);
+    EXPECT_TRUE(parser.Write(1));
+    EXPECT_FALSE(parser.Write(2.0f));
+    EXPECT_TRUE(log.Contains("Error writing one float to file"));
+    EXPECT_FALSE(parser.WriteC80(KRString(L"x")));
+    EXPECT_FALSE(parser.Write(KRVector(1, 2, 3)));
+    const unsigned char aub[2] = {9, 8};
+    EXPECT_TRUE(parser.Write(aub, 2));
+    EXPECT_FALSE(parser.Write(aub, 1));
+    int iDataSize = 0;
+    ASSERT_TRUE(parser.FinishWriteDataBlock(&iDataSize));
+    EXPECT_EQ(6, iDataSize);
+    ASSERT_TRUE(parser.WriteDataBlock());
+    ASSERT_TRUE(parser.CloseOutputFile());
+    const std::string sFile = ReadFile(path);
+    ASSERT_EQ(22u, sFile.size());
+    EXPECT_EQ(1, WordAt(sFile, 16));
+    EXPECT_EQ("\x09\x08", sFile.substr(20));
+}
+
+TEST(KRFParserData, AnnouncedButUnwrittenSectionBytesAreZero)
+{
+    const std::string path = TempPath("section-zero-fill");
+    KRFParser parser(KRString(L""));
+    parser.SetOutputFile(Path(path));
+    ASSERT_TRUE(parser.CreateOutputFile(true, false));
+    parser.StartWriteDataBlock(8);
+    ASSERT_TRUE(parser.Write(3));
+    int iDataSize = 0;
+    ASSERT_TRUE(parser.FinishWriteDataBlock(&iDataSize));
+    ASSERT_TRUE(parser.WriteDataBlock());
+    ASSERT_TRUE(parser.CloseOutputFile());
+    EXPECT_EQ(Bytes().Header(1).Ints({3, 0}).str(), ReadFile(path));
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TEST(KRFParserWriter, WritesTheFileHeaders)
+{
+    struct Case
+    {
+        const char* pszName;
+        bool bBinary;
+        bool bCompressed;
+        std::string expected;
+    };
+    const Case aCases[] = {
+        {"ascii", false, true, "*KRF-1.00\n\n"},
+        {"binary", true, false, Bytes().Ints({231272, -160871, 251271, 1}).str()},
+        {"compressed", true, true, Bytes().Ints({231272, -160871, 251271, 2, 4, 1}).str()},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string path = TempPath(std::string("header-written-") + c.pszName);
+        KRFParser writer(KRString(L""));
+        writer.SetOutputFile(Path(path));
+        ASSERT_TRUE(writer.CreateOutputFile(c.bBinary, c.bCompressed));
+        ASSERT_TRUE(writer.CloseOutputFile());
+        EXPECT_FALSE(writer.CloseOutputFile());
+        EXPECT_EQ(c.expected, ReadFile(path));
+
+        KRFParser reader(Path(path));
+        EXPECT_TRUE(reader.IsKRFFile(Path(path), nullptr));
+        ASSERT_TRUE(reader.OpenInputFile());
+        EXPECT_TRUE(reader.CheckFileHeader());
+        EXPECT_EQ(c.bBinary && c.bCompressed, reader.IsCompressedFile());
+    }
+}
+
+TEST(KRFParserWriter, WritesValuesTextsAndLines)
+{
+    const std::string path = TempPath("writer-values");
+    KRFParser writer(KRString(L""));
+    writer.SetOutputFile(Path(path));
+    ASSERT_TRUE(writer.CreateOutputFile(true, false));
+    ASSERT_TRUE(writer.Write(0.1));
+    ASSERT_TRUE(writer.Write(KRVector(1.0, 2.0, 3.0)));
+    ASSERT_TRUE(writer.WriteC80(KRString(L"abc")));
+    ASSERT_TRUE(writer.WriteC80(KRString(std::wstring(100, L'z').c_str())));
+    ASSERT_TRUE(writer.WriteEOB());
+    ASSERT_TRUE(writer.WriteLine(KRString(L"")));
+    ASSERT_TRUE(writer.WriteLine(KRString(L"line")));
+    ASSERT_TRUE(writer.Write(KRString(L"text")));
+    ASSERT_TRUE(writer.WriteLineForm(L"%ls %d", L"*NODES", 7));
+    ASSERT_TRUE(writer.WriteForm(L"%d,", 8));
+    ASSERT_TRUE(writer.CloseOutputFile());
+
+    const std::string expected = Bytes()
+                                     .Header(1)
+                                     .Float(0.1f)
+                                     .Float(1.0f)
+                                     .Float(2.0f)
+                                     .Float(3.0f)
+                                     .Text80("abc")
+                                     .Raw(std::string(80, 'z'))
+                                     .Int(-999)
+                                     .Raw("\nline\ntext*NODES 7\n8,")
+                                     .str();
+    EXPECT_EQ(expected, ReadFile(path));
+}
+
+TEST(KRFParserWriter, CreateFailures)
+{
+    KRFLog log;
+    KRFParser parser(KRString(L""));
+    parser.SetOutputFile(KRString(L" \t"));
+    EXPECT_FALSE(parser.CreateOutputFile(true, false));
+    EXPECT_TRUE(log.Contains("Output filename is blank"));
+
+    const std::string path = TempPath("no-such-folder/out.krf");
+    parser.SetOutputFile(Path(path));
+    EXPECT_FALSE(parser.CreateOutputFile(false, false));
+    EXPECT_TRUE(log.Contains("Error creating KRF file: '" + path + "' (mode: 'w')"));
+    EXPECT_FALSE(parser.CreateOutputFile(true, false));
+    EXPECT_TRUE(log.Contains("(mode: 'wb')"));
+}
+
+TEST(KRFParserWriter, AppendsInTheFileEncodingAndCompression)
+{
+    const std::string path = TempPath("append-compressed");
+    {
+        KRFParser writer(KRString(L""));
+        writer.SetOutputFile(Path(path));
+        ASSERT_TRUE(writer.CreateOutputFile(true, true));
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    const std::string payload = Payload(6000);
+    KRFParser appender(KRString(L""));
+    ASSERT_TRUE(appender.AppendFile(Path(path)));
+    EXPECT_TRUE(appender.IsCompressedFile());
+    EXPECT_FALSE(appender.IsAsciiFile());
+    appender.StartWriteDataBlock(6000);
+    ASSERT_TRUE(appender.Write(reinterpret_cast<const unsigned char*>(payload.data()), 6000));
+    int iDataSize = 0;
+    ASSERT_TRUE(appender.FinishWriteDataBlock(&iDataSize));
+    ASSERT_TRUE(appender.Write(1001));
+    ASSERT_TRUE(appender.Write(1));
+    ASSERT_TRUE(appender.Write(iDataSize));
+    ASSERT_TRUE(appender.WriteDataBlock());
+    ASSERT_TRUE(appender.WriteEOB());
+    ASSERT_TRUE(appender.CloseOutputFile());
+
+    const std::string sFile = ReadFile(path);
+    EXPECT_EQ(6000, WordAt(sFile, 24 + 12));
+    int iFrameSize = 0;
+    std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iFrameSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iFrameSize));
+    EXPECT_EQ(payload, SectionBytes(*pParser));
+}
+
+TEST(KRFParserWriter, AppendsTextToAnASCIIFile)
+{
+    const std::string path = TempPath("append-ascii");
+    WriteFile(path, "*KRF-1.00\n*NODES 1\n");
+    KRFParser appender(KRString(L""));
+    ASSERT_TRUE(appender.AppendFile(Path(path)));
+    EXPECT_TRUE(appender.IsAsciiFile());
+    ASSERT_TRUE(appender.WriteLine(KRString(L"*NODES 2")));
+    ASSERT_TRUE(appender.CloseOutputFile());
+    EXPECT_EQ("*KRF-1.00\n*NODES 1\n*NODES 2\n", ReadFile(path));
+}
+
+TEST(KRFParserWriter, AppendFailures)
+{
+    KRFLog log;
+    KRFParser parser(KRString(L""));
+    EXPECT_FALSE(parser.AppendFile(KRString(L"")));
+    EXPECT_TRUE(log.Contains("KRF Parser: No file specified."));
+
+    const std::string missing = TempPath("append-missing.krf");
+    EXPECT_FALSE(parser.AppendFile(Path(missing)));
+    EXPECT_TRUE(log.Contains("Append: File not found: '" + missing + "'"));
+
+    const std::string bad = TempPath("append-bad.krf");
+    WriteFile(bad, "*NODES 1\n");
+    EXPECT_FALSE(parser.AppendFile(Path(bad)));
+    EXPECT_TRUE(log.Contains("KRF File : '" + bad + "' has an error in the header"));
+    EXPECT_EQ("*NODES 1\n", ReadFile(bad));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Generators of simple solids, written into a triangle builder. Each appends
+// its vertices behind those already in the builder and indexes only its own.
+// Round solids stand along +Z from z = 0, their slices starting at +X and
+// running counterclockwise seen from +Z. Vertices carry no normals: where a
+// solid is meant to look faceted its facets get vertices of their own, where
+// it is meant to look smooth neighbouring facets share them.
+//
+// The vertex order documented per generator is a contract: callers attach
+// data (node numbers) to vertices by position.
+
+namespace zvl {
+
+class GeometryBuilderTriangles;
+template <typename T> class Vector3;
+
+class GeometryUtils
+{
+public:
+    GeometryUtils() = delete;
+
+    // A hexahedron from its corners: 0 to 3 outline one end face in order
+    // around it, 4 to 7 the other end face, corner 4 + k opposite corner k.
+    // Adds 24 vertices, six quads of four: the face of corners 0 to 3, the
+    // face of corners 4 to 7, then side k = 0 to 3 as the corners
+    // 4 + (k+1)%4, (k+1)%4, k, 4 + k. Every face is wound to face out of the
+    // box, whichever way round the outline runs.
+    static void createBox(const Vector3<float> corners[8], GeometryBuilderTriangles* builder);
+
+    // The mantle of a cylinder or truncated cone from radius bottomRadius at
+    // z = 0 to topRadius at z = height, the top centre moved by (topOffsetX,
+    // topOffsetY), cut into numPolysZDir segments along the axis. Adds
+    // numPolysZDir + 1 rings of numSlices vertices, the ring at z = 0 first;
+    // then, for each closed end, a ring of its own and a centre vertex
+    // (bottom before top). With normalsOutwards the mantle faces away from the
+    // axis, else towards it; closing discs face away from the solid.
+    static void createObliqueCylinder(float bottomRadius, float topRadius, float height, float topOffsetX,
+                                      float topOffsetY, unsigned int numSlices, bool normalsOutwards, bool closedBot,
+                                      bool closedTop, unsigned int numPolysZDir, GeometryBuilderTriangles* builder);
+
+    // The same solid with four vertices of its own per facet: per axial
+    // segment (the lowest first) and facet, the facet's lower edge in slice
+    // order, then its upper edge in reverse. Closing discs as above.
+    static void createObliqueCylinderFlatShading(float bottomRadius, float topRadius, float height, float topOffsetX,
+                                                 float topOffsetY, unsigned int numSlices, bool normalsOutwards,
+                                                 bool closedBot, bool closedTop, unsigned int numPolysZDir,
+                                                 GeometryBuilderTriangles* builder);
+
+    // A flat ring in the plane z = 0 facing +Z: numSlices vertices on the
+    // outer radius, then numSlices on the inner one (an inner radius of 0
+    // gives a full disc whose inner ring collapses onto the centre).
+    static void createDisc(float outerRadius, float innerRadius, unsigned int numSlices,
+                           GeometryBuilderTriangles* builder);
+
+    // A cone of radius bottomRadius at z = 0 with its apex at z = height:
+    // the numSlices base-ring vertices, then the apex as one vertex
+    // (singleTopNode) or one per facet; then, when closedBot, a base ring of
+    // its own and a centre vertex, facing -Z.
+    static void createCone(float bottomRadius, float height, unsigned int numSlices, bool normalsOutwards,
+                           bool closedBot, bool singleTopNode, GeometryBuilderTriangles* builder);
+};
+
+} // namespace zvl

@@ -1,0 +1,7 @@
+#include "zvlScalarMapper.h"
+
+namespace zvl {
+
+ScalarMapper::~ScalarMapper() = default;
+
+} // namespace zvl
