@@ -40,8 +40,21 @@ function(qln_add_tests name dir)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
   else()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    # A large executable runs as several GoogleTest shards, so CTest can
+    # spread it over the machine's cores.
+    list(LENGTH srcs nsrcs)
+    math(EXPR shards "(${nsrcs} + 19) / 20")
+    if(shards GREATER 1)
+      math(EXPR last "${shards} - 1")
+      foreach(i RANGE ${last})
+        add_test(NAME ${name}-${i} COMMAND ${name})
+        set_tests_properties(${name}-${i} PROPERTIES ENVIRONMENT
+            "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    endif()
   endif()
 endfunction()
 

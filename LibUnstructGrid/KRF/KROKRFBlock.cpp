@@ -369,6 +369,39 @@ bool KRFBlock::WriteEOB()
     return m_pParser->WriteEOB();
 }
 
+bool KRFBlock::StartWriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_bParsed && !m_bRead)
+        return Error(KRString(L"Block not read"), ZVL_CODE_LOCATION);
+    if (!WriteHeader())
+        return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
+    return true;
+}
+
+bool KRFBlock::StartReadDataSection()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_pParser->StartReadDataBlock(m_iDataSize))
+        return true;
+    if (m_logger && m_logger->isErrorEnabled())
+        m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFBlock::WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
+                                         bool bSectionWritten)
+{
+    ZVL_ASSERT_RETURN(m_pParser && pRecord && piRecordDataSize, false);
+    int iDataSize = 0;
+    if (!m_pParser->FinishWriteDataBlock(&iDataSize) || !bSectionWritten)
+        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
+    *piRecordDataSize = iDataSize;
+    if (!m_pParser->Write(static_cast<const unsigned char*>(pRecord), iRecordSize) || !m_pParser->WriteDataBlock())
+        return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
+    return true;
+}
+
 bool KRFBlock::ReadRecord(void* pRecord, const KRFRecordLayout& layout)
 {
     ZVL_ASSERT_RETURN(pRecord && m_pParser && layout.iNumFields > 0, false);
@@ -821,6 +854,60 @@ int KRFBlock::GetNumCommaSeparatedValues(KRString& sLine)
         iCount += ListWordCount(ParseListWord(pBegin, pEnd));
     }
     return iCount < INT_MAX ? static_cast<int>(iCount) : INT_MAX;
+}
+
+namespace {
+
+// KRString::AsInt of a word that is no blank, tab or line end: its leading
+// integer, 0 when it has none or it lies outside the int range. Short
+// decimal words are read here; anything else goes to the engine's scanner.
+int WordLeadingInt(const wchar_t* pBegin, const wchar_t* pEnd)
+{
+    const wchar_t* p = pBegin + (*pBegin == L'-' || *pBegin == L'+' ? 1 : 0);
+    const wchar_t* pDigitsEnd = p;
+    long long iMagnitude = 0;
+    while (pDigitsEnd < pEnd && pDigitsEnd - p < 10 && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9')
+        iMagnitude = iMagnitude * 10 + (*pDigitsEnd++ - L'0');
+    const bool bMoreDigits = pDigitsEnd < pEnd && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9';
+    if (pDigitsEnd == p || bMoreDigits)
+        return WordScan::WordAsInt(pBegin, pEnd, 0);
+    const long long iValue = *pBegin == L'-' ? -iMagnitude : iMagnitude;
+    return iValue < INT_MIN || iValue > INT_MAX ? 0 : static_cast<int>(iValue);
+}
+
+} // namespace
+
+int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
+{
+    // One pass over the line. A word starts where KRString::GetNumWords
+    // counts one: after a blank, tab or comma, at a character that is no
+    // blank, tab or line end. It runs to the next separator or line end; a
+    // comma that starts a word is a word of its own.
+    const wchar_t* p = ~sLine;
+    int iNumWords = 0;
+    wchar_t cPrevious = L' ';
+    while (*p)
+    {
+        const wchar_t c = *p;
+        if (!IsWordSeparator(cPrevious) || c == L' ' || c == L'\t' || IsLineEnd(c))
+        {
+            cPrevious = c;
+            ++p;
+            continue;
+        }
+        const wchar_t* pEnd = p + 1;
+        if (c != L',')
+        {
+            while (*pEnd && !IsWordSeparator(*pEnd) && !IsLineEnd(*pEnd))
+                ++pEnd;
+        }
+        if (iNumWords < iMaxValues)
+            piValues[iNumWords] = c == L',' ? 0 : WordLeadingInt(p, pEnd);
+        ++iNumWords;
+        cPrevious = pEnd[-1];
+        p = pEnd;
+    }
+    return iNumWords;
 }
 
 bool KRFBlock::WriteCommaSeparatedData(const KRIntArray& aiValues)

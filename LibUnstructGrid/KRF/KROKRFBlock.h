@@ -16,6 +16,8 @@
 
 #include "zvlRef.h"
 
+#include <cstdint>
+
 class KRFParser;
 class KRFloatArray;
 class KRIntArray;
@@ -82,6 +84,19 @@ protected:
     bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
     bool WriteHeader();
     bool WriteEOB();
+    // The start of writing a block that holds its contents while read: a
+    // block of a file that is not read is refused ("Block not read"), as it
+    // would come out empty; then the header ("Error writing the header").
+    bool StartWriteBlock();
+    // Loads the data section that the first pass recorded; logs "Error
+    // reading start of data block" when it cannot.
+    bool StartReadDataSection();
+    // After a binary block's data section was collected (bSectionWritten:
+    // every write into it succeeded): finishes it, puts the size as stored
+    // into *piRecordDataSize, then writes the header record and the section
+    // ("Error writing data block to file").
+    bool WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
+                                   bool bSectionWritten = true);
 
     // Reads a header record by the reading rule: its own size (tested
     // against the kind's minimum), the fields that lie wholly inside it
@@ -119,6 +134,11 @@ protected:
     bool ReadCommaSeparatedData(KRIntArray* paiValues);
     bool ReadCommaSeparatedData(int* piValues, int iNumValues);
     int GetNumCommaSeparatedValues(KRString& sLine);
+
+    // The words of a line, as many as KRString::GetNumWords counts, as
+    // integers (each its leading integer, 0 when it has none); at most
+    // iMaxValues are stored. Returns the number of words.
+    static int ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
 
     int m_iBlockID;

@@ -169,16 +169,47 @@ int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType)
     return KR_CROSSECTION_NONE;
 }
 
+zvl::TriState zvlTriStateFromFileTriValue(int iFileValue)
+{
+    if (iFileValue == 0)
+        return zvl::TS_FALSE;
+    if (iFileValue == 1)
+        return zvl::TS_TRUE;
+    return zvl::TS_UNDEFINED;
+}
+
+int fileTriValueFromZvlTriState(zvl::TriState tsValue)
+{
+    if (tsValue == zvl::TS_FALSE)
+        return 0;
+    if (tsValue == zvl::TS_TRUE)
+        return 1;
+    return 255;
+}
+
+bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps)
+{
+    for (int i = 1; i < iNumSteps; ++i)
+    {
+        if (piStepNumbers[i - 1] > piStepNumbers[i])
+            return false;
+    }
+    return true;
+}
+
 int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps)
+{
+    if (!piStepNumbers || iNumSteps <= 0)
+        return -1;
+    return KRGetStepIndex(iStateIndex, piStepNumbers, iNumSteps, KRStepNumbersAscending(piStepNumbers, iNumSteps));
+}
+
+int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps, bool bAscending)
 {
     if (!piStepNumbers || iNumSteps <= 0 || iStateIndex < 0)
         return -1;
     // As a long long, so the last state index has a step number too.
     const long long iWanted = static_cast<long long>(iStateIndex) + 1;
-
-    bool bAscending = true;
-    for (int i = 1; i < iNumSteps && bAscending; ++i)
-        bAscending = piStepNumbers[i - 1] <= piStepNumbers[i];
 
     if (bAscending)
     {

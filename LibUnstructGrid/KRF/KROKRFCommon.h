@@ -13,6 +13,8 @@
 // kinds, values of absent fields) lives beside its definition in the source,
 // so the reading rule is written once for all of them.
 
+#include "zvlTriState.h"
+
 #include <cstdint>
 #include <string>
 
@@ -115,11 +117,21 @@ int KRFGetBinaryIDFromElementType(KRFEMElementType elementType);
 KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID);
 int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType);
 
+// Node-reference mappings of element and face-set headers: file value 1 node
+// ids (TS_TRUE), 0 node indices (TS_FALSE), anything else undecided; written
+// back as 1, 0 and 255.
+zvl::TriState zvlTriStateFromFileTriValue(int iFileValue);
+int fileTriValueFromZvlTriState(zvl::TriState tsValue);
+
 // The index of the step that the state with the given index (counted from 0)
 // falls into. Ascending step numbers (repeats allowed) keep a step in force
 // up to the next step's number; any other order needs an exact match of
 // state index + 1. -1 when no step applies.
 int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps);
+// The same for a caller that already knows whether the numbers never
+// decrease (KRStepNumbersAscending), so repeated lookups skip that scan.
+int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps, bool bAscending);
+bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps);
 
 // ---------------------------------------------------------------------------
 // Header records

@@ -12,10 +12,13 @@
 #include "KROFile.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
+#include "KROKRFColorBlock.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
+#include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
@@ -266,6 +269,12 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFMaterialBlock(this, iBlockID);
     case KRF_DESCRIPTION:
         return new KRFDescriptionBlock(this, iBlockID);
+    case KRF_COLORS:
+        return new KRFColorBlock(this, iBlockID);
+    case KRF_INDEXEDFACESET:
+        return new KRFIndexedFaceSetBlock(this, iBlockID);
+    case KRF_TOVREXGEOMETRY:
+        return new KRFTovrexGeometryBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -274,10 +283,7 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
-    case KRF_COLORS:
-    case KRF_INDEXEDFACESET:
     case KRF_ELEMENTS:
-    case KRF_TOVREXGEOMETRY:
     case KRF_RESULTS:
     case KRF_TOVREXSCALAR:
     case KRF_TOVREXVECTOR:

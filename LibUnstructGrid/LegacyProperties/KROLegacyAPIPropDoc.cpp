@@ -1,10 +1,11 @@
 // The legacy property dictionary: the built-in rows as one constant table,
 // turned into rows of owned strings once per process.
 //
-// Lookups scan the rows linearly (fewer than 600): the token lookup compares
-// one precomputed 32-bit hash key per row and confirms the text only where the
-// key matches, so it costs no string comparison per row and still never takes
-// another text with the same key for a token.
+// Token and id lookups run per property read from a legacy file, so each goes
+// through a hash map to the first row of the token's 32-bit hash key or of
+// the id: the rows a scan in insertion order would find first. The token
+// lookup then confirms the text, so it never takes another text with the same
+// key for a token (a later row with both is still found).
 
 #include "KROLegacyAPIPropDoc.h"
 
@@ -13,6 +14,8 @@
 #include "KROUtils.h"
 
 #include "zvlAssert.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -1284,7 +1287,13 @@ KRPropertyType TypeOfToken(KRString sToken)
 
 } // namespace
 
-KRLegacyAPIPropDocDirectory::KRLegacyAPIPropDocDirectory()
+struct KRLegacyAPIPropDocDirectory::Lookup
+{
+    std::unordered_map<int, int> keyToFirstRow;
+    std::unordered_map<int, int> idToFirstRow;
+};
+
+KRLegacyAPIPropDocDirectory::KRLegacyAPIPropDocDirectory() : m_pLookup(new Lookup)
 {
     Init();
     CreateLookupValues();
@@ -1307,8 +1316,25 @@ void KRLegacyAPIPropDocDirectory::Add(int iID, KRPropertyType eType, KRString sT
                                       KRString sDescription)
 {
     KRLegacyAPIPropDoc* pRow = new KRLegacyAPIPropDoc{iID, eType, sToken, sDefault, sDescription, 0};
-    if (m_aProperties.Add(pRow) < 0)
+    const int iRow = m_aProperties.Add(pRow);
+    if (iRow < 0)
         delete pRow;
+    else
+        NoteRow(iRow);
+}
+
+void KRLegacyAPIPropDocDirectory::NoteRow(int iRow)
+{
+    const KRLegacyAPIPropDoc* pRow = m_aProperties[iRow];
+    // An existing entry names an earlier row and stays.
+    m_pLookup->keyToFirstRow.emplace(pRow->m_iHashKey, iRow);
+    m_pLookup->idToFirstRow.emplace(pRow->m_iID, iRow);
+}
+
+int KRLegacyAPIPropDocDirectory::GetFirstRowOfID(int iPropertyID) const
+{
+    const auto it = m_pLookup->idToFirstRow.find(iPropertyID);
+    return it == m_pLookup->idToFirstRow.end() ? -1 : it->second;
 }
 
 void KRLegacyAPIPropDocDirectory::CreateLookupValues()
@@ -1321,12 +1347,23 @@ void KRLegacyAPIPropDocDirectory::CreateLookupValues()
         pRow->m_iType = iType;
         pRow->m_iHashKey = static_cast<int>(KRCreateHashKey(pRow->m_sToken));
     }
+    m_pLookup->keyToFirstRow.clear();
+    m_pLookup->idToFirstRow.clear();
+    m_pLookup->keyToFirstRow.reserve(static_cast<size_t>(m_aProperties.GetSize()));
+    m_pLookup->idToFirstRow.reserve(static_cast<size_t>(m_aProperties.GetSize()));
+    for (int i = 0; i < m_aProperties.GetSize(); ++i)
+        NoteRow(i);
 }
 
 const KRLegacyAPIPropDoc* KRLegacyAPIPropDocDirectory::GetPropertyObject(KRString const& sToken) const
 {
     const int iHashKey = static_cast<int>(KRCreateHashKey(sToken));
-    for (int i = 0; i < m_aProperties.GetSize(); ++i)
+    const auto it = m_pLookup->keyToFirstRow.find(iHashKey);
+    if (it == m_pLookup->keyToFirstRow.end())
+        return nullptr;
+    // Rows before the first one with the key cannot match; behind it a row
+    // with the key and another text is passed over.
+    for (int i = it->second; i < m_aProperties.GetSize(); ++i)
     {
         const KRLegacyAPIPropDoc* pRow = m_aProperties[i];
         if (pRow->m_iHashKey == iHashKey && pRow->m_sToken == sToken)
@@ -1337,11 +1374,11 @@ const KRLegacyAPIPropDoc* KRLegacyAPIPropDocDirectory::GetPropertyObject(KRStrin
 
 KRString KRLegacyAPIPropDocDirectory::GetPropertyToken(int iPropertyID)
 {
-    const KRLegacyAPIPropDocArray& aRows = KRAPIGetLegacyPropDocDirectory()->GetProperties();
-    for (int i = 0; i < aRows.GetSize(); ++i)
-        if (aRows[i]->m_iID == iPropertyID)
-            return aRows[i]->m_sToken;
-    return KRString(L"N/A");
+    const KRLegacyAPIPropDocDirectory* pDirectory = KRAPIGetLegacyPropDocDirectory();
+    const int iRow = pDirectory->GetFirstRowOfID(iPropertyID);
+    if (iRow < 0)
+        return KRString(L"N/A");
+    return pDirectory->m_aProperties[iRow]->m_sToken;
 }
 
 KRString KRLegacyAPIPropDocDirectory::GetClassTypeToken(int iClassType)

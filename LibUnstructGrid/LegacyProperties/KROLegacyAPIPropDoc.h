@@ -15,6 +15,8 @@
 #include "KROString.h"
 #include "KROTemplateArray.h"
 
+#include <memory>
+
 // One row. Plain data.
 class KRLegacyAPIPropDoc
 {
@@ -65,7 +67,14 @@ public:
     const KRLegacyAPIPropDocArray& GetProperties() const { return m_aProperties; }
 
 private:
+    struct Lookup;
+    // The first row of each id and of each hash key, kept in step by Add and
+    // rebuilt by CreateLookupValues.
+    void NoteRow(int iRow);
+    int GetFirstRowOfID(int iPropertyID) const;
+
     KRLegacyAPIPropDocArray m_aProperties;
+    std::unique_ptr<Lookup> m_pLookup;
 };
 
 // The process-wide dictionary, built on the first call (concurrent first

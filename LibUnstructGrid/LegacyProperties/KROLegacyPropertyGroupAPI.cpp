@@ -47,14 +47,24 @@ T ReadFirstByID(const KRLegacyPropertyGroupAPI& group, int iPropertyID, KRProper
 } // namespace
 
 KRLegacyPropertyGroupAPI::KRLegacyPropertyGroupAPI()
-    : m_iClassType(-1), m_iID(-1), m_papGroups(new KRPropertyGroupIPArray)
+    : m_iClassType(-1),
+      m_iID(-1),
+      m_papGroups(new KRPropertyGroupIPArray),
+      m_iMaxChildID(-1),
+      m_bMaxChildIDKnown(true)
 {
     ZVL_ASSERT(m_papGroups);
 }
 
 KRLegacyPropertyGroupAPI::~KRLegacyPropertyGroupAPI()
 {
-    // Children first; the context and then the values go with the members.
+    // Children first (they may live on elsewhere, so they forget this group);
+    // the context and then the values go with the members.
+    for (int i = 0; i < m_papGroups->GetSize(); ++i)
+    {
+        if ((*m_papGroups)[i])
+            (*m_papGroups)[i]->RemoveParent(this);
+    }
     delete m_papGroups;
     m_papGroups = nullptr;
 }
@@ -89,7 +99,10 @@ void KRLegacyPropertyGroupAPI::SetClassType(int iClassType)
 void KRLegacyPropertyGroupAPI::SetID(int iID)
 {
     ZVL_ASSERT_RETURN(iID >= 0, );
+    const int iOldID = m_iID;
     m_iID = iID;
+    for (KRLegacyPropertyGroupAPI* pParent : m_apParents)
+        pParent->ChildIDChanged(iOldID, iID);
 }
 
 bool KRLegacyPropertyGroupAPI::IsUserProperty(int iPropertyID)
@@ -165,22 +178,58 @@ bool KRLegacyPropertyGroupAPI::AddGroup(KRLegacyPropertyGroupAPI* pGroup)
     ZVL_ASSERT_RETURN(pGroup, false);
     if (pGroup->GetID() < 0)
         pGroup->SetID(GetUnusedGroupID());
-    return m_papGroups->Add(pGroup) >= 0;
+    if (m_papGroups->Add(pGroup) < 0)
+        return false;
+    pGroup->m_apParents.push_back(this);
+    if (m_bMaxChildIDKnown && pGroup->GetID() > m_iMaxChildID)
+        m_iMaxChildID = pGroup->GetID();
+    return true;
+}
+
+void KRLegacyPropertyGroupAPI::ChildIDChanged(int iOldID, int iNewID)
+{
+    if (!m_bMaxChildIDKnown)
+        return;
+    if (iNewID > m_iMaxChildID)
+        m_iMaxChildID = iNewID;
+    else if (iOldID == m_iMaxChildID && iNewID < iOldID)
+        m_bMaxChildIDKnown = false;
+}
+
+void KRLegacyPropertyGroupAPI::ChildLeaves(KRLegacyPropertyGroupAPI* pChild)
+{
+    if (!pChild)
+        return;
+    pChild->RemoveParent(this);
+    if (pChild->GetID() == m_iMaxChildID)
+        m_bMaxChildIDKnown = false;
+}
+
+void KRLegacyPropertyGroupAPI::RemoveParent(KRLegacyPropertyGroupAPI* pParent)
+{
+    const auto it = std::find(m_apParents.begin(), m_apParents.end(), pParent);
+    if (it != m_apParents.end())
+        m_apParents.erase(it);
 }
 
 int KRLegacyPropertyGroupAPI::GetUnusedGroupID() const
 {
     const int iNumGroups = m_papGroups->GetSize();
-    int iMaxID = -1;
-    for (int i = 0; i < iNumGroups; ++i)
+    if (!m_bMaxChildIDKnown)
     {
-        const KRLegacyPropertyGroupAPI* pGroup = (*m_papGroups)[i];
-        ZVL_ASSERT(pGroup);
-        if (pGroup && pGroup->GetID() > iMaxID)
-            iMaxID = pGroup->GetID();
+        int iMaxID = -1;
+        for (int i = 0; i < iNumGroups; ++i)
+        {
+            const KRLegacyPropertyGroupAPI* pGroup = (*m_papGroups)[i];
+            ZVL_ASSERT(pGroup);
+            if (pGroup && pGroup->GetID() > iMaxID)
+                iMaxID = pGroup->GetID();
+        }
+        m_iMaxChildID = iMaxID;
+        m_bMaxChildIDKnown = true;
     }
-    if (iMaxID < INT_MAX)
-        return iMaxID + 1;
+    if (m_iMaxChildID < INT_MAX)
+        return m_iMaxChildID + 1;
 
     // Ids come from files, so the largest one may leave no id above it: take
     // the smallest id that no child holds (there is one, as there are fewer
@@ -225,15 +274,22 @@ void KRLegacyPropertyGroupAPI::RemoveAllGroupsOfType(int iGroupType)
 {
     for (int i = m_papGroups->GetSize() - 1; i >= 0; --i)
     {
-        const KRLegacyPropertyGroupAPI* pGroup = (*m_papGroups)[i];
+        KRLegacyPropertyGroupAPI* pGroup = (*m_papGroups)[i];
         if (pGroup && pGroup->GetClassType() == iGroupType)
+        {
+            ChildLeaves(pGroup);
             m_papGroups->RemoveAt(i, 1, true);
+        }
     }
 }
 
 void KRLegacyPropertyGroupAPI::DeleteAllGroups()
 {
+    for (int i = 0; i < m_papGroups->GetSize(); ++i)
+        ChildLeaves((*m_papGroups)[i]);
     m_papGroups->RemoveAll();
+    m_iMaxChildID = -1;
+    m_bMaxChildIDKnown = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "KROPropertyValue.h"
 #include "KROTemplateIDArray.h"
 
+#include <vector>
+
 class KRByteColor;
 class KRLegacyPropertyGroupAPI;
 class KRMatrix4;
@@ -143,11 +145,22 @@ public:
     KRPartItem GetPartItem(int iPropertyID, KRPartItem defaultItem) const;
 
 private:
+    // The largest child id is cached for GetUnusedGroupID, so that adding many
+    // children without ids stays linear. Every group knows the groups whose
+    // child lists hold it (once per slot) and tells them when its id changes;
+    // a parent drops the cache when the largest id leaves or shrinks.
+    void ChildIDChanged(int iOldID, int iNewID);
+    void ChildLeaves(KRLegacyPropertyGroupAPI* pChild);
+    void RemoveParent(KRLegacyPropertyGroupAPI* pParent);
+
     int m_iClassType;
     int m_iID;
     KRPropertyValueIPArray m_apValues;
     KRPropertyGroupIPArray* m_papGroups;
     KRIntArray m_aiContext;
+    std::vector<KRLegacyPropertyGroupAPI*> m_apParents;
+    mutable int m_iMaxChildID;
+    mutable bool m_bMaxChildIDKnown;
 };
 
 // The group's child groups; the array holds one reference to each.

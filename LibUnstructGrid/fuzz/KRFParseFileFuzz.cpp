@@ -2,7 +2,9 @@
 // opens a file: the input goes to a temporary file, which is recognised
 // (IsKRFFile) and parsed (ParseFile); then every block filed, also those of a
 // failed parse, is verified, read, asked for its size and info, written out
-// again when it reads, freed and read once more.
+// again when it reads, freed and read once more. Face sets are turned into
+// face sets of the engine, and the geometry block's lookups of steps and
+// parts run over a few state and part indices.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -15,13 +17,18 @@
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead, which shows the inputs that reach one.
 
+#include "KROColor.h"
+#include "KROIFS.h"
 #include "KROKRFBlock.h"
+#include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFTovrexGeometryBlock.h"
 
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlRef.h"
 #include "zvlString.h"
 
 #include <unistd.h>
@@ -88,6 +95,35 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
             pNodes->GetNodeIndex(iID);
         if (paiIDs->GetNumItems() > 0)
             pNodes->GetNodeIndex(paiIDs->Get(paiIDs->GetNumItems() / 2) & 0x7fffffff);
+    }
+    if (KRFIndexedFaceSetBlock* pFaceSet = dynamic_cast<KRFIndexedFaceSetBlock*>(pBlock))
+    {
+        const zvl::ref<KRIFS> pIFS(pFaceSet->GetIFS());
+    }
+    if (KRFTovrexGeometryBlock* pGeometry = dynamic_cast<KRFTovrexGeometryBlock*>(pBlock))
+    {
+        KRIntArray aiIDs;
+        pGeometry->GetGeometryIDs(&aiIDs);
+        pGeometry->GetStepNumbers(&aiIDs);
+        int iMaxStep = -1;
+        const int iMaxParts = pGeometry->GetMaxNumberOfParts(&iMaxStep);
+        for (int iState : {-1, 0, 1, 2, 9, 100000})
+        {
+            pGeometry->GetGeometryIndex(iState);
+            pGeometry->GetStepByStepNumber(iState);
+            pGeometry->GetStepInsertionIndex(iState);
+            for (int iPart = -1; iPart <= iMaxParts && iPart < 8; ++iPart)
+            {
+                pGeometry->GetIndexedFaceSetID(iState, iPart);
+                pGeometry->GetElementBlockID(iState, iPart);
+                pGeometry->GetNodeBlockID(iState, iPart);
+                pGeometry->GetPartName(iPart, iState);
+                pGeometry->GetPartID(iPart, iState);
+                KRRGBColor color;
+                pGeometry->GetPartColor(&color, iPart, iState);
+            }
+        }
+        pGeometry->GetElementBlockGeometryID(1);
     }
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();

@@ -1,13 +1,16 @@
 // Writes the seed corpora of the parse-file fuzz harnesses with the format's
 // own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
 // and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
-// takes (nodes with and without ids, materials, descriptions) and of kinds it
-// only passes over (results, settings), ASCII and binary, compressed or not,
-// in this machine's byte order and, by swapping every word, in the other.
+// takes (nodes with and without ids, face sets, the geometry, colours,
+// materials, descriptions) and of kinds it only passes over (results,
+// settings), ASCII and binary, compressed or not, in this machine's byte
+// order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
+#include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFTovrexGeometryBlock.h"
 #include "KROVectorArray.h"
 
 #include <cstdio>
@@ -30,6 +33,48 @@ void WriteNodes(KRFParser& writer, int iBlockID, int iNumNodes, bool bWithIDs)
         aiIDs.AddGrow(100 - 3 * i);
     }
     block.SetNodes(aNodes, bWithIDs ? &aiIDs : nullptr);
+    block.WriteBlock();
+}
+
+// A face set over the nodes of node block #1: iNumPolygons polygons of one to
+// four vertices, with ids when asked, as node indices or node ids.
+void WriteFaceSet(KRFParser& writer, int iBlockID, int iNumPolygons, bool bWithIDs, bool bNodeIDs)
+{
+    KRFIndexedFaceSetBlock block(&writer, iBlockID);
+    block.SetNodeBlockID(1);
+    block.SetName(KRString(L"skin"));
+    block.SetPartID(iBlockID + 10);
+    block.SetPolygonNodeIDMapping(bNodeIDs ? zvl::TS_TRUE : zvl::TS_FALSE);
+    block.Allocate(iNumPolygons, 4 * iNumPolygons, bWithIDs);
+    for (int i = 0; i < iNumPolygons; ++i)
+    {
+        const int iBase = bNodeIDs ? 94 : 0;
+        const int aiRefs[4] = {iBase + i % 3, iBase + (i + 1) % 3, iBase + 2, iBase + i % 2};
+        block.AddPolygon(aiRefs, 1 + i % 4, bWithIDs ? 500 + i : -1);
+    }
+    block.WriteBlock();
+}
+
+// The geometry block #1: two steps over the face sets 3 and 4 and an element
+// block id.
+void WriteGeometry(KRFParser& writer)
+{
+    KRFTovrexGeometryBlock block(&writer, 1);
+    block.SetName(KRString(L"model"));
+    for (int iStep : {1, 5})
+    {
+        KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = iStep;
+        pStep->iStateID = iStep;
+        pStep->sName = KRString(L"step");
+        pStep->fTime = 0.5f * iStep;
+        pStep->iGeometryID = iStep == 1 ? 7 : -1;
+        pStep->aiFaceSetIDs.AddGrow(3);
+        if (iStep == 5)
+            pStep->aiFaceSetIDs.AddGrow(4);
+        pStep->aiElementBlockIDs.AddGrow(6);
+        block.AddStep(pStep);
+    }
     block.WriteBlock();
 }
 
@@ -99,6 +144,14 @@ void WriteASCIISeeds(const std::string& dir)
                             L"a mesh for the fuzzer", L"%END", L"*RESULTS 5", L"%NAME \"stress\"", L"1 2.5",
                             L"*SETTINGS 9", L"anything"});
     });
+    WriteSeed(dir + "/ascii-geometry.krf", false, false, [](KRFParser& writer) {
+        WriteNodes(writer, 1, 3, true);
+        WriteFaceSet(writer, 3, 5, true, true);
+        WriteFaceSet(writer, 4, 3, false, false);
+        WriteGeometry(writer);
+        WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3",
+                            L"%FLOAT_COLORS", L"0.5 1 0"});
+    });
     WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
         WriteLines(writer, {L"*NODES 3", L"%WITH_ID", L"10 1 2 3", L"# comment", L"%WITH_ID", L"20 4 5 6"});
     });
@@ -111,6 +164,9 @@ void WriteBinarySeeds(const std::string& dir)
         WriteNodes(writer, 2, 2, false);
         WriteOpaqueBinaryBlock(writer, 1009, 5, 3);
         WriteOpaqueBinaryBlock(writer, 1018, 9, 1);
+        WriteFaceSet(writer, 3, 5, true, false);
+        WriteFaceSet(writer, 4, 3, false, false);
+        WriteGeometry(writer);
     };
     WriteSeed(dir + "/binary.krf", true, false, fBlocks);
     WriteSwapped(dir + "/binary.krf", dir + "/binary-other-order.krf");
@@ -122,6 +178,7 @@ void WriteBinarySeeds(const std::string& dir)
     WriteSeed(dir + "/binary-compressed.krf", true, true, [](KRFParser& writer) {
         WriteNodes(writer, 1, 400, true);
         WriteNodes(writer, 2, 1, false);
+        WriteFaceSet(writer, 3, 400, true, true);
     });
 }
 

@@ -335,3 +335,42 @@ TEST(KRLegacyAPIPropDocDirectory, RowsAddedLaterGetTheirTypeWhenLookupValuesAreM
     directory.CreateLookupValues();
     EXPECT_EQ(directory.GetProperties()[595]->m_iType, KR_PT_UNDEFINED);
 }
+
+TEST(KRLegacyAPIPropDocDirectory, LookupsFindTheFirstRowAScanFinds)
+{
+    const std::vector<const KRLegacyAPIPropDoc*> rows = Rows();
+    for (const KRLegacyAPIPropDoc* pRow : rows)
+    {
+        const KRLegacyAPIPropDoc* pFirstOfToken = nullptr;
+        const KRLegacyAPIPropDoc* pFirstOfID = nullptr;
+        for (const KRLegacyAPIPropDoc* pOther : rows)
+        {
+            if (!pFirstOfToken && pOther->m_sToken == pRow->m_sToken)
+                pFirstOfToken = pOther;
+            if (!pFirstOfID && pOther->m_iID == pRow->m_iID)
+                pFirstOfID = pOther;
+        }
+        ASSERT_EQ(Dictionary().GetPropertyObject(pRow->m_sToken), pFirstOfToken) << Narrow(pRow->m_sToken);
+        ASSERT_TRUE(KRLegacyAPIPropDocDirectory::GetPropertyToken(pRow->m_iID) == pFirstOfID->m_sToken)
+            << pRow->m_iID;
+    }
+}
+
+TEST(KRLegacyAPIPropDocDirectory, RowsAddedLaterAreFoundBehindEarlierOnes)
+{
+    KRLegacyAPIPropDocDirectory directory;
+    // A second row of an existing token, and a new token twice.
+    directory.Add(60001, KR_PT_UNDEFINED, KRString(L"KR_PB_VS_SHOW_TITLE"), KRString(), KRString(L"later"));
+    directory.Add(60002, KR_PT_UNDEFINED, KRString(L"KR_PI_XX_NEW"), KRString(), KRString(L"first"));
+    directory.Add(60003, KR_PT_UNDEFINED, KRString(L"KR_PI_XX_NEW"), KRString(), KRString(L"second"));
+    // Before the keys are made, added rows have key 0, not the text's key.
+    EXPECT_EQ(directory.GetPropertyObject(KRString(L"KR_PI_XX_NEW")), nullptr);
+    directory.CreateLookupValues();
+    const KRLegacyAPIPropDoc* pOld = directory.GetPropertyObject(KRString(L"KR_PB_VS_SHOW_TITLE"));
+    ASSERT_NE(pOld, nullptr);
+    EXPECT_EQ(pOld->m_iID, 1002);
+    const KRLegacyAPIPropDoc* pNew = directory.GetPropertyObject(KRString(L"KR_PI_XX_NEW"));
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(Narrow(pNew->m_sDescription), "first");
+    EXPECT_EQ(pNew->m_iType, KR_PT_INT);
+}

@@ -440,6 +440,61 @@ TEST(KRLegacyPropertyGroupAPI, LargestPossibleChildIdLeavesTheSmallestFreeId)
     EXPECT_EQ(ChildIDs(*root), (std::vector<int>{0, INT_MAX, 1, 3, 2}));
 }
 
+// The largest child id is cached; each step below changes it in another way
+// and the next free id must follow as if every child were asked again.
+TEST(KRLegacyPropertyGroupAPI, NextFreeIdFollowsRemovalsAndLaterIdChanges)
+{
+    zvl::ref<KRLegacyPropertyGroupAPI> root(NewGroup(KR_CT_VIEW_CASE));
+    zvl::ref<KRLegacyPropertyGroupAPI> other(NewGroup(KR_CT_VIEW_CASE));
+    zvl::ref<KRLegacyPropertyGroupAPI> cut(NewGroup(KR_CT_CUTPLANE));
+    zvl::ref<KRLegacyPropertyGroupAPI> part(NewGroup(KR_CT_PART_ATTRIBUTES));
+    root->AddGroup(NewGroup(KR_CT_VIEW_SETTINGS));   // id 0
+    root->AddGroup(cut.get());                        // id 1
+    root->AddGroup(part.get());                       // id 2
+    other->AddGroup(part.get());                      // keeps id 2
+    EXPECT_EQ(root->GetUnusedGroupID(), 3);
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> change;
+        int iRootNext;
+        int iOtherNext;
+    } steps[] = {
+        {"a child raises its id", [&] { cut->SetID(10); }, 11, 3},
+        {"a child of two parents raises its id", [&] { part->SetID(12); }, 13, 13},
+        {"the largest id shrinks", [&] { part->SetID(4); }, 11, 5},
+        {"the child with the largest id leaves", [&] { root->RemoveAllGroupsOfType(KR_CT_CUTPLANE); }, 5, 5},
+        {"a removed child no longer counts", [&] { cut->SetID(40); }, 5, 5},
+        {"all children leave", [&] { root->DeleteAllGroups(); }, 0, 5},
+        {"a child that left one parent still counts in the other", [&] { part->SetID(7); }, 0, 8},
+        {"a child is held twice", [&] { root->AddGroup(part.get()); root->AddGroup(part.get()); }, 8, 8},
+        {"one of its two slots is emptied", [&] { other->DeleteAllGroups(); part->SetID(2); }, 3, 0},
+    };
+    for (const auto& s : steps)
+    {
+        s.change();
+        EXPECT_EQ(root->GetUnusedGroupID(), s.iRootNext) << s.step;
+        EXPECT_EQ(other->GetUnusedGroupID(), s.iOtherNext) << s.step;
+    }
+
+    // A child outliving its parent changes its id without reaching it.
+    root = nullptr;
+    part->SetID(50);
+    EXPECT_EQ(part->GetID(), 50);
+}
+
+TEST(KRLegacyPropertyGroupAPI, ManyChildrenWithoutIdsGetConsecutiveIds)
+{
+    const int iNumChildren = 100000;
+    zvl::ref<KRLegacyPropertyGroupAPI> root(NewGroup(KR_CT_VIEW_CASE));
+    for (int i = 0; i < iNumChildren; ++i)
+        ASSERT_TRUE(root->AddGroup(NewGroup(KR_CT_CUTPLANE)));
+    for (int i = 0; i < iNumChildren; i += 9973)
+        EXPECT_EQ(root->GetGroup(i)->GetID(), i);
+    EXPECT_EQ(root->GetUnusedGroupID(), iNumChildren);
+}
+
 TEST(KRLegacyPropertyGroupAPI, FindGroupByIdTypeAndStart)
 {
     zvl::ref<KRLegacyPropertyGroupAPI> root(NewGroup(KR_CT_VIEW_CASE));

@@ -115,14 +115,20 @@ TEST(KRPropertyValue, StringsStoreTheirCharactersAndTerminator)
     EXPECT_TRUE(value.GetAsString() == KRString(L"\u00e9t\u00e9"));
 }
 
+// Pins a mended fault: a string payload without a zero character (raw bytes
+// from a file) was read past its end.
 TEST(KRPropertyValue, RawStringBytesAreReadOnlyUpToTheirLastWholeCharacter)
 {
-    // Six bytes, no terminator: one whole character, the two stray bytes are
-    // never read as part of a character.
+    // Whole characters and no terminator: all of them and nothing behind.
     const wchar_t aChars[2] = {L'x', L'y'};
     unsigned char aubBytes[sizeof(aChars)];
     std::memcpy(aubBytes, aChars, sizeof(aChars));
     KRPropertyValue value(1);
+    ASSERT_TRUE(value.SetRawData(aubBytes, sizeof(aChars), KR_PT_STRING));
+    EXPECT_TRUE(value.GetString() == KRString(L"xy"));
+
+    // Six bytes, no terminator: one whole character, the two stray bytes are
+    // never read as part of a character.
     ASSERT_TRUE(value.SetRawData(aubBytes, 6, KR_PT_STRING));
     EXPECT_TRUE(value.GetString() == KRString(L"x"));
 

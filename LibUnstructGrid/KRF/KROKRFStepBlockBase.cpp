@@ -1,0 +1,129 @@
+// Step lookups by step number. The answers are those of a scan in list order
+// (first match, insertion after equal numbers, the shortcut for steps numbered
+// 1, 2, 3, ...); on a list whose cached numbers never decrease the scan is
+// replaced by a binary search that finds the same index, on any other list
+// the scan runs over the cached numbers.
+
+#include "KROKRFStepBlockBase.h"
+
+#include "zvlAssert.h"
+
+#include <algorithm>
+
+KRFStepBlockBase::KRFStepBlockBase(KRFParser* pParser, int iBlockID)
+    : KRFBlock(pParser, iBlockID), m_bStepNumbersCached(false), m_bStepNumbersAscend(true)
+{
+}
+
+KRFStepBlockBase::~KRFStepBlockBase() = default;
+
+void KRFStepBlockBase::StepsChanged()
+{
+    m_bStepNumbersCached = false;
+}
+
+void KRFStepBlockBase::UpdateStepNumberCache() const
+{
+    const int iNumSteps = std::max(GetNumSteps(), 0);
+    if (m_bStepNumbersCached && m_aiStepNumbers.GetNumItems() == iNumSteps)
+        return;
+    m_aiStepNumbers.Free();
+    if (iNumSteps > 0)
+        m_aiStepNumbers.Alloc(iNumSteps, -1, true);
+    if (m_aiStepNumbers.GetNumItems() != iNumSteps)
+    {
+        // No room for the numbers: nothing cached, every lookup answers none.
+        m_aiStepNumbers.Free();
+        m_bStepNumbersCached = false;
+        m_bStepNumbersAscend = true;
+        return;
+    }
+    int* piNumbers = m_aiStepNumbers.GetDataPtr();
+    for (int i = 0; i < iNumSteps; ++i)
+    {
+        const KRFStepInfo* pCurrentStep = GetStepInfo(i);
+        ZVL_ASSERT(pCurrentStep);
+        piNumbers[i] = pCurrentStep ? pCurrentStep->iStepNumber : -1;
+    }
+    m_bStepNumbersAscend = KRStepNumbersAscending(piNumbers, iNumSteps);
+    m_bStepNumbersCached = true;
+}
+
+const KRIntArray& KRFStepBlockBase::GetCachedStepNumbers() const
+{
+    UpdateStepNumberCache();
+    return m_aiStepNumbers;
+}
+
+bool KRFStepBlockBase::CachedStepNumbersAscend() const
+{
+    UpdateStepNumberCache();
+    return m_bStepNumbersAscend;
+}
+
+int KRFStepBlockBase::GetStepIndexByStepNumber(int iStepNumber) const
+{
+    const KRIntArray& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = aiNumbers.GetNumItems();
+    if (iNumSteps <= 0)
+        return -1;
+    const int* piNumbers = aiNumbers.GetDataPtr();
+    if (iStepNumber > piNumbers[iNumSteps - 1])
+        return -1;
+    // Steps numbered 1, 2, 3, ... without gaps.
+    if (iStepNumber >= 1 && iStepNumber <= iNumSteps && piNumbers[iStepNumber - 1] == iStepNumber)
+        return iStepNumber - 1;
+    const int* piEnd = piNumbers + iNumSteps;
+    const int* pFound = m_bStepNumbersAscend ? std::lower_bound(piNumbers, piEnd, iStepNumber)
+                                             : std::find(piNumbers, piEnd, iStepNumber);
+    if (pFound == piEnd || *pFound != iStepNumber)
+        return -1;
+    return static_cast<int>(pFound - piNumbers);
+}
+
+KRFStepInfo* KRFStepBlockBase::GetStepByStepNumber(int iStepNumber)
+{
+    const int iIndex = GetStepIndexByStepNumber(iStepNumber);
+    if (iIndex < 0)
+        return nullptr;
+    // Through the const accessor: finding a step renumbers nothing, so the
+    // cache stays.
+    const KRFStepBlockBase* pThis = this;
+    return const_cast<KRFStepInfo*>(pThis->GetStepInfo(iIndex));
+}
+
+int KRFStepBlockBase::GetStepInsertionIndex(int iStepNumber)
+{
+    const KRIntArray& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = aiNumbers.GetNumItems();
+    if (iNumSteps < 1)
+        return 0;
+    const int* piNumbers = aiNumbers.GetDataPtr();
+    if (iStepNumber > piNumbers[iNumSteps - 1])
+        return iNumSteps;
+    const int* piEnd = piNumbers + iNumSteps;
+    const int* pFound = m_bStepNumbersAscend
+                            ? std::upper_bound(piNumbers, piEnd, iStepNumber)
+                            : std::find_if(piNumbers, piEnd, [iStepNumber](int iNumber) { return iNumber > iStepNumber; });
+    return static_cast<int>(pFound - piNumbers);
+}
+
+int KRFStepBlockBase::GetLastStepNumber() const
+{
+    const int iNumSteps = GetNumSteps();
+    if (iNumSteps < 1)
+        return -1;
+    const KRFStepInfo* pLastStep = GetStepInfo(iNumSteps - 1);
+    ZVL_ASSERT_RETURN(pLastStep, -1);
+    return pLastStep->iStepNumber;
+}
+
+int KRFStepBlockBase::GetStepNumbers(KRIntArray* paiStepNumbers)
+{
+    ZVL_ASSERT_RETURN(paiStepNumbers, 0);
+    const KRIntArray& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = aiNumbers.GetNumItems();
+    if (iNumSteps > 0)
+        paiStepNumbers->AddGrow(aiNumbers.GetDataPtr(), iNumSteps);
+    return iNumSteps;
+}

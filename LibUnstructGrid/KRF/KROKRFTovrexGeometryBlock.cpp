@@ -1,0 +1,770 @@
+// The geometry block: first pass, on-demand read, writer and the lookups of
+// parts by state and step.
+//
+// ASCII text names a step with "%STEP n" and lists its blocks in id lines.
+// The first pass creates the steps in step-number order; the second pass
+// goes, at each "%STEP" line, to the step with that number, so steps written
+// in any order keep their own lists. Binary files store one fixed record per
+// step followed by its id lists; the step count and the list lengths come
+// from the file and are checked against the data section before they size
+// anything.
+
+#include "KROKRFTovrexGeometryBlock.h"
+
+#include "KROBaseTypes.h"
+#include "KROColor.h"
+#include "KROKRFParser.h"
+#include "KROKRFPartBlockInfo.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <vector>
+
+namespace {
+
+// Bytes of a binary step record before its ids: step number, name, time,
+// the two counts and two reserved words, then the optional state id and
+// geometry id.
+const int KRF_GEOMETRY_STEP_RECORD_SIZE = 104;
+
+// Sizes an id list to iNumIDs items (empty for 0).
+void SizeIDs(KRIntArray& aiIDs, int iNumIDs)
+{
+    aiIDs.Free();
+    if (iNumIDs > 0)
+        aiIDs.Alloc(iNumIDs, -1, true);
+}
+
+} // namespace
+
+KRFTovrexGeometryBlock::KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID)
+    : KRFStepBlockBase(pParser, iBlockID),
+      m_iDescriptionBlockID(0),
+      m_bWithStateIDs(false),
+      m_bWithGeometryIDs(false),
+      m_iFirstStepNumber(1)
+{
+    m_blockType = KRF_TOVREXGEOMETRY;
+}
+
+KRFTovrexGeometryBlock::~KRFTovrexGeometryBlock()
+{
+    DeleteSteps();
+}
+
+void KRFTovrexGeometryBlock::DeleteSteps()
+{
+    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+        delete m_apSteps[i];
+    m_apSteps.RemoveAll();
+    StepsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+int KRFTovrexGeometryBlock::GetNumSteps() const
+{
+    return m_apSteps.GetSize();
+}
+
+KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex)
+{
+    return GetStep(iStepIndex);
+}
+
+const KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex) const
+{
+    return GetStep(iStepIndex);
+}
+
+KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex)
+{
+    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+    // The caller may renumber the step.
+    StepsChanged();
+    return m_apSteps[iStepIndex];
+}
+
+const KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex) const
+{
+    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+    return m_apSteps[iStepIndex];
+}
+
+bool KRFTovrexGeometryBlock::AddStep(KRFTovrexGeometryStep* pStep)
+{
+    ZVL_ASSERT_RETURN(pStep, false);
+    if (GetStepByStepNumber(pStep->iStepNumber))
+    {
+        if (m_logger && m_logger->isErrorEnabled())
+        {
+            m_logger->error(zvl::String("Step %1 in geometry block (ID %2) already defined")
+                                .arg(pStep->iStepNumber)
+                                .arg(m_iBlockID),
+                            ZVL_CODE_LOCATION);
+        }
+        return false;
+    }
+    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
+    if (!m_apSteps.InsertAt(iIndex, pStep))
+        return false;
+    StepsChanged();
+    return true;
+}
+
+KRString KRFTovrexGeometryBlock::GetName() const
+{
+    return m_sName.IsBlank() ? m_sDescription : m_sName;
+}
+
+// ---------------------------------------------------------------------------
+// First pass
+
+bool KRFTovrexGeometryBlock::ParseBlock()
+{
+    m_bWithStateIDs = false;
+    m_bWithGeometryIDs = false;
+    if (!SetBlockStart())
+        return false;
+    // A block parsed again (KRFBlock::Clone) starts from no steps.
+    DeleteSteps();
+    const bool bParsed = m_pParser->IsAsciiFile() ? ParseASCII() : ParseBinary();
+    if (bParsed)
+        m_bParsed = true;
+    return bParsed;
+}
+
+bool KRFTovrexGeometryBlock::ParseASCII()
+{
+    KRFParser& parser = *m_pParser;
+    if (!parser.ReadNextLine())
+        return false;
+    KRFTovrexGeometryStep* pFirst = new KRFTovrexGeometryStep;
+    pFirst->iStepNumber = 1;
+    pFirst->iStateID = 1;
+    if (!AddStep(pFirst))
+    {
+        delete pFirst;
+        return false;
+    }
+    bool bIDLineMet = false;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        if (sLine[0] == L'%')
+        {
+            KRString sOption(sLine);
+            const KRString sWord = sOption.GetFirstWord();
+            if (sWord == L"%NAME")
+            {
+                m_sName = GetString(sOption);
+            }
+            else if (sWord == L"%DESCRIPTION")
+            {
+                if (sOption.Find(L'#') >= 0)
+                    m_iDescriptionBlockID = GetID(sOption);
+                else
+                    m_sDescription = GetString(sOption);
+            }
+            else if (sWord == L"%STEP")
+            {
+                const int iNumber = sOption.GetNextWord().AsInt(0);
+                if (!bIDLineMet)
+                {
+                    // Steps before the first id line are one: renumbered.
+                    pFirst->iStepNumber = iNumber;
+                    pFirst->iStateID = iNumber;
+                    StepsChanged();
+                }
+                else
+                {
+                    KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
+                    pStep->iStepNumber = iNumber;
+                    pStep->iStateID = iNumber;
+                    if (!AddStep(pStep))
+                    {
+                        delete pStep;
+                        return false;
+                    }
+                }
+            }
+            else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && sWord != L"%GEOMETRY_ID" &&
+                     sWord != L"%INDEXEDFACESET" && sWord != L"%ELEMENTS")
+            {
+                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+            }
+        }
+        else
+        {
+            bIDLineMet = true;
+        }
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    m_iFirstStepNumber = pFirst->iStepNumber;
+    return true;
+}
+
+bool KRFTovrexGeometryBlock::ParseBinary()
+{
+    KRFGeometryHeader header;
+    if (!ReadRecord(&header))
+        return false;
+    m_bWithStateIDs = header.iWithStateIDs != 0;
+    m_bWithGeometryIDs = header.iWithGeometryIDs != 0;
+    m_sName = KRFGetRecordText(header.szName);
+    m_sName.Trim();
+
+    // Mended fault: the stored step count sized the step list unchecked. Each
+    // step takes a record in the data section, whose size a compressed file
+    // tells only once it is unpacked (the stream yields no more than it
+    // holds, so this costs little for the block's few bytes).
+    const int iNumSteps = header.iNumSteps;
+    if (iNumSteps < 0)
+        return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
+    KRFParser& parser = *m_pParser;
+    long long iPayloadSize = header.iDataSize;
+    if (parser.IsCompressedFile() && header.iDataSize > 0)
+    {
+        long long iSectionPos = 0;
+        if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(header.iDataSize))
+            return false;
+        iPayloadSize = parser.InDataBlock() ? parser.GetDataBlockSize() : 0;
+        parser.FinishReadDataBlock();
+        if (parser.GotoFilePos(iSectionPos) != 0)
+            return false;
+    }
+    const long long iRecordSize =
+        KRF_GEOMETRY_STEP_RECORD_SIZE + (m_bWithStateIDs ? 4 : 0) + (m_bWithGeometryIDs ? 4 : 0);
+    if (header.iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+
+    // Placeholders until the second pass reads the stored numbers.
+    for (int i = 0; i < iNumSteps; ++i)
+    {
+        KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = i + 1;
+        m_apSteps.Add(pStep);
+    }
+    StepsChanged();
+    return SkipDataSection(header.iDataSize);
+}
+
+// ---------------------------------------------------------------------------
+// Second pass
+
+bool KRFTovrexGeometryBlock::ReadBlock()
+{
+    if (m_bRead)
+        return true;
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+    if (!GotoBlockStart())
+        return false;
+    if (GetNumSteps() == 0)
+        return Error(KRString(L"No steps in geometry block"), ZVL_CODE_LOCATION);
+    // Mended fault: a read after a failed one appended to what the lists
+    // held.
+    FreeBlock();
+    const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
+    if (!bRead)
+        return false;
+    CheckGeometryIDs();
+    m_bRead = true;
+    return true;
+}
+
+bool KRFTovrexGeometryBlock::ReadASCII()
+{
+    KRFParser& parser = *m_pParser;
+    // The lines before the first id line describe the first step of the
+    // first pass; every later "%STEP" line names its step by number.
+    KRFTovrexGeometryStep* pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(m_iFirstStepNumber));
+    bool bFaceSets = true;
+    bool bFirstStep = true;
+    if (!parser.ReadNextLine())
+        return false;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        if (!pCurrentStep)
+            return Error(KRString(L"Step of the geometry block not found."), ZVL_CODE_LOCATION);
+        if (sLine[0] == L'%')
+        {
+            KRString sOption(sLine);
+            const KRString sWord = sOption.GetFirstWord();
+            if (sWord == L"%STEP")
+            {
+                // Mended fault: the next step of the list was taken, so steps
+                // written out of order got each other's parts.
+                if (!bFirstStep)
+                {
+                    const int iNumber = sOption.GetNextWord().AsInt(0);
+                    pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(iNumber));
+                }
+            }
+            else if (sWord == L"%STEPNAME")
+            {
+                pCurrentStep->sName = GetString(sOption);
+            }
+            else if (sWord == L"%STEPTIME")
+            {
+                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+            }
+            else if (sWord == L"%GEOMETRY_ID")
+            {
+                pCurrentStep->iGeometryID = sOption.GetNextWord().AsInt(0);
+            }
+            else if (sWord == L"%INDEXEDFACESET")
+            {
+                bFaceSets = true;
+            }
+            else if (sWord == L"%ELEMENTS")
+            {
+                bFaceSets = false;
+            }
+        }
+        else
+        {
+            bFirstStep = false;
+            parser.SetPendingLine();
+            if (!ReadCommaSeparatedData(bFaceSets ? &pCurrentStep->aiFaceSetIDs : &pCurrentStep->aiElementBlockIDs))
+                return false;
+        }
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    return true;
+}
+
+bool KRFTovrexGeometryBlock::ReadBinary()
+{
+    if (!SkipHeader())
+        return false;
+    if (!StartReadDataSection())
+        return false;
+    KRFParser& parser = *m_pParser;
+    bool bRead = true;
+    for (int i = 0; i < GetNumSteps() && bRead; ++i)
+        bRead = ReadBinaryStep(m_apSteps[i]);
+    parser.FinishReadDataBlock();
+    // The stored numbers replace the placeholders.
+    StepsChanged();
+    return bRead;
+}
+
+bool KRFTovrexGeometryBlock::ReadBinaryStep(KRFTovrexGeometryStep* pStep)
+{
+    KRFParser& parser = *m_pParser;
+    // Values come from the data section only.
+    if (!parser.InDataBlock())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    int iStepNumber = 0;
+    KRString sName;
+    float fTime = FLT_MAX;
+    int aiCounts[4] = {0, 0, 0, 0};
+    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
+        !parser.ReadInts(aiCounts, 4))
+        return false;
+    int iStateID = iStepNumber;
+    int iGeometryID = iStepNumber;
+    if ((m_bWithStateIDs && !parser.ReadOneInt(&iStateID)) || (m_bWithGeometryIDs && !parser.ReadOneInt(&iGeometryID)))
+        return false;
+    const int iNumElementBlocks = aiCounts[0];
+    const int iNumFaceSets = aiCounts[1];
+    // Mended fault: the stored list lengths sized the lists unchecked.
+    if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
+        4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    sName.Trim();
+    pStep->iStepNumber = iStepNumber;
+    pStep->sName = sName;
+    pStep->fTime = fTime;
+    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
+    pStep->iGeometryID = iGeometryID;
+    SizeIDs(pStep->aiElementBlockIDs, iNumElementBlocks);
+    SizeIDs(pStep->aiFaceSetIDs, iNumFaceSets);
+    return parser.ReadInts(pStep->aiElementBlockIDs.GetDataPtr(), iNumElementBlocks) &&
+           parser.ReadInts(pStep->aiFaceSetIDs.GetDataPtr(), iNumFaceSets);
+}
+
+// Equal geometry ids cannot tell the geometries apart: every step then gets
+// its position + 1. Steps without an id (-1) are renumbered so without a
+// warning.
+void KRFTovrexGeometryBlock::CheckGeometryIDs()
+{
+    const int iNumSteps = GetNumSteps();
+    std::vector<int> aiIDs(static_cast<size_t>(iNumSteps));
+    for (int i = 0; i < iNumSteps; ++i)
+        aiIDs[static_cast<size_t>(i)] = m_apSteps[i]->iGeometryID;
+    std::sort(aiIDs.begin(), aiIDs.end());
+    bool bEqual = false;
+    bool bWarn = false;
+    for (size_t i = 1; i < aiIDs.size(); ++i)
+    {
+        if (aiIDs[i] == aiIDs[i - 1])
+        {
+            bEqual = true;
+            bWarn = bWarn || aiIDs[i] >= 0;
+        }
+    }
+    if (!bEqual)
+        return;
+    if (bWarn && m_logger && m_logger->isWarningEnabled())
+        m_logger->warning(zvl::String("Non-unique Geometry IDs used. IDs are reassigned."), ZVL_CODE_LOCATION);
+    for (int i = 0; i < iNumSteps; ++i)
+        m_apSteps[i]->iGeometryID = i + 1;
+}
+
+void KRFTovrexGeometryBlock::FreeBlock()
+{
+    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+    {
+        m_apSteps[i]->aiFaceSetIDs.Free();
+        m_apSteps[i]->aiElementBlockIDs.Free();
+    }
+    m_bRead = false;
+}
+
+int KRFTovrexGeometryBlock::GetSize()
+{
+    if (!m_bParsed)
+        return 0;
+    int iSize = 0;
+    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+        iSize += m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+    return iSize;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool KRFTovrexGeometryBlock::WriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (GetNumSteps() == 0)
+        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
+    // Mended fault: a block of a file holds its lists only while read, and
+    // written unread every step came out without parts.
+    if (!StartWriteBlock())
+        return false;
+    return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
+}
+
+bool KRFTovrexGeometryBlock::WriteASCII()
+{
+    KRFParser& parser = *m_pParser;
+    if (!m_sName.IsBlank())
+        parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        parser.WriteLineForm(L"%%STEP %d", step.iStepNumber);
+        if (!step.sName.IsBlank())
+            parser.WriteLineForm(L"%%STEPNAME \"%ls\"", ~step.sName);
+        if (!KRIsUndefined(step.fTime))
+            parser.WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        if (step.iGeometryID >= 0)
+            parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
+        if (step.aiFaceSetIDs.GetNumItems() > 0)
+        {
+            parser.WriteLine(KRString(L"%INDEXEDFACESET"));
+            WriteCommaSeparatedData(step.aiFaceSetIDs);
+        }
+        if (step.aiElementBlockIDs.GetNumItems() > 0)
+        {
+            parser.WriteLine(KRString(L"%ELEMENTS"));
+            WriteCommaSeparatedData(step.aiElementBlockIDs);
+        }
+    }
+    WriteEOB();
+    return true;
+}
+
+bool KRFTovrexGeometryBlock::WriteBinary()
+{
+    KRFParser& parser = *m_pParser;
+    long long iDataSize = 0;
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        iDataSize += static_cast<long long>(sizeof(KRFGeometrySubHeader)) +
+                     4LL * (step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems());
+    }
+    if (iDataSize > INT_MAX)
+        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+
+    KRFGeometryHeader header;
+    KRFSetRecordText(header.szName, m_sName);
+    header.iNumSteps = GetNumSteps();
+    header.iWithStateIDs = 1;
+    header.iWithGeometryIDs = 1;
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    bool bWritten = true;
+    for (int i = 0; i < GetNumSteps() && bWritten; ++i)
+    {
+        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        KRFGeometrySubHeader record;
+        record.iStepNumber = step.iStepNumber;
+        KRFSetRecordText(record.szStepName, step.sName);
+        record.fStepTime = step.fTime;
+        record.iNumElementBlocks = step.aiElementBlockIDs.GetNumItems();
+        record.iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
+        record.iStateID = step.iStateID;
+        record.iGeometryID = step.iGeometryID;
+        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
+                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiElementBlockIDs.GetDataPtr()),
+                                4 * record.iNumElementBlocks) &&
+                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiFaceSetIDs.GetDataPtr()),
+                                4 * record.iNumFaceSets);
+    }
+    return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
+           WriteEOB();
+}
+
+// ---------------------------------------------------------------------------
+// Verification and information
+
+bool KRFTovrexGeometryBlock::VerifyBlock()
+{
+    if (!m_bParsed)
+        return Error(KRString(L"Geometry block not parsed."), ZVL_CODE_LOCATION);
+    if (m_iDescriptionBlockID > 0 && !m_pParser->GetBlock(KRF_DESCRIPTION, m_iDescriptionBlockID))
+    {
+        return Error(KRString::MakeFormWide(L"Description block (*DESCRIPTION) with ID = %d not found in file.",
+                                            m_iDescriptionBlockID),
+                     ZVL_CODE_LOCATION);
+    }
+    if (!m_bRead)
+        return true;
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        for (int k = 0; k < step.aiFaceSetIDs.GetNumItems(); ++k)
+        {
+            if (!m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[k]))
+            {
+                return Error(KRString::MakeFormWide(L"Indexed face set (*INDEXEDFACESET) with ID = %d not found in "
+                                                    L"file. Referenced in step %d",
+                                                    step.aiFaceSetIDs[k], step.iStepNumber),
+                             ZVL_CODE_LOCATION);
+            }
+        }
+        for (int k = 0; k < step.aiElementBlockIDs.GetNumItems(); ++k)
+        {
+            if (!m_pParser->GetBlock(KRF_ELEMENTS, step.aiElementBlockIDs[k]))
+            {
+                return Error(KRString::MakeFormWide(L"Element block (*ELEMENTS) with ID = %d not found in file. "
+                                                    L"Referenced in step %d",
+                                                    step.aiElementBlockIDs[k], step.iStepNumber),
+                             ZVL_CODE_LOCATION);
+            }
+        }
+    }
+    return true;
+}
+
+KRString KRFTovrexGeometryBlock::GetBlockInfo()
+{
+    KRString sInfo = KRFBlock::GetBlockInfo() +
+                     KRString::MakeFormWide(L"\nName: %ls\nNum Steps: %d", ~m_sName, GetNumSteps());
+    if (!m_bRead)
+        return sInfo;
+    for (int i = 0; i < GetNumSteps() && i < 3; ++i)
+    {
+        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        sInfo += KRString::MakeFormWide(L"\nSTEP Idx:%d - Geo:%d, State:%d, StepNum:%d, Name:%ls", i + 1,
+                                        step.iGeometryID, step.iStateID, step.iStepNumber, ~step.sName);
+        if (step.aiFaceSetIDs.GetNumItems() > 0)
+        {
+            sInfo += KRString(L"\n%INDEXEDFACESET\n");
+            for (int k = 0; k < step.aiFaceSetIDs.GetNumItems(); ++k)
+                sInfo += KRString::MakeFormWide(L"%d, ", step.aiFaceSetIDs[k]);
+        }
+        if (step.aiElementBlockIDs.GetNumItems() > 0)
+        {
+            sInfo += KRString(L"\n%ELEMENTS\n");
+            for (int k = 0; k < step.aiElementBlockIDs.GetNumItems(); ++k)
+                sInfo += KRString::MakeFormWide(L"%d, ", step.aiElementBlockIDs[k]);
+        }
+    }
+    return sInfo;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+int KRFTovrexGeometryBlock::GetGeometryIndex(int iStateIndex) const
+{
+    const KRIntArray& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.GetNumItems() == 0)
+        return -1;
+    return KRGetStepIndex(iStateIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+}
+
+int KRFTovrexGeometryBlock::GetGeometryIDs(KRIntArray* piGeometryIDs)
+{
+    ZVL_ASSERT_RETURN(piGeometryIDs, 0);
+    for (int i = 0; i < GetNumSteps(); ++i)
+        piGeometryIDs->AddGrow(m_apSteps[i]->GetGeometryID());
+    return GetNumSteps();
+}
+
+int KRFTovrexGeometryBlock::GetElementBlockGeometryID(int iElementBlockID) const
+{
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        if (m_apSteps[i]->aiElementBlockIDs.Find(iElementBlockID) >= 0)
+            return m_apSteps[i]->GetGeometryID();
+    }
+    return -1;
+}
+
+int KRFTovrexGeometryBlock::GetNumIndexedFaceSets(int iStepIndex) const
+{
+    ZVL_ASSERT(!m_bParsed || m_bRead);
+    if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
+        return 0;
+    return m_apSteps[iStepIndex]->aiFaceSetIDs.GetNumItems();
+}
+
+int KRFTovrexGeometryBlock::GetNumElmentBlocks(int iStepIndex) const
+{
+    ZVL_ASSERT(!m_bParsed || m_bRead);
+    if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
+        return 0;
+    return m_apSteps[iStepIndex]->aiElementBlockIDs.GetNumItems();
+}
+
+int KRFTovrexGeometryBlock::GetMaxNumberOfParts(int* piStepIndex) const
+{
+    int iMax = 0;
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const int iNumParts = m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+        if (iNumParts > iMax)
+        {
+            iMax = iNumParts;
+            if (piStepIndex)
+                *piStepIndex = i;
+        }
+    }
+    return iMax;
+}
+
+int KRFTovrexGeometryBlock::GetIndexedFaceSetID(int iStateIndex, int iPartIndex) const
+{
+    const int iStep = GetGeometryIndex(iStateIndex);
+    if (iStep < 0)
+        return -1;
+    const KRIntArray& aiFaceSets = m_apSteps[iStep]->aiFaceSetIDs;
+    if (iPartIndex < 0 || iPartIndex >= aiFaceSets.GetNumItems())
+        return -1;
+    return aiFaceSets[iPartIndex];
+}
+
+int KRFTovrexGeometryBlock::GetElementBlockID(int iStateIndex, int iPartIndex) const
+{
+    const int iStep = GetGeometryIndex(iStateIndex);
+    if (iStep < 0)
+        return -1;
+    const KRFTovrexGeometryStep& step = *m_apSteps[iStep];
+    const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
+    if (iPartIndex < iNumFaceSets || iPartIndex >= iNumFaceSets + step.aiElementBlockIDs.GetNumItems())
+        return -1;
+    return step.aiElementBlockIDs[iPartIndex - iNumFaceSets];
+}
+
+namespace {
+
+// The part interface of a block (face set or element block), null for none.
+const KRFPartBlockInfo* PartInfo(const KRFBlock* pBlock)
+{
+    return dynamic_cast<const KRFPartBlockInfo*>(pBlock);
+}
+
+} // namespace
+
+int KRFTovrexGeometryBlock::GetNodeBlockID(int iStateIndex, int iPartIndex)
+{
+    const int iElementBlockID = GetElementBlockID(iStateIndex, iPartIndex);
+    if (iElementBlockID > 0)
+    {
+        if (const KRFPartBlockInfo* pInfo = PartInfo(m_pParser->GetBlock(KRF_ELEMENTS, iElementBlockID)))
+            return pInfo->GetNodeBlockID();
+    }
+    const int iFaceSetID = GetIndexedFaceSetID(iStateIndex, iPartIndex);
+    if (iFaceSetID > 0)
+    {
+        if (const KRFPartBlockInfo* pInfo = PartInfo(m_pParser->GetBlock(KRF_INDEXEDFACESET, iFaceSetID)))
+            return pInfo->GetNodeBlockID();
+    }
+    return 0;
+}
+
+void KRFTovrexGeometryBlock::FreePart(int iStateIndex, int iPartIndex)
+{
+    const int iElementBlockID = GetElementBlockID(iStateIndex, iPartIndex);
+    KRFBlock* pBlock = iElementBlockID > 0 ? m_pParser->GetBlock(KRF_ELEMENTS, iElementBlockID) : nullptr;
+    if (!pBlock)
+    {
+        const int iFaceSetID = GetIndexedFaceSetID(iStateIndex, iPartIndex);
+        pBlock = iFaceSetID > 0 ? m_pParser->GetBlock(KRF_INDEXEDFACESET, iFaceSetID) : nullptr;
+    }
+    if (pBlock)
+        pBlock->FreeBlock();
+}
+
+KRFBlock* KRFTovrexGeometryBlock::GetPartBlock(int iPartIndex, int iStepIndex)
+{
+    if (iStepIndex < 0)
+    {
+        iStepIndex = -1;
+        GetMaxNumberOfParts(&iStepIndex);
+        if (iStepIndex < 0)
+            return nullptr;
+    }
+    if (iStepIndex >= GetNumSteps() || iPartIndex < 0)
+        return nullptr;
+    const KRFTovrexGeometryStep& step = *m_apSteps[iStepIndex];
+    const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
+    if (iPartIndex < iNumFaceSets)
+        return m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[iPartIndex]);
+    if (iPartIndex - iNumFaceSets < step.aiElementBlockIDs.GetNumItems())
+        return m_pParser->GetBlock(KRF_ELEMENTS, step.aiElementBlockIDs[iPartIndex - iNumFaceSets]);
+    return nullptr;
+}
+
+KRString KRFTovrexGeometryBlock::GetPartName(int iPartIndex, int iStepIndex)
+{
+    const KRFPartBlockInfo* pInfo = PartInfo(GetPartBlock(iPartIndex, iStepIndex));
+    return pInfo ? pInfo->GetName() : KRString();
+}
+
+int KRFTovrexGeometryBlock::GetPartID(int iPartIndex, int iStepIndex)
+{
+    const KRFPartBlockInfo* pInfo = PartInfo(GetPartBlock(iPartIndex, iStepIndex));
+    return pInfo ? pInfo->GetPartID() : -1;
+}
+
+bool KRFTovrexGeometryBlock::GetPartColor(KRRGBColor* pColor, int iPartIndex, int iStepIndex)
+{
+    ZVL_ASSERT_RETURN(pColor, false);
+    const KRFPartBlockInfo* pInfo = PartInfo(GetPartBlock(iPartIndex, iStepIndex));
+    const KRRGBColor* pPartColor = pInfo ? pInfo->GetColor() : nullptr;
+    if (!pPartColor)
+        return false;
+    *pColor = *pPartColor;
+    return true;
+}

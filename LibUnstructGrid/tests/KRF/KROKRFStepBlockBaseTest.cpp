@@ -1,0 +1,214 @@
+#include "KROKRFStepBlockBase.h"
+
+#include "../Foundation/EngineTestRandom.h"
+#include "../Foundation/ExpectAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A step block over a plain list of steps; the tests change the list and the
+// numbers directly and tell the base.
+class ListStepBlock : public KRFStepBlockBase
+{
+public:
+    explicit ListStepBlock(std::vector<int> numbers = {}) : KRFStepBlockBase(nullptr, 1) { SetNumbers(numbers); }
+
+    void SetNumbers(const std::vector<int>& numbers)
+    {
+        m_steps.assign(numbers.size(), KRFStepInfo());
+        for (size_t i = 0; i < numbers.size(); ++i)
+            m_steps[i].iStepNumber = numbers[i];
+        StepsChanged();
+    }
+    // Renumbers without telling the base, as a block that forgot would.
+    void RenumberSilently(int iIndex, int iNumber) { m_steps[static_cast<size_t>(iIndex)].iStepNumber = iNumber; }
+    void AppendSilently(int iNumber)
+    {
+        m_steps.push_back(KRFStepInfo());
+        m_steps.back().iStepNumber = iNumber;
+    }
+    int GetNumNonConstCalls() const { return m_iNonConstCalls; }
+
+    bool ParseBlock() override { return false; }
+    bool ReadBlock() override { return false; }
+    bool WriteBlock() override { return false; }
+    int GetSize() override { return GetNumSteps(); }
+    void FreeBlock() override {}
+
+    int GetNumSteps() const override { return static_cast<int>(m_steps.size()); }
+    KRFStepInfo* GetStepInfo(int iStepIndex) override
+    {
+        ++m_iNonConstCalls;
+        StepsChanged();
+        return &m_steps.at(static_cast<size_t>(iStepIndex));
+    }
+    const KRFStepInfo* GetStepInfo(int iStepIndex) const override { return &m_steps.at(static_cast<size_t>(iStepIndex)); }
+
+private:
+    std::vector<KRFStepInfo> m_steps;
+    int m_iNonConstCalls = 0;
+};
+
+// The answers of the lookups as a scan in list order gives them.
+int ScanIndexByNumber(const std::vector<int>& numbers, int n)
+{
+    const int iCount = static_cast<int>(numbers.size());
+    if (iCount <= 0 || n > numbers.back())
+        return -1;
+    if (n >= 1 && n <= iCount && numbers[static_cast<size_t>(n - 1)] == n)
+        return n - 1;
+    for (int i = 0; i < iCount; ++i)
+        if (numbers[static_cast<size_t>(i)] == n)
+            return i;
+    return -1;
+}
+
+int ScanInsertionIndex(const std::vector<int>& numbers, int n)
+{
+    const int iCount = static_cast<int>(numbers.size());
+    if (iCount < 1)
+        return 0;
+    if (n > numbers.back())
+        return iCount;
+    for (int i = 0; i < iCount; ++i)
+        if (numbers[static_cast<size_t>(i)] > n)
+            return i;
+    return iCount;
+}
+
+} // namespace
+
+TEST(KRFStepInfo, StartsUndefined)
+{
+    const KRFStepInfo step;
+    EXPECT_EQ(-1, step.iStepNumber);
+    EXPECT_TRUE(step.sName.IsEmpty());
+    EXPECT_EQ(FLT_MAX, step.fTime);
+    EXPECT_EQ(-1, step.iStateID);
+}
+
+TEST(KRFStepBlockBase, BlockWithoutSteps)
+{
+    ListStepBlock block;
+    EXPECT_EQ(-1, block.GetStepIndexByStepNumber(1));
+    EXPECT_EQ(nullptr, block.GetStepByStepNumber(1));
+    EXPECT_EQ(0, block.GetStepInsertionIndex(1));
+    EXPECT_EQ(-1, block.GetLastStepNumber());
+    KRIntArray aiNumbers;
+    EXPECT_EQ(0, block.GetStepNumbers(&aiNumbers));
+    EXPECT_EQ(0, aiNumbers.GetNumItems());
+}
+
+TEST(KRFStepBlockBase, LooksUpStepsByNumber)
+{
+    struct Case
+    {
+        std::vector<int> numbers;
+        int iNumber;
+        int iIndex;
+        int iInsertion;
+    };
+    const Case cases[] = {
+        // Gaps: found by search; above the last at once; between steps none.
+        {{1, 5, 9}, 5, 1, 2},
+        {{1, 5, 9}, 10, -1, 3},
+        {{1, 5, 9}, 3, -1, 1},
+        {{1, 5, 9}, 0, -1, 0},
+        {{1, 5, 9}, 20, -1, 3},
+        {{1, 5, 9}, 9, 2, 3},
+        // Numbered 1, 2, 3: the shortcut.
+        {{1, 2, 3}, 2, 1, 2},
+        // Equal numbers (binary files): the first of them, insertion behind
+        // them; the shortcut wins where it applies, as the scan has it.
+        {{2, 2, 4}, 2, 1, 2},
+        {{3, 3, 3, 7}, 3, 2, 3},
+        {{3, 3, 5, 7}, 3, 0, 2},
+        // Not ascending (binary files): a number above the last is none even
+        // when an earlier step has it.
+        {{5, 1, 3}, 5, -1, 3},
+        {{5, 1, 3}, 1, 1, 0},
+        {{5, 1, 3}, 2, -1, 0},
+        {{5, 1, 3}, 3, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ListStepBlock block(c.numbers);
+        EXPECT_EQ(c.iIndex, block.GetStepIndexByStepNumber(c.iNumber)) << c.iNumber;
+        EXPECT_EQ(c.iInsertion, block.GetStepInsertionIndex(c.iNumber)) << c.iNumber;
+        const KRFStepInfo* pStep = block.GetStepByStepNumber(c.iNumber);
+        if (c.iIndex < 0)
+            EXPECT_EQ(nullptr, pStep);
+        else
+            EXPECT_EQ(static_cast<const KRFStepBlockBase&>(block).GetStepInfo(c.iIndex), pStep);
+        EXPECT_EQ(c.numbers.back(), block.GetLastStepNumber());
+    }
+}
+
+TEST(KRFStepBlockBase, SearchGivesTheAnswersOfTheScan)
+{
+    krtest::Lcg rng(17);
+    auto randomInt = [&rng](int iLow, int iHigh) {
+        const double d = (rng.Next() + 1.0) / 2.0;
+        return iLow + std::min(static_cast<int>(d * (iHigh - iLow + 1)), iHigh - iLow);
+    };
+    for (int iRound = 0; iRound < 300; ++iRound)
+    {
+        std::vector<int> numbers(static_cast<size_t>(randomInt(0, 12)));
+        for (int& n : numbers)
+            n = randomInt(-2, 15);
+        if (iRound % 2 == 0)
+            std::sort(numbers.begin(), numbers.end());
+        ListStepBlock block(numbers);
+        for (int n = -3; n <= 17; ++n)
+        {
+            ASSERT_EQ(ScanIndexByNumber(numbers, n), block.GetStepIndexByStepNumber(n)) << iRound << " " << n;
+            ASSERT_EQ(ScanInsertionIndex(numbers, n), block.GetStepInsertionIndex(n)) << iRound << " " << n;
+        }
+    }
+}
+
+TEST(KRFStepBlockBase, LookupsFollowChangedSteps)
+{
+    ListStepBlock block({1, 5, 9});
+    EXPECT_EQ(1, block.GetStepIndexByStepNumber(5));
+
+    // Renumbered through the non-const accessor, which drops the cache.
+    block.GetStepInfo(1)->iStepNumber = 6;
+    EXPECT_EQ(-1, block.GetStepIndexByStepNumber(5));
+    EXPECT_EQ(1, block.GetStepIndexByStepNumber(6));
+
+    // A step more is noticed even without a word from the block.
+    block.AppendSilently(12);
+    EXPECT_EQ(3, block.GetStepIndexByStepNumber(12));
+    EXPECT_EQ(12, block.GetLastStepNumber());
+
+    // Renumbered and told.
+    block.RenumberSilently(0, 3);
+    block.SetNumbers({3, 6, 9, 12});
+    EXPECT_EQ(0, block.GetStepIndexByStepNumber(3));
+}
+
+TEST(KRFStepBlockBase, FindingAStepKeepsTheCache)
+{
+    ListStepBlock block({2, 4, 6});
+    ASSERT_NE(nullptr, block.GetStepByStepNumber(4));
+    EXPECT_EQ(0, block.GetNumNonConstCalls());
+}
+
+TEST(KRFStepBlockBase, AppendsStepNumbersBehindExistingValues)
+{
+    ListStepBlock block({1, 5, 9});
+    KRIntArray aiNumbers;
+    aiNumbers.AddGrow(42);
+    EXPECT_EQ(3, block.GetStepNumbers(&aiNumbers));
+    ASSERT_EQ(4, aiNumbers.GetNumItems());
+    EXPECT_EQ(42, aiNumbers[0]);
+    EXPECT_EQ(1, aiNumbers[1]);
+    EXPECT_EQ(5, aiNumbers[2]);
+    EXPECT_EQ(9, aiNumbers[3]);
+    krtest::ExpectAssert([&] { block.GetStepNumbers(nullptr); }, "paiStepNumbers");
+}
