@@ -107,6 +107,16 @@ void KRBeamCrossSection::SetYZOffsets(float fOffsetY, float fOffsetZ)
     m_fOffsetZ = fOffsetZ;
 }
 
+bool KRBeamCrossSection::HasNumValues(const KRFloatArray& afValues, int iRequired, const char* pszCondition)
+{
+    const int iNumValues = afValues.GetNumItems();
+    if (iNumValues >= iRequired)
+        return true;
+    ZVL_ASSERT_AS(iNumValues >= iRequired, pszCondition);
+    ZVL_ASSERT_AS(iNumValues >= 2, "afValues.GetNumItems() >= 2");
+    return false;
+}
+
 KRFloatArray KRBeamCrossSection::MakeParameters(const float* const* ppfFields, int iNumFields)
 {
     KRFloatArray afValues;
@@ -144,7 +154,8 @@ KRFloatArray KRBeamCrossSectionIORH::GetParameters() const
 
 void KRBeamCrossSectionIORH::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 8);
+    if (!HasNumValues(afValues, 8, "afValues.GetNumItems() >= 8"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fHeight, &m_fWidthTop, &m_fThicknessTop, &m_fThicknessWeb, &m_fWidthBottom,
                              &m_fThicknessBottom};
@@ -171,7 +182,8 @@ KRFloatArray KRBeamCrossSectionPipe::GetParameters() const
 
 void KRBeamCrossSectionPipe::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 4);
+    if (!HasNumValues(afValues, 4, "afValues.GetNumItems() >= 4"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fOuterDiameter, &m_fThickness};
     TakeParameters(afValues, fields, KR_FIELD_COUNT(fields));
@@ -194,7 +206,8 @@ KRFloatArray KRBeamCrossSectionBox::GetParameters() const
 
 void KRBeamCrossSectionBox::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 7);
+    if (!HasNumValues(afValues, 7, "afValues.GetNumItems() >= 7"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fHeight, &m_fWidth, &m_fThicknessTop, &m_fThicknessWebs, &m_fThicknessBottom};
     TakeParameters(afValues, fields, KR_FIELD_COUNT(fields));
@@ -220,7 +233,8 @@ KRFloatArray KRBeamCrossSectionCylinder::GetParameters() const
 
 void KRBeamCrossSectionCylinder::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 3);
+    if (!HasNumValues(afValues, 3, "afValues.GetNumItems() >= 3"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fOuterDiameter};
     TakeParameters(afValues, fields, KR_FIELD_COUNT(fields));
@@ -260,7 +274,8 @@ KRBeamCrossSectionL::KRBeamCrossSectionL() : KRBeamCrossSectionOrientedProfile(K
 
 void KRBeamCrossSectionL::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 7);
+    if (!HasNumValues(afValues, 7, "afValues.GetNumItems() >= 7"))
+        return;
     KRBeamCrossSectionOrientedProfile::SetParameterValues(afValues);
 }
 
@@ -268,7 +283,8 @@ KRBeamCrossSectionChannel::KRBeamCrossSectionChannel() : KRBeamCrossSectionOrien
 
 void KRBeamCrossSectionChannel::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 7);
+    if (!HasNumValues(afValues, 7, "afValues.GetNumItems() >= 7"))
+        return;
     KRBeamCrossSectionOrientedProfile::SetParameterValues(afValues);
 }
 
@@ -282,7 +298,8 @@ KRFloatArray KRBeamCrossSectionBar::GetParameters() const
 
 void KRBeamCrossSectionBar::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 5);
+    if (!HasNumValues(afValues, 5, "afValues.GetNumItems() >= 5"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fHeight, &m_fWidthTop, &m_fWidthBottom};
     TakeParameters(afValues, fields, KR_FIELD_COUNT(fields));
@@ -306,7 +323,8 @@ KRFloatArray KRBeamCrossSectionUnsymmetricI::GetParameters() const
 
 void KRBeamCrossSectionUnsymmetricI::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 10);
+    if (!HasNumValues(afValues, 10, "afValues.GetNumItems() >= 10"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fHeight,        &m_fThicknessWeb, &m_fWidthTop,       &m_fWidthTopPos,
                              &m_fThicknessTop, &m_fWidthBottom,  &m_fWidthBottomPos, &m_fThicknessBottom};
@@ -333,7 +351,8 @@ KRFloatArray KRBeamCrossSectionCone::GetParameters() const
 
 void KRBeamCrossSectionCone::SetParameterValues(const KRFloatArray& afValues)
 {
-    ZVL_ASSERT(afValues.GetNumItems() >= 4);
+    if (!HasNumValues(afValues, 4, "afValues.GetNumItems() >= 4"))
+        return;
     KRBeamCrossSection::SetParameterValues(afValues);
     float* const fields[] = {&m_fOuterDiameter1, &m_fOuterDiameter2};
     TakeParameters(afValues, fields, KR_FIELD_COUNT(fields));

@@ -34,6 +34,8 @@ public:
     void GetParametersAndNames(KRStringArray& names, KRFloatArray& values) const override;
     // The base step: OffsetY and OffsetZ from items 0 and 1. Every class first
     // checks its own count, calls this, and takes its parameters from item 2.
+    // A list shorter than the class needs (a file's) is reported and changes
+    // nothing: no value is read past its end.
     void SetParameterValues(const KRFloatArray& afValues) override;
     void Scale(float fFactor) override;
     // -1: no circular extent.
@@ -93,8 +95,12 @@ protected:
 
     // Helpers over a class's parameter fields, listed in order.
     static KRFloatArray MakeParameters(const float* const* ppfFields, int iNumFields);
+    // Whether the list holds the iRequired values a class needs; a short one
+    // is reported with the class's condition and, when it lacks even the
+    // offsets, with the base step's.
+    static bool HasNumValues(const KRFloatArray& afValues, int iRequired, const char* pszCondition);
     // Copies items 2, 3, ... into the fields; items past the list's end leave
-    // their fields alone (a short list has been reported already).
+    // their fields alone.
     static void TakeParameters(const KRFloatArray& afValues, float* const* ppfFields, int iNumFields);
     static void ScaleParameters(float fFactor, float* const* ppfFields, int iNumFields);
 

@@ -9,6 +9,7 @@
 
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -35,7 +36,16 @@ bool KRElementExpansionManager::SetNumItems(int iNumItems, bool bResetMapping)
     ZVL_ASSERT_RETURN(iNumItems >= 0, false);
 
     // The allocation reports an empty size itself and leaves empty arrays.
-    m_aiElementToExpansionMapping.Alloc(iNumItems, -1, true);
+    // Without a reset the mapping keeps the entries of the elements it had;
+    // the new elements map to no expansion (never to whatever the memory
+    // held, which would give them slot 0 or a slot that does not exist).
+    const int iNumMapped = std::min(m_aiElementToExpansionMapping.GetNumItems(), iNumItems);
+    if (bResetMapping || iNumItems <= 0)
+        m_aiElementToExpansionMapping.Alloc(iNumItems, -1, true);
+    else
+        m_aiElementToExpansionMapping.Realloc(iNumItems, -1, true);
+    for (int i = bResetMapping ? iNumItems : iNumMapped; i < iNumItems; ++i)
+        m_aiElementToExpansionMapping.Set(i, -1);
     m_aDirections.Alloc(iNumItems, -1, true);
     if (iNumItems > 0)
         m_aDirections.SetAllItems(KR_ZERO_VEC);

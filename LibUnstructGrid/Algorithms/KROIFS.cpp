@@ -20,6 +20,7 @@
 #include "KROGeometryMath.h"
 #include "KRONodes.h"
 #include "KROPolygon.h"
+#include "KROString.h"
 #include "zvlAssert.h"
 
 #include <climits>
@@ -261,7 +262,7 @@ bool KRIFS::HasPolygonRoom() const
     {
         if (pArray && pArray->GetNumItems() >= pArray->GetNumAllocated())
         {
-            KR_ASSERT_AS(false, "m_iNumItems < m_iNumAllocated");
+            ZVL_ASSERT_AS(false, "m_iNumItems < m_iNumAllocated");
             bRoom = false;
         }
     }
@@ -464,7 +465,7 @@ const int* KRIFS::GetConnects(int iPolyIndex) const
     ZVL_ASSERT_RETURN(iPolyIndex < m_iNumPolygons, nullptr);
     int iStart = 0;
     const bool bInside = GetPolygonExtent(iPolyIndex, &iStart, nullptr);
-    KR_ASSERT_AS(bInside, kPolygonInside);
+    ZVL_ASSERT_AS(bInside, kPolygonInside);
     if (!bInside)
         return nullptr;
     return m_aiConnects.GetDataPtr() + iStart;
@@ -504,7 +505,7 @@ int KRIFS::GetNumPolygonVertices(int iPolyIndex) const
         // Starts without counts: the count is the distance to the next start.
         int iNumVerts = 0;
         const bool bInside = GetPolygonExtent(iPolyIndex, nullptr, &iNumVerts);
-        KR_ASSERT_AS(bInside, kPolygonInside);
+        ZVL_ASSERT_AS(bInside, kPolygonInside);
         return bInside ? iNumVerts : 0;
     }
     ZVL_ASSERT_RETURN(m_polygonType != KR_POLYTYPE_MIXED, 0);
@@ -583,7 +584,7 @@ bool KRIFS::GetPolygon(int iIndex, KRPolygon* pPolygon) const
     int iStart = 0;
     int iNumVerts = 0;
     const bool bInside = GetPolygonExtent(iIndex, &iStart, &iNumVerts);
-    KR_ASSERT_AS(bInside, kPolygonInside);
+    ZVL_ASSERT_AS(bInside, kPolygonInside);
     if (!bInside)
         return false;
     pPolygon->Set(m_aiConnects.GetDataPtr() + iStart, static_cast<unsigned char>(iNumVerts));
@@ -600,7 +601,7 @@ bool KRIFS::GetPolygonCounts(KRIntArray* paiPolyCounts) const
     if (m_iNumPolygons <= 0)
         return true;
     // A fixed-type set is readable without starts.
-    KR_ASSERT_AS(m_paiPolygonStart || GetFixedVertexCount(), "m_paiPolygonStart");
+    ZVL_ASSERT_AS(m_paiPolygonStart || GetFixedVertexCount(), "m_paiPolygonStart");
     bool bAllInside = true;
     for (int i = 0; i < m_iNumPolygons; ++i)
     {
@@ -614,7 +615,7 @@ bool KRIFS::GetPolygonCounts(KRIntArray* paiPolyCounts) const
             paiPolyCounts->Realloc(iNumVerts + 1, -1, true);
         ++paiPolyCounts->GetDataPtr()[iNumVerts];
     }
-    KR_ASSERT_AS(bAllInside, kPolygonInside);
+    ZVL_ASSERT_AS(bAllInside, kPolygonInside);
     return bAllInside;
 }
 
@@ -628,7 +629,7 @@ bool KRIFS::SetPolygon(int iIndex, const KRPolygon& polygon)
     int iStart = 0;
     int iOldNum = 0;
     const bool bInside = GetPolygonExtent(iIndex, &iStart, &iOldNum);
-    KR_ASSERT_AS(bInside, kPolygonInside);
+    ZVL_ASSERT_AS(bInside, kPolygonInside);
     if (!bInside)
         return false;
     // A fixed-type layout cannot hold another count: give the polygons their
@@ -665,7 +666,7 @@ bool KRIFS::DeletePolygons(int iStartIndex, int iNumPolygons)
 {
     ZVL_ASSERT_RETURN(iNumPolygons >= 0, false);
     const bool bInside = (iStartIndex >= 0) && (static_cast<long long>(iStartIndex) + iNumPolygons <= m_iNumPolygons);
-    KR_ASSERT_AS(bInside, "(iStartIndex >= 0) && (iStartIndex + iNumPolygons <= m_iNumPolygons)");
+    ZVL_ASSERT_AS(bInside, "(iStartIndex >= 0) && (iStartIndex + iNumPolygons <= m_iNumPolygons)");
     if (!bInside)
         return false;
     return DeleteRange(iStartIndex, iNumPolygons);
@@ -682,7 +683,7 @@ bool KRIFS::DeleteRange(int iStartIndex, int iNumPolygons)
     const bool bInside = GetPolygonExtent(iStartIndex, &iBegin, &iNumFirst) &&
                          GetPolygonExtent(iStartIndex + iNumPolygons - 1, &iLastStart, &iNumLast) &&
                          iLastStart + iNumLast >= iBegin;
-    KR_ASSERT_AS(bInside, kPolygonInside);
+    ZVL_ASSERT_AS(bInside, kPolygonInside);
     if (!bInside)
         return false;
     const int iNumRemoved = iLastStart + iNumLast - iBegin;
@@ -699,6 +700,66 @@ bool KRIFS::DeleteRange(int iStartIndex, int iNumPolygons)
     DeletePolygonEntries(m_paiSourceIndices, iStartIndex, iNumPolygons);
     DeletePolygonEntries(m_paubSourceSubIndices, iStartIndex, iNumPolygons);
     m_iNumPolygons -= iNumPolygons;
+    return true;
+}
+
+bool KRIFS::CheckConsistency(int iNumNodes, KRString* psError) const
+{
+    auto fail = [psError](const KRString& text) {
+        if (psError)
+            *psError = text;
+        return false;
+    };
+    const int iNumConnects = GetNumConnects();
+    const int* piConnects = m_aiConnects.GetDataPtr();
+    for (int i = 0; i < iNumConnects; ++i)
+        if (piConnects[i] < 0 || piConnects[i] >= iNumNodes)
+            return fail(KRString::MakeForm("node index entry %d holds node %d, outside 0 .. %d", i, piConnects[i],
+                                           iNumNodes - 1));
+    if (m_iNumPolygons < 0)
+        return fail(KRString::MakeForm("%d polygons", m_iNumPolygons));
+
+    if (!m_paiPolygonStart || !m_paubNumVerticesInPolygon)
+    {
+        if (m_paiPolygonStart || m_paubNumVerticesInPolygon)
+            return fail(KRString("polygon starts and vertex counts come only together"));
+        const int iNumVerts = GetFixedVertexCount();
+        if (m_iNumPolygons > 0 && !iNumVerts)
+            return fail(KRString::MakeForm("%d polygons without starts and of polygon type %d", m_iNumPolygons,
+                                           static_cast<int>(m_polygonType)));
+        if (static_cast<long long>(m_iNumPolygons) * iNumVerts != iNumConnects)
+            return fail(KRString::MakeForm("%d polygons of %d vertices for %d node indices", m_iNumPolygons, iNumVerts,
+                                           iNumConnects));
+    }
+    else
+    {
+        if (m_paiPolygonStart->GetNumItems() != m_iNumPolygons ||
+            m_paubNumVerticesInPolygon->GetNumItems() != m_iNumPolygons)
+            return fail(KRString::MakeForm("%d starts and %d vertex counts for %d polygons",
+                                           m_paiPolygonStart->GetNumItems(),
+                                           m_paubNumVerticesInPolygon->GetNumItems(), m_iNumPolygons));
+        const int* piStarts = m_paiPolygonStart->GetDataPtr();
+        const unsigned char* pubCounts = m_paubNumVerticesInPolygon->GetDataPtr();
+        long long llEnd = 0;
+        for (int i = 0; i < m_iNumPolygons; ++i)
+        {
+            if (piStarts[i] != llEnd)
+                return fail(KRString::MakeForm("polygon %d starts at %d, not at %d", i, piStarts[i],
+                                               static_cast<int>(llEnd)));
+            llEnd += pubCounts[i];
+        }
+        if (llEnd != iNumConnects)
+            return fail(KRString::MakeForm("the polygons end at %d, the node indices at %d", static_cast<int>(llEnd),
+                                           iNumConnects));
+    }
+
+    if (m_paiSourceIndices && m_paiSourceIndices->GetNumItems() != m_iNumPolygons)
+        return fail(KRString::MakeForm("%d source indices for %d polygons", m_paiSourceIndices->GetNumItems(),
+                                       m_iNumPolygons));
+    if (m_paubSourceSubIndices &&
+        (!m_paiSourceIndices || m_paubSourceSubIndices->GetNumItems() != m_iNumPolygons))
+        return fail(KRString::MakeForm("%d source sub-indices for %d polygons", m_paubSourceSubIndices->GetNumItems(),
+                                       m_paiSourceIndices ? m_iNumPolygons : 0));
     return true;
 }
 
@@ -784,7 +845,7 @@ bool KRIFS::ComputeNumPolygonVertices()
         const bool bValid = iNumVerts >= 0 && iNumVerts <256;
         // A bad count becomes 0 and is reported once, not per polygon.
         if (!bValid && bAllValid)
-            KR_ASSERT_AS(false, "iNumVerts >= 0 && iNumVerts <256");
+            ZVL_ASSERT_AS(false, "iNumVerts >= 0 && iNumVerts <256");
         bAllValid = bAllValid && bValid;
         pubCounts[i] = bValid ? static_cast<unsigned char>(iNumVerts) : 0;
     }
@@ -799,7 +860,7 @@ bool KRIFS::ComputeBoundingBox(const KRNodes* pNodes, KRBox* pBox) const
     pBox->Reset();
     bool bAllInside = true;
     AddNodesToBox(*pNodes, m_aiConnects.GetDataPtr(), GetNumConnects(), pBox, &bAllInside);
-    KR_ASSERT_AS(bAllInside, "node index inside pNodes");
+    ZVL_ASSERT_AS(bAllInside, "node index inside pNodes");
     pBox->SetDirty(false);
     return bAllInside;
 }
@@ -812,11 +873,11 @@ bool KRIFS::GetBoundingBox(int iPolyIndex, const KRNodes* pNodes, KRBox* pBox) c
     int iStart = 0;
     int iNumVerts = 0;
     const bool bInside = GetPolygonExtent(iPolyIndex, &iStart, &iNumVerts);
-    KR_ASSERT_AS(bInside, kPolygonInside);
+    ZVL_ASSERT_AS(bInside, kPolygonInside);
     if (!bInside)
         return false;
     bool bAllInside = true;
     const bool bChanged = AddNodesToBox(*pNodes, m_aiConnects.GetDataPtr() + iStart, iNumVerts, pBox, &bAllInside);
-    KR_ASSERT_AS(bAllInside, "node index inside pNodes");
+    ZVL_ASSERT_AS(bAllInside, "node index inside pNodes");
     return bChanged;
 }

@@ -10,7 +10,8 @@
 // polygon type alone fixes the layout (polygon i starts at i * type).
 //
 // Face sets come from files: starts, counts and node indices may disagree
-// with each other. Every reader therefore goes through GetPolygonExtent,
+// with each other. A reader checks a set it made once (CheckConsistency) and
+// refuses one that fails; every reader of polygons goes through GetPolygonExtent,
 // which answers only polygons whose node indices lie inside the node-index
 // array, and every non-growing append checks the room of all arrays before it
 // writes anything, so a refused polygon leaves the set unchanged.
@@ -28,6 +29,7 @@
 class KRBox;
 class KRNodes;
 class KRPolygon;
+class KRString;
 class KRIFS;
 struct KRHashElement;
 template <class TYPE, class ARG_TYPE>
@@ -143,6 +145,14 @@ public:
     bool SetPolygon(int iIndex, const KRPolygon& polygon);
     bool DeletePolygon(int iIndex);
     bool DeletePolygons(int iStartIndex, int iNumPolygons);
+
+    // Whether the set is what a reader may hand on: every node index in
+    // 0 .. iNumNodes - 1; polygons contiguous in order from 0 to the end of
+    // the node indices, with starts and vertex counts one per polygon and in
+    // agreement (or, without them, a fixed type of 1 to 4 vertices that
+    // covers the node indices exactly); source indices and sub-indices one
+    // per polygon. False with the first problem in psError (when given).
+    bool CheckConsistency(int iNumNodes, KRString* psError) const;
 
     // Derived arrays and boxes.
     bool ComputePolygonType();

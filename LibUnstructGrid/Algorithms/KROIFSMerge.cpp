@@ -54,7 +54,7 @@ struct KRIFS::WholeSetOps
         {
             if (!ifs.GetPolygonExtent(i, nullptr, nullptr))
             {
-                KR_ASSERT_AS(false, kPolygonInside);
+                ZVL_ASSERT_AS(false, kPolygonInside);
                 return false;
             }
         }
@@ -72,7 +72,7 @@ struct KRIFS::WholeSetOps
             int iNumVerts = 0;
             if (!ifs.GetPolygonExtent(i, &iStart, &iNumVerts) || iStart != llNext)
             {
-                KR_ASSERT_AS(false, "polygons in order inside m_aiConnects");
+                ZVL_ASSERT_AS(false, "polygons in order inside m_aiConnects");
                 return false;
             }
             llNext += iNumVerts;
@@ -578,7 +578,7 @@ bool KRIFS::RemoveUnusedNodes(const KRNodes& nodes, KRNodes* pUsedNodes)
     {
         if (piConnects[k] < 0 || piConnects[k] >= iNumNodes)
         {
-            KR_ASSERT_AS(false, "node index inside nodes");
+            ZVL_ASSERT_AS(false, "node index inside nodes");
             return false;
         }
     }

@@ -5,6 +5,11 @@
 // caller can leave one shorter (SetNumElements never raises their counts), so
 // every append first brings such an array to the element count: an id or a
 // property never lands on another element's entry.
+//
+// Appending one element at a time grows the allocated element count by the
+// engine's step, which is capped at 1024 elements; the arrays therefore keep
+// geometric headroom behind that count (GrowForAppend), so a million appends
+// move memory a few dozen times instead of a thousand.
 
 #include "KRODataFEMElements.h"
 
@@ -13,6 +18,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <new>
 
@@ -57,6 +63,7 @@ KRDataFEMElements::KRDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobal
     {
         m_pElementTypes = new KRFEMElementType[1]{KRFEM_NULL_ELEMENT};
         m_iNumElementTypes = 1;
+        m_iElementTypesCapacity = 1;
     }
     if (bIDs)
         m_paiIDs = new KRIntArray;
@@ -117,6 +124,7 @@ bool KRDataFEMElements::Allocate(int iNumElements, int iNumElementNodes, bool bE
             m_pElementTypes = new KRFEMElementType[static_cast<size_t>(iNumElements)];
             std::fill(m_pElementTypes, m_pElementTypes + iNumElements, KRFEM_NULL_ELEMENT);
             m_iNumElementTypes = iNumElements;
+            m_iElementTypesCapacity = iNumElements;
         }
         if (bIDs)
         {
@@ -163,6 +171,8 @@ void KRDataFEMElements::FreeMembers()
     DeleteNeighbourInformation();
     DeleteUserProperties();
     ClearPolyhedra();
+    DropIDMap();
+    DropNodeAdjacency();
     IncreaseVersion();
 }
 
@@ -171,6 +181,7 @@ void KRDataFEMElements::DeleteElementTypes()
     delete[] m_pElementTypes;
     m_pElementTypes = nullptr;
     m_iNumElementTypes = 0;
+    m_iElementTypesCapacity = 0;
     m_singleElementType = KRFEM_NULL_ELEMENT;
 }
 
@@ -201,24 +212,59 @@ void KRDataFEMElements::ReallocNumElementSizeArrays(int iNumElements)
     ZVL_ASSERT_RETURN(iNumElements > 0, );
     if (iNumElements == GetNumAllocatedElements())
         return;
+    if (iNumElements < GetNumElements())
+    {
+        // The element count and the id count are cut.
+        DropIDMap();
+        DropNodeAdjacency();
+    }
     if (m_pElementTypes)
     {
-        KRFEMElementType* pTypes = new KRFEMElementType[static_cast<size_t>(iNumElements)];
         const int iKeep = std::min({GetNumElements(), iNumElements, m_iNumElementTypes});
-        std::copy(m_pElementTypes, m_pElementTypes + iKeep, pTypes);
-        std::fill(pTypes + iKeep, pTypes + iNumElements, KRFEM_NULL_ELEMENT);
-        delete[] m_pElementTypes;
-        m_pElementTypes = pTypes;
+        // Growing within the headroom keeps the buffer; any other size is
+        // exact.
+        if (iNumElements < m_iNumElementTypes || iNumElements > m_iElementTypesCapacity)
+        {
+            KRFEMElementType* pTypes = new KRFEMElementType[static_cast<size_t>(iNumElements)];
+            std::copy(m_pElementTypes, m_pElementTypes + iKeep, pTypes);
+            delete[] m_pElementTypes;
+            m_pElementTypes = pTypes;
+            m_iElementTypesCapacity = iNumElements;
+        }
+        std::fill(m_pElementTypes + iKeep, m_pElementTypes + iNumElements, KRFEM_NULL_ELEMENT);
         m_iNumElementTypes = iNumElements;
     }
-    if (m_paiIDs)
-        m_paiIDs->Realloc(iNumElements);
-    if (m_paiGlobalIndices)
-        m_paiGlobalIndices->Realloc(iNumElements);
-    for (KRIntArray* paiValues : m_paiUserProperties)
+    for (KRIntArray* paiValues : PerElementIntArrays())
         if (paiValues)
             paiValues->Realloc(iNumElements);
-    m_aiStartNodes.Realloc(iNumElements);
+}
+
+std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> KRDataFEMElements::PerElementIntArrays()
+{
+    std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> apArrays = {&m_aiStartNodes, m_paiIDs,
+                                                                            m_paiGlobalIndices};
+    std::copy(m_paiUserProperties, m_paiUserProperties + KR_NUM_ELEMENT_USER_PROPERTIES, apArrays.begin() + 3);
+    return apArrays;
+}
+
+void KRDataFEMElements::GrowForAppend(int iNumElements)
+{
+    if (iNumElements <= GetNumAllocatedElements())
+        return;
+    for (KRIntArray* paiValues : PerElementIntArrays())
+        if (paiValues)
+            paiValues->ReserveCapacity(iNumElements);
+    if (m_pElementTypes && m_iElementTypesCapacity < iNumElements)
+    {
+        const int iCapacity = static_cast<int>(
+                std::min<long long>(std::max<long long>(2LL * m_iElementTypesCapacity, iNumElements), INT_MAX));
+        KRFEMElementType* pTypes = new KRFEMElementType[static_cast<size_t>(iCapacity)];
+        std::copy(m_pElementTypes, m_pElementTypes + m_iNumElementTypes, pTypes);
+        delete[] m_pElementTypes;
+        m_pElementTypes = pTypes;
+        m_iElementTypesCapacity = iCapacity;
+    }
+    ReallocNumElementSizeArrays(iNumElements);
 }
 
 void KRDataFEMElements::Reserve(int iNumElements, int iNumElementNodes)
@@ -243,6 +289,9 @@ void KRDataFEMElements::SetNumElements(int iNumElements)
             m_aiStartNodes.SetNumItems(iNumElements);
             if (!m_elementPolyhedronIndexArray.empty())
                 SyncCount(m_elementPolyhedronIndexArray, iNumElements, -1);
+            // Ids and node runs are read up to the element count.
+            DropIDMap();
+            DropNodeAdjacency();
         }
     }
     IncreaseVersion();
@@ -251,6 +300,7 @@ void KRDataFEMElements::SetNumElements(int iNumElements)
 void KRDataFEMElements::SetNumElementNodes(int iNumElementNodes)
 {
     m_aiElementNodes.SetNumItems(iNumElementNodes);
+    DropNodeAdjacency();
     IncreaseVersion();
 }
 
@@ -274,6 +324,7 @@ bool KRDataFEMElements::CopyMembers(const KRDataFEMElements& other)
             m_pElementTypes = new KRFEMElementType[static_cast<size_t>(std::max(other.m_iNumElementTypes, 1))];
             std::copy(other.m_pElementTypes, other.m_pElementTypes + other.m_iNumElementTypes, m_pElementTypes);
             m_iNumElementTypes = other.m_iNumElementTypes;
+            m_iElementTypesCapacity = std::max(other.m_iNumElementTypes, 1);
         }
         m_singleElementType = other.m_singleElementType;
         copyArray(m_paiNeighbours, other.m_paiNeighbours);
@@ -321,37 +372,19 @@ void KRDataFEMElements::EnsureElementTypeArray()
     const int iNeeded = std::max(GetNumAllocatedElements(), 1);
     if (m_pElementTypes && m_iNumElementTypes >= iNeeded)
         return;
-    KRFEMElementType* pTypes = new KRFEMElementType[static_cast<size_t>(iNeeded)];
-    const int iKeep = m_pElementTypes ? std::min(m_iNumElementTypes, iNeeded) : 0;
-    if (iKeep > 0)
-        std::copy(m_pElementTypes, m_pElementTypes + iKeep, pTypes);
-    std::fill(pTypes + iKeep, pTypes + iNeeded, m_pElementTypes ? KRFEM_NULL_ELEMENT : m_singleElementType);
-    delete[] m_pElementTypes;
-    m_pElementTypes = pTypes;
+    const KRFEMElementType fill = m_pElementTypes ? KRFEM_NULL_ELEMENT : m_singleElementType;
+    const int iKeep = m_pElementTypes ? m_iNumElementTypes : 0;
+    if (!m_pElementTypes || m_iElementTypesCapacity < iNeeded)
+    {
+        KRFEMElementType* pTypes = new KRFEMElementType[static_cast<size_t>(iNeeded)];
+        if (iKeep > 0)
+            std::copy(m_pElementTypes, m_pElementTypes + iKeep, pTypes);
+        delete[] m_pElementTypes;
+        m_pElementTypes = pTypes;
+        m_iElementTypesCapacity = iNeeded;
+    }
+    std::fill(m_pElementTypes + iKeep, m_pElementTypes + iNeeded, fill);
     m_iNumElementTypes = iNeeded;
-}
-
-bool KRDataFEMElements::ElementRange(int iIndex, int* piStart, int* piNumNodes) const
-{
-    const int iNumElements = GetNumElements();
-    if (iIndex < 0 || iIndex >= iNumElements)
-        return false;
-    const int* piStarts = m_aiStartNodes.GetDataPtr();
-    const int iStart = piStarts[iIndex];
-    const int iEnd = iIndex + 1 < iNumElements ? piStarts[iIndex + 1] : m_aiElementNodes.GetNumItems();
-    if (iStart < 0 || iEnd < iStart || iEnd > m_aiElementNodes.GetNumItems())
-        return false;
-    *piStart = iStart;
-    *piNumNodes = iEnd - iStart;
-    return true;
-}
-
-int KRDataFEMElements::PolyhedronOf(int iIndex) const
-{
-    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_elementPolyhedronIndexArray.size())
-        return -1;
-    const int iPoly = m_elementPolyhedronIndexArray[static_cast<size_t>(iIndex)];
-    return (iPoly >= 0 && iPoly < GetNumPolyhedrons()) ? iPoly : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +401,7 @@ bool KRDataFEMElements::AddElement(KRFEMElementType elementType, const int* piNo
 
     const int iNumAllocated = GetNumAllocatedElements();
     if (iNumElements + 1 >= iNumAllocated)
-        ReallocNumElementSizeArrays(iNumElements + GrowStep(iNumAllocated) + 1);
+        GrowForAppend(iNumElements + GrowStep(iNumAllocated) + 1);
 
     bool bTypesDiffer = m_pElementTypes != nullptr;
     if (!bTypesDiffer && iNumElements == 0)
@@ -403,6 +436,8 @@ bool KRDataFEMElements::AddElement(KRFEMElementType elementType, const int* piNo
         m_aiElementNodes.AddGrow(piNodes, iNumElementNodes);
 
     DeleteNeighbourInformation();
+    DropIDMap();
+    DropNodeAdjacency();
     IncreaseVersion();
     return true;
 }
@@ -434,7 +469,7 @@ bool KRDataFEMElements::AddElements(const KRElement* pElements, int iNumElements
     const int iNumAllocated = GetNumAllocatedElements();
     ZVL_ASSERT_RETURN(iNumElements < INT_MAX - 1030 - iOldNumElements, false);
     if (iOldNumElements + iNumElements >= iNumAllocated)
-        ReallocNumElementSizeArrays(iOldNumElements + iNumElements + GrowStep(iNumAllocated));
+        GrowForAppend(iOldNumElements + iNumElements + GrowStep(iNumAllocated));
 
     bool bTypesDiffer = m_pElementTypes != nullptr;
     if (!bTypesDiffer && iOldNumElements == 0)
@@ -481,6 +516,11 @@ bool KRDataFEMElements::AddElements(const KRElement* pElements, int iNumElements
             m_aiElementNodes.AddGrow(paiConnects->GetDataPtr(), paiConnects->GetNumItems());
     }
     DeleteNeighbourInformation();
+    DropIDMap();
+    DropNodeAdjacency();
+    // Holders of data derived from the block (search trees, display data)
+    // must see the new elements.
+    IncreaseVersion();
     return true;
 }
 
@@ -556,6 +596,10 @@ bool KRDataFEMElements::SetElement(int iIndex, const KRElement& element)
         if (m_paiUserProperties[p])
             EnsurePerElementArray(m_paiUserProperties[p], 0)->Set(iIndex, element.GetUserProperty(p));
     DeleteNeighbourInformation();
+    DropIDMap();
+    DropNodeAdjacency();
+    // The element's nodes and type changed under whatever holds derived data.
+    IncreaseVersion();
     return true;
 }
 
@@ -591,6 +635,11 @@ bool KRDataFEMElements::DeleteElement(int iIndex)
         m_pElementTypes[iEnd - 1] = KRFEM_NULL_ELEMENT;
     }
     DeleteNeighbourInformation();
+    DropIDMap();
+    DropNodeAdjacency();
+    // Indices held elsewhere (search trees, display data) may now lie past
+    // the end: holders must rebuild.
+    IncreaseVersion();
     return true;
 }
 
@@ -628,6 +677,7 @@ int KRDataFEMElements::GetElementStart(int iIndex) const
 void KRDataFEMElements::SetElementStart(int iIndex, int iPosition)
 {
     m_aiStartNodes.Set(iIndex, iPosition);
+    DropNodeAdjacency();
 }
 
 int KRDataFEMElements::GetNumElementNodes(int iIndex) const
@@ -663,6 +713,7 @@ void KRDataFEMElements::SetElementNode(int iElementNodeIndex, int iNode)
 {
     ZVL_ASSERT_RETURN((iElementNodeIndex >= 0) && (iElementNodeIndex < GetNumElementNodes()), );
     m_aiElementNodes.Set(iElementNodeIndex, iNode);
+    DropNodeAdjacency();
 }
 
 int KRDataFEMElements::GetElementNode(int iIndex, int iLocalNode) const
@@ -681,6 +732,7 @@ void KRDataFEMElements::SetElementNode(int iIndex, int iLocalNode, int iNode)
     int iNumNodes = 0;
     ZVL_ASSERT_RETURN(ElementRange(iIndex, &iStart, &iNumNodes) && iLocalNode >= 0 && iLocalNode < iNumNodes, );
     m_aiElementNodes.Set(iStart + iLocalNode, iNode);
+    DropNodeAdjacency();
     IncreaseVersion();
 }
 
@@ -695,12 +747,14 @@ void KRDataFEMElements::SetElementNodes(int iElementIndex, int iNumValues, const
     const int iStart = m_aiStartNodes.Get(iElementIndex);
     ZVL_ASSERT_RETURN(iStart <= INT_MAX - iNumValues, );
     m_aiElementNodes.CopyData(piValues, iNumValues, iStart);
+    DropNodeAdjacency();
     IncreaseVersion();
 }
 
 void KRDataFEMElements::SetSharedElementNodes(int* piBuffer, int iNumItems)
 {
     m_aiElementNodes.SetSharedDataPtr(piBuffer, iNumItems);
+    DropNodeAdjacency();
 }
 
 int KRDataFEMElements::GetElementNodeFromElementAndNodeIndex(int iIndex, int iNode) const
@@ -744,6 +798,7 @@ void KRDataFEMElements::SetElementTypes(KRFEMElementType* pElementTypes)
     m_pElementTypes = pElementTypes;
     // The caller sized it to the allocated element count.
     m_iNumElementTypes = pElementTypes ? GetNumAllocatedElements() : 0;
+    m_iElementTypesCapacity = m_iNumElementTypes;
     IncreaseVersion();
 }
 
@@ -801,18 +856,7 @@ void KRDataFEMElements::SetElementID(int iIndex, int iID)
     ZVL_ASSERT_RETURN(m_paiIDs, );
     ZVL_ASSERT_RETURN((iIndex >= 0) && (iIndex < GetNumElements()), );
     EnsurePerElementArray(m_paiIDs, -1)->Set(iIndex, iID);
-}
-
-int KRDataFEMElements::Find(int iID) const
-{
-    if (!m_paiIDs)
-        return -1;
-    const int iCount = std::min(m_paiIDs->GetNumItems(), GetNumElements());
-    const int* piIDs = m_paiIDs->GetDataPtr();
-    for (int i = 0; i < iCount; ++i)
-        if (piIDs[i] == iID)
-            return i;
-    return -1;
+    DropIDMap();
 }
 
 int KRDataFEMElements::GetGlobalIndex(int iIndex) const

@@ -16,21 +16,37 @@
 // no nodes (no faces, no neighbours) by the whole-block loops, which never
 // read or write outside the arrays.
 //
+// Blocks from files are checked once by their reader (CheckConsistency):
+// node indices below the node count, starts ascending inside the
+// connectivity, node counts that fit the types, polyhedron lists that add
+// up. A reader refuses a block that fails; the checks above keep every other
+// path safe on such data all the same.
+//
+// Two lookups that callers repeat per item are cached, built on first use
+// and dropped by every change that could make them wrong: element ids to the
+// first element holding them (Find, FindIndices), and node indices to the
+// elements listing them (GetElementsFromNode, GetElementsFromEdge).
+//
 // The source is split by concern: KRODataFEMElements.cpp (storage, records,
-// types, ids, user properties, polyhedra) and KRODataFEMElementsTopology.cpp
-// (faces, edges, surface numbering, neighbours, visibility).
+// types, ids, user properties, polyhedra), KRODataFEMElementsTopology.cpp
+// (faces, edges, surface numbering, neighbours, visibility) and
+// KRODataFEMElementsLookup.cpp (the cached lookups and the consistency
+// check).
 
 #include "KROBaseAPI.h"
 #include "KROBaseTypes.h"
 #include "KROElement.h"
 #include "KROFEMElement.h"
 #include "KROIntArray.h"
+#include "KROIntMultiMap.h"
 
+#include <array>
 #include <vector>
 
 class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
+class KRString;
 struct KRHashElement;
 
 namespace zvl {
@@ -84,6 +100,15 @@ public:
     unsigned int IncreaseVersion() { return ++m_iVersion; }
     unsigned int GetVersion() const { return m_iVersion; }
 
+    // Whether the block is what a reader may hand on: element types from the
+    // table, starts from 0 ascending inside the connectivity, each element
+    // holding its type's node count (a polyhedron up to 255), every node
+    // index in 0 .. iNumNodes - 1, and polyhedron lists that add up (one
+    // polyhedron per polyhedron element, face and node counts matching the
+    // lists, local nodes inside their element). False with the first problem
+    // in psError (when given).
+    bool CheckConsistency(int iNumNodes, KRString* psError) const;
+
     // ------------------------------------------------------------------
     // Element records
 
@@ -105,10 +130,18 @@ public:
     int GetNumElementNodes() const { return m_aiElementNodes.GetNumItems(); }
     int GetNumAllocatedElementNodes() const { return m_aiElementNodes.GetNumAllocated(); }
 
-    KRIntArray& GetElementNodes() { return m_aiElementNodes; }
+    // The writable connectivity drops the node-to-element lookup, since the
+    // caller may change it.
+    KRIntArray& GetElementNodes()
+    {
+        DropNodeAdjacency();
+        return m_aiElementNodes;
+    }
     const KRIntArray& GetElementNodes() const { return m_aiElementNodes; }
     // Element iIndex's first node index; null when its start lies outside the
-    // connectivity.
+    // connectivity. For reading: loops that also ask for the elements around
+    // a node call it per element, so it keeps the lookup; nodes are changed
+    // through SetElementNode(s) or the connectivity array, which drop it.
     int* GetElementNodes(int iIndex);
     const int* GetElementNodes(int iIndex) const;
     int GetElementStart(int iIndex) const;
@@ -147,9 +180,18 @@ public:
 
     int GetElementID(int iIndex) const;
     void SetElementID(int iIndex, int iID);
-    KRIntArray* GetIDArray() { return m_paiIDs; }
+    // The writable form drops the id lookup (the caller may change ids).
+    KRIntArray* GetIDArray()
+    {
+        DropIDMap();
+        return m_paiIDs;
+    }
     const KRIntArray* GetIDArray() const { return m_paiIDs; }
+    // The index of the first element with the id, -1 when none or without ids.
     int Find(int iID) const;
+    // Converts iNumIDs ids at once: piIndices[i] becomes Find(piIDs[i]).
+    // Returns how many were found.
+    int FindIndices(const int* piIDs, int iNumIDs, int* piIndices) const;
     int GetGlobalIndex(int iIndex) const;
     void SetGlobalIndex(int iIndex, int iGlobalIndex);
 
@@ -267,9 +309,13 @@ public:
     const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
     const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
 
-    // The steps of the neighbour computation. The bucket of a surface depends
-    // only on its set of global nodes, so equal faces meet in one bucket.
+    // The steps of the neighbour computation. The bucket of a surface is the
+    // sum of its global node indices (taken in 64 bits) modulo the bucket
+    // count, so equal faces meet in one bucket and it lies in 0 .. B - 1.
     int HashSurface(int iElementIndex, unsigned char ubSurface, int iNumBuckets) const;
+    // Pairs the faces of one chained bucket (newest first) during a
+    // computation; the computation itself keeps its buckets flat and pairs
+    // them the same way.
     void ProcessBucket(const KRHashElement* pFirst);
     // Same node count and the same nodes (order and orientation aside).
     bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
@@ -350,6 +396,28 @@ private:
                        int iNumPositions, int* piResult) const;
 
 private:
+    // The cached lookups; dropped by every change they depend on.
+    void DropIDMap()
+    {
+        if (m_idToIndex.IsBuilt())
+            m_idToIndex.Clear();
+    }
+    void DropNodeAdjacency()
+    {
+        if (m_nodeToElements.IsBuilt())
+            m_nodeToElements.Clear();
+    }
+    const KRIntMultiMap& IDMap() const;
+    const KRIntMultiMap& NodeAdjacency() const;
+    // Room for iNumElements in every per-element array, reserved with
+    // geometric headroom, so that appending one element at a time moves
+    // memory only O(log n) times while the allocated count follows the
+    // engine's step.
+    void GrowForAppend(int iNumElements);
+    // The per-element int arrays sized to the allocated element count: the
+    // starts, then ids, global indices and user-property slots (null where
+    // absent).
+    std::array<KRIntArray*, 3 + KR_NUM_ELEMENT_USER_PROPERTIES> PerElementIntArrays();
     // Creates a per-element array (allocated to the allocated element count,
     // n entries of iFill) when missing, else brings its count to n.
     KRIntArray* EnsurePerElementArray(KRIntArray*& paiArray, int iFill);
@@ -374,6 +442,8 @@ private:
     // element does not have. No report: the whole-block loops call it.
     int SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder, int iNumElementNodes,
                           const unsigned char** ppubLocalNodes) const;
+    int PolyhedronSurfaceLocalNodes(int iIndex, int iSurface, int iNumElementNodes,
+                                    const unsigned char** ppubLocalNodes) const;
     // The same as global node indices, written to piNodes (room for 255).
     int SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const;
     // Pairs the equal surfaces of one bucket, given newest first by a cursor
@@ -384,10 +454,6 @@ private:
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;
-    // Whether surface iSurface of element iIndex is not covered by a visible
-    // neighbour, from the neighbour arrays without reports.
-    bool SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
-                          unsigned char ubValue) const;
     // The element's node list when it holds at least its type's nodes (any
     // count for a polyhedron), else null. No report.
     const int* CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const;
@@ -403,6 +469,7 @@ private:
     KRIntArray* m_paiGlobalIndices = nullptr;
     KRFEMElementType* m_pElementTypes = nullptr;
     int m_iNumElementTypes = 0;   // entries of m_pElementTypes
+    int m_iElementTypesCapacity = 0;   // real slots of m_pElementTypes
     KRFEMElementType m_singleElementType = KRFEM_NULL_ELEMENT;
     KRIntArray* m_paiNeighbours = nullptr;
     KRIntArray* m_paiElementSurfaceStart = nullptr;
@@ -419,12 +486,16 @@ private:
     std::vector<unsigned char> m_polyhedronEdgeCounts;
     std::vector<unsigned char> m_polyhedronEdgeLocalNodes;
     std::vector<int> m_polyhedronEdgeLocalNodesStart;
+    // Caches of const lookups (the block is used by one thread at a time).
+    mutable KRIntMultiMap m_idToIndex;
+    mutable KRIntMultiMap m_nodeToElements;
 };
 
-// The bucket loop of the neighbour computation: hands the first surface of
+// The bucket loop over a chained hash of faces: hands the first surface of
 // every non-empty bucket of a range, in ascending bucket order, to
 // KRDataFEMElements::ProcessBucket. Written over ranges so that ranges could
-// run side by side; the block runs it over all buckets on the calling thread.
+// run side by side. (The block's own computation walks its flat buckets in
+// the same order on the calling thread.)
 class KRProcessHashBucketsFunctor
 {
 public:
@@ -435,3 +506,57 @@ private:
     KRDataFEMElements& m_elements;
     const KRHash& m_hash;
 };
+
+// ---------------------------------------------------------------------------
+// The quiet accessors every whole-block loop calls per element or face;
+// inline so that those loops do not pay a call per face.
+
+inline bool KRDataFEMElements::ElementRange(int iIndex, int* piStart, int* piNumNodes) const
+{
+    const int iNumElements = GetNumElements();
+    if (iIndex < 0 || iIndex >= iNumElements)
+        return false;
+    const int* piStarts = m_aiStartNodes.GetDataPtr();
+    const int iStart = piStarts[iIndex];
+    const int iEnd = iIndex + 1 < iNumElements ? piStarts[iIndex + 1] : m_aiElementNodes.GetNumItems();
+    if (iStart < 0 || iEnd < iStart || iEnd > m_aiElementNodes.GetNumItems())
+        return false;
+    *piStart = iStart;
+    *piNumNodes = iEnd - iStart;
+    return true;
+}
+
+inline int KRDataFEMElements::PolyhedronOf(int iIndex) const
+{
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_elementPolyhedronIndexArray.size())
+        return -1;
+    const int iPoly = m_elementPolyhedronIndexArray[static_cast<size_t>(iIndex)];
+    return (iPoly >= 0 && iPoly < GetNumPolyhedrons()) ? iPoly : -1;
+}
+
+inline int KRDataFEMElements::SurfaceCount(int iIndex, KRFEMElementType type) const
+{
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPoly = PolyhedronOf(iIndex);
+        return iPoly >= 0 ? m_polyhedronFaceCounts[static_cast<size_t>(iPoly)] : 0;
+    }
+    return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces : 0;
+}
+
+inline int KRDataFEMElements::SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder,
+                                                int iNumElementNodes, const unsigned char** ppubLocalNodes) const
+{
+    if (iSurface < 0)
+        return -1;
+    if (type == KRFEM_POLYHEDRONS)
+        return PolyhedronSurfaceLocalNodes(iIndex, iSurface, iNumElementNodes, ppubLocalNodes);
+    if (!KRFEMIsValidElementType(type))
+        return -1;
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    if (iSurface >= description.ubNumSurfaces || iNumElementNodes < description.ubNumNodes)
+        return -1;
+    const KRFEMElementSurface& surface = (bFirstOrder ? description.pFirstOrderSurfaces : description.pSurfaces)[iSurface];
+    *ppubLocalNodes = surface.aubNodes;
+    return surface.ubNumNodes;
+}

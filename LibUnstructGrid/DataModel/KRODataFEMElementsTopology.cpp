@@ -1,6 +1,5 @@
 // Topology of an element block: faces, edges, the running numbering of the
-// faces of all elements, neighbours across faces, visibility, face sets and
-// the search for elements around a node or an edge.
+// faces of all elements, neighbours across faces, visibility and face sets.
 //
 // Neighbours: every face of a volume element goes into a hash bucket chosen
 // from its set of global nodes (whatever their order), so the two sides of a
@@ -30,6 +29,12 @@
 // so the scratch arrays are KRLargeBuffers and the neighbour entries hold
 // each face's bucket while the buckets are sorted.
 //
+// HashSurface keeps the classic key, the sum of the face's node indices
+// modulo the bucket count (in 64 bits, so it cannot overflow), for callers
+// that bucket faces themselves. The pairing does not depend on the key: equal
+// faces share a bucket under either, and within a bucket only the order of
+// the equal faces among themselves (newest first) decides the pairs.
+//
 // Two faces are equal when they have the same node count and the same nodes
 // counted with repetition, whatever their order and orientation. (Comparing
 // only whether each node of one face occurs in the other would pair a
@@ -53,6 +58,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,19 @@ bool IsVolumeType(KRFEMElementType type)
 bool IsTableType(KRFEMElementType type)
 {
     return KRFEMIsValidElementType(type) && type != KRFEM_POLYHEDRONS;
+}
+
+// The bucket of a face: the sum of its global node indices modulo the
+// bucket count. Equal faces give equal sums whatever their node order. The
+// sum is taken in 64-bit unsigned arithmetic, where it cannot overflow for
+// any face of up to 255 nodes, so the bucket always lies in 0 .. B - 1 (a
+// forged negative index only moves a face to another bucket).
+inline int SumBucket(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int iNumBuckets)
+{
+    uint64_t uiSum = 0;
+    for (int i = 0; i < iNumLocal; ++i)
+        uiSum += static_cast<uint64_t>(static_cast<uint32_t>(piNodes[pubLocal[i]]));
+    return static_cast<int>(uiSum % static_cast<uint64_t>(iNumBuckets));
 }
 
 // A well-mixed image of one node index (the splitmix64 finaliser).
@@ -127,44 +147,6 @@ long long ClampToInt(long long iValue)
 // ---------------------------------------------------------------------------
 // Quiet face access shared by every loop
 
-int KRDataFEMElements::SurfaceCount(int iIndex, KRFEMElementType type) const
-{
-    if (type == KRFEM_POLYHEDRONS)
-    {
-        const int iPoly = PolyhedronOf(iIndex);
-        return iPoly >= 0 ? m_polyhedronFaceCounts[static_cast<size_t>(iPoly)] : 0;
-    }
-    return KRFEMIsValidElementType(type) ? KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces : 0;
-}
-
-int KRDataFEMElements::SurfaceLocalNodes(int iIndex, KRFEMElementType type, int iSurface, bool bFirstOrder,
-                                         int iNumElementNodes, const unsigned char** ppubLocalNodes) const
-{
-    if (iSurface < 0)
-        return -1;
-    if (type == KRFEM_POLYHEDRONS)
-    {
-        int iLocalStart = 0;
-        int iNumNodes = 0;
-        if (!PolyhedronFace(PolyhedronOf(iIndex), iSurface, &iLocalStart, &iNumNodes))
-            return -1;
-        const unsigned char* pubLocal = m_polyhedronFaceLocalNodes.data() + iLocalStart;
-        for (int i = 0; i < iNumNodes; ++i)
-            if (pubLocal[i] >= iNumElementNodes)
-                return -1;
-        *ppubLocalNodes = pubLocal;
-        return iNumNodes;
-    }
-    if (!KRFEMIsValidElementType(type))
-        return -1;
-    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
-    if (iSurface >= description.ubNumSurfaces || iNumElementNodes < description.ubNumNodes)
-        return -1;
-    const KRFEMElementSurface& surface = (bFirstOrder ? description.pFirstOrderSurfaces : description.pSurfaces)[iSurface];
-    *ppubLocalNodes = surface.aubNodes;
-    return surface.ubNumNodes;
-}
-
 int KRDataFEMElements::SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstOrder, int* piNodes) const
 {
     int iStart = 0;
@@ -177,6 +159,21 @@ int KRDataFEMElements::SurfaceGlobalNodes(int iIndex, int iSurface, bool bFirstO
     const int* piElementNodes = m_aiElementNodes.GetDataPtr() + iStart;
     for (int i = 0; i < iNumNodes; ++i)
         piNodes[i] = piElementNodes[pubLocal[i]];
+    return iNumNodes;
+}
+
+int KRDataFEMElements::PolyhedronSurfaceLocalNodes(int iIndex, int iSurface, int iNumElementNodes,
+                                                   const unsigned char** ppubLocalNodes) const
+{
+    int iLocalStart = 0;
+    int iNumNodes = 0;
+    if (!PolyhedronFace(PolyhedronOf(iIndex), iSurface, &iLocalStart, &iNumNodes))
+        return -1;
+    const unsigned char* pubLocal = m_polyhedronFaceLocalNodes.data() + iLocalStart;
+    for (int i = 0; i < iNumNodes; ++i)
+        if (pubLocal[i] >= iNumElementNodes)
+            return -1;
+    *ppubLocalNodes = pubLocal;
     return iNumNodes;
 }
 
@@ -539,22 +536,40 @@ int KRDataFEMElements::GetNumElementSurfaceNodes(int iElementIndex) const
 
 namespace {
 
-// Node count of one face: the full table surface or the polyhedron face.
-struct SurfaceNodeCounter
+// Node counts of the faces of one element: the full table surfaces, or the
+// polyhedron's faces read at its first face in the face node-count list
+// (0 for a face outside the list).
+struct FaceNodeCounts
 {
-    const KRDataFEMElements& elements;
+    KRFEMElementType type;
+    const std::vector<unsigned char>* pPolyhedronCounts;
+    long long iFirstFace;
 
-    int operator()(int e, KRFEMElementType type, int s) const
+    int operator[](int s) const
     {
         if (type != KRFEM_POLYHEDRONS)
             return IsTableType(type) && s < KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaces
                            ? KRFEM_ELEMENT_DESCRIPTIONS[type].pSurfaces[s].ubNumNodes
                            : 0;
-        unsigned char ubNum = 0;
-        elements.GetPolyhedronFaceLocalNodes(e, static_cast<unsigned char>(s), &ubNum);
-        return ubNum;
+        const long long iFace = iFirstFace + s;
+        return (iFirstFace >= 0 && iFace < static_cast<long long>(pPolyhedronCounts->size()))
+                       ? (*pPolyhedronCounts)[static_cast<size_t>(iFace)]
+                       : 0;
     }
 };
+
+FaceNodeCounts FaceNodeCountsOf(const KRDataFEMElements& block, int e, KRFEMElementType type)
+{
+    long long iFirstFace = -1;
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPoly = block.GetPolyhedronIndexFromElementIndex(e);
+        const std::vector<int>& firstFaces = block.GetPolyhedronFaceNodeCountsStart();
+        if (iPoly >= 0 && iPoly < block.GetNumPolyhedrons() && static_cast<size_t>(iPoly) < firstFaces.size())
+            iFirstFace = firstFaces[static_cast<size_t>(iPoly)];
+    }
+    return FaceNodeCounts{type, &block.GetPolyhedronFaceNodeCounts(), iFirstFace};
+}
 
 } // namespace
 
@@ -572,7 +587,6 @@ int KRDataFEMElements::GetElementSurfaceNodeStart(int iElementIndex, unsigned ch
             iPos += KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].pSurfaces[s].ubNumNodes;
         return static_cast<int>(ClampToInt(iPos));
     }
-    const SurfaceNodeCounter counter{*this};
     for (int e = 0; e < iElementIndex; ++e)
     {
         const KRFEMElementType type = TypeAt(e);
@@ -581,12 +595,14 @@ int KRDataFEMElements::GetElementSurfaceNodeStart(int iElementIndex, unsigned ch
             iPos += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumSurfaceNodes;
             continue;
         }
+        const FaceNodeCounts counts = FaceNodeCountsOf(*this, e, type);
         const int iNumSurfaces = SurfaceCount(e, type);
         for (int s = 0; s < iNumSurfaces; ++s)
-            iPos += counter(e, type, s);
+            iPos += counts[s];
     }
+    const FaceNodeCounts counts = FaceNodeCountsOf(*this, iElementIndex, elementType);
     for (int s = 0; s < ubSurface; ++s)
-        iPos += counter(iElementIndex, elementType, s);
+        iPos += counts[s];
     return static_cast<int>(ClampToInt(iPos));
 }
 
@@ -603,18 +619,19 @@ void KRDataFEMElements::ComputeElementSurfaceNodeStartArray(KRIntArray* paiEleme
         return;
     }
     paiElementSurfaceNodeStart->Alloc(iNumSurfaces, -1, true);
+    // One running sum over the faces of all elements in running order.
     int* piStarts = paiElementSurfaceNodeStart->GetDataPtr();
-    const SurfaceNodeCounter counter{*this};
     long long iPos = 0;
     int iSurfaceIndex = 0;
     for (int e = 0; e < iNumElements && iSurfaceIndex < iNumSurfaces; ++e)
     {
         const KRFEMElementType type = TypeAt(e);
+        const FaceNodeCounts counts = FaceNodeCountsOf(*this, e, type);
         const int iCount = SurfaceCount(e, type);
         for (int s = 0; s < iCount && iSurfaceIndex < iNumSurfaces; ++s)
         {
             piStarts[iSurfaceIndex++] = static_cast<int>(ClampToInt(iPos));
-            iPos += counter(e, type, s);
+            iPos += counts[s];
         }
     }
 }
@@ -643,7 +660,7 @@ int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, i
             SurfaceLocalNodes(iElementIndex, TypeAt(iElementIndex), ubSurface, false, iNumElementNodes, &pubLocal);
     if (iNumNodes <= 0)
         return 0;
-    return FaceBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
+    return SumBucket(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, iNumNodes, iNumBuckets);
 }
 
 bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const
@@ -1011,7 +1028,7 @@ bool KRDataFEMElements::IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, c
 // without growth; both passes take the same elements and surfaces, and an
 // element whose node list is shorter than its type needs is left out of both.
 
-const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
+inline const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType type, int* piNumNodes) const
 {
     int iStart = 0;
     int iNumNodes = 0;
@@ -1023,20 +1040,51 @@ const int* KRDataFEMElements::CheckedElementNodes(int iIndex, KRFEMElementType t
     return m_aiElementNodes.GetDataPtr() + iStart;
 }
 
-bool KRDataFEMElements::SurfaceUncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
-                                         unsigned char ubValue) const
+namespace {
+
+// The neighbour arrays as plain values, taken once per face-set build: the
+// loops write bytes, which could alias any member, so reading through the
+// block would reload every pointer per face.
+struct NeighbourView
 {
-    if (m_bNoVolumeElements || !m_paiNeighbours || !m_paiElementSurfaceStart ||
-        iIndex >= m_paiElementSurfaceStart->GetNumItems())
-        return true;
-    const long long iPos = static_cast<long long>(m_paiElementSurfaceStart->GetDataPtr()[iIndex]) + iSurface;
-    if (iPos < 0 || iPos >= m_paiNeighbours->GetNumItems())
-        return true;
-    const int iNeighbour = m_paiNeighbours->GetDataPtr()[iPos];
-    if (iNeighbour < 0 || iNeighbour >= GetNumElements())
-        return true;
-    return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
-}
+    bool bNoVolumeElements;
+    const int* piSurfaceStart;
+    int iNumSurfaceStarts;
+    const int* piNeighbours;
+    int iNumNeighbours;
+    int iNumElements;
+
+    // Whether a surface is not covered by a visible neighbour.
+    bool Uncovered(int iIndex, int iSurface, const unsigned char* pubFlags, unsigned char ubMask,
+                   unsigned char ubValue) const
+    {
+        if (bNoVolumeElements || !piNeighbours || !piSurfaceStart || iIndex >= iNumSurfaceStarts)
+            return true;
+        const long long iPos = static_cast<long long>(piSurfaceStart[iIndex]) + iSurface;
+        if (iPos < 0 || iPos >= iNumNeighbours)
+            return true;
+        return UncoveredBy(piNeighbours[iPos], pubFlags, ubMask, ubValue);
+    }
+    // The same for a surface whose neighbour entry is known.
+    bool UncoveredBy(int iNeighbour, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue) const
+    {
+        if (static_cast<unsigned int>(iNeighbour) >= static_cast<unsigned int>(iNumElements))
+            return true;
+        return pubFlags && (pubFlags[iNeighbour] & ubMask) != ubValue;
+    }
+    // The neighbour entries of all iCount surfaces of an element when they
+    // lie inside the array, else null (then ask per surface).
+    const int* EntriesOf(int iIndex, int iCount) const
+    {
+        if (bNoVolumeElements || !piNeighbours || !piSurfaceStart || iIndex >= iNumSurfaceStarts)
+            return nullptr;
+        const int iStart = piSurfaceStart[iIndex];
+        return (iStart >= 0 && static_cast<long long>(iStart) + iCount <= iNumNeighbours) ? piNeighbours + iStart
+                                                                                          : nullptr;
+    }
+};
+
+} // namespace
 
 void KRDataFEMElements::GetPolygonInfoFromElement(int iElementIndex, KRFEMElementType type, int iSurf, int* piNumPolys,
                                                   int* piNumConnects, bool bFirstOrder) const
@@ -1096,134 +1144,140 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     const int iNumElements = GetNumElements();
     auto visible = [&](int e) { return !pubFlags || (pubFlags[e] & ubMask) == ubValue; };
 
-    // Counting pass.
-    long long iNumPolys = 0;
-    long long iNumConnects = 0;
+    // A sweep over all elements notes every element that may give faces and
+    // what it takes, so that the neighbours are read once: bit s for a taken
+    // surface s < 6 (every table type has at most six), or "many" for an
+    // element of more surfaces (a polyhedron), whose surfaces are taken
+    // again, or "whole" for an element without surfaces (lines and points).
+    // Only the noted elements (in a solid mesh those on its outer surface,
+    // scattered through the arrays) are then checked, counted and filled,
+    // each list walked with the next elements' data fetched ahead. The
+    // source flag of an element depends only on whether it gives something.
+    constexpr unsigned char kManySurfaces = 0x40;
+    constexpr unsigned char kWholeElement = 0x80;
+    constexpr int kMaskedSurfaces = 6;
+    constexpr size_t kAhead = 16;
+    std::unique_ptr<unsigned char[]> sourceFlags(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
+    std::vector<int> givingElements;
+    std::vector<unsigned char> givingSurfaces;
+    const bool bArrays = m_paiNeighbours && m_paiElementSurfaceStart;
+    const NeighbourView neighbours{m_bNoVolumeElements,
+                                   bArrays ? m_paiElementSurfaceStart->GetDataPtr() : nullptr,
+                                   bArrays ? m_paiElementSurfaceStart->GetNumItems() : 0,
+                                   bArrays ? m_paiNeighbours->GetDataPtr() : nullptr,
+                                   bArrays ? m_paiNeighbours->GetNumItems() : 0,
+                                   iNumElements};
+    auto takes = [&](int e, int s) {
+        return !bVisibleSurfacesOnly || neighbours.Uncovered(e, s, pubFlags, ubMask, ubValue);
+    };
+
+    // Sweep.
     for (int e = 0; e < iNumElements; ++e)
     {
-        if (!visible(e))
-            continue;
+        unsigned char ubTaken = 0;
+        const int iNumSurfaces = visible(e) ? SurfaceCount(e, TypeAt(e)) : -1;
+        if (iNumSurfaces == 0)
+            ubTaken = kWholeElement;
+        const int* piEntries = bVisibleSurfacesOnly ? neighbours.EntriesOf(e, iNumSurfaces) : nullptr;
+        for (int s = 0; s < iNumSurfaces; ++s)
+            if (piEntries ? neighbours.UncoveredBy(piEntries[s], pubFlags, ubMask, ubValue) : takes(e, s))
+                ubTaken = static_cast<unsigned char>(
+                        iNumSurfaces > kMaskedSurfaces ? kManySurfaces : (ubTaken | (1u << s)));
+        if (ubTaken)
+        {
+            givingElements.push_back(e);
+            givingSurfaces.push_back(ubTaken);
+        }
+        sourceFlags[static_cast<size_t>(e)] = static_cast<unsigned char>(1 | (pubFlags ? pubFlags[e] : 0));
+    }
+
+    // Counting pass over the noted elements; an element whose node list does
+    // not fit its type gives nothing after all.
+    const int* piElementStarts = m_aiStartNodes.GetDataPtr();
+    long long iNumPolys = 0;
+    long long iNumConnects = 0;
+    for (size_t i = 0; i < givingElements.size(); ++i)
+    {
+        if (i + kAhead < givingElements.size())
+            __builtin_prefetch(piElementStarts + givingElements[i + kAhead]);
+        const int e = givingElements[i];
+        unsigned char& ubTaken = givingSurfaces[i];
         const KRFEMElementType type = TypeAt(e);
         int iNumNodes = 0;
         if (!CheckedElementNodes(e, type, &iNumNodes))
+        {
+            ubTaken = 0;
             continue;
-        const int iNumSurfaces = SurfaceCount(e, type);
-        if (iNumSurfaces <= 0)
+        }
+        if (ubTaken & kWholeElement)
         {
             ZVL_ASSERT(type != KRFEM_POLYHEDRONS);
             if (type == KRFEM_POLYHEDRONS)
+            {
+                ubTaken = 0;
                 continue;
+            }
             iNumPolys += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPolygons;
             iNumConnects += KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumConnects;
-            continue;
         }
-        for (int s = 0; s < iNumSurfaces; ++s)
+        else
         {
-            if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
-                continue;
-            int iPolys = 0;
-            int iConnects = 0;
-            GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
-            iNumPolys += iPolys;
-            iNumConnects += iConnects;
+            const int iNumSurfaces = SurfaceCount(e, type);
+            for (int s = 0; s < iNumSurfaces; ++s)
+            {
+                if ((ubTaken & kManySurfaces) ? !takes(e, s) : (ubTaken & (1u << s)) == 0)
+                    continue;
+                int iPolys = 0;
+                int iConnects = 0;
+                GetPolygonInfoFromElement(e, type, s, &iPolys, &iConnects, bFirstOrder);
+                iNumPolys += iPolys;
+                iNumConnects += iConnects;
+            }
         }
+        sourceFlags[static_cast<size_t>(e)] = static_cast<unsigned char>(pubFlags ? pubFlags[e] : 0);
     }
     if (iNumPolys <= 0 || iNumConnects <= 0)
         return true;
     ZVL_ASSERT_RETURN(iNumPolys < INT_MAX && iNumConnects < INT_MAX, false);
-    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, iNumElements, true, false,
-                        false))
+    if (!pIFS->Allocate(static_cast<int>(iNumPolys), static_cast<int>(iNumConnects), true, 0, true, false, false))
         return false;
+    pIFS->SetSourceFlags(sourceFlags.release(), iNumElements);
 
     // Filling pass.
-    for (int e = 0; e < iNumElements; ++e)
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    const int iNumConnectivity = GetNumElementNodes();
+    for (size_t i = 0; i < givingElements.size(); ++i)
     {
-        bool bAdded = false;
+        if (i + kAhead < givingElements.size() && givingSurfaces[i + kAhead])
+        {
+            const int iAheadStart = piElementStarts[givingElements[i + kAhead]];
+            if (iAheadStart >= 0 && iAheadStart < iNumConnectivity)
+                __builtin_prefetch(piConnectivity + iAheadStart);
+        }
+        const unsigned char ubTaken = givingSurfaces[i];
+        if (!ubTaken)
+            continue;
+        const int e = givingElements[i];
         const KRFEMElementType type = TypeAt(e);
         int iNumNodes = 0;
-        const int* piNodes = visible(e) ? CheckedElementNodes(e, type, &iNumNodes) : nullptr;
-        if (piNodes)
+        const int* piNodes = CheckedElementNodes(e, type, &iNumNodes);
+        bool bOk = true;
+        if (ubTaken & kWholeElement)
+        {
+            bOk = CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder);
+        }
+        else
         {
             const int iNumSurfaces = SurfaceCount(e, type);
-            if (iNumSurfaces <= 0 && type != KRFEM_POLYHEDRONS)
-            {
-                if (!CreateIFSFromElement(e, type, piNodes, pIFS, -1, bFirstOrder))
-                {
-                    pIFS->Free();
-                    return false;
-                }
-                bAdded = true;
-            }
-            for (int s = 0; s < iNumSurfaces; ++s)
-            {
-                if (bVisibleSurfacesOnly && !SurfaceUncovered(e, s, pubFlags, ubMask, ubValue))
-                    continue;
-                if (!CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder))
-                {
-                    pIFS->Free();
-                    return false;
-                }
-                bAdded = true;
-            }
+            for (int s = 0; s < iNumSurfaces && bOk; ++s)
+                if ((ubTaken & kManySurfaces) ? takes(e, s) : (ubTaken & (1u << s)) != 0)
+                    bOk = CreateIFSFromElement(e, type, piNodes, pIFS, s, bFirstOrder);
         }
-        pIFS->SetSourceFlag(e, static_cast<unsigned char>((bAdded ? 0 : 1) | (pubFlags ? pubFlags[e] : 0)));
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Elements around a node or an edge
-
-bool KRDataFEMElements::GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const
-{
-    ZVL_ASSERT_RETURN(paiElementIndices, false);
-    const int iNumElements = GetNumElements();
-    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        int iStart = 0;
-        int iNumNodes = 0;
-        if (!ElementRange(e, &iStart, &iNumNodes))
-            continue;
-        for (int k = 0; k < iNumNodes; ++k)
-            if (piConnectivity[iStart + k] == iNode)
-                paiElementIndices->AddGrow(e);
-    }
-    return true;
-}
-
-bool KRDataFEMElements::GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const
-{
-    ZVL_ASSERT_RETURN(paiElementIndices, false);
-    const int iNumElements = GetNumElements();
-    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        int iStart = 0;
-        int iNumNodes = 0;
-        if (!ElementRange(e, &iStart, &iNumNodes))
-            continue;
-        const int* piNodes = piConnectivity + iStart;
-        // Most elements hold neither node: skip them before walking faces.
-        if (std::find(piNodes, piNodes + iNumNodes, iNodeA) == piNodes + iNumNodes ||
-            std::find(piNodes, piNodes + iNumNodes, iNodeB) == piNodes + iNumNodes)
-            continue;
-        const KRFEMElementType type = TypeAt(e);
-        const int iNumSurfaces = SurfaceCount(e, type);
-        bool bFound = false;
-        for (int s = 0; s < iNumSurfaces && !bFound; ++s)
+        if (!bOk)
         {
-            const unsigned char* pubLocal = nullptr;
-            const int iNumRing = SurfaceLocalNodes(e, type, s, true, iNumNodes, &pubLocal);
-            for (int i = 0; i < iNumRing && !bFound; ++i)
-            {
-                const int a = piNodes[pubLocal[i]];
-                const int b = piNodes[pubLocal[i + 1 < iNumRing ? i + 1 : 0]];
-                bFound = (a == iNodeA && b == iNodeB) || (a == iNodeB && b == iNodeA);
-            }
+            pIFS->Free();
+            return false;
         }
-        if (bFound)
-            paiElementIndices->AddGrow(e);
     }
     return true;
 }

@@ -80,9 +80,6 @@ struct KRTypedArrayTextsFor<float>
     static constexpr KRTypedArrayTexts kTexts = KR_TYPED_ARRAY_TEXTS("afValues", "pValues", "pData", false);
 };
 
-// The former engine name of ZVL_ASSERT_AS, kept for code written against it.
-#define KR_ASSERT_AS ZVL_ASSERT_AS
-
 // Checks a copy of items out of a source array of iNumSrcItems items, with
 // texts naming that source, and resolves a count of -1 to the rest of the
 // source. False when nothing may be copied.
@@ -114,6 +111,16 @@ public:
     void Alloc(int iNumItems, int iGrowBy = -1, bool bSetNumItems = false) override;
     void Realloc(int iNewSize = -1, int iGrowBy = -1, bool bSetNumItems = false) override;
     void Free() override;
+    // Makes the real buffer hold at least iNumSlots slots, growing it
+    // geometrically, so that a later Realloc up to that size only moves the
+    // observable allocation. Counts and contents stay; a borrowed buffer is
+    // left alone. For owners that grow several arrays by the engine's capped
+    // step in step with each other.
+    void ReserveCapacity(int iNumSlots)
+    {
+        if (!m_bSharedData)
+            Reserve(iNumSlots);
+    }
 
     // Element access; indexes are checked against the items, not the allocation.
     const T& Get(int iIndex) const

@@ -6,6 +6,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
+#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -170,20 +171,50 @@ TEST(KRBeamCrossSection, ShortParameterListsReportTheClassCount)
     }
 }
 
-TEST(KRBeamCrossSection, ShortListsUnderContinueKeepWhatTheyCannotRead)
+// Pins a mended fault: a list one value short (file lists reach the factory)
+// set the offsets and part of the parameters; now it changes nothing and
+// reads nothing past its end (the sanitizers watch).
+TEST(KRBeamCrossSection, ShortListsLeaveTheSectionUnchanged)
 {
     krtest::ContinueOnAssert keepGoing;
-    KRBeamCrossSectionBox box;
-    box.SetParameterValues(Floats({1, 2, 3, 4, 5, 6, 7}));
-    box.SetParameterValues(Floats({9, 9, 9}));   // offsets and Height only
-    EXPECT_EQ((std::vector<float>{9, 4, 5, 6, 7}), Values(box.GetParameters()));
-    box.SetParameterValues(Floats({8}));         // not even the offsets
-    EXPECT_EQ(9.0f, box.GetOffsetY());
+    for (const ProfileRow& row : kProfiles)
+    {
+        SCOPED_TRACE(static_cast<int>(row.type));
+        std::unique_ptr<KRBeamCrossSection> pSection(row.make());
+        const std::vector<float> sample = SampleValues(row);
+        pSection->SetParameterValues(Floats(sample));
+        for (size_t iNum : {sample.size() - 1, size_t{1}, size_t{0}})
+        {
+            std::vector<float> shortList(sample.size(), 99.0f);
+            shortList.resize(iNum);
+            pSection->SetParameterValues(Floats(shortList));
+            KRStringArray names;
+            KRFloatArray values;
+            pSection->GetParametersAndNames(names, values);
+            EXPECT_EQ(sample, Values(values)) << iNum;
+        }
+    }
 
+    // The factory hands out a default section for a short list.
     std::unique_ptr<KRElementExpansion> pShort(KRElementExpansionManager::ElementExpansionFactory(
-            KR_CROSSECTION_UNSYMMETRIC_I, Floats({})));
+            KR_CROSSECTION_UNSYMMETRIC_I, Floats({1, 2, 3})));
     ASSERT_NE(nullptr, pShort);
     EXPECT_EQ(std::vector<float>(8, 0.0f), Values(pShort->GetParameters()));
+    EXPECT_EQ(0.0f, static_cast<KRBeamCrossSection*>(pShort.get())->GetOffsetY());
+}
+
+TEST(KRBeamCrossSection, ListsWithoutOffsetsReportTheBaseCountToo)
+{
+    KRBeamCrossSectionCylinder cylinder;
+    ExpectAssert([&] { cylinder.SetParameterValues(Floats({1, 2})); }, "afValues.GetNumItems() >= 3");
+    krtest::ContinueOnAssert keepGoing;
+    logtest::CaptureLogger capture("qln.zvl");
+    cylinder.SetParameterValues(Floats({1}));
+    std::vector<std::string> lines;
+    for (const zvl::LogEvent& event : capture.events())
+        lines.push_back(event.message().toStdString());
+    EXPECT_EQ((std::vector<std::string>{"ASSERT:  (afValues.GetNumItems() >= 3)", "ASSERT:  (afValues.GetNumItems() >= 2)"}),
+              lines);
 }
 
 TEST(KRBeamCrossSection, OrientationIsTruncatedTowardZero)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using krtest::ExpectAssert;
@@ -175,6 +177,45 @@ TEST(KRElementExpansionManager, DestructionDeletesEveryExpansionOnce)
         manager.AddExpansion(new CountingExpansion(&iDeleted));
     }
     EXPECT_EQ(2, iDeleted);
+}
+
+// Pins a mended fault: sizing without a reset left the new mapping slots as
+// the allocation left them (zero, that is slot 0), so elements no reader
+// mapped were drawn with the first section.
+TEST(KRElementExpansionManager, SizingWithoutResetMapsNewElementsToNoExpansion)
+{
+    std::vector<int> mapping;
+    KRElementExpansionManager fresh(false, 0);
+    fresh.AddExpansion(new KRBeamCrossSectionBar);
+    ASSERT_TRUE(fresh.SetNumItems(3, false));
+    for (int e = 0; e < 3; ++e)
+    {
+        EXPECT_EQ(-1, fresh.GetElementToExpansionMapping().Get(e));
+        EXPECT_EQ(nullptr, fresh.GetElementExpansion(e));
+    }
+
+    // Growing keeps the mapped elements; shrinking keeps the ones left.
+    KRElementExpansionManager manager(false, 0);
+    manager.AddExpansion(new KRBeamCrossSectionBar);
+    manager.AddExpansion(new KRBeamCrossSectionPipe);
+    manager.SetNumItems(2, true);
+    manager.SetMapping(0, 1);
+    manager.SetMapping(1, 0);
+    struct Step
+    {
+        int iNumItems;
+        std::vector<int> expected;
+    };
+    for (const Step& step : {Step{5, {1, 0, -1, -1, -1}}, Step{5, {1, 0, -1, -1, -1}}, Step{1, {1}}, Step{3, {1, -1, -1}}})
+    {
+        ASSERT_TRUE(manager.SetNumItems(step.iNumItems, false));
+        mapping.clear();
+        for (int e = 0; e < manager.GetElementToExpansionMapping().GetNumItems(); ++e)
+            mapping.push_back(manager.GetElementToExpansionMapping().Get(e));
+        EXPECT_EQ(step.expected, mapping) << step.iNumItems;
+    }
+    EXPECT_EQ(manager.GetExpansion(1), manager.GetElementExpansion(0));
+    EXPECT_EQ(nullptr, manager.GetElementExpansion(2));
 }
 
 TEST(KRElementExpansionManager, SizingToZeroReportsTheEmptyAllocation)

@@ -5,10 +5,12 @@
 #include "KROBoundingBox.h"
 #include "KRONodes.h"
 #include "KROPolygon.h"
+#include "KROString.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -244,6 +246,34 @@ TEST(KRIFS, NegativeSourceIndexKeepsTheSourceArrayInStep)
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 3, -1));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 3, 30));
     EXPECT_EQ((std::vector<int>{10, -1, 30}), SourceIndices(ifs));
+}
+
+// Pins a mended fault: an append with a negative source index added no
+// source entry while AddElementPolygon still added a sub-index, and the
+// deletions kept the sub-indices, so later polygons read their neighbours'.
+TEST(KRIFS, SourceAndSubIndicesStayOnePerPolygon)
+{
+    const int aiNodes[4] = {10, 11, 12, 13};
+    const unsigned char aubLocal[3] = {0, 1, 2};
+    const int aiCollapsing[3] = {1, 2, 3};
+    KRIFS ifs;
+    ASSERT_TRUE(ifs.Allocate(5, 15, true, 0, true));
+    ASSERT_TRUE(ifs.AddElementPolygon(aiNodes, aubLocal, 3, 7, 2));
+    ASSERT_TRUE(ifs.AddElementPolygon(aiNodes, aubLocal, 3, -1, 4));
+    ASSERT_TRUE(ifs.AddPolygon(aiNodes, 3, 9));
+    ASSERT_TRUE(ifs.AddPolygonFilterCollapsed(true, false, aiCollapsing, 3, -5));
+    ASSERT_TRUE(ifs.AddElementPolygon(aiNodes, aubLocal, 3, 8, 1));
+    EXPECT_EQ((std::vector<int>{7, -1, 9, -1, 8}), SourceIndices(ifs));
+    EXPECT_EQ((std::vector<int>{2, 4, 255, 255, 1}), SubIndices(ifs));
+    EXPECT_TRUE(ifs.CheckConsistency(20, nullptr));
+
+    ASSERT_TRUE(ifs.DeletePolygon(1));
+    EXPECT_EQ((std::vector<int>{7, 9, -1, 8}), SourceIndices(ifs));
+    EXPECT_EQ((std::vector<int>{2, 255, 255, 1}), SubIndices(ifs));
+    ASSERT_TRUE(ifs.DeletePolygons(0, 2));
+    EXPECT_EQ((std::vector<int>{-1, 8}), SourceIndices(ifs));
+    EXPECT_EQ((std::vector<int>{255, 1}), SubIndices(ifs));
+    EXPECT_TRUE(ifs.CheckConsistency(20, nullptr));
 }
 
 TEST(KRIFS, FixedTypeSetNeedsNoPolygonArrays)
@@ -728,6 +758,91 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
     fixed.SetPolygonType(KR_POLYTYPE_TRIANGLES);
     EXPECT_EQ((Polys{{1, 2, 3}, {-99}}), ReadPolygons(fixed));
     EXPECT_FALSE(fixed.AddGrowPolygon(aiCounts.GetDataPtr(), 3));
+}
+
+// Readers check a set made from file data before they hand it on.
+TEST(KRIFS, ConsistencyCheckAcceptsWellFormedSets)
+{
+    KRIFS empty;
+    EXPECT_TRUE(empty.CheckConsistency(0, nullptr));
+
+    KRIFS installed;
+    InstallFromFile(&installed, {0, 1, 2, 3, 2, 1, 4}, {0, 3});
+    installed.SetSourceIndices(NewInts({5, 6}));
+    KRString sError;
+    EXPECT_TRUE(installed.CheckConsistency(5, &sError));
+    EXPECT_EQ(0, sError.Length());
+
+    KRIFS fixed;
+    ASSERT_TRUE(fixed.Allocate(2, 4, false, 0, false, true));
+    const int aiSegments[4] = {0, 1, 1, 2};
+    ASSERT_TRUE(fixed.AddPolygon(aiSegments, 2));
+    ASSERT_TRUE(fixed.AddPolygon(aiSegments + 2, 2));
+    EXPECT_TRUE(fixed.CheckConsistency(3, nullptr));
+}
+
+TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
+{
+    krtest::ContinueOnAssert keepGoing;   // the count derivation reports bad starts
+    struct Case
+    {
+        const char* name;
+        void (*make)(KRIFS*);
+        const char* pszProblem;
+    };
+    const Case cases[] = {
+            {"node beyond the nodes", [](KRIFS* p) { InstallFromFile(p, {0, 1, 9}, {0}); }, "holds node 9, outside 0 .. 4"},
+            {"negative node", [](KRIFS* p) { InstallFromFile(p, {0, -1, 2}, {0}); }, "holds node -1"},
+            {"first start not 0", [](KRIFS* p) { InstallFromFile(p, {0, 1, 2, 3}, {1}); }, "polygon 0 starts at 1"},
+            {"starts running back", [](KRIFS* p) { InstallFromFile(p, {0, 1, 2, 3, 4, 0}, {0, 4, 2}); },
+             "polygon 2 starts at 2, not at 4"},
+            {"a polygon of 300 vertices",
+             [](KRIFS* p) {
+                 KRIntArray ai;
+                 for (int i = 0; i < 300; ++i)
+                     ai.AddGrow(i % 5);
+                 p->SetConnects(ai);
+                 p->SetPolygonStart(NewInts({0}));
+                 p->ComputeNumPolygonVertices();
+             },
+             "the polygons end at 0, the node indices at 300"},
+            {"starts without counts",
+             [](KRIFS* p) {
+                 p->SetConnects(MakeInts({0, 1, 2}));
+                 p->SetPolygonStart(NewInts({0}));
+             },
+             "polygon starts and vertex counts come only together"},
+            {"fewer source indices",
+             [](KRIFS* p) {
+                 InstallFromFile(p, {0, 1, 2, 2, 3, 4}, {0, 3});
+                 p->SetSourceIndices(NewInts({1}));
+             },
+             "1 source indices for 2 polygons"},
+            {"count beyond a fixed type",
+             [](KRIFS* p) {
+                 const int aiTriangle[3] = {0, 1, 2};
+                 p->Allocate(1, 3, false, 0, false, true);
+                 p->AddPolygon(aiTriangle, 3);
+                 p->SetNumPolygons(2);
+             },
+             "2 polygons of 3 vertices for 3 node indices"},
+            {"count without starts or type",
+             [](KRIFS* p) {
+                 p->SetConnects(MakeInts({0, 1, 2}));
+                 p->SetNumPolygons(1);
+             },
+             "1 polygons without starts and of polygon type 0"},
+    };
+    for (const Case& c : cases)
+    {
+        KRIFS ifs;
+        c.make(&ifs);
+        KRString sError;
+        EXPECT_FALSE(ifs.CheckConsistency(5, &sError)) << c.name;
+        const char* pszError = sError.ShortChar();
+        EXPECT_NE(std::string::npos, std::string(pszError ? pszError : "").find(c.pszProblem))
+                << c.name << ": " << (pszError ? pszError : "");
+    }
 }
 
 TEST(KRIFS, ReadingWithoutStartsNeedsAFixedType)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -120,6 +121,61 @@ TEST(KRDataFEMElements, AppendingGrowsByTheEngineStep)
     EXPECT_EQ(100, big->GetNumElements());
 }
 
+// Appends keep geometric headroom behind the allocated element count; the
+// count itself and every per-element value follow the engine's rules across
+// thousands of appends, singly and in runs, with types, ids, global indices
+// and a user property.
+TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
+{
+    BlockRef block(new KRDataFEMElements(false, false, false, 1));
+    int iAllocated = 0;
+    std::vector<KRFEMElementType> types;
+    for (int e = 0; e < 5000;)
+    {
+        const KRFEMElementType type = e % 3 ? KRFEM_QUADS : KRFEM_TRIANGLES;
+        const int iNum = KRFEMGetNumElementNodes(type);
+        if (e % 7 == 3)
+        {
+            std::vector<KRElement> records(3);
+            for (int r = 0; r < 3; ++r)
+            {
+                records[static_cast<size_t>(r)] = MakeRecord(type, std::vector<int>(kQuad, kQuad + iNum), 2 * (e + r),
+                                                             e + r);
+                records[static_cast<size_t>(r)].SetUserProperty(0, -(e + r));
+                types.push_back(type);
+            }
+            const int n = block->GetNumElements();
+            if (n + 3 >= iAllocated)
+                iAllocated = n + 3 + std::min(std::max(iAllocated / 8, 4), 1024);
+            ASSERT_TRUE(block->AddElements(records.data(), 3));
+            e += 3;
+        }
+        else
+        {
+            const int n = block->GetNumElements();
+            if (n + 1 >= iAllocated)
+                iAllocated = n + std::min(std::max(iAllocated / 8, 4), 1024) + 1;
+            ASSERT_TRUE(block->AddElement(type, kQuad, iNum, 2 * e, e));
+            block->SetUserProperty(0, e, -e);
+            types.push_back(type);
+            ++e;
+        }
+        ASSERT_EQ(iAllocated, block->GetNumAllocatedElements()) << e;
+    }
+    int iStart = 0;
+    for (int e = 0; e < block->GetNumElements(); ++e)
+    {
+        ASSERT_EQ(types[static_cast<size_t>(e)], block->GetElementType(e)) << e;
+        ASSERT_EQ(iStart, block->GetElementStart(e)) << e;
+        ASSERT_EQ(2 * e, block->GetElementID(e)) << e;
+        ASSERT_EQ(e, block->GetGlobalIndex(e)) << e;
+        ASSERT_EQ(-e, block->GetUserProperty(0, e)) << e;
+        iStart += KRFEMGetNumElementNodes(types[static_cast<size_t>(e)]);
+    }
+    EXPECT_EQ(iStart, block->GetNumElementNodes());
+    EXPECT_EQ(1234, block->Find(2468));
+}
+
 TEST(KRDataFEMElements, IdsAppearWithTheFirstRealId)
 {
     BlockRef block(new KRDataFEMElements);
@@ -159,8 +215,9 @@ TEST(KRDataFEMElements, AppendingRecordsKeepsEveryOptionalArrayAligned)
     EXPECT_EQ(77, block->GetUserProperty(0, 1));
     EXPECT_EQ(KRFEM_TRIANGLES, block->GetElementType(1));
     EXPECT_EQ(KRFEM_QUADS, block->GetElementType(2));
-    // Record appends leave the version alone.
-    EXPECT_EQ(0u, block->GetVersion());
+    // Pins a mended fault: record appends raise the version like every
+    // other append (one step per call), so holders of derived data rebuild.
+    EXPECT_EQ(2u, block->GetVersion());
 
     KRElement element;
     ASSERT_TRUE(block->GetElement(1, &element));
@@ -281,7 +338,9 @@ TEST(KRDataFEMElements, SettingNodesGrowsTheConnectivity)
 }
 
 // The version tells holders that a block changed; which calls count is part
-// of the contract.
+// of the contract. Record appends, replacements and deletions raise it too
+// (a mended fault: trees and display data built on the block went stale, with
+// indices past the end after a deletion).
 TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
 {
     struct Case
@@ -307,9 +366,14 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetElementID", [](KRDataFEMElements& b) { b.SetElementID(0, 3); }, 0},
             {"Reserve", [](KRDataFEMElements& b) { b.Reserve(50, 200); }, 0},
             {"SetUserProperty", [](KRDataFEMElements& b) { b.SetUserProperty(0, 1, 5); }, 0},
-            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 0},
-            {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 0},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 0},
+            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 1},
+            {"AddElements", [](KRDataFEMElements& b) {
+                 const KRElement records[2] = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})};
+                 b.AddElements(records, 2);
+             }, 1},
+            {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 1},
+            {"DeleteElements", [](KRDataFEMElements& b) { b.DeleteElements(0, 2); }, 2},
+            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 1},
             {"ComputeNeighbourInformation", [](KRDataFEMElements& b) { b.ComputeNeighbourInformation(); }, 0},
             {"SetExpansionManager", [](KRDataFEMElements& b) { b.SetExpansionManager(new KRElementExpansionManager(false, 0)); }, 0},
     };

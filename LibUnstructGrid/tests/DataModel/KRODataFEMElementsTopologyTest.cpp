@@ -237,6 +237,39 @@ TEST(KRDataFEMElements, HashKeepsEqualFacesInOneBucket)
     EXPECT_EQ(0, block->HashSurface(0, 6, 100));   // no such surface
 }
 
+// Pins a mended fault: the bucket is the sum of the face's node indices
+// modulo the bucket count, and a 32-bit sum of large indices overflowed into
+// a negative bucket. The sum is taken in 64 bits.
+TEST(KRDataFEMElements, HashSumsLargeNodeIndicesWithoutOverflow)
+{
+    const int iBase = 2147483000;
+    std::vector<int> left;
+    std::vector<int> right;
+    for (int i = 0; i < 8; ++i)
+        left.push_back(iBase + i);
+    right = {left[1], iBase + 8, iBase + 9, left[2], left[5], iBase + 10, iBase + 11, left[6]};
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, left}, {KRFEM_HEXAHEDRONS, right}}));
+    for (int iBuckets : {1, 7, 1000, 3, 1 << 30})
+    {
+        for (int s = 0; s < 6; ++s)
+        {
+            int aiFace[8];
+            int iNum = 0;
+            ASSERT_TRUE(block->GetElementSurface(0, static_cast<unsigned char>(s), aiFace, 8, &iNum, false));
+            unsigned long long ullSum = 0;
+            for (int i = 0; i < iNum; ++i)
+                ullSum += static_cast<unsigned long long>(aiFace[i]);
+            EXPECT_EQ(static_cast<int>(ullSum % static_cast<unsigned long long>(iBuckets)),
+                      block->HashSurface(0, static_cast<unsigned char>(s), iBuckets))
+                    << iBuckets << " " << s;
+        }
+        // The shared face: surface 3 of the left cell, surface 5 of the right.
+        EXPECT_EQ(block->HashSurface(0, 3, iBuckets), block->HashSurface(1, 5, iBuckets));
+    }
+    block->ComputeNeighbourInformation();
+    EXPECT_EQ(std::make_pair(1, 5), Neighbour(*block, 0, 3));
+}
+
 // Faces of one element type and grid numbered at random, elements in random
 // order, some cells given as polyhedron cubes: every face pairs as a
 // brute-force comparison of sorted node lists says.
@@ -421,6 +454,40 @@ TEST(KRDataFEMElements, SurfaceTrianglesFollowTheTableOrTheFan)
     EXPECT_EQ(2, block->AddTrianglesFromPolyhedronSurface(&triangles, aiNodes, 1, 0));
     EXPECT_EQ((std::vector<unsigned int>{99, 20, 23, 22, 20, 22, 21}), triangles);
     ExpectAssert([&] { block->AddTrianglesFromPolyhedronSurface(&triangles, aiNodes, 1, -1); }, "iSurf >= 0");
+}
+
+// Pins a mended fault: after a failed size assertion nothing is written at
+// or past the buffer size the caller gave (the buffer here is larger, so
+// the sanitizers cannot see it; the guard values must stay).
+TEST(KRDataFEMElements, BufferFormsWriteNothingPastTheGivenSize)
+{
+    krtest::ContinueOnAssert keepGoing;
+    std::vector<int> hex20;
+    for (int i = 0; i < 20; ++i)
+        hex20.push_back(100 + i);
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS_20, hex20},
+                                           {KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                           {KRFEM_HEXAHEDRONS, {10, 11, 12, 13, 14, 15, 16, 17}}}));
+    struct Case
+    {
+        int e, s, iSize;
+        bool bTriangles;
+    };
+    const Case cases[] = {{0, 0, 8, false}, {0, 0, 3, false}, {1, 2, 4, false}, {0, 0, 10, true},
+                          {1, 2, 5, true},  {2, 0, 2, true},  {2, 4, 3, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<int> buffer(40, -7);
+        int iCount = -1;
+        const bool bDone = c.bTriangles ? block->GetElementSurfaceTriangles(c.e, static_cast<unsigned char>(c.s),
+                                                                          buffer.data(), c.iSize, &iCount)
+                                        : block->GetElementSurface(c.e, static_cast<unsigned char>(c.s), buffer.data(),
+                                                                   c.iSize, &iCount, false);
+        EXPECT_FALSE(bDone) << c.e << " " << c.s << " " << c.iSize;
+        for (size_t i = static_cast<size_t>(c.iSize); i < buffer.size(); ++i)
+            EXPECT_EQ(-7, buffer[i]) << c.e << " " << c.s << " " << c.iSize << " at " << i;
+        EXPECT_LE(iCount, c.bTriangles ? c.iSize : 255);
+    }
 }
 
 TEST(KRDataFEMElements, EdgesOfTableTypesAndPolyhedra)
@@ -616,6 +683,102 @@ TEST(KRDataFEMElements, FaceSetHoldsTheOuterSurfaces)
             EXPECT_EQ((std::vector<int>{0, 3, 4, 1}), polygons[0].nodes);
         }
         KRRefCountClass::SafeRelease(pIFS);
+    }
+}
+
+// Three hexagonal prisms given as polyhedra of eight faces (more than any
+// table type has): A's side face 0 (nodes 0, 1, 7, 6) is B's side face 3, and
+// A's side face 3 is C's side face 0. A prism lists its bottom (6 nodes), its
+// top (6) and its six sides (4 each).
+KRDataFEMElements* MakePrismBlock()
+{
+    const std::vector<int> prismA = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<int> prismB = {20, 21, 22, 1, 0, 23, 24, 25, 26, 7, 6, 27};
+    const std::vector<int> prismC = {4, 3, 30, 31, 32, 33, 10, 9, 34, 35, 36, 37};
+    std::vector<unsigned char> faces = {0, 5, 4, 3, 2, 1, 6, 7, 8, 9, 10, 11};
+    for (unsigned char i = 0; i < 6; ++i)
+    {
+        const unsigned char j = static_cast<unsigned char>((i + 1) % 6);
+        faces.insert(faces.end(), {i, j, static_cast<unsigned char>(j + 6), static_cast<unsigned char>(i + 6)});
+    }
+    const std::vector<unsigned char> faceNodeCounts = {6, 6, 4, 4, 4, 4, 4, 4};
+    KRDataFEMElements* pBlock = new KRDataFEMElements;
+    pBlock->Allocate(3, 36, false, false, false, 0, true);
+    pBlock->SetSingleElementType(KRFEM_POLYHEDRONS);
+    const std::vector<int>* apPrisms[3] = {&prismA, &prismB, &prismC};
+    std::vector<unsigned char> allFaces;
+    std::vector<unsigned char> allCounts;
+    for (int e = 0; e < 3; ++e)
+    {
+        pBlock->SetElementStart(e, 12 * e);
+        pBlock->SetElementNodes(e, 12, apPrisms[e]->data());
+        allFaces.insert(allFaces.end(), faces.begin(), faces.end());
+        allCounts.insert(allCounts.end(), faceNodeCounts.begin(), faceNodeCounts.end());
+    }
+    pBlock->SetNumElements(3);
+    pBlock->SetNumPolyhedrons(3);
+    pBlock->SetPolyhedronFaceCounts({8, 8, 8});
+    for (int e = 0; e < 3; ++e)
+        pBlock->SetElementPolyhedronIndex(e, e);
+    pBlock->SetPolyhedronFaceLocalNodes(allFaces);
+    pBlock->SetPolyhedronFaceNodeCounts(allCounts);
+    pBlock->ComputeDerivedPolyhedronData();
+    return pBlock;
+}
+
+// One running sum over faces of different sizes: each start is the sum of
+// the node counts of every face before it.
+TEST(KRDataFEMElements, SurfaceNodeStartsRunOverPolyhedronFaceSizes)
+{
+    BlockRef block(MakePrismBlock());
+    KRIntArray aiStarts;
+    block->ComputeElementSurfaceNodeStartArray(&aiStarts);
+    std::vector<int> expected;
+    int iPos = 0;
+    for (int e = 0; e < 3; ++e)
+        for (int iNum : {6, 6, 4, 4, 4, 4, 4, 4})
+        {
+            expected.push_back(iPos);
+            iPos += iNum;
+        }
+    EXPECT_EQ(expected, Values(aiStarts));
+    for (int e = 0; e < 3; ++e)
+        for (int f = 0; f < 8; ++f)
+            EXPECT_EQ(expected[static_cast<size_t>(8 * e + f)],
+                      block->GetElementSurfaceNodeStart(e, static_cast<unsigned char>(f)));
+    EXPECT_EQ(3 * 36, block->GetNumElementSurfaceNodes(-1));
+}
+
+// A and B share a face; C, beside A, is hidden.
+TEST(KRDataFEMElements, FaceSetOfPolyhedraWithManyFaces)
+{
+    BlockRef block(MakePrismBlock());
+    ASSERT_TRUE(block->CheckConsistency(38, nullptr));
+
+    const unsigned char aubFlags[3] = {0, 0, 1};   // C hidden
+    struct Case
+    {
+        bool bVisibleOnly;
+        int iPolys;
+        std::vector<std::pair<int, int>> missing;
+    };
+    // A prism gives 2 x 4 + 6 x 2 = 20 triangles; the face between A and B
+    // (2 triangles on each side) is covered, the one towards hidden C is not.
+    for (const Case& c : {Case{true, 36, {{0, 2}, {1, 5}}}, Case{false, 40, {}}})
+    {
+        KRIFS ifs;
+        ASSERT_TRUE(block->CreateIFS(&ifs, aubFlags, 1, 0, c.bVisibleOnly, false));
+        EXPECT_EQ(c.iPolys, ifs.GetNumPolygons());
+        std::vector<std::pair<int, int>> missing;
+        const std::vector<std::pair<int, int>> shown = Faces(Polygons(ifs));
+        for (int e = 0; e < 2; ++e)
+            for (int f = 0; f < 8; ++f)
+                if (std::find(shown.begin(), shown.end(), std::make_pair(e, f)) == shown.end())
+                    missing.push_back({e, f});
+        EXPECT_EQ(c.missing, missing) << c.bVisibleOnly;
+        ASSERT_EQ(3, ifs.GetNumSourceFlags());
+        EXPECT_EQ((std::vector<int>{0, 0, 1}),
+                  (std::vector<int>{ifs.GetSourceFlags()[0], ifs.GetSourceFlags()[1], ifs.GetSourceFlags()[2]}));
     }
 }
 
