@@ -4,22 +4,10 @@
 // has parts by index (GetNumParts, GetPart, GetPartIndex of a part id), each
 // with an optional node set (KRNodes) and an optional element block that
 // finds its elements by user id. Node ids go through the node set's bulk
-// lookup; element ids through KRFindElementIndices.
+// lookup; element ids through the block's bulk lookup.
 
 #include "KROFEMItemIndexResolver.h"
 #include "KRONodes.h"
-
-// Converts the element ids of one block to indices, the first element with
-// an id winning, -1 for an id the block does not hold. The one place that
-// decides how element ids are looked up: one Find per id here, which stays
-// linear in the ids once the block answers Find from an id map (or can be
-// switched to a bulk lookup of the block).
-template <class Elements>
-void KRFindElementIndices(const Elements& elements, const int* piIDs, int iNumIDs, int* piIndices)
-{
-    for (int i = 0; i < iNumIDs; ++i)
-        piIndices[i] = elements.Find(piIDs[i]);
-}
 
 template <class Geometry>
 class KRFEMGeometryPartLookup final : public KRFEMItemIndexResolver::PartLookup
@@ -49,7 +37,7 @@ public:
         const auto* pElements = pPart->GetElements();
         if (!pElements)
             return NO_ITEMS;
-        KRFindElementIndices(*pElements, piIDs, iNumIDs, piIndices);
+        pElements->FindIndices(piIDs, iNumIDs, piIndices);
         return FOUND;
     }
 

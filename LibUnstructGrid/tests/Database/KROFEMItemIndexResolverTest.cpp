@@ -30,6 +30,13 @@ public:
                 return static_cast<int>(i);
         return -1;
     }
+    int FindIndices(const int* piIDs, int iNumIDs, int* piIndices) const
+    {
+        int iFound = 0;
+        for (int i = 0; i < iNumIDs; ++i)
+            iFound += (piIndices[i] = Find(piIDs[i])) >= 0;
+        return iFound;
+    }
 
 private:
     std::vector<int> m_aiIDs;
