@@ -108,6 +108,7 @@ public:
     void ClearPlanes() { m_aPlanes.RemoveAll(); }
     // The number of matching planes that accepts an object; -1: all planes.
     void SetMinNumMatches(int iMinNumMatches) { m_iMinNumMatches = iMinNumMatches; }
+    int GetMinNumMatches() const { return m_iMinNumMatches; }
 
     void Transform(const KRMatrix4& m) override;
     // Moves every plane by the distance against its normal: with the

@@ -245,6 +245,19 @@ bool KRDataFEMGeometry::FindInParts(Lookup lookup, int* piItemIndex, int* piPart
     return false;
 }
 
+bool KRDataFEMGeometry::ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet) const
+{
+    ZVL_ASSERT_RETURN(pPartitioner && pSet, true);
+    const int iNumParts = GetNumParts();
+    for (int i = 0; i < iNumParts; ++i)
+    {
+        const KRDataFEMPart* pPart = m_apParts[i];
+        if (pPart)
+            pPart->ExtractSet(pPartitioner, pSet, nullptr, 0, 0, nullptr);
+    }
+    return true;
+}
+
 bool KRDataFEMGeometry::FindNodeID(int iNodeID, int* piNodeIndex, int* piPartIndex) const
 {
     return FindInParts(

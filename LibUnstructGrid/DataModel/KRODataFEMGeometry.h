@@ -15,6 +15,8 @@
 
 class KRBox;
 class KRDataFEMPart;
+class KRDataSet;
+class KRPartitioner;
 class KRVector;
 
 // Part slots; the array neither references nor releases the parts.
@@ -75,6 +77,12 @@ public:
     int GetTotalNumElementNodes() const;
     int GetTotalNumPolygons() const;
     int GetTotalNumConnects() const;
+
+    // ------------------------------------------------------------------
+    // Set extraction: KRDataFEMPart::ExtractSet over every part in slot
+    // order with the parts' own nodes and no flags. True.
+
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet) const;
 
     // ------------------------------------------------------------------
     // Id lookups: the first part in slot order that holds the id wins; the

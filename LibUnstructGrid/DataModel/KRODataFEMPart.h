@@ -21,12 +21,14 @@
 class KRAABBFEMElementsTree;
 class KRDataFEMElements;
 class KRDataFEMGeometry;
+class KRDataSet;
 class KRElement;
 class KRIFS;
 class KRIntArray;
 class KRMatrix4;
 class KRNode;
 class KRNodes;
+class KRPartitioner;
 class KRVector;
 
 // Ties a part to the file blocks it was read from; the readers match result,
@@ -124,6 +126,17 @@ public:
     bool GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const;
     // Position, id and source index of node iIndex; false without nodes.
     bool GetNode(int iIndex, KRNode* pNode) const;
+
+    // ------------------------------------------------------------------
+    // Set extraction (KRODataFEMPartExtractSet.cpp)
+
+    // Appends to the element set, in index order and without sorting or a
+    // duplicate check (the owner sorts the set afterwards), every element
+    // that lies in the partitioner's region: the elements that the flags let
+    // through ((flag & mask) == criterion; all without flags), tested at the
+    // given node positions (the part's own nodes when null). True.
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, const unsigned char* pubFlags,
+                    unsigned char ubMask, unsigned char ubCriterion, const KRNodes* pNodes) const;
 
     // The corner points of a cut polygon in convex order about the unit
     // normal of the cut (krgraham::GrahamScan); empty when they form no hull.
