@@ -133,7 +133,9 @@ private:
     bool CheckBinaryGroupCount(long long iNumGroups, int iDataSize);
     bool ReadASCII();
     bool ReadBinary();
-    bool ReadBinaryGroup(KRFElementBlockGroup* pGroup);
+    // Reads one group's record and elements; the bytes it takes are counted
+    // off the rest of the data section first.
+    bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
     bool SizeGroup(KRFElementBlockGroup* pGroup);
     bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount);
     bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);

@@ -434,15 +434,22 @@ bool KRFElementBlock::ReadASCII()
 bool KRFElementBlock::ReadBinary()
 {
     KRFParser& parser = *m_pParser;
-    if (!SkipHeader() || !StartReadDataSection())
+    if (!SkipHeader())
         return false;
-    if (!parser.InDataBlock())
+    // A stored section is read straight from the file into the groups, its
+    // bytes counted here; a compressed one is unpacked first.
+    const bool bUnpack = parser.IsCompressedFile();
+    if (bUnpack && !StartReadDataSection())
+        return false;
+    if (bUnpack && !parser.InDataBlock())
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
+    long long iSectionLeft = bUnpack ? parser.GetRemainingInputSize() : m_iDataSize;
+    const long long iSectionSize = iSectionLeft;
     long long iTotal = 0;
     bool bRead = true;
     for (int g = 0; g < m_apElementGroups.GetSize() && bRead; ++g)
     {
-        bRead = ReadBinaryGroup(m_apElementGroups[g]);
+        bRead = ReadBinaryGroup(m_apElementGroups[g], iSectionSize, &iSectionLeft);
         iTotal += m_apElementGroups[g]->iNumElements;
         if (bRead && iTotal > INT_MAX)
             bRead = Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
@@ -451,16 +458,18 @@ bool KRFElementBlock::ReadBinary()
     return bRead;
 }
 
-bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup)
+bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft)
 {
     KRFParser& parser = *m_pParser;
     int iTypeID = 0;
     int iNumElements = 0;
+    long long iHeaderBytes = 8;
     if (m_bGroupHeaders)
     {
         KRFElementSubHeader subHeader;
-        if (!ReadRecord(&subHeader))
-            return false;
+        if (*piSectionLeft < 20 || !ReadRecord(&subHeader))
+            return *piSectionLeft < 20 ? Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION) : false;
+        iHeaderBytes = subHeader.iHeaderSize;
         iTypeID = subHeader.iElementTypeID;
         iNumElements = subHeader.iNumElements;
         pGroup->iCrossectionsBlockID = subHeader.iCrossectionsID;
@@ -468,10 +477,11 @@ bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup)
         if (subHeader.iCrossectionsID >= 0 || subHeader.iDirectionsID >= 0)
             m_bElementExpansions = true;
     }
-    else if (!parser.ReadOneInt(&iTypeID) || !parser.ReadOneInt(&iNumElements))
+    else if (*piSectionLeft < 8 || !parser.ReadOneInt(&iTypeID) || !parser.ReadOneInt(&iNumElements))
     {
-        return false;
+        return *piSectionLeft < 8 ? Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION) : false;
     }
+    *piSectionLeft -= iHeaderBytes;
     pGroup->elementType = KRFGetElementTypeFromBinaryID(iTypeID);
     pGroup->iNumElements = 0;
     if (iNumElements < 0)
@@ -481,11 +491,10 @@ bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup)
     // unknown type without ids) are limited by the section's size, so that
     // the element set made of them stays within the file's measure.
     const int n = std::max(0, NodesPerElement(pGroup->elementType));
-    const long long iBytesPerElement = 4LL * (n + (m_bWithID ? 1 : 0));
-    if (iBytesPerElement > 0 && !CheckItemCount(iNumElements, n, iBytesPerElement))
-        return false;
-    if (iBytesPerElement == 0 && iNumElements > parser.GetDataBlockSize())
+    const long long iBytes = 4LL * (n + (m_bWithID ? 1 : 0)) * iNumElements;
+    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > iSectionSize))
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
+    *piSectionLeft -= iBytes;
     pGroup->iNumElements = iNumElements;
     return ReadElements(pGroup);
 }
