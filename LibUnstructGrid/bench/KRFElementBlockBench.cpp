@@ -10,6 +10,7 @@
 // heap allocations per write.
 
 #include "AllocationCounter.h"
+#include "BenchFiles.h"
 #include "BenchHexGrid.h"
 
 #include "KRODataFEMElements.h"
@@ -35,21 +36,6 @@ namespace {
 
 constexpr int kCells = 100;
 constexpr int kNumElements = kCells * kCells * kCells;
-
-std::string TempFile(const char* pszName)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
-}
-
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
-}
 
 // The element block of the cube: ids 1, 2, ... and node ids (index + 1).
 void FillElements(KRFElementBlock& block)
@@ -102,7 +88,7 @@ void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
 void SwapWords(const std::string& from, const std::string& to)
 {
     FILE* pIn = std::fopen(from.c_str(), "rb");
-    std::vector<char> bytes(static_cast<size_t>(FileSize(from)));
+    std::vector<char> bytes(static_cast<size_t>(krbench::FileSize(from)));
     const size_t uiRead = std::fread(bytes.data(), 1, bytes.size(), pIn);
     std::fclose(pIn);
     for (size_t i = 0; i + 3 < uiRead; i += 4)
@@ -131,7 +117,7 @@ const std::string& ModelFile(Form form)
         return path;
     const char* apszNames[] = {"krf-element-bench.krf", "krf-element-bench.krfb", "krf-element-bench-swapped.krfb",
                                "krf-element-bench-compressed.krfb"};
-    path = TempFile(apszNames[form]);
+    path = krbench::TempFile(apszNames[form]);
     if (form == BINARY_SWAPPED)
         SwapWords(ModelFile(BINARY), path);
     else
@@ -165,7 +151,7 @@ void Load(benchmark::State& state, Form form)
         }
         benchmark::DoNotOptimize(pSet->GetElementNodes(kNumElements - 1));
     }
-    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
 }
 
 void BM_LoadASCII(benchmark::State& state)
@@ -192,20 +178,7 @@ void BM_LoadBinaryCompressed(benchmark::State& state)
 // copied once.
 void BM_BinaryFileReadAndCopy(benchmark::State& state)
 {
-    const std::string& path = ModelFile(BINARY);
-    const size_t uiSize = static_cast<size_t>(FileSize(path));
-    for (auto _ : state)
-    {
-        std::unique_ptr<char[]> pRead(new char[uiSize]);
-        std::unique_ptr<char[]> pCopy(new char[uiSize]);
-        FILE* pFile = std::fopen(path.c_str(), "rb");
-        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
-        std::fclose(pFile);
-        std::memcpy(pCopy.get(), pRead.get(), uiRead);
-        benchmark::DoNotOptimize(pCopy.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+    krbench::ReadAndCopyFile(state, ModelFile(BINARY));
 }
 
 // Writing the element block alone; "allocations" counts the heap
@@ -213,7 +186,8 @@ void BM_BinaryFileReadAndCopy(benchmark::State& state)
 void WriteElements(benchmark::State& state, bool bBinary)
 {
     KRFParser writer{KRString(L"")};
-    const std::string path = TempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
+    const std::string path =
+        krbench::TempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
     KRFElementBlock block(&writer, 2);
     FillElements(block);
     long long iAllocations = 0;
@@ -231,7 +205,7 @@ void WriteElements(benchmark::State& state, bool bBinary)
         writer.CloseOutputFile();
     }
     state.counters["allocations"] = static_cast<double>(iAllocations);
-    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
 }
 
 void BM_WriteElementsASCII(benchmark::State& state)

@@ -92,17 +92,7 @@ std::string ElementFile(const std::string& name, bool bBinary, bool bCompressed,
                         zvl::TriState tsMapping, bool bNodeIDs)
 {
     return WrittenFile(name, bBinary, bCompressed, [&](KRFParser& writer) {
-        KRFNodeBlock* pNodes = new KRFNodeBlock(&writer, 1);
-        KRVectorArray aNodes;
-        KRIntArray aiNodeIDs;
-        for (int i = 0; i < 8; ++i)
-        {
-            aNodes.AddGrow(KRVector(i, 0, 0));
-            aiNodeIDs.AddGrow(101 + i);
-        }
-        pNodes->SetNodes(aNodes, bNodeIDs ? &aiNodeIDs : nullptr);
-        EXPECT_TRUE(pNodes->WriteBlock());
-        EXPECT_TRUE(writer.AddBlock(pNodes));
+        krftest::WriteNodeBlock(writer, 8, bNodeIDs);
 
         KRFElementBlock block(&writer, 2);
         block.SetNodeBlockID(1);
