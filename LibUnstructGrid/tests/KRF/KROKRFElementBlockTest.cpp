@@ -251,6 +251,21 @@ TEST(KRFElementBlock, WritesTheASCIIForm)
               text);
 }
 
+// An empty group is written as its lone element-type line and read back as
+// such.
+TEST(KRFElementBlock, WritesAnEmptyGroupAsItsTypeLine)
+{
+    auto pParser = NewParser("elements-empty-group.krf", ASCIIElements("%BEAMS\n%TRIANGLES\n1 2 3\n"));
+    KRFElementBlock* pBlock = Parsed(*pParser);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    const std::string text = WrittenBlock("elements-empty-group-out.krf", *pBlock, false, false, true);
+    EXPECT_NE(std::string::npos, text.find("%MAP_NODE_INDICES\n%BEAMS\n%TRIANGLES\n1 2 3 \n\n")) << text;
+    auto pAgain = NewParser("elements-empty-group-again.krf", std::string(NODES) + text.substr(text.find("*ELEMENTS")));
+    KRFElementBlock* pRead = Parsed(*pAgain);
+    ASSERT_TRUE(pRead && pRead->ReadBlock());
+    EXPECT_EQ(GroupsOf(*pBlock), GroupsOf(*pRead));
+}
+
 TEST(KRFElementBlock, WritesTheBinaryHeader)
 {
     KRFParser parser{KRString(L"")};
