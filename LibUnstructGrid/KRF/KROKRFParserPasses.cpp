@@ -14,6 +14,7 @@
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
@@ -273,6 +274,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFColorBlock(this, iBlockID);
     case KRF_INDEXEDFACESET:
         return new KRFIndexedFaceSetBlock(this, iBlockID);
+    case KRF_ELEMENTS:
+        return new KRFElementBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
         return new KRFTovrexGeometryBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
@@ -283,7 +286,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
-    case KRF_ELEMENTS:
     case KRF_RESULTS:
     case KRF_TOVREXSCALAR:
     case KRF_TOVREXVECTOR:

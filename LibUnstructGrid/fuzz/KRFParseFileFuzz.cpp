@@ -3,8 +3,9 @@
 // (IsKRFFile) and parsed (ParseFile); then every block filed, also those of a
 // failed parse, is verified, read, asked for its size and info, written out
 // again when it reads, freed and read once more. Face sets are turned into
-// face sets of the engine, and the geometry block's lookups of steps and
-// parts run over a few state and part indices.
+// face sets of the engine, element blocks into element sets with their id
+// lookups, and the geometry block's lookups of steps and parts run over a
+// few state and part indices.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -18,8 +19,10 @@
 // they throw instead, which shows the inputs that reach one.
 
 #include "KROColor.h"
+#include "KRODataFEMElements.h"
 #include "KROIFS.h"
 #include "KROKRFBlock.h"
+#include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
@@ -99,6 +102,17 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
     if (KRFIndexedFaceSetBlock* pFaceSet = dynamic_cast<KRFIndexedFaceSetBlock*>(pBlock))
     {
         const zvl::ref<KRIFS> pIFS(pFaceSet->GetIFS());
+    }
+    if (KRFElementBlock* pElements = dynamic_cast<KRFElementBlock*>(pBlock))
+    {
+        const zvl::ref<KRDataFEMElements> pSet(pElements->GetFEMElements());
+        const int iNumElements = pElements->GetNumElements();
+        for (int iIndex : {-1, 0, iNumElements / 2, iNumElements - 1, iNumElements})
+            pElements->GetElementIndex(pElements->GetElementID(iIndex));
+        KRIntArray aiIDs;
+        pElements->GetCombinedElementIDArray(&aiIDs);
+        for (int g = -1; g <= pElements->GetNumElementGroups() && g < 4; ++g)
+            pElements->GetNumElements(g);
     }
     if (KRFTovrexGeometryBlock* pGeometry = dynamic_cast<KRFTovrexGeometryBlock*>(pBlock))
     {

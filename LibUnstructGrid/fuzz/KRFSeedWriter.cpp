@@ -1,12 +1,13 @@
 // Writes the seed corpora of the parse-file fuzz harnesses with the format's
 // own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
 // and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
-// takes (nodes with and without ids, face sets, the geometry, colours,
-// materials, descriptions) and of kinds it only passes over (results,
+// takes (nodes with and without ids, face sets, element blocks, the geometry,
+// colours, materials, descriptions) and of kinds it only passes over (results,
 // settings), ASCII and binary, compressed or not, in this machine's byte
 // order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
+#include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
@@ -52,6 +53,27 @@ void WriteFaceSet(KRFParser& writer, int iBlockID, int iNumPolygons, bool bWithI
         const int aiRefs[4] = {iBase + i % 3, iBase + (i + 1) % 3, iBase + 2, iBase + i % 2};
         block.AddPolygon(aiRefs, 1 + i % 4, bWithIDs ? 500 + i : -1);
     }
+    block.WriteBlock();
+}
+
+// An element block over the nodes of node block #1: hexahedra, beams with a
+// cross-section and a directions block, and triangles, with ids when asked,
+// as node indices or node ids.
+void WriteElements(KRFParser& writer, int iBlockID, bool bWithIDs, bool bNodeIDs)
+{
+    KRFElementBlock block(&writer, iBlockID);
+    block.SetNodeBlockID(1);
+    block.SetName(KRString(L"solid"));
+    block.SetPartID(iBlockID + 20);
+    block.SetElementNodeIDMapping(bNodeIDs ? zvl::TS_TRUE : zvl::TS_FALSE);
+    const int iBase = bNodeIDs ? 94 : 0;
+    int aiRefs[16];
+    for (int k = 0; k < 16; ++k)
+        aiRefs[k] = iBase + k % 3;
+    const int aiIDs[] = {7, 8, 9};
+    block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 2, bWithIDs ? aiIDs : nullptr, -1, -1);
+    block.AddElements(KRFEM_BEAMS, aiRefs, 3, bWithIDs ? aiIDs : nullptr, 4, 5);
+    block.AddElements(KRFEM_TRIANGLES, aiRefs + 1, 1, bWithIDs ? aiIDs + 2 : nullptr, -1, -1);
     block.WriteBlock();
 }
 
@@ -148,6 +170,8 @@ void WriteASCIISeeds(const std::string& dir)
         WriteNodes(writer, 1, 3, true);
         WriteFaceSet(writer, 3, 5, true, true);
         WriteFaceSet(writer, 4, 3, false, false);
+        WriteElements(writer, 6, true, true);
+        WriteElements(writer, 7, false, false);
         WriteGeometry(writer);
         WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3",
                             L"%FLOAT_COLORS", L"0.5 1 0"});
@@ -166,6 +190,8 @@ void WriteBinarySeeds(const std::string& dir)
         WriteOpaqueBinaryBlock(writer, 1018, 9, 1);
         WriteFaceSet(writer, 3, 5, true, false);
         WriteFaceSet(writer, 4, 3, false, false);
+        WriteElements(writer, 6, true, false);
+        WriteElements(writer, 7, false, true);
         WriteGeometry(writer);
     };
     WriteSeed(dir + "/binary.krf", true, false, fBlocks);
@@ -179,6 +205,16 @@ void WriteBinarySeeds(const std::string& dir)
         WriteNodes(writer, 1, 400, true);
         WriteNodes(writer, 2, 1, false);
         WriteFaceSet(writer, 3, 400, true, true);
+        // Elements enough for a compressed section.
+        KRFElementBlock block(&writer, 6);
+        block.SetNodeBlockID(1);
+        for (int i = 0; i < 300; ++i)
+        {
+            const int aiRefs[8] = {i % 400, (i + 1) % 400, (i + 2) % 400, (i + 3) % 400,
+                                   (i + 4) % 400, (i + 5) % 400, (i + 6) % 400, (i + 7) % 400};
+            block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 1, &i, -1, -1);
+        }
+        block.WriteBlock();
     });
 }
 
