@@ -103,6 +103,9 @@ protected:
     // (absent optional fields take their values of absence), then skips to
     // its end.
     bool ReadRecord(void* pRecord, const KRFRecordLayout& layout);
+    // The same after the own size was read and tested by the caller: the
+    // size goes into the record, then the fields and the skip to its end.
+    bool ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, int iOwnSize);
     template <class Record>
     bool ReadRecord(Record* pRecord)
     {

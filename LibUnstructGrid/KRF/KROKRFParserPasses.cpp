@@ -15,6 +15,7 @@
 #include "KROKRFColorBlock.h"
 #include "KROKRFDescriptionBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFInternalStringBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
@@ -275,6 +276,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFIndexedFaceSetBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
         return new KRFTovrexGeometryBlock(this, iBlockID);
+    case KRF_INTERNALSTRING:
+        return new KRFInternalStringBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -294,7 +297,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_2DPLOTSERIES:
     case KRF_TEXTURES:
     case KRF_USER:
-    case KRF_INTERNALSTRING:
     case KRF_POSITIONRESULTS:
     case KRF_TOVREXPOSITIONRESULT:
     case KRF_TRANSFORMATIONRESULT:
