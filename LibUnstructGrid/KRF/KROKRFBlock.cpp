@@ -292,6 +292,17 @@ bool KRFBlock::SkipHeader()
            m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
 }
 
+bool KRFBlock::StartReadBlock()
+{
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+    if (!GotoBlockStart())
+        return false;
+    if (!SkipHeader())
+        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
+    return true;
+}
+
 bool KRFBlock::SkipDataSection(int iDataSize)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);

@@ -74,6 +74,10 @@ public:
 protected:
     // Headers and ends.
     bool SkipHeader();
+    // The start of a second pass: a block not parsed is refused ("Block not
+    // parsed"); then back to the block start and past the header ("Error
+    // skipping header").
+    bool StartReadBlock();
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:

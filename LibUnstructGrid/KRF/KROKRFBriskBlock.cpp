@@ -33,14 +33,10 @@ bool KRFBriskBlock::FinishParse(int iDataSize, long long iMinDataBytes)
 bool KRFBriskBlock::StartRead()
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
     if (m_pParser->IsAsciiFile())
         return Error(KRString(m_pszAsciiMessage), ZVL_CODE_LOCATION);
-    if (!SkipHeader())
-        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
+    if (!StartReadBlock())
+        return false;
     // Mended fault: the records used to be read straight from the file, so a
     // record could run on into the next block.
     return m_pParser->StartReadStoredDataBlock(m_iDataSize);

@@ -46,6 +46,10 @@ protected:
     {
         return ReadRecordFields(pRecord, Record::Layout(), iStructSize);
     }
+    // Reads iNumRecords records one after the other. A record whose own size
+    // is below iSize (bExact: other than iSize) fails with pszWrongSize.
+    template <class Record>
+    bool ReadRecords(Record* pRecords, int iNumRecords, int iSize, bool bExact, const wchar_t* pszWrongSize);
     // A new array of iNumRecords records at their defaults (null for none);
     // false with "Out of memory." when it cannot be had.
     template <class Record>
@@ -65,4 +69,20 @@ bool KRFBriskBlock::AllocRecords(std::unique_ptr<Record[]>* ppRecords, int iNumR
     if (*ppRecords)
         return true;
     return Error(KRString(L"Out of memory."), ZVL_CODE_LOCATION);
+}
+
+template <class Record>
+bool KRFBriskBlock::ReadRecords(Record* pRecords, int iNumRecords, int iSize, bool bExact, const wchar_t* pszWrongSize)
+{
+    for (int i = 0; i < iNumRecords; ++i)
+    {
+        int iStructSize = 0;
+        if (!ReadStructSize(&iStructSize))
+            return false;
+        if (bExact ? iStructSize != iSize : iStructSize < iSize)
+            return Error(KRString(pszWrongSize), ZVL_CODE_LOCATION);
+        if (!ReadRecordBody(&pRecords[i], iStructSize))
+            return false;
+    }
+    return true;
 }

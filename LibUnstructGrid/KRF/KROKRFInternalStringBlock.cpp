@@ -41,12 +41,8 @@ bool KRFInternalStringBlock::ReadBlock()
 {
     if (m_bRead)
         return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
+    if (!StartReadBlock())
         return false;
-    if (!SkipHeader())
-        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
     m_sText = L"";
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
         return false;

@@ -47,29 +47,18 @@ bool KRFItemsBlock::ReadBlock()
         return true;
     if (!StartRead())
         return false;
-    return FinishRead(ReadRecords());
+    return FinishRead(ReadContents());
 }
 
 template <class Record>
 bool KRFItemsBlock::ReadList(std::unique_ptr<Record[]>* ppRecords, int iNumRecords, const wchar_t* pszWrongSize)
 {
-    if (!AllocRecords(ppRecords, iNumRecords))
-        return false;
-    for (int i = 0; i < iNumRecords; ++i)
-    {
-        int iStructSize = 0;
-        if (!ReadStructSize(&iStructSize))
-            return false;
-        // Item sizes are never tolerant.
-        if (iStructSize != Record::SIZE)
-            return Error(KRString(pszWrongSize), ZVL_CODE_LOCATION);
-        if (!ReadRecordBody(&(*ppRecords)[i], iStructSize))
-            return false;
-    }
-    return true;
+    // Item sizes are never tolerant.
+    return AllocRecords(ppRecords, iNumRecords) &&
+           ReadRecords(ppRecords->get(), iNumRecords, Record::SIZE, true, pszWrongSize);
 }
 
-bool KRFItemsBlock::ReadRecords()
+bool KRFItemsBlock::ReadContents()
 {
     return ReadList(&m_pCutplanes, m_iNumCutplanes, L"Wrong size of Cutplane struct.") &&
            ReadList(&m_pIsoSurfaces, m_iNumIsoSurfaces, L"Wrong size of Iso Surface struct.") &&

@@ -33,7 +33,7 @@ public:
     const KRFItemNodePlot* GetNodePlot(int iIndex) const;
 
 private:
-    bool ReadRecords();
+    bool ReadContents();
     template <class Record>
     bool ReadList(std::unique_ptr<Record[]>* ppRecords, int iNumRecords, const wchar_t* pszWrongSize);
     template <class Record>

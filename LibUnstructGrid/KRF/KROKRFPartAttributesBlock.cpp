@@ -32,15 +32,9 @@ bool KRFPartAttributesBlock::ReadBlock()
         return true;
     if (!StartRead())
         return false;
-    bool bRead = AllocRecords(&m_pAttributes, m_iNumParts);
-    for (int i = 0; bRead && i < m_iNumParts; ++i)
-    {
-        int iStructSize = 0;
-        bRead = ReadStructSize(&iStructSize);
-        if (bRead && iStructSize != KRFPartAttributes::SIZE)
-            bRead = Error(KRString(L"Wrong size of Part Attributes struct"), ZVL_CODE_LOCATION);
-        bRead = bRead && ReadRecordBody(&m_pAttributes[i], iStructSize);
-    }
+    const bool bRead = AllocRecords(&m_pAttributes, m_iNumParts) &&
+                       ReadRecords(m_pAttributes.get(), m_iNumParts, KRFPartAttributes::SIZE, true,
+                                   L"Wrong size of Part Attributes struct");
     return FinishRead(bRead);
 }
 

@@ -52,46 +52,27 @@ bool KRFSettingsBlock::ReadBlock()
         return true;
     if (!StartRead())
         return false;
-    return FinishRead(ReadRecords());
+    return FinishRead(ReadContents());
 }
 
-bool KRFSettingsBlock::ReadRecords()
+bool KRFSettingsBlock::ReadContents()
 {
     if (!AllocRecords(&m_pScalarSettings, m_iNumScalarSettings) ||
         !AllocRecords(&m_pVectorSettings, m_iNumVectorSettings))
         return false;
-    int iStructSize = 0;
-    if (m_bHasTovrexSettings)
-    {
-        // Fields beyond the record's own size keep their defaults; bytes
-        // beyond the fields this reader knows are skipped.
-        if (!ReadStructSize(&iStructSize))
-            return false;
-        if (iStructSize < KRFTovrexSettings::MIN_SIZE)
-            return Error(KRString(L"Wrong size of Tovrex Settings struct."), ZVL_CODE_LOCATION);
-        if (!ReadRecordBody(&m_tovrexSettings, iStructSize))
-            return false;
-    }
-    for (int i = 0; i < m_iNumScalarSettings; ++i)
-    {
-        if (!ReadStructSize(&iStructSize))
-            return false;
-        if (iStructSize < KRFScalarSettings::MIN_SIZE)
-            return Error(KRString(L"Wrong size of Scalar Settings struct."), ZVL_CODE_LOCATION);
-        if (!ReadRecordBody(&m_pScalarSettings[i], iStructSize))
-            return false;
-    }
-    for (int i = 0; i < m_iNumVectorSettings; ++i)
-    {
-        if (!ReadStructSize(&iStructSize))
-            return false;
-        if (iStructSize < KRFVectorSettings::MIN_SIZE)
-            return Error(KRString(L"Wrong size of Vector Settings struct."), ZVL_CODE_LOCATION);
-        if (!ReadRecordBody(&m_pVectorSettings[i], iStructSize))
-            return false;
-    }
+    // Fields beyond a record's own size keep their defaults; bytes beyond the
+    // fields this reader knows are skipped.
+    if (m_bHasTovrexSettings && !ReadRecords(&m_tovrexSettings, 1, KRFTovrexSettings::MIN_SIZE, false,
+                                             L"Wrong size of Tovrex Settings struct."))
+        return false;
+    if (!ReadRecords(m_pScalarSettings.get(), m_iNumScalarSettings, KRFScalarSettings::MIN_SIZE, false,
+                     L"Wrong size of Scalar Settings struct.") ||
+        !ReadRecords(m_pVectorSettings.get(), m_iNumVectorSettings, KRFVectorSettings::MIN_SIZE, false,
+                     L"Wrong size of Vector Settings struct."))
+        return false;
     if (m_iNumPlotSettings > 0)
     {
+        int iStructSize = 0;
         if (!ReadStructSize(&iStructSize))
             return false;
         if (iStructSize >= KRFPlotSettings::MIN_SIZE && !ReadRecordBody(&m_plotSettings, iStructSize))

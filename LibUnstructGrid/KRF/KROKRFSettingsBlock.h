@@ -30,7 +30,7 @@ public:
     const KRFPlotSettings* GetPlotSettings() const;
 
 private:
-    bool ReadRecords();
+    bool ReadContents();
 
     KRFTovrexSettings m_tovrexSettings;
     KRFPlotSettings m_plotSettings;

@@ -56,11 +56,11 @@ KRDataInterface* KRDataKRFInterface::CreateInterface() const
     return pInterface;
 }
 
-bool KRDataKRFInterface::Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError)
+bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
-    ZVL_ASSERT_RETURN(asFileNames.GetNumItems() == 1, false);
-    const KRString sFileName = asFileNames[0];
+    ZVL_ASSERT_RETURN(asFiles.GetNumItems() == 1, false);
+    const KRString sFileName = asFiles[0];
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
     if (!KRCheckFileAccess(~sFileName, KR_ACCESS_EXIST))
     {

@@ -105,7 +105,7 @@ void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iN
 class BriskSeedWriter : public KRFBriskParser
 {
 public:
-    BriskSeedWriter() : KRFBriskParser(KRString(L"")) {}
+    explicit BriskSeedWriter(KRString sInputFile) : KRFBriskParser(sInputFile) {}
     bool WriteFileHeader() override
     {
         for (int iWord : {231272, -160871, -251271, -7897451, 8871211, 0})
@@ -162,20 +162,6 @@ void WriteBriskBlocks(KRFParser& writer)
     WriteBriskBlock(writer, 1017, 0, {2}, part, part);
 }
 
-template <class Write>
-void WriteBriskSeed(const std::string& path, bool bCompressed, Write fWrite)
-{
-    BriskSeedWriter writer;
-    writer.SetOutputFile(KRString(path.c_str()));
-    if (!writer.CreateOutputFile(true, bCompressed))
-    {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return;
-    }
-    fWrite(writer);
-    writer.CloseOutputFile();
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -195,10 +181,12 @@ void WriteSwapped(const std::string& from, const std::string& to)
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
-template <class Write>
+// A seed file written by a writer of the given class (the plain parser or
+// the Brisk one).
+template <class Writer = KRFParser, class Write>
 void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fWrite)
 {
-    KRFParser writer{KRString(L"")};
+    Writer writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (!writer.CreateOutputFile(bBinary, bCompressed))
     {
@@ -261,9 +249,9 @@ void WriteBinarySeeds(const std::string& dir)
         WriteFaceSet(writer, 3, 400, true, true);
     });
     // Brisk files; texts make the swapped copy differ in them only.
-    WriteBriskSeed(dir + "/brisk.krf", false, WriteBriskBlocks);
+    WriteSeed<BriskSeedWriter>(dir + "/brisk.krf", true, false, WriteBriskBlocks);
     WriteSwapped(dir + "/brisk.krf", dir + "/brisk-other-order.krf");
-    WriteBriskSeed(dir + "/brisk-compressed.krf", true, WriteBriskBlocks);
+    WriteSeed<BriskSeedWriter>(dir + "/brisk-compressed.krf", true, true, WriteBriskBlocks);
 }
 
 } // namespace
