@@ -524,3 +524,33 @@ TEST(KRFTvx6Converter, CompletesDisplacementInfosFromPartZeroAndTheFirstVector)
         EXPECT_EQ(iDisplacements != 0 ? 2.5f : 7.0f, pInfo->GetDefaultScaleFactor());
     }
 }
+
+TEST(KRFTvx6Converter, ItemsNeedTheSettingsAndPartsDoNot)
+{
+    KRFItemIsoSurface iso;
+    KRFPartAttributes part;
+    std::unique_ptr<TestBriskInterface> pInterface = Open("tvx6-items-alone", [&](KRFParser& writer) {
+        WriteBriskBlock(writer, ITEMS_ID, 1, {0, 1, 0, 0, 0}, {Rec(iso)});
+        WriteBriskBlock(writer, PART_ATTRIBUTES_ID, 0, {1}, {Rec(part)});
+    });
+    // A file's items without settings fail the conversion (not an
+    // assertion: the file is at fault, not the caller).
+    const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
+    EXPECT_FALSE(pInterface->GetLegacyProperties(pViewCase.p(), nullptr));
+    EXPECT_EQ(0, pViewCase->GetNumGroups());
+
+    // A background type the table does not know gives type 0 and no colour.
+    KRFTovrexSettings t = Tovrex();
+    t.iBackgroundType = 7;
+    std::unique_ptr<TestBriskInterface> pOther = Open("tvx6-background", [&](KRFParser& writer) {
+        WriteBriskBlock(writer, SETTINGS_ID, 1, {1, 1, 1, 0}, {Rec(t), Rec(KRFScalarSettings()), Rec(KRFVectorSettings())});
+        WriteBriskBlock(writer, PART_ATTRIBUTES_ID, 0, {1}, {Rec(part)});
+    });
+    ASSERT_TRUE(pOther->GetLegacyProperties(pViewCase.p(), nullptr));
+    const KRLegacyPropertyGroupAPI* pBackground = FirstOfClass(*pViewCase, KR_CT_BACKGROUND);
+    ASSERT_TRUE(pBackground);
+    EXPECT_EQ(0, pBackground->GetIntByID(KR_PI_BG_TYPE, -1));
+    EXPECT_EQ(1, pBackground->GetNumProperties());
+    // With settings the part groups carry the settings' values.
+    EXPECT_TRUE(Has(FirstOfClass(*pViewCase, KR_CT_PART_ATTRIBUTES), KR_PI_PA_LINE_WIDTH));
+}
