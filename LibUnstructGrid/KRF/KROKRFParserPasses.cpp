@@ -16,6 +16,7 @@
 #include "KROKRFDescriptionBlock.h"
 #include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFInternalStringBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
@@ -278,6 +279,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFElementBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
         return new KRFTovrexGeometryBlock(this, iBlockID);
+    case KRF_INTERNALSTRING:
+        return new KRFInternalStringBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -296,7 +299,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_2DPLOTSERIES:
     case KRF_TEXTURES:
     case KRF_USER:
-    case KRF_INTERNALSTRING:
     case KRF_POSITIONRESULTS:
     case KRF_TOVREXPOSITIONRESULT:
     case KRF_TRANSFORMATIONRESULT:

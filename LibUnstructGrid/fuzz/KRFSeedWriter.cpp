@@ -2,13 +2,17 @@
 // own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
 // and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
 // takes (nodes with and without ids, face sets, element blocks, the geometry,
-// colours, materials, descriptions) and of kinds it only passes over (results,
-// settings), ASCII and binary, compressed or not, in this machine's byte
-// order and, by swapping every word, in the other.
+// colours, materials, descriptions, internal strings, the Brisk settings,
+// items and part attributes) and of kinds it only passes over (results),
+// ASCII and binary, plain and Brisk, compressed or not, in this machine's
+// byte order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
+#include "KROKRFBriskParser.h"
+#include "KROKRFBriskRecords.h"
 #include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFInternalStringBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFTovrexGeometryBlock.h"
@@ -118,6 +122,68 @@ void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iN
     writer.WriteEOB();
 }
 
+// Writes Brisk files: the Brisk file header, blocks closed by the Brisk
+// marker.
+class BriskSeedWriter : public KRFBriskParser
+{
+public:
+    explicit BriskSeedWriter(KRString sInputFile) : KRFBriskParser(sInputFile) {}
+    bool WriteFileHeader() override
+    {
+        for (int iWord : {231272, -160871, -251271, -7897451, 8871211, 0})
+            Write(iWord);
+        return IsCompressedFile() ? Write(2) && WriteFileInfo() : Write(1);
+    }
+};
+
+// A block of the Brisk variant: its header record words and records whose
+// memory layout is their file layout.
+template <class... Records>
+void WriteBriskBlock(KRFParser& writer, int iTypeID, int iBlockID, std::initializer_list<int> headerWords,
+                     const Records&... records)
+{
+    writer.Write(iTypeID);
+    writer.Write(iBlockID);
+    writer.Write(8 + 4 * static_cast<int>(headerWords.size()));
+    writer.Write(static_cast<int>((0 + ... + sizeof(Records))));
+    for (int iWord : headerWords)
+        writer.Write(iWord);
+    (writer.Write(reinterpret_cast<const unsigned char*>(&records), static_cast<int>(sizeof(Records))), ...);
+    writer.WriteEOB();
+}
+
+// Settings with every record kind, items of every kind, two parts and the
+// bounding-box text of the model extent.
+void WriteBriskBlocks(KRFParser& writer)
+{
+    WriteNodes(writer, 1, 3, false);
+    KRFInternalStringBlock box(&writer, 20004);
+    box.SetString(KRString(L"boundingbox;0;0;0;2;5;3"));
+    box.WriteBlock();
+    KRFTovrexSettings tovrex;
+    tovrex.iBackgroundType = 3;
+    tovrex.iFramesPerSecond = 25;
+    tovrex.aiClippingCutPlanes[0] = 1;
+    KRFSetRecordText(tovrex.szLogoImage, KRString(L"logo.png"));
+    KRFScalarSettings scalar;
+    KRFVectorSettings vector;
+    KRFPlotSettings plot;
+    WriteBriskBlock(writer, 1018, 1, {1, 1, 1, 1}, tovrex, scalar, vector, plot);
+    KRFItemCutplane plane;
+    plane.iGridSizeI = plane.iGridSizeJ = 4;
+    KRFItemIsoSurface iso;
+    KRFItemParticeTrace trace;
+    trace.iNumSeedsX = 2;
+    trace.iNumSeedsY = 1;
+    trace.iNumSeedsZ = 3;
+    KRFItemTrace item;
+    KRFItemNodePlot nodePlot;
+    WriteBriskBlock(writer, 1019, 1, {2, 1, 1, 1, 1}, plane, plane, iso, trace, item, nodePlot);
+    KRFPartAttributes part;
+    part.fOpacity = 0.5f;
+    WriteBriskBlock(writer, 1017, 0, {2}, part, part);
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -137,10 +203,12 @@ void WriteSwapped(const std::string& from, const std::string& to)
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
-template <class Write>
+// A seed file written by a writer of the given class (the plain parser or
+// the Brisk one).
+template <class Writer = KRFParser, class Write>
 void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fWrite)
 {
-    KRFParser writer{KRString(L"")};
+    Writer writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (!writer.CreateOutputFile(bBinary, bCompressed))
     {
@@ -216,6 +284,10 @@ void WriteBinarySeeds(const std::string& dir)
         }
         block.WriteBlock();
     });
+    // Brisk files; texts make the swapped copy differ in them only.
+    WriteSeed<BriskSeedWriter>(dir + "/brisk.krf", true, false, WriteBriskBlocks);
+    WriteSwapped(dir + "/brisk.krf", dir + "/brisk-other-order.krf");
+    WriteSeed<BriskSeedWriter>(dir + "/brisk-compressed.krf", true, true, WriteBriskBlocks);
 }
 
 } // namespace
