@@ -14,9 +14,11 @@
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFElementPropertiesBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFSetBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
@@ -281,6 +283,10 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFUnknownBlock(this, KRF_SETTINGS_BLOCK_ID, blockType);
     case KRF_ITEMS:
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
+    case KRF_SET:
+        return new KRFSetBlock(this, iBlockID);
+    case KRF_ELEMENTPROPERTIES:
+        return new KRFElementPropertiesBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -289,24 +295,22 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXVECTOR:
     case KRF_TOVREXVISIBILITY:
     case KRF_TRANSFORMATIONS:
-    case KRF_VIEWPOINTS:
-    case KRF_TOVREXCOMMANDS:
-    case KRF_2DPLOTSERIES:
-    case KRF_TEXTURES:
-    case KRF_USER:
     case KRF_INTERNALSTRING:
     case KRF_POSITIONRESULTS:
     case KRF_TOVREXPOSITIONRESULT:
     case KRF_TRANSFORMATIONRESULT:
     case KRF_TOVREXTRANSFORMATION:
-    case KRF_CROSSECTIONS:
-    case KRF_DIRECTIONS:
-    case KRF_PROPERTIES:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_SET:
+    case KRF_TEXTURES:
+    case KRF_USER:
+    case KRF_PROPERTIES:
+    case KRF_CROSSECTIONS:
+    case KRF_DIRECTIONS:
     case KRF_2DPLOTDATA:
-    case KRF_ELEMENTPROPERTIES:
+    case KRF_2DPLOTSERIES:
+    case KRF_VIEWPOINTS:
+    case KRF_TOVREXCOMMANDS:
         return new KRFSkipOnlyBlock(this, iBlockID, blockType);
     case KRF_PROPERTIES_NEW:
         return new KRFSkipOnlyBlock(this, iBlockID, KRF_PROPERTIES);

@@ -283,10 +283,10 @@ TEST(KRFParser, CreatesTheBlockOfEveryType)
 // type and id, and say so when asked for their contents.
 TEST(KRFSkipOnlyBlock, PassesOverBlocksAndRefusesToReadThem)
 {
-    const std::string ascii = "*KRF-1.00\n*SET 2\n%NAME \"a\" #1\n1, 3-5\n*ELEMENTS 6\n%TRIANGLES\n1 2 3\n"
+    const std::string ascii = "*KRF-1.00\n*TOVREXSTATEINFO 2\n%NAME \"a\" #1\n1, 3-5\n*ELEMENTS 6\n%TRIANGLES\n1 2 3\n"
                               "*NODES 1\n1 2 3\n";
     const std::string binary = Bytes(true).Header(2, 4, 1).str() +
-                               Bytes(true).Ints({1033, 2, 12, 8, 5, -1, 1, -999}).str() +
+                               Bytes(true).Ints({1031, 2, 12, 8, 5, -1, 1, -999}).str() +
                                Bytes(true).Ints({1007, 6, 8, 0, -999}).str() +
                                Bytes(true).Ints({1001, 1, 16, 16, 0, 1, -1}).Float(1).Float(2).Float(3).Int(-999).str();
     for (const std::string& file : {ascii, binary})
@@ -294,15 +294,15 @@ TEST(KRFSkipOnlyBlock, PassesOverBlocksAndRefusesToReadThem)
         const bool bASCII = file[0] == '*';
         auto pParser = NewParser("skip-only", file);
         ASSERT_TRUE(pParser->ParseFile(nullptr)) << bASCII;
-        KRFSkipOnlyBlock* pSet = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_SET, 2);
+        KRFSkipOnlyBlock* pSet = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_TOVREXSTATEINFO, 2);
         KRFSkipOnlyBlock* pElements = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_ELEMENTS, 6);
         ASSERT_TRUE(pSet && pElements) << bASCII;
         EXPECT_EQ(bASCII ? -1 : 8, pSet->GetDataSize()) << bASCII;
         KRFLog log;
         EXPECT_FALSE(pSet->ReadBlock()) << bASCII;
         EXPECT_FALSE(pSet->IsRead());
-        EXPECT_TRUE(log.Contains("The contents of this block kind cannot be read by this reader\nBlock Type: *SET. "
-                                 "ID: 2"))
+        EXPECT_TRUE(log.Contains("The contents of this block kind cannot be read by this reader\nBlock Type: "
+                                 "*TOVREXSTATEINFO. ID: 2"))
             << bASCII;
         EXPECT_EQ(0, pSet->GetSize());
         EXPECT_FALSE(pSet->WriteBlock());
