@@ -20,8 +20,10 @@
 #include "KROKRFNodeBlock.h"
 #include "KROKRFSetBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
+#include "KROKRFTextureBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
+#include "KROKRFUserBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
 
@@ -287,6 +289,10 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFSetBlock(this, iBlockID);
     case KRF_ELEMENTPROPERTIES:
         return new KRFElementPropertiesBlock(this, iBlockID);
+    case KRF_TEXTURES:
+        return new KRFTextureBlock(this, iBlockID);
+    case KRF_USER:
+        return new KRFUserBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -302,8 +308,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_TEXTURES:
-    case KRF_USER:
     case KRF_PROPERTIES:
     case KRF_CROSSECTIONS:
     case KRF_DIRECTIONS:
