@@ -18,6 +18,7 @@
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFPropertiesBlock.h"
 #include "KROKRFSetBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTextureBlock.h"
@@ -293,6 +294,9 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFTextureBlock(this, iBlockID);
     case KRF_USER:
         return new KRFUserBlock(this, iBlockID);
+    case KRF_PROPERTIES:
+    case KRF_PROPERTIES_NEW:
+        return new KRFPropertiesBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -308,7 +312,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_PROPERTIES:
     case KRF_CROSSECTIONS:
     case KRF_DIRECTIONS:
     case KRF_2DPLOTDATA:
@@ -316,8 +319,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_VIEWPOINTS:
     case KRF_TOVREXCOMMANDS:
         return new KRFSkipOnlyBlock(this, iBlockID, blockType);
-    case KRF_PROPERTIES_NEW:
-        return new KRFSkipOnlyBlock(this, iBlockID, KRF_PROPERTIES);
     case KRF_DUMMY1:
     case KRF_DUMMY2:
     case KRF_UNKNOWN:

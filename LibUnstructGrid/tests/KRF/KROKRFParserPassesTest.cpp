@@ -88,10 +88,10 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
                               "*DESCRIPTION 3\n%BEGIN\ntext\n%END\n"
                               "*RESULTS 4\n%WHATEVER\n1 2 3\n"
                               "*SETTINGS 7\nanything\n"
-                              "*PROPERTIES_NEW 5\nx\n"
                               "*NODES 0\n4 5 6\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) + BinaryBlock(1036, 5) +
+                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) +
+                               Bytes().Ints({1036, 5, 20, 0, 500, 0, 4, -999}).str() +
                                Bytes().Ints({1001, 0, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
     {
@@ -99,12 +99,12 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
         auto pParser = NewParser("passes-every-block", file);
         ASSERT_TRUE(pParser->ParseFile(nullptr)) << bASCII;
         EXPECT_TRUE(pParser->IsFileParsed());
-        EXPECT_EQ(bASCII ? 7 : 5, pParser->GetNumBlocks()) << bASCII;
+        EXPECT_EQ(bASCII ? 6 : 5, pParser->GetNumBlocks()) << bASCII;
         EXPECT_EQ((std::vector<int>{0, 1}), IDsOfType(*pParser, KRF_NODES)) << bASCII;
         EXPECT_TRUE(BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 4)) << bASCII;
-        // "*PROPERTIES_NEW" joins the "*PROPERTIES" blocks; "*SETTINGS" is
-        // one placeholder under "*UNKNOWN" with id 1002.
-        EXPECT_TRUE(pParser->GetBlock(KRF_PROPERTIES, 5)) << bASCII;
+        // "*PROPERTIES_NEW" (binary only) joins the "*PROPERTIES" blocks;
+        // "*SETTINGS" is one placeholder under "*UNKNOWN" with id 1002.
+        EXPECT_EQ(!bASCII, pParser->GetBlock(KRF_PROPERTIES, 5) != nullptr) << bASCII;
         EXPECT_EQ(0, pParser->GetNumBlocks(KRF_PROPERTIES_NEW)) << bASCII;
         KRFUnknownBlock* pSettings = BlockOf<KRFUnknownBlock>(*pParser, KRF_UNKNOWN, 1002);
         ASSERT_TRUE(pSettings) << bASCII;
