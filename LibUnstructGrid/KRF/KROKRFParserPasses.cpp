@@ -13,7 +13,9 @@
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
+#include "KROKRFCrossections.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFDirections.h"
 #include "KROKRFElementPropertiesBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
@@ -297,6 +299,10 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_PROPERTIES:
     case KRF_PROPERTIES_NEW:
         return new KRFPropertiesBlock(this, iBlockID);
+    case KRF_CROSSECTIONS:
+        return new KRFCrossections(this, iBlockID);
+    case KRF_DIRECTIONS:
+        return new KRFDirections(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -312,8 +318,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_CROSSECTIONS:
-    case KRF_DIRECTIONS:
     case KRF_2DPLOTDATA:
     case KRF_2DPLOTSERIES:
     case KRF_VIEWPOINTS:
