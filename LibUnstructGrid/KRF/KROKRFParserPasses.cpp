@@ -10,6 +10,7 @@
 #include "KROKRFParser.h"
 
 #include "KROFile.h"
+#include "KROKRF2DPlotDataBlock.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
@@ -303,6 +304,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFCrossections(this, iBlockID);
     case KRF_DIRECTIONS:
         return new KRFDirections(this, iBlockID);
+    case KRF_2DPLOTDATA:
+        return new KRF2DPlotDataBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -318,7 +321,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_2DPLOTDATA:
     case KRF_2DPLOTSERIES:
     case KRF_VIEWPOINTS:
     case KRF_TOVREXCOMMANDS:
