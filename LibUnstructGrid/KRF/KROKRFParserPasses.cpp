@@ -11,6 +11,7 @@
 
 #include "KROFile.h"
 #include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
@@ -306,6 +307,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFDirections(this, iBlockID);
     case KRF_2DPLOTDATA:
         return new KRF2DPlotDataBlock(this, iBlockID);
+    case KRF_2DPLOTSERIES:
+        return new KRF2DPlotSeriesBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -321,7 +324,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_2DPLOTSERIES:
     case KRF_VIEWPOINTS:
     case KRF_TOVREXCOMMANDS:
         return new KRFSkipOnlyBlock(this, iBlockID, blockType);
