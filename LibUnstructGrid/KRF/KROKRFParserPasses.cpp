@@ -26,9 +26,11 @@
 #include "KROKRFSetBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTextureBlock.h"
+#include "KROKRFTovrexCommandBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROKRFUserBlock.h"
+#include "KROKRFViewpointBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
 
@@ -309,6 +311,10 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRF2DPlotDataBlock(this, iBlockID);
     case KRF_2DPLOTSERIES:
         return new KRF2DPlotSeriesBlock(this, iBlockID);
+    case KRF_VIEWPOINTS:
+        return new KRFViewpointBlock(this, iBlockID);
+    case KRF_TOVREXCOMMANDS:
+        return new KRFTovrexCommandBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
@@ -324,8 +330,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TOVREXTRANSFORMATION:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_VIEWPOINTS:
-    case KRF_TOVREXCOMMANDS:
         return new KRFSkipOnlyBlock(this, iBlockID, blockType);
     case KRF_DUMMY1:
     case KRF_DUMMY2:
