@@ -266,15 +266,11 @@ bool KRF2DPlotDataBlock::ParseASCII()
     long long iNumValues = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
-        if (sLine.IsEmpty())
+        if (iLine == 0)
             break;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (sLine[0] == L'%')
         {
             KRString sOption(sLine);
@@ -429,15 +425,9 @@ bool KRF2DPlotDataBlock::ReadASCII()
     int iVariable = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
-        if (sLine.IsEmpty())
-            return true;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         if (sLine[0] == L'%')
         {
             const Section newSection = SectionOf(KRFFirstWord(sLine));

@@ -120,6 +120,13 @@ KRFloatArray* KRF2DPlotSeriesBlock::GetDataY(int iSeries) const
 
 void KRF2DPlotSeriesBlock::MakeSeriesArrays(int iNumSeries)
 {
+    m_aSeriesNames.Free();
+    m_aSeriesUnits.Free();
+    if (iNumSeries > 0)
+    {
+        m_aSeriesNames.Alloc(iNumSeries, -1, true);
+        m_aSeriesUnits.Alloc(iNumSeries, -1, true);
+    }
     m_apafXValues.clear();
     m_apafYValues.clear();
     for (int i = 0; i < iNumSeries; ++i)
@@ -133,16 +140,7 @@ void KRF2DPlotSeriesBlock::MakeSeriesArrays(int iNumSeries)
 bool KRF2DPlotSeriesBlock::SetNumSeries(int iNumSeries)
 {
     m_iNumSeries = iNumSeries;
-    m_aSeriesNames.Free();
-    m_aSeriesUnits.Free();
-    if (iNumSeries < 1)
-    {
-        MakeSeriesArrays(0);
-        return true;
-    }
     MakeSeriesArrays(iNumSeries);
-    m_aSeriesNames.Alloc(iNumSeries, -1, true);
-    m_aSeriesUnits.Alloc(iNumSeries, -1, true);
     return true;
 }
 
@@ -231,15 +229,9 @@ bool KRF2DPlotSeriesBlock::ParseASCII()
     bool bFirstSeries = true;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
-        if (sLine.IsEmpty())
-            return true;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         if (sLine[0] == L'%')
         {
             KRString sOption(sLine);
@@ -289,12 +281,9 @@ bool KRF2DPlotSeriesBlock::ParseBinary()
 
 bool KRF2DPlotSeriesBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (m_iNumSeries < 1)
         return Error(KRString(L"Error allocating memory"), ZVL_CODE_LOCATION);
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
@@ -313,10 +302,6 @@ bool KRF2DPlotSeriesBlock::ReadASCII()
     if (!CheckItemCount(m_iNumSeries, 1, 0))
         return false;
     MakeSeriesArrays(m_iNumSeries);
-    m_aSeriesNames.Free();
-    m_aSeriesUnits.Free();
-    m_aSeriesNames.Alloc(m_iNumSeries, -1, true);
-    m_aSeriesUnits.Alloc(m_iNumSeries, -1, true);
     const KRString& sLine = parser.GetCurrentLine();
     int iSeries = 0;
     bool bFirstSeries = true;
@@ -388,13 +373,7 @@ bool KRF2DPlotSeriesBlock::ReadBinary()
     if (!bRead)
         Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     if (bRead)
-    {
         MakeSeriesArrays(m_iNumSeries);
-        m_aSeriesNames.Free();
-        m_aSeriesUnits.Free();
-        m_aSeriesNames.Alloc(m_iNumSeries, -1, true);
-        m_aSeriesUnits.Alloc(m_iNumSeries, -1, true);
-    }
     std::vector<float> afPoints;
     for (int s = 0; bRead && s < m_iNumSeries; ++s)
     {

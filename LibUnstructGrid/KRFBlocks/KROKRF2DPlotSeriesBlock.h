@@ -59,6 +59,7 @@ private:
     bool ParseHeaderOption(KRString& sLine, const KRString& sWord, bool* pbKnown);
     bool ReadASCII();
     bool ReadBinary();
+    // Empty names, units and point arrays and unset colours for the series.
     void MakeSeriesArrays(int iNumSeries);
     bool HasSeries(int iSeries) const;
     bool WriteASCII();

@@ -37,6 +37,30 @@ bool KRFReadEndOfBlock(KRFBlock& block)
     return true;
 }
 
+int KRFStartRead(KRFBlock& block)
+{
+    if (block.IsRead())
+        return 0;
+    if (!block.IsParsed())
+        return block.Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION) ? 1 : -1;
+    return block.GotoBlockStart() ? 1 : -1;
+}
+
+int KRFNextBlockLine(KRFParser& parser)
+{
+    if (!parser.ReadNextLine())
+        return -1;
+    const KRString& sLine = parser.GetCurrentLine();
+    if (sLine.IsEmpty())
+        return 0;
+    if (sLine[0] == L'*')
+    {
+        parser.SetPendingLine();
+        return 0;
+    }
+    return 1;
+}
+
 KRString KRFFirstWord(const KRString& sLine)
 {
     KRString sCopy(sLine);

@@ -231,15 +231,9 @@ bool KRFCrossections::ParseASCII()
     const KRString& sLine = parser.GetCurrentLine();
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
-        if (sLine.IsEmpty())
-            return true;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         if (sLine[0] == L'%')
         {
             KRString sWords(sLine);
@@ -284,12 +278,9 @@ bool KRFCrossections::ParseASCII()
 
 bool KRFCrossections::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
     {
         FreeBlock();
@@ -310,15 +301,9 @@ bool KRFCrossections::ReadASCII()
     std::vector<float> aLineValues;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
-        if (sLine.IsEmpty())
-            return true;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         if (sLine[0] == L'%')
         {
             const KRString sWord = KRFFirstWord(sLine);

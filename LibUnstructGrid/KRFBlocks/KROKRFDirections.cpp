@@ -74,15 +74,11 @@ bool KRFDirections::ParseBlock()
     const KRString& sLine = parser.GetCurrentLine();
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
-        if (sLine.IsEmpty())
+        if (iLine == 0)
             break;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (sLine[0] == L'%')
         {
             KRFLogWarning(m_logger, "Unknown Identifier found in directions block.");
@@ -100,12 +96,9 @@ bool KRFDirections::ParseBlock()
 
 bool KRFDirections::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
     {
         m_aDirections.Free();
@@ -127,15 +120,11 @@ bool KRFDirections::ReadASCII()
     int iNumRead = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
-        if (sLine.IsEmpty())
+        if (iLine == 0)
             break;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (sLine[0] == L'%')
             continue;
         if (iNumRead >= m_iNumDirections)

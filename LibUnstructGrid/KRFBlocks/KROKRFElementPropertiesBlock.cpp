@@ -105,16 +105,10 @@ bool KRFElementPropertiesBlock::ParseASCII()
     int iValue = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         const wchar_t cFirst = (~sLine)[0];
-        if (cFirst == 0)
-            return true;
-        if (cFirst == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
         if (cFirst == L'%')
         {
             ParseOption(sLine);
@@ -157,12 +151,9 @@ bool KRFElementPropertiesBlock::ParseBinary()
 
 bool KRFElementPropertiesBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
     {
         FreeBlock();
@@ -182,16 +173,12 @@ bool KRFElementPropertiesBlock::ReadASCII()
     int iValue = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
+        if (iLine == 0)
+            break;
         const wchar_t cFirst = (~sLine)[0];
-        if (cFirst == 0)
-            break;
-        if (cFirst == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (cFirst == L'%')
         {
             ParseOption(sLine);

@@ -183,16 +183,10 @@ bool KRFSetBlock::ParseASCII()
     const KRString& sLine = parser.GetCurrentLine();
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         const wchar_t cFirst = (~sLine)[0];
-        if (cFirst == 0)
-            return true;
-        if (cFirst == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
         if (cFirst == L'%')
         {
             KRString sOption(sLine);
@@ -251,12 +245,9 @@ bool KRFSetBlock::ParseBinary()
 
 bool KRFSetBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (m_apSetBlockItems.empty())
     {
         m_bRead = true;
@@ -305,16 +296,10 @@ bool KRFSetBlock::ReadASCII()
     int iEntry = -1;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         const wchar_t cFirst = (~sLine)[0];
-        if (cFirst == 0)
-            return true;
-        if (cFirst == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
         if (cFirst == L'%')
         {
             KRString sOption(sLine);

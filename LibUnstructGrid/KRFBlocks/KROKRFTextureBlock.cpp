@@ -70,12 +70,9 @@ bool KRFTextureBlock::ParseBlock()
 
 bool KRFTextureBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (!SkipHeader())
         return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
     if (m_iSizeX < 0 || m_iSizeY < 0)

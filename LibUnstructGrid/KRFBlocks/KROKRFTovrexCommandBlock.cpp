@@ -89,15 +89,11 @@ bool KRFTovrexCommandBlock::ParseBlock()
     bool bFirstStep = true;
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
-        if (sLine.IsEmpty())
+        if (iLine == 0)
             break;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (sLine[0] != L'%')
         {
             ++aiNumCommands.back();
@@ -136,12 +132,9 @@ bool KRFTovrexCommandBlock::ParseBlock()
 
 bool KRFTovrexCommandBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     const size_t uiNumSteps = static_cast<size_t>(m_iNumSteps);
     m_aasCommands.assign(uiNumSteps, std::vector<KRString>());
     m_asStepNames.assign(uiNumSteps, KRString(L""));

@@ -1,5 +1,6 @@
 #include "KROKRFUserBlock.h"
 
+#include "KROKRFBlockTools.h"
 #include "KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
@@ -28,19 +29,11 @@ bool KRFUserBlock::ReadBlock()
     KRFParser& parser = *m_pParser;
     if (parser.IsAsciiFile())
     {
-        const KRString& sLine = parser.GetCurrentLine();
-        for (;;)
-        {
-            if (!parser.ReadNextLine())
-                return false;
-            if (sLine.IsEmpty())
-                break;
-            if (sLine[0] == L'*')
-            {
-                parser.SetPendingLine();
-                break;
-            }
-        }
+        int iLine = 1;
+        while (iLine > 0)
+            iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
+            return false;
     }
     m_bRead = true;
     return true;

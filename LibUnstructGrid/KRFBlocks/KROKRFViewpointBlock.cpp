@@ -108,15 +108,11 @@ bool KRFViewpointBlock::ParseASCII()
     int iNumValues = 0;
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine < 0)
             return false;
-        if (sLine.IsEmpty())
+        if (iLine == 0)
             break;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (sLine[0] == L'%')
         {
             const KRString sWord = KRFFirstWord(sLine);
@@ -174,12 +170,9 @@ bool KRFViewpointBlock::ParseBinary()
 
 bool KRFViewpointBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     if (m_iNumSteps < 0)
         return Error(KRString(L"Error allocating memory"), ZVL_CODE_LOCATION);
     if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
@@ -209,15 +202,9 @@ bool KRFViewpointBlock::ReadASCII()
     bool bFirstStep = true;
     for (;;)
     {
-        if (!parser.ReadNextLine())
-            return false;
-        if (sLine.IsEmpty())
-            return true;
-        if (sLine[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
+        const int iLine = KRFNextBlockLine(parser);
+        if (iLine <= 0)
+            return iLine == 0;
         if (sLine[0] == L'%')
         {
             KRString sOption(sLine);
