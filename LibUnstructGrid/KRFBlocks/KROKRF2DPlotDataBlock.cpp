@@ -465,7 +465,9 @@ bool KRF2DPlotDataBlock::ReadBinary()
     KRFParser& parser = *m_pParser;
     const long long iNumVariables = m_iNumVariables;
     const long long iNumValues = iNumVariables * m_iNumRows;
-    bool bRead = KRFSectionHolds(parser, 84 * iNumVariables + 4 * iNumValues);
+    // Both counts are at most the largest int, so their product fits in 64
+    // bits; a section holds at most that many bytes.
+    bool bRead = iNumValues <= INT_MAX && KRFSectionHolds(parser, 84 * iNumVariables + 4 * iNumValues);
     if (!bRead)
         Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     if (bRead)

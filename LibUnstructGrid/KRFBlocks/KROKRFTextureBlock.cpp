@@ -82,7 +82,10 @@ bool KRFTextureBlock::ReadBlock()
         return false;
     // Mended fault: the pixel count was taken in int from the header, where
     // it could wrap, and allocated before the section was seen to hold it.
-    const long long iNumBytes = 3LL * m_iSizeX * m_iSizeY;
+    // Both sizes are at most the largest int, so their product fits in 64
+    // bits; three times it may not, and no section holds that many anyway.
+    const long long iNumPixels = static_cast<long long>(m_iSizeX) * m_iSizeY;
+    const long long iNumBytes = iNumPixels <= INT_MAX ? 3 * iNumPixels : -1;
     if (!KRFSectionHolds(parser, iNumBytes))
     {
         parser.FinishReadDataBlock();
@@ -108,8 +111,9 @@ bool KRFTextureBlock::WriteBlock()
         return Error(KRString(L"No texture data available"), ZVL_CODE_LOCATION);
     if (parser.IsAsciiFile())
         return Error(KRString(L"Cannot write ascii texture values"), ZVL_CODE_LOCATION);
-    const long long iNumBytes = 3LL * m_iSizeX * m_iSizeY;
-    if (m_iSizeX < 0 || m_iSizeY < 0 || iNumBytes > INT_MAX)
+    const long long iNumPixels = static_cast<long long>(m_iSizeX) * m_iSizeY;
+    const long long iNumBytes = iNumPixels <= INT_MAX ? 3 * iNumPixels : -1;
+    if (m_iSizeX < 0 || m_iSizeY < 0 || iNumBytes < 0 || iNumBytes > INT_MAX)
         return Error(KRString(L"Illegal texture size"), ZVL_CODE_LOCATION);
     if (!WriteHeader())
         return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);

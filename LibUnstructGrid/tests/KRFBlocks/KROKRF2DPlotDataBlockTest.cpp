@@ -206,6 +206,12 @@ TEST(KRF2DPlotDataBlock, RefusesMalformedBinaryTables)
     EXPECT_FALSE(pBlock->ReadBlock());
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
 
+    auto pHuge = NewParser("plotdata-binary-huge", file(2147483647, 2147483647, section));
+    ASSERT_TRUE(pHuge->ParseFile(nullptr));
+    pBlock = BlockOf<KRF2DPlotDataBlock>(*pHuge, KRF_2DPLOTDATA, 6);
+    ASSERT_TRUE(pBlock);
+    EXPECT_FALSE(pBlock->ReadBlock());
+
     auto pNegative = NewParser("plotdata-binary-negative", file(-1, 2, section));
     EXPECT_FALSE(pNegative->ParseFile(nullptr));
     EXPECT_TRUE(log.Contains("Illegal number of variables or rows found."));

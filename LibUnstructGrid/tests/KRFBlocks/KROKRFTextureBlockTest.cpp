@@ -131,6 +131,7 @@ TEST(KRFTextureBlock, RefusesWhatItCannotReadOrWrite)
     const Case aCases[] = {
         {"negative", TextureFile(100, -2, 3, 0, Pixels(18)), "Error allocating memory texture"},
         {"wrapping", TextureFile(100, 65536, 21846, 0, Pixels(18)), "Error reading texture values"},
+        {"largest", TextureFile(100, 2147483647, 2147483647, 0, Pixels(18)), "Error reading texture values"},
         {"short", TextureFile(100, 3, 3, 0, Pixels(18)), "Error reading texture values"},
         {"empty-section", TextureFile(100, 1, 1, 0, ""), "Error reading texture values"},
     };
