@@ -3,7 +3,8 @@
 // (IsKRFFile) and parsed (ParseFile); then every block filed, also those of a
 // failed parse, is verified, read, asked for its size and info, written out
 // again when it reads, freed and read once more. Face sets are turned into
-// face sets of the engine, and the geometry block's lookups of steps and
+// face sets of the engine, viewpoints, plot tables and series and cross
+// sections are asked for their contents, and the geometry block's lookups of steps and
 // parts run over a few state and part indices.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
@@ -19,11 +20,15 @@
 
 #include "KROColor.h"
 #include "KROIFS.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBlock.h"
+#include "KROKRFCrossections.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFViewpointBlock.h"
 
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
@@ -125,6 +130,26 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
         }
         pGeometry->GetElementBlockGeometryID(1);
     }
+    if (KRFViewpointBlock* pViewpoints = dynamic_cast<KRFViewpointBlock*>(pBlock))
+    {
+        KRVector aVectors[3];
+        for (int iStep : {-1, 0, 1, pViewpoints->GetSize() - 1})
+            pViewpoints->GetViewpoint(iStep, &aVectors[0], &aVectors[1], &aVectors[2]);
+    }
+    if (KRF2DPlotDataBlock* pTable = dynamic_cast<KRF2DPlotDataBlock*>(pBlock))
+        pTable->GetNumRows();
+    if (KRF2DPlotSeriesBlock* pSeries = dynamic_cast<KRF2DPlotSeriesBlock*>(pBlock))
+    {
+        for (int iSeries = 0; iSeries < pSeries->GetSize() && iSeries < 4; ++iSeries)
+            pSeries->GetSeriesColor(iSeries);
+    }
+    if (KRFCrossections* pSections = dynamic_cast<KRFCrossections*>(pBlock))
+    {
+        for (int iSection = 0; iSection < pSections->GetSize() && iSection < 4; ++iSection)
+            pSections->GetParameters(iSection);
+    }
+    // Block infos of read blocks list their contents.
+    pBlock->GetBlockInfo();
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();
     pBlock->ReadBlock();
