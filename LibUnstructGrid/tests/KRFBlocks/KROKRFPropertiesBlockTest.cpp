@@ -7,6 +7,8 @@
 
 #include "../KRF/KRFBlockTestSupport.h"
 
+#include "zvlAssert.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -148,6 +150,30 @@ TEST(KRFPropertiesBlock, ChoosesTheKeywordByClass)
         EXPECT_EQ(c.iClassType, pRead->GetProperties()->GetClassType());
         EXPECT_EQ(c.iClassType >= 500 ? 0 : 1, pRead->GetProperties()->GetNumProperties()) << c.iClassType;
     }
+}
+
+TEST(KRFPropertiesBlock, WritesRawValuesAsSubRecordsOnly)
+{
+    KRFParser writer(KRString(L""));
+    KRFPropertiesBlock block(&writer, 2);
+    KRLegacyPropertyGroupAPI& group = *block.GetProperties();
+    group.SetClassType(128);
+    group.SetContext(0, 3);
+    const unsigned char aubRaw[3] = {1, 2, 3};
+    group.AddCreateProperty(12006, false)->SetRawData(aubRaw, 3, KR_PT_RAW);
+    group.AddInt(12003, 42, false);
+    // The raw value has no payload to write: a failed assertion, and the
+    // writer goes on with its sub-record alone.
+    zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+    const std::string bytes = WrittenBlock("properties-raw", block, true, false, true);
+    zvl::Assert::setFailedAssertAction(zvl::Assert::THROW);
+    EXPECT_NE(std::string::npos, bytes.find(Bytes().Ints({16, 3, 12006, 9, 16, 4, 12003, 1, 42}).str()));
+    auto pParser = NewParser("properties-raw-in", bytes);
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRFPropertiesBlock* pRead = BlockOf<KRFPropertiesBlock>(*pParser, KRF_PROPERTIES, 2);
+    ASSERT_TRUE(pRead && pRead->ReadBlock());
+    ASSERT_EQ(1, pRead->GetProperties()->GetNumProperties());
+    EXPECT_EQ(42, pRead->GetProperties()->GetProperty(0)->GetInt());
 }
 
 TEST(KRFPropertiesBlock, RefusesGroupsItCannotWrite)
