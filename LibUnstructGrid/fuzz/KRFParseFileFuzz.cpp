@@ -4,12 +4,14 @@
 // files too; then every block filed, also those of a failed parse, is
 // verified, read, asked for its size and info, written out again when it
 // reads, freed and read once more. Face sets are turned into face sets of the
-// engine, element blocks into element sets with their id lookups, and the
-// geometry block's lookups of steps and parts run over a few state and part
-// indices. The placeholders of the Brisk settings, items and part-attribute
-// blocks are taken over by their typed blocks (Clone) and read; at last the
-// Brisk data interface opens the file and converts those blocks into legacy
-// property groups, with a small directory to convert against.
+// engine, element blocks into element sets with their id lookups,
+// viewpoints, plot tables and series and cross sections are asked for their
+// contents, and the geometry block's lookups of steps and parts run over a few
+// state and part indices. The placeholders of the Brisk settings, items and
+// part-attribute blocks are taken over by their typed blocks (Clone) and
+// read; at last the Brisk data interface opens the file and converts those
+// blocks into legacy property groups, with a small directory to convert
+// against.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -30,8 +32,11 @@
 #include "KRODatabaseMetaData.h"
 #include "KROIFS.h"
 #include "KROImageCollection.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBriskParser.h"
+#include "KROKRFCrossections.h"
 #include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFItemsBlock.h"
@@ -40,6 +45,7 @@
 #include "KROKRFSettingsBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
+#include "KROKRFViewpointBlock.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KROStringArray.h"
 
@@ -154,6 +160,26 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
         }
         pGeometry->GetElementBlockGeometryID(1);
     }
+    if (KRFViewpointBlock* pViewpoints = dynamic_cast<KRFViewpointBlock*>(pBlock))
+    {
+        KRVector aVectors[3];
+        for (int iStep : {-1, 0, 1, pViewpoints->GetSize() - 1})
+            pViewpoints->GetViewpoint(iStep, &aVectors[0], &aVectors[1], &aVectors[2]);
+    }
+    if (KRF2DPlotDataBlock* pTable = dynamic_cast<KRF2DPlotDataBlock*>(pBlock))
+        pTable->GetNumRows();
+    if (KRF2DPlotSeriesBlock* pSeries = dynamic_cast<KRF2DPlotSeriesBlock*>(pBlock))
+    {
+        for (int iSeries = 0; iSeries < pSeries->GetSize() && iSeries < 4; ++iSeries)
+            pSeries->GetSeriesColor(iSeries);
+    }
+    if (KRFCrossections* pSections = dynamic_cast<KRFCrossections*>(pBlock))
+    {
+        for (int iSection = 0; iSection < pSections->GetSize() && iSection < 4; ++iSection)
+            pSections->GetParameters(iSection);
+    }
+    // Block infos of read blocks list their contents.
+    pBlock->GetBlockInfo();
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();
     pBlock->ReadBlock();

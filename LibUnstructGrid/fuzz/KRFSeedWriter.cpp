@@ -3,18 +3,28 @@
 // and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
 // takes (nodes with and without ids, face sets, element blocks, the geometry,
 // colours, materials, descriptions, internal strings, the Brisk settings,
-// items and part attributes) and of kinds it only passes over (results),
+// items and part attributes, sets, element properties, cross sections,
+// directions, plot tables and series, textures, property groups, viewpoints,
+// viewer commands, user data) and of kinds it only passes over (results),
 // ASCII and binary, plain and Brisk, compressed or not, in this machine's
 // byte order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBriskParser.h"
 #include "KROKRFBriskRecords.h"
+#include "KROKRFCrossections.h"
+#include "KROKRFDirections.h"
 #include "KROKRFElementBlock.h"
+#include "KROKRFElementPropertiesBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFInternalStringBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFPropertiesBlock.h"
+#include "KROKRFSetBlock.h"
+#include "KROKRFTextureBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROVectorArray.h"
 
@@ -102,6 +112,116 @@ void WriteGeometry(KRFParser& writer)
         block.AddStep(pStep);
     }
     block.WriteBlock();
+}
+
+// The presentation blocks that write themselves: a set, element properties,
+// cross sections and directions, a plot table and plot series, and in
+// binary files a texture and a property group.
+void WritePresentationBlocks(KRFParser& writer, int iNumItems)
+{
+    KRFSetBlock set(&writer, 2);
+    set.SetName(KRString(L"welds"));
+    set.SetSetID(4);
+    for (int i = 0; i < iNumItems; ++i)
+        set.AddItem(i * 2, 6 + i % 2);
+    set.WriteBlock();
+
+    KRFElementPropertiesBlock properties(&writer, 3);
+    KRIntArray aiIDs;
+    for (int i = 0; i < iNumItems; ++i)
+        aiIDs.AddGrow(100 + i % 5);
+    properties.SetPropertyIDs(&aiIDs);
+    properties.SetElementBlockID(6);
+    properties.WriteBlock();
+
+    KRFCrossections sections(&writer, 4);
+    sections.SetNumSections(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        KRFloatArray afParameters;
+        for (int k = 0; k < 2 + 2 * i; ++k)
+            afParameters.AddGrow(0.5f + k);
+        sections.SetSectionType(KRCrossectionType(i), i);
+        sections.SetParameters(afParameters, i);
+    }
+    sections.SetEccentricities(KRVector(0, 0, 1), KRVector(0, 1, 0), KRVector(0, 0, 0), 1);
+    sections.SetYZOffsets(0.25f, -0.5f, 2);
+    sections.WriteBlock();
+
+    KRFDirections directions(&writer, 5);
+    directions.SetNumDirections(iNumItems);
+    for (int i = 0; i < iNumItems; ++i)
+        directions.SetDirection(KRVector(1.0, 0.5 * i, 0.0), i);
+    directions.WriteBlock();
+
+    KRF2DPlotDataBlock table(&writer, 6);
+    table.SetName(KRString(L"curves"));
+    table.SetNumVariables(3);
+    table.SetVariableName(0, KRString(L"time"));
+    table.SetVariableName(1, KRString(L"x"));
+    table.SetVariableName(2, KRString(L"y"));
+    table.SetVariableType(0, 1);
+    for (int r = 0; r < iNumItems; ++r)
+    {
+        table.AddRow();
+        for (int v = 0; v < 3; ++v)
+            table.SetVariableValue(v, 0.5f * r - v);
+    }
+    table.WriteBlock();
+
+    KRF2DPlotSeriesBlock series(&writer, 7);
+    series.SetName(KRString(L"plot"));
+    series.SetNumSeries(2);
+    series.SetSeriesName(0, KRString(L"left"));
+    for (int i = 0; i < iNumItems; ++i)
+        series.AddSeriesValue(i % 2, 0.25f * i, 1.0f - i);
+    series.WriteBlock();
+
+    if (writer.IsAsciiFile())
+        return;
+    KRFTextureBlock texture(&writer, 8);
+    texture.SetName(KRString(L"wood"));
+    texture.SetSize(4, 3);
+    unsigned char* pubPixels = new unsigned char[36];
+    for (int i = 0; i < 36; ++i)
+        pubPixels[i] = static_cast<unsigned char>(i * 7);
+    texture.SetTextureData(pubPixels);
+    texture.WriteBlock();
+
+    KRFPropertiesBlock group(&writer, 9);
+    KRLegacyPropertyGroupAPI& values = *group.GetProperties();
+    values.SetClassType(115);
+    values.SetContext(0, 1);
+    values.SetContext(1, 2);
+    values.AddInt(12003, 7, false);
+    values.AddFloat(12004, 0.5f, false);
+    values.AddString(12005, KRString(L"label"), false);
+    values.AddVector(12006, KRVector(1, 2, 3), false);
+    group.WriteBlock();
+}
+
+// A binary viewpoint block of two steps (the block does not write itself).
+void WriteViewpoints(KRFParser& writer)
+{
+    writer.Write(1014);
+    writer.Write(3);
+    writer.StartWriteDataBlock(2 * 124);
+    for (int iStep = 1; iStep <= 2; ++iStep)
+    {
+        writer.Write(iStep);
+        writer.WriteC80(KRString(L"view"));
+        writer.Write(0.5f * iStep);
+        for (int k = 0; k < 3; ++k)
+            writer.Write(KRVector(iStep, k, 1.0));
+    }
+    int iDataSize = 0;
+    writer.FinishWriteDataBlock(&iDataSize);
+    writer.Write(92);
+    writer.Write(iDataSize);
+    writer.WriteC80(KRString(L"cams"));
+    writer.Write(2);
+    writer.WriteDataBlock();
+    writer.WriteEOB();
 }
 
 // A block of a kind without a class: its header record (own size, data size,
@@ -244,6 +364,13 @@ void WriteASCIISeeds(const std::string& dir)
         WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3",
                             L"%FLOAT_COLORS", L"0.5 1 0"});
     });
+    WriteSeed(dir + "/ascii-presentation.krf", false, false, [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 6);
+        WriteLines(writer, {L"*VIEWPOINTS 3", L"%STEP 1", L"%STEPNAME \"front\"", L"%STEPTIME 0.5", L"1 2 3",
+                            L"0 0 0", L"0 0 1", L"%STEP 2", L"4 5 6", L"0 0 0", L"0 1 0", L"*TOVREXCOMMANDS 4",
+                            L"%NAME \"cmds\"", L"%STARTUP", L"zoom 2", L"%STEP 2", L"rotate 90", L"*USER 5",
+                            L"%ANY", L"data"});
+    });
     WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
         WriteLines(writer, {L"*NODES 3", L"%WITH_ID", L"10 1 2 3", L"# comment", L"%WITH_ID", L"20 4 5 6"});
     });
@@ -263,6 +390,16 @@ void WriteBinarySeeds(const std::string& dir)
         WriteGeometry(writer);
     };
     WriteSeed(dir + "/binary.krf", true, false, fBlocks);
+    auto fPresentation = [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 6);
+        WriteViewpoints(writer);
+        WriteOpaqueBinaryBlock(writer, 1021, 5, 2);
+    };
+    WriteSeed(dir + "/binary-presentation.krf", true, false, fPresentation);
+    WriteSeed(dir + "/binary-presentation-compressed.krf", true, true, [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 600);
+        WriteViewpoints(writer);
+    });
     WriteSwapped(dir + "/binary.krf", dir + "/binary-other-order.krf");
     // Small sections of a compressed file are stored as they are, so it is
     // still made of words and swaps like the uncompressed one.
