@@ -85,6 +85,14 @@ public:
 
     // Computes the side byte of every node or iso value (see the top).
     void ClassifyNodes() const;
+    // The classified sides and how they are indexed (null before
+    // ClassifyNodes).
+    const unsigned char* GetSides(size_t* puiNumSides, KRFEMResultMappingType* pMapping) const
+    {
+        *puiNumSides = m_uiNumSides;
+        *pMapping = m_sideMapping;
+        return m_pSides.get();
+    }
     // False only when the classified sides show that EvaluateElement would
     // find no cut edge: all corners on one side, or an undefined corner.
     // piCorners are the element's primary nodes, iStart its connectivity

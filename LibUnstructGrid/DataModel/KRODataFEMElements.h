@@ -320,6 +320,10 @@ public:
     // Same node count and the same nodes (order and orientation aside).
     bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
 
+    // The connectivity start of every element, for whole-block loops that
+    // check each start against the connectivity themselves.
+    const int* GetElementStartsPtr() const { return m_aiStartNodes.GetDataPtr(); }
+
     // The type, connectivity start and node list of element iIndex, and its
     // primary (corner) node count, without reports, for the loops that visit
     // every element of a block; false when the index is out of range, the

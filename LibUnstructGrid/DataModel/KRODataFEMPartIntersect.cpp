@@ -113,21 +113,88 @@ int OrderConvex(KRIsecSurfBuffer* pBuffer, int m, const KRVector& normal)
         if (pBuffer->m_paVectors)
             aVectors[i] = static_cast<const KRVectorArray*>(pBuffer->m_paVectors)->GetDataPtr()[v];
     }
-    DropLastVertices(pBuffer, m);
+    // The hull points take the places of the first h of the m vertices, in
+    // hull order; each connectivity entry of a fresh polygon is its own
+    // vertex index, so the entries f .. f + h - 1 stay as they are.
+    KRVector* pPos = pBuffer->m_aNodes.GetDataPtr();
+    int* piKeys = pBuffer->m_aiKeys.GetDataPtr();
+    int* piFar = pBuffer->m_aiFarKeys.GetDataPtr();
+    double* pScalars = pBuffer->m_pafScalars ? pBuffer->m_pafScalars->GetDataPtr() : nullptr;
+    double* pContours = pBuffer->m_pafContours ? pBuffer->m_pafContours->GetDataPtr() : nullptr;
+    KRVector* pVectors = pBuffer->m_paVectors ? pBuffer->m_paVectors->GetDataPtr() : nullptr;
     for (int i = 0; i < h; ++i)
     {
-        pBuffer->m_aiConn.AddGrow(pBuffer->m_aNodes.GetNumItems());
-        pBuffer->m_aNodes.AddGrow(aPos[i]);
-        pBuffer->m_aiKeys.AddGrow(aiKeys[i]);
-        pBuffer->m_aiFarKeys.AddGrow(aiFar[i]);
-        if (pBuffer->m_pafScalars)
-            pBuffer->m_pafScalars->AddGrow(adScalars[i]);
-        if (pBuffer->m_pafContours)
-            pBuffer->m_pafContours->AddGrow(adContours[i]);
-        if (pBuffer->m_paVectors)
-            pBuffer->m_paVectors->AddGrow(aVectors[i]);
+        pPos[f + i] = aPos[i];
+        piKeys[f + i] = aiKeys[i];
+        piFar[f + i] = aiFar[i];
+        if (pScalars)
+            pScalars[f + i] = adScalars[i];
+        if (pContours)
+            pContours[f + i] = adContours[i];
+        if (pVectors)
+            pVectors[f + i] = aVectors[i];
     }
+    DropLastVertices(pBuffer, m - h);
     return h;
+}
+
+// The fast rejection of uncut elements: a scan over the raw arrays of a
+// block of one table type with P corners, sides per node or per element
+// node. It stops at the next element that the flags let through and that
+// may be cut, or whose arrays it cannot vouch for (the general path then
+// checks that element in full).
+struct SideScan
+{
+    const unsigned char* pubFlags;
+    unsigned char ubMask;
+    unsigned char ubValue;
+    const int* piStarts;
+    const int* piConn;
+    int iNumConn;
+    int iNumElements;
+    const unsigned char* pubSides;
+    size_t uiNumSides;
+    int iNumCorners;
+};
+
+template <int P, bool bPerNode>
+int NextCandidate(int i, int iLast, const SideScan& scan)
+{
+    const int p = P > 0 ? P : scan.iNumCorners;
+    for (; i <= iLast; ++i)
+    {
+        if (scan.pubFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
+            continue;
+        const int s = scan.piStarts[i];
+        const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
+        if (s < 0 || e > scan.iNumConn || e - s < p)
+            return i;
+        unsigned int uOr = 0;
+        unsigned int uAnd = 0xff;
+        for (int k = 0; k < p; ++k)
+        {
+            const size_t j = bPerNode ? static_cast<unsigned int>(scan.piConn[s + k]) : static_cast<size_t>(s) + k;
+            if (j >= scan.uiNumSides)
+                return i;
+            uOr |= scan.pubSides[j];
+            uAnd &= scan.pubSides[j];
+        }
+        if (!(uOr & 2u) && uOr != uAnd)
+            return i;
+    }
+    return i;
+}
+
+using NextCandidateFn = int (*)(int, int, const SideScan&);
+
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode)
+{
+    switch (iNumCorners)
+    {
+        case 4: return bPerNode ? NextCandidate<4, true> : NextCandidate<4, false>;
+        case 8: return bPerNode ? NextCandidate<8, true> : NextCandidate<8, false>;
+        default: return bPerNode ? NextCandidate<0, true> : NextCandidate<0, false>;
+    }
 }
 
 // A new framework array of the int values, taken as unsigned.
@@ -434,9 +501,37 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     ZVL_ASSERT_RETURN(iFirstElIdx <= iLastElIdx, false);
     *piMaxNumEdgesIntersected = 0;
 
+    // Most elements lie wholly on one side. For a block of one table type
+    // and sides per node or element node they are rejected here from the
+    // raw arrays, without a call per element; the others take the general
+    // path below, which repeats every check.
+    size_t uiNumSides = 0;
+    KRFEMResultMappingType sideMapping = KRFEM_RESMAPPING_NODES;
+    const unsigned char* pubSides = intersector.GetSides(&uiNumSides, &sideMapping);
+    const KRFEMElementType singleType = m_pElements->GetSingleElementType();
+    const bool bFastReject = pubSides && !m_pElements->GetElementTypes() && KRFEMIsValidElementType(singleType) &&
+                             singleType != KRFEM_POLYHEDRONS &&
+                             (sideMapping == KRFEM_RESMAPPING_NODES || sideMapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    const int p = bFastReject ? KRFEM_ELEMENT_DESCRIPTIONS[singleType].ubNumPrimaryNodes : 0;
+    const int* piStarts = m_pElements->GetElementStartsPtr();
+    const KRDataFEMElements& elements = *m_pElements;
+    const int* piConn = elements.GetElementNodes().GetDataPtr();
+    const int iNumConn = m_pElements->GetNumElementNodes();
+    const bool bPerNode = sideMapping == KRFEM_RESMAPPING_NODES;
+
+    const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
+                        iNumConn,        iNumElements, pubSides, uiNumSides, p};
+    const NextCandidateFn nextCandidate = bFastReject ? PickNextCandidate(p, bPerNode) : nullptr;
+
     KRUbyteArray aubCutEdges;
     for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
     {
+        if (nextCandidate)
+        {
+            i = nextCandidate(i, iLastElIdx, scan);
+            if (i > iLastElIdx)
+                break;
+        }
         if (pubElementFlags && (pubElementFlags[i] & ubMask) != ubValue)
             continue;
         KRFEMElementType type = KRFEM_NULL_ELEMENT;
@@ -495,6 +590,8 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
     int aiNodeHits[kMaxCrossings];
     int iNumHits = 0;
     const unsigned char* pubEdges = paubEdgesIntersected->GetDataPtr();
+    const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
+    const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
     for (int i = 0; i < iNumEdgesIntersected && m < kMaxCrossings - 1; ++i)
     {
         const int iEdge = bPolyhedron ? pubEdges[i]
@@ -503,8 +600,16 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
         ZVL_ASSERT_RETURN(iEdge != -1, 0);
         unsigned char a = 0;
         unsigned char b = 0;
-        if (!m_pElements->GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b) ||
-            a >= iNumCorners || b >= iNumCorners)
+        if (pTableEdges && iEdge < iNumTableEdges)
+        {
+            a = pTableEdges[iEdge].aubNodes[0];
+            b = pTableEdges[iEdge].aubNodes[1];
+        }
+        else if (!m_pElements->GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
+        {
+            continue;
+        }
+        if (a >= iNumCorners || b >= iNumCorners)
             continue;
         const int iNodeA = piNodes[a];
         const int iNodeB = piNodes[b];
