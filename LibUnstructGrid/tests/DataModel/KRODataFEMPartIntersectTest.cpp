@@ -4,9 +4,11 @@
 #include "KRODataFEMElements.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
+#include "KROIsecSurfBuffer.h"
 #include "KROFeatureExtractionResult.h"
 #include "KRONodes.h"
 #include "KRORealArray.h"
+#include "KROUbyteArray.h"
 #include "KROSurfaceIntersector.h"
 #include "KROVectorArray.h"
 #include "zvlRef.h"
@@ -292,6 +294,49 @@ TEST(KRDataFEMPartIntersect, ManyRangesGiveOneClosedSurface)
     EXPECT_EQ(5000u, NumTriangles(*pResult));
     EXPECT_EQ(51u * 51u, pResult->vertexArray->size());
     EXPECT_EQ(200u, OpenEdges(*pResult).size());
+}
+
+TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
+{
+    // Four cubes cut at z = 0.5 through one buffer: every crossing kept
+    // gives 16 vertices, merged along the shared edges 9.
+    const HexGrid grid{2, 2, 1};
+    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
+    KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                   KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
+    intersector.ClassifyNodes();
+    KRIsecSurfBuffer buffer;
+    buffer.Alloc(1, 1);
+    int iMaxEdges = -1;
+    ASSERT_TRUE(part->FindIntersectionsAndGenSurfElementRange(intersector, 0, 3, nullptr, 0, 0, &buffer, &iMaxEdges));
+    EXPECT_EQ(4, iMaxEdges);
+    EXPECT_EQ(4, buffer.m_aubNumVertsInPoly.GetNumItems());
+
+    KRVectorArray nodes;
+    KRIntArray conn, sources;
+    KRUbyteArray counts;
+    buffer.ExtractPolygons(&nodes, &conn, &counts, &sources, nullptr, nullptr, nullptr);
+    EXPECT_EQ(16, nodes.GetNumItems());
+    EXPECT_EQ(16, conn.GetNumItems());
+    EXPECT_EQ(4, counts.GetNumItems());
+    EXPECT_EQ(3, sources.Get(3));
+
+    KRVectorArray merged;
+    KRIntArray mergedConn, mergedSources;
+    KRUbyteArray mergedCounts;
+    KRIsecVertexBuckets buckets;
+    buckets.Init(part->GetNumNodes());
+    buffer.ExtractPolygonsNoDups(&buckets, 1e-20, &merged, &mergedConn, &mergedCounts, &mergedSources,
+                                 KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                 KRFEM_RESMAPPING_NODES, nullptr);
+    EXPECT_EQ(9, merged.GetNumItems());
+    EXPECT_EQ(16, mergedConn.GetNumItems());
+
+    auto reversedRange = [&] {
+        part->FindIntersectionsAndGenSurfElementRange(intersector, 2, 1, nullptr, 0, 0, &buffer, &iMaxEdges);
+    };
+    ExpectAssert(reversedRange, "iFirstElIdx <= iLastElIdx");
 }
 
 TEST(KRDataFEMPartIntersect, ContourElementMappingIsRefused)
