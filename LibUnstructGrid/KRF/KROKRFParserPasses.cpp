@@ -17,8 +17,16 @@
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFPositionResultBlock.h"
+#include "KROKRFResultBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTransformationResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROKRFTovrexTransformationBlock.h"
+#include "KROKRFTovrexVectorBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
@@ -275,6 +283,22 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFIndexedFaceSetBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
         return new KRFTovrexGeometryBlock(this, iBlockID);
+    case KRF_RESULTS:
+        return new KRFResultBlock(this, iBlockID);
+    case KRF_TOVREXSTATEINFO:
+        return new KRFTovrexStateInfoBlock(this, iBlockID);
+    case KRF_TOVREXSCALAR:
+        return new KRFTovrexScalarBlock(this, iBlockID);
+    case KRF_TOVREXVECTOR:
+        return new KRFTovrexVectorBlock(this, iBlockID);
+    case KRF_TOVREXDISPLACEMENT:
+        return new KRFTovrexDisplacementBlock(this, iBlockID);
+    case KRF_TOVREXTRANSFORMATION:
+        return new KRFTovrexTransformationBlock(this, iBlockID);
+    case KRF_TRANSFORMATIONRESULT:
+        return new KRFTransformationResultBlock(this, iBlockID);
+    case KRF_POSITIONRESULTS:
+        return new KRFPositionResultBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -284,9 +308,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
-    case KRF_RESULTS:
-    case KRF_TOVREXSCALAR:
-    case KRF_TOVREXVECTOR:
     case KRF_TOVREXVISIBILITY:
     case KRF_TRANSFORMATIONS:
     case KRF_VIEWPOINTS:
@@ -295,15 +316,10 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TEXTURES:
     case KRF_USER:
     case KRF_INTERNALSTRING:
-    case KRF_POSITIONRESULTS:
     case KRF_TOVREXPOSITIONRESULT:
-    case KRF_TRANSFORMATIONRESULT:
-    case KRF_TOVREXTRANSFORMATION:
     case KRF_CROSSECTIONS:
     case KRF_DIRECTIONS:
     case KRF_PROPERTIES:
-    case KRF_TOVREXSTATEINFO:
-    case KRF_TOVREXDISPLACEMENT:
     case KRF_SET:
     case KRF_2DPLOTDATA:
     case KRF_ELEMENTPROPERTIES:

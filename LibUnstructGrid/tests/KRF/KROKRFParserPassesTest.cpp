@@ -86,12 +86,12 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
                               "*NODES 1\n1 2 3\n"
                               "*MATERIALS 2\n%ALPHA 0.5\n"
                               "*DESCRIPTION 3\n%BEGIN\ntext\n%END\n"
-                              "*RESULTS 4\n%WHATEVER\n1 2 3\n"
+                              "*VIEWPOINTS 4\n%WHATEVER\n1 2 3\n"
                               "*SETTINGS 7\nanything\n"
                               "*PROPERTIES_NEW 5\nx\n"
                               "*NODES 0\n4 5 6\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) + BinaryBlock(1036, 5) +
+                               BinaryBlock(1014, 4, "abcd") + BinaryBlock(1018, 7) + BinaryBlock(1036, 5) +
                                Bytes().Ints({1001, 0, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
     {
@@ -101,7 +101,7 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
         EXPECT_TRUE(pParser->IsFileParsed());
         EXPECT_EQ(bASCII ? 7 : 5, pParser->GetNumBlocks()) << bASCII;
         EXPECT_EQ((std::vector<int>{0, 1}), IDsOfType(*pParser, KRF_NODES)) << bASCII;
-        EXPECT_TRUE(BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 4)) << bASCII;
+        EXPECT_TRUE(BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_VIEWPOINTS, 4)) << bASCII;
         // "*PROPERTIES_NEW" joins the "*PROPERTIES" blocks; "*SETTINGS" is
         // one placeholder under "*UNKNOWN" with id 1002.
         EXPECT_TRUE(pParser->GetBlock(KRF_PROPERTIES, 5)) << bASCII;
@@ -324,12 +324,12 @@ TEST(KRFSkipOnlyBlock, RefusesBinaryBlocksWithoutTheirExtent)
         const char* pszMessage;
     };
     const Case aCases[] = {
-        {"short-record", Bytes().Ints({1009, 1, 4, 0, -999}).str(), "Illegal header size found."},
-        {"long-record", Bytes().Ints({1009, 1, 1028, 0, -999}).str(), "Illegal header size found."},
-        {"no-end-marker", Bytes().Ints({1009, 1, 8, 4, 0, 0}).str(),
+        {"short-record", Bytes().Ints({1014, 1, 4, 0, -999}).str(), "Illegal header size found."},
+        {"long-record", Bytes().Ints({1014, 1, 1028, 0, -999}).str(), "Illegal header size found."},
+        {"no-end-marker", Bytes().Ints({1014, 1, 8, 4, 0, 0}).str(),
          "End of block marker not found at expected position."},
-        {"negative-data-size", Bytes().Ints({1009, 1, 8, -8, -999}).str(), "Illegal data size found."},
-        {"data-beyond-the-file", Bytes().Ints({1009, 1, 8, 0x7ffffff0, -999}).str(), "Error parsing block."},
+        {"negative-data-size", Bytes().Ints({1014, 1, 8, -8, -999}).str(), "Illegal data size found."},
+        {"data-beyond-the-file", Bytes().Ints({1014, 1, 8, 0x7ffffff0, -999}).str(), "Error parsing block."},
     };
     for (const Case& c : aCases)
     {
@@ -435,7 +435,7 @@ TEST(KRFParser, ReadBlocksReadsEveryBlockFromThePosition)
 
 TEST(KRFParser, ReadBlocksStopsAtABlockThatDoesNotRead)
 {
-    auto pParser = NewParser("passes-read-blocks-fail", "*KRF-1.00\n*NODES 1\n1 2 3\n*RESULTS 2\n1\n*NODES 3\n");
+    auto pParser = NewParser("passes-read-blocks-fail", "*KRF-1.00\n*NODES 1\n1 2 3\n*VIEWPOINTS 2\n1\n*NODES 3\n");
     ASSERT_TRUE(pParser->ParseFile(nullptr));
     KRFLog log;
     // The first pass leaves the file at its end: nothing to read there.
@@ -444,7 +444,7 @@ TEST(KRFParser, ReadBlocksStopsAtABlockThatDoesNotRead)
 
     ASSERT_TRUE(pParser->SkipHeader());
     EXPECT_FALSE(pParser->ReadBlocks());
-    EXPECT_TRUE(log.Contains("Error reading block. \nLine: 4\nContents: *RESULTS 2"));
+    EXPECT_TRUE(log.Contains("Error reading block. \nLine: 4\nContents: *VIEWPOINTS 2"));
     EXPECT_TRUE(pParser->GetBlock(KRF_NODES, 1)->IsRead());
     EXPECT_FALSE(pParser->GetBlock(KRF_NODES, 3)->IsRead());
 }
