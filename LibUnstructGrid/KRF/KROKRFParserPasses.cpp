@@ -22,6 +22,7 @@
 #include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTransformationBlock.h"
 #include "KROKRFTransformationResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
@@ -299,6 +300,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFTransformationResultBlock(this, iBlockID);
     case KRF_POSITIONRESULTS:
         return new KRFPositionResultBlock(this, iBlockID);
+    case KRF_TRANSFORMATIONS:
+        return new KRFTransformationBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -309,7 +312,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
     case KRF_TOVREXVISIBILITY:
-    case KRF_TRANSFORMATIONS:
     case KRF_VIEWPOINTS:
     case KRF_TOVREXCOMMANDS:
     case KRF_2DPLOTSERIES:

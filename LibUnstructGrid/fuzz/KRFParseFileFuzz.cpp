@@ -3,8 +3,8 @@
 // (IsKRFFile) and parsed (ParseFile); then every block filed, also those of a
 // failed parse, is verified, read, asked for its size and info, written out
 // again when it reads, freed and read once more. Face sets are turned into
-// face sets of the engine, and the geometry block's lookups of steps and
-// parts run over a few state and part indices.
+// face sets of the engine, and the lookups of the geometry block, the step
+// result blocks, result values and states run over a few indices and ids.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -23,6 +23,9 @@
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 
 #include "zvlAssert.h"
@@ -124,6 +127,31 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
             }
         }
         pGeometry->GetElementBlockGeometryID(1);
+    }
+    if (KRFResultStepBlock* pSteps = dynamic_cast<KRFResultStepBlock*>(pBlock))
+    {
+        for (int iStep : {-1, 0, 1, 4, 9, 100000})
+        {
+            pSteps->GetResultIndex(iStep);
+            pSteps->GetResultBlockID(iStep, 0);
+            pSteps->GetResultBlockID(iStep, pSteps->GetNumResultBlocks(iStep) & 0xffff);
+        }
+        if (KRFTovrexScalarBlock* pScalar = dynamic_cast<KRFTovrexScalarBlock*>(pBlock))
+            pScalar->IsMappingPresent(0, -1);
+    }
+    if (KRFResultBlock* pResults = dynamic_cast<KRFResultBlock*>(pBlock))
+    {
+        const KRIntArray* paiIDs = pResults->GetIDs();
+        if (paiIDs && paiIDs->GetNumItems() > 0)
+            pResults->GetIndex(paiIDs->Get(0) & 0x7fffffff);
+        pResults->Get1DValues();
+        pResults->Get3DValues();
+    }
+    if (KRFTovrexStateInfoBlock* pStates = dynamic_cast<KRFTovrexStateInfoBlock*>(pBlock))
+    {
+        pStates->GetStateInfoByID(1);
+        pStates->GetStateInfoByStepNumber(1);
+        pStates->GetLastStepNumber();
     }
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();
