@@ -28,6 +28,7 @@
 #include "KROKRFTovrexStateInfoBlock.h"
 #include "KROKRFTovrexTransformationBlock.h"
 #include "KROKRFTovrexVectorBlock.h"
+#include "KROKRFTovrexVisibilityBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
@@ -302,6 +303,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFPositionResultBlock(this, iBlockID);
     case KRF_TRANSFORMATIONS:
         return new KRFTransformationBlock(this, iBlockID);
+    case KRF_TOVREXVISIBILITY:
+        return new KRFTovrexVisibilityBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -311,7 +314,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
     case KRF_ELEMENTS:
-    case KRF_TOVREXVISIBILITY:
     case KRF_VIEWPOINTS:
     case KRF_TOVREXCOMMANDS:
     case KRF_2DPLOTSERIES:
