@@ -239,3 +239,19 @@ TEST(KRFPositionResultBlock, VectorTypeNames)
     EXPECT_EQ(std::wstring(L"SYMMETRIC_REVERSE_ARROW"),
               std::wstring(~KRFPositionResultBlock::GetVectorTypeAsString(KR_VECTORTYPE_SYMMETRIC_REVERSE_ARROW)));
 }
+
+TEST(KRFPositionResultBlock, ItemsAloneOfTheDecimalComma)
+{
+    qlntest::DecimalCommaLocale locale;
+    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    const std::vector<Item> items = {{7, {0.5f, 1.25f, -0.125f}, {0.75f, 2.5f, -1.5f}, 102}};
+    auto pParser = WrittenAndParsed("position-comma", AllForms()[0], [&](KRFParser& writer) {
+        KRFPositionResultBlock block(&writer, 3);
+        Fill(block, 3, 1, items);
+        EXPECT_TRUE(block.WriteBlock());
+    });
+    auto* pBlock = BlockOf<KRFPositionResultBlock>(*pParser, KRF_POSITIONRESULTS, 3);
+    ASSERT_TRUE(pBlock);
+    ExpectItems(*pBlock, 3, 1, items, "decimal comma");
+    EXPECT_EQ(2.5f, pBlock->GetScalingFactor());
+}

@@ -438,3 +438,18 @@ TEST(KRFResultStepBlock, DumpsTheFirstThreeSteps)
                            L"6, \nSTEP Idx:3, State:3, StepNum:3, Name:\n7, "),
               std::wstring(~pBlock->GetBlockInfo()));
 }
+
+TEST(KRFResultStepBlock, StepTimesAloneOfTheDecimalComma)
+{
+    qlntest::DecimalCommaLocale locale;
+    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    const std::vector<Step> steps = {{1, L"a", 0.125f, 1, {1}}, {2, L"", 2.5f, 2, {2}}};
+    auto pParser = WrittenAndParsed("steps-comma", AllForms()[0], [&](KRFParser& writer) {
+        KRFTovrexScalarBlock block(&writer, 1);
+        AddSteps(block, steps);
+        EXPECT_TRUE(block.WriteBlock());
+    });
+    KRFResultStepBlock* pBlock = StepBlockOf(*pParser, KRF_TOVREXSCALAR, 1);
+    ASSERT_TRUE(pBlock);
+    ExpectSteps(*pBlock, steps, "decimal comma");
+}

@@ -243,3 +243,17 @@ TEST(KRFTovrexStateInfoBlock, LongNamesAreCutTo79Characters)
     ASSERT_TRUE(pBlock->ReadBlock());
     EXPECT_EQ(name.substr(0, 79), std::wstring(~pBlock->GetStateInfo(0)->m_sName));
 }
+
+TEST(KRFTovrexStateInfoBlock, ReferenceValuesAloneOfTheDecimalComma)
+{
+    qlntest::DecimalCommaLocale locale;
+    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    auto pParser = WrittenAndParsed("stateinfo-comma", AllForms()[0], [](KRFParser& writer) {
+        KRFTovrexStateInfoBlock block(&writer, 1);
+        block.AddStateInfo(new KRFTovrexStateInfo(Info(1, 1, L"a", 0.125f, 0, false, -1)));
+        EXPECT_TRUE(block.WriteBlock());
+    });
+    KRFTovrexStateInfoBlock* pBlock = BlockOf<KRFTovrexStateInfoBlock>(*pParser, KRF_TOVREXSTATEINFO, 1);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    EXPECT_EQ(0.125f, pBlock->GetStateInfo(0)->m_fRefValue);
+}

@@ -180,3 +180,17 @@ TEST(KRFTransformationResultBlock, WriteRefusals)
     both.SetElementBlockID(2);
     EXPECT_FALSE(both.WriteBlock());
 }
+
+TEST(KRFTransformationResultBlock, MatrixAloneOfTheDecimalComma)
+{
+    qlntest::DecimalCommaLocale locale;
+    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    auto pParser = WrittenAndParsed("transformation-comma", AllForms()[0], [](KRFParser& writer) {
+        KRFTransformationResultBlock block(&writer, 1);
+        block.SetMatrix(Matrix(0.125));
+        EXPECT_TRUE(block.WriteBlock());
+    });
+    auto* pBlock = BlockOf<KRFTransformationResultBlock>(*pParser, KRF_TRANSFORMATIONRESULT, 1);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    ExpectMatrix(Matrix(0.125), pBlock->GetMatrix(), "decimal comma");
+}
