@@ -4,7 +4,8 @@
 // displacement, written by the blocks themselves in ASCII, binary and
 // compressed binary form. Per form: the first pass over the file (ParseFile,
 // which must not touch values), and the first pass followed by the read of
-// every *RESULTS block (values freed again), in MB/s of the file. The floor
+// every *RESULTS block (values freed again), in MB/s of the file and of the
+// values held (which differ for the compressed form). The floor
 // for the binary reads is one read of a result block's bytes plus one copy.
 
 #include "KROKRFNodeBlock.h"
@@ -165,6 +166,11 @@ void FirstPassAndAllResults(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
+    // The values as they are held once unpacked: a scalar and a vector of
+    // float32 per node and state.
+    state.counters["values_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kNumStates * kNumNodes * 16.0, benchmark::Counter::kIsRate,
+        benchmark::Counter::kIs1024);
 }
 
 // One uncompressed binary *RESULTS block of each dimension, parsed once and
