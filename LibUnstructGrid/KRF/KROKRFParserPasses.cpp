@@ -24,6 +24,7 @@
 #include "KROKRFTovrexDisplacementBlock.h"
 #include "KROKRFTransformationBlock.h"
 #include "KROKRFTransformationResultBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
 #include "KROKRFTovrexTransformationBlock.h"
@@ -305,6 +306,8 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFTransformationBlock(this, iBlockID);
     case KRF_TOVREXVISIBILITY:
         return new KRFTovrexVisibilityBlock(this, iBlockID);
+    case KRF_TOVREXPOSITIONRESULT:
+        return new KRFTovrexPositionResultBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -320,7 +323,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
     case KRF_TEXTURES:
     case KRF_USER:
     case KRF_INTERNALSTRING:
-    case KRF_TOVREXPOSITIONRESULT:
     case KRF_CROSSECTIONS:
     case KRF_DIRECTIONS:
     case KRF_PROPERTIES:
