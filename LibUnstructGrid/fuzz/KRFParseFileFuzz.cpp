@@ -24,9 +24,11 @@
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
+#include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFTovrexVisibilityBlock.h"
 
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
@@ -138,6 +140,15 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
         }
         if (KRFTovrexScalarBlock* pScalar = dynamic_cast<KRFTovrexScalarBlock*>(pBlock))
             pScalar->IsMappingPresent(0, -1);
+    }
+    KRFTovrexVisibilityBlock* pVisibility = dynamic_cast<KRFTovrexVisibilityBlock*>(pBlock);
+    KRFTovrexPositionResultBlock* pPositionSteps = dynamic_cast<KRFTovrexPositionResultBlock*>(pBlock);
+    for (int iStep : {-1, 0, 1, 4, 9, 100000})
+    {
+        if (pVisibility)
+            pVisibility->GetResultBlockID(iStep, pVisibility->GetNumResultBlocks(iStep) & 0xffff);
+        if (pPositionSteps)
+            pPositionSteps->GetResultBlockID(iStep, pPositionSteps->GetNumResultBlocks(iStep) & 0xffff);
     }
     if (KRFResultBlock* pResults = dynamic_cast<KRFResultBlock*>(pBlock))
     {

@@ -14,6 +14,7 @@
 #include "KROKRFPositionResultBlock.h"
 #include "KROKRFResultBlock.h"
 #include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
 #include "KROKRFTransformationResultBlock.h"
@@ -154,6 +155,14 @@ void WriteResults(KRFParser& writer, int iNumValues)
         positions.SetVectorType(i, i == 1 ? KR_VECTORTYPE_SYMMETRIC_ARROW : KR_VECTORTYPE_ARROW);
     }
     positions.WriteBlock();
+
+    KRFTovrexPositionResultBlock positionSteps(&writer, 3);
+    positionSteps.SetName(KRString(L"probes"));
+    KRFResultStepInfo* pStep = new KRFResultStepInfo;
+    pStep->iStepNumber = 1;
+    pStep->aiResultBlockIDs.AddGrow(7);
+    positionSteps.AddStep(pStep);
+    positionSteps.WriteBlock();
 }
 
 // A block of a kind without a class: its header record (own size, data size,
@@ -221,6 +230,10 @@ void WriteASCIISeeds(const std::string& dir)
         WriteLines(writer, {L"*MATERIALS 1", L"%DIFFUSE 0.5 0.25 1", L"%ALPHA 0.5", L"*DESCRIPTION 4", L"%BEGIN",
                             L"a mesh for the fuzzer", L"%END", L"*SETTINGS 9", L"anything"});
         WriteResults(writer, 5);
+        // Kinds that are read but not written.
+        WriteLines(writer, {L"*TOVREXVISIBILITY 3", L"%DEFAULTINVISIBLE", L"%STEP 1", L"11, 12", L"%STEP 3", L"21-22",
+                            L"*TRANSFORMATIONS 4", L"%WITH_ID", L"%STEP 1", L"6", L"1 0 0", L"0 1 0", L"0 0 1",
+                            L"0.5 0 0"});
     });
     WriteSeed(dir + "/ascii-geometry.krf", false, false, [](KRFParser& writer) {
         WriteNodes(writer, 1, 3, true);
