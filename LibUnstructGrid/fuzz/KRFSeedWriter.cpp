@@ -115,7 +115,7 @@ void WriteResults(KRFParser& writer, int iNumValues)
         vectors.Allocate(iNumValues, false, false);
         for (int i = 0; i < iNumValues; ++i)
         {
-            values.AddResult(0.25f * static_cast<float>(i * iState), 100 - 3 * (i % 40));
+            values.AddResult(0.25f * static_cast<float>(i * iState), 1000 - i);
             vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1);
         }
         values.WriteBlock();
