@@ -428,16 +428,11 @@ bool KRFResultStepBlock::WriteBlock()
 
 bool KRFResultStepBlock::WriteASCII()
 {
-    KRFParser& parser = *m_pParser;
     WriteASCIIOptions();
     for (int i = 0; i < GetNumSteps(); ++i)
     {
         const KRFResultStepInfo& step = *m_apSteps[i];
-        parser.WriteLineForm(L"%%STEP %d", step.iStepNumber);
-        if (!step.sName.IsBlank())
-            parser.WriteLine(KRString(L"%STEPNAME \"") + step.sName + KRString(L"\""));
-        if (!KRIsUndefined(step.fTime))
-            parser.WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        WriteStepLines(step);
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
     }

@@ -28,6 +28,58 @@ template <class Base>
 class KRFStepIDListBlock : public Base
 {
 public:
+    // Once read, every listed id names a block of the listed kind.
+    bool VerifyBlock() override
+    {
+        if (!this->m_bParsed)
+            return this->Error(KRString(L"Block not parsed."), ZVL_CODE_LOCATION);
+        return !this->m_bRead || VerifyLists();
+    }
+    bool ParseBlock() override
+    {
+        if (!this->SetBlockStart())
+            return false;
+        FreeBlock();
+        m_iNumSteps = 0;
+        m_aiNumResultBlocks.clear();
+        bool bParsed = false;
+        if (this->m_pParser->IsAsciiFile())
+        {
+            bParsed = ParseListText();
+        }
+        else
+        {
+            int iNumSteps = 0;
+            int iDataSize = 0;
+            bParsed = ReadHeaderRecord(&iNumSteps, &iDataSize) && CheckBinarySteps(iNumSteps, iDataSize) &&
+                      this->SkipDataSection(iDataSize);
+        }
+        if (bParsed)
+            this->m_bParsed = true;
+        return bParsed;
+    }
+    // True at once when already read.
+    bool ReadBlock() override
+    {
+        if (this->m_bRead)
+            return true;
+        if (!this->m_bParsed)
+            return this->Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+        if (!ReadLists())
+            return false;
+        this->m_bRead = true;
+        return true;
+    }
+    // The number of steps of the file.
+    int GetSize() override { return m_iNumSteps; }
+    // Drops the per-step names, times, numbers and ids; the text id counts
+    // stay.
+    void FreeBlock() override
+    {
+        FreeLists();
+        this->m_bRead = false;
+    }
+
     // By global step index; -1 when no step applies (also before reading).
     int GetNumResultBlocks(int iStepIndex) const
     {
@@ -62,6 +114,14 @@ protected:
     // is none (the kind's parse then fails).
     virtual bool ParseListOption(const KRString& sWord, KRString& sOption) = 0;
     virtual bool RefuseOption(const KRString& sWord) = 0;
+    // Reads the binary header record into the members; the step count and
+    // the data size into the arguments.
+    virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
+    // The kind the steps list and its words in the missing-id report.
+    virtual KRFBlockType ListedType() const = 0;
+    virtual const wchar_t* ListedName() const = 0;
+    // Whether binary step names lose their surrounding white space.
+    virtual bool TrimsStepNames() const = 0;
 
     // The text first pass: counts the steps and their ids.
     bool ParseListText()
@@ -136,8 +196,9 @@ protected:
     }
 
     // The second pass: the per-step arrays from the block start.
-    bool ReadLists(bool bTrimStepNames)
+    bool ReadLists()
     {
+        const bool bTrimStepNames = TrimsStepNames();
         if (!this->GotoBlockStart())
             return false;
         FreeLists();
@@ -157,7 +218,6 @@ protected:
         return true;
     }
 
-    // Drops names, times, numbers and ids; text id counts stay.
     void FreeLists()
     {
         m_aaiResultBlockIDs.clear();
@@ -166,9 +226,10 @@ protected:
         m_aiStepNumbers.clear();
     }
 
-    // Once read, every listed id names a block of the type.
-    bool VerifyLists(KRFBlockType listedType, const wchar_t* pszListed)
+    bool VerifyLists()
     {
+        const KRFBlockType listedType = ListedType();
+        const wchar_t* pszListed = ListedName();
         for (size_t s = 0; s < m_aaiResultBlockIDs.size(); ++s)
         {
             const KRIntArray& aiIDs = m_aaiResultBlockIDs[s];

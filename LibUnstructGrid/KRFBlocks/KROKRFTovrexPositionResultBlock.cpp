@@ -81,63 +81,19 @@ bool KRFTovrexPositionResultBlock::AddStep(KRFResultStepInfo* pStep)
 }
 
 // ---------------------------------------------------------------------------
-// Passes
+// Binary header
 
-bool KRFTovrexPositionResultBlock::ParseBlock()
+bool KRFTovrexPositionResultBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSize)
 {
-    if (!SetBlockStart())
+    KRFTovrexPositionResultHeader header;
+    if (!ReadRecord(&header))
         return false;
-    FreeBlock();
-    m_iNumSteps = 0;
-    m_aiNumResultBlocks.clear();
-    bool bParsed = false;
-    if (m_pParser->IsAsciiFile())
-    {
-        bParsed = ParseListText();
-    }
-    else
-    {
-        KRFTovrexPositionResultHeader header;
-        if (!ReadRecord(&header))
-            return false;
-        m_iResultID = header.iResultID;
-        m_sName = KRFGetRecordText(header.szName);
-        m_sName.Trim();
-        bParsed = CheckBinarySteps(header.iNumSteps, header.iDataSize) && SkipDataSection(header.iDataSize);
-    }
-    if (bParsed)
-        m_bParsed = true;
-    return bParsed;
-}
-
-bool KRFTovrexPositionResultBlock::ReadBlock()
-{
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!ReadLists(false))
-        return false;
-    m_bRead = true;
+    m_iResultID = header.iResultID;
+    m_sName = KRFGetRecordText(header.szName);
+    m_sName.Trim();
+    *piNumSteps = header.iNumSteps;
+    *piDataSize = header.iDataSize;
     return true;
-}
-
-void KRFTovrexPositionResultBlock::FreeBlock()
-{
-    FreeLists();
-    m_bRead = false;
-}
-
-int KRFTovrexPositionResultBlock::GetSize()
-{
-    return m_iNumSteps;
-}
-
-bool KRFTovrexPositionResultBlock::VerifyBlock()
-{
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed."), ZVL_CODE_LOCATION);
-    return !m_bRead || VerifyLists(KRF_POSITIONRESULTS, L"Position results block (*POSITIONRESULTS)");
 }
 
 // ---------------------------------------------------------------------------
@@ -163,11 +119,7 @@ bool KRFTovrexPositionResultBlock::WriteASCII()
     for (int i = 0; i < GetNumSteps(); ++i)
     {
         const KRFResultStepInfo& step = *m_apSteps[i];
-        parser.WriteLineForm(L"%%STEP %d", step.iStepNumber);
-        if (!step.sName.IsBlank())
-            parser.WriteLine(KRString(L"%STEPNAME \"") + step.sName + KRString(L"\""));
-        if (!KRIsUndefined(step.fTime))
-            parser.WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        WriteStepLines(step);
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
     }

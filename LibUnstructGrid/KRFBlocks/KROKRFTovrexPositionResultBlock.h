@@ -17,17 +17,8 @@ public:
     KRFTovrexPositionResultBlock(KRFParser* pParser, int iBlockID);
     ~KRFTovrexPositionResultBlock() override;
 
-    // Once read, every listed id names a *POSITIONRESULTS block.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
-    // True at once when already read.
-    bool ReadBlock() override;
     // Writes the added step records.
     bool WriteBlock() override;
-    // The number of steps of the file.
-    int GetSize() override;
-    // Drops the per-step arrays; the text id counts stay.
-    void FreeBlock() override;
 
     // The added step records.
     int GetNumSteps() const override;
@@ -47,6 +38,10 @@ public:
 protected:
     bool ParseListOption(const KRString& sWord, KRString& sOption) override;
     bool RefuseOption(const KRString& sWord) override;
+    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    KRFBlockType ListedType() const override { return KRF_POSITIONRESULTS; }
+    const wchar_t* ListedName() const override { return L"Position results block (*POSITIONRESULTS)"; }
+    bool TrimsStepNames() const override { return false; }
 
 private:
     bool WriteASCII();

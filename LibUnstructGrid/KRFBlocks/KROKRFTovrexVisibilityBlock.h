@@ -18,18 +18,8 @@ public:
     KRFTovrexVisibilityBlock(KRFParser* pParser, int iBlockID);
     ~KRFTovrexVisibilityBlock() override;
 
-    // Once read, every listed id names a *RESULTS block.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
-    // True at once when already read.
-    bool ReadBlock() override;
     // Fails: "KRFTovrexVisibilityBlock::WriteBlock, not implemented yet".
     bool WriteBlock() override;
-    // The number of steps.
-    int GetSize() override;
-    // Drops the per-step names, times, numbers and ids; an ASCII block keeps
-    // the id counts of its first pass.
-    void FreeBlock() override;
 
     bool GetDefaultVisible() const { return m_bDefaultVisible; }
     int GetNumSteps() const { return m_iNumSteps; }
@@ -39,6 +29,10 @@ public:
 protected:
     bool ParseListOption(const KRString& sWord, KRString& sOption) override;
     bool RefuseOption(const KRString& sWord) override;
+    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    KRFBlockType ListedType() const override { return KRF_RESULTS; }
+    const wchar_t* ListedName() const override { return L"Results block (*RESULTS)"; }
+    bool TrimsStepNames() const override { return true; }
 
 private:
     bool m_bDefaultVisible;
