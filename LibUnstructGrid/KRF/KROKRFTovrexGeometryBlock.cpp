@@ -461,11 +461,7 @@ bool KRFTovrexGeometryBlock::WriteASCII()
     for (int i = 0; i < GetNumSteps(); ++i)
     {
         const KRFTovrexGeometryStep& step = *m_apSteps[i];
-        parser.WriteLineForm(L"%%STEP %d", step.iStepNumber);
-        if (!step.sName.IsBlank())
-            parser.WriteLineForm(L"%%STEPNAME \"%ls\"", ~step.sName);
-        if (!KRIsUndefined(step.fTime))
-            parser.WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        WriteStepLines(step);
         if (step.iGeometryID >= 0)
             parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
