@@ -29,12 +29,17 @@
 #include "zvlNumberParser.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -388,6 +393,21 @@ bool KRFBlock::StartWriteBlock()
     if (!WriteHeader())
         return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
     return true;
+}
+
+bool KRFBlock::GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize)
+{
+    ZVL_ASSERT_RETURN(m_pParser && piPayloadSize, false);
+    KRFParser& parser = *m_pParser;
+    *piPayloadSize = iDataSize;
+    if (!parser.IsCompressedFile() || iDataSize <= 0)
+        return true;
+    long long iSectionPos = 0;
+    if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
+        return false;
+    *piPayloadSize = parser.InDataBlock() ? parser.GetDataBlockSize() : 0;
+    parser.FinishReadDataBlock();
+    return parser.GotoFilePos(iSectionPos) == 0;
 }
 
 bool KRFBlock::StartReadDataSection()
@@ -756,6 +776,134 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
 }
 
 // ---------------------------------------------------------------------------
+// Binary items in bulk
+
+namespace {
+
+// Items converted per step: small enough to stay in the cache, large enough
+// to copy in long runs.
+const int KRF_ITEMS_PER_CHUNK = 4096;
+
+uint32_t Word(uint32_t uiWord, std::true_type /*swap*/)
+{
+    return __builtin_bswap32(uiWord);
+}
+
+uint32_t Word(uint32_t uiWord, std::false_type /*swap*/)
+{
+    return uiWord;
+}
+
+float FloatOfWord(uint32_t uiWord)
+{
+    float fValue;
+    std::memcpy(&fValue, &uiWord, sizeof fValue);
+    return fValue;
+}
+
+// Spreads the words of a chunk of items ([id] and 1 or 3 values each) into
+// values or vectors and ids, swapping each word on the way when the file's
+// byte order is the other one.
+template <class Swap>
+void SpreadItemWords(const uint32_t* puiWords, int iNumItems, bool bWithID, float* pfValues, KRVector* pVectors,
+                     int* piIDs)
+{
+    const size_t uiStride = (pVectors ? 3 : 1) + (bWithID ? 1 : 0);
+    const uint32_t* puiValue = puiWords + (bWithID ? 1 : 0);
+    if (pVectors)
+    {
+        for (int i = 0; i < iNumItems; ++i, puiValue += uiStride)
+        {
+            pVectors[i].Set(FloatOfWord(Word(puiValue[0], Swap())), FloatOfWord(Word(puiValue[1], Swap())),
+                            FloatOfWord(Word(puiValue[2], Swap())));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < iNumItems; ++i, puiValue += uiStride)
+            pfValues[i] = FloatOfWord(Word(*puiValue, Swap()));
+    }
+    if (!bWithID)
+        return;
+    for (int i = 0; i < iNumItems; ++i)
+        piIDs[i] = static_cast<int>(Word(puiWords[static_cast<size_t>(i) * uiStride], Swap()));
+}
+
+} // namespace
+
+bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(m_pParser && ((pafValues != nullptr) != (paVectors != nullptr)), false);
+    KRFParser& parser = *m_pParser;
+    const bool bWithID = paiIDs != nullptr;
+    const int iWordsPerItem = (paVectors ? 3 : 1) + (bWithID ? 1 : 0);
+    if (pafValues)
+        pafValues->Free();
+    else
+        paVectors->Free();
+    if (paiIDs)
+        paiIDs->Free();
+    if (iNumItems == 0)
+        return true;
+    // The count sizes the arrays only once the section is known to hold it.
+    if (iNumItems < 0 || static_cast<long long>(iNumItems) * iWordsPerItem * 4 > parser.GetRemainingInputSize())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+
+    if (pafValues && !bWithID)
+    {
+        // Plain floats go from the section into their own buffer in one copy.
+        std::unique_ptr<float[]> pfBuffer(new (std::nothrow) float[static_cast<size_t>(iNumItems)]);
+        if (!pfBuffer || !parser.ReadFloats(pfBuffer.get(), iNumItems))
+            return false;
+        pafValues->SetDataPtr(pfBuffer.release(), iNumItems);
+        return true;
+    }
+
+    // Floats and ids are spread straight into their new buffers; vectors,
+    // which are constructed, go through a chunk.
+    std::unique_ptr<float[]> pfValues(pafValues ? new (std::nothrow) float[static_cast<size_t>(iNumItems)] : nullptr);
+    std::unique_ptr<int[]> piIDs(bWithID ? new (std::nothrow) int[static_cast<size_t>(iNumItems)] : nullptr);
+    if ((pafValues && !pfValues) || (bWithID && !piIDs))
+        return false;
+    const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
+    if (paVectors)
+    {
+        paVectors->Alloc(iNumItems);
+        if (paVectors->GetNumAllocated() != iNumItems)
+            return false;
+    }
+    const bool bSwap = parser.SwapsBytes();
+    std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
+    std::vector<KRVector> aChunk(paVectors ? static_cast<size_t>(iChunkSize) : 0);
+    for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
+    {
+        const int iCount = std::min(iChunkSize, iNumItems - iFirst);
+        if (!parser.ReadBytes(reinterpret_cast<unsigned char*>(auiWords.data()), iCount * iWordsPerItem * 4))
+        {
+            if (paVectors)
+                paVectors->Free();
+            return false;
+        }
+        float* pfChunkValues = pfValues ? pfValues.get() + iFirst : nullptr;
+        int* piChunkIDs = piIDs ? piIDs.get() + iFirst : nullptr;
+        KRVector* pChunkVectors = paVectors ? aChunk.data() : nullptr;
+        if (bSwap)
+            SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
+                                            piChunkIDs);
+        else
+            SpreadItemWords<std::false_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
+                                             piChunkIDs);
+        if (paVectors)
+            paVectors->Add(aChunk.data(), iCount);
+    }
+    if (pafValues)
+        pafValues->SetDataPtr(pfValues.release(), iNumItems);
+    if (paiIDs)
+        paiIDs->SetDataPtr(piIDs.release(), iNumItems);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Comma-separated lists
 
 namespace {
@@ -925,6 +1073,26 @@ int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
         p = pEnd;
     }
     return iNumWords;
+}
+
+void KRFBlock::ScanLineFloats(const KRString& sLine, float* pfValues, int iNumValues)
+{
+    WordScan words(~sLine, sLine.Length());
+    for (int i = 0; i < iNumValues; ++i)
+        pfValues[i] = words.NextFloat(0.0f);
+}
+
+int KRFBlock::ScanLineNumbers(const KRString& sLine, const char* pszKinds, int* piInts, float* pfFloats)
+{
+    LineScan scan(~sLine);
+    int iNumScanned = 0;
+    for (const char* p = pszKinds; *p; ++p, ++iNumScanned)
+    {
+        const bool bScanned = *p == 'i' ? scan.Int(piInts++) : scan.Float(pfFloats++);
+        if (!bScanned)
+            break;
+    }
+    return iNumScanned;
 }
 
 bool KRFBlock::WriteCommaSeparatedData(const KRIntArray& aiValues)

@@ -92,6 +92,13 @@ protected:
     // block of a file that is not read is refused ("Block not read"), as it
     // would come out empty; then the header ("Error writing the header").
     bool StartWriteBlock();
+    // The bytes that a data section of the stored size holds for reading:
+    // the stored size in a plain file; in a compressed file the section is
+    // unpacked to find out and the file put back at the section's start
+    // (the stream yields no more than it holds, so a forged size costs
+    // little). For first passes that check a count from the file before
+    // sizing anything by it.
+    bool GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot.
     bool StartReadDataSection();
@@ -136,6 +143,12 @@ protected:
     bool ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs);
     bool Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNumItems);
     bool Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems);
+    // Binary items of the loaded data section, each [int32 id] and one float32
+    // (into pafValues) or three (into paVectors, widened): the arrays are
+    // replaced by exactly iNumItems items, and the ids by as many when paiIDs
+    // is given. One check that the section holds them all, then the words are
+    // copied out in chunks, swapped and spread, with no call per item.
+    bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     bool ReadCommaSeparatedData(KRIntArray* paiValues);
@@ -147,6 +160,14 @@ protected:
     // iMaxValues are stored. Returns the number of words.
     static int ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
+    // The first iNumValues words of a line (words end at a blank, tab or
+    // comma) as floats; a word that is missing or no number gives 0.
+    static void ScanLineFloats(const KRString& sLine, float* pfValues, int iNumValues);
+    // A formatted scan of blank-separated numbers, as sscanf with "%d" for
+    // each 'i' and "%g" for each 'f' of pszKinds would in the "C" locale:
+    // ints go to piInts, floats to pfFloats, in order; the scan stops at the
+    // first text that is no number. Returns the number of values scanned.
+    static int ScanLineNumbers(const KRString& sLine, const char* pszKinds, int* piInts, float* pfFloats);
 
     int m_iBlockID;
     bool m_bParsed;

@@ -3,7 +3,7 @@
 // The first pass only counts node lines (ASCII) or takes the count from the
 // header record (binary) and skips the values; the second pass sizes the
 // arrays once and loads all nodes: lines with the block base's item readers,
-// binary nodes from the in-memory data section in cache-sized chunks. Counts from a binary file are
+// binary nodes from the in-memory data section in bulk (the block base's binary item reader). Counts from a binary file are
 // checked against the data section before anything is sized by them.
 //
 // In ASCII files option lines may stand between node lines. The first pass
@@ -34,9 +34,6 @@
 namespace {
 
 const int KRF_NODE_BYTES = 12;
-// Nodes converted per step of a binary read: small enough to stay in the
-// cache, large enough to copy in long runs.
-const int KRF_NODES_PER_CHUNK = 4096;
 const int KRF_NODE_BYTES_WITH_ID = 16;
 
 int NodeBytes(bool bWithID)
@@ -222,75 +219,12 @@ bool KRFNodeBlock::ReadBinary()
     return bRead;
 }
 
-namespace {
-
-uint32_t Word(uint32_t uiWord, std::true_type /*swap*/)
-{
-    return __builtin_bswap32(uiWord);
-}
-
-uint32_t Word(uint32_t uiWord, std::false_type /*swap*/)
-{
-    return uiWord;
-}
-
-// Spreads the words of a chunk of nodes ([id] x y z each) into coordinates
-// and ids, swapping each word on the way when the file's byte order is the
-// other one.
-template <class Swap>
-void SpreadNodeWords(const uint32_t* puiWords, int iNumNodes, bool bWithID, KRVector* pNodes, int* piIDs)
-{
-    const int iWordsPerNode = bWithID ? 4 : 3;
-    const uint32_t* puiXYZ = puiWords + (bWithID ? 1 : 0);
-    for (int i = 0; i < iNumNodes; ++i, puiXYZ += iWordsPerNode)
-    {
-        const uint32_t auiXYZ[3] = {Word(puiXYZ[0], Swap()), Word(puiXYZ[1], Swap()), Word(puiXYZ[2], Swap())};
-        float afXYZ[3];
-        std::memcpy(afXYZ, auiXYZ, sizeof afXYZ);
-        pNodes[i].Set(afXYZ[0], afXYZ[1], afXYZ[2]);
-    }
-    if (!bWithID)
-        return;
-    for (int i = 0; i < iNumNodes; ++i)
-        piIDs[i] = static_cast<int>(Word(puiWords[static_cast<size_t>(i) * 4], Swap()));
-}
-
-} // namespace
-
 bool KRFNodeBlock::ReadBinaryNodes()
 {
-    // The nodes come in chunks: a chunk's bytes are copied out of the section
-    // in one step and spread into ids and coordinates (swapped on the way),
-    // and the arrays take each chunk with one copy, so no slot is written
-    // twice.
-    const int iNumNodes = m_iNumNodes;
-    m_aNodes.Alloc(iNumNodes);
-    if (m_bWithID)
-        m_aiIDs.Alloc(iNumNodes);
-    else
-        m_aiIDs.Free();
-    if (m_aNodes.GetNumAllocated() != iNumNodes || (m_bWithID && m_aiIDs.GetNumAllocated() != iNumNodes))
+    if (!ReadBinaryItems(nullptr, &m_aNodes, m_bWithID ? &m_aiIDs : nullptr, m_iNumNodes))
         return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
-
-    const int iBytesPerNode = NodeBytes(m_bWithID);
-    const int iChunkSize = std::min(iNumNodes, KRF_NODES_PER_CHUNK);
-    const bool bSwap = m_pParser->SwapsBytes();
-    std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iBytesPerNode / 4));
-    std::vector<KRVector> aChunk(static_cast<size_t>(iChunkSize));
-    std::vector<int> aiChunkIDs(m_bWithID ? static_cast<size_t>(iChunkSize) : 0);
-    for (int iFirst = 0; iFirst < iNumNodes; iFirst += iChunkSize)
-    {
-        const int iCount = std::min(iChunkSize, iNumNodes - iFirst);
-        if (!m_pParser->ReadBytes(reinterpret_cast<unsigned char*>(auiWords.data()), iCount * iBytesPerNode))
-            return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
-        if (bSwap)
-            SpreadNodeWords<std::true_type>(auiWords.data(), iCount, m_bWithID, aChunk.data(), aiChunkIDs.data());
-        else
-            SpreadNodeWords<std::false_type>(auiWords.data(), iCount, m_bWithID, aChunk.data(), aiChunkIDs.data());
-        m_aNodes.Add(aChunk.data(), iCount);
-        if (m_bWithID)
-            m_aiIDs.Add(aiChunkIDs.data(), iCount);
-    }
+    if (!m_bWithID)
+        m_aiIDs.Free();
     return true;
 }
 

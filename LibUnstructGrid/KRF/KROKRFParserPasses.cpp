@@ -24,12 +24,22 @@
 #include "KROKRFInternalStringBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFPositionResultBlock.h"
 #include "KROKRFPropertiesBlock.h"
+#include "KROKRFResultBlock.h"
 #include "KROKRFSetBlock.h"
-#include "KROKRFSkipOnlyBlock.h"
 #include "KROKRFTextureBlock.h"
 #include "KROKRFTovrexCommandBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTransformationBlock.h"
+#include "KROKRFTransformationResultBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROKRFTovrexTransformationBlock.h"
+#include "KROKRFTovrexVectorBlock.h"
+#include "KROKRFTovrexVisibilityBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROKRFUserBlock.h"
 #include "KROKRFViewpointBlock.h"
@@ -292,6 +302,28 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFTovrexGeometryBlock(this, iBlockID);
     case KRF_INTERNALSTRING:
         return new KRFInternalStringBlock(this, iBlockID);
+    case KRF_RESULTS:
+        return new KRFResultBlock(this, iBlockID);
+    case KRF_TOVREXSTATEINFO:
+        return new KRFTovrexStateInfoBlock(this, iBlockID);
+    case KRF_TOVREXSCALAR:
+        return new KRFTovrexScalarBlock(this, iBlockID);
+    case KRF_TOVREXVECTOR:
+        return new KRFTovrexVectorBlock(this, iBlockID);
+    case KRF_TOVREXDISPLACEMENT:
+        return new KRFTovrexDisplacementBlock(this, iBlockID);
+    case KRF_TOVREXTRANSFORMATION:
+        return new KRFTovrexTransformationBlock(this, iBlockID);
+    case KRF_TRANSFORMATIONRESULT:
+        return new KRFTransformationResultBlock(this, iBlockID);
+    case KRF_POSITIONRESULTS:
+        return new KRFPositionResultBlock(this, iBlockID);
+    case KRF_TRANSFORMATIONS:
+        return new KRFTransformationBlock(this, iBlockID);
+    case KRF_TOVREXVISIBILITY:
+        return new KRFTovrexVisibilityBlock(this, iBlockID);
+    case KRF_TOVREXPOSITIONRESULT:
+        return new KRFTovrexPositionResultBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
@@ -321,20 +353,6 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFViewpointBlock(this, iBlockID);
     case KRF_TOVREXCOMMANDS:
         return new KRFTovrexCommandBlock(this, iBlockID);
-    // Kinds whose classes this reader does not have yet: they are passed
-    // over by their extent and filed, so files holding them still open.
-    case KRF_RESULTS:
-    case KRF_TOVREXSCALAR:
-    case KRF_TOVREXVECTOR:
-    case KRF_TOVREXVISIBILITY:
-    case KRF_TRANSFORMATIONS:
-    case KRF_POSITIONRESULTS:
-    case KRF_TOVREXPOSITIONRESULT:
-    case KRF_TRANSFORMATIONRESULT:
-    case KRF_TOVREXTRANSFORMATION:
-    case KRF_TOVREXSTATEINFO:
-    case KRF_TOVREXDISPLACEMENT:
-        return new KRFSkipOnlyBlock(this, iBlockID, blockType);
     case KRF_DUMMY1:
     case KRF_DUMMY2:
     case KRF_UNKNOWN:

@@ -6,6 +6,9 @@
 
 #include "KROKRFStepBlockBase.h"
 
+#include "KROBaseTypes.h"
+#include "KROKRFParser.h"
+
 #include "zvlAssert.h"
 
 #include <algorithm>
@@ -126,4 +129,14 @@ int KRFStepBlockBase::GetStepNumbers(KRIntArray* paiStepNumbers)
     if (iNumSteps > 0)
         paiStepNumbers->AddGrow(aiNumbers.GetDataPtr(), iNumSteps);
     return iNumSteps;
+}
+
+void KRFStepBlockBase::WriteStepLines(const KRFStepInfo& step)
+{
+    ZVL_ASSERT_RETURN(m_pParser, );
+    m_pParser->WriteLineForm(L"%%STEP %d", step.iStepNumber);
+    if (!step.sName.IsBlank())
+        m_pParser->WriteLine(KRString(L"%STEPNAME \"") + step.sName + KRString(L"\""));
+    if (!KRIsUndefined(step.fTime))
+        m_pParser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
 }

@@ -61,6 +61,9 @@ public:
     int GetStepNumbers(KRIntArray* paiStepNumbers);
 
 protected:
+    // The text lines that open a step: "%STEP" with its number, then its
+    // name and time when it has them.
+    void WriteStepLines(const KRFStepInfo& step);
     // Drops the cached step numbers; see the file comment for when.
     void StepsChanged();
     // The step numbers in list order and whether they never decrease, from

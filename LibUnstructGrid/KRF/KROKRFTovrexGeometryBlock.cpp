@@ -231,18 +231,9 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     const int iNumSteps = header.iNumSteps;
     if (iNumSteps < 0)
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
-    KRFParser& parser = *m_pParser;
-    long long iPayloadSize = header.iDataSize;
-    if (parser.IsCompressedFile() && header.iDataSize > 0)
-    {
-        long long iSectionPos = 0;
-        if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(header.iDataSize))
-            return false;
-        iPayloadSize = parser.InDataBlock() ? parser.GetDataBlockSize() : 0;
-        parser.FinishReadDataBlock();
-        if (parser.GotoFilePos(iSectionPos) != 0)
-            return false;
-    }
+    long long iPayloadSize = 0;
+    if (!GetDataSectionPayloadSize(header.iDataSize, &iPayloadSize))
+        return false;
     const long long iRecordSize =
         KRF_GEOMETRY_STEP_RECORD_SIZE + (m_bWithStateIDs ? 4 : 0) + (m_bWithGeometryIDs ? 4 : 0);
     if (header.iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
@@ -470,11 +461,7 @@ bool KRFTovrexGeometryBlock::WriteASCII()
     for (int i = 0; i < GetNumSteps(); ++i)
     {
         const KRFTovrexGeometryStep& step = *m_apSteps[i];
-        parser.WriteLineForm(L"%%STEP %d", step.iStepNumber);
-        if (!step.sName.IsBlank())
-            parser.WriteLineForm(L"%%STEPNAME \"%ls\"", ~step.sName);
-        if (!KRIsUndefined(step.fTime))
-            parser.WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        WriteStepLines(step);
         if (step.iGeometryID >= 0)
             parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
         if (step.aiFaceSetIDs.GetNumItems() > 0)

@@ -6,12 +6,12 @@
 // reads, freed and read once more. Face sets are turned into face sets of the
 // engine, element blocks into element sets with their id lookups,
 // viewpoints, plot tables and series and cross sections are asked for their
-// contents, and the geometry block's lookups of steps and parts run over a few
-// state and part indices. The placeholders of the Brisk settings, items and
-// part-attribute blocks are taken over by their typed blocks (Clone) and
-// read; at last the Brisk data interface opens the file and converts those
-// blocks into legacy property groups, with a small directory to convert
-// against.
+// contents, and the lookups of the geometry block, the step result blocks,
+// result values and states run over a few indices and ids. The placeholders
+// of the Brisk settings, items and part-attribute blocks are taken over by
+// their typed blocks (Clone) and read; at last the Brisk data interface opens
+// the file and converts those blocks into legacy property groups, with a
+// small directory to convert against.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -41,9 +41,15 @@
 #include "KROKRFIndexedFaceSetBlock.h"
 #include "KROKRFItemsBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
 #include "KROKRFPartAttributesBlock.h"
+#include "KROKRFResultBlock.h"
 #include "KROKRFSettingsBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROKRFTovrexVisibilityBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROKRFViewpointBlock.h"
 #include "KROLegacyPropertyGroupAPI.h"
@@ -180,6 +186,40 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
     }
     // Block infos of read blocks list their contents.
     pBlock->GetBlockInfo();
+    if (KRFResultStepBlock* pSteps = dynamic_cast<KRFResultStepBlock*>(pBlock))
+    {
+        for (int iStep : {-1, 0, 1, 4, 9, 100000})
+        {
+            pSteps->GetResultIndex(iStep);
+            pSteps->GetResultBlockID(iStep, 0);
+            pSteps->GetResultBlockID(iStep, pSteps->GetNumResultBlocks(iStep) & 0xffff);
+        }
+        if (KRFTovrexScalarBlock* pScalar = dynamic_cast<KRFTovrexScalarBlock*>(pBlock))
+            pScalar->IsMappingPresent(0, -1);
+    }
+    KRFTovrexVisibilityBlock* pVisibility = dynamic_cast<KRFTovrexVisibilityBlock*>(pBlock);
+    KRFTovrexPositionResultBlock* pPositionSteps = dynamic_cast<KRFTovrexPositionResultBlock*>(pBlock);
+    for (int iStep : {-1, 0, 1, 4, 9, 100000})
+    {
+        if (pVisibility)
+            pVisibility->GetResultBlockID(iStep, pVisibility->GetNumResultBlocks(iStep) & 0xffff);
+        if (pPositionSteps)
+            pPositionSteps->GetResultBlockID(iStep, pPositionSteps->GetNumResultBlocks(iStep) & 0xffff);
+    }
+    if (KRFResultBlock* pResults = dynamic_cast<KRFResultBlock*>(pBlock))
+    {
+        const KRIntArray* paiIDs = pResults->GetIDs();
+        if (paiIDs && paiIDs->GetNumItems() > 0)
+            pResults->GetIndex(paiIDs->Get(0) & 0x7fffffff);
+        pResults->Get1DValues();
+        pResults->Get3DValues();
+    }
+    if (KRFTovrexStateInfoBlock* pStates = dynamic_cast<KRFTovrexStateInfoBlock*>(pBlock))
+    {
+        pStates->GetStateInfoByID(1);
+        pStates->GetStateInfoByStepNumber(1);
+        pStates->GetLastStepNumber();
+    }
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();
     pBlock->ReadBlock();

@@ -5,9 +5,9 @@
 // colours, materials, descriptions, internal strings, the Brisk settings,
 // items and part attributes, sets, element properties, cross sections,
 // directions, plot tables and series, textures, property groups, viewpoints,
-// viewer commands, user data) and of kinds it only passes over (results),
-// ASCII and binary, plain and Brisk, compressed or not, in this machine's
-// byte order and, by swapping every word, in the other.
+// viewer commands, user data, results, states, step, transformation and
+// position results), ASCII and binary, plain and Brisk, compressed or not, in
+// this machine's byte order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
 #include "KROKRF2DPlotDataBlock.h"
@@ -22,9 +22,17 @@
 #include "KROKRFInternalStringBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFPositionResultBlock.h"
 #include "KROKRFPropertiesBlock.h"
+#include "KROKRFResultBlock.h"
 #include "KROKRFSetBlock.h"
 #include "KROKRFTextureBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROKRFTransformationResultBlock.h"
+#include "KROMatrix4.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROVectorArray.h"
 
@@ -222,6 +230,82 @@ void WriteViewpoints(KRFParser& writer)
     writer.Write(2);
     writer.WriteDataBlock();
     writer.WriteEOB();
+// Results over the nodes of node block #1: two states of a scalar with ids
+// and a displacement, their step blocks, the states, a transformation and a
+// few position results.
+void WriteResults(KRFParser& writer, int iNumValues)
+{
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    KRFTovrexScalarBlock scalar(&writer, 1);
+    KRFTovrexDisplacementBlock displacement(&writer, 2);
+    scalar.SetName(KRString(L"stress"));
+    displacement.SetRelativeDisplacementResults(true);
+    for (int iState = 1; iState <= 2; ++iState)
+    {
+        KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = 10 + iState;
+        pInfo->m_iStepNumber = 2 * iState - 1;
+        pInfo->m_sName = KRString(L"state");
+        pInfo->m_fRefValue = 0.5f * iState;
+        states.AddStateInfo(pInfo);
+
+        KRFResultBlock values(&writer, 10 + iState);
+        values.SetMapToBlockID(1);
+        values.Allocate(iNumValues, true, false);
+        KRFResultBlock vectors(&writer, 20 + iState);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        vectors.Allocate(iNumValues, false, false);
+        for (int i = 0; i < iNumValues; ++i)
+        {
+            values.AddResult(0.25f * static_cast<float>(i * iState), 1000 - i);
+            vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1);
+        }
+        values.WriteBlock();
+        vectors.WriteBlock();
+        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
+                                           static_cast<KRFResultStepBlock*>(&displacement)})
+        {
+            KRFResultStepInfo* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = 2 * iState - 1;
+            pStep->iStateID = 10 + iState;
+            pStep->fTime = 0.5f * iState;
+            pStep->aiResultBlockIDs.AddGrow((pBlock == &scalar ? 10 : 20) + iState);
+            pBlock->AddStep(pStep);
+        }
+    }
+    states.WriteBlock();
+    scalar.WriteBlock();
+    displacement.WriteBlock();
+
+    KRFTransformationResultBlock transformation(&writer, 5);
+    KRMatrix4 matrix(0.0);
+    matrix.LoadIdentity();
+    matrix[3][0] = 2.5;
+    transformation.SetMatrix(matrix);
+    transformation.SetElementBlockID(6);
+    transformation.WriteBlock();
+
+    KRFPositionResultBlock positions(&writer, 7);
+    positions.SetDimension(3);
+    positions.SetMappingType(KRF_ITEMREFERENCE_ID);
+    positions.SetMapToBlockID(6);
+    positions.Allocate(3, true, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        positions.SetPosition(i, KRVector(i, 2.0 * i, -1.0));
+        positions.Set3DResult(i, KRVector(1, 0, i), 30 + i);
+        positions.SetVectorType(i, i == 1 ? KR_VECTORTYPE_SYMMETRIC_ARROW : KR_VECTORTYPE_ARROW);
+    }
+    positions.WriteBlock();
+
+    KRFTovrexPositionResultBlock positionSteps(&writer, 3);
+    positionSteps.SetName(KRString(L"probes"));
+    KRFResultStepInfo* pStep = new KRFResultStepInfo;
+    pStep->iStepNumber = 1;
+    pStep->aiResultBlockIDs.AddGrow(7);
+    positionSteps.AddStep(pStep);
+    positionSteps.WriteBlock();
 }
 
 // A block of a kind without a class: its header record (own size, data size,
@@ -351,8 +435,12 @@ void WriteASCIISeeds(const std::string& dir)
         WriteNodes(writer, 1, 3, true);
         WriteNodes(writer, 2, 2, false);
         WriteLines(writer, {L"*MATERIALS 1", L"%DIFFUSE 0.5 0.25 1", L"%ALPHA 0.5", L"*DESCRIPTION 4", L"%BEGIN",
-                            L"a mesh for the fuzzer", L"%END", L"*RESULTS 5", L"%NAME \"stress\"", L"1 2.5",
-                            L"*SETTINGS 9", L"anything"});
+                            L"a mesh for the fuzzer", L"%END", L"*SETTINGS 9", L"anything"});
+        WriteResults(writer, 5);
+        // Kinds that are read but not written.
+        WriteLines(writer, {L"*TOVREXVISIBILITY 3", L"%DEFAULTINVISIBLE", L"%STEP 1", L"11, 12", L"%STEP 3", L"21-22",
+                            L"*TRANSFORMATIONS 4", L"%WITH_ID", L"%STEP 1", L"6", L"1 0 0", L"0 1 0", L"0 0 1",
+                            L"0.5 0 0"});
     });
     WriteSeed(dir + "/ascii-geometry.krf", false, false, [](KRFParser& writer) {
         WriteNodes(writer, 1, 3, true);
@@ -381,7 +469,8 @@ void WriteBinarySeeds(const std::string& dir)
     auto fBlocks = [](KRFParser& writer) {
         WriteNodes(writer, 1, 3, true);
         WriteNodes(writer, 2, 2, false);
-        WriteOpaqueBinaryBlock(writer, 1009, 5, 3);
+        WriteOpaqueBinaryBlock(writer, 1014, 5, 3);
+        WriteResults(writer, 5);
         WriteOpaqueBinaryBlock(writer, 1018, 9, 1);
         WriteFaceSet(writer, 3, 5, true, false);
         WriteFaceSet(writer, 4, 3, false, false);
@@ -420,6 +509,7 @@ void WriteBinarySeeds(const std::string& dir)
             block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 1, &i, -1, -1);
         }
         block.WriteBlock();
+        WriteResults(writer, 400);
     });
     // Brisk files; texts make the swapped copy differ in them only.
     WriteSeed<BriskSeedWriter>(dir + "/brisk.krf", true, false, WriteBriskBlocks);

@@ -5,7 +5,7 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFNodeBlock.h"
-#include "KROKRFSkipOnlyBlock.h"
+#include "KROKRFUserBlock.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROProgress.h"
 
@@ -86,11 +86,11 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
                               "*NODES 1\n1 2 3\n"
                               "*MATERIALS 2\n%ALPHA 0.5\n"
                               "*DESCRIPTION 3\n%BEGIN\ntext\n%END\n"
-                              "*RESULTS 4\n%WHATEVER\n1 2 3\n"
+                              "*USER 4\n%WHATEVER\n1 2 3\n"
                               "*SETTINGS 7\nanything\n"
                               "*NODES 0\n4 5 6\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) +
+                               BinaryBlock(1021, 4, "abcd") + BinaryBlock(1018, 7) +
                                Bytes().Ints({1036, 5, 20, 0, 500, 0, 4, -999}).str() +
                                Bytes().Ints({1001, 0, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
@@ -101,7 +101,7 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
         EXPECT_TRUE(pParser->IsFileParsed());
         EXPECT_EQ(bASCII ? 6 : 5, pParser->GetNumBlocks()) << bASCII;
         EXPECT_EQ((std::vector<int>{0, 1}), IDsOfType(*pParser, KRF_NODES)) << bASCII;
-        EXPECT_TRUE(BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 4)) << bASCII;
+        EXPECT_TRUE(BlockOf<KRFUserBlock>(*pParser, KRF_USER, 4)) << bASCII;
         // "*PROPERTIES_NEW" (binary only) joins the "*PROPERTIES" blocks;
         // "*SETTINGS" is one placeholder under "*UNKNOWN" with id 1002.
         EXPECT_EQ(!bASCII, pParser->GetBlock(KRF_PROPERTIES, 5) != nullptr) << bASCII;
@@ -279,43 +279,7 @@ TEST(KRFParser, CreatesTheBlockOfEveryType)
     EXPECT_EQ(0, parser.GetNumBlocks()) << "created blocks are added nowhere";
 }
 
-// Blocks whose classes come later are passed over by their extent, keep their
-// type and id, and say so when asked for their contents.
-TEST(KRFSkipOnlyBlock, PassesOverBlocksAndRefusesToReadThem)
-{
-    const std::string ascii = "*KRF-1.00\n*TOVREXSTATEINFO 2\n%NAME \"a\" #1\n1, 3-5\n*RESULTS 6\n%NAME \"r\"\n1 2 3\n"
-                              "*NODES 1\n1 2 3\n";
-    const std::string binary = Bytes(true).Header(2, 4, 1).str() +
-                               Bytes(true).Ints({1031, 2, 12, 8, 5, -1, 1, -999}).str() +
-                               Bytes(true).Ints({1009, 6, 8, 0, -999}).str() +
-                               Bytes(true).Ints({1001, 1, 16, 16, 0, 1, -1}).Float(1).Float(2).Float(3).Int(-999).str();
-    for (const std::string& file : {ascii, binary})
-    {
-        const bool bASCII = file[0] == '*';
-        auto pParser = NewParser("skip-only", file);
-        ASSERT_TRUE(pParser->ParseFile(nullptr)) << bASCII;
-        KRFSkipOnlyBlock* pSet = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_TOVREXSTATEINFO, 2);
-        KRFSkipOnlyBlock* pResults = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 6);
-        ASSERT_TRUE(pSet && pResults) << bASCII;
-        EXPECT_EQ(bASCII ? -1 : 8, pSet->GetDataSize()) << bASCII;
-        KRFLog log;
-        EXPECT_FALSE(pSet->ReadBlock()) << bASCII;
-        EXPECT_FALSE(pSet->IsRead());
-        EXPECT_TRUE(log.Contains("The contents of this block kind cannot be read by this reader\nBlock Type: "
-                                 "*TOVREXSTATEINFO. ID: 2"))
-            << bASCII;
-        EXPECT_EQ(0, pSet->GetSize());
-        EXPECT_FALSE(pSet->WriteBlock());
-        pSet->FreeBlock();
-        EXPECT_TRUE(pSet->VerifyBlock());
-        // The block behind them is found and reads.
-        KRFNodeBlock* pNodes = BlockOf<KRFNodeBlock>(*pParser, KRF_NODES, 1);
-        ASSERT_TRUE(pNodes && pNodes->ReadBlock()) << bASCII;
-        EXPECT_EQ(3.0, (*pNodes->GetNodes())[0].z);
-    }
-}
-
-TEST(KRFSkipOnlyBlock, RefusesBinaryBlocksWithoutTheirExtent)
+TEST(KRFParser, RefusesBinaryBlocksWithoutTheirExtent)
 {
     struct Case
     {
@@ -324,16 +288,15 @@ TEST(KRFSkipOnlyBlock, RefusesBinaryBlocksWithoutTheirExtent)
         const char* pszMessage;
     };
     const Case aCases[] = {
-        {"short-record", Bytes().Ints({1009, 1, 4, 0, -999}).str(), "Illegal header size found."},
-        {"long-record", Bytes().Ints({1009, 1, 1028, 0, -999}).str(), "Illegal header size found."},
-        {"no-end-marker", Bytes().Ints({1009, 1, 8, 4, 0, 0}).str(),
+        {"long-record", Bytes().Ints({1021, 1, 1028, 0, -999}).str(), "Error parsing block."},
+        {"no-end-marker", Bytes().Ints({1021, 1, 8, 4, 0, 0}).str(),
          "End of block marker not found at expected position."},
-        {"negative-data-size", Bytes().Ints({1009, 1, 8, -8, -999}).str(), "Illegal data size found."},
-        {"data-beyond-the-file", Bytes().Ints({1009, 1, 8, 0x7ffffff0, -999}).str(), "Error parsing block."},
+        {"negative-data-size", Bytes().Ints({1021, 1, 8, -8, -999}).str(), "Illegal data size found."},
+        {"data-beyond-the-file", Bytes().Ints({1021, 1, 8, 0x7ffffff0, -999}).str(), "Error parsing block."},
     };
     for (const Case& c : aCases)
     {
-        auto pParser = NewParser(std::string("skip-only-") + c.pszName, Bytes().Header(1).str() + c.block);
+        auto pParser = NewParser(std::string("extent-") + c.pszName, Bytes().Header(1).str() + c.block);
         KRFLog log;
         EXPECT_FALSE(pParser->ParseFile(nullptr)) << c.pszName;
         EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
@@ -435,7 +398,7 @@ TEST(KRFParser, ReadBlocksReadsEveryBlockFromThePosition)
 
 TEST(KRFParser, ReadBlocksStopsAtABlockThatDoesNotRead)
 {
-    auto pParser = NewParser("passes-read-blocks-fail", "*KRF-1.00\n*NODES 1\n1 2 3\n*RESULTS 2\n1\n*NODES 3\n");
+    auto pParser = NewParser("passes-read-blocks-fail", "*KRF-1.00\n*NODES 1\n1 2 3\n*ELEMENTS 2\n%NODES #1\n%TRIANGLES\n1 2 x\n*NODES 3\n4 5 6\n");
     ASSERT_TRUE(pParser->ParseFile(nullptr));
     KRFLog log;
     // The first pass leaves the file at its end: nothing to read there.
@@ -444,7 +407,8 @@ TEST(KRFParser, ReadBlocksStopsAtABlockThatDoesNotRead)
 
     ASSERT_TRUE(pParser->SkipHeader());
     EXPECT_FALSE(pParser->ReadBlocks());
-    EXPECT_TRUE(log.Contains("Error reading block. \nLine: 4\nContents: *RESULTS 2"));
+    EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices"));
+    EXPECT_TRUE(log.Contains("Error reading block. \nLine: 8\nContents: *NODES 3\n"));
     EXPECT_TRUE(pParser->GetBlock(KRF_NODES, 1)->IsRead());
     EXPECT_FALSE(pParser->GetBlock(KRF_NODES, 3)->IsRead());
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+// KRFResultBlock: the "*RESULTS" block, the values of one result at one step:
+// one float per item (dimension 1) or three (dimension 3), for the nodes,
+// elements, element nodes or element faces of one node or element block,
+// positional or each with an id. Step result blocks list per step the ids of
+// the *RESULTS blocks that hold that step's values.
+//
+// The first pass keeps the options and the value count only; ReadBlock loads
+// the values on demand (binary sections in bulk) and FreeBlock drops them.
+// A block can also be filled in memory and written in either form.
+
+#include "KROKRFBlock.h"
+#include "KROFloatArray.h"
+#include "KROIntArray.h"
+#include "KROVectorArray.h"
+
+#include <memory>
+
+class KRSortedIntArray;
+
+// What one value of a *RESULTS block belongs to.
+enum KRFResultMapping : int
+{
+    KRF_RESULT_PER_NODE = 0,
+    KRF_RESULT_PER_ELEMENT = 1,
+    KRF_RESULT_PER_ELEMENT_NODE = 3,
+    KRF_RESULT_PER_ELEMENT_FACE = 4
+};
+
+class KRFResultBlock : public KRFBlock
+{
+public:
+    KRFResultBlock(KRFParser* pParser, int iBlockID);
+    ~KRFResultBlock() override;
+
+    KRString GetBlockInfo() override;
+    // The node or element block the values refer to exists (per node and per
+    // element values only).
+    bool VerifyBlock() override;
+    bool ParseBlock() override;
+    // True at once when already read.
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    // GetNumResults(); a parsed block must be read.
+    int GetSize() override;
+    // Drops values, ids and the id index; what the first pass learned stays.
+    void FreeBlock() override;
+
+    int GetNumResults() const;
+    int GetDimension() const { return m_iDimension; }
+    int GetMappingType() const { return m_iMappingType; }
+    // The map-to block id when iType is the block's mapping type or -1; else -1.
+    int GetMapToBlockID(int iType) const;
+    // Read on demand; null when the read fails or the dimension is the other.
+    KRFloatArray* Get1DValues();
+    KRVectorArray* Get3DValues();
+    // Read on demand; null when the read fails or the block has no ids.
+    KRIntArray* GetIDs();
+    // Parsed and not read: what the file says; otherwise whether ids are held
+    // (or room for them).
+    bool WithID() const;
+    // The position of the value with the id, -1 when there is none. Without
+    // ids the values are positional: the id is the position.
+    int GetIndex(int iID);
+
+    void SetDimension(int iDimension) { m_iDimension = iDimension; }
+    void SetMappingType(int iMappingType) { m_iMappingType = iMappingType; }
+    void SetMapToBlockID(int iMapToBlockID) { m_iMapToBlockID = iMapToBlockID; }
+    // Dimension 1: iNumValues floats; otherwise iNumValues x, y, z triples.
+    // Ids (as many as values) when given.
+    bool SetResults(const float* pfResult, int iNumValues, const int* piIDs);
+    bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
+    bool SetResults(const KRVectorArray& aValues, const KRIntArray* paiIDs);
+    // Room for iNumValues values (and ids); with bSetNumItems they are held.
+    void Allocate(int iNumValues, bool bWithID, bool bSetNumItems);
+    // Appends within the room Allocate made; a negative id stores none.
+    bool AddResult(float fValue, int iID);
+    bool AddResult(KRVector value, int iID);
+    bool SetResult(int iIndex, float fValue, int iID);
+    bool SetResult(int iIndex, KRVector value, int iID);
+
+private:
+    bool ParseASCII();
+    bool ParseBinary();
+    bool ParseMappingOption(const KRString& sWord, KRString& sOption);
+    bool ReadValues();
+    bool WriteASCII(bool bWithID);
+    bool WriteBinary(bool bWithID);
+    void DropIndex();
+
+    KRIntArray m_aiIDs;
+    KRFloatArray m_afValues;
+    KRVectorArray m_aValues;
+    bool m_bWithID;
+    int m_iNumParsedValues;
+    int m_iDimension;
+    int m_iMapToBlockID;
+    int m_iMappingType;
+    std::unique_ptr<KRSortedIntArray> m_paiSortedIDs;
+};

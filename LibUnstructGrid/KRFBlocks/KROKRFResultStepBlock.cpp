@@ -1,0 +1,581 @@
+// The step result blocks' common first pass, on-demand read, writer and step
+// lookups; see the header for the pairing of ASCII step sections.
+
+#include "KROKRFResultStepBlock.h"
+
+#include "KROBaseTypes.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <cfloat>
+#include <climits>
+#include <map>
+
+namespace {
+
+// Bytes of a binary step record before its ids: step number, name, time and
+// id count, then the optional state id.
+const int KRF_STEP_RECORD_SIZE = 92;
+
+} // namespace
+
+KRFResultStepBlock::KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBlockType blockType,
+                                       KRFBlockType listedType)
+    : KRFStepBlockBase(pParser, iBlockID),
+      m_iDescriptionID(0),
+      m_iResultID(-1),
+      m_iSectionID(-1),
+      m_bStepStateIDs(false),
+      m_bKeepRepeatedSteps(false),
+      m_listedType(listedType),
+      m_iFirstStepNumber(1)
+{
+    m_blockType = blockType;
+}
+
+KRFResultStepBlock::~KRFResultStepBlock()
+{
+    DeleteSteps();
+}
+
+void KRFResultStepBlock::DeleteSteps()
+{
+    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+        delete m_apSteps[i];
+    m_apSteps.RemoveAll();
+    StepsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+int KRFResultStepBlock::GetNumSteps() const
+{
+    return m_apSteps.GetSize();
+}
+
+KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex)
+{
+    return GetStep(iStepIndex);
+}
+
+const KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex) const
+{
+    return GetStep(iStepIndex);
+}
+
+KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex)
+{
+    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+    // The caller may renumber the step.
+    StepsChanged();
+    return m_apSteps[iStepIndex];
+}
+
+const KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex) const
+{
+    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+    return m_apSteps[iStepIndex];
+}
+
+bool KRFResultStepBlock::AddStep(KRFResultStepInfo* pStep)
+{
+    ZVL_ASSERT_RETURN(pStep, false);
+    if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
+    {
+        if (m_logger && m_logger->isErrorEnabled())
+            m_logger->error(zvl::String("Step already defined"), ZVL_CODE_LOCATION);
+        if (!m_bKeepRepeatedSteps)
+            return false;
+    }
+    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
+    if (!m_apSteps.InsertAt(iIndex, pStep))
+        return false;
+    StepsChanged();
+    return true;
+}
+
+KRFResultStepInfo* KRFResultStepBlock::FindStep(int iStepNumber, int k)
+{
+    // Records of one number stand together: text steps are inserted in
+    // step order.
+    const int iFirst = GetStepIndexByStepNumber(iStepNumber);
+    if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
+        return nullptr;
+    KRFResultStepInfo* pStep = m_apSteps[iFirst + k];
+    return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
+}
+
+KRString KRFResultStepBlock::GetName() const
+{
+    return m_sName.IsEmpty() ? m_sDescription : m_sName;
+}
+
+// ---------------------------------------------------------------------------
+// First pass
+
+bool KRFResultStepBlock::ParseBlock()
+{
+    if (!SetBlockStart())
+        return false;
+    // A block parsed again (KRFBlock::Clone) starts from no steps.
+    DeleteSteps();
+    m_bRead = false;
+    const bool bParsed = m_pParser->IsAsciiFile() ? ParseASCII() : ParseBinary();
+    if (bParsed)
+        m_bParsed = true;
+    return bParsed;
+}
+
+bool KRFResultStepBlock::ParseASCII()
+{
+    KRFParser& parser = *m_pParser;
+    m_bStepStateIDs = false;
+    if (!parser.ReadNextLine())
+        return false;
+    KRFResultStepInfo* pFirst = new KRFResultStepInfo;
+    pFirst->iStepNumber = 1;
+    pFirst->iStateID = 1;
+    if (!AddStep(pFirst))
+    {
+        delete pFirst;
+        return false;
+    }
+    bool bFirstStep = true;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        if (sLine[0] == L'%')
+        {
+            KRString sOption(sLine);
+            const KRString sWord = sOption.GetFirstWord();
+            if (sWord == L"%STEP")
+            {
+                const int iNumber = sOption.GetNextWord().AsInt(0);
+                if (bFirstStep)
+                {
+                    // Steps before the first id line are one: renumbered.
+                    pFirst->iStepNumber = iNumber;
+                    pFirst->iStateID = iNumber;
+                    StepsChanged();
+                }
+                else
+                {
+                    KRFResultStepInfo* pStep = new KRFResultStepInfo;
+                    pStep->iStepNumber = iNumber;
+                    pStep->iStateID = iNumber;
+                    // Mended fault: a refused record was neither kept nor
+                    // deleted.
+                    if (!AddStep(pStep))
+                        delete pStep;
+                }
+            }
+            else if (sWord == L"%NAME")
+            {
+                m_sName = GetString(sOption);
+            }
+            else if (sWord == L"%RESULT_ID")
+            {
+                m_iResultID = GetID(sOption);
+            }
+            else if (sWord == L"%STEPNAME" || sWord == L"%STEPTIME" || ParseKindOption(sWord, sOption))
+            {
+            }
+            else if (sWord == L"%DESCRIPTION")
+            {
+                m_sDescription = GetString(sOption);
+            }
+            else
+            {
+                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+            }
+        }
+        else
+        {
+            bFirstStep = false;
+        }
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    m_iFirstStepNumber = pFirst->iStepNumber;
+    return true;
+}
+
+bool KRFResultStepBlock::ParseBinary()
+{
+    int iNumSteps = 0;
+    int iDataSize = 0;
+    if (!ReadHeaderRecord(&iNumSteps, &iDataSize))
+        return false;
+    m_sName.Trim();
+    // Each step takes a record in the data section: the stored count sizes
+    // the list only when the section holds that many.
+    if (iNumSteps < 0)
+        return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
+    long long iPayloadSize = 0;
+    if (!GetDataSectionPayloadSize(iDataSize, &iPayloadSize))
+        return false;
+    const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
+    if (iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    // Placeholders until the second pass reads the stored numbers.
+    m_apSteps.SetSize(iNumSteps);
+    for (int i = 0; i < iNumSteps; ++i)
+    {
+        KRFResultStepInfo* pStep = new KRFResultStepInfo;
+        pStep->iStepNumber = i + 1;
+        m_apSteps[i] = pStep;
+    }
+    StepsChanged();
+    return SkipDataSection(iDataSize);
+}
+
+// ---------------------------------------------------------------------------
+// Second pass
+
+bool KRFResultStepBlock::ReadBlock()
+{
+    if (m_bRead)
+        return true;
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+    if (!GotoBlockStart())
+        return false;
+    if (GetNumSteps() == 0)
+        return Error(KRString(L"No steps in scalar result block"), ZVL_CODE_LOCATION);
+    // A read after a failed one starts from empty lists.
+    FreeBlock();
+    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
+        return false;
+    m_bRead = true;
+    return true;
+}
+
+bool KRFResultStepBlock::ReadASCII()
+{
+    KRFParser& parser = *m_pParser;
+    // Mended fault: the k-th "%STEP" section was paired with list position
+    // k, so steps out of order, refused steps or more sections than records
+    // put ids under the wrong step or outside the list.
+    KRFResultStepInfo* pCurrentStep = FindStep(m_iFirstStepNumber, 0);
+    std::map<int, int> sectionsOfNumber;
+    sectionsOfNumber[m_iFirstStepNumber] = 1;
+    bool bFirstStep = true;
+    if (!parser.ReadNextLine())
+        return false;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        if (!pCurrentStep)
+            return Error(KRString(L"Step of the result block not found."), ZVL_CODE_LOCATION);
+        if (sLine[0] == L'%')
+        {
+            KRString sOption(sLine);
+            const KRString sWord = sOption.GetFirstWord();
+            if (sWord == L"%STEP")
+            {
+                if (!bFirstStep)
+                {
+                    const int iNumber = sOption.GetNextWord().AsInt(0);
+                    pCurrentStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
+                }
+            }
+            else if (sWord == L"%STEPNAME")
+            {
+                pCurrentStep->sName = GetString(sOption);
+            }
+            else if (sWord == L"%STEPTIME")
+            {
+                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+            }
+        }
+        else
+        {
+            bFirstStep = false;
+            parser.SetPendingLine();
+            if (!ReadCommaSeparatedData(&pCurrentStep->aiResultBlockIDs))
+                return false;
+        }
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    return true;
+}
+
+bool KRFResultStepBlock::ReadBinary()
+{
+    if (!SkipHeader() || !StartReadDataSection())
+        return false;
+    bool bRead = true;
+    for (int i = 0; i < GetNumSteps() && bRead; ++i)
+        bRead = ReadBinaryStep(m_apSteps[i]);
+    m_pParser->FinishReadDataBlock();
+    // The stored numbers replace the placeholders.
+    StepsChanged();
+    return bRead;
+}
+
+bool KRFResultStepBlock::ReadBinaryStep(KRFResultStepInfo* pStep)
+{
+    KRFParser& parser = *m_pParser;
+    // Values come from the data section only.
+    if (!parser.InDataBlock())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    int iStepNumber = 0;
+    KRString sName;
+    float fTime = FLT_MAX;
+    int iNumIDs = 0;
+    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
+        !parser.ReadOneInt(&iNumIDs))
+        return false;
+    int iStateID = iStepNumber;
+    if (m_bStepStateIDs && !parser.ReadOneInt(&iStateID))
+        return false;
+    if (iNumIDs < 0 || 4LL * iNumIDs > parser.GetRemainingInputSize())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    pStep->iStepNumber = iStepNumber;
+    pStep->sName = sName;
+    pStep->fTime = fTime;
+    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
+    pStep->aiResultBlockIDs.Free();
+    if (iNumIDs == 0)
+        return true;
+    pStep->aiResultBlockIDs.Alloc(iNumIDs, -1, true);
+    return pStep->aiResultBlockIDs.GetNumItems() == iNumIDs &&
+           parser.ReadInts(pStep->aiResultBlockIDs.GetDataPtr(), iNumIDs);
+}
+
+void KRFResultStepBlock::FreeBlock()
+{
+    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+        m_apSteps[i]->aiResultBlockIDs.Free();
+    m_bRead = false;
+}
+
+int KRFResultStepBlock::GetSize()
+{
+    return GetNumSteps();
+}
+
+// ---------------------------------------------------------------------------
+// Step lookups
+
+int KRFResultStepBlock::GetResultIndex(int iStepIndex) const
+{
+    const KRIntArray& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.GetNumItems() == 0)
+        return -1;
+    return KRGetStepIndex(iStepIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+}
+
+int KRFResultStepBlock::GetNumResultBlocks(int iStepIndex) const
+{
+    const int iIndex = GetResultIndex(iStepIndex);
+    return iIndex < 0 ? -1 : m_apSteps[iIndex]->aiResultBlockIDs.GetNumItems();
+}
+
+int KRFResultStepBlock::GetResultBlockID(int iStepIndex, int i) const
+{
+    ZVL_ASSERT_RETURN(i >= 0, -1);
+    const int iIndex = GetResultIndex(iStepIndex);
+    if (iIndex < 0)
+        return -1;
+    const KRIntArray& aiIDs = m_apSteps[iIndex]->aiResultBlockIDs;
+    return i < aiIDs.GetNumItems() ? aiIDs[i] : -1;
+}
+
+bool KRFResultStepBlock::IsMappingInSteps(int iMapping, int iStepIndex) const
+{
+    const int iFirst = iStepIndex < 0 ? 0 : iStepIndex;
+    const int iEnd = iStepIndex < 0 ? GetNumSteps() : iStepIndex + 1;
+    for (int iStep = iFirst; iStep < iEnd; ++iStep)
+    {
+        const int iNumIDs = GetNumResultBlocks(iStep);
+        for (int i = 0; i < iNumIDs; ++i)
+        {
+            const KRFResultBlock* pBlock =
+                dynamic_cast<const KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, GetResultBlockID(iStep, i)));
+            if (pBlock && pBlock->GetMappingType() == iMapping)
+                return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool KRFResultStepBlock::WriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (GetNumSteps() == 0)
+        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
+    // A block of a file holds its lists only while read; written unread
+    // every step would come out without ids.
+    if (!StartWriteBlock())
+        return false;
+    return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
+}
+
+bool KRFResultStepBlock::WriteASCII()
+{
+    WriteASCIIOptions();
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const KRFResultStepInfo& step = *m_apSteps[i];
+        WriteStepLines(step);
+        if (step.aiResultBlockIDs.GetNumItems() > 0)
+            WriteCommaSeparatedData(step.aiResultBlockIDs);
+    }
+    WriteEOB();
+    return true;
+}
+
+bool KRFResultStepBlock::WriteBinary()
+{
+    KRFParser& parser = *m_pParser;
+    long long iDataSize = 0;
+    for (int i = 0; i < GetNumSteps(); ++i)
+        iDataSize += static_cast<long long>(sizeof(KRFScalarSubHeader)) + 4LL * m_apSteps[i]->aiResultBlockIDs.GetNumItems();
+    if (iDataSize > INT_MAX)
+        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    bool bWritten = true;
+    for (int i = 0; i < GetNumSteps() && bWritten; ++i)
+    {
+        const KRFResultStepInfo& step = *m_apSteps[i];
+        KRFScalarSubHeader record;
+        record.iStepNumber = step.iStepNumber;
+        KRFSetRecordText(record.szStepName, step.sName);
+        record.fStepTime = step.fTime;
+        record.iNumResultBlocks = step.aiResultBlockIDs.GetNumItems();
+        record.iStateID = step.iStateID;
+        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
+                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiResultBlockIDs.GetDataPtr()),
+                                4 * record.iNumResultBlocks);
+    }
+    return WriteHeaderRecordAndSection(GetNumSteps(), bWritten) && WriteEOB();
+}
+
+// ---------------------------------------------------------------------------
+// Verification and information
+
+bool KRFResultStepBlock::VerifyBlock()
+{
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed."), ZVL_CODE_LOCATION);
+    if (!m_bRead)
+        return true;
+    const wchar_t* pszListed = m_listedType == KRF_RESULTS ? L"Results block (*RESULTS)"
+                                                           : L"Transformation results block (*TRANSFORMATIONRESULT)";
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        const KRFResultStepInfo& step = *m_apSteps[i];
+        for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
+        {
+            if (!m_pParser->GetBlock(m_listedType, step.aiResultBlockIDs[k]))
+            {
+                return Error(KRString::MakeFormWide(L"%ls with ID = %d not found in file. Referenced in step %d",
+                                                    pszListed, step.aiResultBlockIDs[k], step.iStepNumber),
+                             ZVL_CODE_LOCATION);
+            }
+        }
+    }
+    return true;
+}
+
+KRString KRFResultStepBlock::GetBlockInfo()
+{
+    return KRFBlock::GetBlockInfo() + KRString::MakeFormWide(L"\nName: %ls", ~m_sName);
+}
+
+KRString KRFResultStepBlock::StepsInfo(const wchar_t* pszStepFormat) const
+{
+    KRString sInfo;
+    if (!m_bRead)
+        return sInfo;
+    for (int i = 0; i < GetNumSteps() && i < 3; ++i)
+    {
+        const KRFResultStepInfo& step = *m_apSteps[i];
+        sInfo += KRString::MakeFormWide(pszStepFormat, i + 1, step.iStateID, step.iStepNumber, ~step.sName);
+        for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
+            sInfo += KRString::MakeFormWide(L"%d, ", step.aiResultBlockIDs[k]);
+    }
+    return sInfo;
+}
+
+// ---------------------------------------------------------------------------
+// The scalar and vector kinds' common parts
+
+bool KRFResultStepBlock::ParseDescriptionOrSection(const KRString& sWord, KRString& sOption)
+{
+    if (sWord == L"%DESCRIPTION")
+    {
+        if (sOption.Find(L'#') >= 0)
+            m_iDescriptionID = GetID(sOption);
+        else
+            m_sDescription = GetString(sOption);
+        return true;
+    }
+    if (sWord == L"%SECTION_ID")
+    {
+        m_iSectionID = GetID(sOption);
+        return true;
+    }
+    return false;
+}
+
+bool KRFResultStepBlock::ReadScalarHeader(int* piNumSteps, int* piDataSize, bool bAnyStateIDsFlag)
+{
+    KRFScalarHeader header;
+    if (!ReadRecord(&header))
+        return false;
+    m_iResultID = header.iResultID;
+    m_iSectionID = header.iSectionID;
+    m_sName = KRFGetRecordText(header.szName);
+    // The scalar block takes only 1 for state ids; the vector block any
+    // value but 0.
+    m_bStepStateIDs = bAnyStateIDsFlag ? header.iWithStateIDs != 0 : header.iWithStateIDs == 1;
+    *piNumSteps = header.iNumSteps;
+    *piDataSize = header.iDataSize;
+    return true;
+}
+
+void KRFResultStepBlock::WriteNameWithSection()
+{
+    if (m_sName.IsBlank())
+        return;
+    KRString sName = m_sName;
+    if (m_iSectionID >= 0)
+        sName += KRString::MakeFormWide(L" (Section %d)", m_iSectionID);
+    m_pParser->WriteLine(KRString(L"%NAME \"") + sName + KRString(L"\""));
+}
+
+bool KRFResultStepBlock::WriteScalarHeader(int iNumSteps, bool bSectionWritten)
+{
+    KRFScalarHeader header;
+    KRFSetRecordText(header.szName, m_sName);
+    header.iNumSteps = iNumSteps;
+    header.iResultID = m_iResultID;
+    header.iSectionID = m_iSectionID;
+    header.iWithStateIDs = 1;
+    return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bSectionWritten);
+}
+
+KRString KRFResultStepBlock::ScalarInfo()
+{
+    return KRFResultStepBlock::GetBlockInfo() +
+           KRString::MakeFormWide(L"\nResultID: %d, SectionID: %d\nNum Steps: %d", m_iResultID, m_iSectionID,
+                                  GetNumSteps()) +
+           StepsInfo(L"\n%%STEP Idx:%d - State:%d, StepNum:%d, Name:%ls\n");
+}
+

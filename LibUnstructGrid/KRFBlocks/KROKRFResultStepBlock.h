@@ -1,0 +1,144 @@
+#pragma once
+
+// KRFResultStepBlock: the base of the step result blocks, which tie value
+// blocks to steps: a result's name and id and, for every step of the
+// analysis, the ids of the blocks holding that step's values (*RESULTS
+// blocks for scalar, vector and displacement results, *TRANSFORMATIONRESULT
+// blocks for transformation results). The kinds differ only in their options,
+// their binary header record and a few rules, which the derived blocks give
+// through the hooks below.
+//
+// The first pass creates the step records (ASCII: their numbers; binary:
+// placeholders numbered 1..N, checked against the data section first);
+// ReadBlock fills names, times, state ids and the id lists, FreeBlock drops
+// the lists again. Steps are found by global step index over the step
+// numbers cached by the step base, so a lookup is a binary search.
+//
+// ASCII text opens a step with "%STEP n"; lines before the first id line
+// describe one step, which takes the last number given there. The second
+// pass pairs every later "%STEP" section with the record of its number (the
+// k-th section of a number with the k-th record of that number) and fails
+// when there is none, so ids never land under another step or outside the
+// list.
+
+#include "KROKRFStepBlockBase.h"
+#include "KROIntArray.h"
+#include "KROString.h"
+#include "KROTemplateArray.h"
+
+// One step of a step result block: the step and the ids of its value blocks.
+struct KRFResultStepInfo : KRFStepInfo
+{
+    KRIntArray aiResultBlockIDs;
+};
+
+// Does not own the records.
+class KRFResultStepInfoPtrArray : public KROArray<KRFResultStepInfo*, KRFResultStepInfo*>
+{
+};
+
+class KRFResultStepBlock : public KRFStepBlockBase
+{
+public:
+    ~KRFResultStepBlock() override;
+
+    // The base text, name, ids and step count, and the first three steps of
+    // a read block.
+    KRString GetBlockInfo() override;
+    // Once read, every listed id names a block of the listed kind.
+    bool VerifyBlock() override;
+    bool ParseBlock() override;
+    // True at once when already read.
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    // GetNumSteps().
+    int GetSize() override;
+    // Empties every step's id list; the steps stay.
+    void FreeBlock() override;
+
+    int GetNumSteps() const override;
+    KRFStepInfo* GetStepInfo(int iStepIndex) override;
+    const KRFStepInfo* GetStepInfo(int iStepIndex) const override;
+    // The record at a list position; null, reported, outside the list.
+    KRFResultStepInfo* GetStep(int iStepIndex);
+    const KRFResultStepInfo* GetStep(int iStepIndex) const;
+    // Inserts a record by step number and takes it over; a repeated number
+    // logs "Step already defined" and is refused (not taken over) unless
+    // the kind keeps repeated steps.
+    bool AddStep(KRFResultStepInfo* pStep);
+
+    // The list position of the step in force at a global step index (step
+    // number index + 1), -1 when none; see KRGetStepIndex.
+    int GetResultIndex(int iStepIndex) const;
+    // The number of ids of that step, -1 when no step applies.
+    int GetNumResultBlocks(int iStepIndex) const;
+    // The i-th id of that step, -1 when no step applies or i is too large.
+    int GetResultBlockID(int iStepIndex, int i) const;
+
+    // The result id, or the block id when none is set.
+    int GetResultID() const { return m_iResultID >= 0 ? m_iResultID : m_iBlockID; }
+    void SetResultID(int iResultID) { m_iResultID = iResultID; }
+    // The name, or the description when the name is empty.
+    KRString GetName() const;
+    void SetName(const KRString& sName) { m_sName = sName; }
+
+protected:
+    // listedType: the kind of block the steps list.
+    KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBlockType blockType, KRFBlockType listedType);
+
+    // An ASCII option of the kind; false when it is none ("Illegal
+    // directive found."). The name, description, step and result id
+    // options are the base's.
+    virtual bool ParseKindOption(const KRString& sWord, KRString& sOption) = 0;
+    // Reads the binary header record into the members; the step count and
+    // data size into the arguments.
+    virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
+    // ASCII lines between the keyword line and the steps.
+    virtual void WriteASCIIOptions() = 0;
+    // Finishes the binary data section and writes the kind's header record
+    // and the section (WriteRecordAndDataSection).
+    virtual bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) = 0;
+
+    // For the kinds with result sections: whether a listed *RESULTS block of
+    // the step index (every index with -1) has the mapping type.
+    bool IsMappingInSteps(int iMapping, int iStepIndex) const;
+    // The dump of the first steps after the kind's own lines.
+    KRString StepsInfo(const wchar_t* pszStepFormat) const;
+
+    // The scalar and vector kinds: their description and section options,
+    // name line with the section, header record and dump. The header record
+    // gives state ids for 1 only, or (bAnyStateIDsFlag) for any value but 0.
+    bool ParseDescriptionOrSection(const KRString& sWord, KRString& sOption);
+    void WriteNameWithSection();
+    bool ReadScalarHeader(int* piNumSteps, int* piDataSize, bool bAnyStateIDsFlag);
+    bool WriteScalarHeader(int iNumSteps, bool bSectionWritten);
+    KRString ScalarInfo();
+
+    KRString m_sName;
+    KRString m_sDescription;
+    int m_iDescriptionID;
+    int m_iResultID;
+    int m_iSectionID;
+    // Binary step records carry a state id.
+    bool m_bStepStateIDs;
+    // Vector and displacement blocks keep steps with repeated numbers.
+    bool m_bKeepRepeatedSteps;
+
+private:
+    void DeleteSteps();
+    bool ParseASCII();
+    bool ParseBinary();
+    bool ReadASCII();
+    bool ReadBinary();
+    bool ReadBinaryStep(KRFResultStepInfo* pStep);
+    bool WriteASCII();
+    bool WriteBinary();
+    // The k-th record (from 0) with the step number, null when there is none.
+    KRFResultStepInfo* FindStep(int iStepNumber, int k);
+
+    KRFBlockType m_listedType;
+    KRFResultStepInfoPtrArray m_apSteps;
+    // ASCII: the number of the step that the lines before the first id line
+    // describe, for the second pass.
+    int m_iFirstStepNumber;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// KRFTovrexPositionResultBlock: the "*TOVREXPOSITIONRESULT" block, a position
+// result over the steps: per step the ids of the *POSITIONRESULTS blocks
+// holding its items. Steps read from a file are kept in file order in
+// per-step arrays (KRFStepIDListBlock); the step records of the step list
+// exist only as added with AddStep, and they are what the block writes. So a
+// block read from a file has GetSize() steps but GetNumSteps() 0.
+
+#include "KROKRFResultStepBlock.h"
+#include "KROKRFStepBlockBase.h"
+#include "KROKRFStepIDListBlock.h"
+
+class KRFTovrexPositionResultBlock : public KRFStepIDListBlock<KRFStepBlockBase>
+{
+public:
+    KRFTovrexPositionResultBlock(KRFParser* pParser, int iBlockID);
+    ~KRFTovrexPositionResultBlock() override;
+
+    // Writes the added step records.
+    bool WriteBlock() override;
+
+    // The added step records.
+    int GetNumSteps() const override;
+    KRFStepInfo* GetStepInfo(int iStepIndex) override;
+    const KRFStepInfo* GetStepInfo(int iStepIndex) const override;
+    KRFResultStepInfo* GetStep(int iStepIndex);
+    // Inserts a record by step number and takes it over; a repeated number
+    // logs "Step already defined" and is refused.
+    bool AddStep(KRFResultStepInfo* pStep);
+
+    // As stored: -1 when none is set.
+    int GetResultID() const { return m_iResultID; }
+    void SetResultID(int iResultID) { m_iResultID = iResultID; }
+    void SetName(const KRString& sName) { m_sName = sName; }
+    void SetDescription(const KRString& sDescription) { m_sDescription = sDescription; }
+
+protected:
+    bool ParseListOption(const KRString& sWord, KRString& sOption) override;
+    bool RefuseOption(const KRString& sWord) override;
+    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    KRFBlockType ListedType() const override { return KRF_POSITIONRESULTS; }
+    const wchar_t* ListedName() const override { return L"Position results block (*POSITIONRESULTS)"; }
+    bool TrimsStepNames() const override { return false; }
+
+private:
+    bool WriteASCII();
+    bool WriteBinary();
+
+    int m_iResultID;
+    KRFResultStepInfoPtrArray m_apSteps;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// KRFTovrexScalarBlock: the "*TOVREXSCALAR" block, a scalar result over the
+// steps: per step the ids of the *RESULTS blocks holding its values.
+
+#include "KROKRFResultStepBlock.h"
+
+class KRFTovrexScalarBlock : public KRFResultStepBlock
+{
+public:
+    KRFTovrexScalarBlock(KRFParser* pParser, int iBlockID);
+
+    KRString GetBlockInfo() override;
+
+    // Whether a listed *RESULTS block of the step index (every index with
+    // -1) has the mapping type.
+    bool IsMappingPresent(int iMapping, int iStepIndex) const { return IsMappingInSteps(iMapping, iStepIndex); }
+    int GetSectionID() const { return m_iSectionID; }
+    void SetResultSection(int iSectionID) { m_iSectionID = iSectionID; }
+    int GetDescriptionID() const { return m_iDescriptionID; }
+    float GetScaleFactor() const { return m_fScaleFactor; }
+    float GetOffset() const { return m_fOffset; }
+
+protected:
+    bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
+    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    void WriteASCIIOptions() override;
+    bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+
+private:
+    float m_fScaleFactor;
+    float m_fOffset;
+};

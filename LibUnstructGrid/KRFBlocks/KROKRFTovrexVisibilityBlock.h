@@ -1,0 +1,39 @@
+#pragma once
+
+// KRFTovrexVisibilityBlock: the "*TOVREXVISIBILITY" block, a visibility
+// result over the steps: one default (elements visible or invisible) and per
+// step the ids of the *RESULTS blocks whose per-element values say which
+// elements are not in their default state. Steps stand in file order in plain
+// per-step arrays (KRFStepIDListBlock). Read only: writing it is not
+// implemented.
+
+#include "KROKRFBlock.h"
+#include "KROKRFStepIDListBlock.h"
+
+class KRFElementBlock;
+
+class KRFTovrexVisibilityBlock : public KRFStepIDListBlock<KRFBlock>
+{
+public:
+    KRFTovrexVisibilityBlock(KRFParser* pParser, int iBlockID);
+    ~KRFTovrexVisibilityBlock() override;
+
+    // Fails: "KRFTovrexVisibilityBlock::WriteBlock, not implemented yet".
+    bool WriteBlock() override;
+
+    bool GetDefaultVisible() const { return m_bDefaultVisible; }
+    int GetNumSteps() const { return m_iNumSteps; }
+    // Not supported: always false.
+    bool GetGlobalElementVisibility(KRFElementBlock* pElementBlock, int* piNumElements, unsigned char** ppubVisible);
+
+protected:
+    bool ParseListOption(const KRString& sWord, KRString& sOption) override;
+    bool RefuseOption(const KRString& sWord) override;
+    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    KRFBlockType ListedType() const override { return KRF_RESULTS; }
+    const wchar_t* ListedName() const override { return L"Results block (*RESULTS)"; }
+    bool TrimsStepNames() const override { return true; }
+
+private:
+    bool m_bDefaultVisible;
+};

@@ -1,0 +1,229 @@
+// Reading the results of a generated file of one million hexahedra (the
+// nodes of a 100 x 100 x 100 cell grid; the file holds node blocks, not the
+// element block) with 10 states of a per-node scalar and a per-node
+// displacement, written by the blocks themselves in ASCII, binary and
+// compressed binary form. Per form: the first pass over the file (ParseFile,
+// which must not touch values), and the first pass followed by the read of
+// every *RESULTS block (values freed again), in MB/s of the file and of the
+// values held (which differ for the compressed form). The floor
+// for the binary reads is one read of a result block's bytes plus one copy.
+
+#include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROString.h"
+#include "KROVectorArray.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kCells = 100;
+constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
+constexpr int kNumStates = 10;
+
+std::string TempFile(const std::string& name)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
+}
+
+long long FileSize(const std::string& path)
+{
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    if (!pFile)
+        return 0;
+    std::fseek(pFile, 0, SEEK_END);
+    const long long iSize = std::ftell(pFile);
+    std::fclose(pFile);
+    return iSize;
+}
+
+// The whole file through the blocks' writers: nodes, states, and per state a
+// scalar and a displacement *RESULTS block (ids 100 + s and 200 + s), listed
+// by one scalar and one displacement step block.
+void WriteModel(KRFParser& writer)
+{
+    {
+        KRFNodeBlock nodes(&writer, 1);
+        KRVectorArray aNodes;
+        aNodes.Alloc(kNumNodes);
+        for (int k = 0; k <= kCells; ++k)
+            for (int j = 0; j <= kCells; ++j)
+                for (int i = 0; i <= kCells; ++i)
+                    aNodes.Add(KRVector(0.01 * i, 0.01 * j, 0.01 * k));
+        nodes.SetNodes(aNodes, nullptr);
+        nodes.WriteBlock();
+    }
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    KRFTovrexScalarBlock scalar(&writer, 1);
+    KRFTovrexDisplacementBlock displacement(&writer, 2);
+    scalar.SetName(KRString(L"Temperature"));
+    displacement.SetName(KRString(L"Displacement"));
+    displacement.SetRelativeDisplacementResults(true);
+    for (int s = 0; s < kNumStates; ++s)
+    {
+        KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = s + 1;
+        pInfo->m_iStepNumber = s + 1;
+        pInfo->m_fRefValue = 0.1f * static_cast<float>(s);
+        states.AddStateInfo(pInfo);
+
+        KRFResultBlock values(&writer, 100 + s);
+        values.SetMapToBlockID(1);
+        values.Allocate(kNumNodes, false, false);
+        for (int n = 0; n < kNumNodes; ++n)
+            values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1);
+        values.WriteBlock();
+
+        KRFResultBlock vectors(&writer, 200 + s);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        vectors.Allocate(kNumNodes, false, false);
+        for (int n = 0; n < kNumNodes; ++n)
+            vectors.AddResult(KRVector(0.001 * (n % 97), -0.002 * s, 0.0005 * (n % 13)), -1);
+        vectors.WriteBlock();
+
+        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
+                                           static_cast<KRFResultStepBlock*>(&displacement)})
+        {
+            KRFResultStepInfo* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = s + 1;
+            pStep->iStateID = s + 1;
+            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
+            pBlock->AddStep(pStep);
+        }
+    }
+    states.WriteBlock();
+    scalar.WriteBlock();
+    displacement.WriteBlock();
+}
+
+// The file of a form, written once.
+const std::string& ModelFile(int iForm)
+{
+    static std::string s_aPaths[3];
+    std::string& path = s_aPaths[iForm];
+    if (!path.empty())
+        return path;
+    static const char* const s_apszNames[3] = {"krf-results-bench.krf", "krf-results-bench.krfb",
+                                               "krf-results-bench-compressed.krfb"};
+    path = TempFile(s_apszNames[iForm]);
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (writer.CreateOutputFile(iForm > 0, iForm == 2))
+    {
+        WriteModel(writer);
+        writer.CloseOutputFile();
+    }
+    return path;
+}
+
+void FirstPass(benchmark::State& state)
+{
+    const std::string& path = ModelFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        KRFParser parser{KRString(path.c_str())};
+        if (!parser.ParseFile(nullptr) || parser.GetNumBlocks(KRF_RESULTS) != 2 * kNumStates)
+        {
+            state.SkipWithError("ParseFile failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void FirstPassAndAllResults(benchmark::State& state)
+{
+    const std::string& path = ModelFile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        KRFParser parser{KRString(path.c_str())};
+        if (!parser.ParseFile(nullptr))
+        {
+            state.SkipWithError("ParseFile failed");
+            return;
+        }
+        for (int i = 0; i < parser.GetNumBlocks(KRF_RESULTS); ++i)
+        {
+            auto* pBlock = dynamic_cast<KRFResultBlock*>(parser.GetBlockByIndex(KRF_RESULTS, i));
+            if (!pBlock || !pBlock->ReadBlock() || pBlock->GetNumResults() != kNumNodes)
+            {
+                state.SkipWithError("ReadBlock failed");
+                return;
+            }
+            pBlock->FreeBlock();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    // The values as they are held once unpacked: a scalar and a vector of
+    // float32 per node and state.
+    state.counters["values_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kNumStates * kNumNodes * 16.0, benchmark::Counter::kIsRate,
+        benchmark::Counter::kIs1024);
+}
+
+// One uncompressed binary *RESULTS block of each dimension, parsed once and
+// read again and again, against its section's bytes read and copied once.
+void ReadOneResultsBlock(benchmark::State& state)
+{
+    const std::string& path = ModelFile(1);
+    const int iBlockID = state.range(0) == 1 ? 100 : 200;
+    KRFParser parser{KRString(path.c_str())};
+    auto* pBlock = parser.ParseFile(nullptr) ? dynamic_cast<KRFResultBlock*>(parser.GetBlock(KRF_RESULTS, iBlockID))
+                                             : nullptr;
+    if (!pBlock)
+    {
+        state.SkipWithError("ParseFile failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (!pBlock->ReadBlock())
+        {
+            state.SkipWithError("ReadBlock failed");
+            return;
+        }
+        pBlock->FreeBlock();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(pBlock->GetDataSize()));
+}
+
+void ReadAndCopyResultsBytes(benchmark::State& state)
+{
+    const std::string& path = ModelFile(1);
+    const size_t uiSize = static_cast<size_t>(kNumNodes) * 4 * static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        std::unique_ptr<char[]> pRead(new char[uiSize]);
+        std::unique_ptr<char[]> pCopy(new char[uiSize]);
+        FILE* pFile = std::fopen(path.c_str(), "rb");
+        std::fseek(pFile, 64, SEEK_SET);
+        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
+        std::fclose(pFile);
+        std::memcpy(pCopy.get(), pRead.get(), uiRead);
+        benchmark::DoNotOptimize(pCopy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+}
+
+} // namespace
+
+// Argument: 0 ASCII, 1 binary, 2 compressed binary.
+BENCHMARK(FirstPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPassAndAllResults)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// Argument: the dimension.
+BENCHMARK(ReadOneResultsBlock)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndCopyResultsBytes)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
