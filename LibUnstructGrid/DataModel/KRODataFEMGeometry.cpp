@@ -8,9 +8,26 @@
 #include "KRONodes.h"
 #include "zvlAssert.h"
 
+#include <atomic>
 #include <climits>
 
-KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1) {}
+namespace {
+
+std::atomic<unsigned long long> s_ulGeometryLinkVersion{1};
+
+} // namespace
+
+unsigned long long KRGeometryLinkVersion()
+{
+    return s_ulGeometryLinkVersion.load(std::memory_order_relaxed);
+}
+
+void KRRaiseGeometryLinkVersion()
+{
+    s_ulGeometryLinkVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1), m_iNumModels(0) {}
 
 KRDataFEMGeometry::~KRDataFEMGeometry()
 {
@@ -28,6 +45,8 @@ KRDataFEMGeometry::~KRDataFEMGeometry()
 void KRDataFEMGeometry::SetID(int iID)
 {
     ZVL_ASSERT_RETURN(iID >= 0, );
+    if (iID != m_iID && m_iNumModels > 0)
+        KRRaiseGeometryLinkVersion();
     m_iID = iID;
 }
 

@@ -85,16 +85,19 @@ const KRDataFEMModel* KRDataState::GetFEMModelByID(int iModelID) const
 
 int KRDataState::AddFEMModel(KRDataFEMModel* pModel)
 {
+    KRRaiseGeometryLinkVersion();
     return AppendSlot(m_apFEMModels, pModel);
 }
 
 void KRDataState::SetFEMModel(int iIndex, KRDataFEMModel* pModel)
 {
+    KRRaiseGeometryLinkVersion();
     ReplaceSlot(m_apFEMModels, iIndex, pModel);
 }
 
 bool KRDataState::SetNumFEMModels(int iNumModels)
 {
+    KRRaiseGeometryLinkVersion();
     if (iNumModels < m_apFEMModels.GetSize())
     {
         ZVL_ASSERT_AS(iNumModels >= 0, "iNumModels >= 0 && iNumModels < m_apFEMModels.GetSize()");
@@ -106,6 +109,7 @@ bool KRDataState::SetNumFEMModels(int iNumModels)
 
 bool KRDataState::DeleteFEMModel(int iIndex)
 {
+    KRRaiseGeometryLinkVersion();
     return RemoveSlot(m_apFEMModels, iIndex);
 }
 
