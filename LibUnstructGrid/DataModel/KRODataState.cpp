@@ -11,6 +11,7 @@
 #include "KROMatrix4.h"
 #include "zvlAssert.h"
 
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -46,7 +47,36 @@ T* Mutable(const T* p)
 
 } // namespace
 
+namespace {
+
+std::atomic<unsigned long long> s_ulStateIDVersion{1};
+
+} // namespace
+
+unsigned long long KRStateIDVersion()
+{
+    return s_ulStateIDVersion.load(std::memory_order_relaxed);
+}
+
+void KRRaiseStateIDVersion()
+{
+    s_ulStateIDVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
 KRDataState::KRDataState() : m_iID(-1), m_pParent(nullptr) {}
+
+void KRDataState::SetID(int iID)
+{
+    if (iID != m_iID && m_pParent)
+        KRRaiseStateIDVersion();
+    m_iID = iID;
+}
+
+void KRDataState::SetParent(KRDatabase* pParent)
+{
+    KRRaiseStateIDVersion();
+    m_pParent = pParent;
+}
 
 KRDataState::~KRDataState()
 {

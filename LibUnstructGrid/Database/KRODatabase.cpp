@@ -23,7 +23,8 @@ KRDatabase::KRDatabase(KRDataInterface* pInterface)
       m_iCurrentStateIndex(-2),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct"))),
       m_bDeleteUnreferencedData(true),
-      m_ulGeometryMapVersion(0)
+      m_ulGeometryMapVersion(0),
+      m_ulStateMapVersion(0)
 {
     m_pMetaData->addRef();
     m_pSetManager = new KRDataSetManager(this);
@@ -54,6 +55,7 @@ int KRDatabase::AddState(KRDataState* pState)
     ZVL_ASSERT_RETURN(pState, -1);
     ZVL_ASSERT_RETURN(!pState->FindID(-1), -1);
     KRRaiseGeometryLinkVersion();
+    KRRaiseStateIDVersion();
     return m_apStates.Add(pState);
 }
 
@@ -61,6 +63,7 @@ void KRDatabase::SetNumStates(int iNumStates)
 {
     ZVL_ASSERT_RETURN(iNumStates >= 0, );
     KRRaiseGeometryLinkVersion();
+    KRRaiseStateIDVersion();
     m_apStates.SetSize(iNumStates);
 }
 
@@ -68,21 +71,55 @@ void KRDatabase::DeleteState(int iIndex)
 {
     ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apStates.GetSize(), );
     KRRaiseGeometryLinkVersion();
+    KRRaiseStateIDVersion();
     m_apStates.RemoveAt(iIndex);
 }
 
 bool KRDatabase::DeleteStateByID(int iStateID)
 {
     KRRaiseGeometryLinkVersion();
+    KRRaiseStateIDVersion();
     return m_apStates.DeleteByID(iStateID);
 }
 
 void KRDatabase::ClearAll()
 {
     KRRaiseGeometryLinkVersion();
+    KRRaiseStateIDVersion();
     m_apStates.RemoveAll();
     m_pMetaData->ClearAll();
     m_pSetManager->SetNumSets(0);
+}
+
+int KRDatabase::FindLoadedStateIndex(int iStateID) const
+{
+    if (m_ulStateMapVersion != KRStateIDVersion())
+    {
+        m_stateIndexByID.clear();
+        for (int i = 0; i < m_apStates.GetSize(); ++i)
+            if (const KRDataState* pState = m_apStates[i])
+                m_stateIndexByID.emplace(pState->GetID(), i);
+        m_ulStateMapVersion = KRStateIDVersion();
+    }
+    const auto it = m_stateIndexByID.find(iStateID);
+    return it == m_stateIndexByID.end() ? -1 : it->second;
+}
+
+int KRDatabase::AppendLoadedState(KRDataState* pState)
+{
+    const bool bMapValid = GeometryMapValid();
+    const bool bStateMapValid = m_ulStateMapVersion == KRStateIDVersion();
+    const int iIndex = AddState(pState);
+    // An empty state at the end changes no geometry lookup, and its id is
+    // found at its index unless an earlier state has it.
+    if (bMapValid)
+        m_ulGeometryMapVersion = KRGeometryLinkVersion();
+    if (bStateMapValid && iIndex >= 0)
+    {
+        m_stateIndexByID.emplace(pState->GetID(), iIndex);
+        m_ulStateMapVersion = KRStateIDVersion();
+    }
+    return iIndex;
 }
 
 // ---------------------------------------------------------------------------

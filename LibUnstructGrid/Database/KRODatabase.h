@@ -209,6 +209,11 @@ private:
     // extends a valid map instead of dropping it.
     void NoteGeometryAppended(bool bMapWasValid, KRDataFEMGeometry* pGeometry) const;
     bool GeometryMapValid() const;
+    // The first index of a loaded state with the id (the same answer as
+    // GetStateIndex), from a map kept against the state id version.
+    int FindLoadedStateIndex(int iStateID) const;
+    // Appends a new, empty state and keeps both maps valid.
+    int AppendLoadedState(KRDataState* pState);
 
     int m_iID;
     KRString m_sName;
@@ -229,4 +234,6 @@ private:
 
     mutable std::unordered_map<int, KRDataFEMGeometry*> m_geometryByID;
     mutable unsigned long long m_ulGeometryMapVersion;
+    mutable std::unordered_map<int, int> m_stateIndexByID;
+    mutable unsigned long long m_ulStateMapVersion;
 };

@@ -526,17 +526,13 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     KRDataState* pState = nullptr;
     if (iInfo < m_apStates.GetSize() && m_apStates[iInfo] && m_apStates[iInfo]->GetID() == iStateID)
         pState = m_apStates[iInfo];
-    else
-        pState = m_apStates.GetByID(iStateID);
+    else if (const int iIndex = FindLoadedStateIndex(iStateID); iIndex >= 0)
+        pState = m_apStates[iIndex];
     if (!pState)
     {
         zvl::ref<KRDataState> state(new KRDataState);
         state->SetID(iStateID);
-        // An empty state at the end changes no geometry lookup.
-        const bool bMapValid = GeometryMapValid();
-        AddState(state.p());
-        if (bMapValid)
-            m_ulGeometryMapVersion = KRGeometryLinkVersion();
+        AppendLoadedState(state.p());
         pState = state.p();
         KRDBLogInfo(m_logger, [&] { return zvl::String("Adding a new state with id: %1").arg(iStateID); });
     }

@@ -118,7 +118,7 @@ void BM_LoadStates(benchmark::State& state)
     state.counters["tenth_us"] = 1e6 * dTenth / dIterations;
     state.counters["last_us"] = 1e6 * dLast / dIterations;
 }
-BENCHMARK(BM_LoadStates)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStates)->Args({1000, 0})->Args({1000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
 
 // One state with n models on n geometries whose ids are 0..n-1 shuffled,
 // except that the last repeats n-2: one id in the middle is free, and the

@@ -109,6 +109,27 @@ TEST(KRDatabaseStates, StatesShareGeometryById)
     EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 1);
 }
 
+// Loaded states are found by id through a map; it must follow ids changed
+// on the states themselves and states removed from the list.
+TEST(KRDatabaseStates, FindsLoadedStatesAfterTheirIdsChange)
+{
+    LoadedDatabase loaded(Directory{4, {}});
+    KRDatabase& database = *loaded.database;
+    for (int iState : {1, 2, 3})
+        ASSERT_TRUE(database.AddState(iState, NoResults(), false, nullptr, nullptr));
+    KRDataState* pSecond = database.GetStateByID(2);
+    pSecond->SetID(4);
+    ASSERT_TRUE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetNumStates(), 3);
+    EXPECT_EQ(database.GetStateByID(4), pSecond);
+    database.DeleteStateByID(4);
+    ASSERT_TRUE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetNumStates(), 3);
+    EXPECT_EQ(database.GetState(2)->GetID(), 4);
+    ASSERT_TRUE(database.AddState(2, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetNumStates(), 4);
+}
+
 TEST(KRDatabaseStates, ForceOrStaleReadsTheGeometryOfThatStateAgain)
 {
     for (bool bForce : {true, false})
