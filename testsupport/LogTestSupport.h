@@ -5,6 +5,7 @@
 #include "zvlLogManager.h"
 #include "zvlRef.h"
 
+#include <string>
 #include <vector>
 
 namespace logtest {
@@ -39,6 +40,34 @@ private:
     zvl::ref<zvl::Logger> m_logger;
     zvl::ref<zvl::LogDestination> m_previous;
     zvl::ref<CaptureDestination> m_capture;
+};
+
+// The same with the logger at the debug level, so that events of every level
+// are captured; the logger's previous level comes back as well.
+class CaptureAllLevels
+{
+public:
+    explicit CaptureAllLevels(const char* loggerName)
+        : m_logger(zvl::LogManager::instance()->logger(zvl::String(loggerName))),
+          m_level(m_logger->level()),
+          m_capture(loggerName)
+    {
+        m_logger->setLevel(zvl::Logger::LL_DEBUG);
+    }
+    ~CaptureAllLevels() { m_logger->setLevel(m_level); }
+
+    const std::vector<zvl::LogEvent>& events() const { return m_capture.events(); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> result;
+        for (const zvl::LogEvent& e : events()) result.push_back(e.message().toStdString());
+        return result;
+    }
+
+private:
+    zvl::ref<zvl::Logger> m_logger;
+    int m_level;
+    CaptureLogger m_capture;
 };
 
 } // namespace logtest

@@ -221,37 +221,34 @@ void KRBasicParticle::Interpolate(const KRParticlePartParams& params, const int*
                 pfScalar, pVector);
 }
 
+bool KRBasicParticle::InterpolateMapValues(const KRParticlePartParams& params, const KRParticleComputeStatus& status,
+                                           double* pfScalar, KRVector* pVector) const
+{
+    ZVL_ASSERT(params.IsValid());
+    if (!params.IsValid())
+        return false;
+    int aiVerts[KR_MAX_ELEMENT_NODES];
+    int iNumVerts = 0;
+    GetElementOrSurfaceVerts(params, status, aiVerts, &iNumVerts);
+    if (iNumVerts < 1 || iNumVerts > KR_MAX_ELEMENT_NODES)
+        return false;
+    Interpolate(params, aiVerts, iNumVerts, status.m_position, pfScalar ? params.m_pfMapScalars : nullptr,
+                pVector ? params.m_pMapVectors : nullptr, pfScalar, pVector);
+    return true;
+}
+
 double KRBasicParticle::ComputeMapScalar(const KRParticlePartParams& partParams,
                                          const KRParticleComputeStatus& status) const
 {
-    ZVL_ASSERT(partParams.IsValid());
-    if (!partParams.IsValid())
-        return DBL_MAX;
-    int aiVerts[KR_MAX_ELEMENT_NODES];
-    int iNumVerts = 0;
-    GetElementOrSurfaceVerts(partParams, status, aiVerts, &iNumVerts);
-    if (iNumVerts < 1 || iNumVerts > KR_MAX_ELEMENT_NODES)
-        return DBL_MAX;
     double fValue = 0.0;
-    Interpolate(partParams, aiVerts, iNumVerts, status.m_position, partParams.m_pfMapScalars, nullptr, &fValue,
-                nullptr);
-    return fValue;
+    return InterpolateMapValues(partParams, status, &fValue, nullptr) ? fValue : DBL_MAX;
 }
 
 KRVector KRBasicParticle::ComputeMapVector(const KRParticlePartParams& partParams,
                                            const KRParticleComputeStatus& status) const
 {
-    ZVL_ASSERT(partParams.IsValid());
-    if (!partParams.IsValid())
-        return KR_UNDEFINED_VECTOR;
-    int aiVerts[KR_MAX_ELEMENT_NODES];
-    int iNumVerts = 0;
-    GetElementOrSurfaceVerts(partParams, status, aiVerts, &iNumVerts);
-    if (iNumVerts < 1 || iNumVerts > KR_MAX_ELEMENT_NODES)
-        return KR_UNDEFINED_VECTOR;
     KRVector value(0.0, 0.0, 0.0);
-    Interpolate(partParams, aiVerts, iNumVerts, status.m_position, nullptr, partParams.m_pMapVectors, nullptr, &value);
-    return value;
+    return InterpolateMapValues(partParams, status, nullptr, &value) ? value : KR_UNDEFINED_VECTOR;
 }
 
 KRVector KRBasicParticle::ComputeOrientation(const KRParticlePartParams&, const KRParticleComputeStatus&) const
@@ -313,22 +310,33 @@ bool KRBasicParticle::ComputePoint(const KRParticlePartParams& partParams, bool 
     return true;
 }
 
+bool KRBasicParticle::StartNewPosition(const KRParticlePartParams& params, const KRVector& direction,
+                                       const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
+                                       int* piElement, int* piSurface) const
+{
+    ZVL_ASSERT_RETURN(params.IsValid(), false);
+    ZVL_ASSERT_RETURN(pOutStatus, false);
+    pOutStatus->m_eStatus = KR_PARTICLE_NO_POSITION;
+
+    *piElement = inStatus.m_iElementIndex;
+    *piSurface = inStatus.m_iSurfaceIndex;
+    if (*piSurface >= 0)
+    {
+        UpdateBouncingParticle(params, inStatus, direction, piElement, piSurface);
+        if (*piElement < 0 || *piSurface < 0)
+            return false;
+    }
+    return true;
+}
+
 void KRBasicParticle::ComputeNewPosition(const KRParticlePartParams& params, const KRVector& direction,
                                          const KRParticleComputeStatus& inStatus,
                                          KRParticleComputeStatus* pOutStatus) const
 {
-    ZVL_ASSERT_RETURN(params.IsValid(), );
-    ZVL_ASSERT_RETURN(pOutStatus, );
-    pOutStatus->m_eStatus = KR_PARTICLE_NO_POSITION;
-
-    int iElement = inStatus.m_iElementIndex;
-    int iSurface = inStatus.m_iSurfaceIndex;
-    if (iSurface >= 0)
-    {
-        UpdateBouncingParticle(params, inStatus, direction, &iElement, &iSurface);
-        if (iElement < 0 || iSurface < 0)
-            return;
-    }
+    int iElement = -1;
+    int iSurface = -1;
+    if (!StartNewPosition(params, direction, inStatus, pOutStatus, &iElement, &iSurface))
+        return;
     KRVector position = inStatus.m_position;
     ComputeElementIntersection(params, iElement, direction, &position, &iSurface);
     if (iSurface < 0)

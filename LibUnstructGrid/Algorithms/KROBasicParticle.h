@@ -82,6 +82,17 @@ protected:
     // The interpolation of per-node values at a point over a vertex list.
     void Interpolate(const KRParticlePartParams& params, const int* piVerts, int iNumVerts, const KRVector& point,
                      const double* pfScalars, const KRVector* pVectors, double* pfScalar, KRVector* pVector) const;
+    // The mapped values at the status's position, over the vertex list the
+    // surface-vertices option chooses; false (nothing written) for an invalid
+    // part or an empty list.
+    bool InterpolateMapValues(const KRParticlePartParams& params, const KRParticleComputeStatus& status,
+                              double* pfScalar, KRVector* pVector) const;
+    // The common start of a move: marks *pOutStatus as having no position and
+    // gives the element and face the move starts from, bounced off the face
+    // the particle is on; false when there is no way on.
+    bool StartNewPosition(const KRParticlePartParams& params, const KRVector& direction,
+                          const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
+                          int* piElement, int* piSurface) const;
 
     int m_iInterpolationNorm;
     bool m_bSurfaceVertsOnly;

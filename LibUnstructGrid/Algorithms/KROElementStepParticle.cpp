@@ -56,18 +56,10 @@ void KRElementStepParticle::ComputeNewPosition(const KRParticlePartParams& param
                                                const KRParticleComputeStatus& inStatus,
                                                KRParticleComputeStatus* pOutStatus) const
 {
-    ZVL_ASSERT_RETURN(params.IsValid(), );
-    ZVL_ASSERT_RETURN(pOutStatus, );
-    pOutStatus->m_eStatus = KR_PARTICLE_NO_POSITION;
-
-    int iElement = inStatus.m_iElementIndex;
-    int iSurface = inStatus.m_iSurfaceIndex;
-    if (iSurface >= 0)
-    {
-        UpdateBouncingParticle(params, inStatus, direction, &iElement, &iSurface);
-        if (iElement < 0 || iSurface < 0)
-            return;
-    }
+    int iElement = -1;
+    int iSurface = -1;
+    if (!StartNewPosition(params, direction, inStatus, pOutStatus, &iElement, &iSurface))
+        return;
     const KRDataFEMElements& block = *params.m_pElements;
     if (iElement < 0 || iElement >= block.GetNumElements())
         return;

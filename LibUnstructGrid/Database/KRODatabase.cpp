@@ -292,7 +292,7 @@ bool KRDatabase::Open(KRProgress* pProgress, KRError* pError)
     }
     if (m_aFilenames.GetNumItems() > 0)
         m_pMetaData->GetSimulationInfo().SetFilename(m_aFilenames.Get(0));
-
+    ChooseResultCalculators();
     SetDisplacementScalingFromMetaData();
 
     KRDBLogInfo(m_logger,

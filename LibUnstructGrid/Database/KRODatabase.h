@@ -19,15 +19,24 @@
 // and rebuilt when that version moved; a model appended at the very end of
 // the gather order by loading extends it in place.
 //
+// Result calculators: the database holds the registry of calculator
+// factories and owns the manager of the calculators that serve it; a host
+// creates, re-creates and deletes calculators and changes their parameters
+// through it, and the metadata's result infos follow. A state load runs the
+// calculators of the requested calculated results.
+//
 // Sources: KRODatabase.cpp (record, opening, reloading, displacement scale
 // factors, geometry lookup), KRODatabaseLoad.cpp (states and sets),
 // KRODatabaseLookups.cpp (lookups, vector results, bounding box),
-// KRODatabaseClients.cpp (client usage, staleness, unloading).
+// KRODatabaseClients.cpp (client usage, unloading), KRODatabaseStaleness.cpp
+// (stale marks), KRODatabaseCalculators.cpp (result calculators).
 
 #include "KROBaseAPI.h"
 #include "KRODataState.h"
 #include "KROIdentifiers.h"
 #include "KRORealArray.h"
+#include "KROResultCalculatorManager.h"
+#include "KROResultCalculatorRegistry.h"
 #include "KROResultIDArray.h"
 #include "KROStaleObjectSet.h"
 #include "KROStringArray.h"
@@ -46,6 +55,7 @@ class KRDataSetManager;
 class KRError;
 class KRIntArray;
 class KRProgress;
+class KRResultCalculatorParams;
 class KRStateSpec;
 
 namespace zvl {
@@ -151,7 +161,9 @@ public:
     bool GetDeleteUnreferencedData() const { return m_bDeleteUnreferencedData; }
     // Marks loaded objects to be read again by the next load that asks for
     // them.
-    void SetResultAsStale(KRFEMResultType eType, KRResultID id);
+    // Scalars, vectors and tensors by result id and section, displacements
+    // by result id alone.
+    void SetResultAsStale(KRFEMResultType eType, KRResultID resultID);
     void SetTransformationResultAsStale(int iTransformationID);
     void SetGeometryAsStale(int iModelID);
     bool IsObjectStale(KRRefCountClass* pObject) const;
@@ -194,12 +206,42 @@ public:
     // Releases every loaded state, clears the metadata and every set.
     virtual void ClearAll();
 
+    // ------------------------------------------------------------------
+    // Result calculators
+
+    // Null allowed; used by the next Open and by the calls below.
+    void SetResultCalculatorRegistry(const KRResultCalculatorRegistry* pRegistry);
+    // Adds a calculator made from the registered one with that id, under a
+    // new result id; false, with the calculator's reason in the error text
+    // when it gave one, when it cannot be made.
+    bool CreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
+                                const KRString& sInitString, KRString* psErrorMessage);
+    // Re-makes the calculator with a new init string; its loaded results
+    // become stale.
+    bool RecreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
+                                  const KRString& sInitString, KRString* psErrorMessage);
+    // Removes the calculator and its result info; computed results stay.
+    bool DeleteResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString);
+    // The calculator that produces the result must exist and produce that
+    // kind (asserted). Accepted parameters make its loaded results stale.
+    bool SetResultCalculatorParams(KRFEMResultType resultType, int resultId, const KRResultCalculatorParams& params);
+    bool GetResultCalculatorParams(KRFEMResultType resultType, int resultId, KRResultCalculatorParams* pParams) const;
+
+protected:
+    // The calculator step of opening: drops the manager and, when the
+    // registry holds calculators, makes one of those that accept the
+    // metadata and lets it list their results in the metadata.
+    void ChooseResultCalculators();
+
 private:
+    KRResultCalculator* FindResultCalculator(KRFEMResultType resultType, int resultId) const;
+
     // Per-model steps of AddState (KRODatabaseLoad.cpp).
     struct LoadContext;
     bool LoadModel(LoadContext& ctx, int iModelID);
     bool LoadGeometry(LoadContext& ctx, KRDataFEMModel* pModel, int iGeometryID, int iTotal);
     bool LoadResults(LoadContext& ctx, KRDataFEMModel* pModel);
+    void RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel);
 
     // The id map of geometry sharing: valid when its stamp equals the
     // current link version.
@@ -231,6 +273,8 @@ private:
     zvl::ref<zvl::Logger> m_logger;
     KRStaleObjectSet m_staleObjects;
     bool m_bDeleteUnreferencedData;
+    zvl::cref<KRResultCalculatorRegistry> m_resultCalculatorRegistry;
+    zvl::ref<KRResultCalculatorManager> m_compatibleResCalcs;
 
     mutable std::unordered_map<int, KRDataFEMGeometry*> m_geometryByID;
     mutable unsigned long long m_ulGeometryMapVersion;

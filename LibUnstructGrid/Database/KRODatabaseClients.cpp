@@ -1,4 +1,5 @@
-// Client result usage, stale marks and unloading of KRDatabase.
+// Client result usage, transformation and geometry stale marks, and
+// unloading of KRDatabase.
 
 #include "KRODatabase.h"
 
@@ -67,33 +68,6 @@ bool KRDatabase::DeleteUnreferencedItems()
     return true;
 }
 
-void KRDatabase::SetResultAsStale(KRFEMResultType eType, KRResultID id)
-{
-    for (int i = 0; i < m_apStates.GetSize(); ++i)
-    {
-        KRDataState* state = m_apStates[i];
-        ZVL_ASSERT(state);
-        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
-        {
-            KRDataFEMModel* model = state->GetFEMModel(m);
-            ZVL_ASSERT(model);
-            if (!model)
-                continue;
-            KRRefCountClass* pResult = nullptr;
-            switch (eType)
-            {
-            case KRFEM_RESTYPE_SCALAR: pResult = model->GetScalarByID(id); break;
-            case KRFEM_RESTYPE_VECTOR: pResult = model->GetVectorByID(id); break;
-            case KRFEM_RESTYPE_TENSOR: pResult = model->GetTensorByID(id); break;
-            case KRFEM_RESTYPE_DISPLACEMENT: pResult = model->GetDisplacementsByID(id.iID); break;
-            default: ZVL_FAIL_MSG("Result type not handled!"); break;
-            }
-            if (pResult)
-                m_staleObjects.insert(zvl::ref<KRRefCountClass>(pResult));
-        }
-    }
-}
-
 void KRDatabase::SetTransformationResultAsStale(int iTransformationID)
 {
     for (int i = 0; i < m_apStates.GetSize(); ++i)
@@ -118,13 +92,4 @@ void KRDatabase::SetGeometryAsStale(int iModelID)
     GatherFEMGeometries(&apGeometries, nullptr, &aiModelIDs);
     for (int i = 0; i < apGeometries.GetSize(); ++i)
         m_staleObjects.insert(zvl::ref<KRRefCountClass>(apGeometries.GetAt(i)));
-}
-
-bool KRDatabase::IsObjectStale(KRRefCountClass* pObject) const
-{
-    // The set holds a reference on each member: an object nothing holds is
-    // not a member, and a temporary reference on it would destroy it.
-    if (KRRefCountClass::SafeGetRefCount(pObject) <= 0)
-        return false;
-    return m_staleObjects.find(zvl::ref<KRRefCountClass>(pObject)) != m_staleObjects.end();
 }

@@ -48,6 +48,8 @@ struct KRDatabase::LoadContext
     zvl::Timer timer;
     int iPercent = 0;
     int iStep = 0;
+    // The calculators that make requested calculated results, in order.
+    std::vector<KRResultCalculatorManager::CalculatorInvokation> runs;
 };
 
 namespace {
@@ -497,7 +499,47 @@ bool KRDatabase::LoadModel(LoadContext& ctx, int iModelID)
         AddSets(spec.m_paiSetIDs, ctx.pError);
         KRDBLogInfo(m_logger, [] { return zvl::String("Adding new sets"); });
     }
-    return LoadResults(ctx, pModel);
+    if (!LoadResults(ctx, pModel))
+        return false;
+    RunCalculators(ctx, pModel);
+    return true;
+}
+
+void KRDatabase::RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel)
+{
+    if (ctx.runs.empty())
+        return;
+    const bool bAverage = m_pInterface->GetComputeNodeAverage();
+    for (const KRResultCalculatorManager::CalculatorInvokation& run : ctx.runs)
+    {
+        const KRResultCalculator* pCalculator = run.calculator.p();
+        if (!pCalculator)
+            continue;
+        if (!m_staleObjects.empty())
+        {
+            KRRefCountClass* pExisting = nullptr;
+            switch (pCalculator->outputResultType())
+            {
+            case KRFEM_RESTYPE_SCALAR: pExisting = pModel->GetScalarByID(run.resultId); break;
+            case KRFEM_RESTYPE_VECTOR: pExisting = pModel->GetVectorByID(run.resultId); break;
+            case KRFEM_RESTYPE_TENSOR: pExisting = pModel->GetTensorByID(run.resultId); break;
+            case KRFEM_RESTYPE_DISPLACEMENT: pExisting = pModel->GetDisplacementsByID(run.resultId.iID); break;
+            default: break;
+            }
+            if (pExisting)
+                m_staleObjects.erase(zvl::ref<KRRefCountClass>(pExisting));
+        }
+        KRDBLogInfo(m_logger, [&] {
+            return zvl::String("Calculating result '%1' (resultId: %2)...")
+                .arg(KRZvlConvertApi::toString(pCalculator->outputResultName()))
+                .arg(run.resultId.iID);
+        });
+        zvl::Timer timer;
+        // A calculator that fails leaves the load going: its result is missing.
+        pCalculator->calculateResultForModel(run.resultId, bAverage, pModel);
+        KRDBLogInfo(m_logger,
+                    [&] { return zvl::String("Calculating result done. Time used: %1").arg(timer.elapsedTime()); });
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -544,7 +586,25 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
         m_pMetaData->GetAllFEMModelIDs(&aiAllModels);
         paiModelIDs = &aiAllModels;
     }
-    LoadContext ctx(iStateID, spec, bForce, pProgress, pError, pState, aStateInfos.GetAt(iInfo));
+    // Calculated results are replaced by the native results their
+    // calculators need; the calculators run after each model's reads.
+    KRStateSpec request = spec;
+    KRResultCalculatorManager::ResutIds native;
+    std::vector<KRResultCalculatorManager::CalculatorInvokation> runs;
+    if (m_compatibleResCalcs.notNull())
+    {
+        m_compatibleResCalcs->determineRequiredNativeResultsAndCalculators(spec, &native, &runs);
+        if (request.m_paScalarResultIDs)
+            request.m_paScalarResultIDs = &native.scalarIds;
+        if (request.m_paVectorResultIDs)
+            request.m_paVectorResultIDs = &native.vectorIds;
+        if (request.m_paTensorResultIDs)
+            request.m_paTensorResultIDs = &native.tensorIds;
+        if (request.m_paiDisplacementIDs)
+            request.m_paiDisplacementIDs = &native.displacementIds;
+    }
+    LoadContext ctx(iStateID, request, bForce, pProgress, pError, pState, aStateInfos.GetAt(iInfo));
+    ctx.runs = std::move(runs);
     // The model list may belong to the caller's request, which a load does
     // not change; iterate a copy all the same, as models are added meanwhile.
     const KRIntArray aiModelIDs = *paiModelIDs;

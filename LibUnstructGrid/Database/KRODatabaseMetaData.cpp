@@ -246,7 +246,7 @@ const KRDataFEMPartInfo* KRDatabaseMetaData::GetFEMPartInfo(KRPartID partID) con
 }
 
 bool KRDatabaseMetaData::FindResultCalculatorResult(const KRString& sCalculatorId, const KRString& sIDString,
-                                                    KRFEMResultType* peType, int* piID) const
+                                                    KRFEMResultType* peType, int* piID, int* piIndex) const
 {
     struct Searched
     {
@@ -268,6 +268,8 @@ bool KRDatabaseMetaData::FindResultCalculatorResult(const KRString& sCalculatorI
                 *peType = searched.eType;
             if (piID)
                 *piID = pInfo->GetID();
+            if (piIndex)
+                *piIndex = i;
             return true;
         }
     }

@@ -113,9 +113,10 @@ public:
 
     // The result a result calculator produces: searches the scalars, vectors,
     // tensors and displacements for a record with that calculator id and
-    // effective identifier string; on a hit gives its type and id.
+    // effective identifier string; on a hit gives its type, id and index in
+    // the list of its type.
     bool FindResultCalculatorResult(const KRString& sCalculatorId, const KRString& sIDString, KRFEMResultType* peType,
-                                    int* piID) const;
+                                    int* piID, int* piIndex = nullptr) const;
 
     // Empties every list but the section groups, deleting their records. The
     // simulation info and the two switches stay.

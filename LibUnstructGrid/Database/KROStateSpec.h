@@ -1,8 +1,10 @@
 #pragma once
 
-// KRStateSpec: what one state load asks for. The record only points at the
-// caller's lists; a null list asks for nothing of its kind, except the model
-// list, where null means every model of the directory.
+// KRStateSpec: the request to load one state: which models, results, sets
+// and transformations to read. A plain record of list pointers; the caller
+// owns the lists and the record only points to them. A null list asks for
+// nothing of its kind, except the model list, where null means every model
+// of the metadata.
 
 class KRIntArray;
 class KRResultIDArray;
@@ -10,9 +12,8 @@ class KRResultIDArray;
 class KRStateSpec
 {
 public:
-    KRStateSpec() = default;
-
     KRIntArray* m_paiModelIDs = nullptr;
+    // (result id, section id); section -1 for none.
     KRResultIDArray* m_paScalarResultIDs = nullptr;
     KRResultIDArray* m_paVectorResultIDs = nullptr;
     KRResultIDArray* m_paTensorResultIDs = nullptr;
@@ -20,6 +21,6 @@ public:
     KRIntArray* m_paiDisplacementIDs = nullptr;
     KRIntArray* m_paiTransformationIDs = nullptr;
     KRIntArray* m_paiVisibilityIDs = nullptr;
-    // Sets added to the database together with the state.
+    // Sets to add to the database together with the state.
     KRIntArray* m_paiSetIDs = nullptr;
 };

@@ -53,32 +53,6 @@ struct QuadPart
     zvl::ref<KRDataFEMPart> part;
 };
 
-// Raises a logger to the debug level and captures it while alive.
-class DebugCapture
-{
-public:
-    explicit DebugCapture(const char* pszLogger)
-        : m_logger(zvl::LogManager::instance()->logger(zvl::String(pszLogger))),
-          m_iLevel(m_logger->level()),
-          m_capture(pszLogger)
-    {
-        m_logger->setLevel(zvl::Logger::LL_DEBUG);
-    }
-    ~DebugCapture() { m_logger->setLevel(m_iLevel); }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const zvl::LogEvent& e : m_capture.events())
-            messages.push_back(e.message().toStdString());
-        return messages;
-    }
-
-private:
-    zvl::ref<zvl::Logger> m_logger;
-    int m_iLevel;
-    logtest::CaptureLogger m_capture;
-};
-
 TEST(KRDataFEMPart, NewPartIsEmpty)
 {
     zvl::ref<KRDataFEMPart> part(new KRDataFEMPart);
@@ -281,14 +255,14 @@ TEST(KRDataFEMPart, ForgedNodeIndexGivesNoIdAndNoPosition)
 
 TEST(KRDataFEMPart, RecordsNeedContentAndSayWhyAtDebugLevel)
 {
-    DebugCapture capture("qln.zvl.unstruct");
+    logtest::CaptureAllLevels capture("qln.zvl.unstruct");
     zvl::ref<KRDataFEMElements> block(krtest::MakeMixedBlock({{KRFEM_QUADS, {0, 1, 2, 3}}}));
     zvl::ref<KRDataFEMPart> part(krtest::MakePart(1, block.p(), nullptr));
     KRElement element;
     KRNode node;
     EXPECT_FALSE(part->GetElement(0, &element, false, false));
     EXPECT_FALSE(part->GetNode(0, &node));
-    EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"No elements or nodes available", "No nodes available"}));
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"No elements or nodes available", "No nodes available"}));
 }
 
 TEST(KRDataFEMPart, NodeRecordAndBadIndices)

@@ -5,7 +5,9 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataSets.h"
 #include "KRODatabaseMetaData.h"
+#include "KROResultCalculatorManager.h"
 
+#include "../DataModel/FakeResultCalculators.h"
 #include "DatabaseTestSupport.h"
 #include "LoadingFakeInterface.h"
 
@@ -428,6 +430,36 @@ TEST(KRDatabaseStates, ProgressSlicesShareWhatTheGeometryLeaves)
         ASSERT_TRUE(loaded.database->AddState(2, spec, false, &progress, nullptr));
         EXPECT_EQ(progress.reported, c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A requested calculated result is replaced by its calculator's inputs,
+// which are read, and the calculator runs at every load of the state.
+TEST(KRDatabaseStates, CalculatorsMakeRequestedCalculatedResults)
+{
+    calctest::FakeRegistry registry;
+    calctest::CalculatorRecipe& recipe = registry.Add(calctest::CalculatorRecipe{"shift", "Shift"});
+    recipe.inputs = {{KRFEM_RESTYPE_SCALAR, 7}};
+    LoadedDatabase loaded;
+    loaded.database->SetResultCalculatorRegistry(registry.registry.p());
+    ASSERT_TRUE(loaded.database->Reload(nullptr, nullptr));
+    const int iCalculated = KRResultCalculatorManager::FIRST_RESULT_ID;
+    ASSERT_NE(loaded.database->GetMetaData()->GetScalars().GetByID(iCalculated), nullptr);
+
+    DatabaseLog log;
+    KRResultIDArray scalars = ResultIDs({{iCalculated, -1}});
+    KRStateSpec spec;
+    spec.m_paScalarResultIDs = &scalars;
+    ASSERT_TRUE(loaded.database->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(loaded.fake->Reads("GetScalar", 7), 1);
+    EXPECT_EQ(loaded.fake->Reads("GetScalar", iCalculated), 0);
+    ASSERT_TRUE(loaded.database->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_EQ(loaded.fake->Reads("GetScalar", 7), 1);
+    EXPECT_EQ(log.CountOf("Calculating result 'Shift' (resultId: 4242000)..."), 2);
+    EXPECT_EQ(log.CountOf("Calculating result done. Time used: "), 2);
 }
 
 } // namespace

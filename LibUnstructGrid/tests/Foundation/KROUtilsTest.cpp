@@ -41,32 +41,6 @@ private:
     std::string m_previous;
 };
 
-// Enables debug on the engine's logger and captures what it logs.
-class DebugCapture
-{
-public:
-    DebugCapture()
-        : m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct"))),
-          m_iLevel(m_logger->level()),
-          m_capture("qln.zvl.unstruct")
-    {
-        m_logger->setLevel(zvl::Logger::LL_DEBUG);
-    }
-    ~DebugCapture() { m_logger->setLevel(m_iLevel); }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> messages;
-        for (const zvl::LogEvent& e : m_capture.events()) messages.push_back(e.message().toStdString());
-        return messages;
-    }
-
-private:
-    zvl::Logger* m_logger;
-    int m_iLevel;
-    logtest::CaptureLogger m_capture;
-};
-
 // ---------------------------------------------------------------------------
 // Integer lists
 
@@ -403,11 +377,11 @@ TEST(KRUtils, MakesIndicesZeroBased)
     EXPECT_FALSE(KRArrayOneToZeroBased(nullptr, 3));
     EXPECT_FALSE(KRArrayOneToZeroBased(ai.data(), -1));
 
-    DebugCapture log;
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
     std::vector<int> aiBad = {1, 0, 5, INT32_MIN};
     EXPECT_FALSE(KRArrayOneToZeroBased(aiBad.data(), 4));
     EXPECT_EQ(aiBad, (std::vector<int>{0, -1, 5, INT32_MIN}));
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Index below zero : -1. Node : 1"});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Index below zero : -1. Node : 1"});
 
     std::vector<int> aiMin = {INT32_MIN};
     EXPECT_FALSE(KRArrayOneToZeroBased(aiMin.data(), 1));
@@ -441,11 +415,11 @@ TEST(KRUtils, ConvertsIdsToIndices)
     EXPECT_TRUE(KRConvertIDsToIndices(aiIds, aiIndex, 4, aiValues.data(), 5));
     EXPECT_EQ(aiValues, (std::vector<int>{1, 0, 3, 3, 2}));
 
-    DebugCapture log;
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
     std::vector<int> aiMissing = {30, 99, 10};
     EXPECT_FALSE(KRConvertIDsToIndices(aiIds, aiIndex, 4, aiMissing.data(), 3));
     EXPECT_EQ(aiMissing, (std::vector<int>{2, 99, 10}));
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Refers to node with user defined ID = 99. No such ID exists."});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Refers to node with user defined ID = 99. No such ID exists."});
 
     EXPECT_FALSE(KRConvertIDsToIndices(nullptr, aiIndex, 4, aiValues.data(), 5));
     EXPECT_FALSE(KRConvertIDsToIndices(aiIds, nullptr, 4, aiValues.data(), 5));

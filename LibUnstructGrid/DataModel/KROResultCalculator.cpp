@@ -1,0 +1,7 @@
+#include "KROResultCalculator.h"
+
+// Out of line so that the interfaces' type information lives in the engine
+// library alone.
+KRResultCalculator::~KRResultCalculator() = default;
+
+KRResultCalculatorFactory::~KRResultCalculatorFactory() = default;
