@@ -6,25 +6,25 @@
 #include "KROIFS.h"
 #include "KROMatrix4.h"
 #include "KRONodes.h"
+#include "KROVersionCounter.h"
 #include "zvlAssert.h"
 
-#include <atomic>
 #include <climits>
 
 namespace {
 
-std::atomic<unsigned long long> s_ulGeometryLinkVersion{1};
+KRVersionCounter s_GeometryLinkVersion;
 
 } // namespace
 
 unsigned long long KRGeometryLinkVersion()
 {
-    return s_ulGeometryLinkVersion.load(std::memory_order_relaxed);
+    return s_GeometryLinkVersion.Get();
 }
 
 void KRRaiseGeometryLinkVersion()
 {
-    s_ulGeometryLinkVersion.fetch_add(1, std::memory_order_relaxed);
+    s_GeometryLinkVersion.Raise();
 }
 
 KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1), m_iNumModels(0) {}

@@ -9,9 +9,9 @@
 #include "KRODatabaseMetaData.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
+#include "KROVersionCounter.h"
 #include "zvlAssert.h"
 
-#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -49,18 +49,18 @@ T* Mutable(const T* p)
 
 namespace {
 
-std::atomic<unsigned long long> s_ulStateIDVersion{1};
+KRVersionCounter s_StateIDVersion;
 
 } // namespace
 
 unsigned long long KRStateIDVersion()
 {
-    return s_ulStateIDVersion.load(std::memory_order_relaxed);
+    return s_StateIDVersion.Get();
 }
 
 void KRRaiseStateIDVersion()
 {
-    s_ulStateIDVersion.fetch_add(1, std::memory_order_relaxed);
+    s_StateIDVersion.Raise();
 }
 
 KRDataState::KRDataState() : m_iID(-1), m_pParent(nullptr) {}

@@ -22,6 +22,28 @@ KRStateSpec NoResults()
     return KRStateSpec();
 }
 
+// A request of one result of every kind of the directory, with the given
+// scalars; the lists live as long as the record.
+struct EveryKind
+{
+    explicit EveryKind(KRResultIDArray aScalars) : scalars(std::move(aScalars)) {}
+    KRStateSpec Spec()
+    {
+        KRStateSpec spec;
+        spec.m_paScalarResultIDs = &scalars;
+        spec.m_paVectorResultIDs = &vectors;
+        spec.m_paTensorResultIDs = &tensors;
+        spec.m_paElementResultIDs = &elements;
+        spec.m_paiDisplacementIDs = &displacements;
+        spec.m_paiTransformationIDs = &transformations;
+        spec.m_paiVisibilityIDs = &visibility;
+        return spec;
+    }
+    KRResultIDArray scalars;
+    KRResultIDArray vectors = ResultIDs({{9, -1}}), tensors = ResultIDs({{10, -1}}), elements = ResultIDs({{12, -1}});
+    KRIntArray displacements = Ints({4}), transformations = Ints({5}), visibility = Ints({6});
+};
+
 // ---------------------------------------------------------------------------
 // Sets
 
@@ -235,19 +257,8 @@ TEST(KRDatabaseStates, ReadsEveryKindOnceAndReusesIt)
     DatabaseLog log;
     LoadedDatabase loaded;
     KRDatabase& database = *loaded.database;
-    KRResultIDArray scalars = ResultIDs({{7, -1}, {8, 2}, {-1, -1}});
-    KRResultIDArray vectors = ResultIDs({{9, -1}});
-    KRResultIDArray tensors = ResultIDs({{10, -1}});
-    KRResultIDArray elements = ResultIDs({{12, -1}});
-    KRIntArray displacements = Ints({4}), transformations = Ints({5}), visibility = Ints({6});
-    KRStateSpec spec;
-    spec.m_paScalarResultIDs = &scalars;
-    spec.m_paVectorResultIDs = &vectors;
-    spec.m_paTensorResultIDs = &tensors;
-    spec.m_paElementResultIDs = &elements;
-    spec.m_paiDisplacementIDs = &displacements;
-    spec.m_paiTransformationIDs = &transformations;
-    spec.m_paiVisibilityIDs = &visibility;
+    EveryKind every(ResultIDs({{7, -1}, {8, 2}, {-1, -1}}));
+    const KRStateSpec spec = every.Spec();
     ASSERT_TRUE(database.AddState(1, spec, false, nullptr, nullptr));
     const KRDataFEMModel* pModel = database.GetFEMModel(1, 0);
     ASSERT_NE(pModel, nullptr);
@@ -354,17 +365,8 @@ TEST(KRDatabaseStates, ReadFailuresNameTheirKind)
         DatabaseLog log;
         LoadedDatabase loaded;
         loaded.fake->failures.insert({c.pszRead, -1});
-        KRResultIDArray scalars = ResultIDs({{7, -1}}), vectors = ResultIDs({{9, -1}}),
-                        tensors = ResultIDs({{10, -1}}), elements = ResultIDs({{12, -1}});
-        KRIntArray displacements = Ints({4}), transformations = Ints({5}), visibility = Ints({6});
-        KRStateSpec spec;
-        spec.m_paScalarResultIDs = &scalars;
-        spec.m_paVectorResultIDs = &vectors;
-        spec.m_paTensorResultIDs = &tensors;
-        spec.m_paElementResultIDs = &elements;
-        spec.m_paiDisplacementIDs = &displacements;
-        spec.m_paiTransformationIDs = &transformations;
-        spec.m_paiVisibilityIDs = &visibility;
+        EveryKind every(ResultIDs({{7, -1}}));
+        const KRStateSpec spec = every.Spec();
         EXPECT_FALSE(loaded.database->AddState(1, spec, false, nullptr, nullptr)) << c.pszRead;
         EXPECT_TRUE(log.Contains(c.pszLog)) << c.pszRead;
         // The state entry made before the failure stays.

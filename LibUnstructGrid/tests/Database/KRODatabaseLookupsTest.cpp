@@ -17,17 +17,6 @@ namespace {
 
 using namespace dbtest;
 
-// A state with one model per geometry (model ids 0, 1, ...).
-zvl::ref<KRDataState> StateWith(int iStateID, const std::vector<KRDataFEMGeometry*>& geometries)
-{
-    zvl::ref<KRDataState> state(new KRDataState);
-    state->SetID(iStateID);
-    int iModelID = 0;
-    for (KRDataFEMGeometry* pGeometry : geometries)
-        state->AddFEMModel(krtest::MakeModel(iModelID++, pGeometry).p());
-    return state;
-}
-
 // A geometry of n row parts with ids 1..n.
 krtest::GeometryRef GeometryOfParts(int iID, int iNumParts)
 {

@@ -262,4 +262,14 @@ KRResultIDArray ResultIDs(std::initializer_list<KRResultID> ids)
     return a;
 }
 
+zvl::ref<KRDataState> StateWith(int iStateID, const std::vector<KRDataFEMGeometry*>& geometries)
+{
+    zvl::ref<KRDataState> state(new KRDataState);
+    state->SetID(iStateID);
+    int iModelID = 0;
+    for (KRDataFEMGeometry* pGeometry : geometries)
+        state->AddFEMModel(krtest::MakeModel(iModelID++, pGeometry).p());
+    return state;
+}
+
 } // namespace dbtest

@@ -120,4 +120,7 @@ protected:
 
 KRResultIDArray ResultIDs(std::initializer_list<KRResultID> ids);
 
+// A state with one model per geometry (model ids 0, 1, ...).
+zvl::ref<KRDataState> StateWith(int iStateID, const std::vector<KRDataFEMGeometry*>& geometries);
+
 } // namespace dbtest
