@@ -17,7 +17,9 @@
 // id to first geometry in gather order. The map is stamped with the version
 // of the links between states, models and geometries (KRGeometryLinkVersion)
 // and rebuilt when that version moved; a model appended at the very end of
-// the gather order by loading extends it in place.
+// the gather order by loading extends it in place. Finding a loaded state by
+// id works the same way (KRStateIDVersion), so a new state costs no walk of
+// the states loaded before it.
 //
 // Result calculators: the database holds the registry of calculator
 // factories and owns the manager of the calculators that serve it; a host
@@ -235,6 +237,9 @@ protected:
 
 private:
     KRResultCalculator* FindResultCalculator(KRFEMResultType resultType, int resultId) const;
+    // The model's scalar, vector or tensor of that id, or its displacements
+    // of the id part; null for another kind or when the model has none.
+    static KRRefCountClass* FindModelResult(KRDataFEMModel& model, KRFEMResultType eType, KRResultID resultID);
 
     // Per-model steps of AddState (KRODatabaseLoad.cpp).
     struct LoadContext;

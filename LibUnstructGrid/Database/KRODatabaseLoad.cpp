@@ -517,16 +517,8 @@ void KRDatabase::RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel)
             continue;
         if (!m_staleObjects.empty())
         {
-            KRRefCountClass* pExisting = nullptr;
-            switch (pCalculator->outputResultType())
-            {
-            case KRFEM_RESTYPE_SCALAR: pExisting = pModel->GetScalarByID(run.resultId); break;
-            case KRFEM_RESTYPE_VECTOR: pExisting = pModel->GetVectorByID(run.resultId); break;
-            case KRFEM_RESTYPE_TENSOR: pExisting = pModel->GetTensorByID(run.resultId); break;
-            case KRFEM_RESTYPE_DISPLACEMENT: pExisting = pModel->GetDisplacementsByID(run.resultId.iID); break;
-            default: break;
-            }
-            if (pExisting)
+            if (KRRefCountClass* pExisting =
+                    FindModelResult(*pModel, pCalculator->outputResultType(), run.resultId))
                 m_staleObjects.erase(zvl::ref<KRRefCountClass>(pExisting));
         }
         KRDBLogInfo(m_logger, [&] {

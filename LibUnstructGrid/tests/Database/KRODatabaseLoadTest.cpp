@@ -462,6 +462,16 @@ TEST(KRDatabaseStates, CalculatorsMakeRequestedCalculatedResults)
     EXPECT_EQ(loaded.fake->Reads("GetScalar", 7), 1);
     EXPECT_EQ(log.CountOf("Calculating result 'Shift' (resultId: 4242000)..."), 2);
     EXPECT_EQ(log.CountOf("Calculating result done. Time used: "), 2);
+
+    // A stale calculated result leaves the stale set when its calculator
+    // runs again.
+    zvl::ref<KRDataScalarResult> calculated(new KRDataScalarResult);
+    calculated->SetID(KRResultID(iCalculated, -1));
+    loaded.database->GetFEMModel(1, 0)->AddScalar(calculated.p());
+    loaded.database->SetResultAsStale(KRFEM_RESTYPE_SCALAR, KRResultID(iCalculated, -1));
+    ASSERT_TRUE(loaded.database->IsObjectStale(calculated.p()));
+    ASSERT_TRUE(loaded.database->AddState(1, spec, false, nullptr, nullptr));
+    EXPECT_FALSE(loaded.database->IsObjectStale(calculated.p()));
 }
 
 } // namespace
