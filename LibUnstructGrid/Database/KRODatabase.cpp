@@ -13,7 +13,10 @@
 #include "zvlTimer.h"
 
 #include <cfloat>
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
 
 KRDatabase::KRDatabase(KRDataInterface* pInterface)
     : m_iID(-1),
@@ -138,11 +141,15 @@ void KRDatabase::GatherFEMGeometries(KRDataFEMGeometryPtrArray* papFEMGeometries
                                      const KRIntArray* paiModelIDs) const
 {
     ZVL_ASSERT_RETURN(papFEMGeometries, );
-    // Distinct by address through a hash set seeded with what the output
-    // holds already: a search of the output per model would be quadratic.
-    std::unordered_set<const KRDataFEMGeometry*> seen;
-    for (int i = 0; i < papFEMGeometries->GetSize(); ++i)
-        seen.insert(papFEMGeometries->GetAt(i));
+    // Distinct by address: the output's geometries and the gathered ones in
+    // order, sorted once by address (stably, so the first of equal entries
+    // comes first); a gathered one is appended when it is the first of its
+    // run. A search of the output per model would be quadratic, and a hash
+    // set would allocate per geometry.
+    const int iNumHeld = papFEMGeometries->GetSize();
+    std::vector<KRDataFEMGeometry*> candidates;
+    for (int i = 0; i < iNumHeld; ++i)
+        candidates.push_back(papFEMGeometries->GetAt(i));
     for (int i = 0; i < m_apStates.GetSize(); ++i)
     {
         const KRDataState* pState = m_apStates[i];
@@ -151,13 +158,23 @@ void KRDatabase::GatherFEMGeometries(KRDataFEMGeometryPtrArray* papFEMGeometries
         for (int m = 0; m < pState->GetNumFEMModels(); ++m)
         {
             const KRDataFEMModel* pModel = pState->GetFEMModel(m);
-            if (!pModel || !PassesFilter(paiModelIDs, pModel->GetID()))
-                continue;
-            KRDataFEMGeometry* pGeometry = const_cast<KRDataFEMGeometry*>(pModel->GetGeometry());
-            if (pGeometry && seen.insert(pGeometry).second)
-                papFEMGeometries->Add(pGeometry);
+            if (pModel && pModel->GetGeometry() && PassesFilter(paiModelIDs, pModel->GetID()))
+                candidates.push_back(const_cast<KRDataFEMGeometry*>(pModel->GetGeometry()));
         }
     }
+    std::vector<int> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::less<const KRDataFEMGeometry*>()(candidates[static_cast<size_t>(a)],
+                                                    candidates[static_cast<size_t>(b)]);
+    });
+    std::vector<char> first(candidates.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || candidates[static_cast<size_t>(order[k])] != candidates[static_cast<size_t>(order[k - 1])])
+            first[static_cast<size_t>(order[k])] = 1;
+    for (size_t i = static_cast<size_t>(iNumHeld); i < candidates.size(); ++i)
+        if (first[i])
+            papFEMGeometries->Add(candidates[i]);
 }
 
 bool KRDatabase::GeometryMapValid() const
