@@ -292,6 +292,17 @@ bool KRFBlock::SkipHeader()
            m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
 }
 
+bool KRFBlock::StartReadBlock()
+{
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+    if (!GotoBlockStart())
+        return false;
+    if (!SkipHeader())
+        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
+    return true;
+}
+
 bool KRFBlock::SkipDataSection(int iDataSize)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
@@ -405,7 +416,6 @@ bool KRFBlock::WriteRecordAndDataSection(const void* pRecord, int iRecordSize, i
 bool KRFBlock::ReadRecord(void* pRecord, const KRFRecordLayout& layout)
 {
     ZVL_ASSERT_RETURN(pRecord && m_pParser && layout.iNumFields > 0, false);
-    unsigned char* pubRecord = static_cast<unsigned char*>(pRecord);
     m_pParser->ClearReadCount();
 
     int iOwnSize = 0;
@@ -413,6 +423,13 @@ bool KRFBlock::ReadRecord(void* pRecord, const KRFRecordLayout& layout)
         return false;
     if (layout.iMinSize > 0 && !ValidateHeaderSize(iOwnSize, layout.iMinSize))
         return false;
+    return ReadRecordFields(pRecord, layout, iOwnSize);
+}
+
+bool KRFBlock::ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, int iOwnSize)
+{
+    ZVL_ASSERT_RETURN(pRecord && m_pParser && layout.iNumFields > 0, false);
+    unsigned char* pubRecord = static_cast<unsigned char*>(pRecord);
     std::memcpy(pubRecord + layout.pFields[0].iOffset, &iOwnSize, 4);
 
     // Optional fields are taken only when they lie wholly inside the own

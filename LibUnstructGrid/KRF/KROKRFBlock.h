@@ -74,6 +74,10 @@ public:
 protected:
     // Headers and ends.
     bool SkipHeader();
+    // The start of a second pass: a block not parsed is refused ("Block not
+    // parsed"); then back to the block start and past the header ("Error
+    // skipping header").
+    bool StartReadBlock();
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:
@@ -103,6 +107,9 @@ protected:
     // (absent optional fields take their values of absence), then skips to
     // its end.
     bool ReadRecord(void* pRecord, const KRFRecordLayout& layout);
+    // The same after the own size was read and tested by the caller: the
+    // size goes into the record, then the fields and the skip to its end.
+    bool ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, int iOwnSize);
     template <class Record>
     bool ReadRecord(Record* pRecord)
     {

@@ -19,6 +19,7 @@
 #include "KROColor.h"
 #include "KROIFS.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFNumberLineWriter.h"
 #include "KROKRFParser.h"
 #include "KROUtils.h"
 
@@ -167,25 +168,6 @@ private:
     bool m_bEndsEarly = false;
     unsigned int m_uiIllegal = 0;
 };
-
-// Appends the decimal form of a value and a blank.
-char* AppendInt(char* p, int iValue)
-{
-    char szDigits[12];
-    unsigned int uiValue = iValue < 0 ? 0u - static_cast<unsigned int>(iValue) : static_cast<unsigned int>(iValue);
-    int iNumDigits = 0;
-    do
-    {
-        szDigits[iNumDigits++] = static_cast<char>('0' + uiValue % 10u);
-        uiValue /= 10u;
-    } while (uiValue != 0u);
-    if (iValue < 0)
-        *p++ = '-';
-    while (iNumDigits > 0)
-        *p++ = szDigits[--iNumDigits];
-    *p++ = ' ';
-    return p;
-}
 
 } // namespace
 
@@ -760,31 +742,21 @@ bool KRFIndexedFaceSetBlock::WriteASCII(bool bIndices)
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
     const int* piConnects = m_aiConnects.GetDataPtr();
     const int iOffset = bIndices ? 1 : 0;
-    const size_t uiMaxLine = 12 * (KRF_MAX_POLYGON_VERTICES + 2);
-    std::vector<char> buffer(64 * 1024 + uiMaxLine);
-    char* const pBegin = buffer.data();
-    char* p = pBegin;
-    bool bWritten = true;
-    for (int i = 0; i < iNumPolygons && bWritten; ++i)
+    KRFNumberLineWriter lines(parser);
+    for (int i = 0; i < iNumPolygons; ++i)
     {
         const int iStart = m_aiPolygonStart[i];
         const int iSize = GetPolygonSize(i);
         if (bWithIDs)
-            p = AppendInt(p, m_aiIDs[i]);
+            lines.Int(m_aiIDs[i]);
         for (int k = 0; k < iSize; ++k)
         {
             const int iValue = piConnects[iStart + k] + iOffset;
-            p = AppendInt(p, k + 1 < iSize ? iValue : -iValue);
-            if (static_cast<size_t>(p - pBegin) > 64 * 1024)
-            {
-                bWritten = parser.Write(reinterpret_cast<const unsigned char*>(pBegin), static_cast<int>(p - pBegin));
-                p = pBegin;
-            }
+            lines.Int(k + 1 < iSize ? iValue : -iValue);
         }
-        *p++ = '\n';
+        lines.EndLine();
     }
-    if (bWritten && p > pBegin)
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(pBegin), static_cast<int>(p - pBegin));
+    const bool bWritten = lines.Finish();
     return bWritten && WriteEOB();
 }
 

@@ -135,6 +135,11 @@ public:
 
     // Data sections.
     bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
+    // Loads a data section that is stored as it is whatever the file's
+    // compression (the blocks of the Brisk variant); reads then stay inside
+    // its iDataSize bytes. An empty section is entered as well, so that every
+    // read from it fails.
+    bool StartReadStoredDataBlock(int iDataSize);
     void FinishReadDataBlock();
     int GetDataBlockSize() const { return m_aubDataBlock.GetNumItems(); }
     bool InDataBlock() const { return m_bInDataBlock; }
@@ -169,6 +174,9 @@ public:
 protected:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     void LogWarning(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // Words of a file header read without a check, then, when the file has
+    // an info record, its size word and that many bytes.
+    bool SkipWordsAndInfo(int iNumWords);
 
 private:
     bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
@@ -177,7 +185,6 @@ private:
     bool SectionHolds(long long iNumBytes, const char* pszError) const;
     bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
     bool ReadWords(void* pValues, int iNumValues, const char* pszError);
-    bool SkipWordsAndInfo(int iNumWords);
     bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
     bool ReadPhysicalLine(bool* pbEndOfFile);
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
@@ -186,6 +193,8 @@ private:
     void AddToReadCount(int iNumBytes);
     void CloseFile(FILE*& pFile);
 
+protected:
+    // The header checks of derived parsers (the Brisk variant) work on these.
     KRString m_sInputFile;
     KRString m_sOutputFile;
     FILE* m_pInFile;

@@ -331,6 +331,21 @@ bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
     return true;
 }
 
+bool KRFParser::StartReadStoredDataBlock(int iDataSize)
+{
+    ZVL_ASSERT_RETURN(m_bBinary && !m_bInDataBlock, false);
+    if (iDataSize < 0 || iDataSize > GetRemainingInputSize() || !ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize))
+    {
+        m_aubDataBlock.Free();
+        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_bInDataBlock = true;
+    m_tsReadingDataBlock = zvl::TS_TRUE;
+    m_iDataBlockPos = 0;
+    return true;
+}
+
 void KRFParser::FinishReadDataBlock()
 {
     if (!m_bBinary || !m_bInDataBlock || m_tsReadingDataBlock != zvl::TS_TRUE)

@@ -10,16 +10,29 @@
 #include "KROKRFParser.h"
 
 #include "KROFile.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
 #include "KROKRFColorBlock.h"
+#include "KROKRFCrossections.h"
 #include "KROKRFDescriptionBlock.h"
+#include "KROKRFDirections.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFElementPropertiesBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFInternalStringBlock.h"
 #include "KROKRFMaterialBlock.h"
 #include "KROKRFNodeBlock.h"
+#include "KROKRFPropertiesBlock.h"
+#include "KROKRFSetBlock.h"
 #include "KROKRFSkipOnlyBlock.h"
+#include "KROKRFTextureBlock.h"
+#include "KROKRFTovrexCommandBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFUnknownBlock.h"
+#include "KROKRFUserBlock.h"
+#include "KROKRFViewpointBlock.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
 
@@ -273,43 +286,55 @@ KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
         return new KRFColorBlock(this, iBlockID);
     case KRF_INDEXEDFACESET:
         return new KRFIndexedFaceSetBlock(this, iBlockID);
+    case KRF_ELEMENTS:
+        return new KRFElementBlock(this, iBlockID);
     case KRF_TOVREXGEOMETRY:
         return new KRFTovrexGeometryBlock(this, iBlockID);
+    case KRF_INTERNALSTRING:
+        return new KRFInternalStringBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
         return new KRFUnknownBlock(this, KRF_SETTINGS_BLOCK_ID, blockType);
     case KRF_ITEMS:
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
+    case KRF_SET:
+        return new KRFSetBlock(this, iBlockID);
+    case KRF_ELEMENTPROPERTIES:
+        return new KRFElementPropertiesBlock(this, iBlockID);
+    case KRF_TEXTURES:
+        return new KRFTextureBlock(this, iBlockID);
+    case KRF_USER:
+        return new KRFUserBlock(this, iBlockID);
+    case KRF_PROPERTIES:
+    case KRF_PROPERTIES_NEW:
+        return new KRFPropertiesBlock(this, iBlockID);
+    case KRF_CROSSECTIONS:
+        return new KRFCrossections(this, iBlockID);
+    case KRF_DIRECTIONS:
+        return new KRFDirections(this, iBlockID);
+    case KRF_2DPLOTDATA:
+        return new KRF2DPlotDataBlock(this, iBlockID);
+    case KRF_2DPLOTSERIES:
+        return new KRF2DPlotSeriesBlock(this, iBlockID);
+    case KRF_VIEWPOINTS:
+        return new KRFViewpointBlock(this, iBlockID);
+    case KRF_TOVREXCOMMANDS:
+        return new KRFTovrexCommandBlock(this, iBlockID);
     // Kinds whose classes this reader does not have yet: they are passed
     // over by their extent and filed, so files holding them still open.
-    case KRF_ELEMENTS:
     case KRF_RESULTS:
     case KRF_TOVREXSCALAR:
     case KRF_TOVREXVECTOR:
     case KRF_TOVREXVISIBILITY:
     case KRF_TRANSFORMATIONS:
-    case KRF_VIEWPOINTS:
-    case KRF_TOVREXCOMMANDS:
-    case KRF_2DPLOTSERIES:
-    case KRF_TEXTURES:
-    case KRF_USER:
-    case KRF_INTERNALSTRING:
     case KRF_POSITIONRESULTS:
     case KRF_TOVREXPOSITIONRESULT:
     case KRF_TRANSFORMATIONRESULT:
     case KRF_TOVREXTRANSFORMATION:
-    case KRF_CROSSECTIONS:
-    case KRF_DIRECTIONS:
-    case KRF_PROPERTIES:
     case KRF_TOVREXSTATEINFO:
     case KRF_TOVREXDISPLACEMENT:
-    case KRF_SET:
-    case KRF_2DPLOTDATA:
-    case KRF_ELEMENTPROPERTIES:
         return new KRFSkipOnlyBlock(this, iBlockID, blockType);
-    case KRF_PROPERTIES_NEW:
-        return new KRFSkipOnlyBlock(this, iBlockID, KRF_PROPERTIES);
     case KRF_DUMMY1:
     case KRF_DUMMY2:
     case KRF_UNKNOWN:

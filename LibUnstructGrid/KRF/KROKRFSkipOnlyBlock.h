@@ -1,7 +1,7 @@
 #pragma once
 
 // KRFSkipOnlyBlock: stands for a block kind whose class this reader does not
-// have yet (elements, and the result, state and presentation blocks). Its
+// have yet (the result, state and presentation blocks). Its
 // first pass finds the block's extent so that the file opens and the blocks
 // behind it are found; it keeps the block's type and id, so the block is
 // filed and found as its own kind. Its contents cannot be read or written:

@@ -4,6 +4,8 @@
 // ("%d %g %g %g"); binary uncompressed in this machine's byte order and in
 // the other, against one read of the same file plus one copy of its bytes.
 
+#include "BenchFiles.h"
+
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROString.h"
@@ -21,12 +23,6 @@
 namespace {
 
 constexpr int kNumNodes = 1000000;
-
-std::string TempFile(const char* pszName)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
-}
 
 float Coordinate(int i, int iAxis)
 {
@@ -54,7 +50,7 @@ void PutInt(std::string& bytes, int32_t iValue, bool bSwap)
 const std::string& ASCIIFile()
 {
     static const std::string path = [] {
-        const std::string p = TempFile("krf-node-bench.krf");
+        const std::string p = krbench::TempFile("krf-node-bench.krf");
         FILE* pFile = std::fopen(p.c_str(), "w");
         std::fprintf(pFile, "*KRF-1.00\n\n*NODES 1\n%%WITH_ID\n");
         for (int i = 0; i < kNumNodes; ++i)
@@ -71,7 +67,7 @@ const std::string& BinaryFile(bool bSwap)
     std::string& path = s_aPaths[bSwap ? 1 : 0];
     if (!path.empty())
         return path;
-    path = TempFile(bSwap ? "krf-node-bench-swapped.krfb" : "krf-node-bench.krfb");
+    path = krbench::TempFile(bSwap ? "krf-node-bench-swapped.krfb" : "krf-node-bench.krfb");
     std::string bytes;
     for (int32_t iWord : {231272, -160871, 251271, 1, 1001, 1, 16, kNumNodes * 16, 1, kNumNodes})
         PutInt(bytes, iWord, bSwap);
@@ -90,15 +86,6 @@ const std::string& BinaryFile(bool bSwap)
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
     std::fclose(pFile);
     return path;
-}
-
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
 }
 
 // With bLookUp the first id lookup follows the read, which builds the id
@@ -126,7 +113,7 @@ void ParseAndRead(benchmark::State& state, const std::string& path, bool bLookUp
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
 }
 
 void BM_NodeBlockASCII(benchmark::State& state)
@@ -147,7 +134,7 @@ void BM_NodeBlockASCIIFirstPass(benchmark::State& state)
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
 }
 
 void BM_NodeBlockBinary(benchmark::State& state)
@@ -169,20 +156,7 @@ void BM_NodeBlockBinarySwapped(benchmark::State& state)
 // copied once.
 void BM_BinaryFileReadAndCopy(benchmark::State& state)
 {
-    const std::string& path = BinaryFile(false);
-    const size_t uiSize = static_cast<size_t>(FileSize(path));
-    for (auto _ : state)
-    {
-        std::unique_ptr<char[]> pRead(new char[uiSize]);
-        std::unique_ptr<char[]> pCopy(new char[uiSize]);
-        FILE* pFile = std::fopen(path.c_str(), "rb");
-        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
-        std::fclose(pFile);
-        std::memcpy(pCopy.get(), pRead.get(), uiRead);
-        benchmark::DoNotOptimize(pCopy.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+    krbench::ReadAndCopyFile(state, BinaryFile(false));
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 // Fuzz harness of the native-format parse passes and blocks, as a reader
 // opens a file: the input goes to a temporary file, which is recognised
-// (IsKRFFile) and parsed (ParseFile); then every block filed, also those of a
-// failed parse, is verified, read, asked for its size and info, written out
-// again when it reads, freed and read once more. Face sets are turned into
-// face sets of the engine, and the geometry block's lookups of steps and
-// parts run over a few state and part indices.
+// (IsKRFFile) and parsed (ParseFile) by the Brisk parser, which reads plain
+// files too; then every block filed, also those of a failed parse, is
+// verified, read, asked for its size and info, written out again when it
+// reads, freed and read once more. Face sets are turned into face sets of the
+// engine, element blocks into element sets with their id lookups,
+// viewpoints, plot tables and series and cross sections are asked for their
+// contents, and the geometry block's lookups of steps and parts run over a few
+// state and part indices. The placeholders of the Brisk settings, items and
+// part-attribute blocks are taken over by their typed blocks (Clone) and
+// read; at last the Brisk data interface opens the file and converts those
+// blocks into legacy property groups, with a small directory to convert
+// against.
 //
 // Built twice: KRFParseFileTextFuzz keeps the input a text file (bytes that
 // would make it binary become line ends), so mutations explore the ASCII
@@ -18,12 +25,29 @@
 // they throw instead, which shows the inputs that reach one.
 
 #include "KROColor.h"
+#include "KRODataFEMElements.h"
+#include "KRODataKRFBriskInterface.h"
+#include "KRODataResultInfo.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
 #include "KROIFS.h"
+#include "KROImageCollection.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
 #include "KROKRFBlock.h"
+#include "KROKRFBriskParser.h"
+#include "KROKRFCrossections.h"
+#include "KROKRFElementBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFItemsBlock.h"
 #include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
+#include "KROKRFPartAttributesBlock.h"
+#include "KROKRFSettingsBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFUnknownBlock.h"
+#include "KROKRFViewpointBlock.h"
+#include "KROLegacyPropertyGroupAPI.h"
+#include "KROStringArray.h"
 
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
@@ -100,6 +124,17 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
     {
         const zvl::ref<KRIFS> pIFS(pFaceSet->GetIFS());
     }
+    if (KRFElementBlock* pElements = dynamic_cast<KRFElementBlock*>(pBlock))
+    {
+        const zvl::ref<KRDataFEMElements> pSet(pElements->GetFEMElements());
+        const int iNumElements = pElements->GetNumElements();
+        for (int iIndex : {-1, 0, iNumElements / 2, iNumElements - 1, iNumElements})
+            pElements->GetElementIndex(pElements->GetElementID(iIndex));
+        KRIntArray aiIDs;
+        pElements->GetCombinedElementIDArray(&aiIDs);
+        for (int g = -1; g <= pElements->GetNumElementGroups() && g < 4; ++g)
+            pElements->GetNumElements(g);
+    }
     if (KRFTovrexGeometryBlock* pGeometry = dynamic_cast<KRFTovrexGeometryBlock*>(pBlock))
     {
         KRIntArray aiIDs;
@@ -125,10 +160,126 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
         }
         pGeometry->GetElementBlockGeometryID(1);
     }
+    if (KRFViewpointBlock* pViewpoints = dynamic_cast<KRFViewpointBlock*>(pBlock))
+    {
+        KRVector aVectors[3];
+        for (int iStep : {-1, 0, 1, pViewpoints->GetSize() - 1})
+            pViewpoints->GetViewpoint(iStep, &aVectors[0], &aVectors[1], &aVectors[2]);
+    }
+    if (KRF2DPlotDataBlock* pTable = dynamic_cast<KRF2DPlotDataBlock*>(pBlock))
+        pTable->GetNumRows();
+    if (KRF2DPlotSeriesBlock* pSeries = dynamic_cast<KRF2DPlotSeriesBlock*>(pBlock))
+    {
+        for (int iSeries = 0; iSeries < pSeries->GetSize() && iSeries < 4; ++iSeries)
+            pSeries->GetSeriesColor(iSeries);
+    }
+    if (KRFCrossections* pSections = dynamic_cast<KRFCrossections*>(pBlock))
+    {
+        for (int iSection = 0; iSection < pSections->GetSize() && iSection < 4; ++iSection)
+            pSections->GetParameters(iSection);
+    }
+    // Block infos of read blocks list their contents.
+    pBlock->GetBlockInfo();
     WriteBack(pBlock, parser, outputPath);
     pBlock->FreeBlock();
     pBlock->ReadBlock();
     pBlock->FreeBlock();
+}
+
+// The typed Brisk block of a placeholder: taken over, read, asked for its
+// records, freed and read again.
+void ExerciseBriskBlock(KRFBlock& block, const KRFBlock& placeholder)
+{
+    if (!block.Clone(&placeholder))
+        return;
+    block.GetSize();
+    if (!block.ReadBlock())
+        return;
+    if (KRFSettingsBlock* pSettings = dynamic_cast<KRFSettingsBlock*>(&block))
+    {
+        pSettings->GetTovrexSettings();
+        pSettings->GetScalarSettings(0);
+        pSettings->GetVectorSettings(pSettings->GetNumVectorSettings() - 1);
+        pSettings->GetPlotSettings();
+    }
+    if (KRFItemsBlock* pItems = dynamic_cast<KRFItemsBlock*>(&block))
+    {
+        pItems->GetCutPlane(pItems->GetNumCutplanes() - 1);
+        pItems->GetIsoSurface(0);
+        pItems->GetParticleTrace(pItems->GetNumParticleTraces() - 1);
+        pItems->GetTrace(0);
+        pItems->GetNodePlot(0);
+    }
+    block.FreeBlock();
+    block.ReadBlock();
+}
+
+void ExercisePlaceholder(KRFBlock* pBlock, KRFParser& parser)
+{
+    const KRFUnknownBlock* pPlaceholder = dynamic_cast<const KRFUnknownBlock*>(pBlock);
+    if (!pPlaceholder)
+        return;
+    switch (pPlaceholder->GetOrigType())
+    {
+    case KRF_SETTINGS:
+    {
+        KRFSettingsBlock block(&parser, pBlock->GetID());
+        ExerciseBriskBlock(block, *pBlock);
+        break;
+    }
+    case KRF_ITEMS:
+    {
+        KRFItemsBlock block(&parser, pBlock->GetID());
+        ExerciseBriskBlock(block, *pBlock);
+        break;
+    }
+    case KRF_PARTATTRIBUTES:
+    {
+        KRFPartAttributesBlock block(&parser, pBlock->GetID());
+        ExerciseBriskBlock(block, *pBlock);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The Brisk interface with a directory of one state and one result of each
+// kind, so the settings conversion runs to its end.
+class FuzzBriskInterface : public KRDataKRFBriskInterface
+{
+public:
+    bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress*, KRError*) override
+    {
+        KRDataStateInfo* pState = new KRDataStateInfo;
+        pState->SetID(1);
+        pMetaData->GetStates().Add(pState);
+        for (KRDataResultInfoINPArray* pList : {&pMetaData->GetScalars(), &pMetaData->GetDisplacements()})
+        {
+            KRDataResultInfo* pInfo = new KRDataResultInfo;
+            pInfo->SetID(1);
+            pInfo->SetLoadDefault(true);
+            pList->Add(pInfo);
+        }
+        return true;
+    }
+};
+
+void ConvertBriskSettings(const KRString& sPath)
+{
+    FuzzBriskInterface interface;
+    KRStringArray asFiles;
+    asFiles.AddGrow(sPath);
+    if (!interface.Open(asFiles, nullptr, nullptr))
+        return;
+    const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
+    const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
+    interface.GetLegacyProperties(pViewCase.p(), pImages.p());
+    KRDataResultInfoINPArray aInfos;
+    KRDataResultInfo* pInfo = new KRDataResultInfo;
+    pInfo->SetID(1);
+    aInfos.Add(pInfo);
+    interface.GetDisplacementInfo(&aInfos);
 }
 
 } // namespace
@@ -152,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
         return 0;
 
     const KRString sPath(s_inputPath.c_str());
-    KRFParser parser(sPath);
+    KRFBriskParser parser(sPath);
     bool bBrisk = true;
     parser.IsKRFFile(sPath, &bBrisk);
     parser.SetFastParsing(uiSize == 0 || (pData[uiSize - 1] & 1) == 0);
@@ -161,7 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
     {
         KRFBlock* pBlock = parser.GetBlock(i);
         Exercise(pBlock, parser, s_outputPath);
+        ExercisePlaceholder(pBlock, parser);
         parser.GetBlock(pBlock->GetType(), pBlock->GetID());
     }
+    ConvertBriskSettings(sPath);
     return 0;
 }

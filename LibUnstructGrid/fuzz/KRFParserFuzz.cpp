@@ -1,4 +1,5 @@
-// Fuzz harness of the native-format parser: recognition, the file headers,
+// Fuzz harness of the native-format parser (the Brisk parser, which reads
+// plain files too): recognition, the file headers,
 // the block scan of either encoding, and, for every block found, the block
 // base's first pass, its header records, the data section (compressed or not)
 // and the item readers, with counts taken from the file as a block would take
@@ -12,7 +13,7 @@
 #include "KROIntArray.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
-#include "KROKRFParser.h"
+#include "KROKRFBriskParser.h"
 #include "KROKRFUnknownBlock.h"
 #include "KROVectorArray.h"
 
@@ -333,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
         return 0;
     const KRString sPath(path.c_str());
 
-    KRFParser parser(sPath);
+    KRFBriskParser parser(sPath);
     bool bBrisk = true;
     parser.IsKRFFile(sPath, &bBrisk);
     if (!parser.OpenInputFile() || !parser.CheckFileHeader())

@@ -1,15 +1,30 @@
 // Writes the seed corpora of the parse-file fuzz harnesses with the format's
 // own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
 // and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
-// takes (nodes with and without ids, face sets, the geometry, colours,
-// materials, descriptions) and of kinds it only passes over (results,
-// settings), ASCII and binary, compressed or not, in this machine's byte
-// order and, by swapping every word, in the other.
+// takes (nodes with and without ids, face sets, element blocks, the geometry,
+// colours, materials, descriptions, internal strings, the Brisk settings,
+// items and part attributes, sets, element properties, cross sections,
+// directions, plot tables and series, textures, property groups, viewpoints,
+// viewer commands, user data) and of kinds it only passes over (results),
+// ASCII and binary, plain and Brisk, compressed or not, in this machine's
+// byte order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
+#include "KROKRF2DPlotDataBlock.h"
+#include "KROKRF2DPlotSeriesBlock.h"
+#include "KROKRFBriskParser.h"
+#include "KROKRFBriskRecords.h"
+#include "KROKRFCrossections.h"
+#include "KROKRFDirections.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFElementPropertiesBlock.h"
 #include "KROKRFIndexedFaceSetBlock.h"
+#include "KROKRFInternalStringBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROKRFPropertiesBlock.h"
+#include "KROKRFSetBlock.h"
+#include "KROKRFTextureBlock.h"
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROVectorArray.h"
 
@@ -55,6 +70,27 @@ void WriteFaceSet(KRFParser& writer, int iBlockID, int iNumPolygons, bool bWithI
     block.WriteBlock();
 }
 
+// An element block over the nodes of node block #1: hexahedra, beams with a
+// cross-section and a directions block, and triangles, with ids when asked,
+// as node indices or node ids.
+void WriteElements(KRFParser& writer, int iBlockID, bool bWithIDs, bool bNodeIDs)
+{
+    KRFElementBlock block(&writer, iBlockID);
+    block.SetNodeBlockID(1);
+    block.SetName(KRString(L"solid"));
+    block.SetPartID(iBlockID + 20);
+    block.SetElementNodeIDMapping(bNodeIDs ? zvl::TS_TRUE : zvl::TS_FALSE);
+    const int iBase = bNodeIDs ? 94 : 0;
+    int aiRefs[16];
+    for (int k = 0; k < 16; ++k)
+        aiRefs[k] = iBase + k % 3;
+    const int aiIDs[] = {7, 8, 9};
+    block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 2, bWithIDs ? aiIDs : nullptr, -1, -1);
+    block.AddElements(KRFEM_BEAMS, aiRefs, 3, bWithIDs ? aiIDs : nullptr, 4, 5);
+    block.AddElements(KRFEM_TRIANGLES, aiRefs + 1, 1, bWithIDs ? aiIDs + 2 : nullptr, -1, -1);
+    block.WriteBlock();
+}
+
 // The geometry block #1: two steps over the face sets 3 and 4 and an element
 // block id.
 void WriteGeometry(KRFParser& writer)
@@ -78,6 +114,116 @@ void WriteGeometry(KRFParser& writer)
     block.WriteBlock();
 }
 
+// The presentation blocks that write themselves: a set, element properties,
+// cross sections and directions, a plot table and plot series, and in
+// binary files a texture and a property group.
+void WritePresentationBlocks(KRFParser& writer, int iNumItems)
+{
+    KRFSetBlock set(&writer, 2);
+    set.SetName(KRString(L"welds"));
+    set.SetSetID(4);
+    for (int i = 0; i < iNumItems; ++i)
+        set.AddItem(i * 2, 6 + i % 2);
+    set.WriteBlock();
+
+    KRFElementPropertiesBlock properties(&writer, 3);
+    KRIntArray aiIDs;
+    for (int i = 0; i < iNumItems; ++i)
+        aiIDs.AddGrow(100 + i % 5);
+    properties.SetPropertyIDs(&aiIDs);
+    properties.SetElementBlockID(6);
+    properties.WriteBlock();
+
+    KRFCrossections sections(&writer, 4);
+    sections.SetNumSections(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        KRFloatArray afParameters;
+        for (int k = 0; k < 2 + 2 * i; ++k)
+            afParameters.AddGrow(0.5f + k);
+        sections.SetSectionType(KRCrossectionType(i), i);
+        sections.SetParameters(afParameters, i);
+    }
+    sections.SetEccentricities(KRVector(0, 0, 1), KRVector(0, 1, 0), KRVector(0, 0, 0), 1);
+    sections.SetYZOffsets(0.25f, -0.5f, 2);
+    sections.WriteBlock();
+
+    KRFDirections directions(&writer, 5);
+    directions.SetNumDirections(iNumItems);
+    for (int i = 0; i < iNumItems; ++i)
+        directions.SetDirection(KRVector(1.0, 0.5 * i, 0.0), i);
+    directions.WriteBlock();
+
+    KRF2DPlotDataBlock table(&writer, 6);
+    table.SetName(KRString(L"curves"));
+    table.SetNumVariables(3);
+    table.SetVariableName(0, KRString(L"time"));
+    table.SetVariableName(1, KRString(L"x"));
+    table.SetVariableName(2, KRString(L"y"));
+    table.SetVariableType(0, 1);
+    for (int r = 0; r < iNumItems; ++r)
+    {
+        table.AddRow();
+        for (int v = 0; v < 3; ++v)
+            table.SetVariableValue(v, 0.5f * r - v);
+    }
+    table.WriteBlock();
+
+    KRF2DPlotSeriesBlock series(&writer, 7);
+    series.SetName(KRString(L"plot"));
+    series.SetNumSeries(2);
+    series.SetSeriesName(0, KRString(L"left"));
+    for (int i = 0; i < iNumItems; ++i)
+        series.AddSeriesValue(i % 2, 0.25f * i, 1.0f - i);
+    series.WriteBlock();
+
+    if (writer.IsAsciiFile())
+        return;
+    KRFTextureBlock texture(&writer, 8);
+    texture.SetName(KRString(L"wood"));
+    texture.SetSize(4, 3);
+    unsigned char* pubPixels = new unsigned char[36];
+    for (int i = 0; i < 36; ++i)
+        pubPixels[i] = static_cast<unsigned char>(i * 7);
+    texture.SetTextureData(pubPixels);
+    texture.WriteBlock();
+
+    KRFPropertiesBlock group(&writer, 9);
+    KRLegacyPropertyGroupAPI& values = *group.GetProperties();
+    values.SetClassType(115);
+    values.SetContext(0, 1);
+    values.SetContext(1, 2);
+    values.AddInt(12003, 7, false);
+    values.AddFloat(12004, 0.5f, false);
+    values.AddString(12005, KRString(L"label"), false);
+    values.AddVector(12006, KRVector(1, 2, 3), false);
+    group.WriteBlock();
+}
+
+// A binary viewpoint block of two steps (the block does not write itself).
+void WriteViewpoints(KRFParser& writer)
+{
+    writer.Write(1014);
+    writer.Write(3);
+    writer.StartWriteDataBlock(2 * 124);
+    for (int iStep = 1; iStep <= 2; ++iStep)
+    {
+        writer.Write(iStep);
+        writer.WriteC80(KRString(L"view"));
+        writer.Write(0.5f * iStep);
+        for (int k = 0; k < 3; ++k)
+            writer.Write(KRVector(iStep, k, 1.0));
+    }
+    int iDataSize = 0;
+    writer.FinishWriteDataBlock(&iDataSize);
+    writer.Write(92);
+    writer.Write(iDataSize);
+    writer.WriteC80(KRString(L"cams"));
+    writer.Write(2);
+    writer.WriteDataBlock();
+    writer.WriteEOB();
+}
+
 // A block of a kind without a class: its header record (own size, data size,
 // one more field), a data section of the given words and the end marker.
 void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iNumWords)
@@ -94,6 +240,68 @@ void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iN
     writer.Write(iNumWords);
     writer.WriteDataBlock();
     writer.WriteEOB();
+}
+
+// Writes Brisk files: the Brisk file header, blocks closed by the Brisk
+// marker.
+class BriskSeedWriter : public KRFBriskParser
+{
+public:
+    explicit BriskSeedWriter(KRString sInputFile) : KRFBriskParser(sInputFile) {}
+    bool WriteFileHeader() override
+    {
+        for (int iWord : {231272, -160871, -251271, -7897451, 8871211, 0})
+            Write(iWord);
+        return IsCompressedFile() ? Write(2) && WriteFileInfo() : Write(1);
+    }
+};
+
+// A block of the Brisk variant: its header record words and records whose
+// memory layout is their file layout.
+template <class... Records>
+void WriteBriskBlock(KRFParser& writer, int iTypeID, int iBlockID, std::initializer_list<int> headerWords,
+                     const Records&... records)
+{
+    writer.Write(iTypeID);
+    writer.Write(iBlockID);
+    writer.Write(8 + 4 * static_cast<int>(headerWords.size()));
+    writer.Write(static_cast<int>((0 + ... + sizeof(Records))));
+    for (int iWord : headerWords)
+        writer.Write(iWord);
+    (writer.Write(reinterpret_cast<const unsigned char*>(&records), static_cast<int>(sizeof(Records))), ...);
+    writer.WriteEOB();
+}
+
+// Settings with every record kind, items of every kind, two parts and the
+// bounding-box text of the model extent.
+void WriteBriskBlocks(KRFParser& writer)
+{
+    WriteNodes(writer, 1, 3, false);
+    KRFInternalStringBlock box(&writer, 20004);
+    box.SetString(KRString(L"boundingbox;0;0;0;2;5;3"));
+    box.WriteBlock();
+    KRFTovrexSettings tovrex;
+    tovrex.iBackgroundType = 3;
+    tovrex.iFramesPerSecond = 25;
+    tovrex.aiClippingCutPlanes[0] = 1;
+    KRFSetRecordText(tovrex.szLogoImage, KRString(L"logo.png"));
+    KRFScalarSettings scalar;
+    KRFVectorSettings vector;
+    KRFPlotSettings plot;
+    WriteBriskBlock(writer, 1018, 1, {1, 1, 1, 1}, tovrex, scalar, vector, plot);
+    KRFItemCutplane plane;
+    plane.iGridSizeI = plane.iGridSizeJ = 4;
+    KRFItemIsoSurface iso;
+    KRFItemParticeTrace trace;
+    trace.iNumSeedsX = 2;
+    trace.iNumSeedsY = 1;
+    trace.iNumSeedsZ = 3;
+    KRFItemTrace item;
+    KRFItemNodePlot nodePlot;
+    WriteBriskBlock(writer, 1019, 1, {2, 1, 1, 1, 1}, plane, plane, iso, trace, item, nodePlot);
+    KRFPartAttributes part;
+    part.fOpacity = 0.5f;
+    WriteBriskBlock(writer, 1017, 0, {2}, part, part);
 }
 
 std::string ReadAll(const std::string& path)
@@ -115,10 +323,12 @@ void WriteSwapped(const std::string& from, const std::string& to)
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
-template <class Write>
+// A seed file written by a writer of the given class (the plain parser or
+// the Brisk one).
+template <class Writer = KRFParser, class Write>
 void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fWrite)
 {
-    KRFParser writer{KRString(L"")};
+    Writer writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (!writer.CreateOutputFile(bBinary, bCompressed))
     {
@@ -148,9 +358,18 @@ void WriteASCIISeeds(const std::string& dir)
         WriteNodes(writer, 1, 3, true);
         WriteFaceSet(writer, 3, 5, true, true);
         WriteFaceSet(writer, 4, 3, false, false);
+        WriteElements(writer, 6, true, true);
+        WriteElements(writer, 7, false, false);
         WriteGeometry(writer);
         WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3",
                             L"%FLOAT_COLORS", L"0.5 1 0"});
+    });
+    WriteSeed(dir + "/ascii-presentation.krf", false, false, [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 6);
+        WriteLines(writer, {L"*VIEWPOINTS 3", L"%STEP 1", L"%STEPNAME \"front\"", L"%STEPTIME 0.5", L"1 2 3",
+                            L"0 0 0", L"0 0 1", L"%STEP 2", L"4 5 6", L"0 0 0", L"0 1 0", L"*TOVREXCOMMANDS 4",
+                            L"%NAME \"cmds\"", L"%STARTUP", L"zoom 2", L"%STEP 2", L"rotate 90", L"*USER 5",
+                            L"%ANY", L"data"});
     });
     WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
         WriteLines(writer, {L"*NODES 3", L"%WITH_ID", L"10 1 2 3", L"# comment", L"%WITH_ID", L"20 4 5 6"});
@@ -166,9 +385,21 @@ void WriteBinarySeeds(const std::string& dir)
         WriteOpaqueBinaryBlock(writer, 1018, 9, 1);
         WriteFaceSet(writer, 3, 5, true, false);
         WriteFaceSet(writer, 4, 3, false, false);
+        WriteElements(writer, 6, true, false);
+        WriteElements(writer, 7, false, true);
         WriteGeometry(writer);
     };
     WriteSeed(dir + "/binary.krf", true, false, fBlocks);
+    auto fPresentation = [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 6);
+        WriteViewpoints(writer);
+        WriteOpaqueBinaryBlock(writer, 1021, 5, 2);
+    };
+    WriteSeed(dir + "/binary-presentation.krf", true, false, fPresentation);
+    WriteSeed(dir + "/binary-presentation-compressed.krf", true, true, [](KRFParser& writer) {
+        WritePresentationBlocks(writer, 600);
+        WriteViewpoints(writer);
+    });
     WriteSwapped(dir + "/binary.krf", dir + "/binary-other-order.krf");
     // Small sections of a compressed file are stored as they are, so it is
     // still made of words and swaps like the uncompressed one.
@@ -179,7 +410,21 @@ void WriteBinarySeeds(const std::string& dir)
         WriteNodes(writer, 1, 400, true);
         WriteNodes(writer, 2, 1, false);
         WriteFaceSet(writer, 3, 400, true, true);
+        // Elements enough for a compressed section.
+        KRFElementBlock block(&writer, 6);
+        block.SetNodeBlockID(1);
+        for (int i = 0; i < 300; ++i)
+        {
+            const int aiRefs[8] = {i % 400, (i + 1) % 400, (i + 2) % 400, (i + 3) % 400,
+                                   (i + 4) % 400, (i + 5) % 400, (i + 6) % 400, (i + 7) % 400};
+            block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 1, &i, -1, -1);
+        }
+        block.WriteBlock();
     });
+    // Brisk files; texts make the swapped copy differ in them only.
+    WriteSeed<BriskSeedWriter>(dir + "/brisk.krf", true, false, WriteBriskBlocks);
+    WriteSwapped(dir + "/brisk.krf", dir + "/brisk-other-order.krf");
+    WriteSeed<BriskSeedWriter>(dir + "/brisk-compressed.krf", true, true, WriteBriskBlocks);
 }
 
 } // namespace

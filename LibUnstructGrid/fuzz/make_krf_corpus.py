@@ -74,6 +74,32 @@ def compressed_file():
     return header(order, 2, 1) + nodes + results
 
 
+def brisk_header(order, version=1):
+    out = words(order, 231272, -160871, -251271, -7897451, 8871211, 0, version)
+    if version >= 2:
+        out += words(order, 4, 0)
+    return out
+
+
+def brisk_file(order):
+    """A Brisk file: its header, a node block closed by the Brisk marker, the
+    three viewer-state blocks (a 948-byte Tovrex record, a scalar record, two
+    cut planes, a particle trace, one part) and an appended Brisk file."""
+    brisk_end = words(order, -47474747)
+    nodes = block(order, 1001, 1, words(order, 0, 1), node_section(order, False)[:12])[:-4] + brisk_end
+    tovrex = words(order, 948, *([1] * 236))
+    scalar = words(order, 28, 0.0, 1.0, 1, -1, 0.0, 1.0)
+    settings = block(order, 1018, 1, words(order, 1, 1, 0, 0), tovrex + scalar)
+    plane = words(order, 44, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1, 1, 4, 4)
+    trace = words(order, 44, -1, 2, 1, 3, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0)
+    items = block(order, 1019, 1, words(order, 2, 0, 1, 0, 0), plane + plane + trace)
+    part = words(order, 220, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, *([0.5] * 13), 1, 0.5, 0.0, 0.0, 0.0) \
+        + b"\0" * 80 + words(order, -1, -1, -1, -1, -1)
+    parts = block(order, 1017, 0, words(order, 1), part)
+    appended = brisk_header(order) + block(order, 1001, 2, words(order, 0, 0), b"")
+    return brisk_header(order) + nodes + settings + items + parts + appended
+
+
 def ascii_file():
     return (b"# made for the fuzz corpus\n"
             b"*KRF-1.00\n"
@@ -110,6 +136,8 @@ def main():
         "binary-appended.krf": header("<") + block("<", 1001, 1, words("<", 0, 1), node_section("<", False))
                                + header("<") + block("<", 1001, 2, words("<", 0, 0), b""),
         "ascii.krf": ascii_file(),
+        "brisk-little.krf": brisk_file("<"),
+        "brisk-big.krf": brisk_file(">"),
     }
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:

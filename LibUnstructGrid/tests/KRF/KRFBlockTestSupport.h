@@ -6,8 +6,11 @@
 
 #include "KRFTestSupport.h"
 
+#include "KROIntArray.h"
 #include "KROKRFBlock.h"
+#include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
+#include "KROVectorArray.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,24 @@ std::string WrittenFile(const std::string& name, bool bBinary, bool bCompressed,
     fWrite(writer);
     EXPECT_TRUE(writer.CloseOutputFile()) << name;
     return ReadFile(path);
+}
+
+// Writes node block #1 of iNumNodes nodes at x = 0, 1, ... (with ids 101,
+// 102, ... when asked) through the writer and files it there, so that the
+// blocks written after it find it.
+inline void WriteNodeBlock(KRFParser& writer, int iNumNodes, bool bNodeIDs)
+{
+    KRFNodeBlock* pNodes = new KRFNodeBlock(&writer, 1);
+    KRVectorArray aNodes;
+    KRIntArray aiNodeIDs;
+    for (int i = 0; i < iNumNodes; ++i)
+    {
+        aNodes.AddGrow(KRVector(i, 0, 0));
+        aiNodeIDs.AddGrow(101 + i);
+    }
+    pNodes->SetNodes(aNodes, bNodeIDs ? &aiNodeIDs : nullptr);
+    EXPECT_TRUE(pNodes->WriteBlock());
+    EXPECT_TRUE(writer.AddBlock(pNodes));
 }
 
 // The bytes of a new file into which a block (of another parser) writes

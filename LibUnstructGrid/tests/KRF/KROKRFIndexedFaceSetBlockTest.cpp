@@ -76,17 +76,7 @@ std::string FaceSetFile(const std::string& name, bool bBinary, bool bCompressed,
                         const std::vector<int>& ids, zvl::TriState tsMapping, bool bNodeIDs, int iNumNodes = 8)
 {
     return WrittenFile(name, bBinary, bCompressed, [&](KRFParser& writer) {
-        KRFNodeBlock* pNodes = new KRFNodeBlock(&writer, 1);
-        KRVectorArray aNodes;
-        KRIntArray aiNodeIDs;
-        for (int i = 0; i < iNumNodes; ++i)
-        {
-            aNodes.AddGrow(KRVector(i, 0, 0));
-            aiNodeIDs.AddGrow(101 + i);
-        }
-        pNodes->SetNodes(aNodes, bNodeIDs ? &aiNodeIDs : nullptr);
-        EXPECT_TRUE(pNodes->WriteBlock());
-        EXPECT_TRUE(writer.AddBlock(pNodes));
+        krftest::WriteNodeBlock(writer, iNumNodes, bNodeIDs);
 
         KRFIndexedFaceSetBlock block(&writer, 2);
         block.SetNodeBlockID(1);

@@ -88,10 +88,10 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
                               "*DESCRIPTION 3\n%BEGIN\ntext\n%END\n"
                               "*RESULTS 4\n%WHATEVER\n1 2 3\n"
                               "*SETTINGS 7\nanything\n"
-                              "*PROPERTIES_NEW 5\nx\n"
                               "*NODES 0\n4 5 6\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) + BinaryBlock(1036, 5) +
+                               BinaryBlock(1009, 4, "abcd") + BinaryBlock(1018, 7) +
+                               Bytes().Ints({1036, 5, 20, 0, 500, 0, 4, -999}).str() +
                                Bytes().Ints({1001, 0, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
     {
@@ -99,12 +99,12 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
         auto pParser = NewParser("passes-every-block", file);
         ASSERT_TRUE(pParser->ParseFile(nullptr)) << bASCII;
         EXPECT_TRUE(pParser->IsFileParsed());
-        EXPECT_EQ(bASCII ? 7 : 5, pParser->GetNumBlocks()) << bASCII;
+        EXPECT_EQ(bASCII ? 6 : 5, pParser->GetNumBlocks()) << bASCII;
         EXPECT_EQ((std::vector<int>{0, 1}), IDsOfType(*pParser, KRF_NODES)) << bASCII;
         EXPECT_TRUE(BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 4)) << bASCII;
-        // "*PROPERTIES_NEW" joins the "*PROPERTIES" blocks; "*SETTINGS" is
-        // one placeholder under "*UNKNOWN" with id 1002.
-        EXPECT_TRUE(pParser->GetBlock(KRF_PROPERTIES, 5)) << bASCII;
+        // "*PROPERTIES_NEW" (binary only) joins the "*PROPERTIES" blocks;
+        // "*SETTINGS" is one placeholder under "*UNKNOWN" with id 1002.
+        EXPECT_EQ(!bASCII, pParser->GetBlock(KRF_PROPERTIES, 5) != nullptr) << bASCII;
         EXPECT_EQ(0, pParser->GetNumBlocks(KRF_PROPERTIES_NEW)) << bASCII;
         KRFUnknownBlock* pSettings = BlockOf<KRFUnknownBlock>(*pParser, KRF_UNKNOWN, 1002);
         ASSERT_TRUE(pSettings) << bASCII;
@@ -283,26 +283,26 @@ TEST(KRFParser, CreatesTheBlockOfEveryType)
 // type and id, and say so when asked for their contents.
 TEST(KRFSkipOnlyBlock, PassesOverBlocksAndRefusesToReadThem)
 {
-    const std::string ascii = "*KRF-1.00\n*SET 2\n%NAME \"a\" #1\n1, 3-5\n*ELEMENTS 6\n%TRIANGLES\n1 2 3\n"
+    const std::string ascii = "*KRF-1.00\n*TOVREXSTATEINFO 2\n%NAME \"a\" #1\n1, 3-5\n*RESULTS 6\n%NAME \"r\"\n1 2 3\n"
                               "*NODES 1\n1 2 3\n";
     const std::string binary = Bytes(true).Header(2, 4, 1).str() +
-                               Bytes(true).Ints({1033, 2, 12, 8, 5, -1, 1, -999}).str() +
-                               Bytes(true).Ints({1007, 6, 8, 0, -999}).str() +
+                               Bytes(true).Ints({1031, 2, 12, 8, 5, -1, 1, -999}).str() +
+                               Bytes(true).Ints({1009, 6, 8, 0, -999}).str() +
                                Bytes(true).Ints({1001, 1, 16, 16, 0, 1, -1}).Float(1).Float(2).Float(3).Int(-999).str();
     for (const std::string& file : {ascii, binary})
     {
         const bool bASCII = file[0] == '*';
         auto pParser = NewParser("skip-only", file);
         ASSERT_TRUE(pParser->ParseFile(nullptr)) << bASCII;
-        KRFSkipOnlyBlock* pSet = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_SET, 2);
-        KRFSkipOnlyBlock* pElements = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_ELEMENTS, 6);
-        ASSERT_TRUE(pSet && pElements) << bASCII;
+        KRFSkipOnlyBlock* pSet = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_TOVREXSTATEINFO, 2);
+        KRFSkipOnlyBlock* pResults = BlockOf<KRFSkipOnlyBlock>(*pParser, KRF_RESULTS, 6);
+        ASSERT_TRUE(pSet && pResults) << bASCII;
         EXPECT_EQ(bASCII ? -1 : 8, pSet->GetDataSize()) << bASCII;
         KRFLog log;
         EXPECT_FALSE(pSet->ReadBlock()) << bASCII;
         EXPECT_FALSE(pSet->IsRead());
-        EXPECT_TRUE(log.Contains("The contents of this block kind cannot be read by this reader\nBlock Type: *SET. "
-                                 "ID: 2"))
+        EXPECT_TRUE(log.Contains("The contents of this block kind cannot be read by this reader\nBlock Type: "
+                                 "*TOVREXSTATEINFO. ID: 2"))
             << bASCII;
         EXPECT_EQ(0, pSet->GetSize());
         EXPECT_FALSE(pSet->WriteBlock());

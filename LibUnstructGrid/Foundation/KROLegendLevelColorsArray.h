@@ -1,0 +1,11 @@
+#pragma once
+
+// KRLegendLevelColorsArray: the colours of a level legend, one byte colour
+// per level from the lowest level up.
+
+#include "KROColor.h"
+#include "KROTemplateArray.h"
+
+class KRLegendLevelColorsArray : public KROArray<KRByteColor, const KRByteColor&>
+{
+};

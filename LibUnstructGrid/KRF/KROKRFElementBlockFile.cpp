@@ -1,0 +1,780 @@
+// The element block in files: first pass, on-demand read and writer.
+//
+// The first pass stores no values. In ASCII it counts the element lines of
+// every group and notes the runs of element lines between the other lines of
+// the data section (element-type lines and the group references
+// "%CROSSECTIONS" and "%DIRECTIONS"); the second pass walks the same lines
+// and reads run by run with the block base's item readers, so both passes
+// take the same lines as elements wherever the other lines stand. In binary
+// files the first pass takes the header record and checks its group count
+// against the data section; the second pass checks every group's element
+// count against the rest of the section before it sizes anything, then
+// copies the values in bulk: a group without ids is one run of words, a
+// group with ids is split chunk by chunk.
+//
+// The writer formats ASCII lines into one buffer and builds binary sections
+// in chunks, so it neither allocates nor writes per number.
+
+#include "KROKRFElementBlock.h"
+
+#include "KROColor.h"
+#include "KROKRFNodeBlock.h"
+#include "KROKRFNumberLineWriter.h"
+#include "KROKRFParser.h"
+#include "KROUtils.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+enum ElementOption
+{
+    OPT_NODES,
+    OPT_NAME,
+    OPT_DESCRIPTION,
+    OPT_COLORS,
+    OPT_PART_ID,
+    OPT_WITH_ID,
+    OPT_NO_ID,
+    OPT_MAP_NODE_IDS,
+    OPT_MAP_NODE_INDICES,
+    OPT_NONE
+};
+
+const wchar_t* const s_apszOptions[OPT_NONE] = {L"%NODES",   L"%NAME",         L"%DESCRIPTION",
+                                                L"%COLORS",  L"%PART_ID",      L"%WITH_ID",
+                                                L"%NO_ID",   L"%MAP_NODE_IDS", L"%MAP_NODE_INDICES"};
+
+const wchar_t* const WORD_CROSSECTIONS = L"%CROSSECTIONS";
+const wchar_t* const WORD_DIRECTIONS = L"%DIRECTIONS";
+
+const wchar_t* const MSG_CHANGED = L"Internal error. The element lines differ from those of the first pass.";
+const wchar_t* const MSG_TOO_SHORT = L"Block data too short for its item count";
+
+// Elements split per step of a binary read with ids: small enough for the
+// cache, large enough for long copies.
+const int ELEMENTS_PER_CHUNK = 4096;
+// Words per step of a binary write.
+const int WORDS_PER_CHUNK = 1 << 15;
+// The widest element line scanned in place: an id and 20 node references.
+const int KRFEM_MAX_PLAIN_VALUES = 21;
+
+// The common element line: exactly iCount decimal integers of at most nine
+// digits (a '-' before them allowed), blanks or tabs around them, then the
+// line end. Such a line reads the same by every rule of the block base's item
+// readers, so it is taken here in one tight pass; false for any other line,
+// which the item readers then take by their rules.
+bool ScanPlainInts(const wchar_t* p, int* piValues, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+    {
+        while (*p == L' ' || *p == L'\t')
+            ++p;
+        const bool bNegative = *p == L'-';
+        p += bNegative ? 1 : 0;
+        const wchar_t* const pDigits = p;
+        int iValue = 0;
+        while (*p >= L'0' && *p <= L'9' && p - pDigits < 9)
+            iValue = iValue * 10 + static_cast<int>(*p++ - L'0');
+        if (p == pDigits || !(*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == 0))
+            return false;
+        piValues[i] = bNegative ? -iValue : iValue;
+    }
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return *p == 0 || *p == L'\n' || (*p == L'\r' && (p[1] == 0 || (p[1] == L'\n' && p[2] == 0)));
+}
+
+KRString FirstWord(const KRString& sLine)
+{
+    KRString sCopy(sLine);
+    return sCopy.GetFirstWord();
+}
+
+ElementOption OptionOf(const KRString& sWord)
+{
+    int i = 0;
+    while (i < OPT_NONE && sWord != KRString(s_apszOptions[i]))
+        ++i;
+    return static_cast<ElementOption>(i);
+}
+
+bool IsOptionLine(const KRString& sLine)
+{
+    return sLine[0] == L'%' && OptionOf(FirstWord(sLine)) != OPT_NONE;
+}
+
+// The word in a message that is formatted again: every '%' doubled.
+KRString DoublePercents(const KRString& sWord)
+{
+    KRString sDoubled;
+    for (int i = 0; i < sWord.Length(); ++i)
+        sDoubled += sWord[i] == L'%' ? KRString(L"%%") : KRString(sWord.Mid(i, 1));
+    return sDoubled;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// First pass
+
+bool KRFElementBlock::ParseBlock()
+{
+    if (!SetBlockStart())
+        return false;
+    m_tsElementNodeIDMapping = zvl::TS_UNDEFINED;
+    m_tsReadMapping = zvl::TS_UNDEFINED;
+    // A block parsed again starts from nothing.
+    FreeBlock();
+    DeleteGroups();
+    m_aiLineRuns.Free();
+    m_bElementExpansions = false;
+    m_bParsed = false;
+    const bool bParsed = m_pParser->IsAsciiFile() ? ParseASCII() : ParseBinary();
+    if (!bParsed)
+        return false;
+    if (m_iNodeBlockID < 0)
+        return Error(KRString(L"No valid node block is referenced in the header of *ELEMENTS."), ZVL_CODE_LOCATION);
+    m_bParsed = true;
+    return true;
+}
+
+bool KRFElementBlock::ApplyOption(const KRString& sWord, KRString& sLine)
+{
+    KRString sWords(sLine);
+    sWords.GetFirstWord();
+    switch (OptionOf(sWord))
+    {
+    case OPT_NODES:
+        if (sLine.Find(L'#') < 0)
+            return Error(KRString(L"No node block ID specified in %NODES. Missing #"), ZVL_CODE_LOCATION);
+        m_iNodeBlockID = GetID(sLine);
+        break;
+    case OPT_NAME:
+        m_sName = GetString(sLine);
+        break;
+    case OPT_DESCRIPTION:
+        if (sLine.Find(L'#') >= 0)
+            m_iDescriptionBlockID = GetID(sLine);
+        else
+            m_sDescription = GetString(sLine);
+        break;
+    case OPT_COLORS:
+    {
+        const float fRed = sWords.GetNextWord().AsFloat(0.0f);
+        const float fGreen = sWords.GetNextWord().AsFloat(0.0f);
+        const float fBlue = sWords.GetNextWord().AsFloat(0.0f);
+        m_pColor.reset(new KRRGBColor(fRed, fGreen, fBlue));
+        break;
+    }
+    case OPT_PART_ID:
+        m_iPartID = sLine.Mid(sWord.Length()).AsInt(0);
+        break;
+    case OPT_WITH_ID:
+        m_bWithID = true;
+        break;
+    case OPT_NO_ID:
+        m_bWithID = false;
+        break;
+    case OPT_MAP_NODE_IDS:
+        m_tsElementNodeIDMapping = zvl::TS_TRUE;
+        break;
+    case OPT_MAP_NODE_INDICES:
+        m_tsElementNodeIDMapping = zvl::TS_FALSE;
+        break;
+    case OPT_NONE:
+        break;
+    }
+    return true;
+}
+
+bool KRFElementBlock::ParseASCII()
+{
+    KRFParser& parser = *m_pParser;
+    m_bWithID = false;
+    if (!parser.ReadNextLine())
+        return false;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*' && IsOptionLine(sLine))
+    {
+        KRString sOption(sLine);
+        if (!ApplyOption(FirstWord(sOption), sOption) || !parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty() && sLine[0] == L'*')
+    {
+        parser.SetPendingLine();
+        return Error(KRString(L"No data in element block"), ZVL_CODE_LOCATION);
+    }
+
+    KRFElementBlockGroup* pGroup = new KRFElementBlockGroup;
+    pGroup->elementType = KRFEM_HEXAHEDRONS;
+    m_apElementGroups.Add(pGroup);
+    int n = KRFEMGetNumElementNodes(KRFEM_HEXAHEDRONS);
+    const bool bCountWords = !parser.FastParsing();
+    const int iIDWords = m_bWithID ? 1 : 0;
+    bool bFirstLine = true;
+    int iRun = 0;
+    long long iTotal = 0;
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        if (sLine[0] == L'%')
+        {
+            if (iRun > 0)
+                m_aiLineRuns.AddGrow(iRun);
+            iRun = 0;
+            const KRString sWord = FirstWord(sLine);
+            const KRFEMElementType type = KRFEMGetElementTypeFromKRFToken(sWord);
+            if (type == KRFEM_NULL_ELEMENT)
+            {
+                if (sWord != KRString(WORD_CROSSECTIONS) && sWord != KRString(WORD_DIRECTIONS))
+                {
+                    return Error(KRString(L"Unknown element type identifier found in block: ") +
+                                     DoublePercents(sWord),
+                                 ZVL_CODE_LOCATION);
+                }
+                m_bElementExpansions = true;
+            }
+            else if (type == KRFEM_POLYHEDRONS)
+            {
+                // Mended fault: polyhedra have no fixed node count, which
+                // failed an assertion in the type table.
+                return Error(KRString(L"Polyhedron elements (%POLYHEDRONS) cannot be held in an element block"),
+                             ZVL_CODE_LOCATION);
+            }
+            else
+            {
+                if (!bFirstLine)
+                {
+                    pGroup = new KRFElementBlockGroup;
+                    m_apElementGroups.Add(pGroup);
+                }
+                pGroup->elementType = type;
+                n = KRFEMGetNumElementNodes(type);
+            }
+        }
+        else
+        {
+            if (bCountWords && sLine.GetNumWords() - iIDWords != n)
+            {
+                return Error(KRString::MakeFormWide(L"Wrong number of nodes for element: %d found, %d required",
+                                                    sLine.GetNumWords() - iIDWords, n),
+                             ZVL_CODE_LOCATION);
+            }
+            if (++iTotal > INT_MAX)
+                return Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
+            ++pGroup->iNumElements;
+            ++iRun;
+        }
+        bFirstLine = false;
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (iRun > 0)
+        m_aiLineRuns.AddGrow(iRun);
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    return true;
+}
+
+bool KRFElementBlock::ParseBinary()
+{
+    KRFElementHeader header;
+    if (!ReadRecord(&header))
+        return false;
+    m_iNodeBlockID = header.iNodeBlockID;
+    m_sDescription = KRFGetRecordText(header.szName);
+    m_iPartID = header.iPartID;
+    m_tsElementNodeIDMapping = zvlTriStateFromFileTriValue(header.iNodeRefMapping);
+    m_bGroupHeaders = header.iWithGroupHeaders != 0;
+    if (header.afColor[0] >= 0.0f)
+        m_pColor.reset(new KRRGBColor(header.afColor[0], header.afColor[1], header.afColor[2]));
+    m_bWithID = header.iWithID == 1;
+    if (header.iDataSize < 0)
+        return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
+    if (!CheckBinaryGroupCount(header.iNumGroups, header.iDataSize))
+        return false;
+    for (int i = 0; i < header.iNumGroups; ++i)
+        m_apElementGroups.Add(new KRFElementBlockGroup);
+    return SkipDataSection(header.iDataSize);
+}
+
+// Mended fault: the header's group count created that many groups
+// unchecked. Every group takes at least its type and count words (its
+// group header record with group headers) in the data section. A compressed
+// section may unpack to more than it stores, so when the stored bytes are
+// too few it is unpacked and measured.
+bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
+{
+    if (iNumGroups < 0)
+        return Error(KRString(L"Illegal number of element groups found."), ZVL_CODE_LOCATION);
+    KRFParser& parser = *m_pParser;
+    const long long iMinBytes = iNumGroups * (m_bGroupHeaders ? 20 : 8);
+    // The section must also lie in the file before its count is trusted.
+    if (iMinBytes <= iDataSize && iMinBytes <= parser.GetRemainingInputSize())
+        return true;
+    int iPayloadSize = 0;
+    long long iPos = 0;
+    if (parser.IsCompressedFile() && parser.GetCurrentFilePos(&iPos))
+    {
+        const bool bLoaded = parser.StartReadDataBlock(iDataSize, &iPayloadSize);
+        parser.FinishReadDataBlock();
+        if (parser.GotoFilePos(iPos) != 0)
+            return false;
+        if (bLoaded && iMinBytes <= iPayloadSize)
+            return true;
+    }
+    return Error(KRString(L"Block data too short for its element groups"), ZVL_CODE_LOCATION);
+}
+
+// ---------------------------------------------------------------------------
+// Second pass
+
+bool KRFElementBlock::ReadBlock()
+{
+    if (m_bRead)
+        return true;
+    if (!m_bParsed)
+        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+    if (!GotoBlockStart())
+        return false;
+    DropIndex();
+    if (m_apElementGroups.GetSize() == 0)
+    {
+        m_bRead = true;
+        return m_pParser->IsAsciiFile() || SkipHeader();
+    }
+    m_tsReadMapping = RefersToIndices() ? zvl::TS_FALSE : zvl::TS_TRUE;
+    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
+    {
+        // Groups half filled hold values never read: dropped.
+        FreeBlock();
+        return false;
+    }
+    m_bRead = true;
+    return true;
+}
+
+bool KRFElementBlock::ReadASCII()
+{
+    KRFParser& parser = *m_pParser;
+    const int iNumGroups = m_apElementGroups.GetSize();
+    std::vector<int> aiFilled(static_cast<size_t>(iNumGroups), 0);
+    for (int g = 0; g < iNumGroups; ++g)
+    {
+        if (!SizeGroup(m_apElementGroups[g]))
+            return false;
+    }
+    if (!parser.ReadNextLine())
+        return false;
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] != L'*' && IsOptionLine(sLine))
+    {
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    int g = 0;
+    int iRun = 0;
+    bool bFirstLine = true;
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    {
+        KRFElementBlockGroup* pGroup = m_apElementGroups[g];
+        if (sLine[0] == L'%')
+        {
+            const KRString sWord = FirstWord(sLine);
+            const KRFEMElementType type = KRFEMGetElementTypeFromKRFToken(sWord);
+            KRString sReference(sLine);
+            if (sWord == KRString(WORD_CROSSECTIONS))
+                pGroup->iCrossectionsBlockID = GetID(sReference);
+            else if (sWord == KRString(WORD_DIRECTIONS))
+                pGroup->iDirectionsBlockID = GetID(sReference);
+            else if (NodesPerElement(type) < 0)
+                return Error(KRString(MSG_CHANGED), ZVL_CODE_LOCATION);
+            else if (!bFirstLine && ++g >= iNumGroups)
+                return Error(KRString(MSG_CHANGED), ZVL_CODE_LOCATION);
+        }
+        else
+        {
+            // The run of element lines that the first pass counted here.
+            const int iNumLines = iRun < m_aiLineRuns.GetNumItems() ? m_aiLineRuns[iRun++] : 0;
+            if (iNumLines <= 0 || iNumLines > pGroup->iNumElements - aiFilled[static_cast<size_t>(g)])
+                return Error(KRString(MSG_CHANGED), ZVL_CODE_LOCATION);
+            parser.SetPendingLine();
+            if (!ReadGroupValues(pGroup, aiFilled[static_cast<size_t>(g)], iNumLines))
+                return false;
+            aiFilled[static_cast<size_t>(g)] += iNumLines;
+        }
+        bFirstLine = false;
+        if (!parser.ReadNextLine())
+            return false;
+    }
+    if (!sLine.IsEmpty())
+        parser.SetPendingLine();
+    const bool bIndices = m_tsReadMapping == zvl::TS_FALSE;
+    for (g = 0; g < iNumGroups; ++g)
+    {
+        KRFElementBlockGroup* pGroup = m_apElementGroups[g];
+        if (aiFilled[static_cast<size_t>(g)] != pGroup->iNumElements)
+            return Error(KRString(MSG_CHANGED), ZVL_CODE_LOCATION);
+        if (!CheckElementIDs(pGroup) || !ResolveNodeReferences(pGroup, bIndices))
+            return false;
+    }
+    return true;
+}
+
+bool KRFElementBlock::ReadBinary()
+{
+    KRFParser& parser = *m_pParser;
+    if (!SkipHeader())
+        return false;
+    // A stored section is read straight from the file into the groups, its
+    // bytes counted here; a compressed one is unpacked first.
+    const bool bUnpack = parser.IsCompressedFile();
+    if (bUnpack && !StartReadDataSection())
+        return false;
+    if (bUnpack && !parser.InDataBlock())
+        return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
+    long long iSectionLeft = bUnpack ? parser.GetRemainingInputSize() : m_iDataSize;
+    const long long iSectionSize = iSectionLeft;
+    long long iTotal = 0;
+    bool bRead = true;
+    for (int g = 0; g < m_apElementGroups.GetSize() && bRead; ++g)
+    {
+        bRead = ReadBinaryGroup(m_apElementGroups[g], iSectionSize, &iSectionLeft);
+        iTotal += m_apElementGroups[g]->iNumElements;
+        if (bRead && iTotal > INT_MAX)
+            bRead = Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
+    }
+    parser.FinishReadDataBlock();
+    return bRead;
+}
+
+bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft)
+{
+    KRFParser& parser = *m_pParser;
+    int iTypeID = 0;
+    int iNumElements = 0;
+    long long iHeaderBytes = 8;
+    if (m_bGroupHeaders)
+    {
+        KRFElementSubHeader subHeader;
+        if (*piSectionLeft < 20 || !ReadRecord(&subHeader))
+            return *piSectionLeft < 20 ? Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION) : false;
+        iHeaderBytes = subHeader.iHeaderSize;
+        iTypeID = subHeader.iElementTypeID;
+        iNumElements = subHeader.iNumElements;
+        pGroup->iCrossectionsBlockID = subHeader.iCrossectionsID;
+        pGroup->iDirectionsBlockID = subHeader.iDirectionsID;
+        if (subHeader.iCrossectionsID >= 0 || subHeader.iDirectionsID >= 0)
+            m_bElementExpansions = true;
+    }
+    else if (*piSectionLeft < 8 || !parser.ReadOneInt(&iTypeID) || !parser.ReadOneInt(&iNumElements))
+    {
+        return *piSectionLeft < 8 ? Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION) : false;
+    }
+    *piSectionLeft -= iHeaderBytes;
+    pGroup->elementType = KRFGetElementTypeFromBinaryID(iTypeID);
+    pGroup->iNumElements = 0;
+    if (iNumElements < 0)
+        return Error(KRString(L"Illegal number of elements found."), ZVL_CODE_LOCATION);
+    // Mended fault: the count sized the group's arrays unchecked. Elements
+    // must fit the rest of the section; elements that hold no value (an
+    // unknown type without ids) are limited by the section's size, so that
+    // the element set made of them stays within the file's measure.
+    const int n = std::max(0, NodesPerElement(pGroup->elementType));
+    const long long iBytes = 4LL * (n + (m_bWithID ? 1 : 0)) * iNumElements;
+    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > iSectionSize))
+        return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
+    *piSectionLeft -= iBytes;
+    pGroup->iNumElements = iNumElements;
+    return ReadElements(pGroup);
+}
+
+bool KRFElementBlock::ReadElements(KRFElementBlockGroup* pGroup)
+{
+    ZVL_ASSERT_RETURN(pGroup, false);
+    if (!SizeGroup(pGroup))
+        return false;
+    if (pGroup->iNumElements > 0 && !ReadGroupValues(pGroup, 0, pGroup->iNumElements))
+        return false;
+    const bool bIndices = m_tsReadMapping == zvl::TS_UNDEFINED ? RefersToIndices() : m_tsReadMapping == zvl::TS_FALSE;
+    return CheckElementIDs(pGroup) && ResolveNodeReferences(pGroup, bIndices);
+}
+
+bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
+{
+    const int n = NodesPerElement(pGroup->elementType);
+    if (pGroup->iNumElements < 0 || (n < 0 && pGroup->iNumElements > 0))
+        return Error(KRString(L"Illegal element type"), ZVL_CODE_LOCATION);
+    const long long iNumConnects = static_cast<long long>(pGroup->iNumElements) * std::max(n, 0);
+    if (iNumConnects > INT_MAX)
+        return Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
+    pGroup->aiConnects.Free();
+    pGroup->aiElementIDs.Free();
+    // Handed over unfilled: the read writes every value before any is used,
+    // and a group may hold millions of them.
+    if (iNumConnects > 0)
+        pGroup->aiConnects.SetDataPtr(new int[static_cast<size_t>(iNumConnects)], static_cast<int>(iNumConnects));
+    if (m_bWithID && pGroup->iNumElements > 0)
+        pGroup->aiElementIDs.SetDataPtr(new int[static_cast<size_t>(pGroup->iNumElements)], pGroup->iNumElements);
+    return true;
+}
+
+bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount)
+{
+    const int n = std::max(0, NodesPerElement(pGroup->elementType));
+    int* piConnects = n > 0 ? pGroup->aiConnects.GetDataPtr() + static_cast<size_t>(iFirst) * n : nullptr;
+    int* piIDs = m_bWithID ? pGroup->aiElementIDs.GetDataPtr() + iFirst : nullptr;
+    bool bRead = false;
+    if (m_pParser->IsAsciiFile())
+        bRead = ReadASCIIElementLines(piConnects, n, iCount, piIDs);
+    else if (m_bWithID)
+        bRead = ReadBinaryValuesWithIDs(pGroup, n);
+    else
+        bRead = n == 0 || m_pParser->ReadInts(piConnects, n * iCount);
+    if (!bRead)
+        return Error(KRString(L"Error reading element data"), ZVL_CODE_LOCATION);
+    return true;
+}
+
+// One element per line: plain lines are scanned here, any other line by
+// the block base's item reader.
+bool KRFElementBlock::ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs)
+{
+    KRFParser& parser = *m_pParser;
+    const KRString& sLine = parser.GetCurrentLine();
+    const int iFirstNode = piIDs ? 1 : 0;
+    int aiValues[KRFEM_MAX_PLAIN_VALUES];
+    const bool bPlain = iNodes + iFirstNode <= KRFEM_MAX_PLAIN_VALUES;
+    for (int k = 0; k < iCount; ++k)
+    {
+        int* piElement = piConnects ? piConnects + static_cast<size_t>(k) * iNodes : nullptr;
+        if (!parser.ReadNextLine())
+            return false;
+        if (bPlain && ScanPlainInts(~sLine, aiValues, iNodes + iFirstNode))
+        {
+            if (piIDs)
+                piIDs[k] = aiValues[0];
+            std::copy(aiValues + iFirstNode, aiValues + iFirstNode + iNodes, piElement);
+            continue;
+        }
+        parser.SetPendingLine();
+        if (!ReadData(piElement, iNodes, 1, piIDs ? piIDs + k : nullptr))
+            return false;
+    }
+    return true;
+}
+
+// Per element the id and n references, read a chunk of elements at a time
+// and split into the group's two arrays.
+bool KRFElementBlock::ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes)
+{
+    const int iNumElements = pGroup->iNumElements;
+    const int iWords = iNodes + 1;
+    const int iChunk = std::min(iNumElements, ELEMENTS_PER_CHUNK);
+    std::vector<int> aiWords(static_cast<size_t>(iChunk) * static_cast<size_t>(iWords));
+    int* piConnects = pGroup->aiConnects.GetDataPtr();
+    int* piIDs = pGroup->aiElementIDs.GetDataPtr();
+    const size_t uiNodeBytes = sizeof(int) * static_cast<size_t>(iNodes);
+    for (int iFirst = 0; iFirst < iNumElements; iFirst += iChunk)
+    {
+        const int iCount = std::min(iChunk, iNumElements - iFirst);
+        if (!m_pParser->ReadInts(aiWords.data(), iCount * iWords))
+            return false;
+        const int* piWord = aiWords.data();
+        for (int k = 0; k < iCount; ++k, piWord += iWords)
+        {
+            piIDs[iFirst + k] = piWord[0];
+            if (iNodes > 0)
+                std::memcpy(piConnects + static_cast<size_t>(iFirst + k) * iNodes, piWord + 1, uiNodeBytes);
+        }
+    }
+    return true;
+}
+
+// Mended fault: a negative element id reached the element set, which takes
+// only ids of 0 or more and failed an assertion.
+bool KRFElementBlock::CheckElementIDs(const KRFElementBlockGroup* pGroup)
+{
+    const int* piIDs = pGroup->aiElementIDs.GetDataPtr();
+    const int* piEnd = piIDs + pGroup->aiElementIDs.GetNumItems();
+    const int* piNegative = std::find_if(piIDs, piEnd, [](int iID) { return iID < 0; });
+    if (piNegative == piEnd)
+        return true;
+    return Error(KRString::MakeFormWide(L"Illegal element id %d. Element ids must be 0 or more.", *piNegative),
+                 ZVL_CODE_LOCATION);
+}
+
+bool KRFElementBlock::ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices)
+{
+    const int iNumConnects = pGroup->aiConnects.GetNumItems();
+    if (!bIndices || iNumConnects == 0)
+        return true;
+    if (KRArrayOneToZeroBased(pGroup->aiConnects.GetDataPtr(), iNumConnects))
+        return true;
+    if (m_logger && m_logger->isErrorEnabled())
+        m_logger->error(zvl::String("Inconsistent data. Illegal one based indices"), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFElementBlock::RefersToIndices() const
+{
+    if (m_tsElementNodeIDMapping == zvl::TS_FALSE)
+        return true;
+    if (m_tsElementNodeIDMapping == zvl::TS_TRUE)
+        return false;
+    // Undecided: what the last read of the file made of the references.
+    if (m_bRead && m_tsReadMapping != zvl::TS_UNDEFINED)
+        return m_tsReadMapping == zvl::TS_FALSE;
+    const KRFNodeBlock* pNodes = dynamic_cast<const KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, m_iNodeBlockID));
+    return !pNodes || !pNodes->WithID();
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool KRFElementBlock::WriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (m_iNodeBlockID < 0)
+        return Error(KRString(L"No node block defined"), ZVL_CODE_LOCATION);
+    // A parsed block holds its elements only while read; written unread it
+    // would come out empty.
+    if (m_bParsed && !m_bRead)
+        return Error(KRString(L"Block not read"), ZVL_CODE_LOCATION);
+    const bool bIDs = WithID();
+    if (!CheckGroupsHold(bIDs))
+        return false;
+    const bool bIndices = RefersToIndices();
+    for (int g = 0; bIndices && g < m_apElementGroups.GetSize(); ++g)
+    {
+        // Indices are written 1-based: each must be 0 or more and below the
+        // largest int.
+        const KRIntArray& aiConnects = m_apElementGroups[g]->aiConnects;
+        const int* piBegin = aiConnects.GetDataPtr();
+        const int* piEnd = piBegin + aiConnects.GetNumItems();
+        if (std::any_of(piBegin, piEnd, [](int i) { return i < 0 || i == INT_MAX; }))
+            return Error(KRString(L"Node references must be node indices of 0 or more"), ZVL_CODE_LOCATION);
+    }
+    if (!StartWriteBlock())
+        return false;
+    return m_pParser->IsAsciiFile() ? WriteASCII(bIDs, bIndices) : WriteBinary(bIDs, bIndices);
+}
+
+bool KRFElementBlock::WriteASCII(bool bIDs, bool bIndices)
+{
+    KRFParser& parser = *m_pParser;
+    parser.WriteLineForm(L"%%NODES #%d", m_iNodeBlockID);
+    if (!m_sName.IsBlank())
+        parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
+    parser.WriteLine(KRString(bIDs ? L"%WITH_ID" : L"%NO_ID"));
+    parser.WriteLine(KRString(bIndices ? L"%MAP_NODE_INDICES" : L"%MAP_NODE_IDS"));
+    if (m_iPartID >= 0)
+        parser.WriteLineForm(L"%%PART_ID %d", m_iPartID);
+    const int iOffset = bIndices ? 1 : 0;
+    bool bWritten = true;
+    for (int g = 0; g < m_apElementGroups.GetSize() && bWritten; ++g)
+    {
+        const KRFElementBlockGroup& group = *m_apElementGroups[g];
+        parser.WriteLine(KRFEMGetElementKRFToken(group.elementType));
+        if (group.iCrossectionsBlockID >= 0)
+            parser.WriteLineForm(L"%%CROSSECTIONS #%d", group.iCrossectionsBlockID);
+        if (group.iDirectionsBlockID >= 0)
+            parser.WriteLineForm(L"%%DIRECTIONS #%d", group.iDirectionsBlockID);
+        const int n = std::max(0, NodesPerElement(group.elementType));
+        const int* piConnects = group.aiConnects.GetDataPtr();
+        const int* piIDs = group.aiElementIDs.GetDataPtr();
+        // The element lines of the group go through one buffer, ended
+        // before the next group's lines.
+        KRFNumberLineWriter lines(parser);
+        for (int e = 0; e < group.iNumElements; ++e)
+        {
+            if (bIDs)
+                lines.Int(piIDs[e]);
+            const int* piElement = piConnects + static_cast<size_t>(e) * n;
+            for (int k = 0; k < n; ++k)
+                lines.Int(piElement[k] + iOffset);
+            lines.EndLine();
+        }
+        bWritten = lines.Finish();
+    }
+    return bWritten && WriteEOB();
+}
+
+bool KRFElementBlock::WriteBinary(bool bIDs, bool bIndices)
+{
+    KRFParser& parser = *m_pParser;
+    const int iNumGroups = m_apElementGroups.GetSize();
+    long long iDataSize = 0;
+    for (int g = 0; g < iNumGroups; ++g)
+    {
+        const KRFElementBlockGroup& group = *m_apElementGroups[g];
+        iDataSize += 20 + 4LL * group.aiConnects.GetNumItems() + (bIDs ? 4LL * group.aiElementIDs.GetNumItems() : 0);
+    }
+    if (iDataSize > INT_MAX)
+        return Error(KRString(L"Too many elements for one block"), ZVL_CODE_LOCATION);
+
+    KRFElementHeader header;
+    header.iNodeBlockID = m_iNodeBlockID;
+    KRFSetRecordText(header.szName, m_sName);
+    header.iWithID = bIDs ? 1 : 0;
+    header.iNumGroups = iNumGroups;
+    header.iWithGroupHeaders = 1;
+    header.iPartID = m_iPartID;
+    // Mended fault: an undecided mapping was stored as such although the
+    // references were written by a decision that a reader of the file may
+    // not repeat; the decision is stored.
+    header.iNodeRefMapping = fileTriValueFromZvlTriState(bIndices ? zvl::TS_FALSE : zvl::TS_TRUE);
+
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    const int iOffset = bIndices ? 1 : 0;
+    std::vector<int> aiWords;
+    bool bWritten = true;
+    for (int g = 0; g < iNumGroups && bWritten; ++g)
+    {
+        const KRFElementBlockGroup& group = *m_apElementGroups[g];
+        const int32_t aiSubHeader[5] = {20, KRFGetBinaryIDFromElementType(group.elementType), group.iNumElements,
+                                        group.iCrossectionsBlockID, group.iDirectionsBlockID};
+        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(aiSubHeader), sizeof aiSubHeader);
+        const int n = std::max(0, NodesPerElement(group.elementType));
+        const int* piConnects = group.aiConnects.GetDataPtr();
+        if (!bIDs && iOffset == 0)
+        {
+            // The section holds the references as they are: one copy.
+            bWritten = bWritten && parser.Write(reinterpret_cast<const unsigned char*>(piConnects),
+                                                4 * group.aiConnects.GetNumItems());
+            continue;
+        }
+        const int iWordsPerElement = n + (bIDs ? 1 : 0);
+        if (iWordsPerElement == 0)
+            continue;
+        const int iChunk = std::max(1, WORDS_PER_CHUNK / iWordsPerElement);
+        aiWords.resize(static_cast<size_t>(std::min(iChunk, group.iNumElements)) * iWordsPerElement);
+        for (int iFirst = 0; iFirst < group.iNumElements && bWritten; iFirst += iChunk)
+        {
+            const int iCount = std::min(iChunk, group.iNumElements - iFirst);
+            int* piWord = aiWords.data();
+            for (int e = iFirst; e < iFirst + iCount; ++e)
+            {
+                if (bIDs)
+                    *piWord++ = group.aiElementIDs[e];
+                const int* piElement = piConnects + static_cast<size_t>(e) * n;
+                for (int k = 0; k < n; ++k)
+                    *piWord++ = piElement[k] + iOffset;
+            }
+            bWritten = parser.Write(reinterpret_cast<const unsigned char*>(aiWords.data()),
+                                    4 * iCount * iWordsPerElement);
+        }
+    }
+    return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
+           WriteEOB();
+}

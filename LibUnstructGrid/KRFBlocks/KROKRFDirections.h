@@ -1,0 +1,33 @@
+#pragma once
+
+// KRFDirections: the "*DIRECTIONS" block, a list of beam orientation vectors,
+// one per element of the element blocks that refer to it.
+
+#include "KROKRFBlock.h"
+#include "KROVectorArray.h"
+
+class KRFDirections : public KRFBlock
+{
+public:
+    KRFDirections(KRFParser* pParser, int iBlockID);
+    ~KRFDirections() override;
+
+    bool ParseBlock() override;
+    // True at once when already read.
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    // The number of directions.
+    int GetSize() override;
+    void FreeBlock() override;
+
+    KRVector GetDirection(int iIndex) const;
+    void SetNumDirections(int iNumDirections);
+    void SetDirection(const KRVector& vDirection, int iIndex);
+
+private:
+    bool ReadASCII();
+    bool ReadBinary();
+
+    int m_iNumDirections;
+    KRVectorArray m_aDirections;
+};

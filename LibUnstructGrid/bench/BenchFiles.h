@@ -1,0 +1,53 @@
+#pragma once
+
+// Files of the benchmarks that read what the format's writers make: their
+// place in the temporary folder, their size, and the floor every load of a
+// binary file is measured against, one read of the file and one copy of its
+// bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace krbench {
+
+inline std::string TempFile(const char* pszName)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
+}
+
+inline long long FileSize(const std::string& path)
+{
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    if (!pFile)
+        return 0;
+    std::fseek(pFile, 0, SEEK_END);
+    const long long iSize = std::ftell(pFile);
+    std::fclose(pFile);
+    return iSize;
+}
+
+// The file read in one piece and its bytes copied once, per iteration.
+inline void ReadAndCopyFile(benchmark::State& state, const std::string& path)
+{
+    const size_t uiSize = static_cast<size_t>(FileSize(path));
+    for (auto _ : state)
+    {
+        std::unique_ptr<char[]> pRead(new char[uiSize]);
+        std::unique_ptr<char[]> pCopy(new char[uiSize]);
+        FILE* pFile = std::fopen(path.c_str(), "rb");
+        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
+        std::fclose(pFile);
+        std::memcpy(pCopy.get(), pRead.get(), uiRead);
+        benchmark::DoNotOptimize(pCopy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+}
+
+} // namespace krbench

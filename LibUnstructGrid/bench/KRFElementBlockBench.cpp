@@ -1,0 +1,230 @@
+// Loading a mesh from a native file: one million hexahedra (a cube of 100^3
+// cells) on 101^3 nodes, nodes and elements with ids, the element node
+// references given as node ids. A load is what a reader does when it opens
+// the file and builds a part: the first pass over the file (ParseFile), the
+// read of the node and element blocks and the element set (GetFEMElements).
+// ASCII as the writer formats it; binary uncompressed in this machine's byte
+// order and in the other, against one read of the same file plus one copy of
+// its bytes; binary compressed. The files are written by the blocks
+// themselves, and writing the element block is measured as well, with its
+// heap allocations per write.
+
+#include "AllocationCounter.h"
+#include "BenchFiles.h"
+#include "BenchHexGrid.h"
+
+#include "KRODataFEMElements.h"
+#include "KROIntArray.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
+#include "KROString.h"
+#include "KROVectorArray.h"
+
+#include "zvlRef.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCells = 100;
+constexpr int kNumElements = kCells * kCells * kCells;
+
+// The element block of the cube: ids 1, 2, ... and node ids (index + 1).
+void FillElements(KRFElementBlock& block)
+{
+    std::vector<int> aiConnects(static_cast<size_t>(kNumElements) * 8);
+    std::vector<int> aiIDs(static_cast<size_t>(kNumElements));
+    int e = 0;
+    for (int k = 0; k < kCells; ++k)
+        for (int j = 0; j < kCells; ++j)
+            for (int i = 0; i < kCells; ++i, ++e)
+            {
+                int* piCell = aiConnects.data() + static_cast<size_t>(e) * 8;
+                krbench::HexGridCellNodes(kCells, i, j, k, piCell);
+                for (int n = 0; n < 8; ++n)
+                    ++piCell[n];
+                aiIDs[static_cast<size_t>(e)] = e + 1;
+            }
+    block.SetNodeBlockID(1);
+    block.SetElementNodeIDMapping(zvl::TS_TRUE);
+    block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), kNumElements, aiIDs.data(), -1, -1);
+}
+
+void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
+{
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    writer.CreateOutputFile(bBinary, bCompressed);
+    KRFNodeBlock nodes(&writer, 1);
+    const int iNodesPerSide = kCells + 1;
+    KRVectorArray aNodes;
+    KRIntArray aiIDs;
+    aNodes.Alloc(iNodesPerSide * iNodesPerSide * iNodesPerSide);
+    aiIDs.Alloc(aNodes.GetNumAllocated());
+    for (int k = 0; k < iNodesPerSide; ++k)
+        for (int j = 0; j < iNodesPerSide; ++j)
+            for (int i = 0; i < iNodesPerSide; ++i)
+            {
+                aNodes.Add(KRVector(0.01 * i, 0.013 * j + 0.001 * i, 0.017 * k));
+                aiIDs.Add(aiIDs.GetNumItems() + 1);
+            }
+    nodes.SetNodes(aNodes, &aiIDs);
+    nodes.WriteBlock();
+    KRFElementBlock elements(&writer, 2);
+    FillElements(elements);
+    elements.WriteBlock();
+    writer.CloseOutputFile();
+}
+
+// The same binary file written on a machine of the other byte order.
+void SwapWords(const std::string& from, const std::string& to)
+{
+    FILE* pIn = std::fopen(from.c_str(), "rb");
+    std::vector<char> bytes(static_cast<size_t>(krbench::FileSize(from)));
+    const size_t uiRead = std::fread(bytes.data(), 1, bytes.size(), pIn);
+    std::fclose(pIn);
+    for (size_t i = 0; i + 3 < uiRead; i += 4)
+    {
+        std::swap(bytes[i], bytes[i + 3]);
+        std::swap(bytes[i + 1], bytes[i + 2]);
+    }
+    FILE* pOut = std::fopen(to.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, uiRead, pOut);
+    std::fclose(pOut);
+}
+
+enum Form
+{
+    ASCII,
+    BINARY,
+    BINARY_SWAPPED,
+    COMPRESSED
+};
+
+const std::string& ModelFile(Form form)
+{
+    static std::string s_aPaths[4];
+    std::string& path = s_aPaths[form];
+    if (!path.empty())
+        return path;
+    const char* apszNames[] = {"krf-element-bench.krf", "krf-element-bench.krfb", "krf-element-bench-swapped.krfb",
+                               "krf-element-bench-compressed.krfb"};
+    path = krbench::TempFile(apszNames[form]);
+    if (form == BINARY_SWAPPED)
+        SwapWords(ModelFile(BINARY), path);
+    else
+        WriteModel(path, form != ASCII, form == COMPRESSED);
+    return path;
+}
+
+void Load(benchmark::State& state, Form form)
+{
+    const std::string& path = ModelFile(form);
+    for (auto _ : state)
+    {
+        KRFParser parser{KRString(path.c_str())};
+        if (!parser.ParseFile(nullptr))
+        {
+            state.SkipWithError("ParseFile failed");
+            return;
+        }
+        auto* pNodes = dynamic_cast<KRFNodeBlock*>(parser.GetBlock(KRF_NODES, 1));
+        auto* pElements = dynamic_cast<KRFElementBlock*>(parser.GetBlock(KRF_ELEMENTS, 2));
+        if (!pNodes || !pElements || !pNodes->ReadBlock() || !pElements->ReadBlock())
+        {
+            state.SkipWithError("ReadBlock failed");
+            return;
+        }
+        const zvl::ref<KRDataFEMElements> pSet(pElements->GetFEMElements());
+        if (!pSet || pSet->GetNumElements() != kNumElements)
+        {
+            state.SkipWithError("GetFEMElements failed");
+            return;
+        }
+        benchmark::DoNotOptimize(pSet->GetElementNodes(kNumElements - 1));
+    }
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
+}
+
+void BM_LoadASCII(benchmark::State& state)
+{
+    Load(state, ASCII);
+}
+
+void BM_LoadBinary(benchmark::State& state)
+{
+    Load(state, BINARY);
+}
+
+void BM_LoadBinarySwapped(benchmark::State& state)
+{
+    Load(state, BINARY_SWAPPED);
+}
+
+void BM_LoadBinaryCompressed(benchmark::State& state)
+{
+    Load(state, COMPRESSED);
+}
+
+// The floor for the binary loads: the file read in one piece and its bytes
+// copied once.
+void BM_BinaryFileReadAndCopy(benchmark::State& state)
+{
+    krbench::ReadAndCopyFile(state, ModelFile(BINARY));
+}
+
+// Writing the element block alone; "allocations" counts the heap
+// allocations of one write.
+void WriteElements(benchmark::State& state, bool bBinary)
+{
+    KRFParser writer{KRString(L"")};
+    const std::string path =
+        krbench::TempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
+    KRFElementBlock block(&writer, 2);
+    FillElements(block);
+    long long iAllocations = 0;
+    for (auto _ : state)
+    {
+        writer.SetOutputFile(KRString(path.c_str()));
+        writer.CreateOutputFile(bBinary, false);
+        const long long iBefore = qlnbench::Allocations();
+        if (!block.WriteBlock())
+        {
+            state.SkipWithError("WriteBlock failed");
+            return;
+        }
+        iAllocations = qlnbench::Allocations() - iBefore;
+        writer.CloseOutputFile();
+    }
+    state.counters["allocations"] = static_cast<double>(iAllocations);
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
+}
+
+void BM_WriteElementsASCII(benchmark::State& state)
+{
+    WriteElements(state, false);
+}
+
+void BM_WriteElementsBinary(benchmark::State& state)
+{
+    WriteElements(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadASCII)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinarySwapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinaryCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryFileReadAndCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteElementsASCII)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteElementsBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
