@@ -6,11 +6,28 @@
 #include "KROIFS.h"
 #include "KROMatrix4.h"
 #include "KRONodes.h"
+#include "KROVersionCounter.h"
 #include "zvlAssert.h"
 
 #include <climits>
 
-KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1) {}
+namespace {
+
+KRVersionCounter s_GeometryLinkVersion;
+
+} // namespace
+
+unsigned long long KRGeometryLinkVersion()
+{
+    return s_GeometryLinkVersion.Get();
+}
+
+void KRRaiseGeometryLinkVersion()
+{
+    s_GeometryLinkVersion.Raise();
+}
+
+KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1), m_iNumModels(0) {}
 
 KRDataFEMGeometry::~KRDataFEMGeometry()
 {
@@ -28,6 +45,8 @@ KRDataFEMGeometry::~KRDataFEMGeometry()
 void KRDataFEMGeometry::SetID(int iID)
 {
     ZVL_ASSERT_RETURN(iID >= 0, );
+    if (iID != m_iID && m_iNumModels > 0)
+        KRRaiseGeometryLinkVersion();
     m_iID = iID;
 }
 

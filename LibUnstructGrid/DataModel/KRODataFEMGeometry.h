@@ -24,6 +24,13 @@ class KRDataFEMPartPtrArray : public KROArray<KRDataFEMPart*, KRDataFEMPart*>
 {
 };
 
+// The version of the links between loaded states, their models and the
+// geometries: raised whenever a state's model list, a model's geometry or
+// the id of a geometry that a model holds changes. Caches of geometry
+// lookups across states compare it instead of walking every state.
+unsigned long long KRGeometryLinkVersion();
+void KRRaiseGeometryLinkVersion();
+
 class KRDataFEMGeometry : public KRRefCountClass
 {
 public:
@@ -101,7 +108,12 @@ private:
     template <class Lookup>
     bool FindInParts(Lookup lookup, int* piItemIndex, int* piPartIndex) const;
 
+    // Models hold their geometry through SetGeometry, which counts them, so
+    // that renaming a geometry no model holds yet moves no link version.
+    friend class KRDataFEMModel;
+
     int m_iID;
+    int m_iNumModels;
     KRDataFEMPartPtrArray m_apParts;
 };
 

@@ -105,16 +105,21 @@ KRDataFEMModel::~KRDataFEMModel()
     RemoveAllSlots(m_apElementResults);
     RemoveAllSlots(m_apTransformations);
     RemoveAllSlots(m_apVisibilityResults);
-    KRRefCountClass::SafeRelease(m_pGeometry);
+    SetGeometry(nullptr);
 }
 
 void KRDataFEMModel::SetGeometry(KRDataFEMGeometry* pGeometry)
 {
     if (pGeometry == m_pGeometry)
         return;
+    KRRaiseGeometryLinkVersion();
     KRRefCountClass::SafeAddRef(pGeometry);
+    if (pGeometry)
+        ++pGeometry->m_iNumModels;
     KRDataFEMGeometry* pOld = m_pGeometry;
     m_pGeometry = pGeometry;
+    if (pOld)
+        --pOld->m_iNumModels;
     KRRefCountClass::SafeRelease(pOld);
 }
 

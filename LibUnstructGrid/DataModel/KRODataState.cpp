@@ -9,6 +9,7 @@
 #include "KRODatabaseMetaData.h"
 #include "KROIntArray.h"
 #include "KROMatrix4.h"
+#include "KROVersionCounter.h"
 #include "zvlAssert.h"
 
 #include <climits>
@@ -46,7 +47,36 @@ T* Mutable(const T* p)
 
 } // namespace
 
+namespace {
+
+KRVersionCounter s_StateIDVersion;
+
+} // namespace
+
+unsigned long long KRStateIDVersion()
+{
+    return s_StateIDVersion.Get();
+}
+
+void KRRaiseStateIDVersion()
+{
+    s_StateIDVersion.Raise();
+}
+
 KRDataState::KRDataState() : m_iID(-1), m_pParent(nullptr) {}
+
+void KRDataState::SetID(int iID)
+{
+    if (iID != m_iID && m_pParent)
+        KRRaiseStateIDVersion();
+    m_iID = iID;
+}
+
+void KRDataState::SetParent(KRDatabase* pParent)
+{
+    KRRaiseStateIDVersion();
+    m_pParent = pParent;
+}
 
 KRDataState::~KRDataState()
 {
@@ -85,16 +115,19 @@ const KRDataFEMModel* KRDataState::GetFEMModelByID(int iModelID) const
 
 int KRDataState::AddFEMModel(KRDataFEMModel* pModel)
 {
+    KRRaiseGeometryLinkVersion();
     return AppendSlot(m_apFEMModels, pModel);
 }
 
 void KRDataState::SetFEMModel(int iIndex, KRDataFEMModel* pModel)
 {
+    KRRaiseGeometryLinkVersion();
     ReplaceSlot(m_apFEMModels, iIndex, pModel);
 }
 
 bool KRDataState::SetNumFEMModels(int iNumModels)
 {
+    KRRaiseGeometryLinkVersion();
     if (iNumModels < m_apFEMModels.GetSize())
     {
         ZVL_ASSERT_AS(iNumModels >= 0, "iNumModels >= 0 && iNumModels < m_apFEMModels.GetSize()");
@@ -106,6 +139,7 @@ bool KRDataState::SetNumFEMModels(int iNumModels)
 
 bool KRDataState::DeleteFEMModel(int iIndex)
 {
+    KRRaiseGeometryLinkVersion();
     return RemoveSlot(m_apFEMModels, iIndex);
 }
 

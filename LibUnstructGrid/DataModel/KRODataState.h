@@ -28,6 +28,12 @@ class KRMatrix4;
 class KRRealMinMax;
 class KRResultIDArray;
 
+// The version of the ids of the states in databases: raised whenever a
+// state in a database changes its id or joins one, and by the databases'
+// own changes of their state lists. Id lookups over a state list compare it.
+unsigned long long KRStateIDVersion();
+void KRRaiseStateIDVersion();
+
 class KRDataState : public KRRefCountClass
 {
 public:
@@ -41,10 +47,10 @@ public:
     // Identity and owner
 
     int GetID() const { return m_iID; }
-    void SetID(int iID) { m_iID = iID; }
+    void SetID(int iID);
     bool FindID(int iID) const { return m_iID == iID; }
     // The owning database (a plain back pointer, set by its state list).
-    void SetParent(KRDatabase* pParent) { m_pParent = pParent; }
+    void SetParent(KRDatabase* pParent);
     KRDatabase* GetParent() const { return m_pParent; }
     // The state's entry in the database's metadata; null when there is none.
     KRDataStateInfo* GetMetaData();

@@ -12,11 +12,7 @@
 #include "KRODataVectorResult.h"
 #include "zvlAssert.h"
 
-namespace {
-
-// The model's result of that kind and id, or null (also for a kind that is
-// not handled, which is asserted).
-KRRefCountClass* FindModelResult(KRDataFEMModel& model, KRFEMResultType eType, KRResultID resultID)
+KRRefCountClass* KRDatabase::FindModelResult(KRDataFEMModel& model, KRFEMResultType eType, KRResultID resultID)
 {
     switch (eType)
     {
@@ -29,13 +25,9 @@ KRRefCountClass* FindModelResult(KRDataFEMModel& model, KRFEMResultType eType, K
     case KRFEM_RESTYPE_DISPLACEMENT:
         return model.GetDisplacementsByID(resultID.iID);
     default:
-        break;
+        return nullptr;
     }
-    ZVL_FAIL_MSG("Result type not handled!");
-    return nullptr;
 }
-
-} // namespace
 
 void KRDatabase::SetResultAsStale(KRFEMResultType eType, KRResultID resultID)
 {
@@ -51,6 +43,12 @@ void KRDatabase::SetResultAsStale(KRFEMResultType eType, KRResultID resultID)
             ZVL_ASSERT(model);
             if (!model)
                 continue;
+            if (eType != KRFEM_RESTYPE_SCALAR && eType != KRFEM_RESTYPE_VECTOR && eType != KRFEM_RESTYPE_TENSOR &&
+                eType != KRFEM_RESTYPE_DISPLACEMENT)
+            {
+                ZVL_FAIL_MSG("Result type not handled!");
+                continue;
+            }
             if (KRRefCountClass* pResult = FindModelResult(*model, eType, resultID))
                 m_staleObjects.insert(zvl::ref<KRRefCountClass>(pResult));
         }
