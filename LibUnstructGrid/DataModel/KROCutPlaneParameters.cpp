@@ -94,8 +94,8 @@ void KRCutPlaneParameters::SetGridSpacing(double fSpacing, bool bRelative)
         return;
     }
     // Both are stored; either change makes one version step.
-    const bool bSpacingChanged = StoreIfChanged(m_fGridSpacing, fSpacing);
-    const bool bRelativeChanged = StoreIfChanged(m_bRelativeGridSpacing, bRelative);
+    const bool bSpacingChanged = KRStoreIfChanged(m_fGridSpacing, fSpacing);
+    const bool bRelativeChanged = KRStoreIfChanged(m_bRelativeGridSpacing, bRelative);
     if (bSpacingChanged || bRelativeChanged)
         IncreaseVersion();
 }
@@ -103,19 +103,13 @@ void KRCutPlaneParameters::SetGridSpacing(double fSpacing, bool bRelative)
 void KRCutPlaneParameters::GetElementVisibleMask(unsigned char* pubElementVisibleMask,
                                                  unsigned char* pubElementVisibleCriterion) const
 {
-    ZVL_ASSERT(pubElementVisibleMask);
-    ZVL_ASSERT(pubElementVisibleCriterion);
-    if (pubElementVisibleMask)
-        *pubElementVisibleMask = m_ubElementVisibleMask;
-    if (pubElementVisibleCriterion)
-        *pubElementVisibleCriterion = m_ubElementVisibleCriterion;
+    KRReadElementVisibleMask(m_ubElementVisibleMask, m_ubElementVisibleCriterion, pubElementVisibleMask,
+                             pubElementVisibleCriterion);
 }
 
 void KRCutPlaneParameters::SetElementVisibleMask(unsigned char ubMask, unsigned char ubCriterion)
 {
-    const bool bMaskChanged = StoreIfChanged(m_ubElementVisibleMask, ubMask);
-    const bool bCriterionChanged = StoreIfChanged(m_ubElementVisibleCriterion, ubCriterion);
-    if (bMaskChanged || bCriterionChanged)
+    if (KRStoreElementVisibleMask(m_ubElementVisibleMask, m_ubElementVisibleCriterion, ubMask, ubCriterion))
         IncreaseVersion();
 }
 

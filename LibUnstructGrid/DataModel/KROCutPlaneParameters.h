@@ -15,6 +15,7 @@
 #include "KROString.h"
 #include "KROTemplateArray.h"
 #include "KROVector.h"
+#include "KROVersionedFields.h"
 
 class KRCutPlaneParameters : public KRRefCountClass
 {
@@ -103,21 +104,11 @@ public:
     bool Compare(const KRCutPlaneParameters& other) const;
 
 private:
-    // Stores the value when it differs from the field; a NaN on either side
-    // counts as a difference (its comparison fails).
-    template <typename T>
-    static bool StoreIfChanged(T& field, const T& value)
-    {
-        if (field == value)
-            return false;
-        field = value;
-        return true;
-    }
-    // The same, stepping the version on a change.
+    // Stores a changed value and steps the version (KROVersionedFields.h).
     template <typename T>
     void StoreAndStep(T& field, const T& value)
     {
-        if (StoreIfChanged(field, value))
+        if (KRStoreIfChanged(field, value))
             IncreaseVersion();
     }
 

@@ -320,6 +320,31 @@ public:
     // Same node count and the same nodes (order and orientation aside).
     bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
 
+    // The type, connectivity start and node list of element iIndex, and its
+    // primary (corner) node count, without reports, for the loops that visit
+    // every element of a block; false when the index is out of range, the
+    // type is not in the table or the node list is shorter than the corners.
+    bool GetElementCorners(int iIndex, KRFEMElementType* pType, int* piStart, const int** ppiNodes,
+                           int* piNumCorners) const
+    {
+        int iStart = 0;
+        int iNumNodes = 0;
+        if (!ElementRange(iIndex, &iStart, &iNumNodes))
+            return false;
+        const KRFEMElementType type = TypeAt(iIndex);
+        if (!KRFEMIsValidElementType(type))
+            return false;
+        const int iNumCorners =
+            type == KRFEM_POLYHEDRONS ? iNumNodes : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes;
+        if (iNumCorners > iNumNodes || iNumCorners > 255)
+            return false;
+        *pType = type;
+        *piStart = iStart;
+        *ppiNodes = m_aiElementNodes.GetDataPtr() + iStart;
+        *piNumCorners = iNumCorners;
+        return true;
+    }
+
     // ------------------------------------------------------------------
     // Visibility under per-element flags: visible when there are no flags or
     // (flags[e] & mask) == value.

@@ -15,10 +15,19 @@
 // moved in place) do not pass through the part's counters.
 
 #include "KROBaseAPI.h"
+#include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
 #include "zvlRef.h"
 
 class KRAABBFEMElementsTree;
+class KRCutPlaneParameters;
+class KRFeatureExtractionResult;
+class KRIsecSurfBuffer;
+class KRIsoSurfaceParameters;
+class KRRealArray;
+class KRSurfaceIntersector;
+class KRUbyteArray;
+class KRVectorArray;
 class KRDataFEMElements;
 class KRDataFEMGeometry;
 class KRDataSet;
@@ -137,6 +146,65 @@ public:
     // given node positions (the part's own nodes when null). True.
     bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, const unsigned char* pubFlags,
                     unsigned char ubMask, unsigned char ubCriterion, const KRNodes* pNodes) const;
+
+    // ------------------------------------------------------------------
+    // Intersection surfaces (KRODataFEMPartIntersect.cpp)
+
+    // The cut of the part by a plane at the given node positions, with the
+    // scalars, vectors and contour values mapped onto it (each optional):
+    // a new result the caller owns, or null when there is no node array or
+    // the plane cuts nothing.
+    KRFeatureExtractionResult* ComputeCutPlane(const KRCutPlaneParameters& params,
+                                               KRFEMResultMappingType scalarMapping,
+                                               KRFEMResultMappingType vectorMapping, const KRNodes& nodes,
+                                               const unsigned char* pubElementFlags, const KRRealArray* pafScalars,
+                                               const KRVectorArray* paVectors, KRFEMResultMappingType contourMapping,
+                                               const KRRealArray* pafContours) const;
+    // Fills the result with the surface the intersector describes over the
+    // elements that the flags let through; true when a polygon resulted.
+    bool ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRes, const KRSurfaceIntersector* pIntersector,
+                                    const unsigned char* pubElementFlags, unsigned char ubMask,
+                                    unsigned char ubValue) const;
+    // The merged polygon lists of the whole part; false when a range fails.
+    bool FindIntersectionsAndGenSurf(const KRSurfaceIntersector& intersector, const unsigned char* pubElementFlags,
+                                     unsigned char ubMask, unsigned char ubValue, KRVectorArray* paRetNodes,
+                                     KRIntArray* paiRetConn, KRUbyteArray* paubRetNumVertsInPoly,
+                                     KRIntArray* paiRetSourcElIndices, KRRealArray* pafRetScalars,
+                                     KRVectorArray* paRetVectors, KRRealArray* pafRetContours) const;
+    // Appends the polygons of elements iFirstElIdx to iLastElIdx (inclusive)
+    // to a buffer.
+    bool FindIntersectionsAndGenSurfElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx,
+                                                 int iLastElIdx, const unsigned char* pubElementFlags,
+                                                 unsigned char ubMask, unsigned char ubValue,
+                                                 KRIsecSurfBuffer* pBuffer, int* piMaxNumEdgesIntersected) const;
+    // Appends the polygon of one element to a buffer: its vertex count, or 0
+    // when it yields none.
+    int CreateIntersectionPolyOneElement(int iMinNumVertices, const KRSurfaceIntersector& intersector,
+                                         int iElementIdx, const KRUbyteArray* paubEdgesIntersected,
+                                         int iHardTabIndex, KRIsecSurfBuffer* pBuffer) const;
+
+    // ------------------------------------------------------------------
+    // Isosurfaces (KRODataFEMPartIsoSurface.cpp)
+
+    // The part's share of an isosurface: a new result the caller owns, or
+    // null (see the source for when).
+    KRFeatureExtractionResult* ComputeIsoSurface(const KRIsoSurfaceParameters& params,
+                                                 KRFEMResultMappingType computeScalarMapping,
+                                                 KRFEMResultMappingType mapScalarMapping,
+                                                 KRFEMResultMappingType vectorMapping, const KRNodes& nodes,
+                                                 const KRRealArray* pafIsoSclField,
+                                                 const unsigned char* pubElementFlags,
+                                                 const KRRealArray* pafScalars, const KRVectorArray* paVectors,
+                                                 KRFEMResultMappingType contourMapping,
+                                                 const KRRealArray* pafContours) const;
+    // The isosurface of per-element values, made of the element faces
+    // between elements on opposite sides of the iso value.
+    void ComputePerElementIsoSurface(KRFeatureExtractionResult* pExtRes, const KRIsoSurfaceParameters& params,
+                                     KRFEMResultMappingType computeScalarMapping,
+                                     KRFEMResultMappingType mapScalarMapping, KRFEMResultMappingType vectorMapping,
+                                     const KRNodes& nodes, const KRRealArray* pafIsoSclField,
+                                     const unsigned char* pubElementFlags, const KRRealArray* pafScalars,
+                                     const KRVectorArray* paVectors) const;
 
     // The corner points of a cut polygon in convex order about the unit
     // normal of the cut (krgraham::GrahamScan); empty when they form no hull.

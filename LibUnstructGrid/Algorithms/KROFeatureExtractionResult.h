@@ -1,0 +1,119 @@
+#pragma once
+
+// The geometry that one feature (cutting plane, cut surface, isosurface,
+// isovolume) produced on one part: single-precision vertices, triangles and
+// line segments, the element each of them was cut from, and the scalar,
+// vector and contour results mapped onto it.
+//
+// The geometry arrays are framework arrays held through zvl::ref, so that a
+// drawable made from the result can hold the very same array. Producers and
+// readers use the public members directly; the holder deletes the result,
+// which deletes its three mapped results.
+//
+// Value layout of a mapped result, by its mapping:
+//   1 nodes          one value per vertex of vertexArray;
+//   2 elements       one per triangle in triangle order, then one per segment
+//                    (element-surface values, 4, are read the same way);
+//   3 element nodes  three per triangle (its corners), then two per segment.
+//
+// splitNodes() gives the result unshared vertices (splittedVertexArray) so
+// that a drawable can put per-polygon values or crease normals on them; it
+// rewrites trianglesIndices and linesIndices, so readers take vertices from
+// CurrentVertexArray() together with those arrays, and shared topology from
+// originalTrianglesIndices (split) or trianglesIndices (unsplit).
+//
+// Stored indices and value counts may come from files: every index is checked
+// against the vertices and every value read against its array; what does not
+// fit is skipped.
+
+#include "KROColor.h"
+#include "KRODrawStyle.h"
+#include "KROIdentifiers.h"
+#include "KROTemplateArray.h"
+#include "zvlArray.h"
+#include "zvlMatrix4.h"
+#include "zvlRef.h"
+#include "zvlVector3.h"
+
+class KRDataPartScalarResult;
+class KRDataPartVectorResult;
+
+class KRFeatureExtractionResult
+{
+public:
+    KRFeatureExtractionResult();
+    ~KRFeatureExtractionResult();
+
+    KRFeatureExtractionResult(const KRFeatureExtractionResult&) = delete;
+    KRFeatureExtractionResult& operator=(const KRFeatureExtractionResult&) = delete;
+
+    // Makes the array the shared vertices and drops what an earlier split
+    // derived; the index arrays stay as they are.
+    void SetVertexArray(zvl::Array<zvl::Vec3f>* vertices);
+    // splittedVertexArray when split, else vertexArray (null when absent).
+    zvl::Array<zvl::Vec3f>* CurrentVertexArray();
+    const zvl::Array<zvl::Vec3f>* CurrentVertexArray() const;
+    bool IsSplit() const { return m_splittedNodes; }
+
+    // A full split (one vertex per triangle corner and segment end) when the
+    // mapped scalars are per element, element node or element surface and not
+    // all equal; else a split at creases of more than 60 degrees. Once only.
+    void splitNodes();
+
+    // Node averages of per-element, per-element-node and per-element-surface
+    // values of pDataScl, then of pDataContour: one value per vertex of
+    // vertexArray, undefined where no polygon touches the vertex.
+    void ComputeNodeAverageValues();
+
+    void SetMapScalarResultAllEqual() { m_mapScalarResultAllEqual = true; }
+    bool GetMapScalarResultAllEqual() const { return m_mapScalarResultAllEqual; }
+
+    // Adds the other's geometry, source elements, mapped scalars and vectors.
+    // Values keep the layout above: this result's triangle values, the
+    // other's triangle values, this result's segment values, the other's.
+    // Where only one side has values or source elements, the other side's
+    // polygons get undefined values or the source UNDEFINED_UINT. Refused
+    // (false, nothing changed) for an empty other, a split result, or mapped
+    // results of different mappings on the two sides.
+    bool Append(const KRFeatureExtractionResult& other);
+
+    void SetOverrideSurfaceColor(const KRByteColor& color);
+    bool HasOverrideSurfaceColor() const { return m_hasOverrideSurfaceColor; }
+    const KRByteColor& GetOverrideSurfaceColor() const { return m_overrideSurfaceColor; }
+    void SetOverrideDrawStyle(KRDrawStyle drawStyle);
+    bool HasOverrideDrawStyle() const { return m_hasOverrideDrawStyle; }
+    KRDrawStyle GetOverrideDrawStyle() const { return m_overrideDrawStyle; }
+
+    zvl::ref<zvl::Array<unsigned int>> trianglesIndices;
+    zvl::ref<zvl::Array<unsigned int>> linesIndices;
+    zvl::ref<zvl::Array<unsigned int>> trianglesSourceElementIndices;
+    zvl::ref<zvl::Array<unsigned int>> linesSourceElementIndices;
+    zvl::ref<zvl::Array<unsigned int>> crinkleCutSourceElementIndices;
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertexArray;
+    KRDataPartScalarResult* pDataScl;
+    KRDataPartVectorResult* pDataVec;
+    KRDataPartScalarResult* pDataContour;
+    zvl::ref<zvl::Array<zvl::Vec3f>> splittedVertexArray;
+    zvl::ref<zvl::Array<unsigned int>> perVertexOriginalIndices;
+    zvl::ref<zvl::Array<unsigned int>> originalTrianglesIndices;
+    KRPartInstanceID partInstanceID;
+    int partIndex;
+    zvl::Mat4d transformationMatrix;
+
+private:
+    void SplitAll();
+    void SplitAtCreases();
+    void ComputeNodeAverage(KRDataPartScalarResult* pResult) const;
+
+    bool m_splittedNodes;
+    KRByteColor m_overrideSurfaceColor;
+    bool m_hasOverrideSurfaceColor;
+    KRDrawStyle m_overrideDrawStyle;
+    bool m_hasOverrideDrawStyle;
+    bool m_mapScalarResultAllEqual;
+};
+
+class KRFeatureExtractionResultPtrArray
+    : public KROArray<KRFeatureExtractionResult*, KRFeatureExtractionResult*>
+{
+};

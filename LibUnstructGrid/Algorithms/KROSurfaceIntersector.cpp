@@ -1,0 +1,500 @@
+// Plane and iso-value intersectors. The per-element work is split so that a
+// whole-part computation pays the classification of a corner once: the side
+// bytes (ClassifyNodes) are computed in one pass over the nodes or iso
+// values, and EvaluateElement reads them. Without prepared sides each corner
+// is classified directly by the same rule (ClassifyItem), so single-element
+// callers get the same answers.
+
+#include "KROSurfaceIntersector.h"
+
+#include "KROCutPlaneParameters.h"
+#include "KRODataFEMElements.h"
+#include "KROIsoSurfaceParameters.h"
+#include "KROMath.h"
+#include "KRORealArray.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+#include "zvlAssert.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// What a denominator that is zero by KRFeqZero becomes: 1e-30 taken in
+// single precision, as the edge parameter has always been computed.
+const double kTinyDenominator = static_cast<double>(1e-30f);
+
+double SafeDenominator(double fD)
+{
+    return KRFeqZero(fD) ? kTinyDenominator : fD;
+}
+
+double Clamp01(double t)
+{
+    return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+}
+
+bool InArray(const KRRealArray* pa, int i)
+{
+    return pa && i >= 0 && i < pa->GetNumItems();
+}
+
+// Outputs of an edge whose end points could not be read.
+void FillUnreadable(KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
+                    double* pfT)
+{
+    if (pPosition)
+        pPosition->SetZero();
+    if (pfScalar)
+        *pfScalar = KR_UNDEFINED_REAL;
+    if (pVector)
+        *pVector = KR_UNDEFINED_VECTOR;
+    if (pfContour)
+        *pfContour = KR_UNDEFINED_REAL;
+    if (pNormal)
+        pNormal->SetZero();
+    if (pfT)
+        *pfT = 0.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Base
+
+KRSurfaceIntersector::KRSurfaceIntersector(KRResultID scalarID, const KRRealArray* pafScalars,
+                                           KRFEMResultMappingType scalarMapping, KRResultID vectorID,
+                                           const KRVectorArray* paVectors, KRFEMResultMappingType vectorMapping,
+                                           KRResultID contourID, const KRRealArray* pafContours,
+                                           KRFEMResultMappingType contourMapping, const KRVectorArray* paNodes,
+                                           const KRBox* pNodeBox)
+    : m_pafScalars(pafScalars),
+      m_pafContours(pafContours),
+      m_paVectors(paVectors),
+      m_scalarID(scalarID),
+      m_contourID(contourID),
+      m_vectorID(vectorID),
+      m_scalarMapping(scalarMapping),
+      m_contourMapping(contourMapping),
+      m_vectorMapping(vectorMapping),
+      m_paNodes(paNodes),
+      m_fDuplicateDistance(1e-10),
+      m_uiNumSides(0),
+      m_sideMapping(KRFEM_RESMAPPING_NODES)
+{
+    if (pNodeBox)
+        m_nodeBox = *pNodeBox;
+    else
+        m_nodeBox.Reset();
+}
+
+KRSurfaceIntersector::~KRSurfaceIntersector() = default;
+
+int KRSurfaceIntersector::GetNumNodes() const
+{
+    return m_paNodes ? m_paNodes->GetNumItems() : 0;
+}
+
+bool KRSurfaceIntersector::GetNodesBoundingBox(KRBox* pBox) const
+{
+    ZVL_ASSERT_RETURN(pBox, false);
+    if (m_nodeBox.IsValid())
+    {
+        *pBox = m_nodeBox;
+        return true;
+    }
+    pBox->Reset();
+    if (!m_paNodes)
+        return false;
+    pBox->Add(m_paNodes->GetDataPtr(), m_paNodes->GetNumItems());
+    return true;
+}
+
+const KRVector& KRSurfaceIntersector::LookupNode(int iIndex) const
+{
+    static const KRVector kUndefined = KR_UNDEFINED_VECTOR;
+    ZVL_ASSERT_RETURN(m_paNodes && m_paNodes->IsValidIndex(iIndex), kUndefined);
+    return m_paNodes->GetDataPtr()[iIndex];
+}
+
+double KRSurfaceIntersector::LookupContour(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(InArray(m_pafContours, iIndex), KR_UNDEFINED_REAL);
+    return m_pafContours->GetDataPtr()[iIndex];
+}
+
+KRVector KRSurfaceIntersector::GetNormalContribution() const
+{
+    return KRVector(0.0, 0.0, 0.0);
+}
+
+bool KRSurfaceIntersector::ReturnsNormalContribution() const
+{
+    return false;
+}
+
+bool KRSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const
+{
+    if (!m_paNodes || iNode < 0 || iNode >= m_paNodes->GetNumItems())
+        return false;
+    if (m_pafScalars && !InArray(m_pafScalars, iScalarIndex))
+        return false;
+    if (m_pafContours && !InArray(m_pafContours, iContourIndex))
+        return false;
+    return !m_paVectors || iNode < m_paVectors->GetNumItems();
+}
+
+void KRSurfaceIntersector::ClassifyNodes() const
+{
+    const int n = GetNumClassifiedItems();
+    m_sideMapping = GetClassifiedMapping();
+    DropSides();
+    if (n <= 0)
+        return;
+    m_pSides.reset(new unsigned char[static_cast<size_t>(n)]);
+    m_uiNumSides = static_cast<size_t>(n);
+    ClassifyAll(m_pSides.get(), n);
+}
+
+void KRSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
+{
+    for (int i = 0; i < n; ++i)
+        pSides[i] = ClassifyItem(i);
+}
+
+int KRSurfaceIntersector::CornerSide(int iElementIndex, int iStart, int iNode, int k) const
+{
+    const size_t i = SideIndex(iElementIndex, iStart, iNode, k);
+    if (i < m_uiNumSides)
+        return m_pSides[i];
+    const KRFEMResultMappingType mapping = GetClassifiedMapping();
+    return ClassifyItem(ValueIndex(mapping, iNode, iElementIndex, iStart + k));
+}
+
+int KRSurfaceIntersector::EvaluateBySides(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                                          KRUbyteArray* paubCutEdges) const
+{
+    KRFEMElementType type = KRFEM_NULL_ELEMENT;
+    int iStart = 0;
+    const int* piNodes = nullptr;
+    int p = 0;
+    ZVL_ASSERT_RETURN(paubCutEdges, 0);
+    ZVL_ASSERT_RETURN(elements.GetElementCorners(iElementIndex, &type, &iStart, &piNodes, &p), 0);
+
+    unsigned char aubSides[256];
+    int iBalance = 0;
+    for (int k = 0; k < p; ++k)
+    {
+        const int iSide = m_uiNumSides == 0 ? ClassifyItem(ValueIndex(GetClassifiedMapping(), piNodes[k],
+                                                                    iElementIndex, iStart + k))
+                                          : CornerSide(iElementIndex, iStart, piNodes[k], k);
+        if (iSide == kUndefined)
+            return 0;
+        aubSides[k] = static_cast<unsigned char>(iSide);
+        iBalance += iSide == kAbove ? 1 : -1;
+    }
+    if (piEdgeMask)
+        *piEdgeMask = 0;
+    if (std::abs(iBalance) == p)
+        return 0;
+
+    const int iNumEdges = elements.GetNumElementEdges(iElementIndex, type);
+    ZVL_ASSERT_RETURN(iNumEdges <= 255, 0);
+    if (paubCutEdges->GetNumAllocated() != iNumEdges && iNumEdges > 0)
+        paubCutEdges->Alloc(iNumEdges);
+    paubCutEdges->SetNumItems(0);
+    const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
+    const KRFEMElementEdge* pEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
+    int iMask = 0;
+    for (int j = 0; j < iNumEdges; ++j)
+    {
+        unsigned char a = 0;
+        unsigned char b = 0;
+        if (pEdges)
+        {
+            a = pEdges[j].aubNodes[0];
+            b = pEdges[j].aubNodes[1];
+        }
+        else if (!elements.GetElementEdge(iElementIndex, static_cast<unsigned char>(j), &a, &b))
+        {
+            continue;
+        }
+        if (a >= p || b >= p || aubSides[a] == aubSides[b])
+            continue;
+        paubCutEdges->AddGrow(static_cast<unsigned char>(j));
+        if (!bPolyhedron)
+            iMask |= static_cast<int>(KRPow2(static_cast<unsigned int>(j)));
+    }
+    if (piEdgeMask)
+        *piEdgeMask = iMask;
+    return paubCutEdges->GetNumItems();
+}
+
+double KRSurfaceIntersector::Interpolate(const KRRealArray* pafValues, int i1, int i2, double t)
+{
+    if (!InArray(pafValues, i1) || !InArray(pafValues, i2))
+        return KR_UNDEFINED_REAL;
+    const double* p = pafValues->GetDataPtr();
+    return (1.0 - t) * p[i1] + t * p[i2];
+}
+
+KRVector KRSurfaceIntersector::Interpolate(const KRVectorArray* paValues, int i1, int i2, double t)
+{
+    if (!paValues || !paValues->IsValidIndex(i1) || !paValues->IsValidIndex(i2))
+        return KR_UNDEFINED_VECTOR;
+    const KRVector* p = paValues->GetDataPtr();
+    return p[i1] * (1.0 - t) + p[i2] * t;
+}
+
+// ---------------------------------------------------------------------------
+// Iso surface
+
+KRIsoSurfaceIntersector::KRIsoSurfaceIntersector(const KRIsoSurfaceParameters& params,
+                                                 const KRRealArray* pafIsoScalars, const KRRealArray* pafScalars,
+                                                 KRFEMResultMappingType isoMapping,
+                                                 KRFEMResultMappingType scalarMapping, const KRVectorArray* paVectors,
+                                                 KRFEMResultMappingType vectorMapping,
+                                                 const KRRealArray* pafContours,
+                                                 KRFEMResultMappingType contourMapping,
+                                                 const KRVectorArray* paNodes, const KRBox* pNodeBox)
+    : KRSurfaceIntersector(pafScalars == pafIsoScalars ? params.GetIsoScalarID() : params.GetMapScalarID(),
+                           pafScalars, scalarMapping, params.GetMapVectorID(), paVectors, vectorMapping,
+                           params.GetContourLinesID(), pafContours, contourMapping, paNodes, pNodeBox),
+      m_fIsoValue(params.GetIsoScalarValue()),
+      m_pafIsoScalars(pafIsoScalars),
+      m_isoScalarID(params.GetIsoScalarID()),
+      m_isoMapping(isoMapping),
+      m_normalContribution(0.0, 0.0, 0.0)
+{
+    ZVL_ASSERT(paNodes);
+    ZVL_ASSERT(pafIsoScalars);
+}
+
+KRIsoSurfaceIntersector::~KRIsoSurfaceIntersector() = default;
+
+KRVector KRIsoSurfaceIntersector::GetNormalContribution() const
+{
+    return m_normalContribution;
+}
+
+bool KRIsoSurfaceIntersector::ReturnsNormalContribution() const
+{
+    return true;
+}
+
+int KRIsoSurfaceIntersector::GetNumClassifiedItems() const
+{
+    return m_pafIsoScalars ? m_pafIsoScalars->GetNumItems() : 0;
+}
+
+unsigned char KRIsoSurfaceIntersector::ClassifyItem(int iScalarIndex) const
+{
+    if (!m_pafIsoScalars || !m_pafIsoScalars->IsValidIndex(iScalarIndex))
+    {
+        ZVL_ASSERT_AS(false, "m_pafIsoScalars->IsValidIndex(iScalarIndex)");
+        return kUndefined;
+    }
+    const double s = m_pafIsoScalars->GetDataPtr()[iScalarIndex];
+    if (KRIsUndefined(s))
+        return kUndefined;
+    return s > m_fIsoValue ? kAbove : kBelow;
+}
+
+void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
+{
+    const double* pIso = m_pafIsoScalars->GetDataPtr();
+    for (int i = 0; i < n; ++i)
+    {
+        const double s = pIso[i];
+        pSides[i] = KRIsUndefined(s) ? kUndefined : (s > m_fIsoValue ? kAbove : kBelow);
+    }
+}
+
+int KRIsoSurfaceIntersector::EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                                             KRUbyteArray* paubCutEdges) const
+{
+    return EvaluateBySides(elements, iElementIndex, piEdgeMask, paubCutEdges);
+}
+
+void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1,
+                                            int iElementNode2, KRVector* pPosition, double* pfScalar,
+                                            KRVector* pVector, double* pfContour, KRVector* pNormal,
+                                            double* pfT) const
+{
+    const int iIso1 = ValueIndex(m_isoMapping, iNode1, iElementIndex, iElementNode1);
+    const int iIso2 = ValueIndex(m_isoMapping, iNode2, iElementIndex, iElementNode2);
+    const bool bReadable = m_pafIsoScalars && m_paNodes && m_paNodes->IsValidIndex(iNode1) &&
+                           m_paNodes->IsValidIndex(iNode2) && m_pafIsoScalars->IsValidIndex(iIso1) &&
+                           m_pafIsoScalars->IsValidIndex(iIso2);
+    if (!bReadable)
+    {
+        ZVL_ASSERT(m_pafIsoScalars);
+        ZVL_ASSERT(m_paNodes);
+        if (m_paNodes)
+        {
+            ZVL_ASSERT(m_paNodes->IsValidIndex(iNode1));
+            ZVL_ASSERT(m_paNodes->IsValidIndex(iNode2));
+        }
+        if (m_pafIsoScalars)
+        {
+            ZVL_ASSERT_AS(m_pafIsoScalars->IsValidIndex(iIso1), "m_pafIsoScalars->IsValidIndex(isoScalarIndex1)");
+            ZVL_ASSERT_AS(m_pafIsoScalars->IsValidIndex(iIso2), "m_pafIsoScalars->IsValidIndex(isoScalarIndex2)");
+        }
+        FillUnreadable(pPosition, pfScalar, pVector, pfContour, pNormal, pfT);
+        return;
+    }
+    const double* pIso = m_pafIsoScalars->GetDataPtr();
+    const double s1 = pIso[iIso1];
+    const double s2 = pIso[iIso2];
+    const double d = SafeDenominator(s2 - s1);
+    const double t = Clamp01((m_fIsoValue - s1) / d);
+
+    if (pPosition || pNormal)
+    {
+        const KRVector* pNodes = m_paNodes->GetDataPtr();
+        const KRVector& x1 = pNodes[iNode1];
+        const KRVector edge = pNodes[iNode2] - x1;
+        if (pPosition)
+            *pPosition = x1 + edge * t;
+        if (pNormal)
+            *pNormal = d > 0.0 ? edge : edge * -1.0;
+    }
+    if (pfScalar)
+    {
+        if (m_pafScalars == m_pafIsoScalars)
+            *pfScalar = m_fIsoValue;
+        else
+            *pfScalar = Interpolate(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, iElementIndex, iElementNode1),
+                                    ValueIndex(m_scalarMapping, iNode2, iElementIndex, iElementNode2), t);
+    }
+    if (pfContour)
+    {
+        if (!m_pafContours)
+            *pfContour = KR_UNDEFINED_REAL;
+        else if (m_pafContours == m_pafIsoScalars)
+            *pfContour = m_fIsoValue;
+        else
+            *pfContour = Interpolate(m_pafContours, ValueIndex(m_contourMapping, iNode1, iElementIndex, iElementNode1),
+                                     ValueIndex(m_contourMapping, iNode2, iElementIndex, iElementNode2), t);
+    }
+    if (pVector)
+        *pVector = Interpolate(m_paVectors, ValueIndex(m_vectorMapping, iNode1, iElementIndex, iElementNode1),
+                               ValueIndex(m_vectorMapping, iNode2, iElementIndex, iElementNode2), t);
+    if (pfT)
+        *pfT = t;
+}
+
+bool KRIsoSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const
+{
+    if (!m_pafIsoScalars)
+        return false;
+    if (!m_paNodes || iNode < 0 || iNode >= m_paNodes->GetNumItems())
+        return false;
+    if (!InArray(m_pafIsoScalars, iScalarIndex))
+        return false;
+    if (m_pafScalars && iScalarIndex >= m_pafScalars->GetNumItems())
+        return false;
+    if (iContourIndex < 0 || (m_pafContours && iContourIndex >= m_pafContours->GetNumItems()))
+        return false;
+    return !m_paVectors || iNode < m_paVectors->GetNumItems();
+}
+
+// ---------------------------------------------------------------------------
+// Plane
+
+KRPlaneIntersector::KRPlaneIntersector(const KRCutPlaneParameters& params, const KRRealArray* pafScalars,
+                                       KRFEMResultMappingType scalarMapping, const KRRealArray* pafContours,
+                                       KRFEMResultMappingType contourMapping, const KRVectorArray* paVectors,
+                                       KRFEMResultMappingType vectorMapping, const KRVectorArray* paNodes,
+                                       const KRBox* pNodeBox)
+    : KRSurfaceIntersector(params.GetMapScalarID(), pafScalars, scalarMapping, params.GetMapVectorID(), paVectors,
+                           vectorMapping, params.GetContourLinesID(), pafContours, contourMapping, paNodes, pNodeBox),
+      m_pos(params.GetPos()),
+      m_normal(params.GetNormal()),
+      m_fPlaneConstant(params.GetPos() * params.GetNormal()),
+      m_fTolerance(0.0)
+{
+    ZVL_ASSERT(paNodes);
+    m_fDuplicateDistance = params.GetRemoveDuplicateNodeDistThreshold();
+}
+
+KRPlaneIntersector::~KRPlaneIntersector() = default;
+
+void KRPlaneIntersector::SetTolerance(double fTolerance)
+{
+    m_fTolerance = fTolerance;
+    DropSides();
+}
+
+KRVector KRPlaneIntersector::GetNormalContribution() const
+{
+    return m_normal;
+}
+
+bool KRPlaneIntersector::ReturnsNormalContribution() const
+{
+    return true;
+}
+
+unsigned char KRPlaneIntersector::ClassifyItem(int iNodeIndex) const
+{
+    if (!m_paNodes || !m_paNodes->IsValidIndex(iNodeIndex))
+    {
+        ZVL_ASSERT_AS(false, "(m_paNodes->IsValidIndex(iNodeIndex))");
+        return kUndefined;
+    }
+    const double fDistance = m_paNodes->GetDataPtr()[iNodeIndex] * m_normal - m_fPlaneConstant;
+    return fDistance > m_fTolerance ? kAbove : kBelow;
+}
+
+void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
+{
+    const KRVector* pNodes = m_paNodes->GetDataPtr();
+    for (int i = 0; i < n; ++i)
+        pSides[i] = pNodes[i] * m_normal - m_fPlaneConstant > m_fTolerance ? kAbove : kBelow;
+}
+
+int KRPlaneIntersector::EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                                        KRUbyteArray* paubCutEdges) const
+{
+    return EvaluateBySides(elements, iElementIndex, piEdgeMask, paubCutEdges);
+}
+
+void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1,
+                                       int iElementNode2, KRVector* pPosition, double* pfScalar, KRVector* pVector,
+                                       double* pfContour, KRVector* pNormal, double* pfT) const
+{
+    ZVL_ASSERT(m_paNodes);
+    const bool bReadable = m_paNodes && m_paNodes->IsValidIndex(iNode1) && m_paNodes->IsValidIndex(iNode2);
+    if (!bReadable)
+    {
+        if (m_paNodes)
+        {
+            ZVL_ASSERT_AS(m_paNodes->IsValidIndex(iNode1), "m_paNodes->IsValidIndex(nodeIdx1)");
+            ZVL_ASSERT_AS(m_paNodes->IsValidIndex(iNode2), "m_paNodes->IsValidIndex(nodeIdx2)");
+        }
+        FillUnreadable(pPosition, pfScalar, pVector, pfContour, pNormal, pfT);
+        return;
+    }
+    const KRVector* pNodes = m_paNodes->GetDataPtr();
+    const KRVector& x1 = pNodes[iNode1];
+    const KRVector edge = pNodes[iNode2] - x1;
+    const double d = SafeDenominator(m_normal * edge);
+    const double t = Clamp01((m_fPlaneConstant - m_normal * x1) / d);
+    if (pPosition)
+        *pPosition = x1 + edge * t;
+    if (pfScalar)
+        *pfScalar = Interpolate(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, iElementIndex, iElementNode1),
+                                ValueIndex(m_scalarMapping, iNode2, iElementIndex, iElementNode2), t);
+    if (pfContour)
+        *pfContour = Interpolate(m_pafContours, ValueIndex(m_contourMapping, iNode1, iElementIndex, iElementNode1),
+                                 ValueIndex(m_contourMapping, iNode2, iElementIndex, iElementNode2), t);
+    if (pVector)
+        *pVector = Interpolate(m_paVectors, ValueIndex(m_vectorMapping, iNode1, iElementIndex, iElementNode1),
+                               ValueIndex(m_vectorMapping, iNode2, iElementIndex, iElementNode2), t);
+    if (pNormal)
+        *pNormal = m_normal;
+    if (pfT)
+        *pfT = t;
+}

@@ -1,0 +1,250 @@
+#pragma once
+
+// Surface intersectors decide, element by element, where a surface passes
+// through a finite-element mesh: which edges of an element it cuts
+// (EvaluateElement), where on a cut edge it crosses and which result values
+// hold there (IntersectEdge). KRPlaneIntersector cuts by a plane,
+// KRIsoSurfaceIntersector by the level set of a scalar field. The polygons are
+// built by the part's intersection computation, not here.
+//
+// An intersector borrows every array it is given (read-only); the arrays
+// outlive it. Value lookups follow each array's mapping: nodes use the node
+// index, elements the element index (both end points alike), anything else
+// the element-node index (the element's connectivity start plus its local
+// node).
+//
+// Node sides: a whole-part computation calls ClassifyNodes() once, after any
+// SetTolerance, and every node (or iso value) gets a side byte: 0 below, 1
+// above, 2 undefined. MayCutElement() then rejects uncut elements from those
+// bytes without a virtual call, and EvaluateElement reads them instead of
+// recomputing each corner's distance or value for every element it touches.
+// Both read the bytes with the same rule the direct classification applies,
+// so results do not depend on whether the sides were prepared.
+
+#include "KROBoundingBox.h"
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
+#include "KROVector.h"
+
+#include <cstddef>
+#include <memory>
+
+class KRCutPlaneParameters;
+class KRDataFEMElements;
+class KRIsoSurfaceParameters;
+class KRRealArray;
+class KRUbyteArray;
+class KRVectorArray;
+
+class KRSurfaceIntersector
+{
+public:
+    KRSurfaceIntersector(KRResultID scalarID, const KRRealArray* pafScalars, KRFEMResultMappingType scalarMapping,
+                         KRResultID vectorID, const KRVectorArray* paVectors, KRFEMResultMappingType vectorMapping,
+                         KRResultID contourID, const KRRealArray* pafContours, KRFEMResultMappingType contourMapping,
+                         const KRVectorArray* paNodes, const KRBox* pNodeBox);
+    virtual ~KRSurfaceIntersector();
+
+    KRSurfaceIntersector(const KRSurfaceIntersector&) = delete;
+    KRSurfaceIntersector& operator=(const KRSurfaceIntersector&) = delete;
+
+    bool HasScalars() const { return m_pafScalars != nullptr; }
+    bool HasContours() const { return m_pafContours != nullptr; }
+    bool HasVectors() const { return m_paVectors != nullptr; }
+    KRFEMResultMappingType GetScalarMapping() const { return m_scalarMapping; }
+    KRFEMResultMappingType GetContourMapping() const { return m_contourMapping; }
+    KRFEMResultMappingType GetVectorMapping() const { return m_vectorMapping; }
+    KRResultID GetScalarID() const { return m_scalarID; }
+    KRResultID GetContourID() const { return m_contourID; }
+    KRResultID GetVectorID() const { return m_vectorID; }
+    const KRRealArray* GetScalars() const { return m_pafScalars; }
+    const KRRealArray* GetContours() const { return m_pafContours; }
+    const KRVectorArray* GetVectors() const { return m_paVectors; }
+    const KRVectorArray* GetNodes() const { return m_paNodes; }
+
+    int GetNumNodes() const;
+    // The given node box when valid; otherwise the box of all node positions
+    // (false without nodes, the box reset).
+    bool GetNodesBoundingBox(KRBox* pBox) const;
+    // Relative to the largest extent of the node box.
+    double GetRemoveDuplicateNodeDistThreshold() const { return m_fDuplicateDistance; }
+    const KRVector& LookupNode(int iIndex) const;
+    double LookupContour(int iIndex) const;
+
+    virtual KRVector GetNormalContribution() const;
+    virtual bool ReturnsNormalContribution() const;
+    // The number of cut edges of the element; their local edge numbers in
+    // paubCutEdges and, for a non-polyhedron, their bit mask in *piEdgeMask.
+    virtual int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                                KRUbyteArray* paubCutEdges) const = 0;
+    // Every output that is not null is filled.
+    virtual void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
+                               KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour,
+                               KRVector* pNormal, double* pfT) const = 0;
+    virtual bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const;
+
+    // Computes the side byte of every node or iso value (see the top).
+    void ClassifyNodes() const;
+    // False only when the classified sides show that EvaluateElement would
+    // find no cut edge: all corners on one side, or an undefined corner.
+    // piCorners are the element's primary nodes, iStart its connectivity
+    // start. True (ask EvaluateElement) without sides or for an index the
+    // sides do not cover.
+    bool MayCutElement(int iElementIndex, int iStart, const int* piCorners, int iNumCorners) const
+    {
+        if (m_uiNumSides == 0)
+            return true;
+        const unsigned char* pSides = m_pSides.get();
+        const size_t n = m_uiNumSides;
+        unsigned int uOr = 0;
+        unsigned int uAnd = 0xff;
+        for (int k = 0; k < iNumCorners; ++k)
+        {
+            const size_t i = SideIndex(iElementIndex, iStart, piCorners[k], k);
+            if (i >= n)
+                return true;
+            uOr |= pSides[i];
+            uAnd &= pSides[i];
+        }
+        return !(uOr & 2u) && uOr != uAnd;
+    }
+
+protected:
+    enum Side : unsigned char
+    {
+        kBelow = 0,
+        kAbove = 1,
+        kUndefined = 2,
+    };
+
+    // The side of one classified item, computed directly.
+    virtual unsigned char ClassifyItem(int iIndex) const = 0;
+    // The sides of items 0 .. n - 1 by the same rule, in one loop.
+    virtual void ClassifyAll(unsigned char* pSides, int n) const;
+    // How many items ClassifyNodes classifies, and by which mapping they are
+    // looked up.
+    virtual int GetNumClassifiedItems() const = 0;
+    virtual KRFEMResultMappingType GetClassifiedMapping() const = 0;
+    // The side of corner k of an element from the prepared bytes, or the
+    // direct classification; -1 for an index outside the classified items.
+    int CornerSide(int iElementIndex, int iStart, int iNode, int k) const;
+    size_t SideIndex(int iElementIndex, int iStart, int iNode, int k) const
+    {
+        switch (m_sideMapping)
+        {
+            case KRFEM_RESMAPPING_NODES: return static_cast<size_t>(static_cast<unsigned int>(iNode));
+            case KRFEM_RESMAPPING_ELEMENT: return static_cast<size_t>(static_cast<unsigned int>(iElementIndex));
+            default: return static_cast<size_t>(static_cast<unsigned int>(iStart + k));
+        }
+    }
+    // The common body of EvaluateElement over CornerSide.
+    int EvaluateBySides(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                        KRUbyteArray* paubCutEdges) const;
+    void DropSides() const
+    {
+        m_pSides.reset();
+        m_uiNumSides = 0;
+    }
+    // The index of an end point's value under a mapping.
+    static int ValueIndex(KRFEMResultMappingType mapping, int iNode, int iElementIndex, int iElementNode)
+    {
+        return mapping == KRFEM_RESMAPPING_NODES ? iNode
+                                                 : (mapping == KRFEM_RESMAPPING_ELEMENT ? iElementIndex : iElementNode);
+    }
+    // (1 - t)·a + t·b of the two values at the end points, undefined when an
+    // index lies outside the array.
+    static double Interpolate(const KRRealArray* pafValues, int i1, int i2, double t);
+    static KRVector Interpolate(const KRVectorArray* paValues, int i1, int i2, double t);
+
+    const KRRealArray* m_pafScalars;
+    const KRRealArray* m_pafContours;
+    const KRVectorArray* m_paVectors;
+    KRResultID m_scalarID;
+    KRResultID m_contourID;
+    KRResultID m_vectorID;
+    KRFEMResultMappingType m_scalarMapping;
+    KRFEMResultMappingType m_contourMapping;
+    KRFEMResultMappingType m_vectorMapping;
+    const KRVectorArray* m_paNodes;
+    KRBox m_nodeBox;
+    double m_fDuplicateDistance;
+
+private:
+    // Written whole by ClassifyAll, so not cleared first.
+    mutable std::unique_ptr<unsigned char[]> m_pSides;
+    mutable size_t m_uiNumSides;
+    mutable KRFEMResultMappingType m_sideMapping;
+};
+
+class KRIsoSurfaceIntersector : public KRSurfaceIntersector
+{
+public:
+    KRIsoSurfaceIntersector(const KRIsoSurfaceParameters& params, const KRRealArray* pafIsoScalars,
+                            const KRRealArray* pafScalars, KRFEMResultMappingType isoMapping,
+                            KRFEMResultMappingType scalarMapping, const KRVectorArray* paVectors,
+                            KRFEMResultMappingType vectorMapping, const KRRealArray* pafContours,
+                            KRFEMResultMappingType contourMapping, const KRVectorArray* paNodes, const KRBox* pNodeBox);
+    ~KRIsoSurfaceIntersector() override;
+
+    double GetIsoValue() const { return m_fIsoValue; }
+    KRFEMResultMappingType GetIsoMapping() const { return m_isoMapping; }
+
+    KRVector GetNormalContribution() const override;
+    bool ReturnsNormalContribution() const override;
+    int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                        KRUbyteArray* paubCutEdges) const override;
+    void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
+                       KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
+                       double* pfT) const override;
+    bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const override;
+
+protected:
+    unsigned char ClassifyItem(int iIndex) const override;
+    void ClassifyAll(unsigned char* pSides, int n) const override;
+    int GetNumClassifiedItems() const override;
+    KRFEMResultMappingType GetClassifiedMapping() const override { return m_isoMapping; }
+
+private:
+    double m_fIsoValue;
+    const KRRealArray* m_pafIsoScalars;
+    KRResultID m_isoScalarID;
+    KRFEMResultMappingType m_isoMapping;
+    KRVector m_normalContribution;
+};
+
+class KRPlaneIntersector : public KRSurfaceIntersector
+{
+public:
+    KRPlaneIntersector(const KRCutPlaneParameters& params, const KRRealArray* pafScalars,
+                       KRFEMResultMappingType scalarMapping, const KRRealArray* pafContours,
+                       KRFEMResultMappingType contourMapping, const KRVectorArray* paVectors,
+                       KRFEMResultMappingType vectorMapping, const KRVectorArray* paNodes, const KRBox* pNodeBox);
+    ~KRPlaneIntersector() override;
+
+    // Distance above which a node counts as on the positive side; drops the
+    // classified sides.
+    void SetTolerance(double fTolerance);
+    double GetTolerance() const { return m_fTolerance; }
+    const KRVector& GetPlanePosition() const { return m_pos; }
+    const KRVector& GetPlaneNormal() const { return m_normal; }
+
+    KRVector GetNormalContribution() const override;
+    bool ReturnsNormalContribution() const override;
+    int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
+                        KRUbyteArray* paubCutEdges) const override;
+    void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
+                       KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
+                       double* pfT) const override;
+
+protected:
+    unsigned char ClassifyItem(int iIndex) const override;
+    void ClassifyAll(unsigned char* pSides, int n) const override;
+    int GetNumClassifiedItems() const override { return GetNumNodes(); }
+    KRFEMResultMappingType GetClassifiedMapping() const override { return KRFEM_RESMAPPING_NODES; }
+
+private:
+    KRVector m_pos;
+    KRVector m_normal;
+    double m_fPlaneConstant;
+    double m_fTolerance;
+};

@@ -1,0 +1,244 @@
+#include "KROIsecSurfBuffer.h"
+
+#include "KROVector.h"
+#include "zvlAssert.h"
+
+// ---------------------------------------------------------------------------
+// Buckets
+
+void KRIsecVertexBuckets::Init(int iNumNodes)
+{
+    m_iNumNodes = iNumNodes > 0 ? iNumNodes : 0;
+    m_heads.assign(1024, std::make_pair(-1, -1));
+    m_uiNumUsed = 0;
+    m_next.clear();
+}
+
+size_t KRIsecVertexBuckets::Slot(int iNode) const
+{
+    const size_t uiMask = m_heads.size() - 1;
+    size_t i = (static_cast<size_t>(static_cast<unsigned int>(iNode)) * 2654435761u) & uiMask;
+    while (m_heads[i].first != -1 && m_heads[i].first != iNode)
+        i = (i + 1) & uiMask;
+    return i;
+}
+
+void KRIsecVertexBuckets::Grow()
+{
+    std::vector<std::pair<int, int>> old(m_heads.size() * 2, std::make_pair(-1, -1));
+    old.swap(m_heads);
+    for (const auto& entry : old)
+        if (entry.first != -1)
+            m_heads[Slot(entry.first)] = entry;
+}
+
+int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, const KRVector* pOutVertices,
+                                double fSquaredDistance) const
+{
+    if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
+        return -1;
+    for (int v = m_heads[Slot(iNode)].second; v >= 0; v = m_next[static_cast<size_t>(v)])
+        if (KRPointL2Dist(pOutVertices[v], point) <= fSquaredDistance)
+            return v;
+    return -1;
+}
+
+int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, const KRVector* pOutVertices,
+                              double fSquaredDistance) const
+{
+    const int v = FindIn(iNearNode, point, pOutVertices, fSquaredDistance);
+    if (v >= 0 || iFarNode == iNearNode)
+        return v;
+    return FindIn(iFarNode, point, pOutVertices, fSquaredDistance);
+}
+
+void KRIsecVertexBuckets::Insert(int iNode, int iVertex)
+{
+    if (iVertex < 0)
+        return;
+    if (m_next.size() <= static_cast<size_t>(iVertex))
+        m_next.resize(static_cast<size_t>(iVertex) + 1, -1);
+    if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
+        return;
+    size_t i = Slot(iNode);
+    if (m_heads[i].first == -1)
+    {
+        if (2 * (m_uiNumUsed + 1) > m_heads.size())
+        {
+            Grow();
+            i = Slot(iNode);
+        }
+        m_heads[i].first = iNode;
+        ++m_uiNumUsed;
+    }
+    m_next[static_cast<size_t>(iVertex)] = m_heads[i].second;
+    m_heads[i].second = iVertex;
+}
+
+// ---------------------------------------------------------------------------
+// Buffer
+
+KRIsecSurfBuffer::KRIsecSurfBuffer() : m_pafScalars(nullptr), m_paVectors(nullptr), m_pafContours(nullptr) {}
+
+KRIsecSurfBuffer::~KRIsecSurfBuffer()
+{
+    delete m_pafScalars;
+    delete m_paVectors;
+    delete m_pafContours;
+}
+
+void KRIsecSurfBuffer::Configure(bool bScalars, bool bVectors, bool bContours)
+{
+    if (bScalars && !m_pafScalars)
+        m_pafScalars = new KRRealArray;
+    if (bVectors && !m_paVectors)
+        m_paVectors = new KRVectorArray;
+    if (bContours && !m_pafContours)
+        m_pafContours = new KRRealArray;
+}
+
+void KRIsecSurfBuffer::Alloc(int iNumPolygons, int iNumVertices)
+{
+    const int p = iNumPolygons < 1 ? 1 : iNumPolygons;
+    const int v = iNumVertices < 1 ? 1 : iNumVertices;
+    auto reserve = [](KRArray& array, int iCapacity) {
+        if (array.GetNumAllocated() < iCapacity)
+            array.Alloc(iCapacity);
+        else
+            array.SetNumItems(0);
+    };
+    reserve(m_aNodes, v);
+    reserve(m_aiKeys, v);
+    reserve(m_aiFarKeys, v);
+    reserve(m_aiConn, v);
+    if (m_pafScalars)
+        reserve(*m_pafScalars, v);
+    if (m_paVectors)
+        reserve(*m_paVectors, v);
+    if (m_pafContours)
+        reserve(*m_pafContours, v);
+    reserve(m_aubNumVertsInPoly, p);
+    reserve(m_aiSourceElements, p);
+}
+
+void KRIsecSurfBuffer::SetNumItemsZero()
+{
+    m_aNodes.SetNumItems(0);
+    m_aiKeys.SetNumItems(0);
+    m_aiFarKeys.SetNumItems(0);
+    m_aiConn.SetNumItems(0);
+    m_aubNumVertsInPoly.SetNumItems(0);
+    m_aiSourceElements.SetNumItems(0);
+    if (m_pafScalars)
+        m_pafScalars->SetNumItems(0);
+    if (m_paVectors)
+        m_paVectors->SetNumItems(0);
+    if (m_pafContours)
+        m_pafContours->SetNumItems(0);
+}
+
+namespace {
+
+// The value of buffer vertex v, or undefined when the buffer holds none.
+template <class Array, class T>
+T ValueAt(const Array* pa, int v, const T& undefined)
+{
+    return (pa && v >= 0 && v < pa->GetNumItems()) ? pa->GetDataPtr()[v] : undefined;
+}
+
+} // namespace
+
+void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, double fSquaredDistance,
+                                             KRVectorArray* paRetNodes, KRIntArray* paiRetConn,
+                                             KRUbyteArray* paubRetNumVertsInPoly, KRIntArray* paiRetSourcElIndices,
+                                             KRFEMResultMappingType scalarMapping, KRRealArray* pafRetScalars,
+                                             KRFEMResultMappingType vectorMapping, KRVectorArray* paRetVectors,
+                                             KRFEMResultMappingType contourMapping,
+                                             KRRealArray* pafRetContours) const
+{
+    ZVL_ASSERT_RETURN(pBuckets && paRetNodes && paiRetConn && paubRetNumVertsInPoly && paiRetSourcElIndices, );
+    const int iNumConn = m_aiConn.GetNumItems();
+    const int iNumVertices = m_aNodes.GetNumItems();
+    const int* piConn = m_aiConn.GetDataPtr();
+    const KRVector* pNodes = m_aNodes.GetDataPtr();
+    const int* piKeys = m_aiKeys.GetDataPtr();
+    const int* piFarKeys = m_aiFarKeys.GetDataPtr();
+
+    const bool bNodeScalars = pafRetScalars && scalarMapping == KRFEM_RESMAPPING_NODES;
+    const bool bNodeVectors = paRetVectors && vectorMapping == KRFEM_RESMAPPING_NODES;
+    const bool bNodeContours = pafRetContours && contourMapping == KRFEM_RESMAPPING_NODES;
+    for (int c = 0; c < iNumConn; ++c)
+    {
+        const int v = piConn[c];
+        if (v < 0 || v >= iNumVertices)
+            continue;
+        const KRVector& p = pNodes[v];
+        // The read-only pointer: the writable one would first value every
+        // reserved slot of the output.
+        const KRVector* pOut = static_cast<const KRVectorArray*>(paRetNodes)->GetDataPtr();
+        const int iFound = pBuckets->Find(piKeys[v], piFarKeys[v], p, pOut, fSquaredDistance);
+        if (iFound >= 0)
+        {
+            paiRetConn->AddGrow(iFound);
+            continue;
+        }
+        if (bNodeScalars)
+            pafRetScalars->AddGrow(ValueAt(m_pafScalars, v, KR_UNDEFINED_REAL));
+        if (bNodeContours)
+            pafRetContours->AddGrow(ValueAt(m_pafContours, v, KR_UNDEFINED_REAL));
+        if (bNodeVectors)
+            paRetVectors->AddGrow(ValueAt(m_paVectors, v, KR_UNDEFINED_VECTOR));
+        const int iNew = paRetNodes->GetNumItems();
+        paiRetConn->AddGrow(iNew);
+        paRetNodes->AddGrow(p);
+        pBuckets->Insert(piKeys[v], iNew);
+    }
+
+    // Per polygon: the value at its first vertex; per connectivity entry:
+    // the value of the entry's vertex.
+    auto perPolygonOrEntry = [&](KRFEMResultMappingType mapping, auto* paOut, const auto* paIn, const auto& undefined) {
+        if (!paOut)
+            return;
+        if (mapping == KRFEM_RESMAPPING_ELEMENT)
+        {
+            int iFirst = 0;
+            for (int i = 0; i < m_aubNumVertsInPoly.GetNumItems(); ++i)
+            {
+                paOut->AddGrow(ValueAt(paIn, iFirst, undefined));
+                iFirst += m_aubNumVertsInPoly.GetDataPtr()[i];
+            }
+        }
+        else if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+        {
+            for (int c = 0; c < iNumConn; ++c)
+                paOut->AddGrow(ValueAt(paIn, piConn[c], undefined));
+        }
+    };
+    perPolygonOrEntry(scalarMapping, pafRetScalars, m_pafScalars, KR_UNDEFINED_REAL);
+    perPolygonOrEntry(vectorMapping, paRetVectors, m_paVectors, KR_UNDEFINED_VECTOR);
+    if (contourMapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+        perPolygonOrEntry(contourMapping, pafRetContours, m_pafContours, KR_UNDEFINED_REAL);
+
+    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), m_aubNumVertsInPoly.GetNumItems());
+    KRAppendValues(paiRetSourcElIndices, m_aiSourceElements.GetDataPtr(), m_aiSourceElements.GetNumItems());
+}
+
+void KRIsecSurfBuffer::ExtractPolygons(KRVectorArray* paRetNodes, KRIntArray* paiRetConn,
+                                       KRUbyteArray* paubRetNumVertsInPoly, KRIntArray* paiRetSourcElIndices,
+                                       KRRealArray* pafRetScalars, KRVectorArray* paRetVectors,
+                                       KRRealArray* pafRetContours) const
+{
+    ZVL_ASSERT_RETURN(paRetNodes && paiRetConn && paubRetNumVertsInPoly && paiRetSourcElIndices, );
+    const int iOffset = paRetNodes->GetNumItems();
+    KRAppendValues(paRetNodes, m_aNodes.GetDataPtr(), m_aNodes.GetNumItems());
+    for (int c = 0; c < m_aiConn.GetNumItems(); ++c)
+        paiRetConn->AddGrow(m_aiConn.GetDataPtr()[c] + iOffset);
+    if (pafRetScalars && m_pafScalars)
+        KRAppendValues(pafRetScalars, m_pafScalars->GetDataPtr(), m_pafScalars->GetNumItems());
+    if (paRetVectors && m_paVectors)
+        KRAppendValues(paRetVectors, m_paVectors->GetDataPtr(), m_paVectors->GetNumItems());
+    if (pafRetContours && m_pafContours)
+        KRAppendValues(pafRetContours, m_pafContours->GetDataPtr(), m_pafContours->GetNumItems());
+    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), m_aubNumVertsInPoly.GetNumItems());
+    KRAppendValues(paiRetSourcElIndices, m_aiSourceElements.GetDataPtr(), m_aiSourceElements.GetNumItems());
+}

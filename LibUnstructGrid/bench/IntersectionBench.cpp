@@ -1,0 +1,164 @@
+// Cutting planes and isosurfaces of a whole part: KRDataFEMPart::ComputeCutPlane
+// and ComputeIsoSurface on generated grids over the unit cube with the
+// sphere field s = |p - (0.5, 0.5, 0.5)| per node.
+//
+// Grids: 100^3 (1M) and 200^3 (8M) hexahedra, and 100^3 cubes split into
+// six tetrahedra each around the main diagonal (6M).
+// BM_CutOblique: the plane through the centre with normal (1, 2, 3), the
+// node scalars mapped onto the cut.
+// BM_CutAxis: the plane z = 0.5025, between node layers of both grids.
+// BM_IsoSurface: s = 0.3, the iso field mapped onto itself.
+// Items are input cells, so items_per_second is the input cell rate.
+
+#include "BenchHexGrid.h"
+#include "KROCutPlaneParameters.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
+#include "KROFeatureExtractionResult.h"
+#include "KROIsoSurfaceParameters.h"
+#include "KRONodes.h"
+#include "KRORealArray.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+enum GridKind
+{
+    kHex = 0,
+    kTet = 1,
+};
+
+// Six tetrahedra of a cube around its diagonal 0 - 6; the faces of
+// neighbouring cubes split the same way, so the tetrahedra conform.
+KRDataFEMElements* MakeTetBoxBlock(int n)
+{
+    static const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    const int iNumTets = 6 * n * n * n;
+    KRDataFEMElements* pBlock = new KRDataFEMElements;
+    pBlock->addRef();
+    pBlock->Allocate(iNumTets, 4 * iNumTets, false, false, false, 0, true);
+    pBlock->SetSingleElementType(KRFEM_TETRAHEDRONS);
+    int e = 0;
+    int aiCell[8];
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+            {
+                krbench::HexGridCellNodes(n, i, j, k, aiCell);
+                for (const auto& tet : kTets)
+                {
+                    const int aiNodes[4] = {aiCell[tet[0]], aiCell[tet[1]], aiCell[tet[2]], aiCell[tet[3]]};
+                    pBlock->SetElementStart(e, 4 * e);
+                    pBlock->SetElementNodes(e, 4, aiNodes);
+                    ++e;
+                }
+            }
+    pBlock->SetNumElements(iNumTets);
+    return pBlock;
+}
+
+struct Scene
+{
+    KRDataFEMPart* pPart = nullptr;
+    KRRealArray field;
+};
+
+Scene& GetScene(int n, int kind)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene>& pScene = scenes[{n, kind}];
+    if (pScene)
+        return *pScene;
+    pScene.reset(new Scene);
+    KRNodes* pNodes = new KRNodes(false, false);
+    pNodes->SetNumNodes((n + 1) * (n + 1) * (n + 1));
+    pScene->field.Alloc(pNodes->GetNumNodes(), -1, true);
+    const double h = 1.0 / n;
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+            {
+                const int iNode = krbench::HexGridNode(n, i, j, k);
+                const KRVector p(i * h, j * h, k * h);
+                pNodes->Set(iNode, p);
+                pScene->field.Set(iNode, (p - KRVector(0.5, 0.5, 0.5)).Length());
+            }
+    pNodes->ComputeBoundingBox();
+    KRDataFEMElements* pBlock = kind == kHex ? krbench::MakeHexGridBlock(n) : MakeTetBoxBlock(n);
+    pScene->pPart = new KRDataFEMPart;
+    pScene->pPart->addRef();
+    pScene->pPart->SetID(1);
+    pScene->pPart->SetElements(pBlock);
+    pScene->pPart->SetNodes(pNodes);
+    pBlock->release();
+    return *pScene;
+}
+
+void RunCut(benchmark::State& state, const KRVector& pos, const KRVector& normal)
+{
+    Scene& scene = GetScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const KRDataFEMPart& part = *scene.pPart;
+    KRCutPlaneParameters params;
+    params.SetPos(pos);
+    params.SetNormal(normal);
+    size_t uiNumTriangles = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<KRFeatureExtractionResult> pResult(
+            part.ComputeCutPlane(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, *part.GetNodes(), nullptr,
+                                 &scene.field, nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+        uiNumTriangles = pResult && pResult->trianglesIndices.notNull() ? pResult->trianglesIndices->size() / 3 : 0;
+        benchmark::DoNotOptimize(uiNumTriangles);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
+    state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+}
+
+void BM_CutOblique(benchmark::State& state)
+{
+    RunCut(state, KRVector(0.5, 0.5, 0.5), KRVector(1, 2, 3));
+}
+
+void BM_CutAxis(benchmark::State& state)
+{
+    RunCut(state, KRVector(0.5, 0.5, 0.5025), KRVector(0, 0, 1));
+}
+
+void BM_IsoSurface(benchmark::State& state)
+{
+    Scene& scene = GetScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const KRDataFEMPart& part = *scene.pPart;
+    KRIsoSurfaceParameters params;
+    params.SetIsoScalarValue(0.3);
+    params.SetIsoScalarID(KRResultID(1, 0));
+    params.SetMapScalarID(KRResultID(1, 0));
+    size_t uiNumTriangles = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<KRFeatureExtractionResult> pResult(
+            part.ComputeIsoSurface(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_UNKNOWN,
+                                   *part.GetNodes(), &scene.field, nullptr, nullptr, nullptr, KRFEM_RESMAPPING_NODES,
+                                   nullptr));
+        uiNumTriangles = pResult && pResult->trianglesIndices.notNull() ? pResult->trianglesIndices->size() / 3 : 0;
+        benchmark::DoNotOptimize(uiNumTriangles);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
+    state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+}
+
+void Grids(benchmark::internal::Benchmark* pBench)
+{
+    pBench->Args({100, kHex})->Args({200, kHex})->Args({100, kTet});
+    pBench->ArgNames({"n", "tet"})->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
+} // namespace
+
+BENCHMARK(BM_CutOblique)->Apply(Grids);
+BENCHMARK(BM_CutAxis)->Apply(Grids);
+BENCHMARK(BM_IsoSurface)->Apply(Grids);

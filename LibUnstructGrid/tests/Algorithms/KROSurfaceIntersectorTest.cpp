@@ -1,0 +1,312 @@
+#include "KROSurfaceIntersector.h"
+
+#include "../DataModel/ElementBlockTestSupport.h"
+#include "../Foundation/ExpectAssert.h"
+#include "KROCutPlaneParameters.h"
+#include "KRODataFEMElements.h"
+#include "KROIsoSurfaceParameters.h"
+#include "KRORealArray.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using krtest::BlockRef;
+using krtest::ElementSpec;
+using krtest::ExpectAssert;
+
+KRRealArray Reals(const std::vector<double>& values)
+{
+    KRRealArray array;
+    array.CopyData(values.data(), static_cast<int>(values.size()));
+    return array;
+}
+
+KRVectorArray Vecs(const std::vector<KRVector>& values)
+{
+    KRVectorArray array;
+    array.CopyData(values.data(), static_cast<int>(values.size()));
+    return array;
+}
+
+std::vector<int> Edges(const KRUbyteArray& edges)
+{
+    return std::vector<int>(edges.GetDataPtr(), edges.GetDataPtr() + edges.GetNumItems());
+}
+
+// The unit tetrahedron: corner 3 on the z axis.
+struct Tet
+{
+    BlockRef block{krtest::MakeMixedBlock({{KRFEM_TETRAHEDRONS, {0, 1, 2, 3}}})};
+    KRVectorArray nodes = Vecs({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+};
+
+KRIsoSurfaceParameters IsoParams(double fIso)
+{
+    KRIsoSurfaceParameters params;
+    params.SetIsoScalarValue(fIso);
+    return params;
+}
+
+TEST(KRSurfaceIntersector, IsoCutsTheEdgesToTheCornerAbove)
+{
+    Tet tet;
+    const KRRealArray iso = Reals({0, 0, 0, 1});
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
+                                        KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    KRUbyteArray cut;
+    int iMask = -1;
+    // Tetrahedron edges 0 (0-3), 2 (1-3) and 5 (2-3) meet at corner 3.
+    ASSERT_EQ(3, intersector.EvaluateElement(*tet.block, 0, &iMask, &cut));
+    EXPECT_EQ((std::vector<int>{0, 2, 5}), Edges(cut));
+    EXPECT_EQ(1 + 4 + 32, iMask);
+
+    for (int iOther : {0, 1, 2})
+    {
+        for (bool bReversed : {false, true})
+        {
+            const int a = bReversed ? 3 : iOther;
+            const int b = bReversed ? iOther : 3;
+            KRVector pos, normal, vector;
+            double fScalar = 0, fContour = 0, t = -1;
+            intersector.IntersectEdge(a, b, 0, a, b, &pos, &fScalar, &vector, &fContour, &normal, &t);
+            EXPECT_DOUBLE_EQ(0.5, t);
+            EXPECT_EQ((tet.nodes[iOther] + tet.nodes[3]) * 0.5, pos);
+            EXPECT_EQ(tet.nodes[3] - tet.nodes[iOther], normal) << "points towards the higher value";
+            EXPECT_EQ(0.5, fScalar) << "the iso scalars mapped give the iso value itself";
+            EXPECT_TRUE(vector.IsUndefined());
+            EXPECT_EQ(KR_UNDEFINED_REAL, fContour);
+        }
+    }
+    EXPECT_TRUE(intersector.ReturnsNormalContribution());
+    EXPECT_EQ(KRVector(0, 0, 0), intersector.GetNormalContribution());
+}
+
+TEST(KRSurfaceIntersector, IsoValueOnACornerCountsAsBelow)
+{
+    Tet tet;
+    const KRRealArray iso = Reals({0.5, 0, 0, 1});
+    const KRRealArray mapped = Reals({10, 20, 30, 40});
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    KRIsoSurfaceIntersector intersector(params, &iso, &mapped, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                        nullptr, KRFEM_RESMAPPING_NODES, &mapped, KRFEM_RESMAPPING_NODES, &tet.nodes,
+                                        nullptr);
+    KRUbyteArray cut;
+    EXPECT_EQ(3, intersector.EvaluateElement(*tet.block, 0, nullptr, &cut));
+    double t = -1, fScalar = 0, fContour = 0;
+    intersector.IntersectEdge(0, 3, 0, 0, 3, nullptr, &fScalar, nullptr, &fContour, nullptr, &t);
+    EXPECT_EQ(0.0, t);
+    EXPECT_EQ(10.0, fScalar);
+    EXPECT_EQ(10.0, fContour);
+    intersector.IntersectEdge(3, 0, 0, 3, 0, nullptr, &fScalar, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(1.0, t);
+    intersector.IntersectEdge(1, 3, 0, 1, 3, nullptr, &fScalar, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(0.5, t);
+    EXPECT_EQ(30.0, fScalar);
+}
+
+TEST(KRSurfaceIntersector, EqualEndValuesClampTheTinyDenominator)
+{
+    Tet tet;
+    const KRRealArray iso = Reals({0, 0, 1, 1});
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
+                                        KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    double t = -1;
+    intersector.IntersectEdge(0, 1, 0, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(1.0, t);
+    intersector.IntersectEdge(2, 3, 0, 2, 3, nullptr, nullptr, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(0.0, t);
+}
+
+TEST(KRSurfaceIntersector, UncutElementsAndUndefinedCorners)
+{
+    Tet tet;
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    struct Case
+    {
+        const char* name;
+        std::vector<double> iso;
+    };
+    const Case cases[] = {{"all above", {1, 2, 3, 4}},
+                          {"all below", {0, 0.1, 0.2, 0.3}},
+                          {"all on the value", {0.5, 0.5, 0.5, 0.5}},
+                          {"undefined corner", {0, 0, KR_UNDEFINED_REAL, 1}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const KRRealArray iso = Reals(c.iso);
+        KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                            nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                            &tet.nodes, nullptr);
+        KRUbyteArray cut;
+        cut.Alloc(2);
+        cut.Add(7);
+        int iMask = 99;
+        for (bool bClassified : {false, true})
+        {
+            if (bClassified)
+                intersector.ClassifyNodes();
+            EXPECT_EQ(0, intersector.EvaluateElement(*tet.block, 0, &iMask, &cut));
+            EXPECT_EQ((std::vector<int>{7}), Edges(cut)) << "the cut-edge list is left alone";
+        }
+        // An undefined corner returns before the mask is touched.
+        EXPECT_EQ(c.iso[2] == KR_UNDEFINED_REAL ? 99 : 0, iMask);
+    }
+}
+
+TEST(KRSurfaceIntersector, PlaneToleranceAndOutputs)
+{
+    Tet tet;
+    tet.nodes.Set(3, KRVector(0, 0, 5e-8));
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0, 0, 0));
+    params.SetNormal(KRVector(0, 0, 1));
+    const KRRealArray contours = Reals({1, 2, 3, 4});
+    const KRVectorArray perElement = Vecs({{1, 2, 3}});
+    KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, &contours, KRFEM_RESMAPPING_NODES, &perElement,
+                             KRFEM_RESMAPPING_ELEMENT, &tet.nodes, nullptr);
+    KRUbyteArray cut;
+    EXPECT_EQ(3, plane.EvaluateElement(*tet.block, 0, nullptr, &cut)) << "without tolerance corner 3 is above";
+    plane.ClassifyNodes();
+    plane.SetTolerance(1e-7);
+    EXPECT_EQ(0, plane.EvaluateElement(*tet.block, 0, nullptr, &cut)) << "within the tolerance it is below";
+    plane.ClassifyNodes();
+    EXPECT_EQ(0, plane.EvaluateElement(*tet.block, 0, nullptr, &cut));
+
+    // The plane z = 0.5 cuts edge 0 - 3 of the lifted tetrahedron at t = 0.25;
+    // per-element vectors are carried unchanged, no mapped scalars give the
+    // undefined value.
+    tet.nodes.Set(3, KRVector(0, 0, 2));
+    params.SetPos(KRVector(0, 0, 0.5));
+    KRPlaneIntersector lifted(params, nullptr, KRFEM_RESMAPPING_NODES, &contours, KRFEM_RESMAPPING_NODES, &perElement,
+                              KRFEM_RESMAPPING_ELEMENT, &tet.nodes, nullptr);
+    KRVector pos, normal, vector;
+    double fScalar = 0, fContour = 0, t = -1;
+    lifted.IntersectEdge(0, 3, 0, 0, 3, &pos, &fScalar, &vector, &fContour, &normal, &t);
+    EXPECT_EQ(0.25, t);
+    EXPECT_EQ(KRVector(0, 0, 0.5), pos);
+    EXPECT_EQ(KR_UNDEFINED_REAL, fScalar);
+    EXPECT_EQ(0.75 * 1 + 0.25 * 4, fContour);
+    EXPECT_EQ(KRVector(1, 2, 3), vector);
+    EXPECT_EQ(KRVector(0, 0, 1), normal);
+    EXPECT_EQ(KRVector(0, 0, 1), lifted.GetNormalContribution());
+
+    // An edge parallel to the plane: t clamps to an end.
+    lifted.IntersectEdge(0, 1, 0, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(1.0, t);
+}
+
+TEST(KRSurfaceIntersector, NodeBoxGivenOrComputed)
+{
+    Tet tet;
+    KRCutPlaneParameters params;
+    KRPlaneIntersector computed(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    KRBox box;
+    ASSERT_TRUE(computed.GetNodesBoundingBox(&box));
+    EXPECT_EQ(KRBox(0, 0, 0, 1, 1, 1), box);
+    const KRBox given(-5, -5, -5, 5, 5, 5);
+    KRPlaneIntersector withBox(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                               KRFEM_RESMAPPING_NODES, &tet.nodes, &given);
+    ASSERT_TRUE(withBox.GetNodesBoundingBox(&box));
+    EXPECT_EQ(given, box);
+    EXPECT_EQ(4, withBox.GetNumNodes());
+    EXPECT_EQ(params.GetRemoveDuplicateNodeDistThreshold(), withBox.GetRemoveDuplicateNodeDistThreshold());
+}
+
+TEST(KRSurfaceIntersector, EdgeMaskOfTableTypesOnly)
+{
+    // Corner 0 of a cube above the plane: hexahedron edges 1 (0-1), 2 (0-4)
+    // and 3 (0-3) are cut; the same cube as a polyhedron gives three cut
+    // edges of its own numbering and no mask.
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                           {KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}));
+    const KRVectorArray nodes =
+        Vecs({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0.25, 0.25, 0.25));
+    params.SetNormal(KRVector(-1, -1, -1));
+    KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                             KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+    KRUbyteArray cut;
+    int iMask = -1;
+    ASSERT_EQ(3, plane.EvaluateElement(*block, 0, &iMask, &cut));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Edges(cut));
+    EXPECT_EQ(2 + 4 + 8, iMask);
+    ASSERT_EQ(3, plane.EvaluateElement(*block, 1, &iMask, &cut));
+    EXPECT_EQ(0, iMask);
+    EXPECT_EQ(12, cut.GetNumAllocated()) << "room for exactly the element's edges";
+}
+
+TEST(KRSurfaceIntersector, ClassifiedSidesGiveTheSameAnswers)
+{
+    // Random iso values on a grid of hexahedra, per node and per element
+    // node, some undefined: EvaluateElement answers the same with and
+    // without classified sides, and MayCutElement never rejects an element
+    // that EvaluateElement cuts.
+    const krtest::HexGrid grid{4, 3, 3};
+    BlockRef block(krtest::MakeHexBlock(grid));
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    KRVectorArray nodes;
+    for (int k = 0; k <= grid.nz; ++k)
+        for (int j = 0; j <= grid.ny; ++j)
+            for (int i = 0; i <= grid.nx; ++i)
+                nodes.AddGrow(KRVector(i, j, k));
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    for (KRFEMResultMappingType mapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT_NODES})
+    {
+        const int iNum = mapping == KRFEM_RESMAPPING_NODES ? nodes.GetNumItems() : block->GetNumElementNodes();
+        KRRealArray iso;
+        for (int i = 0; i < iNum; ++i)
+            iso.AddGrow(value(rng) < 0.03 ? KR_UNDEFINED_REAL : value(rng));
+        KRIsoSurfaceIntersector direct(params, &iso, &iso, mapping, mapping, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                       KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+        KRIsoSurfaceIntersector classified(params, &iso, &iso, mapping, mapping, nullptr, KRFEM_RESMAPPING_NODES,
+                                           nullptr, KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+        classified.ClassifyNodes();
+        int iNumCut = 0;
+        for (int e = 0; e < block->GetNumElements(); ++e)
+        {
+            KRUbyteArray cutA, cutB;
+            int iMaskA = -1, iMaskB = -1;
+            const int a = direct.EvaluateElement(*block, e, &iMaskA, &cutA);
+            const int b = classified.EvaluateElement(*block, e, &iMaskB, &cutB);
+            ASSERT_EQ(a, b) << e;
+            EXPECT_EQ(iMaskA, iMaskB);
+            const int* piNodes = block->GetElementNodes(e);
+            if (a > 0)
+            {
+                EXPECT_EQ(Edges(cutA), Edges(cutB));
+                EXPECT_TRUE(classified.MayCutElement(e, block->GetElementStart(e), piNodes, 8)) << e;
+            }
+            iNumCut += a > 0;
+        }
+        EXPECT_GT(iNumCut, 10);
+    }
+}
+
+TEST(KRSurfaceIntersector, IndicesOutsideTheArraysAreReported)
+{
+    Tet tet;
+    const KRRealArray shortIso = Reals({0, 0, 1});
+    const KRIsoSurfaceParameters params = IsoParams(0.5);
+    KRIsoSurfaceIntersector iso(params, &shortIso, &shortIso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
+                                KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    KRUbyteArray cut;
+    ExpectAssert([&] { iso.EvaluateElement(*tet.block, 0, nullptr, &cut); },
+                 "m_pafIsoScalars->IsValidIndex(iScalarIndex)");
+    ExpectAssert([&] { iso.IntersectEdge(0, 3, 0, 0, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); },
+                 "m_pafIsoScalars->IsValidIndex(isoScalarIndex2)");
+    EXPECT_FALSE(iso.ValidateVertex(3, 3, 0));
+    EXPECT_TRUE(iso.ValidateVertex(3, 2, 0));
+}
+
+} // namespace
