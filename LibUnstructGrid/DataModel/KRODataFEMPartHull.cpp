@@ -343,6 +343,12 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
     const int iNumElements = block.GetNumElements();
     const bool bPerElement = isoMapping == KRFEM_RESMAPPING_ELEMENT;
     auto excluded = [&](int e) { return pubElementFlags && (pubElementFlags[e] & ubMask) != ubCriterion; };
+    const KRIntArray* paiNeighbours = block.GetNeighbours();
+    const KRIntArray* paiSurfaceStarts = block.GetElementSurfaceStarts();
+    const bool bNeighbourTable = paiNeighbours && paiSurfaceStarts && paiSurfaceStarts->GetNumItems() >= iNumElements;
+    const int* piNeighbours = bNeighbourTable ? paiNeighbours->GetDataPtr() : nullptr;
+    const int* piSurfaceStarts = bNeighbourTable ? paiSurfaceStarts->GetDataPtr() : nullptr;
+    const long long iNumNeighbourEntries = bNeighbourTable ? paiNeighbours->GetNumItems() : 0;
     int aiFaceNodes[kMaxHullFaceNodes];
     for (int e = 0; e < iNumElements; ++e)
     {
@@ -355,7 +361,16 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
         for (int s = 0; s < iNumFaces && s < 255; ++s)
         {
             int iNeighbour = -1;
-            if (!block.GetNeighbour(e, s, &iNeighbour) || iNeighbour >= iNumElements)
+            if (piNeighbours)
+            {
+                // The neighbour table read directly, with GetNeighbour's
+                // bounds checks.
+                const long long iPos = static_cast<long long>(piSurfaceStarts[e]) + s;
+                iNeighbour = (piSurfaceStarts[e] >= 0 && iPos < iNumNeighbourEntries) ? piNeighbours[iPos] : -1;
+            }
+            else if (!block.GetNeighbour(e, s, &iNeighbour))
+                iNeighbour = -1;
+            if (iNeighbour >= iNumElements)
                 iNeighbour = -1;
             if (iNeighbour >= 0 && excluded(iNeighbour))
                 iNeighbour = -1;

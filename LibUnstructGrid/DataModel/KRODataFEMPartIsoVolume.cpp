@@ -23,6 +23,7 @@
 #include "zvlLogger.h"
 #include "zvlTimer.h"
 
+#include <cfloat>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -126,8 +127,23 @@ KRFeatureExtractionResult* KRDataFEMPart::ComputeIsoVolume(
         timer.lapTime();
         const double afBounds[2] = {fLower, fUpper};
         const char* apszMessages[2] = {"  - min: time used: %2", "  - max: time used: %2"};
+        // A bound that no value reaches or passes cuts no element: its
+        // intersection would scan the whole part to report nothing.
+        double fMin = DBL_MAX;
+        double fMax = -DBL_MAX;
+        const double* pfIso = pafIsoSclField->GetDataPtr();
+        for (int i = 0, n = pafIsoSclField->GetNumItems(); i < n; ++i)
+        {
+            fMin = pfIso[i] < fMin ? pfIso[i] : fMin;
+            fMax = pfIso[i] > fMax ? pfIso[i] : fMax;
+        }
         for (int b = 0; b < 2; ++b)
         {
+            if (!(afBounds[b] >= fMin && afBounds[b] <= fMax))
+            {
+                LogLap(apszMessages[b], timer.lapTime(), __LINE__);
+                continue;
+            }
             surfaceParams.SetIsoScalarValue(afBounds[b]);
             KRIsoSurfaceIntersector intersector(surfaceParams, pafIsoSclField, pafScalars, computeScalarMapping,
                                                 mapScalarMapping, paVectors, vectorMapping, nullptr,
