@@ -21,9 +21,13 @@
 
 class KRAABBFEMElementsTree;
 class KRCutPlaneParameters;
+struct KRCutSurfaceResult;
+class KRDataPartScalarResult;
+class KRDataPartVectorResult;
 class KRFeatureExtractionResult;
 class KRIsecSurfBuffer;
 class KRIsoSurfaceParameters;
+class KRIsoVolumeParameters;
 class KRRealArray;
 class KRSurfaceIntersector;
 class KRUbyteArray;
@@ -206,6 +210,63 @@ public:
                                      const unsigned char* pubElementFlags, const KRRealArray* pafScalars,
                                      const KRVectorArray* paVectors) const;
 
+    // ------------------------------------------------------------------
+    // Isovolume hulls (KRODataFEMPartHull.cpp)
+
+    // The value of an array under a mapping for an element and a global node
+    // index; DBL_MAX when the array lacks it (also when the position lies past
+    // the array) or the mapping is not nodes, elements or element nodes.
+    double GetScalarValue(KRFEMResultMappingType mapping, const KRRealArray* pafValues, int iElementIndex,
+                          int iNodeIndex) const;
+    // The same for vectors; the undefined vector where there is none.
+    KRVector GetVectorValue(KRFEMResultMappingType mapping, const KRVectorArray* paVectors, int iElementIndex,
+                            int iNodeIndex) const;
+    // The point on the edge a-b of the element where the iso field takes the
+    // target value (t unclamped, from the node with the lower value), and
+    // the mapped scalar and vector blended alike into the optional outputs.
+    KRVector InterpolateNode(KRFEMResultMappingType isoMapping, const KRRealArray* pafIsoSclField,
+                             const KRNodes& nodes, int iElementIndex, int iNodeA, int iNodeB, double fValue,
+                             KRFEMResultMappingType mapScalarMapping, const KRRealArray* pafScalars,
+                             double* pfScalar, KRFEMResultMappingType vectorMapping, const KRVectorArray* paVectors,
+                             KRVector* pVector) const;
+    // The element faces, or clipped pieces of the outer faces, that lie in
+    // [fLower, fUpper] of the iso field: three positions, the mapped values
+    // and one source element per triangle. True when a triangle was made;
+    // empty outputs stay untouched.
+    bool GenerateHullTriangles(const KRNodes& nodes, double fLower, double fUpper,
+                               KRFEMResultMappingType isoMapping, const KRRealArray* pafIsoSclField,
+                               KRFEMResultMappingType mapScalarMapping, const KRRealArray* pafScalars,
+                               KRFEMResultMappingType vectorMapping, const KRVectorArray* paVectors,
+                               const unsigned char* pubElementFlags, unsigned char ubMask,
+                               unsigned char ubCriterion, KRVectorArray* pHullTriangleNodes,
+                               KRRealArray* pHullMapScalarArray, KRVectorArray* pHullMapVectorArray,
+                               KRIntArray* pHullSourceIndices) const;
+
+    // The part's share of an isovolume: the isosurfaces at the two bounds
+    // (not for element values) and the hull triangles, in that order, with
+    // the mapped values; no line segments. A new result the caller owns, or
+    // null when nothing resulted or the inputs give nothing to cut.
+    KRFeatureExtractionResult* ComputeIsoVolume(const KRIsoVolumeParameters& params,
+                                                KRFEMResultMappingType computeScalarMapping,
+                                                KRFEMResultMappingType mapScalarMapping,
+                                                KRFEMResultMappingType vectorMapping, const KRNodes& nodes,
+                                                const KRRealArray* pafIsoSclField,
+                                                const unsigned char* pubElementFlags, const KRRealArray* pafScalars,
+                                                const KRVectorArray* paVectors) const;
+
+    // ------------------------------------------------------------------
+    // Resampling onto cut surfaces (KRODataFEMPartResample.cpp)
+
+    // Writes the part's scalar and vector results (each optional), sampled
+    // at the cut surface's nodes (taken into the part's coordinates by the
+    // matrix when given), into the cut surface's fringes and vectors, sized
+    // to its node count first. Nodes in no element of the part keep their
+    // values. The element nodes are pFEMPartNodes when given, else the
+    // part's own. False without elements.
+    bool ResampleResults(KRCutSurfaceResult* pCutSurface, const KRMatrix4* pMatrix,
+                         const KRDataPartScalarResult* pScalarResult, const KRDataPartVectorResult* pVectorResult,
+                         const KRNodes* pFEMPartNodes) const;
+
     // The corner points of a cut polygon in convex order about the unit
     // normal of the cut (krgraham::GrahamScan); empty when they form no hull.
     static KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal);
@@ -236,3 +297,8 @@ private:
     unsigned int m_uiSearchTreeBlockVersion;
     int m_iSearchTreeNodesVersion;
 };
+
+// Positions within a face's node list of the corners 0, 1 and 2 of triangle
+// iTriangle of a face of iNumFaceNodes nodes: the fixed splits of six- and
+// eight-node faces, else a fan from the first node.
+void GetTriangleLocalCoords(int iTriangle, int iNumFaceNodes, int* piCorner0, int* piCorner1, int* piCorner2);

@@ -11,6 +11,7 @@
 // Items are input cells, so items_per_second is the input cell rate.
 
 #include "BenchHexGrid.h"
+#include "BenchSphereField.h"
 #include "KROCutPlaneParameters.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
@@ -75,20 +76,7 @@ Scene& GetScene(int n, int kind)
     if (pScene)
         return *pScene;
     pScene.reset(new Scene);
-    KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes((n + 1) * (n + 1) * (n + 1));
-    pScene->field.Alloc(pNodes->GetNumNodes(), -1, true);
-    const double h = 1.0 / n;
-    for (int k = 0; k <= n; ++k)
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-            {
-                const int iNode = krbench::HexGridNode(n, i, j, k);
-                const KRVector p(i * h, j * h, k * h);
-                pNodes->Set(iNode, p);
-                pScene->field.Set(iNode, (p - KRVector(0.5, 0.5, 0.5)).Length());
-            }
-    pNodes->ComputeBoundingBox();
+    KRNodes* pNodes = krbench::MakeSphereFieldNodes(n, &pScene->field);
     KRDataFEMElements* pBlock = kind == kHex ? krbench::MakeHexGridBlock(n) : MakeTetBoxBlock(n);
     pScene->pPart = new KRDataFEMPart;
     pScene->pPart->addRef();
