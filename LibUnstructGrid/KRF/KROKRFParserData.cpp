@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -51,22 +52,21 @@ zvl::String ToZvl(const KRString& s)
 
 } // namespace
 
-void KRFParser::AddToReadCount(int iNumBytes)
+void KRFParser::AddToReadCount(long long iNumBytes)
 {
     // Saturates: a large section read value by value must not overflow it.
-    m_iReadCount = m_iReadCount > INT_MAX - iNumBytes ? INT_MAX : m_iReadCount + iNumBytes;
+    m_iReadCount = m_iReadCount > INT_MAX - iNumBytes ? INT_MAX : static_cast<int>(m_iReadCount + iNumBytes);
 }
 
 long long KRFParser::GetRemainingInputSize() const
 {
     if (m_bInDataBlock)
         return std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
-    long long iPos = 0;
-    if (!m_pInFile || !KRGetFilePos(m_pInFile, &iPos))
+    if (!m_pInFile)
         return 0;
-    long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - iPos);
+    long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - GetInputPos());
     if (!m_bBinary && m_bPendingLine)
-        iRemaining += m_sLine.Length();
+        iRemaining += m_iLineLength;
     return iRemaining;
 }
 
@@ -94,8 +94,7 @@ bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
         m_iDataBlockPos += iNumBytes;
         return true;
     }
-    if (iNumBytes > 0 && (!m_pInFile || std::fread(pData, 1, static_cast<size_t>(iNumBytes), m_pInFile) !=
-                                            static_cast<size_t>(iNumBytes)))
+    if (iNumBytes > 0 && ReadInput(pData, iNumBytes) != iNumBytes)
     {
         LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
         return false;
@@ -113,9 +112,9 @@ bool KRFParser::ReadValue4(void* pValue, bool* pEOF, const char* pszError)
         ZVL_ASSERT(!m_bInDataBlock);
         if (!m_bInDataBlock && m_pInFile)
         {
-            if (std::fread(aubValue, 1, 4, m_pInFile) != 4)
+            if (ReadInput(aubValue, 4) != 4)
             {
-                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                if (m_bInputEnd && !std::ferror(m_pInFile))
                 {
                     *pEOF = true;
                     return true;
@@ -186,6 +185,167 @@ bool KRFParser::ReadFloats(float* pfValues, int iNumValues)
     return ReadWords(pfValues, iNumValues, MSG_READ_FLOAT);
 }
 
+// ---------------------------------------------------------------------------
+// Runs of items
+
+namespace {
+
+uint32_t LoadWord(const unsigned char* pubSource)
+{
+    uint32_t uiWord;
+    std::memcpy(&uiWord, pubSource, 4);
+    return uiWord;
+}
+
+template <bool bSwap>
+uint32_t LoadWordAs(const unsigned char* pubSource)
+{
+    const uint32_t uiWord = LoadWord(pubSource);
+    return bSwap ? __builtin_bswap32(uiWord) : uiWord;
+}
+
+template <bool bSwap>
+void CopyWordItems(const unsigned char* pubSource, int* piIDs, unsigned char* pubValues, int iWordsPerItem,
+                   int iNumItems)
+{
+    const size_t uiValueBytes = 4 * static_cast<size_t>(iWordsPerItem);
+    if (!piIDs)
+    {
+        // One run of words.
+        const size_t uiNumWords = static_cast<size_t>(iWordsPerItem) * static_cast<size_t>(iNumItems);
+        if (!bSwap)
+        {
+            std::memcpy(pubValues, pubSource, 4 * uiNumWords);
+            return;
+        }
+        for (size_t i = 0; i < uiNumWords; ++i)
+        {
+            const uint32_t uiWord = LoadWordAs<true>(pubSource + 4 * i);
+            std::memcpy(pubValues + 4 * i, &uiWord, 4);
+        }
+        return;
+    }
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        const int32_t iID = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+        piIDs[i] = iID;
+        pubSource += 4;
+        for (int j = 0; j < iWordsPerItem; ++j)
+        {
+            const uint32_t uiWord = LoadWordAs<bSwap>(pubSource + 4 * j);
+            std::memcpy(pubValues + 4 * j, &uiWord, 4);
+        }
+        pubSource += uiValueBytes;
+        pubValues += uiValueBytes;
+    }
+}
+
+template <bool bSwap>
+float LoadFloat(const unsigned char* pubSource)
+{
+    const uint32_t uiWord = LoadWordAs<bSwap>(pubSource);
+    float fValue;
+    std::memcpy(&fValue, &uiWord, 4);
+    return fValue;
+}
+
+template <bool bSwap>
+void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues,
+                     int iNumItems)
+{
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        if (piIDs)
+        {
+            piIDs[i] = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+            pubSource += 4;
+        }
+        pVec[i].Set(LoadFloat<bSwap>(pubSource), LoadFloat<bSwap>(pubSource + 4), LoadFloat<bSwap>(pubSource + 8));
+        pubSource += 12;
+        if (pVec2)
+        {
+            pVec2[i].Set(LoadFloat<bSwap>(pubSource), LoadFloat<bSwap>(pubSource + 4),
+                         LoadFloat<bSwap>(pubSource + 8));
+            pubSource += 12;
+        }
+        if (pfValues)
+        {
+            pfValues[i] = LoadFloat<bSwap>(pubSource);
+            pubSource += 4;
+        }
+    }
+}
+
+} // namespace
+
+int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError) const
+{
+    const long long iAvailable = std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
+    const long long iWhole = iItemBytes > 0 ? std::min<long long>(iNumItems, iAvailable / iItemBytes) : iNumItems;
+    if (iWhole < iNumItems)
+        LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+    return static_cast<int>(iWhole);
+}
+
+bool KRFParser::ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(iWordsPerItem >= 0 && (pValues || iWordsPerItem == 0), false);
+    if (iNumItems <= 0)
+        return iNumItems == 0;
+    unsigned char* pubValues = static_cast<unsigned char*>(pValues);
+    const long long iItemWords = iWordsPerItem + (piIDs ? 1LL : 0LL);
+    if (!m_bInDataBlock)
+    {
+        // From the file, item by item.
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if ((piIDs && !ReadOneInt(piIDs + i)) ||
+                !ReadWords(pubValues ? pubValues + 4 * static_cast<size_t>(iWordsPerItem) * i : nullptr,
+                           iWordsPerItem, MSG_READ_INT))
+                return false;
+        }
+        return true;
+    }
+    const int iWhole = ItemsInSection(4 * iItemWords, iNumItems, MSG_READ_INT);
+    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
+    if (m_bSwapBytes)
+        CopyWordItems<true>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
+    else
+        CopyWordItems<false>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
+    const long long iBytes = 4 * iItemWords * iWhole;
+    m_iDataBlockPos += static_cast<int>(iBytes);
+    AddToReadCount(iBytes);
+    return iWhole == iNumItems;
+}
+
+bool KRFParser::ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(pVec, false);
+    if (iNumItems <= 0)
+        return iNumItems == 0;
+    if (!m_bInDataBlock)
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if ((piIDs && !ReadOneInt(piIDs + i)) || !ReadOneVector(pVec + i) || (pVec2 && !ReadOneVector(pVec2 + i)) ||
+                (pfValues && !ReadOneFloat(pfValues + i)))
+                return false;
+        }
+        return true;
+    }
+    const long long iItemBytes = (piIDs ? 4 : 0) + 12 + (pVec2 ? 12 : 0) + (pfValues ? 4 : 0);
+    const int iWhole = ItemsInSection(iItemBytes, iNumItems, MSG_READ_VECTOR);
+    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
+    if (m_bSwapBytes)
+        CopyVectorItems<true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    else
+        CopyVectorItems<false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    const long long iBytes = iItemBytes * iWhole;
+    m_iDataBlockPos += static_cast<int>(iBytes);
+    AddToReadCount(iBytes);
+    return iWhole == iNumItems;
+}
+
 bool KRFParser::ReadC80(char* pszText)
 {
     ZVL_ASSERT_RETURN(pszText, false);
@@ -204,10 +364,9 @@ bool KRFParser::ReadC80AsString(KRString* psText, bool* pEOF)
         *pEOF = false;
         if (!m_bInDataBlock && m_pInFile)
         {
-            const size_t uiRead = std::fread(szText, 1, KRF_TEXT_FIELD_SIZE, m_pInFile);
-            if (uiRead != static_cast<size_t>(KRF_TEXT_FIELD_SIZE))
+            if (ReadInput(szText, KRF_TEXT_FIELD_SIZE) != KRF_TEXT_FIELD_SIZE)
             {
-                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                if (m_bInputEnd && !std::ferror(m_pInFile))
                 {
                     *pEOF = true;
                     return true;
@@ -250,7 +409,15 @@ bool KRFParser::SkipForward(long long iNumBytes)
         m_iDataBlockPos += static_cast<int>(iNumBytes);
         return true;
     }
-    return m_pInFile && KRSetFilePosFromCurrent(m_pInFile, iNumBytes);
+    // A seek, so skipped bytes are never read; it may not leave the file.
+    if (!m_pInFile)
+        return false;
+    if (iNumBytes > GetRemainingInputSize())
+    {
+        LogError(zvl::String("Position beyond the end of the file"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return SeekInput(GetInputPos() + iNumBytes);
 }
 
 bool KRFParser::SeekForward(int iNumBytes)
@@ -261,24 +428,16 @@ bool KRFParser::SeekForward(int iNumBytes)
 // ---------------------------------------------------------------------------
 // Data sections
 
-namespace {
-
-// Reads exactly iNumBytes bytes of the file into the array.
-bool ReadFileBytes(FILE* pFile, KRUbyteArray* paubData, int iNumBytes)
-{
-    paubData->Free();
-    if (iNumBytes <= 0)
-        return iNumBytes == 0;
-    paubData->Alloc(iNumBytes, -1, true);
-    return paubData->GetNumItems() == iNumBytes && pFile &&
-           std::fread(paubData->GetDataPtr(), 1, static_cast<size_t>(iNumBytes), pFile) ==
-               static_cast<size_t>(iNumBytes);
-}
-
-} // namespace
-
 bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
 {
+    // Exactly iNumBytes bytes of the file into the array.
+    const auto ReadFileBytes = [this](KRUbyteArray* paubData, int iNumBytes) {
+        paubData->Free();
+        if (iNumBytes <= 0)
+            return iNumBytes == 0;
+        paubData->Alloc(iNumBytes, -1, true);
+        return paubData->GetNumItems() == iNumBytes && ReadInput(paubData->GetDataPtr(), iNumBytes) == iNumBytes;
+    };
     // The file must hold the whole section before anything is allocated.
     if (iDataSize > GetRemainingInputSize())
         return false;
@@ -286,7 +445,7 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     if (!m_bCompressed)
     {
         *piPayloadSize = iDataSize;
-        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize);
+        return ReadFileBytes(&m_aubDataBlock, iDataSize);
     }
 
     int iUncompressedSize = -1;
@@ -295,10 +454,10 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     if (iUncompressedSize < 0)
     {
         *piPayloadSize = iDataSize - 4;
-        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize - 4);
+        return ReadFileBytes(&m_aubDataBlock, iDataSize - 4);
     }
     KRUbyteArray aubStream;
-    if (!ReadFileBytes(m_pInFile, &aubStream, iDataSize - 4))
+    if (!ReadFileBytes(&aubStream, iDataSize - 4))
         return false;
     // The output grows only as the stream delivers data, so a forged size
     // word costs nothing; a stream that ends before or goes on after that
@@ -493,6 +652,7 @@ bool KRFParser::AppendFile(KRString sFileName)
     }
     CloseFile(m_pInFile);
     m_pInFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
@@ -502,9 +662,20 @@ bool KRFParser::AppendFile(KRString sFileName)
     }
     const bool bHeaderOK = CheckFileHeader();
     CloseFile(m_pInFile);
+    DropReadBuffer(0);
     if (!bHeaderOK)
     {
         LogError(zvl::String("KRF File : '%1' has an error in the header").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    // Words are written in this machine's order, and readers swap every word
+    // of a file by its first one: blocks appended to a file of the other
+    // order would read back swapped.
+    if (m_bBinary && m_bSwapBytes)
+    {
+        LogError(zvl::String("KRF File : '%1' was written in the other byte order; cannot append to it")
+                     .arg(ToZvl(sFileName)),
+                 ZVL_CODE_LOCATION);
         return false;
     }
     CloseFile(m_pOutFile);
