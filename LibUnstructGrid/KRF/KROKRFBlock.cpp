@@ -852,53 +852,65 @@ namespace {
 // KRString::AsInt of a word that is no blank, tab or line end: its leading
 // integer, 0 when it has none or it lies outside the int range. Short
 // decimal words are read here; anything else goes to the engine's scanner.
-int WordLeadingInt(const wchar_t* pBegin, const wchar_t* pEnd)
+template <typename Char>
+int WordLeadingInt(const Char* pBegin, const Char* pEnd)
 {
-    const wchar_t* p = pBegin + (*pBegin == L'-' || *pBegin == L'+' ? 1 : 0);
-    const wchar_t* pDigitsEnd = p;
+    const Char* p = pBegin + (*pBegin == Char('-') || *pBegin == Char('+') ? 1 : 0);
+    const Char* pDigitsEnd = p;
     long long iMagnitude = 0;
-    while (pDigitsEnd < pEnd && pDigitsEnd - p < 10 && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9')
-        iMagnitude = iMagnitude * 10 + (*pDigitsEnd++ - L'0');
-    const bool bMoreDigits = pDigitsEnd < pEnd && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9';
+    while (pDigitsEnd < pEnd && pDigitsEnd - p < 10 && *pDigitsEnd >= Char('0') && *pDigitsEnd <= Char('9'))
+        iMagnitude = iMagnitude * 10 + (*pDigitsEnd++ - Char('0'));
+    const bool bMoreDigits = pDigitsEnd < pEnd && *pDigitsEnd >= Char('0') && *pDigitsEnd <= Char('9');
     if (pDigitsEnd == p || bMoreDigits)
-        return WideWordScan::WordAsInt(pBegin, pEnd, 0);
-    const long long iValue = *pBegin == L'-' ? -iMagnitude : iMagnitude;
+        return WordScan<Char>::WordAsInt(pBegin, pEnd, 0);
+    const long long iValue = *pBegin == Char('-') ? -iMagnitude : iMagnitude;
     return iValue < INT_MIN || iValue > INT_MAX ? 0 : static_cast<int>(iValue);
+}
+
+// One pass over a zero-terminated line. A word starts where
+// KRString::GetNumWords counts one: after a blank, tab or comma, at a
+// character that is no blank, tab or line end. It runs to the next separator
+// or line end; a comma that starts a word is a word of its own.
+template <typename Char>
+int ScanWordInts(const Char* p, int* piValues, int iMaxValues)
+{
+    int iNumWords = 0;
+    Char cPrevious = Char(' ');
+    while (*p)
+    {
+        const Char c = *p;
+        if (!IsWordSeparator(cPrevious) || c == Char(' ') || c == Char('\t') || IsLineEnd(c))
+        {
+            cPrevious = c;
+            ++p;
+            continue;
+        }
+        const Char* pEnd = p + 1;
+        if (c != Char(','))
+        {
+            while (*pEnd && !IsWordSeparator(*pEnd) && !IsLineEnd(*pEnd))
+                ++pEnd;
+        }
+        if (iNumWords < iMaxValues)
+            piValues[iNumWords] = c == Char(',') ? 0 : WordLeadingInt(p, pEnd);
+        ++iNumWords;
+        cPrevious = pEnd[-1];
+        p = pEnd;
+    }
+    return iNumWords;
 }
 
 } // namespace
 
 int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
 {
-    // One pass over the line. A word starts where KRString::GetNumWords
-    // counts one: after a blank, tab or comma, at a character that is no
-    // blank, tab or line end. It runs to the next separator or line end; a
-    // comma that starts a word is a word of its own.
-    const wchar_t* p = ~sLine;
-    int iNumWords = 0;
-    wchar_t cPrevious = L' ';
-    while (*p)
-    {
-        const wchar_t c = *p;
-        if (!IsWordSeparator(cPrevious) || c == L' ' || c == L'\t' || IsLineEnd(c))
-        {
-            cPrevious = c;
-            ++p;
-            continue;
-        }
-        const wchar_t* pEnd = p + 1;
-        if (c != L',')
-        {
-            while (*pEnd && !IsWordSeparator(*pEnd) && !IsLineEnd(*pEnd))
-                ++pEnd;
-        }
-        if (iNumWords < iMaxValues)
-            piValues[iNumWords] = c == L',' ? 0 : WordLeadingInt(p, pEnd);
-        ++iNumWords;
-        cPrevious = pEnd[-1];
-        p = pEnd;
-    }
-    return iNumWords;
+    return ScanWordInts(~sLine, piValues, iMaxValues);
+}
+
+int KRFBlock::ScanLineInts(const char* pszLine, int* piValues, int iMaxValues)
+{
+    ZVL_ASSERT_RETURN(pszLine, 0);
+    return ScanWordInts(pszLine, piValues, iMaxValues);
 }
 
 bool KRFBlock::WriteCommaSeparatedData(const KRIntArray& aiValues)

@@ -870,3 +870,19 @@ TEST(KRFBlockReaders, BinaryRunsCountEveryWordAndKeepWholeItems)
         EXPECT_EQ(13, iID);
     }
 }
+
+TEST(KRFBlockReaders, WordIntegersOf8BitTextMatchTheWideScan)
+{
+    const char* const apszLines[] = {
+        "1 2 3\n", "1,2,,3\r\n", " ,5 x7 8y\t-9", "99999999999 +4 -2147483648 2147483648", ",", "", "  \n",
+    };
+    for (const char* pszLine : apszLines)
+    {
+        SCOPED_TRACE(pszLine);
+        std::vector<int> wide(8, 55);
+        std::vector<int> narrow(8, 55);
+        const int iWide = TestBlock::ScanLineInts(KRString(pszLine), wide.data(), 6);
+        EXPECT_EQ(iWide, TestBlock::ScanLineInts(pszLine, narrow.data(), 6));
+        EXPECT_EQ(wide, narrow);
+    }
+}
