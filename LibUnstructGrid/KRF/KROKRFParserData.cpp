@@ -30,6 +30,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Payloads up to this size are stored as they are in compressed files.
@@ -204,6 +208,28 @@ uint32_t LoadWordAs(const unsigned char* pubSource)
     return bSwap ? __builtin_bswap32(uiWord) : uiWord;
 }
 
+// Words copied with their bytes reversed, sixteen bytes at a time where the
+// processor has SSE2 (which lacks a byte shuffle: bytes swap within 16-bit
+// halves, then the halves swap).
+void CopySwappedWords(const unsigned char* pubSource, unsigned char* pubDest, size_t uiNumWords)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= uiNumWords; i += 4)
+    {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pubSource + 4 * i));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pubDest + 4 * i), v);
+    }
+#endif
+    for (; i < uiNumWords; ++i)
+    {
+        const uint32_t uiWord = LoadWordAs<true>(pubSource + 4 * i);
+        std::memcpy(pubDest + 4 * i, &uiWord, 4);
+    }
+}
+
 template <bool bSwap>
 void CopyWordItems(const unsigned char* pubSource, int* piIDs, unsigned char* pubValues, int iWordsPerItem,
                    int iNumItems)
@@ -213,16 +239,10 @@ void CopyWordItems(const unsigned char* pubSource, int* piIDs, unsigned char* pu
     {
         // One run of words.
         const size_t uiNumWords = static_cast<size_t>(iWordsPerItem) * static_cast<size_t>(iNumItems);
-        if (!bSwap)
-        {
+        if (bSwap)
+            CopySwappedWords(pubSource, pubValues, uiNumWords);
+        else if (uiNumWords > 0)
             std::memcpy(pubValues, pubSource, 4 * uiNumWords);
-            return;
-        }
-        for (size_t i = 0; i < uiNumWords; ++i)
-        {
-            const uint32_t uiWord = LoadWordAs<true>(pubSource + 4 * i);
-            std::memcpy(pubValues + 4 * i, &uiWord, 4);
-        }
         return;
     }
     for (int i = 0; i < iNumItems; ++i)
@@ -249,13 +269,93 @@ float LoadFloat(const unsigned char* pubSource)
     return fValue;
 }
 
+static_assert(sizeof(KRVector) == 3 * sizeof(double), "vectors lie as x, y, z doubles one after another");
+
+#if defined(__SSE2__)
+// Widens four floats at pubSource into four doubles; streamed past the
+// caches when asked.
+template <bool bSwap, bool bStream>
+void WidenFour(const unsigned char* pubSource, unsigned char* pubDest)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pubSource));
+    if (bSwap)
+    {
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+    }
+    const __m128 f = _mm_castsi128_ps(v);
+    double* pdDest = reinterpret_cast<double*>(pubDest);
+    if (bStream)
+    {
+        _mm_stream_pd(pdDest, _mm_cvtps_pd(f));
+        _mm_stream_pd(pdDest + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+    else
+    {
+        _mm_storeu_pd(pdDest, _mm_cvtps_pd(f));
+        _mm_storeu_pd(pdDest + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+}
+#endif
+
+// Runs whose doubles would not stay in the caches anyway are written past
+// them, which saves reading the destination in before it is overwritten.
+const size_t KRF_STREAMED_FLOATS = size_t(1) << 20;
+
+// A run of floats widened into the same number of doubles, four at a time
+// with SSE2.
 template <bool bSwap>
+void WidenFloats(const unsigned char* pubSource, unsigned char* pubDest, size_t uiNumFloats)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (uiNumFloats >= KRF_STREAMED_FLOATS && reinterpret_cast<uintptr_t>(pubDest) % 16 == 0)
+    {
+        for (; i + 4 <= uiNumFloats; i += 4)
+            WidenFour<bSwap, true>(pubSource + 4 * i, pubDest + 8 * i);
+        _mm_sfence();
+    }
+    for (; i + 4 <= uiNumFloats; i += 4)
+        WidenFour<bSwap, false>(pubSource + 4 * i, pubDest + 8 * i);
+#endif
+    for (; i < uiNumFloats; ++i)
+    {
+        const double dValue = LoadFloat<bSwap>(pubSource + 4 * i);
+        std::memcpy(pubDest + 8 * i, &dValue, 8);
+    }
+}
+
+// The plain run (vectors only) is one widening of floats into the vectors'
+// doubles; items with ids are a separate loop, so the usual items are copied
+// without a test per item.
+template <bool bSwap, bool bIDs>
 void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues,
                      int iNumItems)
 {
+    if (!bIDs && !pVec2 && !pfValues)
+    {
+        WidenFloats<bSwap>(pubSource, reinterpret_cast<unsigned char*>(pVec), 3 * static_cast<size_t>(iNumItems));
+        return;
+    }
+    if (!pVec2 && !pfValues)
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if (bIDs)
+            {
+                piIDs[i] = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+                pubSource += 4;
+            }
+            pVec[i].x = LoadFloat<bSwap>(pubSource);
+            pVec[i].y = LoadFloat<bSwap>(pubSource + 4);
+            pVec[i].z = LoadFloat<bSwap>(pubSource + 8);
+            pubSource += 12;
+        }
+        return;
+    }
     for (int i = 0; i < iNumItems; ++i)
     {
-        if (piIDs)
+        if (bIDs)
         {
             piIDs[i] = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
             pubSource += 4;
@@ -337,9 +437,20 @@ bool KRFParser::ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, flo
     const int iWhole = ItemsInSection(iItemBytes, iNumItems, MSG_READ_VECTOR);
     const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
     if (m_bSwapBytes)
-        CopyVectorItems<true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    {
+        if (piIDs)
+            CopyVectorItems<true, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+        else
+            CopyVectorItems<true, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
+    else if (piIDs)
+    {
+        CopyVectorItems<false, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
     else
-        CopyVectorItems<false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    {
+        CopyVectorItems<false, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
     const long long iBytes = iItemBytes * iWhole;
     m_iDataBlockPos += static_cast<int>(iBytes);
     AddToReadCount(iBytes);
