@@ -8,6 +8,8 @@
 #include "KROKRFParser.h"
 #include "KROString.h"
 
+#include "KRFBenchFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,13 +22,12 @@
 
 namespace {
 
+using krfbench::FileSize;
+using krfbench::PutWord;
+using krfbench::TempFile;
+
 constexpr int kNumNodes = 1000000;
 
-std::string TempFile(const char* pszName)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
-}
 
 float Coordinate(int i, int iAxis)
 {
@@ -34,17 +35,6 @@ float Coordinate(int i, int iAxis)
     return static_cast<float>(uiHash % 100000u) * 0.001234f - 50.0f;
 }
 
-void PutWord(std::string& bytes, const void* pValue, bool bSwap)
-{
-    char aBytes[4];
-    std::memcpy(aBytes, pValue, 4);
-    if (bSwap)
-    {
-        std::swap(aBytes[0], aBytes[3]);
-        std::swap(aBytes[1], aBytes[2]);
-    }
-    bytes.append(aBytes, 4);
-}
 
 void PutInt(std::string& bytes, int32_t iValue, bool bSwap)
 {
@@ -92,14 +82,6 @@ const std::string& BinaryFile(bool bSwap)
     return path;
 }
 
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
-}
 
 // With bLookUp the first id lookup follows the read, which builds the id
 // index (once per read).

@@ -15,6 +15,8 @@
 #include "KROVector.h"
 #include "KROVectorArray.h"
 
+#include "KRFBenchFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,16 +34,15 @@
 
 namespace {
 
+using krfbench::FileSize;
+using krfbench::PutWord;
+using krfbench::TempFile;
+
 constexpr long long kLineFileBytes = 200LL << 20;
 constexpr int kNumInts = 10000000;
 constexpr int kNumVectors = 3000000;
 constexpr int kNumBlocks = 100000;
 
-std::string TempFile(const std::string& name)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
-}
 
 const std::string& LineFile()
 {
@@ -62,14 +63,6 @@ const std::string& LineFile()
     return path;
 }
 
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
-}
 
 void BM_ReadLineTexts(benchmark::State& state)
 {
@@ -107,17 +100,6 @@ BENCHMARK(BM_ReadLineStrings)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ---------------------------------------------------------------------------
 // Binary items
 
-void PutWord(std::string& bytes, const void* pValue, bool bSwap)
-{
-    char aBytes[4];
-    std::memcpy(aBytes, pValue, 4);
-    if (bSwap)
-    {
-        std::swap(aBytes[0], aBytes[3]);
-        std::swap(aBytes[1], aBytes[2]);
-    }
-    bytes.append(aBytes, 4);
-}
 
 // A binary file of one block whose section holds iNumWords words.
 const std::string& SectionFile(bool bSwap, int iNumWords, const char* pszName)
