@@ -1313,17 +1313,31 @@ int KRString::GetNumFloats()
 
 namespace {
 
+// Whitespace of 8-bit text: the C locale's, so bytes of other characters
+// never separate numbers.
+bool IsSpace(char cChr)
+{
+    return cChr == ' ' || (cChr >= '\t' && cChr <= '\r');
+}
+
+bool IsDigit(char cChr)
+{
+    return cChr >= '0' && cChr <= '9';
+}
+
 // The leading decimal integer (after whitespace and an optional sign) of the
 // text up to pszEnd (null: up to the terminator) when there is one and it lies
-// within [iMin, iMax]; the position after its last digit, or null.
-const wchar_t* ScanLeadingInteger(const wchar_t* psz, long long iMin, long long iMax, long long& iValue,
-                                  const wchar_t* pszEnd = nullptr)
+// within [iMin, iMax]; the position after its last digit, or null. Wide text
+// and the 8-bit lines of text files are read by the same rules.
+template <typename Char>
+const Char* ScanLeadingInteger(const Char* psz, long long iMin, long long iMax, long long& iValue,
+                               const Char* pszEnd = nullptr)
 {
-    const auto inText = [pszEnd](const wchar_t* p) { return pszEnd ? p < pszEnd && *p : *p != 0; };
+    const auto inText = [pszEnd](const Char* p) { return pszEnd ? p < pszEnd && *p : *p != 0; };
     while (inText(psz) && IsSpace(*psz)) ++psz;
     if (!inText(psz)) return nullptr;
-    const bool bNegative = *psz == L'-';
-    if (*psz == L'-' || *psz == L'+') ++psz;
+    const bool bNegative = *psz == Char('-');
+    if (*psz == Char('-') || *psz == Char('+')) ++psz;
     if (!inText(psz) || !IsDigit(*psz)) return nullptr;
 
     // Accumulate the magnitude against the limit of the sign in question.
@@ -1331,7 +1345,7 @@ const wchar_t* ScanLeadingInteger(const wchar_t* psz, long long iMin, long long 
     unsigned long long iMagnitude = 0;
     for (; inText(psz) && IsDigit(*psz); ++psz)
     {
-        const unsigned long long iDigit = static_cast<unsigned long long>(*psz - L'0');
+        const unsigned long long iDigit = static_cast<unsigned long long>(*psz - Char('0'));
         if (iMagnitude > (iLimit - iDigit) / 10) return nullptr;
         iMagnitude = iMagnitude * 10 + iDigit;
     }
@@ -1365,6 +1379,92 @@ const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* ps
     ZVL_ASSERT_RETURN(pszText && piValue, nullptr);
     long long iValue = 0;
     const wchar_t* pEnd = ScanLeadingInteger(pszText, INT_MIN, INT_MAX, iValue, pszEnd);
+    if (pEnd) *piValue = static_cast<int>(iValue);
+    return pEnd;
+}
+
+namespace {
+
+char LowerASCII(char c)
+{
+    return static_cast<char>(c | 0x20);
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (LowerASCII(c) >= 'a' && LowerASCII(c) <= 'f');
+}
+
+// The text that a formatted scan's "%f" takes from pszNumber (at the sign or
+// first digit): greedy, without stepping back, so a dangling exponent ("1e",
+// "0x1p+") is taken along and a started word that cannot become a number
+// ("0x", "infi") fails. Null when the conversion fails.
+const char* ScanFloatText(const char* p)
+{
+    if (*p == '+' || *p == '-') ++p;
+    if (LowerASCII(*p) == 'i')
+    {
+        if (LowerASCII(p[1]) != 'n' || LowerASCII(p[2]) != 'f') return nullptr;
+        p += 3;
+        if (LowerASCII(*p) != 'i') return p;
+        static const char s_szInity[] = "inity";
+        for (int i = 0; i < 5; ++i)
+        {
+            if (LowerASCII(p[i]) != s_szInity[i]) return nullptr;
+        }
+        return p + 5;
+    }
+    if (LowerASCII(*p) == 'n')
+    {
+        // "nan" alone: a formatted scan takes no parenthesised payload.
+        return LowerASCII(p[1]) == 'a' && LowerASCII(p[2]) == 'n' ? p + 3 : nullptr;
+    }
+    const bool bHex = p[0] == '0' && LowerASCII(p[1]) == 'x';
+    bool (*const isDigit)(char) = bHex ? IsHexDigit : static_cast<bool (*)(char)>(IsDigit);
+    if (bHex) p += 2;
+    bool bDigits = false;
+    for (; isDigit(*p); ++p) bDigits = true;
+    bool bPoint = false;
+    if (*p == '.')
+    {
+        bPoint = true;
+        for (++p; isDigit(*p); ++p) bDigits = true;
+    }
+    // "0x." still reads as 0; a decimal needs a digit.
+    if (!bDigits && !(bHex && bPoint)) return nullptr;
+    if (bDigits && LowerASCII(*p) == (bHex ? 'p' : 'e'))
+    {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        for (; IsDigit(*p); ++p) {}
+    }
+    return p;
+}
+
+} // namespace
+
+const char* KRScanFloat(const char* pszText, float* pfValue)
+{
+    ZVL_ASSERT_RETURN(pszText && pfValue, nullptr);
+    const char* pszNumber = pszText;
+    while (IsSpace(*pszNumber)) ++pszNumber;
+    const char* pszEnd = ScanFloatText(pszNumber);
+    if (!pszEnd) return nullptr;
+    const char* p = pszNumber + (*pszNumber == '+' || *pszNumber == '-' ? 1 : 0);
+    if (LowerASCII(*p) == 'n')
+        *pfValue = *pszNumber == '-' ? -std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::quiet_NaN();
+    else
+        // The value of the longest number in that text, as strtof reads it
+        // (in the C locale).
+        *pfValue = zvl::NumberParser::parseFloat(pszNumber);
+    return pszEnd;
+}
+
+const char* KRScanInt(const char* pszText, int* piValue, const char* pszEnd)
+{
+    ZVL_ASSERT_RETURN(pszText && piValue, nullptr);
+    long long iValue = 0;
+    const char* pEnd = ScanLeadingInteger(pszText, INT_MIN, INT_MAX, iValue, pszEnd);
     if (pEnd) *piValue = static_cast<int>(iValue);
     return pEnd;
 }

@@ -183,3 +183,12 @@ private:
 // than pszEnd when one is given, so it can take a number out of the middle of
 // a text.
 const wchar_t* KRScanInt(const wchar_t* pszText, int* piValue, const wchar_t* pszEnd = nullptr);
+// The same over 8-bit text (the lines of text files before any widening);
+// only ASCII white space is skipped.
+const char* KRScanInt(const char* pszText, int* piValue, const char* pszEnd = nullptr);
+// One "%f" conversion of a formatted scan over zero-terminated 8-bit text,
+// with the C library's results in the C locale: skips white space, takes the
+// longest text that can start a number (a dangling exponent included) and
+// fails when that is no number ("0x", "infi", "."). Returns the position after
+// the text taken, or null (the value is then left alone).
+const char* KRScanFloat(const char* pszText, float* pfValue);

@@ -3,9 +3,11 @@
 // with.
 //
 // Item readers run over millions of lines or values, so they allocate nothing
-// per item: binary items come from the parser's in-memory data section, ASCII
-// items are scanned straight from the parser's current line with the engine's
-// integer scanner and the framework's C-locale number parser. Narrow items (up to eight integers or three
+// per item. Binary items are copied out of the parser's in-memory data section
+// a whole run at a time (one bounds check, words swapped on the way). ASCII
+// items are scanned straight from the 8-bit text of the parser's current line,
+// which is never widened for them, with the engine's scanners that give a
+// formatted scan's results. Narrow items (up to eight integers or three
 // floats) follow a formatted scan of blank-separated numbers, which stops at
 // the first text that is no number; wider items are split into words by the
 // engine string's word rules (blanks, tabs and commas separate, a comma after
@@ -52,22 +54,32 @@ const char* const MSG_NOT_PARSED = "Block not parsed";
 const char* const MSG_NO_VALUES = "No values in block. Cannot read block";
 const char* const MSG_NO_NODES = "No nodes in block. Cannot read block";
 
-bool IsLineEnd(wchar_t c)
+template <typename Char>
+bool IsLineEnd(Char c)
 {
-    return c == L'\n' || c == L'\r';
+    return c == Char('\n') || c == Char('\r');
 }
 
-bool IsWordSeparator(wchar_t c)
+template <typename Char>
+bool IsWordSeparator(Char c)
 {
-    return c == L' ' || c == L'\t' || c == L',';
+    return c == Char(' ') || c == Char('\t') || c == Char(',');
 }
 
-// A formatted scan of one line: each conversion skips white space and reads
-// one number; after the first conversion that fails nothing more is read.
+// The C locale's white space; the lines scanned here are 8-bit text.
+template <typename Char>
+bool IsSpaceChar(Char c)
+{
+    return c == Char(' ') || (c >= Char('\t') && c <= Char('\r'));
+}
+
+// A formatted scan of one zero-terminated 8-bit line: each conversion skips
+// white space and reads one number as "%d" and "%f" do; after the first
+// conversion that fails nothing more is read.
 class LineScan
 {
 public:
-    explicit LineScan(const wchar_t* pszLine) : m_psz(pszLine) {}
+    explicit LineScan(const char* pszLine) : m_psz(pszLine) {}
 
     bool Int(int* piValue)
     {
@@ -80,32 +92,26 @@ public:
     {
         if (!m_psz)
             return false;
-        const wchar_t* pEnd = nullptr;
-        const float fValue = zvl::NumberParser::parseFloat(m_psz, &pEnd);
-        if (pEnd == m_psz)
-        {
-            m_psz = nullptr;
-            return false;
-        }
-        m_psz = pEnd;
-        *pfValue = fValue;
-        return true;
+        m_psz = KRScanFloat(m_psz, pfValue);
+        return m_psz != nullptr;
     }
 
 private:
-    const wchar_t* m_psz;
+    const char* m_psz;
 };
 
 // The words of one line by the engine string's word rules, as text ranges;
-// past the last word every word is empty.
+// past the last word every word is empty. Wide text and the 8-bit text of
+// the parser's lines split alike.
+template <typename Char>
 class WordScan
 {
 public:
-    WordScan(const wchar_t* pszLine, int iLength) : m_p(pszLine), m_pEnd(pszLine + iLength) {}
+    WordScan(const Char* pszLine, int iLength) : m_p(pszLine), m_pEnd(pszLine + iLength) {}
 
-    void Next(const wchar_t*& pBegin, const wchar_t*& pEnd)
+    void Next(const Char*& pBegin, const Char*& pEnd)
     {
-        while (m_p < m_pEnd && (*m_p == L' ' || *m_p == L'\t'))
+        while (m_p < m_pEnd && (*m_p == Char(' ') || *m_p == Char('\t')))
             ++m_p;
         if (m_p >= m_pEnd)
         {
@@ -114,7 +120,7 @@ public:
         }
         // The first character belongs to the word whatever it is.
         pBegin = m_p;
-        const wchar_t* q = m_p + 1;
+        const Char* q = m_p + 1;
         while (q < m_pEnd && !IsWordSeparator(*q))
             ++q;
         m_p = q < m_pEnd ? q + 1 : m_pEnd;
@@ -129,22 +135,22 @@ public:
 
     int NextInt(int iDefault)
     {
-        const wchar_t* pBegin = nullptr;
-        const wchar_t* pEnd = nullptr;
+        const Char* pBegin = nullptr;
+        const Char* pEnd = nullptr;
         Next(pBegin, pEnd);
         return WordAsInt(pBegin, pEnd, iDefault);
     }
 
     float NextFloat(float fDefault)
     {
-        const wchar_t* pBegin = nullptr;
-        const wchar_t* pEnd = nullptr;
+        const Char* pBegin = nullptr;
+        const Char* pEnd = nullptr;
         Next(pBegin, pEnd);
         return WordAsFloat(pBegin, pEnd, fDefault);
     }
 
     // KRString::AsInt of the word: its leading integer, trailing text ignored.
-    static int WordAsInt(const wchar_t* pBegin, const wchar_t* pEnd, int iDefault)
+    static int WordAsInt(const Char* pBegin, const Char* pEnd, int iDefault)
     {
         int iValue = iDefault;
         if (pBegin >= pEnd || !KRScanInt(pBegin, &iValue, pEnd))
@@ -154,31 +160,34 @@ public:
 
     // KRString::AsFloat of the word: a number with nothing but white space
     // around it.
-    static float WordAsFloat(const wchar_t* pBegin, const wchar_t* pEnd, float fDefault)
+    static float WordAsFloat(const Char* pBegin, const Char* pEnd, float fDefault)
     {
         if (pBegin >= pEnd)
             return fDefault;
-        const wchar_t* p = pBegin;
-        while (p < pEnd && std::iswspace(static_cast<wint_t>(*p)))
+        const Char* p = pBegin;
+        while (p < pEnd && IsSpaceChar(*p))
             ++p;
         if (p == pEnd)
             return 0.0f;
-        const wchar_t* pNumberEnd = nullptr;
+        const Char* pNumberEnd = nullptr;
         const double dValue = zvl::NumberParser::parseDouble(p, &pNumberEnd);
         if (pNumberEnd == p || pNumberEnd > pEnd)
             return fDefault;
         for (; pNumberEnd < pEnd; ++pNumberEnd)
         {
-            if (!std::iswspace(static_cast<wint_t>(*pNumberEnd)))
+            if (!IsSpaceChar(*pNumberEnd))
                 return fDefault;
         }
         return static_cast<float>(dValue);
     }
 
 private:
-    const wchar_t* m_p;
-    const wchar_t* m_pEnd;
+    const Char* m_p;
+    const Char* m_pEnd;
 };
+
+using WideWordScan = WordScan<wchar_t>;
+using LineWordScan = WordScan<char>;
 
 zvl::String ToZvl(const KRString& s)
 {
@@ -279,12 +288,12 @@ bool KRFBlock::SkipHeader()
     {
         for (;;)
         {
-            if (!m_pParser->ReadNextLine())
+            if (!m_pParser->ReadNextLineText())
                 return false;
-            const KRString& sLine = m_pParser->GetCurrentLine();
-            if (sLine.IsEmpty())
+            const char* pszLine = m_pParser->GetCurrentLineText();
+            if (pszLine[0] == '\0')
                 return false;
-            if (sLine[0] != L'%')
+            if (pszLine[0] != '%')
             {
                 m_pParser->SetPendingLine();
                 return true;
@@ -334,21 +343,22 @@ bool KRFBlock::SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* p
         int iNumDataLines = 0;
         for (;;)
         {
-            if (!m_pParser->ReadNextLine())
+            if (!m_pParser->ReadNextLineText())
                 return false;
-            const KRString& sLine = m_pParser->GetCurrentLine();
-            if (sLine.IsEmpty())
+            const char cFirst = m_pParser->GetCurrentLineText()[0];
+            if (cFirst == '\0')
                 break;
-            if (sLine[0] == L'*')
+            if (cFirst == '*')
             {
                 m_pParser->SetPendingLine();
                 break;
             }
-            if (sLine[0] != L'%')
+            if (cFirst != '%')
                 ++iNumDataLines;
         }
         if (piNumDataLines)
             *piNumDataLines = iNumDataLines;
+        m_pParser->GetCurrentLine();
         return true;
     }
     int iHeaderSize = 0;
@@ -548,7 +558,7 @@ int KRFBlock::GetID(KRString& sLine)
     const wchar_t* pszLine = ~sLine;
     const int iNext = sLine.Find(L'#', iHash + 1);
     const wchar_t* pEnd = pszLine + (iNext < 0 ? sLine.Length() : iNext);
-    return WordScan::WordAsInt(pszLine + iHash + 1, pEnd, 0);
+    return WideWordScan::WordAsInt(pszLine + iHash + 1, pEnd, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,8 +577,7 @@ bool KRFBlock::CheckParsedAndCount(int iNumItems, const char* pszCountMessage)
 namespace {
 
 // How the item readers take numbers of each kind: the widest item read by one
-// formatted scan, one number of a formatted scan, one word, and a run of
-// binary words.
+// formatted scan, one number of a formatted scan, and one word.
 template <class T>
 struct ItemNumbers;
 
@@ -577,8 +586,7 @@ struct ItemNumbers<int>
 {
     static const int MAX_SCANNED = KRF_MAX_SCANNED_INTS;
     static bool Scan(LineScan& scan, int* piValue) { return scan.Int(piValue); }
-    static int Word(WordScan& words, int iDefault) { return words.NextInt(iDefault); }
-    static bool Binary(KRFParser& parser, int* piValues, int iNum) { return parser.ReadInts(piValues, iNum); }
+    static int Word(LineWordScan& words, int iDefault) { return words.NextInt(iDefault); }
 };
 
 template <>
@@ -586,8 +594,7 @@ struct ItemNumbers<float>
 {
     static const int MAX_SCANNED = KRF_MAX_SCANNED_FLOATS;
     static bool Scan(LineScan& scan, float* pfValue) { return scan.Float(pfValue); }
-    static float Word(WordScan& words, float fDefault) { return words.NextFloat(fDefault); }
-    static bool Binary(KRFParser& parser, float* pfValues, int iNum) { return parser.ReadFloats(pfValues, iNum); }
+    static float Word(LineWordScan& words, float fDefault) { return words.NextFloat(fDefault); }
 };
 
 // Items of [id] and iValuesPerItem numbers each; ids and numbers that a line
@@ -599,25 +606,15 @@ bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNum
     using Numbers = ItemNumbers<T>;
     const size_t uiStride = static_cast<size_t>(iValuesPerItem);
     if (!parser.IsAsciiFile())
-    {
-        for (int i = 0; i < iNumItems; ++i)
-        {
-            if (piIDs && !parser.ReadOneInt(piIDs + i))
-                return false;
-            if (!Numbers::Binary(parser, pValues ? pValues + i * uiStride : nullptr, iValuesPerItem))
-                return false;
-        }
-        return true;
-    }
-    const KRString& sLine = parser.GetCurrentLine();
+        return parser.ReadWordItems(piIDs, pValues, iValuesPerItem, iNumItems);
     for (int i = 0; i < iNumItems; ++i)
     {
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
         T* pItem = pValues ? pValues + i * uiStride : nullptr;
         if (iValuesPerItem <= Numbers::MAX_SCANNED)
         {
-            LineScan scan(~sLine);
+            LineScan scan(parser.GetCurrentLineText());
             if (piIDs && !scan.Int(piIDs + i))
                 piIDs[i] = iDefaultID;
             for (int j = 0; j < iValuesPerItem; ++j)
@@ -628,13 +625,15 @@ bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNum
         }
         else
         {
-            WordScan words(~sLine, sLine.Length());
+            LineWordScan words(parser.GetCurrentLineText(), parser.GetCurrentLineLength());
             if (piIDs)
                 piIDs[i] = words.NextInt(iDefaultID);
             for (int j = 0; j < iValuesPerItem; ++j)
                 pItem[j] = Numbers::Word(words, defaultValue);
         }
     }
+    // The caller may hold the current line's string.
+    parser.GetCurrentLine();
     return true;
 }
 
@@ -750,21 +749,12 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
 {
     KRFParser& parser = *m_pParser;
     if (!parser.IsAsciiFile())
-    {
-        for (int i = 0; i < iNumItems; ++i)
-        {
-            if ((piMap && !parser.ReadOneInt(piMap + i)) || !parser.ReadOneVector(pVec + i) ||
-                (pVec2 && !parser.ReadOneVector(pVec2 + i)) || (pfData && !parser.ReadOneFloat(pfData + i)))
-                return false;
-        }
-        return true;
-    }
-    const KRString& sLine = parser.GetCurrentLine();
+        return parser.ReadVectorItems(piMap, pVec, pVec2, pfData, iNumItems);
     for (int i = 0; i < iNumItems; ++i)
     {
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
-        LineScan scan(~sLine);
+        LineScan scan(parser.GetCurrentLineText());
         ScanID(scan, piMap, i);
         ScanVector(scan, pVec + i);
         if (pVec2)
@@ -772,6 +762,7 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
         if (pfData && !scan.Float(pfData + i))
             pfData[i] = 0.0f;
     }
+    parser.GetCurrentLine();
     return true;
 }
 
@@ -924,13 +915,13 @@ ListWord ParseListWord(const wchar_t* pBegin, const wchar_t* pEnd)
         ++pDash;
     if (pDash == pEnd)
     {
-        const int iValue = WordScan::WordAsInt(pBegin, pEnd, 0);
+        const int iValue = WideWordScan::WordAsInt(pBegin, pEnd, 0);
         return {iValue, iValue};
     }
     const wchar_t* pLastEnd = pDash + 1;
     while (pLastEnd < pEnd && *pLastEnd != L'-')
         ++pLastEnd;
-    return {WordScan::WordAsInt(pBegin, pDash, 0), WordScan::WordAsInt(pDash + 1, pLastEnd, 0)};
+    return {WideWordScan::WordAsInt(pBegin, pDash, 0), WideWordScan::WordAsInt(pDash + 1, pLastEnd, 0)};
 }
 
 long long ListWordCount(const ListWord& word)
@@ -954,7 +945,7 @@ bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* 
             parser.SetPendingLine();
             return true;
         }
-        WordScan words(~sLine, sLine.Length());
+        WideWordScan words(~sLine, sLine.Length());
         const int iNumWords = sLine.GetNumWords();
         for (int w = 0; w < iNumWords; ++w)
         {
@@ -1008,7 +999,7 @@ bool KRFBlock::ReadCommaSeparatedData(int* piValues, int iNumValues)
 
 int KRFBlock::GetNumCommaSeparatedValues(KRString& sLine)
 {
-    WordScan words(~sLine, sLine.Length());
+    WideWordScan words(~sLine, sLine.Length());
     const int iNumWords = sLine.GetNumWords();
     long long iCount = 0;
     for (int w = 0; w < iNumWords && iCount < INT_MAX; ++w)
@@ -1026,53 +1017,65 @@ namespace {
 // KRString::AsInt of a word that is no blank, tab or line end: its leading
 // integer, 0 when it has none or it lies outside the int range. Short
 // decimal words are read here; anything else goes to the engine's scanner.
-int WordLeadingInt(const wchar_t* pBegin, const wchar_t* pEnd)
+template <typename Char>
+int WordLeadingInt(const Char* pBegin, const Char* pEnd)
 {
-    const wchar_t* p = pBegin + (*pBegin == L'-' || *pBegin == L'+' ? 1 : 0);
-    const wchar_t* pDigitsEnd = p;
+    const Char* p = pBegin + (*pBegin == Char('-') || *pBegin == Char('+') ? 1 : 0);
+    const Char* pDigitsEnd = p;
     long long iMagnitude = 0;
-    while (pDigitsEnd < pEnd && pDigitsEnd - p < 10 && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9')
-        iMagnitude = iMagnitude * 10 + (*pDigitsEnd++ - L'0');
-    const bool bMoreDigits = pDigitsEnd < pEnd && *pDigitsEnd >= L'0' && *pDigitsEnd <= L'9';
+    while (pDigitsEnd < pEnd && pDigitsEnd - p < 10 && *pDigitsEnd >= Char('0') && *pDigitsEnd <= Char('9'))
+        iMagnitude = iMagnitude * 10 + (*pDigitsEnd++ - Char('0'));
+    const bool bMoreDigits = pDigitsEnd < pEnd && *pDigitsEnd >= Char('0') && *pDigitsEnd <= Char('9');
     if (pDigitsEnd == p || bMoreDigits)
-        return WordScan::WordAsInt(pBegin, pEnd, 0);
-    const long long iValue = *pBegin == L'-' ? -iMagnitude : iMagnitude;
+        return WordScan<Char>::WordAsInt(pBegin, pEnd, 0);
+    const long long iValue = *pBegin == Char('-') ? -iMagnitude : iMagnitude;
     return iValue < INT_MIN || iValue > INT_MAX ? 0 : static_cast<int>(iValue);
+}
+
+// One pass over a zero-terminated line. A word starts where
+// KRString::GetNumWords counts one: after a blank, tab or comma, at a
+// character that is no blank, tab or line end. It runs to the next separator
+// or line end; a comma that starts a word is a word of its own.
+template <typename Char>
+int ScanWordInts(const Char* p, int* piValues, int iMaxValues)
+{
+    int iNumWords = 0;
+    Char cPrevious = Char(' ');
+    while (*p)
+    {
+        const Char c = *p;
+        if (!IsWordSeparator(cPrevious) || c == Char(' ') || c == Char('\t') || IsLineEnd(c))
+        {
+            cPrevious = c;
+            ++p;
+            continue;
+        }
+        const Char* pEnd = p + 1;
+        if (c != Char(','))
+        {
+            while (*pEnd && !IsWordSeparator(*pEnd) && !IsLineEnd(*pEnd))
+                ++pEnd;
+        }
+        if (iNumWords < iMaxValues)
+            piValues[iNumWords] = c == Char(',') ? 0 : WordLeadingInt(p, pEnd);
+        ++iNumWords;
+        cPrevious = pEnd[-1];
+        p = pEnd;
+    }
+    return iNumWords;
 }
 
 } // namespace
 
 int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
 {
-    // One pass over the line. A word starts where KRString::GetNumWords
-    // counts one: after a blank, tab or comma, at a character that is no
-    // blank, tab or line end. It runs to the next separator or line end; a
-    // comma that starts a word is a word of its own.
-    const wchar_t* p = ~sLine;
-    int iNumWords = 0;
-    wchar_t cPrevious = L' ';
-    while (*p)
-    {
-        const wchar_t c = *p;
-        if (!IsWordSeparator(cPrevious) || c == L' ' || c == L'\t' || IsLineEnd(c))
-        {
-            cPrevious = c;
-            ++p;
-            continue;
-        }
-        const wchar_t* pEnd = p + 1;
-        if (c != L',')
-        {
-            while (*pEnd && !IsWordSeparator(*pEnd) && !IsLineEnd(*pEnd))
-                ++pEnd;
-        }
-        if (iNumWords < iMaxValues)
-            piValues[iNumWords] = c == L',' ? 0 : WordLeadingInt(p, pEnd);
-        ++iNumWords;
-        cPrevious = pEnd[-1];
-        p = pEnd;
-    }
-    return iNumWords;
+    return ScanWordInts(~sLine, piValues, iMaxValues);
+}
+
+int KRFBlock::ScanLineInts(const char* pszLine, int* piValues, int iMaxValues)
+{
+    ZVL_ASSERT_RETURN(pszLine, 0);
+    return ScanWordInts(pszLine, piValues, iMaxValues);
 }
 
 void KRFBlock::ScanLineFloats(const KRString& sLine, float* pfValues, int iNumValues)

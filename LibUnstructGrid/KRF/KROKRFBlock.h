@@ -159,6 +159,9 @@ protected:
     // integers (each its leading integer, 0 when it has none); at most
     // iMaxValues are stored. Returns the number of words.
     static int ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues);
+    // The same over the zero-terminated 8-bit text of the parser's current
+    // line (KRFParser::GetCurrentLineText), without widening it.
+    static int ScanLineInts(const char* pszLine, int* piValues, int iMaxValues);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
     // The first iNumValues words of a line (words end at a blank, tab or
     // comma) as floats; a word that is missing or no number gives 0.

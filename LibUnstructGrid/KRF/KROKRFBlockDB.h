@@ -5,9 +5,13 @@
 // id is the hot path: a binary search, with constant-time shortcuts for the
 // usual numbering 0, 1, 2, ... and 1, 2, 3, ... The database holds one
 // reference to every block it contains.
+//
+// A block is filed under the id it has when it is added.
 
 #include "KROKRFCommon.h"
 #include "KROTemplateArray.h"
+
+#include <vector>
 
 class KRFBlock;
 
@@ -31,6 +35,8 @@ public:
     // block of the same type and id. False for a null block, and for a second
     // block of one type with the same negative id (that block is released).
     bool AddBlock(KRFBlock* pBlock, bool* pbReplaced);
+    // Whether a block of the type with the id is stored (negative ids too).
+    bool HasBlockID(KRFBlockType blockType, int iBlockID) const;
 
     // Where a block id would be inserted into its type's array; -1 when the
     // id is present.
@@ -50,8 +56,29 @@ public:
     // or with negative ids only.
     int GetUnusedBlockID(KRFBlockType blockType) const;
 
-private:
-    static bool IsValidType(KRFBlockType blockType);
+    struct Entry
+    {
+        int iID;
+        KRFBlock* pBlock;
+    };
 
-    KRFBlockPtrArray m_aBlocks[KRF_NUM_BLOCK_TYPES];
+private:
+    // The blocks of one type: a sorted array, and the blocks added out of
+    // order since it was last brought up to date, kept as sorted runs whose
+    // sizes are the binary digits of their count (largest first), so each
+    // addition merges only runs of equal size and finding an id there takes
+    // one binary search per run.
+    struct TypeStore
+    {
+        std::vector<Entry> aSorted;
+        std::vector<Entry> aPending;
+    };
+
+    static bool IsValidType(KRFBlockType blockType);
+    // Merges the pending blocks of a type into its sorted array.
+    const std::vector<Entry>& Sorted(KRFBlockType blockType) const;
+    Entry* Find(TypeStore& store, int iBlockID) const;
+
+    mutable TypeStore m_aStores[KRF_NUM_BLOCK_TYPES];
+    mutable std::vector<Entry> m_aScratch;
 };

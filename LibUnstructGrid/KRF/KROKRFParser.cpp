@@ -2,10 +2,20 @@
 // headers, line reading and the block scan.
 //
 // Lines are the hot path of ASCII files (one line per node, element or
-// result value), so a line is read into one reused 8-bit buffer and widened
-// into the reused buffer of the current line: plain ASCII byte by byte, any
-// other text through the C library's multibyte conversion. Nothing is
-// allocated per line.
+// result value). The input is read in large pieces into one buffer and every
+// line is split out of it with a search for its end (at most 8191 bytes, as
+// a C library line read of 8192 bytes would deliver), copied into the reused
+// 8-bit line buffer, and widened into the engine string of the current line
+// only when a caller asks for that string: plain ASCII byte by byte, any other
+// text through the C library's multibyte conversion. A line with bytes beyond
+// ASCII is widened at once, because text that does not convert counts as a
+// blank line. Nothing is allocated per line.
+//
+// The buffer stands between the file and every reader of the parser, so the
+// position, the seeks and the end-of-file state are kept for the logical
+// reader: GetCurrentFilePos is the position of the next unread byte, a seek
+// inside the buffered bytes moves only the reader, and skips seek without
+// reading what they pass over.
 
 #include "KROKRFParser.h"
 
@@ -20,6 +30,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -28,22 +39,36 @@
 
 namespace {
 
-// Longest physical line taken in one piece; longer lines arrive in pieces.
+// Longest physical line taken in one piece, with its terminating zero;
+// longer lines arrive in pieces.
 const int KRF_LINE_BUFFER_SIZE = 8192;
+// Bytes read from the input file at a time.
+const int KRF_READ_BUFFER_SIZE = 1 << 20;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
-bool IsBlankOrComment(const wchar_t* pszLine, int iLength)
+template <typename Char>
+bool IsBlankOrComment(const Char* pszLine, int iLength)
 {
-    if (iLength > 0 && (pszLine[0] == L'#' || pszLine[0] == L'!' || pszLine[0] == L';'))
+    if (iLength > 0 && (pszLine[0] == Char('#') || pszLine[0] == Char('!') || pszLine[0] == Char(';')))
         return true;
     for (int i = 0; i < iLength; ++i)
     {
-        const wchar_t c = pszLine[i];
-        if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r')
+        const Char c = pszLine[i];
+        if (c != Char(' ') && c != Char('\t') && c != Char('\n') && c != Char('\r'))
             return false;
     }
     return true;
+}
+
+// Whether the text holds a byte beyond ASCII; one pass that the compiler
+// runs many bytes at a time.
+bool HasNonASCII(const char* pszText, int iLength)
+{
+    unsigned char ubAll = 0;
+    for (int i = 0; i < iLength; ++i)
+        ubAll |= static_cast<unsigned char>(pszText[i]);
+    return (ubAll & 0x80) != 0;
 }
 
 // The line without its terminator, for messages.
@@ -69,6 +94,8 @@ KRFParser::KRFParser(KRString sInputFile)
       m_bSwapBytes(false),
       m_iReadCount(0),
       m_pBlockDB(new KRFBlockDB),
+      m_bLineWide(false),
+      m_iLineLength(0),
       m_iLineNumber(0),
       m_bPendingLine(false),
       m_bFileParsed(false),
@@ -80,8 +107,14 @@ KRFParser::KRFParser(KRString sInputFile)
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
-      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE])
+      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
+      m_pcReadBuffer(nullptr),
+      m_iBufferStart(0),
+      m_iBufferPos(0),
+      m_iBufferEnd(0),
+      m_bInputEnd(false)
 {
+    m_pszLineBuffer[0] = '\0';
     Reset();
     m_sInputFile = sInputFile;
 }
@@ -91,12 +124,14 @@ KRFParser::~KRFParser()
     Reset();
     delete m_pBlockDB;
     delete[] m_pszLineBuffer;
+    delete[] m_pcReadBuffer;
 }
 
 void KRFParser::Reset()
 {
     m_pBlockDB->Reset();
     CloseFile(m_pInFile);
+    DropReadBuffer(0);
     CloseFile(m_pOutFile);
     m_sInputFile = L"";
     m_bFileParsed = false;
@@ -156,6 +191,7 @@ bool KRFParser::OpenInputFile()
     }
     CloseFile(m_pInFile);
     m_pInFile = zvl::File::shared_fopen(ToZvl(m_sInputFile), zvl::String("rb"), zvl::File::SHARED_ACCESS_DENY_WRITE);
+    DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
@@ -169,21 +205,112 @@ bool KRFParser::OpenInputFile()
 bool KRFParser::GetCurrentFilePos(long long* piPos) const
 {
     ZVL_ASSERT_RETURN(piPos, false);
-    return m_pInFile && KRGetFilePos(m_pInFile, piPos);
+    if (!m_pInFile)
+        return false;
+    *piPos = GetInputPos();
+    return true;
 }
 
 int KRFParser::GotoFilePos(long long iPos)
 {
     if (!m_bBinary)
         m_bPendingLine = false;
-    if (!m_pInFile || iPos < 0)
-        return -1;
-    return KRSetFilePos(m_pInFile, iPos) ? 0 : -1;
+    return SeekInput(iPos) ? 0 : -1;
 }
 
 bool KRFParser::IsAtEndOfFile() const
 {
-    return !m_pInFile || std::feof(m_pInFile) != 0;
+    return !m_pInFile || m_bInputEnd;
+}
+
+// ---------------------------------------------------------------------------
+// Buffered input
+
+void KRFParser::DropReadBuffer(long long iPos)
+{
+    if (m_pInFile)
+        KRSetFilePos(m_pInFile, iPos);
+    m_iBufferStart = iPos;
+    m_iBufferPos = 0;
+    m_iBufferEnd = 0;
+    m_bInputEnd = false;
+}
+
+bool KRFParser::SeekInput(long long iPos)
+{
+    if (!m_pInFile || iPos < 0)
+        return false;
+    m_bInputEnd = false;
+    if (iPos >= m_iBufferStart && iPos <= m_iBufferStart + m_iBufferEnd)
+    {
+        m_iBufferPos = static_cast<int>(iPos - m_iBufferStart);
+        return true;
+    }
+    if (!KRSetFilePos(m_pInFile, iPos))
+        return false;
+    m_iBufferStart = iPos;
+    m_iBufferPos = 0;
+    m_iBufferEnd = 0;
+    return true;
+}
+
+bool KRFParser::RefillReadBuffer()
+{
+    if (!m_pInFile)
+        return false;
+    if (!m_pcReadBuffer)
+        m_pcReadBuffer = new char[KRF_READ_BUFFER_SIZE];
+    const int iKept = m_iBufferEnd - m_iBufferPos;
+    if (iKept > 0 && m_iBufferPos > 0)
+        std::memmove(m_pcReadBuffer, m_pcReadBuffer + m_iBufferPos, static_cast<size_t>(iKept));
+    m_iBufferStart += m_iBufferPos;
+    m_iBufferPos = 0;
+    m_iBufferEnd = iKept;
+    if (iKept >= KRF_READ_BUFFER_SIZE)
+        return false;
+    const size_t uiRead =
+        std::fread(m_pcReadBuffer + iKept, 1, static_cast<size_t>(KRF_READ_BUFFER_SIZE - iKept), m_pInFile);
+    m_iBufferEnd += static_cast<int>(uiRead);
+    return uiRead > 0;
+}
+
+int KRFParser::ReadInput(void* pData, int iNumBytes)
+{
+    char* pcDest = static_cast<char*>(pData);
+    int iCopied = 0;
+    while (iCopied < iNumBytes)
+    {
+        const int iAvailable = m_iBufferEnd - m_iBufferPos;
+        const int iWanted = iNumBytes - iCopied;
+        if (iAvailable > 0)
+        {
+            const int iTake = std::min(iAvailable, iWanted);
+            std::memcpy(pcDest + iCopied, m_pcReadBuffer + m_iBufferPos, static_cast<size_t>(iTake));
+            m_iBufferPos += iTake;
+            iCopied += iTake;
+            continue;
+        }
+        if (!m_pInFile)
+            break;
+        if (iWanted >= KRF_READ_BUFFER_SIZE / 2)
+        {
+            // Large reads (data sections) go straight to their destination.
+            m_iBufferStart += m_iBufferEnd;
+            m_iBufferPos = 0;
+            m_iBufferEnd = 0;
+            const size_t uiRead = std::fread(pcDest + iCopied, 1, static_cast<size_t>(iWanted), m_pInFile);
+            m_iBufferStart += static_cast<long long>(uiRead);
+            iCopied += static_cast<int>(uiRead);
+            if (uiRead < static_cast<size_t>(iWanted))
+                break;
+            continue;
+        }
+        if (!RefillReadBuffer())
+            break;
+    }
+    if (iCopied < iNumBytes && m_pInFile && std::feof(m_pInFile))
+        m_bInputEnd = true;
+    return iCopied;
 }
 
 // ---------------------------------------------------------------------------
@@ -263,7 +390,9 @@ int ASCIIHeaderVersion(const KRString& sVersionText)
 bool KRFParser::CheckFileHeader()
 {
     ZVL_ASSERT_RETURN(m_pInFile, false);
+    // Both tests read the file from its start and go back there.
     m_bBinary = CheckBinary(m_pInFile);
+    DropReadBuffer(0);
     if (!m_bBinary)
     {
         if (!ReadNextLine())
@@ -271,19 +400,21 @@ bool KRFParser::CheckFileHeader()
             LogError(zvl::String("Error reading KRF ASCII header"), ZVL_CODE_LOCATION);
             return false;
         }
-        const int iDash = m_sLine.Find(L'-');
-        if (iDash < 0 || m_sLine.Left(iDash) != KRString(L"*KRF"))
+        const KRString& sLine = GetCurrentLine();
+        const int iDash = sLine.Find(L'-');
+        if (iDash < 0 || sLine.Left(iDash) != KRString(L"*KRF"))
         {
             LogError(zvl::String("Illegal KRF ASCII header"), ZVL_CODE_LOCATION);
             return false;
         }
-        const int iNextDash = m_sLine.Find(L'-', iDash + 1);
-        const int iEnd = iNextDash < 0 ? m_sLine.Length() : iNextDash;
-        m_iFileVersion = ASCIIHeaderVersion(m_sLine.Mid(iDash + 1, iEnd - iDash - 1));
+        const int iNextDash = sLine.Find(L'-', iDash + 1);
+        const int iEnd = iNextDash < 0 ? sLine.Length() : iNextDash;
+        m_iFileVersion = ASCIIHeaderVersion(sLine.Mid(iDash + 1, iEnd - iDash - 1));
     }
     else
     {
         m_bSwapBytes = KRCheckSwap(m_pInFile, KRF_BINARY_MAGIC_1, KRF_BINARY_MAGIC_1);
+        DropReadBuffer(0);
         int aiMagic[3] = {};
         for (int& iWord : aiMagic)
         {
@@ -364,42 +495,101 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
     *pbEndOfFile = false;
     if (!m_pInFile)
         return false;
-    if (!std::fgets(m_pszLineBuffer, KRF_LINE_BUFFER_SIZE, m_pInFile))
+    const int iMaxPiece = KRF_LINE_BUFFER_SIZE - 1;
+    int iPiece = 0;
+    for (;;)
     {
-        *pbEndOfFile = std::feof(m_pInFile) != 0 && std::ferror(m_pInFile) == 0;
-        return false;
+        const int iAvailable = m_iBufferEnd - m_iBufferPos;
+        const char* pcStart = m_pcReadBuffer + m_iBufferPos;
+        const int iSearched = std::min(iAvailable, iMaxPiece);
+        const void* pNewLine = iSearched > 0 ? std::memchr(pcStart, '\n', static_cast<size_t>(iSearched)) : nullptr;
+        if (pNewLine)
+        {
+            iPiece = static_cast<int>(static_cast<const char*>(pNewLine) - pcStart) + 1;
+            break;
+        }
+        if (iAvailable >= iMaxPiece)
+        {
+            iPiece = iMaxPiece;
+            break;
+        }
+        if (!RefillReadBuffer())
+        {
+            if (std::ferror(m_pInFile))
+                return false;
+            // The last line of a file without a line end.
+            m_bInputEnd = true;
+            if (iAvailable == 0)
+            {
+                *pbEndOfFile = true;
+                return false;
+            }
+            iPiece = iAvailable;
+            break;
+        }
     }
     if (m_iLineNumber < INT_MAX)
         ++m_iLineNumber;
 
+    // A zero byte ends the text, as it ends the C string of a line read.
+    const char* pcPiece = m_pcReadBuffer + m_iBufferPos;
+    const void* pZero = std::memchr(pcPiece, '\0', static_cast<size_t>(iPiece));
+    const int iLength = pZero ? static_cast<int>(static_cast<const char*>(pZero) - pcPiece) : iPiece;
+    std::memcpy(m_pszLineBuffer, pcPiece, static_cast<size_t>(iLength));
+    m_pszLineBuffer[iLength] = '\0';
+    m_iBufferPos += iPiece;
+    m_iLineLength = iLength;
+    m_bLineWide = false;
+    if (HasNonASCII(m_pszLineBuffer, iLength))
+        WidenNonASCIILine();
+    return true;
+}
+
+void KRFParser::WidenNonASCIILine()
+{
     if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE)
         m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
     wchar_t* pszWide = m_sLine.GetBuffer();
-    const unsigned char* pubText = reinterpret_cast<const unsigned char*>(m_pszLineBuffer);
-    int i = 0;
-    for (; pubText[i] != 0 && pubText[i] < 0x80; ++i)
-        pszWide[i] = static_cast<wchar_t>(pubText[i]);
-    if (pubText[i] == 0)
-    {
-        pszWide[i] = L'\0';
-    }
-    else if (std::mbstowcs(pszWide, m_pszLineBuffer, KRF_LINE_BUFFER_SIZE) == static_cast<size_t>(-1))
+    if (std::mbstowcs(pszWide, m_pszLineBuffer, KRF_LINE_BUFFER_SIZE) == static_cast<size_t>(-1))
     {
         // Text that does not convert counts as a blank line.
         pszWide[0] = L'\0';
+        m_pszLineBuffer[0] = '\0';
+        m_iLineLength = 0;
     }
     pszWide[KRF_LINE_BUFFER_SIZE - 1] = L'\0';
     m_sLine.UpdateStringLength();
-    return true;
+    m_bLineWide = true;
+}
+
+const KRString& KRFParser::GetCurrentLine() const
+{
+    if (m_bLineWide)
+        return m_sLine;
+    // Lines with bytes beyond ASCII were widened when read.
+    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE)
+        m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
+    wchar_t* pszWide = m_sLine.GetBuffer();
+    for (int i = 0; i < m_iLineLength; ++i)
+        pszWide[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_pszLineBuffer[i]));
+    pszWide[m_iLineLength] = L'\0';
+    m_sLine.UpdateStringLength();
+    m_bLineWide = true;
+    return m_sLine;
 }
 
 bool KRFParser::ReadNextLine()
 {
+    const bool bRead = ReadNextLineText();
+    GetCurrentLine();
+    return bRead;
+}
+
+bool KRFParser::ReadNextLineText()
+{
     if (m_bPendingLine)
     {
         m_bPendingLine = false;
-        if (m_sLine.IsNull())
-            m_sLine = L"";
         return true;
     }
     for (;;)
@@ -407,13 +597,16 @@ bool KRFParser::ReadNextLine()
         bool bEndOfFile = false;
         if (!ReadPhysicalLine(&bEndOfFile))
         {
-            m_sLine = L"";
+            m_pszLineBuffer[0] = '\0';
+            m_iLineLength = 0;
+            m_bLineWide = false;
             if (bEndOfFile)
                 return true;
+            GetCurrentLine();
             LogError(zvl::String("Error reading line from ASCII KRF"), ZVL_CODE_LOCATION);
             return false;
         }
-        if (!IsBlankOrComment(~m_sLine, m_sLine.Length()))
+        if (!IsBlankOrComment(m_pszLineBuffer, m_iLineLength))
             return true;
     }
 }
@@ -422,7 +615,7 @@ bool KRFParser::ReadLine(KRString* psString)
 {
     ZVL_ASSERT_RETURN(psString, false);
     const bool bRead = ReadNextLine();
-    *psString = m_sLine;
+    *psString = GetCurrentLine();
     return bRead;
 }
 
@@ -512,26 +705,26 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
 {
     while (*pBlockType == KRF_UNKNOWN)
     {
-        if (!ReadNextLine())
+        if (!ReadNextLineText())
             return false;
-        if (m_sLine.IsEmpty())
+        if (m_iLineLength == 0)
         {
             if (!IsAtEndOfFile())
                 return false;
             *pbEOF = true;
             return true;
         }
-        if (m_sLine[0] != L'*')
+        if (m_pszLineBuffer[0] != '*')
         {
             LogError(zvl::String("Block Not Found. '%1'").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
             return false;
         }
         // The header line of an appended file: the next line must be a
         // keyword line.
-        if (m_sLine.StartsWith(KRString(L"*KRF-")) && !ReadNextLine())
+        if (std::strncmp(m_pszLineBuffer, "*KRF-", 5) == 0 && !ReadNextLineText())
             return false;
 
-        if (AnalyzeASCIIBlockHeader(m_sLine, *pBlockType, *piBlockID))
+        if (AnalyzeASCIIBlockHeader(GetCurrentLine(), *pBlockType, *piBlockID))
             continue;
         if (*pBlockType == KRF_ILLEGAL_BLOCK_TYPE)
         {
@@ -543,18 +736,18 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
         // next keyword line.
         LogWarning(zvl::String("An unknown block was found in the file.\nLine: %1: '%2'")
                        .arg(m_iLineNumber)
-                       .arg(ToZvl(WithoutLineEnd(m_sLine))),
+                       .arg(ToZvl(WithoutLineEnd(GetCurrentLine()))),
                    ZVL_CODE_LOCATION);
         for (;;)
         {
-            if (!ReadNextLine())
+            if (!ReadNextLineText())
                 return false;
             if (IsAtEndOfFile())
             {
                 *pbEOF = true;
                 return true;
             }
-            if (m_sLine[0] == L'*')
+            if (m_pszLineBuffer[0] == '*')
             {
                 SetPendingLine();
                 break;
@@ -589,5 +782,5 @@ KRString KRFParser::GetFileContext() const
         return KRString::MakeForm("Filepos: %lld", iPos);
     }
     // Appended, not formatted: a line may be longer than the formatting buffer.
-    return KRString::MakeFormWide(L"\nLine: %d\nContents: ", m_iLineNumber) + m_sLine;
+    return KRString::MakeFormWide(L"\nLine: %d\nContents: ", m_iLineNumber) + GetCurrentLine();
 }

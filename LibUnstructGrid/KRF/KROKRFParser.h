@@ -100,10 +100,18 @@ public:
     // Lines. ReadLine gives the next line that is neither blank nor a comment,
     // with its line terminator; an empty line with true means the end of the
     // file. ReadNextLine does the same without copying: the line is then
-    // GetCurrentLine().
+    // GetCurrentLine(). ReadNextLineText reads the same line without widening
+    // it: its 8-bit text is GetCurrentLineText() of GetCurrentLineLength()
+    // bytes (zero-terminated, cut at a zero byte of the file), and
+    // GetCurrentLine() widens it when asked, so readers that scan numbers
+    // never pay for the engine string. (A reference to GetCurrentLine() held
+    // across ReadNextLineText calls is not brought up to date.)
     bool ReadLine(KRString* psString);
     bool ReadNextLine();
-    const KRString& GetCurrentLine() const { return m_sLine; }
+    bool ReadNextLineText();
+    const KRString& GetCurrentLine() const;
+    const char* GetCurrentLineText() const { return m_pszLineBuffer; }
+    int GetCurrentLineLength() const { return m_iLineLength; }
     int GetLineNumber() const { return m_iLineNumber; }
     void SetPendingLine() { m_bPendingLine = true; }
     void UnSetPendingLine() { m_bPendingLine = false; }
@@ -129,6 +137,16 @@ public:
     // Several words or floats in one step; the read count grows by 4 each.
     bool ReadInts(int* piValues, int iNumValues);
     bool ReadFloats(float* pfValues, int iNumValues);
+    // Items of an optional id word and iWordsPerItem words (ints or floats)
+    // each: ids to piIDs, words to pValues, as the one-word readers would
+    // deliver them. Inside a loaded section a run of items is copied and
+    // swapped in one pass after one bounds check; as many whole items as the
+    // section holds are stored, and the read fails when that is fewer than
+    // iNumItems. The read count grows by 4 per word delivered.
+    bool ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int iNumItems);
+    // Items of an optional id, a vector, an optional second vector and an
+    // optional float, by the same rules.
+    bool ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues, int iNumItems);
     bool SeekForward(int iNumBytes);
     // The same for sums of sizes read from a file (nothing for 0 or less).
     bool SkipForward(long long iNumBytes);
@@ -179,6 +197,20 @@ protected:
     bool SkipWordsAndInfo(int iNumWords);
 
 private:
+    // Buffered input. Every read from the input file goes through one large
+    // buffer, so lines are split out of it without a call into the C library
+    // per line; the position and the end-of-file state are those of the
+    // logical reader, not of the file behind the buffer.
+    // Bytes copied (fewer at the end of the file or on a read error).
+    int ReadInput(void* pData, int iNumBytes);
+    // Makes the file position the logical one and empties the buffer, for
+    // code that reads the file itself.
+    void DropReadBuffer(long long iPos);
+    bool SeekInput(long long iPos);
+    long long GetInputPos() const { return m_iBufferStart + m_iBufferPos; }
+    // Keeps the unread buffered bytes, moved to the buffer's start, and adds
+    // what the file gives behind them; false when it gives nothing.
+    bool RefillReadBuffer();
     bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
     // Whether the active section holds iNumBytes more bytes; logs the error
     // when not.
@@ -187,10 +219,14 @@ private:
     bool ReadWords(void* pValues, int iNumValues, const char* pszError);
     bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
     bool ReadPhysicalLine(bool* pbEndOfFile);
+    void WidenNonASCIILine();
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool LoadDataSection(int iDataSize, int* piPayloadSize);
-    void AddToReadCount(int iNumBytes);
+    void AddToReadCount(long long iNumBytes);
+    // How many whole items of iItemBytes bytes the loaded section still
+    // holds, up to iNumItems; logs pszError when fewer.
+    int ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError) const;
     void CloseFile(FILE*& pFile);
 
 protected:
@@ -203,7 +239,10 @@ protected:
     bool m_bSwapBytes;
     int m_iReadCount;
     KRFBlockDB* m_pBlockDB;
-    KRString m_sLine;
+    // The current line widened, valid when m_bLineWide is set.
+    mutable KRString m_sLine;
+    mutable bool m_bLineWide;
+    int m_iLineLength;
     int m_iLineNumber;
     bool m_bPendingLine;
     bool m_bFileParsed;
@@ -217,6 +256,16 @@ protected:
     bool m_bCompressed;
     zvl::ref<zvl::Logger> m_logger;
 
-    // The 8-bit text of the line being read, reused for every line.
+    // The 8-bit text of the current line, reused for every line.
     char* m_pszLineBuffer;
+
+    // Bytes of the input file from file position m_iBufferStart; the reader
+    // stands at m_iBufferPos, the file itself behind m_iBufferEnd.
+    char* m_pcReadBuffer;
+    long long m_iBufferStart;
+    int m_iBufferPos;
+    int m_iBufferEnd;
+    // A read met the end of the file (the C library's end-of-file flag of
+    // the logical reader); cleared by every positioning.
+    bool m_bInputEnd;
 };

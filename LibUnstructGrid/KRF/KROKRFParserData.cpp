@@ -24,10 +24,15 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,22 +56,21 @@ zvl::String ToZvl(const KRString& s)
 
 } // namespace
 
-void KRFParser::AddToReadCount(int iNumBytes)
+void KRFParser::AddToReadCount(long long iNumBytes)
 {
     // Saturates: a large section read value by value must not overflow it.
-    m_iReadCount = m_iReadCount > INT_MAX - iNumBytes ? INT_MAX : m_iReadCount + iNumBytes;
+    m_iReadCount = m_iReadCount > INT_MAX - iNumBytes ? INT_MAX : static_cast<int>(m_iReadCount + iNumBytes);
 }
 
 long long KRFParser::GetRemainingInputSize() const
 {
     if (m_bInDataBlock)
         return std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
-    long long iPos = 0;
-    if (!m_pInFile || !KRGetFilePos(m_pInFile, &iPos))
+    if (!m_pInFile)
         return 0;
-    long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - iPos);
+    long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - GetInputPos());
     if (!m_bBinary && m_bPendingLine)
-        iRemaining += m_sLine.Length();
+        iRemaining += m_iLineLength;
     return iRemaining;
 }
 
@@ -94,8 +98,7 @@ bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
         m_iDataBlockPos += iNumBytes;
         return true;
     }
-    if (iNumBytes > 0 && (!m_pInFile || std::fread(pData, 1, static_cast<size_t>(iNumBytes), m_pInFile) !=
-                                            static_cast<size_t>(iNumBytes)))
+    if (iNumBytes > 0 && ReadInput(pData, iNumBytes) != iNumBytes)
     {
         LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
         return false;
@@ -113,9 +116,9 @@ bool KRFParser::ReadValue4(void* pValue, bool* pEOF, const char* pszError)
         ZVL_ASSERT(!m_bInDataBlock);
         if (!m_bInDataBlock && m_pInFile)
         {
-            if (std::fread(aubValue, 1, 4, m_pInFile) != 4)
+            if (ReadInput(aubValue, 4) != 4)
             {
-                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                if (m_bInputEnd && !std::ferror(m_pInFile))
                 {
                     *pEOF = true;
                     return true;
@@ -186,6 +189,274 @@ bool KRFParser::ReadFloats(float* pfValues, int iNumValues)
     return ReadWords(pfValues, iNumValues, MSG_READ_FLOAT);
 }
 
+// ---------------------------------------------------------------------------
+// Runs of items
+
+namespace {
+
+uint32_t LoadWord(const unsigned char* pubSource)
+{
+    uint32_t uiWord;
+    std::memcpy(&uiWord, pubSource, 4);
+    return uiWord;
+}
+
+template <bool bSwap>
+uint32_t LoadWordAs(const unsigned char* pubSource)
+{
+    const uint32_t uiWord = LoadWord(pubSource);
+    return bSwap ? __builtin_bswap32(uiWord) : uiWord;
+}
+
+// Words copied with their bytes reversed, sixteen bytes at a time where the
+// processor has SSE2 (which lacks a byte shuffle: bytes swap within 16-bit
+// halves, then the halves swap).
+void CopySwappedWords(const unsigned char* pubSource, unsigned char* pubDest, size_t uiNumWords)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= uiNumWords; i += 4)
+    {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pubSource + 4 * i));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pubDest + 4 * i), v);
+    }
+#endif
+    for (; i < uiNumWords; ++i)
+    {
+        const uint32_t uiWord = LoadWordAs<true>(pubSource + 4 * i);
+        std::memcpy(pubDest + 4 * i, &uiWord, 4);
+    }
+}
+
+template <bool bSwap>
+void CopyWordItems(const unsigned char* pubSource, int* piIDs, unsigned char* pubValues, int iWordsPerItem,
+                   int iNumItems)
+{
+    const size_t uiValueBytes = 4 * static_cast<size_t>(iWordsPerItem);
+    if (!piIDs)
+    {
+        // One run of words.
+        const size_t uiNumWords = static_cast<size_t>(iWordsPerItem) * static_cast<size_t>(iNumItems);
+        if (bSwap)
+            CopySwappedWords(pubSource, pubValues, uiNumWords);
+        else if (uiNumWords > 0)
+            std::memcpy(pubValues, pubSource, 4 * uiNumWords);
+        return;
+    }
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        const int32_t iID = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+        piIDs[i] = iID;
+        pubSource += 4;
+        for (int j = 0; j < iWordsPerItem; ++j)
+        {
+            const uint32_t uiWord = LoadWordAs<bSwap>(pubSource + 4 * j);
+            std::memcpy(pubValues + 4 * j, &uiWord, 4);
+        }
+        pubSource += uiValueBytes;
+        pubValues += uiValueBytes;
+    }
+}
+
+template <bool bSwap>
+float LoadFloat(const unsigned char* pubSource)
+{
+    const uint32_t uiWord = LoadWordAs<bSwap>(pubSource);
+    float fValue;
+    std::memcpy(&fValue, &uiWord, 4);
+    return fValue;
+}
+
+static_assert(sizeof(KRVector) == 3 * sizeof(double), "vectors lie as x, y, z doubles one after another");
+
+#if defined(__SSE2__)
+// Widens four floats at pubSource into four doubles; streamed past the
+// caches when asked.
+template <bool bSwap, bool bStream>
+void WidenFour(const unsigned char* pubSource, unsigned char* pubDest)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pubSource));
+    if (bSwap)
+    {
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+    }
+    const __m128 f = _mm_castsi128_ps(v);
+    double* pdDest = reinterpret_cast<double*>(pubDest);
+    if (bStream)
+    {
+        _mm_stream_pd(pdDest, _mm_cvtps_pd(f));
+        _mm_stream_pd(pdDest + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+    else
+    {
+        _mm_storeu_pd(pdDest, _mm_cvtps_pd(f));
+        _mm_storeu_pd(pdDest + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+}
+#endif
+
+// Runs whose doubles would not stay in the caches anyway are written past
+// them, which saves reading the destination in before it is overwritten.
+const size_t KRF_STREAMED_FLOATS = size_t(1) << 20;
+
+// A run of floats widened into the same number of doubles, four at a time
+// with SSE2.
+template <bool bSwap>
+void WidenFloats(const unsigned char* pubSource, unsigned char* pubDest, size_t uiNumFloats)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (uiNumFloats >= KRF_STREAMED_FLOATS && reinterpret_cast<uintptr_t>(pubDest) % 16 == 0)
+    {
+        for (; i + 4 <= uiNumFloats; i += 4)
+            WidenFour<bSwap, true>(pubSource + 4 * i, pubDest + 8 * i);
+        _mm_sfence();
+    }
+    for (; i + 4 <= uiNumFloats; i += 4)
+        WidenFour<bSwap, false>(pubSource + 4 * i, pubDest + 8 * i);
+#endif
+    for (; i < uiNumFloats; ++i)
+    {
+        const double dValue = LoadFloat<bSwap>(pubSource + 4 * i);
+        std::memcpy(pubDest + 8 * i, &dValue, 8);
+    }
+}
+
+// The plain run (vectors only) is one widening of floats into the vectors'
+// doubles; items with ids are a separate loop, so the usual items are copied
+// without a test per item.
+template <bool bSwap, bool bIDs>
+void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues,
+                     int iNumItems)
+{
+    if (!bIDs && !pVec2 && !pfValues)
+    {
+        WidenFloats<bSwap>(pubSource, reinterpret_cast<unsigned char*>(pVec), 3 * static_cast<size_t>(iNumItems));
+        return;
+    }
+    if (!pVec2 && !pfValues)
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if (bIDs)
+            {
+                piIDs[i] = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+                pubSource += 4;
+            }
+            pVec[i].x = LoadFloat<bSwap>(pubSource);
+            pVec[i].y = LoadFloat<bSwap>(pubSource + 4);
+            pVec[i].z = LoadFloat<bSwap>(pubSource + 8);
+            pubSource += 12;
+        }
+        return;
+    }
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        if (bIDs)
+        {
+            piIDs[i] = static_cast<int32_t>(LoadWordAs<bSwap>(pubSource));
+            pubSource += 4;
+        }
+        pVec[i].Set(LoadFloat<bSwap>(pubSource), LoadFloat<bSwap>(pubSource + 4), LoadFloat<bSwap>(pubSource + 8));
+        pubSource += 12;
+        if (pVec2)
+        {
+            pVec2[i].Set(LoadFloat<bSwap>(pubSource), LoadFloat<bSwap>(pubSource + 4),
+                         LoadFloat<bSwap>(pubSource + 8));
+            pubSource += 12;
+        }
+        if (pfValues)
+        {
+            pfValues[i] = LoadFloat<bSwap>(pubSource);
+            pubSource += 4;
+        }
+    }
+}
+
+} // namespace
+
+int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError) const
+{
+    const long long iAvailable = std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
+    const long long iWhole = iItemBytes > 0 ? std::min<long long>(iNumItems, iAvailable / iItemBytes) : iNumItems;
+    if (iWhole < iNumItems)
+        LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+    return static_cast<int>(iWhole);
+}
+
+bool KRFParser::ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(iWordsPerItem >= 0 && (pValues || iWordsPerItem == 0), false);
+    if (iNumItems <= 0)
+        return iNumItems == 0;
+    unsigned char* pubValues = static_cast<unsigned char*>(pValues);
+    const long long iItemWords = iWordsPerItem + (piIDs ? 1LL : 0LL);
+    if (!m_bInDataBlock)
+    {
+        // From the file, item by item.
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if ((piIDs && !ReadOneInt(piIDs + i)) ||
+                !ReadWords(pubValues ? pubValues + 4 * static_cast<size_t>(iWordsPerItem) * i : nullptr,
+                           iWordsPerItem, MSG_READ_INT))
+                return false;
+        }
+        return true;
+    }
+    const int iWhole = ItemsInSection(4 * iItemWords, iNumItems, MSG_READ_INT);
+    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
+    if (m_bSwapBytes)
+        CopyWordItems<true>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
+    else
+        CopyWordItems<false>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
+    const long long iBytes = 4 * iItemWords * iWhole;
+    m_iDataBlockPos += static_cast<int>(iBytes);
+    AddToReadCount(iBytes);
+    return iWhole == iNumItems;
+}
+
+bool KRFParser::ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues, int iNumItems)
+{
+    ZVL_ASSERT_RETURN(pVec, false);
+    if (iNumItems <= 0)
+        return iNumItems == 0;
+    if (!m_bInDataBlock)
+    {
+        for (int i = 0; i < iNumItems; ++i)
+        {
+            if ((piIDs && !ReadOneInt(piIDs + i)) || !ReadOneVector(pVec + i) || (pVec2 && !ReadOneVector(pVec2 + i)) ||
+                (pfValues && !ReadOneFloat(pfValues + i)))
+                return false;
+        }
+        return true;
+    }
+    const long long iItemBytes = (piIDs ? 4 : 0) + 12 + (pVec2 ? 12 : 0) + (pfValues ? 4 : 0);
+    const int iWhole = ItemsInSection(iItemBytes, iNumItems, MSG_READ_VECTOR);
+    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
+    if (m_bSwapBytes)
+    {
+        if (piIDs)
+            CopyVectorItems<true, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+        else
+            CopyVectorItems<true, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
+    else if (piIDs)
+    {
+        CopyVectorItems<false, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
+    else
+    {
+        CopyVectorItems<false, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+    }
+    const long long iBytes = iItemBytes * iWhole;
+    m_iDataBlockPos += static_cast<int>(iBytes);
+    AddToReadCount(iBytes);
+    return iWhole == iNumItems;
+}
+
 bool KRFParser::ReadC80(char* pszText)
 {
     ZVL_ASSERT_RETURN(pszText, false);
@@ -204,10 +475,9 @@ bool KRFParser::ReadC80AsString(KRString* psText, bool* pEOF)
         *pEOF = false;
         if (!m_bInDataBlock && m_pInFile)
         {
-            const size_t uiRead = std::fread(szText, 1, KRF_TEXT_FIELD_SIZE, m_pInFile);
-            if (uiRead != static_cast<size_t>(KRF_TEXT_FIELD_SIZE))
+            if (ReadInput(szText, KRF_TEXT_FIELD_SIZE) != KRF_TEXT_FIELD_SIZE)
             {
-                if (std::feof(m_pInFile) && !std::ferror(m_pInFile))
+                if (m_bInputEnd && !std::ferror(m_pInFile))
                 {
                     *pEOF = true;
                     return true;
@@ -250,7 +520,15 @@ bool KRFParser::SkipForward(long long iNumBytes)
         m_iDataBlockPos += static_cast<int>(iNumBytes);
         return true;
     }
-    return m_pInFile && KRSetFilePosFromCurrent(m_pInFile, iNumBytes);
+    // A seek, so skipped bytes are never read; it may not leave the file.
+    if (!m_pInFile)
+        return false;
+    if (iNumBytes > GetRemainingInputSize())
+    {
+        LogError(zvl::String("Position beyond the end of the file"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return SeekInput(GetInputPos() + iNumBytes);
 }
 
 bool KRFParser::SeekForward(int iNumBytes)
@@ -261,24 +539,16 @@ bool KRFParser::SeekForward(int iNumBytes)
 // ---------------------------------------------------------------------------
 // Data sections
 
-namespace {
-
-// Reads exactly iNumBytes bytes of the file into the array.
-bool ReadFileBytes(FILE* pFile, KRUbyteArray* paubData, int iNumBytes)
-{
-    paubData->Free();
-    if (iNumBytes <= 0)
-        return iNumBytes == 0;
-    paubData->Alloc(iNumBytes, -1, true);
-    return paubData->GetNumItems() == iNumBytes && pFile &&
-           std::fread(paubData->GetDataPtr(), 1, static_cast<size_t>(iNumBytes), pFile) ==
-               static_cast<size_t>(iNumBytes);
-}
-
-} // namespace
-
 bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
 {
+    // Exactly iNumBytes bytes of the file into the array.
+    const auto ReadFileBytes = [this](KRUbyteArray* paubData, int iNumBytes) {
+        paubData->Free();
+        if (iNumBytes <= 0)
+            return iNumBytes == 0;
+        paubData->Alloc(iNumBytes, -1, true);
+        return paubData->GetNumItems() == iNumBytes && ReadInput(paubData->GetDataPtr(), iNumBytes) == iNumBytes;
+    };
     // The file must hold the whole section before anything is allocated.
     if (iDataSize > GetRemainingInputSize())
         return false;
@@ -286,7 +556,7 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     if (!m_bCompressed)
     {
         *piPayloadSize = iDataSize;
-        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize);
+        return ReadFileBytes(&m_aubDataBlock, iDataSize);
     }
 
     int iUncompressedSize = -1;
@@ -295,10 +565,10 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     if (iUncompressedSize < 0)
     {
         *piPayloadSize = iDataSize - 4;
-        return ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize - 4);
+        return ReadFileBytes(&m_aubDataBlock, iDataSize - 4);
     }
     KRUbyteArray aubStream;
-    if (!ReadFileBytes(m_pInFile, &aubStream, iDataSize - 4))
+    if (!ReadFileBytes(&aubStream, iDataSize - 4))
         return false;
     // The output grows only as the stream delivers data, so a forged size
     // word costs nothing; a stream that ends before or goes on after that
@@ -508,6 +778,7 @@ bool KRFParser::AppendFile(KRString sFileName)
     }
     CloseFile(m_pInFile);
     m_pInFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
@@ -517,9 +788,20 @@ bool KRFParser::AppendFile(KRString sFileName)
     }
     const bool bHeaderOK = CheckFileHeader();
     CloseFile(m_pInFile);
+    DropReadBuffer(0);
     if (!bHeaderOK)
     {
         LogError(zvl::String("KRF File : '%1' has an error in the header").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    // Words are written in this machine's order, and readers swap every word
+    // of a file by its first one: blocks appended to a file of the other
+    // order would read back swapped.
+    if (m_bBinary && m_bSwapBytes)
+    {
+        LogError(zvl::String("KRF File : '%1' was written in the other byte order; cannot append to it")
+                     .arg(ToZvl(sFileName)),
+                 ZVL_CODE_LOCATION);
         return false;
     }
     CloseFile(m_pOutFile);

@@ -411,7 +411,7 @@ bool KRFParser::AddBlock(KRFBlock* pBlock)
     ZVL_ASSERT_RETURN(IsValidBlockType(blockType), false);
     // Also refuses a second block with the same negative id, which the
     // database would refuse only after taking (and dropping) its reference.
-    if (m_pBlockDB->GetInsertionIndex(blockType, pBlock->GetID()) < 0)
+    if (m_pBlockDB->HasBlockID(blockType, pBlock->GetID()))
         return false;
     bool bReplaced = false;
     if (!m_pBlockDB->AddBlock(pBlock, &bReplaced))

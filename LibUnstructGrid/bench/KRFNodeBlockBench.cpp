@@ -10,6 +10,8 @@
 #include "KROKRFParser.h"
 #include "KROString.h"
 
+#include "KRFBenchFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,6 +24,10 @@
 
 namespace {
 
+using krfbench::FileSize;
+using krfbench::PutWord;
+using krfbench::TempFile;
+
 constexpr int kNumNodes = 1000000;
 
 float Coordinate(int i, int iAxis)
@@ -30,17 +36,6 @@ float Coordinate(int i, int iAxis)
     return static_cast<float>(uiHash % 100000u) * 0.001234f - 50.0f;
 }
 
-void PutWord(std::string& bytes, const void* pValue, bool bSwap)
-{
-    char aBytes[4];
-    std::memcpy(aBytes, pValue, 4);
-    if (bSwap)
-    {
-        std::swap(aBytes[0], aBytes[3]);
-        std::swap(aBytes[1], aBytes[2]);
-    }
-    bytes.append(aBytes, 4);
-}
 
 void PutInt(std::string& bytes, int32_t iValue, bool bSwap)
 {

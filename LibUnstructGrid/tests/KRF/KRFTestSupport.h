@@ -208,6 +208,7 @@ public:
     using KRFBlock::ReadCommaSeparatedData;
     using KRFBlock::ReadData;
     using KRFBlock::ReadRecord;
+    using KRFBlock::ScanLineInts;
     using KRFBlock::SkipBlockContents;
     using KRFBlock::SkipDataSection;
     using KRFBlock::SkipHeader;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <utility>
 #include <vector>
 
 using krftest::TestBlock;
@@ -200,4 +201,57 @@ TEST(KRFBlockDB, ResetReleasesEveryBlock)
     EXPECT_EQ(3, iDeleted);
     EXPECT_EQ(0, pShared->Release());
     EXPECT_EQ(4, iDeleted);
+}
+
+TEST(KRFBlockDB, AnyAdditionOrderGivesWhatInsertionInPlaceGives)
+{
+    // Additions in descending and random order (with repeats and negative
+    // ids, and no lookup between them) against a model that inserts in
+    // place: the same flags, refusals, order and surviving blocks.
+    struct Order
+    {
+        const char* pszName;
+        std::vector<int> ids;
+    };
+    std::mt19937 random(3);
+    std::vector<int> descending;
+    std::vector<int> shuffled;
+    for (int id = 3000; id >= 0; --id)
+        descending.push_back(id);
+    for (int i = 0; i < 3000; ++i)
+        shuffled.push_back(static_cast<int>(random() % 2000) - 100);
+    const Order aOrders[] = {{"descending", descending}, {"random-with-repeats", shuffled}};
+    for (const Order& order : aOrders)
+    {
+        SCOPED_TRACE(order.pszName);
+        KRFParser parser(KRString(L""));
+        int iDeleted = 0;
+        KRFBlockDB db;
+        std::vector<std::pair<int, KRFBlock*>> model;
+        int iModelDeleted = 0;
+        for (size_t i = 0; i < order.ids.size(); ++i)
+        {
+            const int id = order.ids[i];
+            TestBlock* pBlock = new TestBlock(&parser, id, KRF_RESULTS, &iDeleted);
+            const auto it = std::lower_bound(model.begin(), model.end(), std::make_pair(id, static_cast<KRFBlock*>(nullptr)),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            const bool bPresent = it != model.end() && it->first == id;
+            bool bReplaced = false;
+            const bool bAdded = db.AddBlock(pBlock, &bReplaced);
+            ASSERT_EQ(!bPresent || id >= 0, bAdded) << i;
+            ASSERT_EQ(bPresent && id >= 0, bReplaced) << i;
+            if (!bPresent)
+                model.insert(it, {id, pBlock});
+            else if (id >= 0)
+                it->second = pBlock;
+            iModelDeleted += bPresent ? 1 : 0;
+            ASSERT_EQ(iModelDeleted, iDeleted) << i;
+            ASSERT_EQ(static_cast<int>(model.size()), db.GetNumBlocksByType(KRF_RESULTS));
+        }
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(model[i].second, db.GetBlock(KRF_RESULTS, static_cast<int>(i))) << i;
+        EXPECT_EQ(model.back().first + 1, db.GetUnusedBlockID(KRF_RESULTS));
+        EXPECT_EQ(model.front().first < 0 ? nullptr : model.front().second,
+                  db.GetBlockByID(KRF_RESULTS, model.front().first));
+    }
 }

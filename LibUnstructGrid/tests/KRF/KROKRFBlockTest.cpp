@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -770,4 +772,117 @@ TEST(KRFBlockLists, WritesNineValuesThenTenPerLine)
               "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, \n"
               "20, 21, 22, 23, 24, 25\n",
               ReadFile(path));
+}
+
+// ---------------------------------------------------------------------------
+// Formatted scans against the C library
+
+TEST(KRFBlockReaders, FormattedScansGiveTheCLibrarysResults)
+{
+    // Each token is followed by a second number, so a token that the C
+    // library takes greedily ("1e" of "1e 7") or refuses ("0x") shows in
+    // the second value too.
+    const char* const apszTokens[] = {
+        "1.5",   "-2e3",  "+.5",   "5.",     "1e",     "1e+",     "1.e",    "0e",     "1e5x",  "0x1p3",
+        "0x1A",  "0x",    "-0x",   "0x.",    "0x.8",   "0x1p",    "0x1p+",  "0xp",    ".",     "+.",
+        "-",     "inf",   "-INF",  "infi",   "infinity", "nan",   "nan(1)", "1..2",   "1,5",   "007",
+        "-0",    "3.4028236e38", "1e-46", "1e400", "0.1e", "1.5d3", "+-1", "--1",   "x",     "123456789",
+    };
+    int iCase = 0;
+    for (const char* pszToken : apszTokens)
+    {
+        SCOPED_TRACE(pszToken);
+        const std::string line = std::string(pszToken) + " 7\n";
+
+        float afExpected[2] = {0.0f, 0.0f};
+        std::sscanf(line.c_str(), "%f %f", &afExpected[0], &afExpected[1]);
+        ASCIIBlock floats("scan-c-float-" + std::to_string(iCase), line, false);
+        float afValues[2] = {-9.0f, -9.0f};
+        ASSERT_TRUE(floats.block.ReadData(afValues, 2, 1, nullptr));
+        for (int i = 0; i < 2; ++i)
+        {
+            if (std::isnan(afExpected[i]))
+            {
+                EXPECT_TRUE(std::isnan(afValues[i]));
+            }
+            else
+            {
+                EXPECT_EQ(afExpected[i], afValues[i]) << i;
+            }
+        }
+
+        // Integers the C library leaves undefined (out of range) are not
+        // compared.
+        int aiExpected[2] = {0, 0};
+        std::sscanf(line.c_str(), "%d %d", &aiExpected[0], &aiExpected[1]);
+        ASCIIBlock ints("scan-c-int-" + std::to_string(iCase++), line, false);
+        int aiValues[2] = {-9, -9};
+        ASSERT_TRUE(ints.block.ReadData(aiValues, 2, 1, nullptr));
+        EXPECT_EQ(aiExpected[0], aiValues[0]);
+        EXPECT_EQ(aiExpected[1], aiValues[1]);
+    }
+}
+
+TEST(KRFBlockReaders, ScansLeaveTheLineOfTheParserReadable)
+{
+    // Lines are scanned as 8-bit text; the engine string of the current
+    // line still shows the last line read.
+    ASCIIBlock a("scan-current-line", "1 2\n3 4\n*NODES 4\n");
+    const KRString& sLine = a.pParser->GetCurrentLine();
+    int aiValues[4] = {};
+    ASSERT_TRUE(a.block.ReadData(aiValues, 2, 2, nullptr));
+    EXPECT_EQ(L"3 4\n", Text(sLine));
+    EXPECT_EQ(std::string("3 4\n"), a.pParser->GetCurrentLineText());
+    EXPECT_EQ(4, a.pParser->GetCurrentLineLength());
+}
+
+// ---------------------------------------------------------------------------
+// Runs of binary items
+
+TEST(KRFBlockReaders, BinaryRunsCountEveryWordAndKeepWholeItems)
+{
+    for (bool bOther : {false, true})
+    {
+        SCOPED_TRACE(bOther ? "other byte order" : "this byte order");
+        // Three whole items of id and vector and half of a fourth.
+        Bytes section(bOther);
+        for (int i = 0; i < 3; ++i)
+            section.Int(10 + i).Float(1.0f * i).Float(2.0f * i).Float(-0.5f * i);
+        section.Ints({13}).Float(7.0f);
+        BinaryBlock b(bOther ? "binary-runs-other" : "binary-runs", section.str(), bOther);
+        KRFLog log;
+        KRVectorArray aVectors;
+        aVectors.Alloc(4, -1, true);
+        aVectors.SetAllItems(KRVector(9, 9, 9));
+        KRIntArray aiIDs;
+        aiIDs.Alloc(4, -1, true);
+        aiIDs.SetAllItems(-1);
+        b.pParser->ClearReadCount();
+        EXPECT_FALSE(b.block.ReadData(&aVectors, 4, &aiIDs));
+        EXPECT_EQ(3 * 16, b.pParser->GetReadCount());
+        EXPECT_EQ((std::vector<int>{10, 11, 12, -1}), Items(aiIDs));
+        EXPECT_EQ(KRVector(2, 4, -1), aVectors[2]);
+        EXPECT_EQ(KRVector(9, 9, 9), aVectors[3]);
+        EXPECT_TRUE(log.Contains("Error reading one vector from file"));
+        // The reader stands behind the last whole item.
+        int iID = 0;
+        ASSERT_TRUE(b.pParser->ReadOneInt(&iID));
+        EXPECT_EQ(13, iID);
+    }
+}
+
+TEST(KRFBlockReaders, WordIntegersOf8BitTextMatchTheWideScan)
+{
+    const char* const apszLines[] = {
+        "1 2 3\n", "1,2,,3\r\n", " ,5 x7 8y\t-9", "99999999999 +4 -2147483648 2147483648", ",", "", "  \n",
+    };
+    for (const char* pszLine : apszLines)
+    {
+        SCOPED_TRACE(pszLine);
+        std::vector<int> wide(8, 55);
+        std::vector<int> narrow(8, 55);
+        const int iWide = TestBlock::ScanLineInts(KRString(pszLine), wide.data(), 6);
+        EXPECT_EQ(iWide, TestBlock::ScanLineInts(pszLine, narrow.data(), 6));
+        EXPECT_EQ(wide, narrow);
+    }
 }

@@ -549,4 +549,14 @@ TEST(KRFParserWriter, AppendFailures)
     EXPECT_FALSE(parser.AppendFile(Path(bad)));
     EXPECT_TRUE(log.Contains("KRF File : '" + bad + "' has an error in the header"));
     EXPECT_EQ("*NODES 1\n", ReadFile(bad));
+
+    // Fault mended: blocks appended to a file of the other byte order were
+    // written in this machine's order and read back swapped.
+    const std::string other = TempPath("append-other-order.krf");
+    const std::string sOther = Bytes(true).Header(1).Block(1001, 1, "").str();
+    WriteFile(other, sOther);
+    EXPECT_FALSE(parser.AppendFile(Path(other)));
+    EXPECT_TRUE(log.Contains("KRF File : '" + other + "' was written in the other byte order; cannot append to it"));
+    EXPECT_FALSE(parser.CloseOutputFile());
+    EXPECT_EQ(sOther, ReadFile(other));
 }

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,94 @@ TEST(KRFParser, WidensLinesByTheLocaleAndSkipsTextThatDoesNotConvert)
     EXPECT_EQ(4, pParser->GetLineNumber());
 }
 
+TEST(KRFParser, SplitsLinesAsTheCLibrarysLineReadWould)
+{
+    // Several times the read buffer, with lines that straddle its refills:
+    // pieces of long lines, blank and comment lines, CR LF ends, a zero byte
+    // inside a line and a last line without its end. The C library's line
+    // read of 8192 bytes is the reference for the text, the line count, the
+    // position and the end-of-file state after every line.
+    std::mt19937 random(11);
+    std::string sContents = "*KRF-1.00\n";
+    const size_t aiLongLengths[] = {8190, 8191, 8192, 9000, 20000};
+    while (sContents.size() < (5u << 20))
+    {
+        const unsigned uiKind = random() % 40;
+        std::string sLine;
+        if (uiKind == 0)
+            sLine = std::string(aiLongLengths[random() % 5], static_cast<char>('a' + random() % 26));
+        else if (uiKind == 1)
+            sLine = "   \t";
+        else if (uiKind == 2)
+            sLine = "# comment";
+        else if (uiKind == 3)
+            sLine = std::string("12 \0 34", 7);
+        else
+            sLine = std::to_string(random()) + " " + std::to_string(random() % 1000) + ".25 -1e-3";
+        sContents += sLine + (uiKind == 4 ? "\r\n" : "\n");
+    }
+    sContents += "1 2 3";
+    const std::string path = TempPath("lines-against-fgets");
+    WriteFile(path, sContents);
+
+    struct Line
+    {
+        std::string text;
+        int iNumber;
+        long long iPos;
+        bool bEOF;
+    };
+    std::vector<Line> expected;
+    {
+        FILE* pFile = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(nullptr, pFile);
+        std::vector<char> buffer(8192);
+        int iNumber = 0;
+        while (std::fgets(buffer.data(), 8192, pFile))
+        {
+            ++iNumber;
+            const std::string text(buffer.data());
+            const bool bComment = !text.empty() && (text[0] == '#' || text[0] == '!' || text[0] == ';');
+            if (bComment || text.find_first_not_of(" \t\r\n") == std::string::npos)
+                continue;
+            expected.push_back({text, iNumber, static_cast<long long>(std::ftell(pFile)), std::feof(pFile) != 0});
+        }
+        std::fclose(pFile);
+    }
+
+    KRFParser parser(Path(path));
+    ASSERT_TRUE(parser.OpenInputFile());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(parser.ReadNextLineText());
+        const Line& line = expected[i];
+        ASSERT_EQ(line.text, parser.GetCurrentLineText()) << i;
+        ASSERT_EQ(static_cast<int>(line.text.size()), parser.GetCurrentLineLength());
+        ASSERT_EQ(line.iNumber, parser.GetLineNumber());
+        long long iPos = 0;
+        ASSERT_TRUE(parser.GetCurrentFilePos(&iPos));
+        ASSERT_EQ(line.iPos, iPos) << i;
+        ASSERT_EQ(line.bEOF, parser.IsAtEndOfFile()) << i;
+    }
+    ASSERT_TRUE(parser.ReadNextLineText());
+    EXPECT_EQ(0, parser.GetCurrentLineLength());
+    EXPECT_TRUE(parser.IsAtEndOfFile());
+
+    // Going back, inside the buffered bytes and before them, reads the same
+    // lines again.
+    for (size_t i : {expected.size() - 3, size_t(5), expected.size() / 2})
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(0, parser.GotoFilePos(expected[i].iPos));
+        EXPECT_FALSE(parser.IsAtEndOfFile());
+        ASSERT_TRUE(parser.ReadNextLineText());
+        EXPECT_EQ(expected[i + 1].text, parser.GetCurrentLineText());
+        KRString sLine;
+        ASSERT_TRUE(parser.ReadLine(&sLine));
+        EXPECT_EQ(std::wstring(expected[i + 2].text.begin(), expected[i + 2].text.end()), Text(sLine));
+    }
+}
+
 TEST(KRFParser, ReadLineWithoutAnOpenFileFails)
 {
     KRFParser parser(KRString(L"nothing"));
@@ -606,6 +695,40 @@ TEST(KRFParser, BinaryScanFailures)
             EXPECT_EQ(0u, log.Count());
         }
     }
+}
+
+TEST(KRFParser, SkipsSeekWithinTheFileOnly)
+{
+    // Fault mended: the skip over a block of a newer kind took its header
+    // and data sizes as a 32-bit sum, which wrapped to a small skip, and a
+    // skip past the end of the file succeeded.
+    const std::string sFile = Bytes()
+                                  .Header(1)
+                                  .Ints({1040, 3, INT_MAX, INT_MAX})
+                                  .Raw(std::string(64, 'z'))
+                                  .Int(-999)
+                                  .str();
+    std::unique_ptr<KRFParser> pParser = OpenParser("skip-overflow", sFile);
+    KRFLog log;
+    KRFBlockType type = KRF_NODES;
+    int iID = 0;
+    bool bEOF = false;
+    EXPECT_FALSE(pParser->FindNextBlock(&type, &iID, &bEOF));
+    EXPECT_TRUE(log.Contains("Position beyond the end of the file"));
+
+    // Skips move the position exactly, up to the end of the file.
+    ASSERT_EQ(0, pParser->GotoFilePos(16));
+    ASSERT_TRUE(pParser->SeekForward(20));
+    long long iPos = 0;
+    ASSERT_TRUE(pParser->GetCurrentFilePos(&iPos));
+    EXPECT_EQ(36, iPos);
+    int iWord = 0;
+    ASSERT_TRUE(pParser->ReadOneInt(&iWord));
+    EXPECT_EQ(0x7a7a7a7a, iWord);
+    EXPECT_FALSE(pParser->SeekForward(static_cast<int>(sFile.size())));
+    ASSERT_TRUE(pParser->SkipForward(static_cast<long long>(sFile.size()) - 40));
+    ASSERT_TRUE(pParser->GetCurrentFilePos(&iPos));
+    EXPECT_EQ(static_cast<long long>(sFile.size()), iPos);
 }
 
 TEST(KRFParser, BinaryScanEndsAtTheEndOfTheFile)
