@@ -20,7 +20,7 @@
 class KRCutPlaneGrid;
 class KRCutPlaneParameters;
 class KRCutSurfaceParameters;
-class KRCutSurfaceResult;
+struct KRCutSurfaceResult;
 class KRDatabaseMetaData;
 class KRDataDisplacements;
 class KRDataElementResult;

@@ -1087,7 +1087,16 @@ void KRFBlock::ScanLineFloats(const KRString& sLine, float* pfValues, int iNumVa
 
 int KRFBlock::ScanLineNumbers(const KRString& sLine, const char* pszKinds, int* piInts, float* pfFloats)
 {
-    LineScan scan(~sLine);
+    // The 8-bit scanners take the line: numbers are ASCII, and any other
+    // character ends a number as any non-number character does. The buffer
+    // is kept, so no line allocates.
+    thread_local std::string narrow;
+    const wchar_t* pszWide = ~sLine;
+    const int iLength = pszWide ? sLine.Length() : 0;
+    narrow.assign(static_cast<size_t>(iLength), ' ');
+    for (int i = 0; i < iLength; ++i)
+        narrow[static_cast<size_t>(i)] = pszWide[i] > 0 && pszWide[i] < 128 ? static_cast<char>(pszWide[i]) : '\x7f';
+    LineScan scan(narrow.c_str());
     int iNumScanned = 0;
     for (const char* p = pszKinds; *p; ++p, ++iNumScanned)
     {

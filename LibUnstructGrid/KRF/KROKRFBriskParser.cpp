@@ -106,6 +106,9 @@ bool KRFBriskParser::CheckFileHeader()
         return false;
     }
     m_bSwapBytes = KRCheckSwap(m_pInFile, KRF_BINARY_MAGIC_1, KRF_BINARY_MAGIC_1);
+    // Both tests read the file from its start and go back there; the
+    // buffered reader starts there too.
+    DropReadBuffer(0);
     // The plain check may have stopped inside a line or a word.
     m_bPendingLine = false;
     int32_t aiWords[KRF_BRISK_LEADING_WORDS] = {};

@@ -195,17 +195,17 @@ protected:
     // Words of a file header read without a check, then, when the file has
     // an info record, its size word and that many bytes.
     bool SkipWordsAndInfo(int iNumWords);
+    // Bytes copied (fewer at the end of the file or on a read error).
+    int ReadInput(void* pData, int iNumBytes);
+    // Makes the file position the logical one and empties the buffer, for
+    // code that reads the file itself.
+    void DropReadBuffer(long long iPos);
 
 private:
     // Buffered input. Every read from the input file goes through one large
     // buffer, so lines are split out of it without a call into the C library
     // per line; the position and the end-of-file state are those of the
     // logical reader, not of the file behind the buffer.
-    // Bytes copied (fewer at the end of the file or on a read error).
-    int ReadInput(void* pData, int iNumBytes);
-    // Makes the file position the logical one and empties the buffer, for
-    // code that reads the file itself.
-    void DropReadBuffer(long long iPos);
     bool SeekInput(long long iPos);
     long long GetInputPos() const { return m_iBufferStart + m_iBufferPos; }
     // Keeps the unread buffered bytes, moved to the buffer's start, and adds

@@ -604,7 +604,11 @@ bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
 bool KRFParser::StartReadStoredDataBlock(int iDataSize)
 {
     ZVL_ASSERT_RETURN(m_bBinary && !m_bInDataBlock, false);
-    if (iDataSize < 0 || iDataSize > GetRemainingInputSize() || !ReadFileBytes(m_pInFile, &m_aubDataBlock, iDataSize))
+    m_aubDataBlock.Free();
+    if (iDataSize > 0)
+        m_aubDataBlock.Alloc(iDataSize, -1, true);
+    if (iDataSize < 0 || iDataSize > GetRemainingInputSize() || m_aubDataBlock.GetNumItems() != iDataSize ||
+        (iDataSize > 0 && ReadInput(m_aubDataBlock.GetDataPtr(), iDataSize) != iDataSize))
     {
         m_aubDataBlock.Free();
         LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
