@@ -178,6 +178,12 @@ bool KRLegacyPropertyGroupAPI::AddGroup(KRLegacyPropertyGroupAPI* pGroup)
     ZVL_ASSERT_RETURN(pGroup, false);
     if (pGroup->GetID() < 0)
         pGroup->SetID(GetUnusedGroupID());
+    // The array's own step stops at 1024 slots and its buffer grows by an
+    // eighth, so a view case of 100,000 children moved and reallocated its
+    // child list about a hundred times: a step of the current size doubles it.
+    const int iNumGroups = m_papGroups->GetSize();
+    if (iNumGroups >= 1024)
+        m_papGroups->SetSize(iNumGroups, iNumGroups);
     if (m_papGroups->Add(pGroup) < 0)
         return false;
     pGroup->m_apParents.push_back(this);
