@@ -362,8 +362,7 @@ bool KRDataKRFInterface::ReadStateInfoBlocks()
 
 KRFTovrexStateInfo* KRDataKRFInterface::GetStateInfoByID(int iStateID)
 {
-    const auto it = m_stateIndexByID.find(iStateID);
-    return it == m_stateIndexByID.end() ? nullptr : &m_aStateInfos[static_cast<size_t>(it->second)];
+    return const_cast<KRFTovrexStateInfo*>(static_cast<const KRDataKRFInterface*>(this)->GetStateInfoByID(iStateID));
 }
 
 const KRFTovrexStateInfo* KRDataKRFInterface::GetStateInfoByID(int iStateID) const

@@ -31,17 +31,25 @@ struct Step
     int iGeometryID;
 };
 
+// A new step of a step block; state id = step number, as text files give it.
+template <class StepInfo>
+StepInfo* NewStep(const Step& s)
+{
+    auto* pStep = new StepInfo;
+    pStep->iStepNumber = s.iNumber;
+    pStep->iStateID = s.iNumber;
+    pStep->sName = KRString(s.pszName);
+    pStep->fTime = s.fTime;
+    return pStep;
+}
+
 void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<Step>& steps)
 {
     KRFTovrexGeometryBlock block(&writer, iBlockID);
     for (const Step& s : steps)
     {
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = s.iNumber;
-        pStep->iStateID = s.iNumber;
+        auto* pStep = NewStep<KRFTovrexGeometryStep>(s);
         pStep->iGeometryID = s.iGeometryID;
-        pStep->sName = KRString(s.pszName);
-        pStep->fTime = s.fTime;
         EXPECT_TRUE(block.AddStep(pStep));
     }
     EXPECT_TRUE(block.WriteBlock());
@@ -51,14 +59,7 @@ void WriteScalar(KRFParser& writer, const std::vector<Step>& steps)
 {
     KRFTovrexScalarBlock block(&writer, 1);
     for (const Step& s : steps)
-    {
-        auto* pStep = new KRFResultStepInfo;
-        pStep->iStepNumber = s.iNumber;
-        pStep->iStateID = s.iNumber;
-        pStep->sName = KRString(s.pszName);
-        pStep->fTime = s.fTime;
-        EXPECT_TRUE(block.AddStep(pStep));
-    }
+        EXPECT_TRUE(block.AddStep(NewStep<KRFResultStepInfo>(s)));
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -203,5 +204,38 @@ TEST(KRDataKRFInterfaceSteps, RefusesStepNumbersAboveTheLimitAndMissingGeometry)
             EXPECT_TRUE(log.Contains("Error computing step info.")) << c.pszName << " " << form.pszName;
             EXPECT_TRUE(interface.GetStateInfos().empty());
         }
+    }
+}
+
+// A *TRANSFORMATIONS block with more steps than every step block gives the
+// names and times by list position and the state ids 1 .. N; positions at or
+// beyond its step count get the default name and no time.
+TEST(KRDataKRFInterfaceSteps, TransformationListsNameTheStepsByPosition)
+{
+    const std::string matrix = "1 2 3\n4 5 6\n7 8 9\n10 11 12\n";
+    const std::string text = "*KRF-1.00\n*TOVREXGEOMETRY 1\n%STEP 1\n%GEOMETRY_ID 3\n*TRANSFORMATIONS 1\n"
+                             "%STEP 1\n%STEPNAME \"a\"\n%STEPTIME 0.5\n" +
+                             matrix + "%ELEMENTS\n" + matrix + "%STEP 2\n" + matrix + "%ELEMENTS\n" + matrix +
+                             "%STEP 4\n%STEPNAME \"d\"\n%STEPTIME 4\n" + matrix + "%ELEMENTS\n" + matrix;
+    const std::string path = TempPath("steps-transformations");
+    WriteFile(path, text);
+    KRStringArray asFiles;
+    asFiles.AddGrow(Path(path));
+    KRDataKRFInterface interface;
+    ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr));
+    ASSERT_EQ(4u, interface.GetStateInfos().size());
+    const struct
+    {
+        const wchar_t* pszName;
+        float fTime;
+    } expected[] = {{L"a", 0.5f}, {L"Step : 2", FLT_MAX}, {L"d", 4.0f}, {L"Step : 4", -1.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const KRFTovrexStateInfo& info = interface.GetStateInfos()[static_cast<size_t>(i)];
+        EXPECT_EQ(i + 1, info.m_iStateID) << i;
+        EXPECT_EQ(i + 1, info.m_iStepNumber) << i;
+        EXPECT_EQ(std::wstring(expected[i].pszName), NameAt(interface, i)) << i;
+        EXPECT_EQ(expected[i].fTime, info.m_fRefValue) << i;
+        EXPECT_EQ(3, interface.GetGeometryID(i)) << i;
     }
 }
