@@ -14,9 +14,15 @@
 
 #include "KRODataInterface.h"
 
+#include "KROIntArray.h"
 #include "KROString.h"
 
 #include "zvlRef.h"
+
+#include "KROKRFTovrexStateInfoBlock.h"
+
+#include <unordered_map>
+#include <vector>
 
 class KRBox;
 class KRDataResultInfoINPArray;
@@ -72,6 +78,28 @@ public:
     // sections are compressed.
     KRString GetFileDescription() const;
 
+    // The step table: one record per state. Step numbers above this limit
+    // are refused (read error), so that a hostile number cannot size the
+    // table; no real simulation writes a million states into one file.
+    static constexpr int kMaxStepNumber = 1000000;
+
+    // Fills the geometry step lists and the step table from the geometry
+    // block (id 1), the state-info blocks or else the step blocks.
+    bool ComputeStepInfo(KRError* pError);
+    // Fills the step table from the state-info blocks; false when there is
+    // none or one fails to read.
+    bool ReadStateInfoBlocks();
+    // The first record with the state id, null when none.
+    KRFTovrexStateInfo* GetStateInfoByID(int iStateID);
+    const KRFTovrexStateInfo* GetStateInfoByID(int iStateID) const;
+    // That record's step number - 1, -1 when none.
+    int GetStepIndex(int iStateID) const;
+    // The geometry id in force at a step index, -1 when none.
+    int GetGeometryID(int iStepIndex) const;
+    // The records with a step number above 0.
+    int GetNumSteps() const;
+    const std::vector<KRFTovrexStateInfo>& GetStateInfos() const { return m_aStateInfos; }
+
 protected:
     // Logs at error level when error logging is on.
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -81,6 +109,16 @@ protected:
     KRFParser* m_pParser;
 
 private:
+    void ClearStepInfo();
+    // Indexes of the first record per state id, built once the table is
+    // complete, so that every state's lookup costs the same.
+    void IndexStateInfos();
+
+    std::vector<KRFTovrexStateInfo> m_aStateInfos;
+    std::unordered_map<int, int> m_stateIndexByID;
+    std::vector<int> m_aiGeometryStepNumbers;
+    std::vector<int> m_aiGeometryIDs;
+    bool m_bGeometryStepsAscend = true;
     bool m_bBriskMode;
     zvl::ref<zvl::Logger> m_logger;
 };
