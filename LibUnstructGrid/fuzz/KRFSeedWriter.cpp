@@ -230,6 +230,8 @@ void WriteViewpoints(KRFParser& writer)
     writer.Write(2);
     writer.WriteDataBlock();
     writer.WriteEOB();
+}
+
 // Results over the nodes of node block #1: two states of a scalar with ids
 // and a displacement, their step blocks, the states, a transformation and a
 // few position results.
