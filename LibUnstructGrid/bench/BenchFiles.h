@@ -1,9 +1,9 @@
 #pragma once
 
 // Files of the benchmarks that read what the format's writers make: their
-// place in the temporary folder, their size, and the floor every load of a
-// binary file is measured against, one read of the file and one copy of its
-// bytes.
+// place in the temporary folder, the 32-bit words of binary files in either
+// byte order, their size, and the floor every load of a binary file is
+// measured against, one read of the file and one copy of its bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +12,26 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace krbench {
 
-inline std::string TempFile(const char* pszName)
+inline std::string TempFile(const std::string& name)
 {
     const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
+}
+
+inline void PutWord(std::string& bytes, const void* pValue, bool bSwap)
+{
+    char aBytes[4];
+    std::memcpy(aBytes, pValue, 4);
+    if (bSwap)
+    {
+        std::swap(aBytes[0], aBytes[3]);
+        std::swap(aBytes[1], aBytes[2]);
+    }
+    bytes.append(aBytes, 4);
 }
 
 inline long long FileSize(const std::string& path)

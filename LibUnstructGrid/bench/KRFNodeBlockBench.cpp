@@ -10,8 +10,6 @@
 #include "KROKRFParser.h"
 #include "KROString.h"
 
-#include "KRFBenchFiles.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,9 +22,9 @@
 
 namespace {
 
-using krfbench::FileSize;
-using krfbench::PutWord;
-using krfbench::TempFile;
+using krbench::FileSize;
+using krbench::PutWord;
+using krbench::TempFile;
 
 constexpr int kNumNodes = 1000000;
 

@@ -7,6 +7,8 @@
 // Block database: 100,000 blocks added in ascending, descending and random id
 // order, then every one looked up by id.
 
+#include "BenchFiles.h"
+
 #include "KROIntArray.h"
 #include "KROKRFBlock.h"
 #include "KROKRFBlockDB.h"
@@ -15,7 +17,6 @@
 #include "KROVector.h"
 #include "KROVectorArray.h"
 
-#include "KRFBenchFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +35,9 @@
 
 namespace {
 
-using krfbench::FileSize;
-using krfbench::PutWord;
-using krfbench::TempFile;
+using krbench::FileSize;
+using krbench::PutWord;
+using krbench::TempFile;
 
 constexpr long long kLineFileBytes = 200LL << 20;
 constexpr int kNumInts = 10000000;
