@@ -972,8 +972,11 @@ bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
 {
     ZVL_ASSERT_RETURN(paiValues, false);
     ZVL_ASSERT_RETURN(m_pParser && m_pParser->IsAsciiFile(), false);
+    // The lists that take any length name blocks; a range of a few
+    // characters must not make a file ask for gigabytes.
+    constexpr long long kMaxListValues = 1LL << 20;
     bool bTooMany = false;
-    if (ReadCommaList(paiValues, INT_MAX, &bTooMany))
+    if (ReadCommaList(paiValues, kMaxListValues, &bTooMany))
         return true;
     if (bTooMany)
         Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."), ZVL_CODE_LOCATION);

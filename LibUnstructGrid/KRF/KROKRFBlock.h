@@ -151,6 +151,7 @@ protected:
     bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
+    // Appends a list of at most 2^20 values (more fails the read).
     bool ReadCommaSeparatedData(KRIntArray* paiValues);
     bool ReadCommaSeparatedData(int* piValues, int iNumValues);
     int GetNumCommaSeparatedValues(KRString& sLine);

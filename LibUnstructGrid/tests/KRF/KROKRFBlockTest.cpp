@@ -752,6 +752,13 @@ TEST(KRFBlockLists, AHugeRangeIsRefusedBeforeItIsExpanded)
     EXPECT_TRUE(log.Contains("To many values found."));
     KRString sLine(L"0-2147483647, 1-2147483647\n");
     EXPECT_EQ(INT_MAX, a.block.GetNumCommaSeparatedValues(sLine));
+    // Fault mended: the list of any length expanded the range up to the
+    // int limit; it stops past 2^20 values.
+    ASCIIBlock b("list-huge-range-array", "1-2000000000\n");
+    KRIntArray aiList;
+    EXPECT_FALSE(b.block.ReadCommaSeparatedData(&aiList));
+    EXPECT_TRUE(log.Contains("To many values found."));
+    EXPECT_LE(aiList.GetNumItems(), 1 << 20);
 }
 
 TEST(KRFBlockLists, WritesNineValuesThenTenPerLine)
