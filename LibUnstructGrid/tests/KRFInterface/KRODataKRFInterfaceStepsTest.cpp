@@ -43,6 +43,8 @@ StepInfo* NewStep(const Step& s)
     return pStep;
 }
 
+// Each step lists one block (element block 10 + n, value block 100 + n), so
+// that the text form keeps the steps apart.
 void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<Step>& steps)
 {
     KRFTovrexGeometryBlock block(&writer, iBlockID);
@@ -50,6 +52,7 @@ void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<Step>& ste
     {
         auto* pStep = NewStep<KRFTovrexGeometryStep>(s);
         pStep->iGeometryID = s.iGeometryID;
+        pStep->aiElementBlockIDs.AddGrow(10 + s.iNumber);
         EXPECT_TRUE(block.AddStep(pStep));
     }
     EXPECT_TRUE(block.WriteBlock());
@@ -59,7 +62,11 @@ void WriteScalar(KRFParser& writer, const std::vector<Step>& steps)
 {
     KRFTovrexScalarBlock block(&writer, 1);
     for (const Step& s : steps)
-        EXPECT_TRUE(block.AddStep(NewStep<KRFResultStepInfo>(s)));
+    {
+        auto* pStep = NewStep<KRFResultStepInfo>(s);
+        pStep->aiResultBlockIDs.AddGrow(100 + s.iNumber);
+        EXPECT_TRUE(block.AddStep(pStep));
+    }
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -99,9 +106,9 @@ std::wstring NameAt(const KRDataKRFInterface& interface, int iPosition)
 
 } // namespace
 
-// Unfinished: the scalar steps are not found by number after the block is read
-// (names, times and state ids stay at their defaults); to be fixed before enabling.
-TEST(KRDataKRFInterfaceSteps, DISABLED_BuildsTheTableFromTheStepBlocks)
+// Every step lists a value block: in the text form the steps before the first
+// id line are one step, so steps without ids would fold into one.
+TEST(KRDataKRFInterfaceSteps, BuildsTheTableFromTheStepBlocks)
 {
     for (const FileForm& form : AllForms())
     {
