@@ -118,24 +118,14 @@ bool KRDataKRFInterface::Close()
     if (m_pParser)
         m_pParser->Reset();
     ClearStepInfo();
+    m_aiUsedScalarIDs.clear();
+    m_aiUsedVectorIDs.clear();
     return KRDataInterface::Close();
-}
-
-bool KRDataKRFInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* /*pProgress*/, KRError* /*pError*/)
-{
-    ZVL_ASSERT_RETURN(pMetaData, false);
-    return false;
 }
 
 bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* /*pImages*/)
 {
     ZVL_ASSERT_RETURN(pViewCaseGroup && m_pParser, false);
-    return false;
-}
-
-bool KRDataKRFInterface::GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos)
-{
-    ZVL_ASSERT_RETURN(paDisplacementInfos, false);
     return false;
 }
 

@@ -6,9 +6,9 @@
 //
 // This class so far opens and recognises files: construction with its
 // parser, the Brisk mode, Open and Close with their error codes and texts,
-// and the description of the opened file. The directory (GetMetaData), the
-// legacy properties of the file's properties blocks, the displacement infos,
-// textures and the geometry's bounding box are read by the metadata and
+// the description of the opened file and its directory (GetMetaData with
+// one info getter per kind). The legacy properties of the file's properties
+// blocks, textures and the geometry's bounding box are read by the
 // presentation readers, which are still to come; until then these members
 // answer failure (false, or null for a texture).
 
@@ -25,8 +25,14 @@
 #include <vector>
 
 class KRBox;
+class KRDataFEMGeometryInfoINPArray;
 class KRDataResultInfoINPArray;
+class KRDataResultSectionInfoINPArray;
+class KRDataSetInfoINPArray;
+class KRDataStateInfoINPArray;
+class KRDataTransformationInfoINPArray;
 class KRFParser;
+class KRFTovrexGeometryBlock;
 class KRImageCollection;
 class KRLegacyPropertyGroupAPI;
 class KRRGBImage;
@@ -100,6 +106,37 @@ public:
     int GetNumSteps() const;
     const std::vector<KRFTovrexStateInfo>& GetStateInfos() const { return m_aStateInfos; }
 
+    // Directory of the opened file: one getter per kind, each called by
+    // GetMetaData through the virtual table, so a derived interface can
+    // replace any of them. Results that the file does not number get ids from 10000000 up.
+    static constexpr int kFirstUnusedResultID = 10000000;
+    // Every state of a native file has one model, with this id.
+    static constexpr int KRF_FEM_MODEL_ID = 0;
+    // The file holds the geometry block (id 1).
+    bool HasGeometry() const;
+    // "Filename   : <name> Compressed : Yes|No Binary     : Yes|No".
+    KRString GetKRFInfo() const;
+    virtual bool GetGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
+    virtual bool GetScalarResultInfo(KRDataResultInfoINPArray* paScalarInfos, KRError* pError);
+    virtual bool GetVectorResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    virtual bool GetVisibilityResultInfo(KRDataResultInfoINPArray* paVisibilityInfos);
+    virtual bool GetElementResultInfo(KRDataResultInfoINPArray* paElementResultInfos, KRError* pError);
+    virtual bool GetTransformationInfo(KRDataTransformationInfoINPArray* paTransformationInfos);
+    virtual bool GetStateInfo(KRDataStateInfoINPArray* paStateInfos);
+    // Adds the sections the scalars and vectors name to the section list.
+    virtual bool GetResultSectionInfo(KRDataResultSectionInfoINPArray* paSections,
+                                      KRDataResultInfoINPArray* paScalarInfos,
+                                      KRDataResultInfoINPArray* paVectorInfos);
+    virtual bool GetSetInfo(KRDataSetInfoINPArray* paSetInfos, KRError* pError);
+    // An internal text of the file opens with a feature keyword.
+    bool HasPreComputedFeatures() const;
+    // A result of a precomputed feature, unless its id is negative or listed.
+    void AddPrecomputeScalarResult(KRDataResultInfoINPArray* paScalarInfos, int iResultID);
+    void AddPrecomputeVectorResult(KRDataResultInfoINPArray* paVectorInfos, int iResultID);
+    // An id above every id given out so far, at least kFirstUnusedResultID.
+    int GetNextUnusedScalarID();
+    int GetNextUnusedVectorID();
+
 protected:
     // Logs at error level when error logging is on.
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -110,6 +147,11 @@ protected:
 
 private:
     void ClearStepInfo();
+    // Directory: the geometry block (id 1) read, or null with code 9 or 7.
+    KRFTovrexGeometryBlock* ReadGeometryBlock(KRError* pError);
+    // The scalar or vector infos of the step blocks and of the precomputed
+    // features.
+    bool GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError);
     // Indexes of the first record per state id, built once the table is
     // complete, so that every state's lookup costs the same.
     void IndexStateInfos();
@@ -120,5 +162,8 @@ private:
     std::vector<int> m_aiGeometryIDs;
     bool m_bGeometryStepsAscend = true;
     bool m_bBriskMode;
+    // Directory: the result ids given to scalar and vector infos.
+    std::vector<int> m_aiUsedScalarIDs;
+    std::vector<int> m_aiUsedVectorIDs;
     zvl::ref<zvl::Logger> m_logger;
 };
