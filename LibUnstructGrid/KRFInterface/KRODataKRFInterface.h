@@ -33,6 +33,8 @@ class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
 class KRFParser;
 class KRFTovrexGeometryBlock;
+class KRFTovrexTransformationBlock;
+class KRFTransformationBlock;
 class KRImageCollection;
 class KRLegacyPropertyGroupAPI;
 class KRRGBImage;
@@ -137,6 +139,21 @@ public:
     int GetNextUnusedScalarID();
     int GetNextUnusedVectorID();
 
+    // Transformations and sets of a state whose geometry is loaded: one
+    // matrix per part slot (identity for parts without one), and the items
+    // of an element set. Transformations without the state's geometry, and
+    // a state outside the steps of a *TRANSFORMATIONS block, are invalid
+    // requests (code 3).
+    bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
+                            KRProgress* pProgress, KRError* pError) override;
+    bool GetOldTransformations(KRFTransformationBlock* pTransformationBlock, int iStateID, int iResultID,
+                               const KRDataFEMGeometry* pGeometry, KRDataTransformations* pTransformations,
+                               KRProgress* pProgress, KRError* pError);
+    bool GetTovrexTransformations(KRFTovrexTransformationBlock* pTransformationBlock, int iStateID, int iResultID,
+                                  const KRDataFEMGeometry* pGeometry, KRDataTransformations* pTransformations,
+                                  KRProgress* pProgress, KRError* pError);
+    bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError) override;
+
 protected:
     // Logs at error level when error logging is on.
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -152,6 +169,8 @@ private:
     // The scalar or vector infos of the step blocks and of the precomputed
     // features.
     bool GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError);
+    // Transformations: false, code 3, without a geometry.
+    bool CheckTransformationGeometry(const KRDataFEMGeometry* pGeometry, KRError* pError);
     // Indexes of the first record per state id, built once the table is
     // complete, so that every state's lookup costs the same.
     void IndexStateInfos();
