@@ -1,0 +1,292 @@
+// Element sets of a native file against loaded geometries.
+
+#include "KRODataKRFInterface.h"
+
+#include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KRODataSets.h"
+#include "KROError.h"
+#include "KROFEMSetSpec.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFSetBlock.h"
+#include "KROKRFTovrexGeometryBlock.h"
+#include "KROStringArray.h"
+
+#include "zvlRef.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using krftest::AllForms;
+using krftest::FileForm;
+using krftest::KRFLog;
+using krftest::Path;
+using krftest::TempPath;
+using krftest::WriteFile;
+using krftest::WrittenFile;
+
+namespace {
+
+void WriteElements(KRFParser& writer, int iBlockID, int iNumElements, int iFirstID)
+{
+    KRFElementBlock block(&writer, iBlockID);
+    block.SetNodeBlockID(1);
+    std::vector<int> aiConnects;
+    std::vector<int> aiIDs;
+    for (int i = 0; i < iNumElements; ++i)
+    {
+        for (int k = 1; k <= 8; ++k)
+            aiConnects.push_back(k);
+        aiIDs.push_back(iFirstID + i);
+    }
+    EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumElements, aiIDs.data(), -1, -1));
+    EXPECT_TRUE(block.WriteBlock());
+}
+
+struct Entry
+{
+    int iElementBlockID;
+    std::vector<int> aiItems;
+};
+
+void WriteSet(KRFParser& writer, int iBlockID, int iSetID, const wchar_t* pszName, bool bAsIDs,
+              const std::vector<Entry>& entries)
+{
+    KRFSetBlock block(&writer, iBlockID);
+    block.SetSetID(iSetID);
+    block.SetName(KRString(pszName));
+    block.SetItemsSpecifiedAsIDs(bAsIDs);
+    for (const Entry& e : entries)
+        EXPECT_TRUE(block.AddItems(e.aiItems.data(), static_cast<int>(e.aiItems.size()), e.iElementBlockID));
+    EXPECT_TRUE(block.WriteBlock());
+}
+
+// Element blocks 10 (ids 500..509), 11 (ids 600..602) and 12 (ids 700,
+// 701); geometry 1 lists blocks 10 and 11, geometry 2 blocks 10, 12 and 13
+// (which the file lacks).
+void WriteModel(KRFParser& writer)
+{
+    krftest::WriteNodeBlock(writer, 8, false);
+    WriteElements(writer, 10, 10, 500);
+    WriteElements(writer, 11, 3, 600);
+    WriteElements(writer, 12, 2, 700);
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    const struct
+    {
+        int iNumber;
+        int iGeometryID;
+        std::vector<int> aiBlocks;
+    } steps[] = {{1, 1, {10, 11}}, {2, 2, {10, 12, 13}}};
+    for (const auto& s : steps)
+    {
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = s.iNumber;
+        pStep->iGeometryID = s.iGeometryID;
+        for (int iID : s.aiBlocks)
+            pStep->aiElementBlockIDs.AddGrow(iID);
+        EXPECT_TRUE(geometry.AddStep(pStep));
+    }
+    EXPECT_TRUE(geometry.WriteBlock());
+    WriteSet(writer, 1, 5, L"by index", false, {{10, {0, 7, 7}}, {11, {2}}});
+    WriteSet(writer, 2, 6, L"by id", true, {{10, {503, 501}}, {11, {600}}});
+    WriteSet(writer, 3, 7, L"bad ids", true, {{10, {501, 999, 502}}});
+    WriteSet(writer, 4, 8, L"second geometry", false, {{12, {1}}});
+    WriteSet(writer, 5, 9, L"missing block", false, {{10, {4}}, {13, {0}}});
+}
+
+// Geometry 1: part 1 of block 10, part 2 of block 11. Geometry 2: part 1
+// of block 10, part 3 of block 13, none of block 12.
+zvl::ref<KRDataFEMGeometry> MakeGeometry(int iID, const std::vector<std::pair<int, int>>& parts)
+{
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    geometry->SetID(iID);
+    for (const auto& p : parts)
+    {
+        zvl::ref<KRDataFEMPart> part(new KRDataFEMPart);
+        part->SetID(p.first);
+        KRPartInterfaceInfo info;
+        info.iElementBlockID = p.second;
+        info.iNodeBlockID = 1;
+        part->SetInterfaceInfo(info);
+        geometry->AddPart(part.p());
+    }
+    return geometry;
+}
+
+using Item = std::tuple<int, int, int>;
+
+std::vector<Item> Items(const KRDataSet& set)
+{
+    std::vector<Item> items;
+    for (const KRDataSetItem& item : set.itemSet())
+        items.emplace_back(item.GetGeometryID(), item.GetPartID(), item.GetElementIndex());
+    return items;
+}
+
+} // namespace
+
+TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
+{
+    const zvl::ref<KRDataFEMGeometry> first = MakeGeometry(1, {{1, 10}, {2, 11}});
+    const zvl::ref<KRDataFEMGeometry> second = MakeGeometry(2, {{1, 10}, {3, 13}});
+    KRDataFEMGeometryPtrArray apBoth;
+    apBoth.Add(first.p());
+    apBoth.Add(second.p());
+    KRDataFEMGeometryPtrArray apFirst;
+    apFirst.Add(first.p());
+    for (const FileForm& form : AllForms())
+    {
+        const std::string fileName = std::string("sets-") + form.pszName;
+        const std::string path = TempPath(fileName);
+        WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed, WriteModel));
+        KRStringArray asFiles;
+        asFiles.AddGrow(Path(path));
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr)) << form.pszName;
+
+        const struct
+        {
+            int iSetID;
+            std::vector<Item> expected;
+        } cases[] = {
+            // Indices pass unchanged, a repeated one is held once.
+            {5, {{1, 1, 0}, {1, 1, 7}, {1, 2, 2}}},
+            // Ids are found by their position in the element block.
+            {6, {{1, 1, 1}, {1, 1, 3}, {1, 2, 0}}},
+        };
+        for (const auto& c : cases)
+        {
+            KRFEMSetSpec spec;
+            spec.SetSetID(c.iSetID);
+            spec.SetFEMGeometries(apBoth);
+            zvl::ref<KRDataSet> set(new KRDataSet);
+            ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << form.pszName << " " << c.iSetID;
+            EXPECT_EQ(c.iSetID, set->GetID());
+            EXPECT_EQ(KR_ITEM_ELEMENT, set->GetType());
+            EXPECT_EQ(c.expected, Items(*set)) << form.pszName << " " << c.iSetID;
+        }
+
+        const struct
+        {
+            int iSetID;
+            const KRDataFEMGeometryPtrArray* papGeometries;
+            KRError::ErrorCode code;
+            const char* pszMessage;
+            std::vector<Item> kept;
+        } failures[] = {
+            // The items before the failing id stay in the set.
+            {7, &apBoth, KRError::KR_ERR_MISSING_DATA,
+             "The set \"bad ids\" refers an Element with ID=999 in part with ID=1 that does not exist.", {{1, 1, 1}}},
+            {8, &apFirst, KRError::KR_ERR_MISSING_DATA, "Cannot find FEM geometry from element block (12)", {}},
+            {8, &apBoth, KRError::KR_ERR_MISSING_DATA,
+             "The block (12) specified in the set items block: 4 does not exist in the geometry with ID: 2", {}},
+            {9, &apBoth, KRError::KR_ERR_MISSING_DATA, "Set 9 refers an Element Block 13 that does not exist.",
+             {{1, 1, 4}}},
+            {99, &apBoth, KRError::KR_ERR_MISSING_DATA, "Could not find the block in the KRF file.", {}},
+        };
+        for (const auto& f : failures)
+        {
+            KRFEMSetSpec spec;
+            spec.SetSetID(f.iSetID);
+            spec.SetFEMGeometries(*f.papGeometries);
+            zvl::ref<KRDataSet> set(new KRDataSet);
+            KRError error;
+            KRFLog log;
+            EXPECT_FALSE(interface.GetSet(spec, set.p(), nullptr, &error)) << f.pszMessage;
+            EXPECT_EQ(f.code, error.GetError()) << f.pszMessage;
+            EXPECT_TRUE(log.Contains(f.pszMessage)) << form.pszName << " " << f.pszMessage;
+            EXPECT_EQ(f.kept, Items(*set)) << form.pszName << " " << f.pszMessage;
+        }
+    }
+}
+
+// Ids repeated in an element block find the first element with the id.
+TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
+{
+    const std::string fileName = "sets-repeated-ids";
+    const std::string path = TempPath(fileName);
+    WriteFile(path, WrittenFile(fileName + "-written", true, false, [](KRFParser& writer) {
+                  krftest::WriteNodeBlock(writer, 8, false);
+                  KRFElementBlock block(&writer, 10);
+                  block.SetNodeBlockID(1);
+                  std::vector<int> aiConnects(32);
+                  for (size_t i = 0; i < aiConnects.size(); ++i)
+                      aiConnects[i] = static_cast<int>(i % 8) + 1;
+                  const int aiIDs[] = {40, 30, 40, 30};
+                  EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), 4, aiIDs, -1, -1));
+                  EXPECT_TRUE(block.WriteBlock());
+                  KRFTovrexGeometryBlock geometry(&writer, 1);
+                  auto* pStep = new KRFTovrexGeometryStep;
+                  pStep->iStepNumber = 1;
+                  pStep->aiElementBlockIDs.AddGrow(10);
+                  EXPECT_TRUE(geometry.AddStep(pStep));
+                  EXPECT_TRUE(geometry.WriteBlock());
+                  WriteSet(writer, 1, 3, L"twice", true, {{10, {30, 40}}});
+              }));
+    KRStringArray asFiles;
+    asFiles.AddGrow(Path(path));
+    KRDataKRFInterface interface;
+    ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr));
+    // The geometry step has no id of its own: its step number.
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10}});
+    KRDataFEMGeometryPtrArray apGeometries;
+    apGeometries.Add(geometry.p());
+    KRFEMSetSpec spec;
+    spec.SetSetID(3);
+    spec.SetFEMGeometries(apGeometries);
+    zvl::ref<KRDataSet> set(new KRDataSet);
+    ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));
+    EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set));
+}
+
+// A damaged binary file can give a set any item type; only element sets
+// can be read, and a type that a data set cannot hold leaves its type alone.
+TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
+{
+    const std::string written = WrittenFile("sets-typed-written", true, false, [](KRFParser& writer) {
+        krftest::WriteNodeBlock(writer, 8, false);
+        WriteElements(writer, 10, 2, 1);
+        KRFTovrexGeometryBlock geometry(&writer, 1);
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = 1;
+        pStep->aiElementBlockIDs.AddGrow(10);
+        EXPECT_TRUE(geometry.AddStep(pStep));
+        EXPECT_TRUE(geometry.WriteBlock());
+        WriteSet(writer, 1, 3, L"typed", true, {{10, {1}}});
+    });
+    const size_t uiName = written.find("typed");
+    ASSERT_NE(std::string::npos, uiName);
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10}});
+    KRDataFEMGeometryPtrArray apGeometries;
+    apGeometries.Add(geometry.p());
+    for (int iType : {KR_ITEM_NODE, KR_ITEM_INTERSECTION})
+    {
+        std::string bytes = written;
+        // The item type follows the 80-byte name.
+        std::memcpy(&bytes[uiName + 80], &iType, 4);
+        const std::string path = TempPath("sets-typed-" + std::to_string(iType));
+        WriteFile(path, bytes);
+        KRStringArray asFiles;
+        asFiles.AddGrow(Path(path));
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr)) << iType;
+        KRFEMSetSpec spec;
+        spec.SetSetID(3);
+        spec.SetFEMGeometries(apGeometries);
+        zvl::ref<KRDataSet> set(new KRDataSet);
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(interface.GetSet(spec, set.p(), nullptr, &error)) << iType;
+        EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError()) << iType;
+        EXPECT_TRUE(log.Contains("The block (10) specified in the set items block: 1 does not exist in the geometry "
+                                 "with ID: -1"))
+            << iType;
+        EXPECT_EQ(iType == KR_ITEM_NODE ? KR_ITEM_NODE : KR_ITEM_NONE, set->GetType()) << iType;
+        EXPECT_EQ(0, set->GetNumItems());
+    }
+}
