@@ -6,14 +6,15 @@
 //
 // This class so far opens and recognises files: construction with its
 // parser, the Brisk mode, Open and Close with their error codes and texts,
-// the description of the opened file and its directory (GetMetaData with
-// one info getter per kind). The legacy properties of the file's properties
+// the description of the opened file, its directory (GetMetaData with one
+// info getter per kind), transformations and element sets. The legacy properties of the file's properties
 // blocks, textures and the geometry's bounding box are read by the
 // presentation readers, which are still to come; until then these members
 // answer failure (false, or null for a texture).
 
 #include "KRODataInterface.h"
 
+#include "KROError.h"
 #include "KROIntArray.h"
 #include "KROString.h"
 
@@ -31,6 +32,7 @@ class KRDataResultSectionInfoINPArray;
 class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
+class KRFBlock;
 class KRFParser;
 class KRFTovrexGeometryBlock;
 class KRFTovrexTransformationBlock;
@@ -169,8 +171,14 @@ private:
     // The scalar or vector infos of the step blocks and of the precomputed
     // features.
     bool GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError);
-    // Transformations: false, code 3, without a geometry.
-    bool CheckTransformationGeometry(const KRDataFEMGeometry* pGeometry, KRError* pError);
+    // Stores the code, logs the message and answers false.
+    bool Fail(KRError* pError, KRError::ErrorCode code, const zvl::String& sMessage) const;
+    // A transformation block read for a geometry: false, code 3, without a
+    // geometry, code 7 when the block cannot be read.
+    bool ReadTransformationBlock(KRFBlock* pBlock, const KRDataFEMGeometry* pGeometry, KRError* pError);
+    // A precomputed feature's result info, unless the id is negative or
+    // listed.
+    void AddPrecomputedResult(KRDataResultInfoINPArray* paInfos, int iResultID, bool bVectors);
     // Indexes of the first record per state id, built once the table is
     // complete, so that every state's lookup costs the same.
     void IndexStateInfos();

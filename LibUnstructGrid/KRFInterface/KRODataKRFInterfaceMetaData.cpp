@@ -90,6 +90,11 @@ int FeatureResultID(const KRPropertyValue& value)
     }
 }
 
+KRString PrecomputedName(bool bVectors, int iResultID)
+{
+    return KRString::MakeFormWide(L"Precomputed cut/iso/pt %ls [%d]", bVectors ? L"vector" : L"scalar", iResultID);
+}
+
 // A result info list with an index of its ids (first match), for the
 // getters that merge blocks by result id.
 class IndexedInfos
@@ -135,7 +140,6 @@ struct ResultKind
     const char* pszReadError;
     const FeatureResultProperty* pFeatureProperties;
     size_t uiNumFeatureProperties;
-    const wchar_t* pszFeatureName;
 };
 
 template <class Block>
@@ -166,6 +170,13 @@ int SectionID(KRFBlock* pBlock)
 }
 
 } // namespace
+
+bool KRDataKRFInterface::Fail(KRError* pError, KRError::ErrorCode code, const zvl::String& sMessage) const
+{
+    KRError::SafeSetError(pError, code);
+    LogError(sMessage, ZVL_CODE_LOCATION);
+    return false;
+}
 
 bool KRDataKRFInterface::HasGeometry() const
 {
@@ -254,18 +265,12 @@ KRFTovrexGeometryBlock* KRDataKRFInterface::ReadGeometryBlock(KRError* pError)
 {
     auto* pGeometry = dynamic_cast<KRFTovrexGeometryBlock*>(m_pParser->GetBlock(KRF_TOVREXGEOMETRY, 1));
     if (!pGeometry)
-    {
-        KRError::SafeSetError(pError, KRError::KR_ERR_MISSING_DATA);
-        LogError(zvl::String("No geometry block found in KRF file."), ZVL_CODE_LOCATION);
-        return nullptr;
-    }
-    if (!pGeometry->ReadBlock())
-    {
-        KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-        LogError(zvl::String("Error reading geometry block."), ZVL_CODE_LOCATION);
-        return nullptr;
-    }
-    return pGeometry;
+        Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("No geometry block found in KRF file."));
+    else if (!pGeometry->ReadBlock())
+        Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading geometry block."));
+    else
+        return pGeometry;
+    return nullptr;
 }
 
 bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError)
@@ -274,14 +279,12 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
                                          KRFEM_RESTYPE_SCALAR,
                                          "Error reading scalar block.",
                                          s_aFeatureScalars,
-                                         sizeof s_aFeatureScalars / sizeof s_aFeatureScalars[0],
-                                         L"scalar"};
+                                         sizeof s_aFeatureScalars / sizeof s_aFeatureScalars[0]};
     static const ResultKind s_vectors = {KRF_TOVREXVECTOR,
                                          KRFEM_RESTYPE_VECTOR,
                                          "Error reading vector block.",
                                          s_aFeatureVectors,
-                                         sizeof s_aFeatureVectors / sizeof s_aFeatureVectors[0],
-                                         L"vector"};
+                                         sizeof s_aFeatureVectors / sizeof s_aFeatureVectors[0]};
     const ResultKind& kind = bVectors ? s_vectors : s_scalars;
     std::vector<int>& aiUsedIDs = bVectors ? m_aiUsedVectorIDs : m_aiUsedScalarIDs;
     paInfos->RemoveAll();
@@ -291,11 +294,7 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
     {
         auto* pBlock = dynamic_cast<KRFResultStepBlock*>(m_pParser->GetBlockByIndex(kind.blockType, b));
         if (!pBlock || !pBlock->ReadBlock())
-        {
-            KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-            LogError(zvl::String(kind.pszReadError), ZVL_CODE_LOCATION);
-            return false;
-        }
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String(kind.pszReadError));
         const int iResultID = pBlock->GetResultID();
         KRDataResultInfo* pInfo = infos.Find(iResultID);
         if (!pInfo)
@@ -340,8 +339,7 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
             const int iResultID = FeatureResultID(*pValue);
             if (iResultID < 0 || infos.Find(iResultID))
                 continue;
-            infos.Add(iResultID, KRString::MakeFormWide(L"Precomputed cut/iso/pt %ls [%d]", kind.pszFeatureName, iResultID),
-                      kind.eType, KRFEM_RESMAPPING_NODES);
+            infos.Add(iResultID, PrecomputedName(bVectors, iResultID), kind.eType, KRFEM_RESMAPPING_NODES);
             aiUsedIDs.push_back(iResultID);
         }
     }
@@ -360,24 +358,25 @@ bool KRDataKRFInterface::GetVectorResultInfo(KRDatabaseMetaData* pMetaData, KREr
     return GetStepResultInfo(&pMetaData->GetVectors(), true, pError);
 }
 
+void KRDataKRFInterface::AddPrecomputedResult(KRDataResultInfoINPArray* paInfos, int iResultID, bool bVectors)
+{
+    ZVL_ASSERT_RETURN(paInfos, );
+    if (iResultID < 0 || paInfos->GetByID(iResultID))
+        return;
+    IndexedInfos(paInfos).Add(iResultID,
+                              PrecomputedName(bVectors, iResultID),
+                              bVectors ? KRFEM_RESTYPE_VECTOR : KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES);
+    (bVectors ? m_aiUsedVectorIDs : m_aiUsedScalarIDs).push_back(iResultID);
+}
+
 void KRDataKRFInterface::AddPrecomputeScalarResult(KRDataResultInfoINPArray* paScalarInfos, int iResultID)
 {
-    ZVL_ASSERT_RETURN(paScalarInfos, );
-    if (iResultID < 0 || paScalarInfos->GetByID(iResultID))
-        return;
-    IndexedInfos(paScalarInfos).Add(iResultID, KRString::MakeForm("Precomputed cut/iso/pt scalar [%d]", iResultID),
-                                    KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES);
-    m_aiUsedScalarIDs.push_back(iResultID);
+    AddPrecomputedResult(paScalarInfos, iResultID, false);
 }
 
 void KRDataKRFInterface::AddPrecomputeVectorResult(KRDataResultInfoINPArray* paVectorInfos, int iResultID)
 {
-    ZVL_ASSERT_RETURN(paVectorInfos, );
-    if (iResultID < 0 || paVectorInfos->GetByID(iResultID))
-        return;
-    IndexedInfos(paVectorInfos).Add(iResultID, KRString::MakeForm("Precomputed cut/iso/pt vector [%d]", iResultID),
-                                    KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES);
-    m_aiUsedVectorIDs.push_back(iResultID);
+    AddPrecomputedResult(paVectorInfos, iResultID, true);
 }
 
 namespace {
@@ -407,25 +406,28 @@ bool KRDataKRFInterface::GetDisplacementInfo(KRDataResultInfoINPArray* paDisplac
 {
     ZVL_ASSERT_RETURN(paDisplacementInfos && m_pParser, false);
     paDisplacementInfos->RemoveAll();
-    IndexedInfos infos(paDisplacementInfos);
+    // One info per block, repeated ids included.
+    const auto fAdd = [&](const KRFResultStepBlock& block) -> KRDataResultInfo* {
+        if (block.GetResultID() == -1)
+            return nullptr;
+        KRDataResultInfo* pInfo = new KRDataResultInfo;
+        pInfo->SetID(block.GetResultID());
+        pInfo->SetName(block.GetName());
+        pInfo->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
+        pInfo->SetMappingType(KRFEM_RESMAPPING_NODES);
+        paDisplacementInfos->Add(pInfo);
+        return pInfo;
+    };
     const int iNumDisplacements = m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT);
     for (int b = 0; b < iNumDisplacements; ++b)
     {
-        auto* pBlock =
-            dynamic_cast<KRFTovrexDisplacementBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXDISPLACEMENT, b));
-        if (!pBlock)
-            continue;
-        // One info per block, repeated ids included.
-        if (pBlock->GetResultID() == -1)
-            continue;
-        KRDataResultInfo* pInfo = new KRDataResultInfo;
-        pInfo->SetID(pBlock->GetResultID());
-        pInfo->SetName(pBlock->GetName());
-        pInfo->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
-        pInfo->SetMappingType(KRFEM_RESMAPPING_NODES);
-        pInfo->SetDefaultScaleFactor(pBlock->GetDefaultScaleFactor());
-        pInfo->SetLoadDefault(true);
-        paDisplacementInfos->Add(pInfo);
+        const auto* pBlock =
+            dynamic_cast<const KRFTovrexDisplacementBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXDISPLACEMENT, b));
+        if (KRDataResultInfo* pInfo = pBlock ? fAdd(*pBlock) : nullptr)
+        {
+            pInfo->SetDefaultScaleFactor(pBlock->GetDefaultScaleFactor());
+            pInfo->SetLoadDefault(true);
+        }
     }
     if (iNumDisplacements > 0)
         return true;
@@ -435,14 +437,8 @@ bool KRDataKRFInterface::GetDisplacementInfo(KRDataResultInfoINPArray* paDisplac
     for (int b = 0; b < iNumVectors; ++b)
     {
         auto* pBlock = dynamic_cast<KRFTovrexVectorBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXVECTOR, b));
-        if (!pBlock || !pBlock->ReadBlock() || !pBlock->IsMappingPresent(0, -1) || pBlock->GetResultID() == -1)
-            continue;
-        KRDataResultInfo* pInfo = new KRDataResultInfo;
-        pInfo->SetID(pBlock->GetResultID());
-        pInfo->SetName(pBlock->GetName());
-        pInfo->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
-        pInfo->SetMappingType(KRFEM_RESMAPPING_NODES);
-        paDisplacementInfos->Add(pInfo);
+        if (pBlock && pBlock->ReadBlock() && pBlock->IsMappingPresent(0, -1))
+            fAdd(*pBlock);
     }
     return true;
 }
@@ -473,11 +469,7 @@ bool KRDataKRFInterface::GetElementResultInfo(KRDataResultInfoINPArray* paElemen
         auto* pBlock =
             dynamic_cast<KRFTovrexPositionResultBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXPOSITIONRESULT, b));
         if (!pBlock || !pBlock->ReadBlock())
-        {
-            KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-            LogError(zvl::String("Error reading block."), ZVL_CODE_LOCATION);
-            return false;
-        }
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
         if (!infos.Find(pBlock->GetResultID()))
             infos.Add(pBlock->GetResultID(), pBlock->GetName(), KRFEM_RESTYPE_ELEMENT, KRFEM_RESMAPPING_ELEMENT);
     }

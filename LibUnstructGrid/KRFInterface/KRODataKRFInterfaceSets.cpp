@@ -90,11 +90,7 @@ int PartIDOfElementBlock(const KRDataFEMGeometry& geometry, int iElementBlockID)
 bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pSet && m_pParser, false);
-    const auto fail = [&](KRError::ErrorCode code, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, code);
-        LogError(sMessage, ZVL_CODE_LOCATION);
-        return false;
-    };
+    const auto fail = [&](KRError::ErrorCode code, const zvl::String& sMessage) { return Fail(pError, code, sMessage); };
     const KRFTovrexGeometryBlock* pGeometryBlock = ReadGeometryBlock(pError);
     if (!pGeometryBlock)
         return false;

@@ -102,15 +102,17 @@ bool KRDataKRFInterface::GetTransformations(const KRFEMResultSpec& spec, KRDataT
     return false;
 }
 
-bool KRDataKRFInterface::CheckTransformationGeometry(const KRDataFEMGeometry* pGeometry, KRError* pError)
+bool KRDataKRFInterface::ReadTransformationBlock(KRFBlock* pBlock, const KRDataFEMGeometry* pGeometry,
+                                                 KRError* pError)
 {
-    if (pGeometry)
-        return true;
     // The matrices are per part slot: without the state's geometry there is
     // nothing to size them by.
-    KRError::SafeSetError(pError, KRError::KR_ERR_INVALID_REQUEST);
-    LogError(zvl::String("Transformations need the geometry of the state."), ZVL_CODE_LOCATION);
-    return false;
+    if (!pGeometry)
+        return Fail(pError, KRError::KR_ERR_INVALID_REQUEST,
+                    zvl::String("Transformations need the geometry of the state."));
+    if (!pBlock->ReadBlock())
+        return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
+    return true;
 }
 
 bool KRDataKRFInterface::GetOldTransformations(KRFTransformationBlock* pTransformationBlock, int iStateID,
@@ -119,27 +121,19 @@ bool KRDataKRFInterface::GetOldTransformations(KRFTransformationBlock* pTransfor
                                                KRError* pError)
 {
     ZVL_ASSERT_RETURN(pTransformationBlock && pTransformations, false);
-    if (!CheckTransformationGeometry(pGeometry, pError))
+    if (!ReadTransformationBlock(pTransformationBlock, pGeometry, pError))
         return false;
-    if (!pTransformationBlock->ReadBlock())
-    {
-        KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-        LogError(zvl::String("Error reading block."), ZVL_CODE_LOCATION);
-        return false;
-    }
     // The older form addresses its steps by position state id - 1.
     const int iStep = iStateID - 1;
     const KRFTransformationArray* paElements = pTransformationBlock->GetElementTransformationsArray();
     const KRFTransformationArray* paFaceSets = pTransformationBlock->GetIFSTransformationsArray();
     if (iStep < 0 || iStep >= pTransformationBlock->GetNumSteps() || !paElements || !paFaceSets)
     {
-        KRError::SafeSetError(pError, KRError::KR_ERR_INVALID_REQUEST);
-        LogError(zvl::String("State %1 is outside the %2 steps of the *TRANSFORMATIONS block with ID #%3")
-                     .arg(iStateID)
-                     .arg(pTransformationBlock->GetNumSteps())
-                     .arg(pTransformationBlock->GetID()),
-                 ZVL_CODE_LOCATION);
-        return false;
+        return Fail(pError, KRError::KR_ERR_INVALID_REQUEST,
+                    zvl::String("State %1 is outside the %2 steps of the *TRANSFORMATIONS block with ID #%3")
+                        .arg(iStateID)
+                        .arg(pTransformationBlock->GetNumSteps())
+                        .arg(pTransformationBlock->GetID()));
     }
     const KRFTransformationArray& aElements = paElements[iStep];
     const KRFTransformationArray& aFaceSets = paFaceSets[iStep];
@@ -195,14 +189,8 @@ bool KRDataKRFInterface::GetTovrexTransformations(KRFTovrexTransformationBlock* 
                                                   KRError* pError)
 {
     ZVL_ASSERT_RETURN(pTransformationBlock && pTransformations, false);
-    if (!CheckTransformationGeometry(pGeometry, pError))
+    if (!ReadTransformationBlock(pTransformationBlock, pGeometry, pError))
         return false;
-    if (!pTransformationBlock->ReadBlock())
-    {
-        KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-        LogError(zvl::String("Error reading block."), ZVL_CODE_LOCATION);
-        return false;
-    }
     const int iStepIndex = GetStepIndex(iStateID);
     const int iNumSlots = pGeometry->GetNumParts();
     pTransformations->SetNumMatrices(iNumSlots);
@@ -218,21 +206,13 @@ bool KRDataKRFInterface::GetTovrexTransformations(KRFTovrexTransformationBlock* 
         auto* pResult =
             dynamic_cast<KRFTransformationResultBlock*>(m_pParser->GetBlock(KRF_TRANSFORMATIONRESULT, iBlockID));
         if (!pResult)
-        {
-            KRError::SafeSetError(pError, KRError::KR_ERR_MISSING_DATA);
-            LogError(zvl::String("Could not find *TRANSFORMATIONRESULTS block with ID #%1. Referenced by "
-                                 "*TOVREXTRANSFORMATION block with ID #%2")
-                         .arg(iBlockID)
-                         .arg(pTransformationBlock->GetID()),
-                     ZVL_CODE_LOCATION);
-            return false;
-        }
+            return Fail(pError, KRError::KR_ERR_MISSING_DATA,
+                        zvl::String("Could not find *TRANSFORMATIONRESULTS block with ID #%1. Referenced by "
+                                    "*TOVREXTRANSFORMATION block with ID #%2")
+                            .arg(iBlockID)
+                            .arg(pTransformationBlock->GetID()));
         if (!pResult->ReadBlock())
-        {
-            KRError::SafeSetError(pError, KRError::KR_ERR_READ_FAILED);
-            LogError(zvl::String("Error reading block."), ZVL_CODE_LOCATION);
-            return false;
-        }
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
         if (const KRMatrix4* pMatrix = pResult->GetMatrix())
         {
             const int iElementBlockID = pResult->GetElementBlockID();

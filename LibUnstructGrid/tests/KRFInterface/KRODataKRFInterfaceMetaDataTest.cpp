@@ -5,7 +5,7 @@
 #include "KRODataKRFInterface.h"
 
 #include "../KRF/KRFBriskTestSupport.h"
-#include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 #include "KRODataFEMGeometryInfo.h"
 #include "KRODataResultInfo.h"
 #include "KRODataStateInfo.h"
@@ -41,11 +41,11 @@
 
 using krftest::AllForms;
 using krftest::FileForm;
+using krftest::FileList;
 using krftest::KRFLog;
-using krftest::Path;
 using krftest::TempPath;
 using krftest::WriteFile;
-using krftest::WrittenFile;
+using krftest::WriteGeometry;
 
 namespace {
 
@@ -62,21 +62,6 @@ std::vector<int> Vec(const KRIntArray& a)
     return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
 }
 
-KRStringArray FileList(const std::string& path)
-{
-    KRStringArray asFiles;
-    asFiles.AddGrow(Path(path));
-    return asFiles;
-}
-
-std::string FileOf(const std::string& name, const FileForm& form, const std::function<void(KRFParser&)>& fWrite)
-{
-    const std::string fileName = name + "-" + form.pszName;
-    const std::string path = TempPath(fileName);
-    WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed, fWrite));
-    return path;
-}
-
 void WriteElements(KRFParser& writer, int iBlockID, int iPartID, const wchar_t* pszName)
 {
     KRFElementBlock block(&writer, iBlockID);
@@ -85,30 +70,6 @@ void WriteElements(KRFParser& writer, int iBlockID, int iPartID, const wchar_t* 
     block.SetName(KRString(pszName));
     const int aiHexahedron[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiHexahedron, 1, nullptr, -1, -1));
-    EXPECT_TRUE(block.WriteBlock());
-}
-
-struct GeometryStep
-{
-    int iNumber;
-    int iGeometryID;
-    std::vector<int> aiElementBlocks;
-};
-
-void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<GeometryStep>& steps)
-{
-    KRFTovrexGeometryBlock block(&writer, iBlockID);
-    block.SetName(KRString(L"Model"));
-    for (const GeometryStep& s : steps)
-    {
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = s.iNumber;
-        pStep->iStateID = s.iNumber;
-        pStep->iGeometryID = s.iGeometryID;
-        for (int iID : s.aiElementBlocks)
-            pStep->aiElementBlockIDs.AddGrow(iID);
-        EXPECT_TRUE(block.AddStep(pStep));
-    }
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -160,7 +121,7 @@ void WriteModel(KRFParser& writer)
     krftest::WriteNodeBlock(writer, 8, false);
     WriteElements(writer, 10, 5, L"shell");
     WriteElements(writer, 11, -1, L"");
-    WriteGeometry(writer, 1, {{1, 7, {10, 11}}, {3, 9, {10}}});
+    WriteGeometry(writer, 1, {{1, 7, {}, {10, 11}}, {3, 9, {}, {10}}});
     WriteValues(writer, 100, 1, 1);
     WriteValues(writer, 101, 0, 1);
     WriteValues(writer, 102, 0, 3);
@@ -238,7 +199,7 @@ TEST(KRDataKRFInterfaceMetaData, TheDatabaseReadsTheDirectoryOfEveryForm)
     for (const FileForm& form : AllForms())
     {
         const std::string context = form.pszName;
-        const std::string path = FileOf("meta-model", form, WriteModel);
+        const std::string path = krftest::WrittenPath("meta-model", form, WriteModel);
         zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
         database->SetID(1);
         database->SetFilenames(FileList(path));
@@ -315,7 +276,8 @@ TEST(KRDataKRFInterfaceMetaData, DescribesTheFileInOneLine)
     for (const Case& c : cases)
     {
         const FileForm& form = AllForms()[c.iForm];
-        const std::string path = FileOf("meta-info", form, [](KRFParser& writer) { krftest::WriteNodeBlock(writer, 1, false); });
+        const std::string path =
+            krftest::WrittenPath("meta-info", form, [](KRFParser& writer) { krftest::WriteNodeBlock(writer, 1, false); });
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << form.pszName;
         EXPECT_EQ("Filename   : " + path + c.pszTail, Narrow(interface.GetKRFInfo())) << form.pszName;
@@ -336,10 +298,10 @@ TEST(KRDataKRFInterfaceMetaData, MergesResultsByIDWithTheirSectionsInBinaryFiles
     {
         const FileForm& form = AllForms()[iForm];
         const std::string context = form.pszName;
-        const std::string path = FileOf("meta-sections", form, [](KRFParser& writer) {
+        const std::string path = krftest::WrittenPath("meta-sections", form, [](KRFParser& writer) {
             krftest::WriteNodeBlock(writer, 8, false);
             WriteElements(writer, 10, 1, L"solid");
-            WriteGeometry(writer, 1, {{1, -1, {10}}});
+            WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
             WriteValues(writer, 100, 3, 1);
             WriteValues(writer, 102, 0, 3);
             const auto fScalar = [](int iSection) {
@@ -435,10 +397,11 @@ TEST(KRDataKRFInterfaceMetaData, PrecomputedFeaturesAddTheResultsTheyName)
     } cases[] = {{"iso", L"%ISOSURFACE 1 2", true}, {"cut", L"%CUTSURFACE", true}, {"other", L"%CUTPLANES", false}};
     for (const Case& c : cases)
     {
-        const std::string path = FileOf(std::string("meta-features-") + c.pszName, AllForms()[1], [&](KRFParser& writer) {
+        const std::string name = std::string("meta-features-") + c.pszName;
+        const std::string path = krftest::WrittenPath(name, AllForms()[1], [&](KRFParser& writer) {
             krftest::WriteNodeBlock(writer, 8, false);
             WriteElements(writer, 10, 1, L"solid");
-            WriteGeometry(writer, 1, {{1, -1, {10}}});
+            WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
             WriteValues(writer, 102, 0, 3);
             WriteStepBlock<KRFTovrexVectorBlock>(writer, 3, L"Velocity", 1, {102});
             KRFInternalStringBlock text(&writer, 1);
@@ -489,10 +452,10 @@ TEST(KRDataKRFInterfaceMetaData, StatesFromStateInfoBlocksKeepTheirFields)
 {
     for (const FileForm& form : AllForms())
     {
-        const std::string path = FileOf("meta-stateinfo", form, [](KRFParser& writer) {
+        const std::string path = krftest::WrittenPath("meta-stateinfo", form, [](KRFParser& writer) {
             krftest::WriteNodeBlock(writer, 8, false);
             WriteElements(writer, 10, 1, L"solid");
-            WriteGeometry(writer, 1, {{1, 4, {10}}, {2, 6, {10}}});
+            WriteGeometry(writer, 1, {{1, 4, {}, {10}}, {2, 6, {}, {10}}});
             KRFTovrexStateInfoBlock block(&writer, 1);
             const struct
             {
@@ -551,20 +514,13 @@ TEST(KRDataKRFInterfaceMetaData, StatesFromStateInfoBlocksKeepTheirFields)
 // failing an assertion.
 TEST(KRDataKRFInterfaceMetaData, StepsWithoutAStateIDAreNotListed)
 {
-    const std::string path = FileOf("meta-gap", AllForms()[1], [](KRFParser& writer) {
+    const std::string path = krftest::WrittenPath("meta-gap", AllForms()[1], [](KRFParser& writer) {
         krftest::WriteNodeBlock(writer, 8, false);
         WriteElements(writer, 10, 1, L"solid");
-        WriteGeometry(writer, 1, {{1, -1, {10}}});
+        WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
         WriteValues(writer, 101, 0, 1);
         KRFTovrexScalarBlock block(&writer, 1);
-        for (int iNumber : {1, 3})
-        {
-            auto* pStep = new KRFResultStepInfo;
-            pStep->iStepNumber = iNumber;
-            pStep->iStateID = iNumber;
-            pStep->aiResultBlockIDs.AddGrow(101);
-            EXPECT_TRUE(block.AddStep(pStep));
-        }
+        krftest::AddSteps(block, {1, 3}, {101});
         EXPECT_TRUE(block.WriteBlock());
     });
     KRDataKRFInterface interface;
@@ -643,7 +599,7 @@ TEST(KRDataKRFInterfaceMetaData, TheBriskInterfaceCompletesTheDirectory)
         WriteFile(path, krftest::BriskFile(name + "-bytes", [&](KRFParser& writer) {
                       krftest::WriteNodeBlock(writer, 8, false);
                       WriteElements(writer, 10, 1, L"solid");
-                      WriteGeometry(writer, 1, {{1, -1, {10}}});
+                      WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
                       WriteValues(writer, 101, 0, 1);
                       WriteValues(writer, 102, 0, 3);
                       WriteStepBlock<KRFTovrexScalarBlock>(writer, 2, L"Pressure", 2, {101});

@@ -2,7 +2,7 @@
 
 #include "KRODataKRFInterface.h"
 
-#include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataSets.h"
@@ -24,10 +24,12 @@
 
 using krftest::AllForms;
 using krftest::FileForm;
+using krftest::FileList;
 using krftest::KRFLog;
-using krftest::Path;
+using krftest::MakeGeometry;
 using krftest::TempPath;
 using krftest::WriteFile;
+using krftest::WriteGeometry;
 using krftest::WrittenFile;
 
 namespace {
@@ -75,47 +77,12 @@ void WriteModel(KRFParser& writer)
     WriteElements(writer, 10, 10, 500);
     WriteElements(writer, 11, 3, 600);
     WriteElements(writer, 12, 2, 700);
-    KRFTovrexGeometryBlock geometry(&writer, 1);
-    const struct
-    {
-        int iNumber;
-        int iGeometryID;
-        std::vector<int> aiBlocks;
-    } steps[] = {{1, 1, {10, 11}}, {2, 2, {10, 12, 13}}};
-    for (const auto& s : steps)
-    {
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = s.iNumber;
-        pStep->iGeometryID = s.iGeometryID;
-        for (int iID : s.aiBlocks)
-            pStep->aiElementBlockIDs.AddGrow(iID);
-        EXPECT_TRUE(geometry.AddStep(pStep));
-    }
-    EXPECT_TRUE(geometry.WriteBlock());
+    WriteGeometry(writer, 1, {{1, 1, {}, {10, 11}}, {2, 2, {}, {10, 12, 13}}});
     WriteSet(writer, 1, 5, L"by index", false, {{10, {0, 7, 7}}, {11, {2}}});
     WriteSet(writer, 2, 6, L"by id", true, {{10, {503, 501}}, {11, {600}}});
     WriteSet(writer, 3, 7, L"bad ids", true, {{10, {501, 999, 502}}});
     WriteSet(writer, 4, 8, L"second geometry", false, {{12, {1}}});
     WriteSet(writer, 5, 9, L"missing block", false, {{10, {4}}, {13, {0}}});
-}
-
-// Geometry 1: part 1 of block 10, part 2 of block 11. Geometry 2: part 1
-// of block 10, part 3 of block 13, none of block 12.
-zvl::ref<KRDataFEMGeometry> MakeGeometry(int iID, const std::vector<std::pair<int, int>>& parts)
-{
-    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
-    geometry->SetID(iID);
-    for (const auto& p : parts)
-    {
-        zvl::ref<KRDataFEMPart> part(new KRDataFEMPart);
-        part->SetID(p.first);
-        KRPartInterfaceInfo info;
-        info.iElementBlockID = p.second;
-        info.iNodeBlockID = 1;
-        part->SetInterfaceInfo(info);
-        geometry->AddPart(part.p());
-    }
-    return geometry;
 }
 
 using Item = std::tuple<int, int, int>;
@@ -132,8 +99,8 @@ std::vector<Item> Items(const KRDataSet& set)
 
 TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
 {
-    const zvl::ref<KRDataFEMGeometry> first = MakeGeometry(1, {{1, 10}, {2, 11}});
-    const zvl::ref<KRDataFEMGeometry> second = MakeGeometry(2, {{1, 10}, {3, 13}});
+    const zvl::ref<KRDataFEMGeometry> first = MakeGeometry(1, {{1, 10, -1}, {2, 11, -1}});
+    const zvl::ref<KRDataFEMGeometry> second = MakeGeometry(2, {{1, 10, -1}, {3, 13, -1}});
     KRDataFEMGeometryPtrArray apBoth;
     apBoth.Add(first.p());
     apBoth.Add(second.p());
@@ -141,13 +108,9 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
     apFirst.Add(first.p());
     for (const FileForm& form : AllForms())
     {
-        const std::string fileName = std::string("sets-") + form.pszName;
-        const std::string path = TempPath(fileName);
-        WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed, WriteModel));
-        KRStringArray asFiles;
-        asFiles.AddGrow(Path(path));
         KRDataKRFInterface interface;
-        ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr)) << form.pszName;
+        ASSERT_TRUE(interface.Open(FileList(krftest::WrittenPath("sets", form, WriteModel)), nullptr, nullptr))
+            << form.pszName;
 
         const struct
         {
@@ -220,20 +183,13 @@ TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
                   const int aiIDs[] = {40, 30, 40, 30};
                   EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), 4, aiIDs, -1, -1));
                   EXPECT_TRUE(block.WriteBlock());
-                  KRFTovrexGeometryBlock geometry(&writer, 1);
-                  auto* pStep = new KRFTovrexGeometryStep;
-                  pStep->iStepNumber = 1;
-                  pStep->aiElementBlockIDs.AddGrow(10);
-                  EXPECT_TRUE(geometry.AddStep(pStep));
-                  EXPECT_TRUE(geometry.WriteBlock());
+                  WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
                   WriteSet(writer, 1, 3, L"twice", true, {{10, {30, 40}}});
               }));
-    KRStringArray asFiles;
-    asFiles.AddGrow(Path(path));
     KRDataKRFInterface interface;
-    ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr));
+    ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr));
     // The geometry step has no id of its own: its step number.
-    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10}});
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
     KRDataFEMGeometryPtrArray apGeometries;
     apGeometries.Add(geometry.p());
     KRFEMSetSpec spec;
@@ -251,17 +207,12 @@ TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
     const std::string written = WrittenFile("sets-typed-written", true, false, [](KRFParser& writer) {
         krftest::WriteNodeBlock(writer, 8, false);
         WriteElements(writer, 10, 2, 1);
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->aiElementBlockIDs.AddGrow(10);
-        EXPECT_TRUE(geometry.AddStep(pStep));
-        EXPECT_TRUE(geometry.WriteBlock());
+        WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
         WriteSet(writer, 1, 3, L"typed", true, {{10, {1}}});
     });
     const size_t uiName = written.find("typed");
     ASSERT_NE(std::string::npos, uiName);
-    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10}});
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
     KRDataFEMGeometryPtrArray apGeometries;
     apGeometries.Add(geometry.p());
     for (int iType : {KR_ITEM_NODE, KR_ITEM_INTERSECTION})
@@ -271,10 +222,8 @@ TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
         std::memcpy(&bytes[uiName + 80], &iType, 4);
         const std::string path = TempPath("sets-typed-" + std::to_string(iType));
         WriteFile(path, bytes);
-        KRStringArray asFiles;
-        asFiles.AddGrow(Path(path));
         KRDataKRFInterface interface;
-        ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr)) << iType;
+        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << iType;
         KRFEMSetSpec spec;
         spec.SetSetID(3);
         spec.SetFEMGeometries(apGeometries);

@@ -3,7 +3,7 @@
 
 #include "KRODataKRFInterface.h"
 
-#include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataTransformations.h"
@@ -26,11 +26,10 @@
 
 using krftest::AllForms;
 using krftest::FileForm;
+using krftest::FileList;
 using krftest::KRFLog;
-using krftest::Path;
 using krftest::TempPath;
 using krftest::WriteFile;
-using krftest::WrittenFile;
 
 namespace {
 
@@ -38,23 +37,7 @@ namespace {
 // 10; slot 2 empty; slot 3: part 3 of element block 11.
 zvl::ref<KRDataFEMGeometry> MakeGeometry()
 {
-    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
-    geometry->SetID(1);
-    const auto fAdd = [&](int iID, int iElementBlockID, int iFaceSetID) {
-        zvl::ref<KRDataFEMPart> part(new KRDataFEMPart);
-        part->SetID(iID);
-        KRPartInterfaceInfo info;
-        info.iElementBlockID = iElementBlockID;
-        info.iIFSBlockID = iFaceSetID;
-        info.iNodeBlockID = 1;
-        part->SetInterfaceInfo(info);
-        geometry->AddPart(part.p());
-    };
-    fAdd(1, -1, 20);
-    fAdd(2, 10, -1);
-    geometry->AddPart(nullptr);
-    fAdd(3, 11, -1);
-    return geometry;
+    return krftest::MakeGeometry(1, {{1, -1, 20}, {2, 10, -1}, {0, -1, -1}, {3, 11, -1}});
 }
 
 // Diagonal v, v, v, 1 with a translation of v in x; 0 stands for identity.
@@ -101,13 +84,6 @@ std::vector<double> Values(const KRDataTransformations& result)
         values.push_back(v);
     }
     return values;
-}
-
-KRStringArray FileList(const std::string& path)
-{
-    KRStringArray asFiles;
-    asFiles.AddGrow(Path(path));
-    return asFiles;
 }
 
 KRFEMResultSpec Spec(int iResultID, int iStateID, KRDataFEMGeometry* pGeometry)
@@ -201,19 +177,13 @@ void WriteTransformationResult(KRFParser& writer, int iBlockID, int iElementBloc
     EXPECT_TRUE(block.WriteBlock());
 }
 
-void WriteTovrex(KRFParser& writer, int iBlockID, int iResultID, const std::vector<std::pair<int, std::vector<int>>>& steps)
+void WriteTovrex(KRFParser& writer, int iBlockID, int iResultID,
+                 const std::vector<std::pair<int, std::vector<int>>>& steps)
 {
     KRFTovrexTransformationBlock block(&writer, iBlockID);
     block.SetResultID(iResultID);
     for (const auto& s : steps)
-    {
-        auto* pStep = new KRFResultStepInfo;
-        pStep->iStepNumber = s.first;
-        pStep->iStateID = s.first;
-        for (int iID : s.second)
-            pStep->aiResultBlockIDs.AddGrow(iID);
-        EXPECT_TRUE(block.AddStep(pStep));
-    }
+        krftest::AddSteps(block, {s.first}, s.second);
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -221,23 +191,9 @@ void WriteTovrex(KRFParser& writer, int iBlockID, int iResultID, const std::vect
 // result block. Four states.
 void WriteNewerForm(KRFParser& writer)
 {
-    KRFTovrexGeometryBlock geometry(&writer, 1);
-    auto* pStep = new KRFTovrexGeometryStep;
-    pStep->iStepNumber = 1;
-    pStep->aiFaceSetIDs.AddGrow(20);
-    pStep->aiElementBlockIDs.AddGrow(10);
-    pStep->aiElementBlockIDs.AddGrow(11);
-    EXPECT_TRUE(geometry.AddStep(pStep));
-    EXPECT_TRUE(geometry.WriteBlock());
+    krftest::WriteGeometry(writer, 1, {{1, -1, {20}, {10, 11}}});
     KRFTovrexScalarBlock scalar(&writer, 1);
-    for (int i = 1; i <= 4; ++i)
-    {
-        auto* pScalarStep = new KRFResultStepInfo;
-        pScalarStep->iStepNumber = i;
-        pScalarStep->iStateID = i;
-        pScalarStep->aiResultBlockIDs.AddGrow(100);
-        EXPECT_TRUE(scalar.AddStep(pScalarStep));
-    }
+    krftest::AddSteps(scalar, {1, 2, 3, 4}, {100});
     EXPECT_TRUE(scalar.WriteBlock());
     WriteTransformationResult(writer, 200, 10, -1, 2);
     WriteTransformationResult(writer, 201, -1, 20, 3);
@@ -268,9 +224,7 @@ TEST(KRDataKRFInterfaceTransformations, NewerFormTakesTheStepInForceAndMatchesBy
     const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry();
     for (const FileForm& form : AllForms())
     {
-        const std::string fileName = std::string("transformations-new-") + form.pszName;
-        const std::string path = TempPath(fileName);
-        WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed, WriteNewerForm));
+        const std::string path = krftest::WrittenPath("transformations-new", form, WriteNewerForm);
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << form.pszName;
         for (const auto& c : cases)
