@@ -4,9 +4,9 @@
 //
 // Items go into the set through one bulk add, sorted and merged once when
 // the request ends, also when it fails part way (the items before the
-// failure stay). Element ids are found through a sorted index per element
-// block, built once per request, which keeps the first element of a repeated
-// id; the geometry of an element block through a map of the geometry steps.
+// failure stay). Element ids are found through an index per element block,
+// built once per request, which keeps the first element of a repeated id;
+// the geometry of an element block through a map of the geometry steps.
 
 #include "KRODataKRFInterface.h"
 
@@ -34,26 +34,52 @@
 namespace {
 
 // Element id -> position in the element block, first position of a
-// repeated id.
+// repeated id. Ids of a block are usually dense, so they index a table
+// directly when their range is not much larger than their count; otherwise
+// a sorted list of (id, position) is searched.
 class ElementIDIndex
 {
 public:
     explicit ElementIDIndex(const KRIntArray& aiIDs)
     {
-        m_entries.reserve(static_cast<size_t>(aiIDs.GetNumItems()));
-        for (int i = 0; i < aiIDs.GetNumItems(); ++i)
-            m_entries.emplace_back(aiIDs[i], i);
+        const int iNumIDs = aiIDs.GetNumItems();
+        if (iNumIDs <= 0)
+            return;
+        const int* piIDs = aiIDs.GetDataPtr();
+        const auto range = std::minmax_element(piIDs, piIDs + iNumIDs);
+        m_iMinID = *range.first;
+        const long long iSpan = static_cast<long long>(*range.second) - m_iMinID + 1;
+        if (iSpan <= 4LL * iNumIDs + 1024)
+        {
+            m_aiPositionByID.assign(static_cast<size_t>(iSpan), -1);
+            // Backwards, so that the first position of a repeated id stays.
+            for (int i = iNumIDs - 1; i >= 0; --i)
+                m_aiPositionByID[static_cast<size_t>(static_cast<long long>(piIDs[i]) - m_iMinID)] = i;
+            return;
+        }
+        m_entries.reserve(static_cast<size_t>(iNumIDs));
+        for (int i = 0; i < iNumIDs; ++i)
+            m_entries.emplace_back(piIDs[i], i);
         // Pairs order by id, then position: the first of equal ids is the
         // first position.
         std::sort(m_entries.begin(), m_entries.end());
     }
     int Find(int iID) const
     {
+        if (!m_aiPositionByID.empty())
+        {
+            const long long iOffset = static_cast<long long>(iID) - m_iMinID;
+            return iOffset >= 0 && iOffset < static_cast<long long>(m_aiPositionByID.size())
+                       ? m_aiPositionByID[static_cast<size_t>(iOffset)]
+                       : -1;
+        }
         const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(iID, -1));
         return it != m_entries.end() && it->first == iID ? it->second : -1;
     }
 
 private:
+    int m_iMinID = 0;
+    std::vector<int> m_aiPositionByID;
     std::vector<std::pair<int, int>> m_entries;
 };
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -168,36 +169,58 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
     }
 }
 
-// Ids repeated in an element block find the first element with the id.
+// Ids repeated in an element block find the first element with the id,
+// whether the ids are dense or spread over the whole int range; an id
+// between them is not found.
 TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
 {
-    const std::string fileName = "sets-repeated-ids";
-    const std::string path = TempPath(fileName);
-    WriteFile(path, WrittenFile(fileName + "-written", true, false, [](KRFParser& writer) {
-                  krftest::WriteNodeBlock(writer, 8, false);
-                  KRFElementBlock block(&writer, 10);
-                  block.SetNodeBlockID(1);
-                  std::vector<int> aiConnects(32);
-                  for (size_t i = 0; i < aiConnects.size(); ++i)
-                      aiConnects[i] = static_cast<int>(i % 8) + 1;
-                  const int aiIDs[] = {40, 30, 40, 30};
-                  EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), 4, aiIDs, -1, -1));
-                  EXPECT_TRUE(block.WriteBlock());
-                  WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
-                  WriteSet(writer, 1, 3, L"twice", true, {{10, {30, 40}}});
-              }));
-    KRDataKRFInterface interface;
-    ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr));
+    const struct
+    {
+        const char* pszName;
+        int aiIDs[4];
+        std::vector<int> aiItems;
+        int iMissing;
+    } cases[] = {
+        {"dense", {40, 30, 40, 30}, {30, 40}, 35},
+        {"spread", {INT_MAX, 0, INT_MAX, 0}, {0, INT_MAX}, 5},
+    };
     // The geometry step has no id of its own: its step number.
     const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
     KRDataFEMGeometryPtrArray apGeometries;
     apGeometries.Add(geometry.p());
-    KRFEMSetSpec spec;
-    spec.SetSetID(3);
-    spec.SetFEMGeometries(apGeometries);
-    zvl::ref<KRDataSet> set(new KRDataSet);
-    ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));
-    EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set));
+    for (const auto& c : cases)
+    {
+        const std::string path = krftest::WrittenPath(std::string("sets-repeated-") + c.pszName, AllForms()[1],
+                                                      [&](KRFParser& writer) {
+                                                          krftest::WriteNodeBlock(writer, 8, false);
+                                                          KRFElementBlock block(&writer, 10);
+                                                          block.SetNodeBlockID(1);
+                                                          std::vector<int> aiConnects(32);
+                                                          for (size_t i = 0; i < aiConnects.size(); ++i)
+                                                              aiConnects[i] = static_cast<int>(i % 8) + 1;
+                                                          EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS,
+                                                                                        aiConnects.data(), 4, c.aiIDs,
+                                                                                        -1, -1));
+                                                          EXPECT_TRUE(block.WriteBlock());
+                                                          WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
+                                                          WriteSet(writer, 1, 3, L"twice", true, {{10, c.aiItems}});
+                                                          WriteSet(writer, 2, 4, L"missing", true,
+                                                                   {{10, {c.iMissing}}});
+                                                      });
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
+        KRFEMSetSpec spec;
+        spec.SetSetID(3);
+        spec.SetFEMGeometries(apGeometries);
+        zvl::ref<KRDataSet> set(new KRDataSet);
+        ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << c.pszName;
+        EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set)) << c.pszName;
+        spec.SetSetID(4);
+        zvl::ref<KRDataSet> missing(new KRDataSet);
+        KRFLog log;
+        EXPECT_FALSE(interface.GetSet(spec, missing.p(), nullptr, nullptr)) << c.pszName;
+        EXPECT_TRUE(log.Contains("refers an Element with ID=" + std::to_string(c.iMissing))) << c.pszName;
+    }
 }
 
 // A damaged binary file can give a set any item type; only element sets
