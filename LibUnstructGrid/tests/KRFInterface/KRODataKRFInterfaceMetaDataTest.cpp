@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -639,5 +640,64 @@ TEST(KRDataKRFInterfaceMetaData, TheBriskInterfaceCompletesTheDirectory)
         EXPECT_EQ(0, pGenerator->GetIntByID(KR_PI_FG_FEM_MODEL_IDS, -1)) << name;
         EXPECT_EQ(2, pGenerator->GetResultIDByID(KR_PR_FG_FRINGE_RESULT_ID, KRResultID()).iID) << name;
         EXPECT_EQ(iDisplacements != 0 ? 5 : -1, pGenerator->GetIntByID(KR_PI_FG_DISPLACEMENT_RESULT_ID, -1)) << name;
+    }
+}
+
+// Binary step records whose id count runs past the data section: the block
+// parses (only the header is checked then) but cannot be read, and its
+// getter fails with code 7. The state-info block keeps the open from
+// reading the step blocks.
+TEST(KRDataKRFInterfaceMetaData, StepRecordsPastTheirSectionFailTheirGetter)
+{
+    const struct
+    {
+        const char* pszName;
+        bool bPosition;
+        const char* pszMessage;
+    } cases[] = {{"scalar", false, "Error reading scalar block."}, {"position", true, "Error reading block."}};
+    for (const auto& c : cases)
+    {
+        const std::string written = krftest::WrittenFile(std::string("meta-past-") + c.pszName + "-written", true,
+                                                         false, [&](KRFParser& writer) {
+            krftest::WriteNodeBlock(writer, 8, false);
+            WriteElements(writer, 10, 1, L"solid");
+            WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
+            KRFTovrexStateInfoBlock states(&writer, 1);
+            auto* pInfo = new KRFTovrexStateInfo;
+            pInfo->m_iStateID = 1;
+            pInfo->m_iStepNumber = 1;
+            states.AddStateInfo(pInfo);
+            EXPECT_TRUE(states.WriteBlock());
+            if (c.bPosition)
+            {
+                KRFTovrexPositionResultBlock position(&writer, 6);
+                position.SetResultID(30);
+                FillSteps(position, {L"MARKSTEP"}, {300});
+                EXPECT_TRUE(position.WriteBlock());
+            }
+            else
+            {
+                KRFTovrexScalarBlock scalar(&writer, 1);
+                FillSteps(scalar, {L"MARKSTEP"}, {101});
+                EXPECT_TRUE(scalar.WriteBlock());
+            }
+        });
+        const size_t uiName = written.find("MARKSTEP");
+        ASSERT_NE(std::string::npos, uiName) << c.pszName;
+        std::string bytes = written;
+        // The id count follows the 80-byte step name and the step time.
+        const int iHugeCount = 0x10000000;
+        std::memcpy(&bytes[uiName + 84], &iHugeCount, 4);
+        const std::string path = TempPath(std::string("meta-past-") + c.pszName);
+        WriteFile(path, bytes);
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
+        zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(interface.GetMetaData(pMeta.p(), nullptr, &error)) << c.pszName;
+        EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << c.pszName;
+        EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
+        EXPECT_EQ(0, pMeta->GetModels().GetSize()) << c.pszName;
     }
 }
