@@ -104,7 +104,8 @@ bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgres
         return false;
     }
     ClearStepInfo();
-    if (m_pParser->GetNumBlocks(KRF_TOVREXGEOMETRY) > 0 && !ComputeStepInfo(pError))
+    // A file without the geometry block (id 1) opens with no steps.
+    if (HasGeometry() && !ComputeStepInfo(pError))
     {
         LogError(zvl::String("Error computing step info."), ZVL_CODE_LOCATION);
         return false;

@@ -573,9 +573,10 @@ TEST(KRDataKRFInterfaceMetaData, GeometryGettersNeedTheGeometryBlock)
     const std::string path = TempPath("meta-geometry-2");
     WriteFile(path, "*KRF-1.00\n*TOVREXGEOMETRY 2\n%STEP 1\n");
     KRDataKRFInterface interface;
-    KRError openError;
-    // The open builds no step table for it and fails.
-    EXPECT_FALSE(interface.Open(FileList(path), nullptr, &openError));
+    ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr));
+    zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
+    EXPECT_TRUE(interface.GetMetaData(pMeta.p(), nullptr, nullptr));
+    EXPECT_EQ(0, pMeta->GetGeometries().GetSize());
     KRDataFEMGeometryInfoINPArray geometries;
     KRDataSetInfoINPArray sets;
     for (int i = 0; i < 2; ++i)
