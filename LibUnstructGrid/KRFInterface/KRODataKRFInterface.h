@@ -120,6 +120,9 @@ public:
     bool HasGeometry() const;
     // "Filename   : <name> Compressed : Yes|No Binary     : Yes|No".
     KRString GetKRFInfo() const;
+    // Close and Open of the current file (no progress, no error holder);
+    // false when there is none.
+    bool Reload();
     virtual bool GetGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
     virtual bool GetScalarResultInfo(KRDataResultInfoINPArray* paScalarInfos, KRError* pError);
     virtual bool GetVectorResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);

@@ -37,6 +37,7 @@
 #include "KROLegacyAPIPropID.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KROPropertyValue.h"
+#include "KROStringArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -191,6 +192,17 @@ KRString KRDataKRFInterface::GetKRFInfo() const
     sInfo += IsCompressed() ? L" Compressed : Yes" : L" Compressed : No";
     sInfo += m_pParser->IsAsciiFile() ? L" Binary     : No" : L" Binary     : Yes";
     return sInfo;
+}
+
+bool KRDataKRFInterface::Reload()
+{
+    if (!m_pParser)
+        return false;
+    // Close forgets the name.
+    KRStringArray asFiles;
+    asFiles.AddGrow(m_pParser->GetInputFileName());
+    Close();
+    return Open(asFiles, nullptr, nullptr);
 }
 
 bool KRDataKRFInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* /*pProgress*/, KRError* pError)

@@ -282,12 +282,19 @@ TEST(KRDataKRFInterfaceMetaData, DescribesTheFileInOneLine)
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << form.pszName;
         EXPECT_EQ("Filename   : " + path + c.pszTail, Narrow(interface.GetKRFInfo())) << form.pszName;
+        // Reload opens the same file again; after Close there is none.
+        EXPECT_TRUE(interface.Reload()) << form.pszName;
+        EXPECT_TRUE(interface.IsOpen());
+        EXPECT_EQ("Filename   : " + path + c.pszTail, Narrow(interface.GetKRFInfo())) << form.pszName;
         // Without the geometry block the directory is empty, and that is no failure.
         EXPECT_FALSE(interface.HasGeometry());
         zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
         EXPECT_TRUE(interface.GetMetaData(pMeta.p(), nullptr, nullptr));
         EXPECT_EQ(0, pMeta->GetModels().GetSize());
         EXPECT_TRUE(Narrow(pMeta->GetSimulationInfo().GetDescription()).empty());
+        EXPECT_TRUE(interface.Close());
+        EXPECT_FALSE(interface.Reload()) << form.pszName;
+        EXPECT_FALSE(interface.IsOpen());
     }
 }
 
