@@ -709,3 +709,28 @@ TEST(KRDataKRFInterfaceMetaData, StepRecordsPastTheirSectionFailTheirGetter)
         EXPECT_EQ(0, pMeta->GetModels().GetSize()) << c.pszName;
     }
 }
+
+// Visibility results and the older transformations are listed by block id,
+// without reading them.
+TEST(KRDataKRFInterfaceMetaData, VisibilityAndOlderTransformationsAreListedByBlockID)
+{
+    const std::string matrix = "1 0 0\n0 1 0\n0 0 1\n0 0 0\n";
+    const std::string path = TempPath("meta-visibility");
+    WriteFile(path, "*KRF-1.00\n*TOVREXGEOMETRY 1\n%STEP 1\n%ELEMENTS\n10\n"
+                    "*TOVREXVISIBILITY 3\n%DESCRIPTION \"Deleted\"\n%STEP 1\n1\n"
+                    "*TOVREXVISIBILITY 8\n%STEP 1\n1\n"
+                    "*TRANSFORMATIONS 4\n%NAME \"moves\"\n%STEP 1\n" +
+                        matrix);
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    database->SetFilenames(FileList(path));
+    ASSERT_TRUE(database->Open(nullptr, nullptr));
+    const KRDatabaseMetaData& meta = *database->GetMetaData();
+    ExpectResults(meta.GetVisibilityResults(),
+                  {{3, "Deleted", KRFEM_RESTYPE_VISIBILITY, KRFEM_RESMAPPING_UNKNOWN},
+                   {8, "", KRFEM_RESTYPE_VISIBILITY, KRFEM_RESMAPPING_UNKNOWN}},
+                  "visibility");
+    ASSERT_EQ(1, meta.GetTransformations().GetSize());
+    EXPECT_EQ(4, meta.GetTransformations().GetAt(0)->GetID());
+    EXPECT_EQ("moves", Narrow(meta.GetTransformations().GetAt(0)->GetName()));
+}
