@@ -24,6 +24,7 @@
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
+#include "zvlLogger.h"
 #include "zvlString.h"
 
 #include <algorithm>
@@ -215,6 +216,13 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
         }
     }
     KRProgress::SafeUpdate(pProgress, iNumEntries, iNumEntries);
-    ZVL_ASSERT_AS(iNumItems == pSetBlock->GetTotalNumItems(), "iIndex == pSetBlock->GetTotalNumItems()");
+    // The block's total comes from the file and may disagree with its lists:
+    // a damaged file, not a misuse, so it is logged and not asserted.
+    if (iNumItems != pSetBlock->GetTotalNumItems() && m_logger && m_logger->isWarningEnabled())
+        m_logger->warning(zvl::String("Set %1 lists %2 items, its block gives %3.")
+                              .arg(pSetBlock->GetSetID())
+                              .arg(iNumItems)
+                              .arg(pSetBlock->GetTotalNumItems()),
+                          ZVL_CODE_LOCATION);
     return true;
 }

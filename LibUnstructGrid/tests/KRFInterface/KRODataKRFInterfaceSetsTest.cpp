@@ -262,3 +262,37 @@ TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
         EXPECT_EQ(0, set->GetNumItems());
     }
 }
+
+// Pins a mended fault: the item total that a damaged file gives in the set's
+// header was asserted to match its lists; the set is read and the mismatch
+// logged.
+TEST(KRDataKRFInterfaceSets, AWrongItemTotalIsLoggedNotAsserted)
+{
+    std::string bytes = WrittenFile("sets-total-written", true, false, [](KRFParser& writer) {
+        krftest::WriteNodeBlock(writer, 8, false);
+        WriteElements(writer, 10, 2, 1);
+        WriteGeometry(writer, 1, {{1, -1, {}, {10}}});
+        WriteSet(writer, 1, 3, L"counted", true, {{10, {1, 2}}});
+    });
+    const size_t uiName = bytes.find("counted");
+    ASSERT_NE(std::string::npos, uiName);
+    // Item type, ids flag, list count and geometry id come between the
+    // 80-byte name and the total.
+    const int iTotal = 5;
+    std::memcpy(&bytes[uiName + 96], &iTotal, 4);
+    const std::string path = TempPath("sets-total");
+    WriteFile(path, bytes);
+    KRDataKRFInterface interface;
+    ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr));
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
+    KRDataFEMGeometryPtrArray apGeometries;
+    apGeometries.Add(geometry.p());
+    KRFEMSetSpec spec;
+    spec.SetSetID(3);
+    spec.SetFEMGeometries(apGeometries);
+    zvl::ref<KRDataSet> set(new KRDataSet);
+    KRFLog log;
+    ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));
+    EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set));
+    EXPECT_TRUE(log.Contains("Set 3 lists 2 items, its block gives 5."));
+}
