@@ -440,6 +440,41 @@ namespace {
 // The part being made: deleted, with what it holds, unless handed out.
 using PartUnderConstruction = std::unique_ptr<KRDataFEMPart>;
 
+// The face-set or element block a part is made from, named in the messages
+// as "IFS block" or "Element block".
+struct PartBlock
+{
+    const char* pszKind;
+    int iBlockID;
+    int iNodeBlockID;
+};
+
+// The node block the part's block refers to, or null with the message why.
+KRFNodeBlock* FindNodeBlock(KRFParser& parser, const PartBlock& block, zvl::String* psMessage)
+{
+    if (block.iNodeBlockID < 0)
+    {
+        *psMessage = zvl::String("%1 %2 is not associated with any node block").arg(block.pszKind).arg(block.iBlockID);
+        return nullptr;
+    }
+    auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(parser.GetBlock(KRF_NODES, block.iNodeBlockID));
+    if (!pNodeBlock)
+        *psMessage = zvl::String("%1 %2 has a reference to Node block %3 which does not exist.")
+                         .arg(block.pszKind)
+                         .arg(block.iBlockID)
+                         .arg(block.iNodeBlockID);
+    return pNodeBlock;
+}
+
+zvl::String BadReferenceMessage(const PartBlock& block, int iReference)
+{
+    return zvl::String("%1 %2 with Node block %3 has a reference to node %4 which does not exist.")
+        .arg(block.pszKind)
+        .arg(block.iBlockID)
+        .arg(block.iNodeBlockID)
+        .arg(iReference);
+}
+
 } // namespace
 
 KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlock, int iPartID, KRError* pError)
@@ -457,15 +492,11 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     info.iIFSBlockID = iIFSID;
     info.iNodeBlockID = iNodeBlockID;
     pPart->SetInterfaceInfo(info);
-    if (iNodeBlockID < 0)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("IFS block %1 is not associated with any node block").arg(iIFSID));
-    auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iNodeBlockID));
+    const PartBlock block{"IFS block", iIFSID, iNodeBlockID};
+    zvl::String sMessage;
+    KRFNodeBlock* pNodeBlock = FindNodeBlock(*m_pParser, block, &sMessage);
     if (!pNodeBlock)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("IFS block %1 has a reference to Node block %2 which does not exist.")
-                        .arg(iIFSID)
-                        .arg(iNodeBlockID));
+        return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
     if (iPartID >= 0)
         pPart->SetID(iPartID);
     zvl::ref<KRIFS> ifs(pIFSBlock->GetIFS());
@@ -481,11 +512,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     KRIntArray* paiConnects = ifs->GetConnects();
     CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, paiConnects->GetDataPtr(), paiConnects->GetNumItems());
     if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("IFS block %1 with Node block %2 has a reference to node %3 which does not exist.")
-                        .arg(iIFSID)
-                        .arg(iNodeBlockID)
-                        .arg(compacted.iBadReference));
+        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
     // A face set without vertices gets an empty node set.
     pPart->SetIFS(ifs.p());
     pPart->SetNodes(compacted.pNodes);
@@ -509,15 +536,11 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     info.iElementBlockID = iBlockID;
     info.iNodeBlockID = iNodeBlockID;
     pPart->SetInterfaceInfo(info);
-    if (iNodeBlockID < 0)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("Element block %1 is not associated with any node block").arg(iBlockID));
-    auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iNodeBlockID));
+    const PartBlock block{"Element block", iBlockID, iNodeBlockID};
+    zvl::String sMessage;
+    KRFNodeBlock* pNodeBlock = FindNodeBlock(*m_pParser, block, &sMessage);
     if (!pNodeBlock)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("Element block %1 has a reference to Node block %2 which does not exist.")
-                        .arg(iBlockID)
-                        .arg(iNodeBlockID));
+        return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
     if (iPartID >= 0)
         pPart->SetID(iPartID);
     zvl::ref<KRDataFEMElements> elements(pElementBlock->GetFEMElements());
@@ -547,11 +570,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     const bool bIDs = ReferencesAreIDs(pElementBlock->GetElementNodeIDMapping(), *pNodeBlock);
     CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems());
     if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("Element block %1 with Node block %2 has a reference to node %3 which does not exist.")
-                        .arg(iBlockID)
-                        .arg(iNodeBlockID)
-                        .arg(compacted.iBadReference));
+        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
     pPart->SetElements(elements.p());
     pPart->SetNodes(compacted.pNodes);
     return pPart.release();

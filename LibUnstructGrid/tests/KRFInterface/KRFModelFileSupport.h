@@ -162,25 +162,13 @@ inline void WriteModel(KRFParser& writer, const ModelSpec& model)
         model.fMore(writer);
 }
 
-// The one-file list of a new file of the form holding the model.
-inline KRStringArray ModelFile(const std::string& name, const FileForm& form, const ModelSpec& model)
-{
-    const std::string fileName = name + "-" + form.pszName;
-    const std::string path = TempPath(fileName);
-    WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed,
-                                [&](KRFParser& writer) { WriteModel(writer, model); }));
-    KRStringArray asFiles;
-    asFiles.AddGrow(Path(path));
-    return asFiles;
-}
-
 // The text of the model's ASCII file, to be altered by a test.
 inline std::string ModelText(const std::string& name, const ModelSpec& model)
 {
     return WrittenFile(name + "-text", false, false, [&](KRFParser& writer) { WriteModel(writer, model); });
 }
 
-// The one-file list of a new file of the given contents.
+// The one-file list of a new file of the given contents (text or bytes).
 inline KRStringArray TextFile(const std::string& name, const std::string& contents)
 {
     const std::string path = TempPath(name);
@@ -188,6 +176,14 @@ inline KRStringArray TextFile(const std::string& name, const std::string& conten
     KRStringArray asFiles;
     asFiles.AddGrow(Path(path));
     return asFiles;
+}
+
+// The one-file list of a new file of the form holding the model.
+inline KRStringArray ModelFile(const std::string& name, const FileForm& form, const ModelSpec& model)
+{
+    const std::string fileName = name + "-" + form.pszName;
+    return TextFile(fileName, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed,
+                                          [&](KRFParser& writer) { WriteModel(writer, model); }));
 }
 
 } // namespace krftest

@@ -571,3 +571,4 @@ TEST(KRDataKRFInterfaceGeometry, RefusesFaceSetIndexPastItsNodes)
     EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, loaded.error.GetError());
     EXPECT_TRUE(log.Contains("IFS block 40 with Node block 1 has a reference to node 3 which does not exist."));
 }
+
