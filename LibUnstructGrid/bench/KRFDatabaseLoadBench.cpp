@@ -168,11 +168,17 @@ void Load(benchmark::State& state, Phase phase)
     const int iForm = static_cast<int>(state.range(0));
     const std::string& path = ModelFile(iForm);
     const int iNumElements = kCells * kCells * kCells;
+    // The directory is read again and again from one opened file.
+    KRFInterfaceWithStateDirectory opened;
+    if (phase == METADATA && !opened.Open(FileList(path), nullptr, nullptr))
+    {
+        state.SkipWithError("Open failed");
+        return;
+    }
     for (auto _ : state)
     {
         Clock::time_point start = Clock::now();
-        double dSeconds = 0.0;
-        if (phase == OPEN || phase == METADATA)
+        if (phase == OPEN)
         {
             KRFInterfaceWithStateDirectory interface;
             if (!interface.Open(FileList(path), nullptr, nullptr))
@@ -180,51 +186,48 @@ void Load(benchmark::State& state, Phase phase)
                 state.SkipWithError("Open failed");
                 return;
             }
-            if (phase == METADATA)
-            {
-                start = Clock::now();
-                KRDatabaseMetaData metaData;
-                if (!interface.GetMetaData(&metaData, nullptr, nullptr) ||
-                    metaData.GetStates().GetSize() != kNumStates)
-                {
-                    state.SkipWithError("GetMetaData failed");
-                    return;
-                }
-            }
-            dSeconds = Seconds(start);
+            state.SetIterationTime(Seconds(start));
+            continue;
         }
-        else
+        if (phase == METADATA)
         {
-            zvl::ref<KRDatabase> database(new KRDatabase(new KRFInterfaceWithStateDirectory));
-            database->SetID(1);
-            database->SetFilenames(FileList(path));
-            if (!database->Open(nullptr, nullptr))
+            KRDatabaseMetaData metaData;
+            if (!opened.GetMetaData(&metaData, nullptr, nullptr) || metaData.GetStates().GetSize() != kNumStates)
             {
-                state.SkipWithError("Open failed");
+                state.SkipWithError("GetMetaData failed");
                 return;
             }
-            if (phase == GEOMETRY)
-                start = Clock::now();
-            const KRStateSpec noResults;
-            const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
-            for (int s = 1; s <= iNumStates; ++s)
+            state.SetIterationTime(Seconds(start));
+            continue;
+        }
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRFInterfaceWithStateDirectory));
+        database->SetID(1);
+        database->SetFilenames(FileList(path));
+        if (!database->Open(nullptr, nullptr))
+        {
+            state.SkipWithError("Open failed");
+            return;
+        }
+        if (phase == GEOMETRY)
+            start = Clock::now();
+        const KRStateSpec noResults;
+        const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
+        for (int s = 1; s <= iNumStates; ++s)
+        {
+            if (!database->AddState(s, noResults, false, nullptr, nullptr))
             {
-                if (!database->AddState(s, noResults, false, nullptr, nullptr))
-                {
-                    state.SkipWithError("AddState failed");
-                    return;
-                }
-            }
-            dSeconds = Seconds(start);
-            const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0)->GetGeometry();
-            if (!pGeometry || pGeometry->GetTotalNumElements() != iNumElements ||
-                pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
-            {
-                state.SkipWithError("wrong geometry");
+                state.SkipWithError("AddState failed");
                 return;
             }
         }
-        state.SetIterationTime(dSeconds);
+        state.SetIterationTime(Seconds(start));
+        const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0)->GetGeometry();
+        if (!pGeometry || pGeometry->GetTotalNumElements() != iNumElements ||
+            pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
+        {
+            state.SkipWithError("wrong geometry");
+            return;
+        }
     }
     state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
@@ -261,7 +264,7 @@ void BM_FileReadAndCopy(benchmark::State& state)
 // 1,000 element blocks over one node block (binary, no results).
 BENCHMARK(BM_Open)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_MetaData)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Geometry)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Geometry)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_AllStates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FileReadAndCopy)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -418,7 +418,10 @@ TEST(KRDataKRFInterfaceGeometry, PartsComeFaceSetsFirstWithTheirIdsAndBlockLinks
 TEST(KRDataKRFInterfaceGeometry, PartsHoldOnlyTheNodesTheyUseInBlockOrder)
 {
     ModelSpec model;
-    model.nodes = {{1, 15, {}}, {2, 3, {100, 200, 300}}, {3, 4, {9, 7, 5, 3}}};
+    // Block 4's ids are too spread for a table over their range, so they are
+    // looked up sorted; blocks 4 and 5 repeat an id, whose first node counts.
+    model.nodes = {{1, 15, {}}, {2, 3, {100, 200, 300}}, {3, 4, {9, 7, 5, 3}},
+                   {4, 4, {5, 2000000000, 70000, 5}}, {5, 3, {8, 8, 9}}};
     model.elements = {
         // Nodes 0-9 and 5-14 of one block, referred to out of order.
         {2, 1, 1, {{KRFEM_QUADS, {9, 8, 7, 6, 0, 1, 2, 3}}, {KRFEM_BEAMS, {4, 5}}}},
@@ -427,8 +430,10 @@ TEST(KRDataKRFInterfaceGeometry, PartsHoldOnlyTheNodesTheyUseInBlockOrder)
         {4, 2, 3, {{KRFEM_BEAMS, {300, 300}}}},
         // Indices over a block with ids: the ids of the used nodes come along.
         {5, 3, 4, {{KRFEM_BEAMS, {3, 1}}}, zvl::TS_FALSE},
+        {6, 4, 5, {{KRFEM_BEAMS, {70000, 2000000000, 5, 70000}}}},
+        {7, 5, 6, {{KRFEM_BEAMS, {9, 8}}}, zvl::TS_TRUE},
     };
-    model.steps = {{1, -1, {}, {2, 3, 4, 5}}};
+    model.steps = {{1, -1, {}, {2, 3, 4, 5, 6, 7}}};
     for (const FileForm& form : AllForms())
     {
         Loaded loaded(ModelFile("geometry-compaction", form, model), 1);
@@ -453,6 +458,12 @@ TEST(KRDataKRFInterfaceGeometry, PartsHoldOnlyTheNodesTheyUseInBlockOrder)
         EXPECT_EQ(7, pByIndex->GetID(0)) << form.pszName;
         EXPECT_EQ(3, pByIndex->GetID(1)) << form.pszName;
         EXPECT_EQ((std::vector<int>{1, 0}), ConnectsOf(loaded.Part(3))) << form.pszName;
+
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), SourcesOf(loaded.Part(4))) << form.pszName;
+        EXPECT_EQ((std::vector<int>{2, 1, 0, 2}), ConnectsOf(loaded.Part(4))) << form.pszName;
+        EXPECT_EQ(2000000000, loaded.Part(4)->GetNodes()->GetID(1)) << form.pszName;
+        EXPECT_EQ((std::vector<int>{0, 2}), SourcesOf(loaded.Part(5))) << form.pszName;
+        EXPECT_EQ((std::vector<int>{1, 0}), ConnectsOf(loaded.Part(5))) << form.pszName;
     }
 }
 
