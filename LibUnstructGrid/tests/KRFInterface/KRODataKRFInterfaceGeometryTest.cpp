@@ -17,6 +17,7 @@
 #include "KRONodes.h"
 #include "KROProgress.h"
 
+#include "zvlAssert.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>
@@ -583,3 +584,48 @@ TEST(KRDataKRFInterfaceGeometry, RefusesFaceSetIndexPastItsNodes)
     EXPECT_TRUE(log.Contains("IFS block 40 with Node block 1 has a reference to node 3 which does not exist."));
 }
 
+
+// Each word of a small binary model replaced by a hostile value: the file
+// may fail to open or its geometry to load, but nothing reads or writes out
+// of range (the sanitizers watch) and a failed load leaves no parts.
+// Assertions continue here, as they may in the field.
+TEST(KRDataKRFInterfaceGeometry, SurvivesAnyWordOfTheFileReplaced)
+{
+    ModelSpec model;
+    model.nodes = {{1, 5, {}}, {2, 3, {100, 200, 300}}};
+    model.faceSets = {{40, 1, 9, {{0, 1, 2}, {3, 4, 2, 1}}}};
+    model.elements = {{2, 1, 1, {{KRFEM_BEAMS, Beams(2), 10, 20}, {KRFEM_TRIANGLES, {2, 3, 4}}}},
+                      {3, 2, 2, {{KRFEM_BEAMS, {300, 100}}}}};
+    model.steps = {{1, -1, {40}, {2, 3}}};
+    model.fMore = [](KRFParser& writer) {
+        WriteSections(writer, 10, {{KR_CROSSECTION_PIPE, {1, 2}}});
+        WriteDirections(writer, 20, 2);
+        WriteProperties(writer, 30, 2, {7, 8, 9});
+    };
+    const FileForm& binary = AllForms()[1];
+    ModelFile("geometry-hostile", binary, model);
+    const std::string original = krftest::ReadFile(krftest::TempPath(std::string("geometry-hostile-") + binary.pszName));
+    struct ContinueOnAssert
+    {
+        ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE); }
+        ~ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
+    } continueOnAssert;
+    const int32_t aiHostile[] = {-1, 0x7fffffff, 3};
+    KRFLog quiet;
+    int iLoaded = 0;
+    // The file header (four words) stays; the words after it take the
+    // hostile values in turn.
+    for (size_t uiAt = 16, uiWord = 0; uiAt + 4 <= original.size(); uiAt += 4, ++uiWord)
+    {
+        const int32_t iValue = aiHostile[uiWord % 3];
+        std::string bytes = original;
+        bytes.replace(uiAt, 4, std::string(reinterpret_cast<const char*>(&iValue), 4));
+        Loaded loaded(krftest::TextFile("geometry-hostile-word", bytes), 1);
+        if (loaded.bOpened && !loaded.bRead)
+        {
+            EXPECT_EQ(0, loaded.geometry->GetNumParts()) << uiAt << " " << iValue;
+        }
+        iLoaded += loaded.bRead ? 1 : 0;
+    }
+    EXPECT_GT(iLoaded, 0) << "some replaced values are harmless";
+}
