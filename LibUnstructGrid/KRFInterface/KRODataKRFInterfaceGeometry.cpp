@@ -161,6 +161,7 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
     const bool bLookUpIDs = bIDs && scratch.piIDs;
     int* piMap = scratch.aiUsedMap.data();
     std::vector<int> aiUsed;
+    aiUsed.reserve(static_cast<size_t>(std::min(iNumRefs, n)));
     int iLowest = n;
     int iHighest = -1;
     // The map entries set so far go back to -1 on every way out.
