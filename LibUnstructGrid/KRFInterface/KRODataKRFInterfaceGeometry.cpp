@@ -467,6 +467,21 @@ KRFNodeBlock* FindNodeBlock(KRFParser& parser, const PartBlock& block, zvl::Stri
     return pNodeBlock;
 }
 
+// A new part of the block with its links and id, and the node block it
+// refers to; null, with the message why, when that node block is missing.
+PartUnderConstruction StartPart(KRFParser& parser, const PartBlock& block, const KRPartInterfaceInfo& info,
+                                int iPartID, KRFNodeBlock** ppNodeBlock, zvl::String* psMessage)
+{
+    PartUnderConstruction pPart(new KRDataFEMPart);
+    pPart->SetInterfaceInfo(info);
+    *ppNodeBlock = FindNodeBlock(parser, block, psMessage);
+    if (!*ppNodeBlock)
+        return nullptr;
+    if (iPartID >= 0)
+        pPart->SetID(iPartID);
+    return pPart;
+}
+
 zvl::String BadReferenceMessage(const PartBlock& block, int iReference)
 {
     return zvl::String("%1 %2 with Node block %3 has a reference to node %4 which does not exist.")
@@ -488,18 +503,15 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
         LogError(sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
-    PartUnderConstruction pPart(new KRDataFEMPart);
     KRPartInterfaceInfo info;
     info.iIFSBlockID = iIFSID;
     info.iNodeBlockID = iNodeBlockID;
-    pPart->SetInterfaceInfo(info);
     const PartBlock block{"IFS block", iIFSID, iNodeBlockID};
+    KRFNodeBlock* pNodeBlock = nullptr;
     zvl::String sMessage;
-    KRFNodeBlock* pNodeBlock = FindNodeBlock(*m_pParser, block, &sMessage);
-    if (!pNodeBlock)
+    PartUnderConstruction pPart = StartPart(*m_pParser, block, info, iPartID, &pNodeBlock, &sMessage);
+    if (!pPart)
         return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
-    if (iPartID >= 0)
-        pPart->SetID(iPartID);
     zvl::ref<KRIFS> ifs(pIFSBlock->GetIFS());
     if (!ifs)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -508,10 +520,13 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
                         .arg(iNodeBlockID));
     if (!pNodeBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED,
-                    zvl::String("Error reading node block. IFS Block: %1, Node Block: %2").arg(iIFSID).arg(iNodeBlockID));
+                    zvl::String("Error reading node block. IFS Block: %1, Node Block: %2")
+                        .arg(iIFSID)
+                        .arg(iNodeBlockID));
     const bool bIDs = ReferencesAreIDs(pIFSBlock->GetPolygonNodeIDMapping(), *pNodeBlock);
     KRIntArray* paiConnects = ifs->GetConnects();
-    CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, paiConnects->GetDataPtr(), paiConnects->GetNumItems());
+    const CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs,
+                                                       paiConnects->GetDataPtr(), paiConnects->GetNumItems());
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
     // A face set without vertices gets an empty node set.
@@ -532,18 +547,15 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     };
     if (!pElementBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading element block: %1").arg(iBlockID));
-    PartUnderConstruction pPart(new KRDataFEMPart);
     KRPartInterfaceInfo info;
     info.iElementBlockID = iBlockID;
     info.iNodeBlockID = iNodeBlockID;
-    pPart->SetInterfaceInfo(info);
     const PartBlock block{"Element block", iBlockID, iNodeBlockID};
+    KRFNodeBlock* pNodeBlock = nullptr;
     zvl::String sMessage;
-    KRFNodeBlock* pNodeBlock = FindNodeBlock(*m_pParser, block, &sMessage);
-    if (!pNodeBlock)
+    PartUnderConstruction pPart = StartPart(*m_pParser, block, info, iPartID, &pNodeBlock, &sMessage);
+    if (!pPart)
         return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
-    if (iPartID >= 0)
-        pPart->SetID(iPartID);
     zvl::ref<KRDataFEMElements> elements(pElementBlock->GetFEMElements());
     if (!elements)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -569,7 +581,8 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     if (aiConnects.GetNumItems() <= 0)
         return pPart.release();
     const bool bIDs = ReferencesAreIDs(pElementBlock->GetElementNodeIDMapping(), *pNodeBlock);
-    CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems());
+    const CompactedNodes compacted =
+        CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems());
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
     pPart->SetElements(elements.p());
@@ -651,7 +664,8 @@ bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeo
         auto* pIFSBlock = dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iIFSID));
         if (!pIFSBlock)
             return fail(KRError::KR_ERR_MISSING_DATA,
-                        zvl::String("The geometry refers to an IFS block with ID: %1, which does not exist.").arg(iIFSID));
+                        zvl::String("The geometry refers to an IFS block with ID: %1, which does not exist.")
+                            .arg(iIFSID));
         const int iPartID = pIFSBlock->GetPartID() >= 0 ? pIFSBlock->GetPartID() : p + 1;
         KRDataFEMPart* pPart = CreateFEMPart(pIFSBlock, iPartID, pError);
         if (!pPart)

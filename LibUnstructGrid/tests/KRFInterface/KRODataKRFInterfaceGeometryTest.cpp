@@ -604,7 +604,8 @@ TEST(KRDataKRFInterfaceGeometry, SurvivesAnyWordOfTheFileReplaced)
     };
     const FileForm& binary = AllForms()[1];
     ModelFile("geometry-hostile", binary, model);
-    const std::string original = krftest::ReadFile(krftest::TempPath(std::string("geometry-hostile-") + binary.pszName));
+    const std::string original =
+        krftest::ReadFile(krftest::TempPath(std::string("geometry-hostile-") + binary.pszName));
     struct ContinueOnAssert
     {
         ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE); }
