@@ -22,6 +22,7 @@
 
 #include "KROKRFTovrexStateInfoBlock.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,12 @@ class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
 class KRFBlock;
+class KRDataFEMElements;
+class KRDataFEMPart;
+class KRDataResultInfoINPArray;
+class KRFElementBlock;
+class KRFIndexedFaceSetBlock;
+class KRFNodeCompaction;
 class KRFParser;
 class KRFTovrexGeometryBlock;
 class KRFTovrexTransformationBlock;
@@ -158,6 +165,26 @@ public:
                                   const KRDataFEMGeometry* pGeometry, KRDataTransformations* pTransformations,
                                   KRProgress* pProgress, KRError* pError);
     bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError) override;
+    // Geometry assembly, beam expansions and element properties.
+    // The parts of the state's geometry step: one per face-set block, then
+    // one per element block, each over a node set of its own that holds only
+    // the nodes the part uses. On failure the geometry is left without parts
+    // (the caller holds its reference) and false is returned.
+    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                     KRError* pError) override;
+    // A new part of one face-set block or one element block, or null with
+    // the error code set and the reason logged.
+    KRDataFEMPart* CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlock, int iPartID, KRError* pError);
+    KRDataFEMPart* CreateFEMPart(KRFElementBlock* pElementBlock, int iPartID, KRError* pError);
+    // Gives the element set the beam cross sections, directions and
+    // eccentricities its groups name; nothing when none names a block. True.
+    bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFElementBlock* pElementBlock);
+    // One user property per element-properties block of the element block;
+    // false when one cannot be read or its ids do not fit the elements.
+    bool ReadElementProperties(KRDataFEMElements* pElements, int iElementBlockID);
+    // Appends the positions (among the element-properties blocks, in block-id
+    // order) of the blocks for the element block. True.
+    bool GetElementPropertiesBlocks(int iElementBlockID, KRIntArray* paiBlockIndices) const;
 
 protected:
     // Logs at error level when error logging is on.
@@ -196,4 +223,9 @@ private:
     std::vector<int> m_aiUsedScalarIDs;
     std::vector<int> m_aiUsedVectorIDs;
     zvl::ref<zvl::Logger> m_logger;
+
+    // Geometry assembly: the per-node-block scratch of node compaction, kept
+    // while one geometry is assembled so that many parts on one node block
+    // share it (null otherwise).
+    std::shared_ptr<KRFNodeCompaction> m_pNodeCompaction;
 };
