@@ -25,6 +25,16 @@
 #include <vector>
 
 class KRBox;
+class KRDataDisplacements;
+class KRDataFEMGeometry;
+class KRDataScalarResult;
+class KRDataVectorResult;
+class KRFResultBlock;
+class KRFTovrexDisplacementBlock;
+class KRFTovrexScalarBlock;
+class KRFTovrexVectorBlock;
+class KRRealArray;
+class KRVectorArray;
 class KRDataResultInfoINPArray;
 class KRFParser;
 class KRImageCollection;
@@ -100,6 +110,47 @@ public:
     int GetNumSteps() const;
     const std::vector<KRFTovrexStateInfo>& GetStateInfos() const { return m_aStateInfos; }
 
+    // Results of a state: value ranges, scalar, vector and displacement
+    // results, visibility and element results, and value queries.
+    // The range of a scalar, vector or displacement result at a state; the
+    // model id is not used.
+    bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iModelID, int iStateID,
+                         KRRealMinMax* pResultMinMax) override;
+    // The first step block (in block-id order) of the result id, and of the
+    // section when iSectionID >= 0; null when none.
+    KRFTovrexScalarBlock* GetScalarBlock(int iResultID, int iSectionID);
+    KRFTovrexVectorBlock* GetVectorBlock(int iResultID, int iSectionID);
+    // The first displacement block (in block-id order) of the result id.
+    KRFTovrexDisplacementBlock* GetDisplacementBlock(int iResultID);
+    // On failure the result is emptied (its slots released): the caller
+    // holds a reference on it and releases it, so it is never used half
+    // filled.
+    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                         KRError* pError) override;
+    // Node positions moved by the vector result of the same id (files
+    // without displacement blocks).
+    bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                      KRProgress* pProgress, KRError* pError);
+    // Place the values of one read *RESULTS block onto the parts built on
+    // the block it maps to.
+    bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                KRDataScalarResult* pResult);
+    bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                KRDataVectorResult* pResult);
+    bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                      KRDataDisplacements* pResult, bool bRelative);
+    // *RESULTS mapping code to engine mapping: 0 -> 1, 1 -> 2, 3 -> 3,
+    // 4 -> 4, any other -> 99.
+    static KRFEMResultMappingType GetFEMMappingType(int iKRFMappingType);
+    // Values (or vectors with a component) above the single-precision
+    // 2.99e38 become DBL_MAX (the undefined vector).
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArray* realArray);
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+
 protected:
     // Logs at error level when error logging is on.
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -121,4 +172,25 @@ private:
     bool m_bGeometryStepsAscend = true;
     bool m_bBriskMode;
     zvl::ref<zvl::Logger> m_logger;
+
+    // Results: lookups of step blocks by result id and of parts by block id.
+    // The step blocks of each result id in block-id order, built on first
+    // use after opening, so that every state's results are found alike.
+    struct ResultBlockIndex
+    {
+        bool bBuilt = false;
+        std::unordered_map<int, std::vector<KRFTovrexScalarBlock*>> scalars;
+        std::unordered_map<int, std::vector<KRFTovrexVectorBlock*>> vectors;
+        std::unordered_map<int, KRFTovrexDisplacementBlock*> displacements;
+    };
+    struct PartBlockIndex;
+    const ResultBlockIndex& GetResultBlockIndex();
+    void ClearResultCaches();
+    bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                           KRFResultBlock& block, KRDataScalarResult& result);
+    bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                           KRFResultBlock& block, KRDataVectorResult& result);
+    void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative);
+    ResultBlockIndex m_resultBlockIndex;
 };
