@@ -448,3 +448,56 @@ TEST(KRDataKRFInterfaceResults, ConversionsOfMappingsAndUndefinedValues)
     EXPECT_EQ(KRVector(U, U, U), aVectors[1]);
     EXPECT_EQ(KRVector(-FLT_MAX, 0, 0), aVectors[2]);
 }
+
+namespace {
+
+// The bytes of a compressed file whose block of that binary type id and id
+// has its compressed data damaged just before the block's end marker.
+std::string Damaged(std::string bytes, int32_t iTypeID, int32_t iBlockID)
+{
+    int32_t aiHead[2] = {iTypeID, iBlockID};
+    const size_t start = bytes.find(std::string(reinterpret_cast<const char*>(aiHead), 8));
+    EXPECT_NE(std::string::npos, start);
+    const int32_t iEnd = -999;
+    const size_t end = bytes.find(std::string(reinterpret_cast<const char*>(&iEnd), 4), start + 8);
+    EXPECT_NE(std::string::npos, end);
+    if (start == std::string::npos || end == std::string::npos || end < start + 24)
+        return bytes;
+    for (size_t i = end - 8; i < end; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    return bytes;
+}
+
+} // namespace
+
+TEST(KRDataKRFInterfaceResults, DamagedValuesFailTheGetterAndAreSkippedByRanges)
+{
+    // Payloads above 4 KB are compressed, so the damage shows only when the
+    // values are read.
+    Values big{10, 1, KRF_RESULT_PER_NODE, 1, std::vector<float>(4000), {}};
+    for (size_t i = 0; i < big.afValues.size(); ++i)
+        big.afValues[i] = static_cast<float>(i % 7);
+    const std::string path = krftest::TempPath("damaged-values");
+    const std::string bytes = krftest::WrittenFile("damaged-values-written", true, true, [&](KRFParser& writer) {
+        krfres::WriteStates(writer, 2);
+        krfres::WriteGeometry(writer, {}, {2});
+        krfres::WriteValues(writer, big);
+        krfres::WriteScalar(writer, 1, {{1, {10}}});
+    });
+    krftest::WriteFile(path, Damaged(bytes, 1001 + KRF_RESULTS, 10));
+    KRStringArray asFiles;
+    asFiles.AddGrow(krftest::Path(path));
+    KRDataKRFInterface interface;
+    ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr));
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    KRFLog log;
+    KRError error;
+    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    EXPECT_FALSE(interface.GetScalar(Spec(geometry.p(), 1, 1), result.p(), nullptr, &error));
+    EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError());
+    EXPECT_TRUE(log.Contains("Error reading block."));
+    EXPECT_EQ(0, result->GetNumParts());
+    KRRealMinMax range;
+    EXPECT_TRUE(interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), 0, 1, &range));
+    EXPECT_EQ(1e300, range.min);
+}
