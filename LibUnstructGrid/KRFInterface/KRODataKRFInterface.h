@@ -26,6 +26,10 @@
 
 class KRBox;
 class KRDataDisplacements;
+class KRDataElementResult;
+class KRDataVisibilityResult;
+class KRFPositionResultBlock;
+class KRFTovrexPositionResultBlock;
 class KRDataFEMGeometry;
 class KRDataScalarResult;
 class KRDataVectorResult;
@@ -150,6 +154,19 @@ public:
     // 2.99e38 become DBL_MAX (the undefined vector).
     static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArray* realArray);
     static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+    // One byte per element of every part built on an element block: 1
+    // visible, 0 not.
+    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
+                       KRError* pError) override;
+    // Points with values or vectors inside the elements of the parts.
+    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
+                          KRError* pError) override;
+    // The first position result step block (in block-id order) of the id.
+    KRFTovrexPositionResultBlock* GetElementResultBlock(int iResultID);
+    // Appends the points of one read *POSITIONRESULTS block to the elements
+    // they name by id; true.
+    bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFPositionResultBlock* pResultBlock,
+                                 KRDataElementResult* pResult);
 
 protected:
     // Logs at error level when error logging is on.
@@ -182,6 +199,7 @@ private:
         std::unordered_map<int, std::vector<KRFTovrexScalarBlock*>> scalars;
         std::unordered_map<int, std::vector<KRFTovrexVectorBlock*>> vectors;
         std::unordered_map<int, KRFTovrexDisplacementBlock*> displacements;
+        std::unordered_map<int, KRFTovrexPositionResultBlock*> positionResults;
     };
     struct PartBlockIndex;
     const ResultBlockIndex& GetResultBlockIndex();
@@ -190,6 +208,8 @@ private:
                            KRFResultBlock& block, KRDataScalarResult& result);
     bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                            KRFResultBlock& block, KRDataVectorResult& result);
+    void ApplyElementValues(const PartBlockIndex& parts, const KRDataFEMGeometry& geometry,
+                            KRFPositionResultBlock& block, KRDataElementResult& result);
     void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                                  KRFResultBlock& block, KRDataDisplacements& result, bool bRelative);
     ResultBlockIndex m_resultBlockIndex;

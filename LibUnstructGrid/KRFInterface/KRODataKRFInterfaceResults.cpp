@@ -17,6 +17,7 @@
 // engine's undefined value.
 
 #include "KRODataKRFInterface.h"
+#include "KRODataKRFResultsSupport.h"
 
 #include "KRODataDisplacements.h"
 #include "KRODataFEMElements.h"
@@ -30,6 +31,7 @@
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
 #include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexVectorBlock.h"
 #include "KRONodes.h"
@@ -131,52 +133,6 @@ private:
 
 } // namespace
 
-// The slots of a geometry by the node block and the element block their
-// parts were built from, in slot order.
-struct KRDataKRFInterface::PartBlockIndex
-{
-    explicit PartBlockIndex(const KRDataFEMGeometry& geometry)
-    {
-        for (int p = 0; p < geometry.GetNumParts(); ++p)
-        {
-            const KRDataFEMPart* pPart = geometry.GetPart(p);
-            if (!pPart)
-                continue;
-            const KRPartInterfaceInfo info = pPart->GetInterfaceInfo();
-            byNodeBlock[info.iNodeBlockID].push_back(p);
-            byElementBlock[info.iElementBlockID].push_back(p);
-            all.push_back(p);
-        }
-    }
-
-    // The slots whose part's block for the mapping code is iMapTo; a part
-    // counts its block as 0 for an unknown code.
-    const std::vector<int>& Parts(int iMapping, int iMapTo) const
-    {
-        static const std::vector<int> s_none;
-        const std::unordered_map<int, std::vector<int>>* pMap = nullptr;
-        switch (iMapping)
-        {
-        case KRF_RESULT_PER_NODE:
-            pMap = &byNodeBlock;
-            break;
-        case KRF_RESULT_PER_ELEMENT:
-        case KRF_RESULT_PER_ELEMENT_NODE:
-        case KRF_RESULT_PER_ELEMENT_FACE:
-            pMap = &byElementBlock;
-            break;
-        default:
-            return iMapTo == 0 ? all : s_none;
-        }
-        const auto it = pMap->find(iMapTo);
-        return it == pMap->end() ? s_none : it->second;
-    }
-
-    std::unordered_map<int, std::vector<int>> byNodeBlock;
-    std::unordered_map<int, std::vector<int>> byElementBlock;
-    std::vector<int> all;
-};
-
 // ---------------------------------------------------------------------------
 // Step blocks by result id
 
@@ -200,6 +156,10 @@ const KRDataKRFInterface::ResultBlockIndex& KRDataKRFInterface::GetResultBlockIn
         if (auto* pBlock =
                 dynamic_cast<KRFTovrexDisplacementBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXDISPLACEMENT, i)))
             index.displacements.emplace(pBlock->GetResultID(), pBlock); // keeps the first
+    for (int i = 0; i < m_pParser->GetNumBlocks(KRF_TOVREXPOSITIONRESULT); ++i)
+        if (auto* pBlock = dynamic_cast<KRFTovrexPositionResultBlock*>(
+                m_pParser->GetBlockByIndex(KRF_TOVREXPOSITIONRESULT, i)))
+            index.positionResults.emplace(pBlock->GetResultID(), pBlock);
     index.bBuilt = true;
     return index;
 }
@@ -638,19 +598,6 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
 // ---------------------------------------------------------------------------
 // The getters
 
-namespace {
-
-// Empties a result whose getter failed: the caller holds the reference that
-// frees it, so the object itself must stay alive.
-template <class Result>
-bool Discard(Result* pResult)
-{
-    if (pResult)
-        pResult->SetNumParts(0);
-    return false;
-}
-
-} // namespace
 
 bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
                                    KRError* pError)
@@ -658,12 +605,12 @@ bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResu
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
     if (!(pResult && pFEMGeo))
-        return Discard(pResult);
-    ZVL_ASSERT_RETURN(m_pParser, Discard(pResult));
+        return KRDiscardResult(pResult);
+    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
         KRError::SafeSetError(pError, iCode);
         LogError(sMessage, ZVL_CODE_LOCATION);
-        return Discard(pResult);
+        return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
     KRFTovrexScalarBlock* pStep = GetScalarBlock(spec.GetResultID(), spec.GetResultSectionID());
@@ -702,12 +649,12 @@ bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResu
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
     if (!(pResult && pFEMGeo))
-        return Discard(pResult);
-    ZVL_ASSERT_RETURN(m_pParser, Discard(pResult));
+        return KRDiscardResult(pResult);
+    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
         KRError::SafeSetError(pError, iCode);
         LogError(sMessage, ZVL_CODE_LOCATION);
-        return Discard(pResult);
+        return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
     KRFTovrexVectorBlock* pStep = GetVectorBlock(spec.GetResultID(), spec.GetResultSectionID());
@@ -746,17 +693,17 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     ZVL_ASSERT_AS(pResult, "pResult");
     if (!pResult)
         return false;
-    ZVL_ASSERT_RETURN(m_pParser, Discard(pResult));
+    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
     if (m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT) == 0)
-        return CreateDisplacementFromVector(spec, pResult, pProgress, pError) || Discard(pResult);
+        return CreateDisplacementFromVector(spec, pResult, pProgress, pError) || KRDiscardResult(pResult);
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
     if (!pFEMGeo)
-        return Discard(pResult);
+        return KRDiscardResult(pResult);
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
         KRError::SafeSetError(pError, iCode);
         LogError(sMessage, ZVL_CODE_LOCATION);
-        return Discard(pResult);
+        return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
     pResult->SetID(spec.GetResultID());
