@@ -27,6 +27,8 @@
 class KRBox;
 class KRDataDisplacements;
 class KRDataElementResult;
+class KRDataValueCollection;
+class KRFEMQuerySpec;
 class KRDataVisibilityResult;
 class KRFPositionResultBlock;
 class KRFTovrexPositionResultBlock;
@@ -167,6 +169,23 @@ public:
     // they name by id; true.
     bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFPositionResultBlock* pResultBlock,
                                  KRDataElementResult* pResult);
+    // Values of single items over states and results, read from the
+    // *RESULTS blocks without loading whole results; records are appended.
+    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+               KRError* pError) override;
+    // Fills the index halves of the items' part and item pairs, through the
+    // request's geometry or else through the file's blocks.
+    bool ComputeIndices(KRFEMQuerySpec* pSpec);
+    // Appends the values of one *RESULTS block for the items whose part is
+    // built on the block it maps to.
+    bool QueryValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRFResultBlock* pResultBlock,
+                     int iStateID, int iResultID);
+    // The block that results of the mapping refer to for the part at the
+    // state's geometry; -1 when it cannot be told.
+    int GetMapResultBlockID(int iPartIndex, KRFEMResultMappingType mapping, int iStateID);
+    // Engine mapping to *RESULTS mapping code: 1 -> 0, 2 -> 1, 3 -> 3,
+    // 4 -> 4, any other -> -1.
+    static int GetKRFMappingType(KRFEMResultMappingType mapping);
 
 protected:
     // Logs at error level when error logging is on.
@@ -213,4 +232,12 @@ private:
     void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                                  KRFResultBlock& block, KRDataDisplacements& result, bool bRelative);
     ResultBlockIndex m_resultBlockIndex;
+    // Per part of the cached geometry id, its face-set or element block and
+    // that block's node block.
+    int m_iMapCacheGeometryID = -1;
+    std::vector<int> m_aiMapCacheBlockIDs;
+    std::vector<int> m_aiMapCacheNodeBlockIDs;
+    // Per node block with ids: the position of the first node of each id.
+    std::unordered_map<int, std::unordered_map<int, int>> m_nodePositionsByID;
+    int FirstNodePosition(int iNodeBlockID, const KRIntArray& aiIDs, int iNodeID);
 };

@@ -139,6 +139,10 @@ private:
 void KRDataKRFInterface::ClearResultCaches()
 {
     m_resultBlockIndex = ResultBlockIndex();
+    m_iMapCacheGeometryID = -1;
+    m_aiMapCacheBlockIDs.clear();
+    m_aiMapCacheNodeBlockIDs.clear();
+    m_nodePositionsByID.clear();
 }
 
 const KRDataKRFInterface::ResultBlockIndex& KRDataKRFInterface::GetResultBlockIndex()
