@@ -222,6 +222,8 @@ private:
     };
     struct PartBlockIndex;
     const ResultBlockIndex& GetResultBlockIndex();
+    // Stores the code on the error holder (may be null) and logs the message.
+    void ReportError(KRError* pError, int iCode, const zvl::String& sMessage) const;
     void ClearResultCaches();
     bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                            KRFResultBlock& block, KRDataScalarResult& result);

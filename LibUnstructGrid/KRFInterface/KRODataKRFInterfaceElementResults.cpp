@@ -40,8 +40,7 @@ bool KRDataKRFInterface::GetVisibility(const KRFEMResultSpec& spec, KRDataVisibi
     if (!pResult || !pFEMGeo || !m_pParser)
         return KRDiscardResult(pResult);
     const auto fail = [&](KRError::ErrorCode iCode, const char* pszMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, zvl::String(pszMessage));
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
@@ -112,8 +111,7 @@ bool KRDataKRFInterface::GetElementResult(const KRFEMResultSpec& spec, KRDataEle
     if (!pResult || !pFEMGeo || !m_pParser)
         return KRDiscardResult(pResult);
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, sMessage);
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
@@ -125,25 +123,12 @@ bool KRDataKRFInterface::GetElementResult(const KRFEMResultSpec& spec, KRDataEle
     pResult->SetNumParts(pFEMGeo->GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(L"Getting element result..."));
     const PartBlockIndex parts(*pFEMGeo);
-    const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
-        const int iID = pStep->GetResultBlockID(iStepIndex, i);
-        auto* pBlock = dynamic_cast<KRFPositionResultBlock*>(m_pParser->GetBlock(KRF_POSITIONRESULTS, iID));
-        if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA,
-                        zvl::String("Could not find *POSITIONRESULTS block with ID #%1. Referenced by "
-                                    "*TOVREXPOSITIONRESULT block with ID #%2")
-                            .arg(iID)
-                            .arg(pStep->GetID()));
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
-        ApplyElementValues(parts, *pFEMGeo, *pBlock, *pResult);
-        pBlock->FreeBlock();
-    }
-    KRProgress::SafeUpdate(pProgress, 100);
-    return true;
+    return KRForEachListedBlock<KRFPositionResultBlock>(*m_pParser, *pStep, iStepIndex, KRF_POSITIONRESULTS,
+                                                        "*POSITIONRESULTS", "*TOVREXPOSITIONRESULT", pProgress, fail,
+                                                        [&](KRFPositionResultBlock& block) {
+                                                            ApplyElementValues(parts, *pFEMGeo, block, *pResult);
+                                                            return true;
+                                                        });
 }
 
 bool KRDataKRFInterface::ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFPositionResultBlock* pResultBlock,

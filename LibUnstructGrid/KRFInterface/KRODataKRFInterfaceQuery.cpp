@@ -63,8 +63,7 @@ bool KRDataKRFInterface::Query(const KRFEMQuerySpec& spec, KRDataValueCollection
     if (!pCollection || !m_pParser)
         return false;
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, sMessage);
         return false;
     };
     if (spec.GetModelID() != 0)

@@ -602,18 +602,21 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
 // ---------------------------------------------------------------------------
 // The getters
 
+void KRDataKRFInterface::ReportError(KRError* pError, int iCode, const zvl::String& sMessage) const
+{
+    KRError::SafeSetError(pError, static_cast<KRError::ErrorCode>(iCode));
+    LogError(sMessage, ZVL_CODE_LOCATION);
+}
 
 bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
                                    KRError* pError)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!(pResult && pFEMGeo))
+    if (!pResult || !pFEMGeo || !m_pParser)
         return KRDiscardResult(pResult);
-    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, sMessage);
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
@@ -625,26 +628,12 @@ bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResu
     pResult->SetNumParts(pFEMGeo->GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Scalar Result..."));
     const PartBlockIndex parts(*pFEMGeo);
-    const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
-        const int iID = pStep->GetResultBlockID(iStepIndex, i);
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iID));
-        if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA,
-                        zvl::String("Could not find *RESULTS block with ID #%1. Referenced by *TOVREXSCALAR block "
-                                    "with ID #%2")
-                            .arg(iID)
-                            .arg(pStep->GetID()));
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
-        if (!ApplyScalarValues(*pFEMGeo, parts, *pBlock, *pResult))
-            return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying scalar results from KRF file."));
-        pBlock->FreeBlock();
-    }
-    KRProgress::SafeUpdate(pProgress, 100);
-    return true;
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXSCALAR", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            return ApplyScalarValues(*pFEMGeo, parts, block, *pResult) ||
+                   fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying scalar results from KRF file."));
+        });
 }
 
 bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
@@ -652,12 +641,10 @@ bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResu
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!(pResult && pFEMGeo))
+    if (!pResult || !pFEMGeo || !m_pParser)
         return KRDiscardResult(pResult);
-    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, sMessage);
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
@@ -669,35 +656,20 @@ bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResu
     pResult->SetNumParts(pFEMGeo->GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Vector Result..."));
     const PartBlockIndex parts(*pFEMGeo);
-    const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
-        const int iID = pStep->GetResultBlockID(iStepIndex, i);
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iID));
-        if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA,
-                        zvl::String("Could not find *RESULTS block with ID #%1. Referenced by *TOVREXVECTOR block "
-                                    "with ID #%2")
-                            .arg(iID)
-                            .arg(pStep->GetID()));
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
-        if (!ApplyVectorValues(*pFEMGeo, parts, *pBlock, *pResult))
-            return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying vector results from KRF file."));
-        pBlock->FreeBlock();
-    }
-    KRProgress::SafeUpdate(pProgress, 100);
-    return true;
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXVECTOR", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            return ApplyVectorValues(*pFEMGeo, parts, block, *pResult) ||
+                   fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying vector results from KRF file."));
+        });
 }
 
 bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
                                          KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_AS(pResult, "pResult");
-    if (!pResult)
-        return false;
-    ZVL_ASSERT_RETURN(m_pParser, KRDiscardResult(pResult));
+    if (!pResult || !m_pParser)
+        return KRDiscardResult(pResult);
     if (m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT) == 0)
         return CreateDisplacementFromVector(spec, pResult, pProgress, pError) || KRDiscardResult(pResult);
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
@@ -705,8 +677,7 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     if (!pFEMGeo)
         return KRDiscardResult(pResult);
     const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, iCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        ReportError(pError, iCode, sMessage);
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
@@ -720,25 +691,12 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Displacement Result..."));
     const bool bRelative = pStep->GetRelativeDisplacementResults();
     const PartBlockIndex parts(*pFEMGeo);
-    const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
-        const int iID = pStep->GetResultBlockID(iStepIndex, i);
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iID));
-        if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA,
-                        zvl::String("Could not find *RESULTS block with ID #%1. Referenced by *TOVREXDISPLACEMENT "
-                                    "block with ID #%2")
-                            .arg(iID)
-                            .arg(pStep->GetID()));
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
-        ApplyDisplacementValues(*pFEMGeo, parts, *pBlock, *pResult, bRelative);
-        pBlock->FreeBlock();
-    }
-    KRProgress::SafeUpdate(pProgress, 100);
-    return true;
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXDISPLACEMENT", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, bRelative);
+            return true;
+        });
 }
 
 bool KRDataKRFInterface::CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,

@@ -1,13 +1,18 @@
 #pragma once
 
 // What the result readers of the native interface share: the geometry's
-// parts indexed by the blocks they were built from, and the emptying of a
-// result whose getter failed.
+// parts indexed by the blocks they were built from, the walk over the value
+// blocks a step lists, and the emptying of a result whose getter failed.
 
 #include "KRODataKRFInterface.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
+#include "KROError.h"
+#include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
+#include "KROProgress.h"
+
+#include "zvlString.h"
 
 #include <unordered_map>
 #include <vector>
@@ -66,4 +71,36 @@ bool KRDiscardResult(Result* pResult)
     if (pResult)
         pResult->SetNumParts(0);
     return false;
+}
+
+// Reads each value block that a step block lists for a step index, hands it
+// to fApply and frees it again, with the progress of the walk. A listed
+// block that the file lacks (code 9) or that cannot be read (code 7) ends
+// the walk through fFail; so does fApply's false, which has reported.
+template <class Block, class Step, class Fail, class Apply>
+bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, KRFBlockType listedType,
+                          const char* pszListedKeyword, const char* pszStepKeyword, KRProgress* pProgress, Fail fFail,
+                          Apply fApply)
+{
+    const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+    for (int i = 0; i < iNumBlocks; ++i)
+    {
+        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
+        const int iID = step.GetResultBlockID(iStepIndex, i);
+        auto* pBlock = dynamic_cast<Block*>(parser.GetBlock(listedType, iID));
+        if (!pBlock)
+            return fFail(KRError::KR_ERR_MISSING_DATA,
+                         zvl::String("Could not find %1 block with ID #%2. Referenced by %3 block with ID #%4")
+                             .arg(zvl::String(pszListedKeyword))
+                             .arg(iID)
+                             .arg(zvl::String(pszStepKeyword))
+                             .arg(step.GetID()));
+        if (!pBlock->ReadBlock())
+            return fFail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
+        if (!fApply(*pBlock))
+            return false;
+        pBlock->FreeBlock();
+    }
+    KRProgress::SafeUpdate(pProgress, 100);
+    return true;
 }
