@@ -245,6 +245,8 @@ int KRDataKRFInterface::GetMapResultBlockID(int iPartIndex, KRFEMResultMappingTy
     const int iGeometryID = GetGeometryID(iStepIndex);
     if (iGeometryID != m_iMapCacheGeometryID)
     {
+        // Emptied first, so that a failed build is tried again next time.
+        m_iMapCacheGeometryID = -1;
         m_aiMapCacheBlockIDs.clear();
         m_aiMapCacheNodeBlockIDs.clear();
         auto* pGeometry = dynamic_cast<KRFTovrexGeometryBlock*>(m_pParser->GetBlock(KRF_TOVREXGEOMETRY, 1));
