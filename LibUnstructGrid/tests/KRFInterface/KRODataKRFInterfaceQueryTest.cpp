@@ -55,7 +55,8 @@ void WriteQueryFile(KRFParser& writer)
     const int aiQuadIDs[] = {21};
     EXPECT_TRUE(quads.AddElements(KRFEM_QUADS, aiQuad, 1, aiQuadIDs, -1, -1));
     EXPECT_TRUE(quads.WriteBlock());
-    krfres::WriteGeometry(writer, {5}, {2, 3});
+    // The geometry lists an element block #8 that the file lacks.
+    krfres::WriteGeometry(writer, {5}, {2, 3, 8});
     const std::vector<Values> blocks = {
         {10, 1, KRF_RESULT_PER_NODE, 1, {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f}, {}},
         {11, 1, KRF_RESULT_PER_NODE, 1, {7, 8}, {104, 101}},
@@ -296,4 +297,30 @@ TEST(KRDataKRFInterfaceQuery, WithoutAGeometryItemsResolveThroughTheFileBlocks)
         // Without the part's nodes a value without ids cannot be placed.
         ExpectRecords(nodeValues, {{2, 1, 2, 104, 7}, {1, 1, 2, 104, U}}, std::string(form.pszName) + " nodes");
     }
+}
+
+TEST(KRDataKRFInterfaceQuery, ResolvingThroughMissingBlocksFailsAndKeepsTheRestAsItWas)
+{
+    auto pInterface = Opened("query-missing-blocks", AllForms()[0], WriteQueryFile);
+    KRFEMQuerySpec spec = QuerySpec(nullptr, KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_ELEMENT, {1}, {2},
+                                    {{2, 12, NONE}, {4, 1, NONE}, {3, 21, NONE}});
+    KRFLog log;
+    EXPECT_FALSE(pInterface->ComputeIndices(&spec));
+    EXPECT_TRUE(log.Contains("Cannot find element block 8."));
+    EXPECT_EQ(1, spec.GetItem(0)->GetItem().iIdx);
+    EXPECT_EQ(-1, spec.GetItem(1)->GetPart().iIdx);
+    EXPECT_EQ(-1, spec.GetItem(2)->GetPart().iIdx);
+    // The query goes on with what was resolved.
+    KRDataValueCollection values;
+    EXPECT_TRUE(pInterface->Query(spec, &values, nullptr, nullptr));
+    ExpectRecords(values, {{1, 2, 2, 12, 4}}, "partly resolved");
+
+    auto pNoGeometry = Opened("query-no-geometry-block", AllForms()[0], [](KRFParser& writer) {
+        krfres::WriteStates(writer, 1);
+        krftest::WriteNodeBlock(writer, 2, true);
+    });
+    KRFLog noGeometryLog;
+    KRFEMQuerySpec nodes = QuerySpec(nullptr, KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES, {1}, {1}, {{1, 101, NONE}});
+    EXPECT_FALSE(pNoGeometry->ComputeIndices(&nodes));
+    EXPECT_TRUE(noGeometryLog.Contains("Tovrex Geometry Block (*TOVREXGEOMETRY) with id = 1 not found in KRF file."));
 }
