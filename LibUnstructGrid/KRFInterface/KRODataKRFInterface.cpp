@@ -164,6 +164,7 @@ void KRDataKRFInterface::ClearStepInfo()
     m_aiGeometryStepNumbers.clear();
     m_aiGeometryIDs.clear();
     m_bGeometryStepsAscend = true;
+    ClearResultCaches();
 }
 
 void KRDataKRFInterface::IndexStateInfos()

@@ -28,6 +28,22 @@
 
 class KRBox;
 class KRDataFEMGeometryInfoINPArray;
+class KRDataDisplacements;
+class KRDataElementResult;
+class KRDataValueCollection;
+class KRFEMQuerySpec;
+class KRDataVisibilityResult;
+class KRFPositionResultBlock;
+class KRFTovrexPositionResultBlock;
+class KRDataFEMGeometry;
+class KRDataScalarResult;
+class KRDataVectorResult;
+class KRFResultBlock;
+class KRFTovrexDisplacementBlock;
+class KRFTovrexScalarBlock;
+class KRFTovrexVectorBlock;
+class KRRealArray;
+class KRVectorArray;
 class KRDataResultInfoINPArray;
 class KRDataResultSectionInfoINPArray;
 class KRDataSetInfoINPArray;
@@ -185,6 +201,76 @@ public:
     // Appends the positions (among the element-properties blocks, in block-id
     // order) of the blocks for the element block. True.
     bool GetElementPropertiesBlocks(int iElementBlockID, KRIntArray* paiBlockIndices) const;
+    // Results of a state: value ranges, scalar, vector and displacement
+    // results, visibility and element results, and value queries.
+    // The range of a scalar, vector or displacement result at a state; the
+    // model id is not used.
+    bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iModelID, int iStateID,
+                         KRRealMinMax* pResultMinMax) override;
+    // The first step block (in block-id order) of the result id, and of the
+    // section when iSectionID >= 0; null when none.
+    KRFTovrexScalarBlock* GetScalarBlock(int iResultID, int iSectionID);
+    KRFTovrexVectorBlock* GetVectorBlock(int iResultID, int iSectionID);
+    // The first displacement block (in block-id order) of the result id.
+    KRFTovrexDisplacementBlock* GetDisplacementBlock(int iResultID);
+    // On failure the result is emptied (its slots released): the caller
+    // holds a reference on it and releases it, so it is never used half
+    // filled.
+    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                         KRError* pError) override;
+    // Node positions moved by the vector result of the same id (files
+    // without displacement blocks).
+    bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                      KRProgress* pProgress, KRError* pError);
+    // Place the values of one read *RESULTS block onto the parts built on
+    // the block it maps to.
+    bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                KRDataScalarResult* pResult);
+    bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                KRDataVectorResult* pResult);
+    bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                      KRDataDisplacements* pResult, bool bRelative);
+    // *RESULTS mapping code to engine mapping: 0 -> 1, 1 -> 2, 3 -> 3,
+    // 4 -> 4, any other -> 99.
+    static KRFEMResultMappingType GetFEMMappingType(int iKRFMappingType);
+    // Values (or vectors with a component) above the single-precision
+    // 2.99e38 become DBL_MAX (the undefined vector).
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArray* realArray);
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+    // One byte per element of every part built on an element block: 1
+    // visible, 0 not.
+    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
+                       KRError* pError) override;
+    // Points with values or vectors inside the elements of the parts.
+    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
+                          KRError* pError) override;
+    // The first position result step block (in block-id order) of the id.
+    KRFTovrexPositionResultBlock* GetElementResultBlock(int iResultID);
+    // Appends the points of one read *POSITIONRESULTS block to the elements
+    // they name by id; true.
+    bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFPositionResultBlock* pResultBlock,
+                                 KRDataElementResult* pResult);
+    // Values of single items over states and results, read from the
+    // *RESULTS blocks without loading whole results; records are appended.
+    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+               KRError* pError) override;
+    // Fills the index halves of the items' part and item pairs, through the
+    // request's geometry or else through the file's blocks.
+    bool ComputeIndices(KRFEMQuerySpec* pSpec);
+    // Appends the values of one *RESULTS block for the items whose part is
+    // built on the block it maps to.
+    bool QueryValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRFResultBlock* pResultBlock,
+                     int iStateID, int iResultID);
+    // The block that results of the mapping refer to for the part at the
+    // state's geometry; -1 when it cannot be told.
+    int GetMapResultBlockID(int iPartIndex, KRFEMResultMappingType mapping, int iStateID);
+    // Engine mapping to *RESULTS mapping code: 1 -> 0, 2 -> 1, 3 -> 3,
+    // 4 -> 4, any other -> -1.
+    static int GetKRFMappingType(KRFEMResultMappingType mapping);
 
 protected:
     // Logs at error level when error logging is on.
@@ -228,4 +314,37 @@ private:
     // while one geometry is assembled so that many parts on one node block
     // share it (null otherwise).
     std::shared_ptr<KRFNodeCompaction> m_pNodeCompaction;
+    // Results: lookups of step blocks by result id and of parts by block id.
+    // The step blocks of each result id in block-id order, built on first
+    // use after opening, so that every state's results are found alike.
+    struct ResultBlockIndex
+    {
+        bool bBuilt = false;
+        std::unordered_map<int, std::vector<KRFTovrexScalarBlock*>> scalars;
+        std::unordered_map<int, std::vector<KRFTovrexVectorBlock*>> vectors;
+        std::unordered_map<int, KRFTovrexDisplacementBlock*> displacements;
+        std::unordered_map<int, KRFTovrexPositionResultBlock*> positionResults;
+    };
+    struct PartBlockIndex;
+    const ResultBlockIndex& GetResultBlockIndex();
+    // Stores the code on the error holder (may be null) and logs the message.
+    void ReportError(KRError* pError, int iCode, const zvl::String& sMessage) const;
+    void ClearResultCaches();
+    bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                           KRFResultBlock& block, KRDataScalarResult& result);
+    bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                           KRFResultBlock& block, KRDataVectorResult& result);
+    void ApplyElementValues(const PartBlockIndex& parts, const KRDataFEMGeometry& geometry,
+                            KRFPositionResultBlock& block, KRDataElementResult& result);
+    void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative);
+    ResultBlockIndex m_resultBlockIndex;
+    // Per part of the cached geometry id, its face-set or element block and
+    // that block's node block.
+    int m_iMapCacheGeometryID = -1;
+    std::vector<int> m_aiMapCacheBlockIDs;
+    std::vector<int> m_aiMapCacheNodeBlockIDs;
+    // Per node block with ids: the position of the first node of each id.
+    std::unordered_map<int, std::unordered_map<int, int>> m_nodePositionsByID;
+    int FirstNodePosition(int iNodeBlockID, const KRIntArray& aiIDs, int iNodeID);
 };
