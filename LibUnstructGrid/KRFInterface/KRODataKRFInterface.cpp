@@ -127,26 +127,9 @@ bool KRDataKRFInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* 
     return false;
 }
 
-bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* /*pImages*/)
-{
-    ZVL_ASSERT_RETURN(pViewCaseGroup && m_pParser, false);
-    return false;
-}
-
 bool KRDataKRFInterface::GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos)
 {
     ZVL_ASSERT_RETURN(paDisplacementInfos, false);
-    return false;
-}
-
-KRRGBImage* KRDataKRFInterface::LoadTexture(KRString /*sTextureName*/)
-{
-    return nullptr;
-}
-
-bool KRDataKRFInterface::GetGeometryBoundingBox(int /*iGeometryID*/, KRBox* pBox)
-{
-    ZVL_ASSERT_RETURN(pBox, false);
     return false;
 }
 

@@ -6,11 +6,11 @@
 //
 // This class so far opens and recognises files: construction with its
 // parser, the Brisk mode, Open and Close with their error codes and texts,
-// and the description of the opened file. The directory (GetMetaData), the
-// legacy properties of the file's properties blocks, the displacement infos,
-// textures and the geometry's bounding box are read by the metadata and
-// presentation readers, which are still to come; until then these members
-// answer failure (false, or null for a texture).
+// and the description of the opened file; it reads the stored presentation
+// (legacy properties, textures, bounding boxes, the snapshot) and the
+// precomputed features. The directory (GetMetaData) and the displacement
+// infos are read by the metadata reader, which is still to come; until then
+// these members answer failure.
 
 #include "KRODataInterface.h"
 
@@ -25,7 +25,16 @@
 #include <vector>
 
 class KRBox;
+class KRCutPlaneGrid;
+class KRCutPlaneParameters;
+class KRCutSurfaceParameters;
+struct KRCutSurfaceResult;
 class KRDataResultInfoINPArray;
+class KRFeatureExtractionResultPtrArray;
+class KRIsoSurfaceParameters;
+class KRParticleTraceData;
+class KRParticleTraceParameters;
+class KRPropertyGroupIPArray;
 class KRFParser;
 class KRImageCollection;
 class KRLegacyPropertyGroupAPI;
@@ -65,9 +74,10 @@ public:
     // The image of the texture of that name, owned by the caller; null when
     // there is none.
     KRRGBImage* LoadTexture(KRString sTextureName);
-    // The bounding box of the node blocks a geometry uses (-1: the first
-    // state's).
-    bool GetGeometryBoundingBox(int iGeometryID, KRBox* pBox);
+    // The bounding box of the node blocks that the geometry of a state uses
+    // (-1: the first step's); false, logged, for a state without a step or a
+    // file without geometry block.
+    bool GetGeometryBoundingBox(int iStateID, KRBox* pBox);
 
     // In Brisk mode only files of the Brisk variant open.
     bool GetBriskMode() const { return m_bBriskMode; }
@@ -99,6 +109,55 @@ public:
     // The records with a step number above 0.
     int GetNumSteps() const;
     const std::vector<KRFTovrexStateInfo>& GetStateInfos() const { return m_aStateInfos; }
+
+    // Bounding boxes and the stored snapshot image.
+    // The box around all nodes of one node block; false, silently, when the
+    // block is missing or cannot be read.
+    bool GetNodeBlockBoundingBox(int iNodeBlockID, KRBox* pBox);
+    // The snapshot image stored at the start of a binary file. True with the
+    // image untouched when the file cannot be opened or holds no snapshot;
+    // false when it is no binary native file or its snapshot is malformed.
+    static bool GetSnapshotImage(const KRString& sFileName, KRRGBImage* pImage);
+
+    // Precomputed features: blocks named per state by a feature text (an
+    // internal-string block that begins with "%CUTPLANE", "%ISOSURFACE",
+    // "%CUTSURFACE" or "%PARTICLETRACE"). A getter finds no text or no line
+    // for the state: false without error code; a block missing or failing to
+    // read: false with code 9 or 7.
+    bool HasPrecomputedCuttingPlanes();
+    bool HasPrecomputedIsosurfaces();
+    // The ids of every particle-trace text in block order, repeats kept.
+    KRIntArray GetPrecomputedParticleTraceIDs();
+    // The cutting-plane (iso-surface) groups of the properties blocks, and
+    // the part-attribute groups of their context kind 2 (1), in block order.
+    void GetLegacyCutplaneProperties(KRPropertyGroupIPArray* papCutplanePropGroups,
+                                     KRPropertyGroupIPArray* papCutplanePartAttributesPropGroups);
+    void GetLegacyIsoSurfaceProperties(KRPropertyGroupIPArray* papIsoSurfacePropGroups,
+                                       KRPropertyGroupIPArray* papIsoSurfacePartAttributesPropGroups);
+    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
+    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
+    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                       KRProgress* pProgress, KRError* pError) override;
+    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
+                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
+
+private:
+    // Loads the face set and nodes a cut-surface group names by block ids.
+    bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
+    // Whether any feature text exists.
+    bool HasFeatureTexts();
+    // The line for the state of the first feature text with the keyword and
+    // the feature id; false when there is none.
+    bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
+    // The texts of the internal-string blocks in block order whose first
+    // word is the keyword.
+    void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts);
+    // One item of a cutting plane or iso surface into a new result.
+    bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,
+                         KRError* pError);
+    bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
 
 protected:
     // Logs at error level when error logging is on.
