@@ -236,7 +236,9 @@ KRIntArray KRDataKRFInterface::GetPrecomputedParticleTraceIDs()
     ZVL_ASSERT_RETURN(m_pParser, aiIDs);
     std::vector<KRString> asTexts;
     FindFeatureTexts(kParticleTraceKeyword, false, &asTexts);
-    aiIDs.Alloc(0, m_pParser->GetNumBlocks(KRF_INTERNALSTRING), false);
+    const int iNumBlocks = m_pParser->GetNumBlocks(KRF_INTERNALSTRING);
+    if (iNumBlocks > 0)
+        aiIDs.ReserveCapacity(iNumBlocks);
     for (const KRString& sText : asTexts)
     {
         const std::wstring sWide = Wide(sText);

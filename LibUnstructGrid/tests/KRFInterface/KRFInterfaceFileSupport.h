@@ -64,20 +64,24 @@ inline void WriteBeams(KRFParser& writer, int iBlockID, int iNodeBlockID, const 
     EXPECT_TRUE(block.WriteBlock());
 }
 
-// A *RESULTS block of one value per item.
-inline void WriteScalars(KRFParser& writer, int iBlockID, const std::vector<float>& values)
+// A *RESULTS block of one value per node of a node block.
+inline void WriteScalars(KRFParser& writer, int iBlockID, int iNodeBlockID, const std::vector<float>& values)
 {
     KRFResultBlock block(&writer, iBlockID);
     block.SetDimension(1);
+    block.SetMappingType(KRF_RESULT_PER_NODE);
+    block.SetMapToBlockID(iNodeBlockID);
     EXPECT_TRUE(block.SetResults(values.data(), static_cast<int>(values.size()), nullptr));
     EXPECT_TRUE(block.WriteBlock());
 }
 
-// A *RESULTS block of three values per item.
-inline void WriteVectors(KRFParser& writer, int iBlockID, const std::vector<KRVector>& values)
+// A *RESULTS block of three values per node of a node block.
+inline void WriteVectors(KRFParser& writer, int iBlockID, int iNodeBlockID, const std::vector<KRVector>& values)
 {
     KRFResultBlock block(&writer, iBlockID);
     block.SetDimension(3);
+    block.SetMappingType(KRF_RESULT_PER_NODE);
+    block.SetMapToBlockID(iNodeBlockID);
     KRVectorArray aValues;
     for (const KRVector& v : values)
         aValues.AddGrow(v);
