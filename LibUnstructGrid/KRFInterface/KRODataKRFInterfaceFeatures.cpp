@@ -337,13 +337,19 @@ void KRDataKRFInterface::GetLegacyIsoSurfaceProperties(KRPropertyGroupIPArray* p
 
 namespace {
 
-// Values above the single-precision undefined threshold become DBL_MAX.
+// Values above the single-precision undefined threshold become DBL_MAX
+// (compared in double: the arrays may hold DBL_MAX already).
+bool IsUndefinedFloat(double dValue)
+{
+    return !(dValue < static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT));
+}
+
 void WidenUndefined(KRRealArray* pafValues)
 {
     double* pd = pafValues->GetDataPtr();
     for (int i = 0; i < pafValues->GetNumItems(); ++i)
     {
-        if (KRIsUndefined(static_cast<float>(pd[i])))
+        if (IsUndefinedFloat(pd[i]))
             pd[i] = KR_UNDEFINED_REAL;
     }
 }
@@ -353,10 +359,17 @@ void WidenUndefined(KRVectorArray* paVectors)
     for (int i = 0; i < paVectors->GetNumItems(); ++i)
     {
         const KRVector& v = (*paVectors)[i];
-        if (KRIsUndefined(static_cast<float>(v.x)) || KRIsUndefined(static_cast<float>(v.y)) ||
-            KRIsUndefined(static_cast<float>(v.z)))
+        if (IsUndefinedFloat(v.x) || IsUndefinedFloat(v.y) || IsUndefinedFloat(v.z))
             paVectors->Set(i, KR_UNDEFINED_VECTOR);
     }
+}
+
+// A computed flag: the value truncated to an integer, stored as a byte. A
+// value beyond the integers (a forged or undefined one) gives 0.
+unsigned char ComputedFlag(float fValue)
+{
+    const double d = fValue;
+    return d > -2147483649.0 && d < 2147483648.0 ? static_cast<unsigned char>(static_cast<int>(d)) : 0;
 }
 
 // A block's values picked by indices; an index past the values (which the
@@ -509,7 +522,7 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     {
         unsigned char* pubComputed = pGrid->GetComputed().GetDataPtr();
         for (int i = 0; i < pafComputed->GetNumItems(); ++i)
-            pubComputed[i] = static_cast<unsigned char>(static_cast<int>((*pafComputed)[i]));
+            pubComputed[i] = ComputedFlag((*pafComputed)[i]);
     }
     if (iScalarID >= 0)
     {

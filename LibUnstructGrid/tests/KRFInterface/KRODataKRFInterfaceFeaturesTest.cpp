@@ -237,6 +237,7 @@ void WriteGrid(KRFParser& writer)
     krftest::WriteScalars(writer, 32, 30, {5, 6, 3.4e38f, 8});
     krftest::WriteVectors(writer, 33, 30, {{1, 0, 0}, {2, 0, 0}});
     krftest::WriteScalars(writer, 34, 30, {1, 0, 1});
+    krftest::WriteScalars(writer, 35, 30, {1, 0, 1, 1, 0, 3.4e38f});
 }
 
 } // namespace
@@ -253,6 +254,8 @@ TEST(KRDataKRFInterfaceFeatures, ReadsTheCutPlaneGrid)
         {L"4 0 GRID: 30,2,3,31,-1,-1", true, true, KRError::KR_ERR_NOT_SET},
         {L"4 0 GRID: 30,2,3,31,32,33", true, true, KRError::KR_ERR_NOT_SET},
         {L"4 0 GRID:30,2,3,31,-1,-1", true, false, KRError::KR_ERR_NOT_SET},
+        // A flag beyond the integers is no flag.
+        {L"4 0 GRID: 30,2,3,35,-1,-1", true, true, KRError::KR_ERR_NOT_SET},
         {L"4 0 GRID: 39,2,3,31,-1,-1", false, false, KRError::KR_ERR_MISSING_DATA},
         {L"4 0 GRID: 30,2,3,31,39,-1", false, false, KRError::KR_ERR_READ_FAILED},
         {L"4 0 GRID: 30,2,3,31,-1,39", false, false, KRError::KR_ERR_MISSING_DATA},
@@ -286,7 +289,8 @@ TEST(KRDataKRFInterfaceFeatures, ReadsTheCutPlaneGrid)
         ASSERT_EQ(6, pGrid->GetNodes().GetNumItems());
         EXPECT_EQ(2.0, pGrid->GetNodes()[5].y);
         const KRUbyteArray& aubComputed = pGrid->GetComputed();
-        EXPECT_EQ((std::vector<unsigned char>{1, 0, 1, 1, 0, 2}),
+        const bool bUndefinedFlag = std::wstring(c.pszLine).find(L",35,") != std::wstring::npos;
+        EXPECT_EQ((std::vector<unsigned char>{1, 0, 1, 1, 0, static_cast<unsigned char>(bUndefinedFlag ? 0 : 2)}),
                   std::vector<unsigned char>(aubComputed.GetDataPtr(), aubComputed.GetDataPtr() + 6));
         const bool bValues = std::wstring(c.pszLine).find(L"32,33") != std::wstring::npos;
         ASSERT_EQ(bValues, pGrid->GetScalars() != nullptr);
