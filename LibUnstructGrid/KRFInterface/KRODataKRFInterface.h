@@ -36,6 +36,7 @@ class KRParticleTraceData;
 class KRParticleTraceParameters;
 class KRPropertyGroupIPArray;
 class KRFParser;
+class KRFResultBlock;
 class KRImageCollection;
 class KRLegacyPropertyGroupAPI;
 class KRRGBImage;
@@ -158,6 +159,12 @@ private:
     bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,
                          KRError* pError);
     bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
+    // A feature getter's failure: the code stored, the message logged; false.
+    bool FailFeature(KRError* pError, int iCode, const char* pszMessage) const;
+    // The *RESULTS block of an id, read; null after FailFeature with the
+    // code and message for a missing block, or iReadCode for a failed read.
+    KRFResultBlock* ReadFeatureResults(int iBlockID, int iMissingCode, const char* pszMissing, int iReadCode,
+                                       KRError* pError);
 
 protected:
     // Logs at error level when error logging is on.

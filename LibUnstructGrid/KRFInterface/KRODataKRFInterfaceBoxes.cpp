@@ -108,8 +108,8 @@ public:
     {
         if (iNumBytes < 0 || iNumBytes > GetRemaining())
             return false;
-        if (iNumBytes > 0 && std::fread(pubData, 1, static_cast<size_t>(iNumBytes), m_pFile) !=
-                                 static_cast<size_t>(iNumBytes))
+        if (iNumBytes > 0 &&
+            std::fread(pubData, 1, static_cast<size_t>(iNumBytes), m_pFile) != static_cast<size_t>(iNumBytes))
             return false;
         m_iPos += iNumBytes;
         return true;

@@ -249,8 +249,7 @@ KRIntArray KRDataKRFInterface::GetPrecomputedParticleTraceIDs()
     return aiIDs;
 }
 
-bool KRDataKRFInterface::FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID,
-                                              KRString* psLine)
+bool KRDataKRFInterface::FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine)
 {
     std::vector<KRString> asTexts;
     FindFeatureTexts(pszKeyword, false, &asTexts);
@@ -328,8 +327,7 @@ void KRDataKRFInterface::GetLegacyIsoSurfaceProperties(KRPropertyGroupIPArray* p
                                                        KRPropertyGroupIPArray* papIsoSurfacePartAttributesPropGroups)
 {
     ZVL_ASSERT_RETURN(papIsoSurfacePropGroups && papIsoSurfacePartAttributesPropGroups && m_pParser, );
-    SortFeatureGroups(m_pParser, KR_CT_ISO_SURFACE, 1, papIsoSurfacePropGroups,
-                      papIsoSurfacePartAttributesPropGroups);
+    SortFeatureGroups(m_pParser, KR_CT_ISO_SURFACE, 1, papIsoSurfacePropGroups, papIsoSurfacePartAttributesPropGroups);
 }
 
 // ---------------------------------------------------------------------------
@@ -387,16 +385,35 @@ KRRealArray* PickValues(const KRFloatArray& afValues, const zvl::Array<unsigned 
 
 } // namespace
 
+bool KRDataKRFInterface::FailFeature(KRError* pError, int iCode, const char* pszMessage) const
+{
+    KRError::SafeSetError(pError, static_cast<KRError::ErrorCode>(iCode));
+    LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
+    return false;
+}
+
+KRFResultBlock* KRDataKRFInterface::ReadFeatureResults(int iBlockID, int iMissingCode, const char* pszMissing,
+                                                       int iReadCode, KRError* pError)
+{
+    auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iBlockID));
+    if (!pBlock)
+    {
+        FailFeature(pError, iMissingCode, pszMissing);
+        return nullptr;
+    }
+    if (!pBlock->ReadBlock())
+    {
+        FailFeature(pError, iReadCode, "Error reading block.");
+        return nullptr;
+    }
+    return pBlock;
+}
+
 // One face set with its node block (same id) becomes a new result appended
 // to the caller's array; its scalar and vector blocks are attached.
 bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane,
                                          KRFeatureExtractionResultPtrArray* papResults, KRError* pError)
 {
-    const auto fail = [&](KRError::ErrorCode code, const char* pszMessage) {
-        KRError::SafeSetError(pError, code);
-        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
-        return false;
-    };
     const int iGeometryID = aiFields[0];
     const int iScalarID = aiFields[1];
     const int iVectorID = aiFields[3];
@@ -404,10 +421,11 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
     auto* pIFSBlock = dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iGeometryID));
     auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iGeometryID));
     if (!pIFSBlock || !pNodeBlock)
-        return fail(KRError::KR_ERR_MISSING_DATA, bCutPlane ? "Could not find IFS or node block for cutplane."
-                                                            : "Could not find IFS or node block for iso surface.");
+        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+                           bCutPlane ? "Could not find IFS or node block for cutplane."
+                                     : "Could not find IFS or node block for iso surface.");
     if (!pIFSBlock->ReadBlock() || !pNodeBlock->ReadBlock() || !pNodeBlock->GetNodes())
-        return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+        return FailFeature(pError, KRError::KR_ERR_READ_FAILED, "Error reading block.");
     const KRVectorArray& aNodes = *pNodeBlock->GetNodes();
     const zvl::ref<KRIFS> pIFS(pIFSBlock->GetIFS());
     // Mended fault: the vertex references indexed the node block's positions
@@ -418,9 +436,9 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
         for (int i = 0; i < aiConnects.GetNumItems(); ++i)
         {
             if (aiConnects[i] < 0 || aiConnects[i] >= aNodes.GetNumItems())
-                return fail(KRError::KR_ERR_MISSING_DATA, bCutPlane
-                                                              ? "IFS block of cutplane refers to a node that does not exist."
-                                                              : "IFS block of iso surface refers to a node that does not exist.");
+                return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+                                   bCutPlane ? "IFS block of cutplane refers to a node that does not exist."
+                                             : "IFS block of iso surface refers to a node that does not exist.");
         }
     }
 
@@ -441,19 +459,19 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
     {
         const KRIFSConverter converter(*pIFS);
         const bool bCorners = mapping == KRFEM_RESMAPPING_ELEMENT_NODES;
-        pResult->trianglesIndices =
-            converter.generateTriangles(bCutPlane ? &auiSources : nullptr, bCorners && bCutPlane ? &auiCorners : nullptr);
+        pResult->trianglesIndices = converter.generateTriangles(bCutPlane ? &auiSources : nullptr,
+                                                                bCorners && bCutPlane ? &auiCorners : nullptr);
         pResult->linesIndices = converter.generateLines();
     }
 
     if (iScalarID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iScalarID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iScalarID, KRError::KR_ERR_MISSING_DATA,
+                                                    bCutPlane ? "Could not find scalar results block for cutplane."
+                                                              : "Could not find scalar results block for iso surface.",
+                                                    KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA, bCutPlane ? "Could not find scalar results block for cutplane."
-                                                                : "Could not find scalar results block for iso surface.");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
         KRDataPartScalarResult* pScalars = new KRDataPartScalarResult;
         pResult->pDataScl = pScalars;
         pScalars->SetResultMapping(mapping);
@@ -472,12 +490,12 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
     }
     if (iVectorID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iVectorID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iVectorID, KRError::KR_ERR_MISSING_DATA,
+                                                    bCutPlane ? "Could not find vector results block for cutplane."
+                                                              : "Could not find vector results block for iso surface.",
+                                                    KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA, bCutPlane ? "Could not find vector results block for cutplane."
-                                                                : "Could not find vector results block for iso surface.");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
         KRDataPartVectorResult* pVectors = new KRDataPartVectorResult;
         pResult->pDataVec = pVectors;
         if (const KRVectorArray* paValues = pBlock->Get3DValues())
@@ -492,11 +510,6 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
 // Fields: node block, I, J, computed block, scalar block, vector block.
 bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError)
 {
-    const auto fail = [&](KRError::ErrorCode code, const char* pszMessage) {
-        KRError::SafeSetError(pError, code);
-        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
-        return false;
-    };
     const int iNumI = aiFields[1];
     const int iNumJ = aiFields[2];
     const int iScalarID = aiFields[4];
@@ -504,9 +517,10 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, aiFields[0]));
     auto* pComputedBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, aiFields[3]));
     if (!pNodeBlock || !pComputedBlock)
-        return fail(KRError::KR_ERR_MISSING_DATA, "Could not find node and computed blocks for cutplane grid.");
+        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+                           "Could not find node and computed blocks for cutplane grid.");
     if (!pNodeBlock->ReadBlock() || !pNodeBlock->GetNodes() || !pComputedBlock->ReadBlock())
-        return fail(KRError::KR_ERR_MISSING_DATA, "Error reading block.");
+        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA, "Error reading block.");
     // Mended fault: I and J from the text sized the grid whatever its blocks
     // held. The grid's points and computed flags come from these blocks, so
     // both must hold exactly I x J items.
@@ -514,7 +528,8 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     const KRFloatArray* pafComputed = pComputedBlock->Get1DValues();
     if (iNumI < 1 || iNumJ < 1 || iNumPoints != pNodeBlock->GetNodes()->GetNumItems() ||
         (pafComputed && iNumPoints != pafComputed->GetNumItems()))
-        return fail(KRError::KR_ERR_MISSING_DATA, "The cutplane grid's size does not match its node and computed blocks.");
+        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+                           "The cutplane grid's size does not match its node and computed blocks.");
 
     std::unique_ptr<KRCutPlaneGrid> pGrid(new KRCutPlaneGrid(iNumI, iNumJ, iScalarID >= 0, iVectorID >= 0));
     pGrid->GetNodes().CopyData(pNodeBlock->GetNodes()->GetDataPtr(), static_cast<int>(iNumPoints));
@@ -526,11 +541,11 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     }
     if (iScalarID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iScalarID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iScalarID, KRError::KR_ERR_READ_FAILED,
+                                                    "Could not find scalar results block for cutplane grid",
+                                                    KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_READ_FAILED, "Could not find scalar results block for cutplane grid");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
         if (const KRFloatArray* pafValues = pBlock->Get1DValues())
         {
             KRRealArray* pafScalars = pGrid->GetScalars();
@@ -541,11 +556,11 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     }
     if (iVectorID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iVectorID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iVectorID, KRError::KR_ERR_MISSING_DATA,
+                                                    "Could not find vector results block for cutplane grid.",
+                                                    KRError::KR_ERR_MISSING_DATA, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA, "Could not find vector results block for cutplane grid.");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_MISSING_DATA, "Error reading block.");
+            return false;
         if (const KRVectorArray* paValues = pBlock->Get3DValues())
         {
             // Copied over the grid's vectors from the first point on, as the
@@ -605,17 +620,12 @@ bool KRDataKRFInterface::GetIsoSurface(const KRIsoSurfaceParameters& params, int
     return true;
 }
 
-bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int iStateID,
-                                       KRCutSurfaceResult* pResult, KRProgress* /*pProgress*/, KRError* pError)
+bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                                       KRProgress* /*pProgress*/, KRError* pError)
 {
     ZVL_ASSERT_RETURN(m_pParser && pResult, false);
     ZVL_ASSERT(pResult->pIFS == params.GetIFS());
     ZVL_ASSERT(pResult->pNodes == params.GetNodes());
-    const auto fail = [&](KRError::ErrorCode code, const char* pszMessage) {
-        KRError::SafeSetError(pError, code);
-        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
-        return false;
-    };
     KRString sLine;
     if (!FindFeatureStateLine(kCutSurfaceKeyword, params.GetID(), iStateID, &sLine))
         return false;
@@ -628,11 +638,11 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
     const int iVectorID = aiFields[3];
     if (pResult->pFringes && iScalarID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iScalarID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iScalarID, KRError::KR_ERR_MISSING_DATA,
+                                                    "Could not find scalar results block for cut surface.",
+                                                    KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA, "Could not find scalar results block for cut surface.");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
         pResult->pFringes->SetResultMapping(KRFEM_RESMAPPING_NODES);
         if (const KRFloatArray* pafValues = pBlock->Get1DValues())
             pResult->pFringes->CopyResults(*pafValues);
@@ -642,11 +652,11 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
     }
     if (pResult->pVectors && iVectorID >= 0)
     {
-        auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iVectorID));
+        KRFResultBlock* pBlock = ReadFeatureResults(iVectorID, KRError::KR_ERR_MISSING_DATA,
+                                                    "Could not find vector results block for cut surface.",
+                                                    KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
-            return fail(KRError::KR_ERR_MISSING_DATA, "Could not find vector results block for cut surface.");
-        if (!pBlock->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
         if (const KRVectorArray* paValues = pBlock->Get3DValues())
         {
             pResult->pVectors->CopyVectors(*paValues);
@@ -661,11 +671,6 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
                                           KRParticleTraceData* pTrace, KRProgress* /*pProgress*/, KRError* pError)
 {
     ZVL_ASSERT_RETURN(m_pParser && pTrace, false);
-    const auto fail = [&](KRError::ErrorCode code, const char* pszMessage) {
-        KRError::SafeSetError(pError, code);
-        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
-        return false;
-    };
     KRString sLine;
     if (!FindFeatureStateLine(kParticleTraceKeyword, iTraceGroupID, iStateID, &sLine))
         return false;
@@ -676,14 +681,14 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
     const int iTimeID = aiFields[1];
     const int iScalarID = aiFields[2];
     ZVL_ASSERT(iPositionID >= 0);
-    auto* pPositionBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iPositionID));
+    KRFResultBlock* pPositionBlock =
+        ReadFeatureResults(iPositionID, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block.",
+                           KRError::KR_ERR_READ_FAILED, pError);
     if (!pPositionBlock)
-        return fail(KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block.");
-    if (!pPositionBlock->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+        return false;
     const KRVectorArray* paPositions = pPositionBlock->Get3DValues();
     if (!paPositions)
-        return fail(KRError::KR_ERR_MISSING_DATA, "Inconsistent data.");
+        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA, "Inconsistent data.");
     // The time and the scalar block are missing under one message.
     KRFResultBlock* apBlocks[2] = {nullptr, nullptr};
     const int aiIDs[2] = {iTimeID, iScalarID};
@@ -691,11 +696,11 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
     {
         if (aiIDs[k] < 0)
             continue;
-        apBlocks[k] = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, aiIDs[k]));
+        apBlocks[k] =
+            ReadFeatureResults(aiIDs[k], KRError::KR_ERR_MISSING_DATA, "Could not find particle trace time block.",
+                               KRError::KR_ERR_READ_FAILED, pError);
         if (!apBlocks[k])
-            return fail(KRError::KR_ERR_MISSING_DATA, "Could not find particle trace time block.");
-        if (!apBlocks[k]->ReadBlock())
-            return fail(KRError::KR_ERR_READ_FAILED, "Error reading block.");
+            return false;
     }
     std::unique_ptr<KRRealArray> apValues[2];
     for (int k = 0; k < 2; ++k)

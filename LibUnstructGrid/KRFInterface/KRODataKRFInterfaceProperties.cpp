@@ -81,9 +81,11 @@ bool KRDataKRFInterface::LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup)
     const bool bNodesValue = pNodesValue && pNodesValue->GetPropertyType() == KR_PT_INT;
     const int iIFSBlockID = bIFSValue ? pIFSValue->GetInt() : -1;
     const int iNodeBlockID = bNodesValue ? pNodesValue->GetInt() : -1;
-    auto* pIFSBlock = bIFSValue ? dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iIFSBlockID))
-                                : nullptr;
-    auto* pNodeBlock = bNodesValue ? dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iNodeBlockID)) : nullptr;
+    auto* pIFSBlock = bIFSValue
+                          ? dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iIFSBlockID))
+                          : nullptr;
+    auto* pNodeBlock =
+        bNodesValue ? dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iNodeBlockID)) : nullptr;
     if (!pIFSBlock)
     {
         LogError(zvl::String("Not able to read IFS block %1 for cut surface %2").arg(iIFSBlockID).arg(iSurfaceID),
