@@ -38,6 +38,7 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <memory>
@@ -138,6 +139,15 @@ std::vector<int> ItemFields(const std::wstring& sItem, size_t iNumFields)
     if (aiFields.size() < iNumFields)
         aiFields.resize(iNumFields, 0);
     return aiFields;
+}
+
+// The item count of a state line. Items past the line's end read as empty
+// ones; a forged count makes no more of them than the line has characters,
+// so the work stays bounded by the file.
+int ItemCount(const std::wstring& sCount, size_t iLineLength)
+{
+    const long long iCount = ToInt(sCount, 0);
+    return static_cast<int>(std::min<long long>(iCount, static_cast<long long>(iLineLength) + 1));
 }
 
 KRFEMResultMappingType MappingOfCode(int iCode)
@@ -584,9 +594,10 @@ bool KRDataKRFInterface::GetCutPlane(const KRCutPlaneParameters& params, int iSt
     KRString sLine;
     if (!FindFeatureStateLine(kCutPlaneKeyword, params.GetID(), iStateID, &sLine))
         return false;
-    LineReader line(Wide(sLine));
+    const std::wstring sWide = Wide(sLine);
+    LineReader line(sWide);
     line.NextWord();
-    const int iNumItems = ToInt(line.NextWord(), 0);
+    const int iNumItems = ItemCount(line.NextWord(), sWide.size());
     for (int i = 0; i < iNumItems; ++i)
     {
         const std::wstring sItem = line.NextToken();
@@ -609,9 +620,10 @@ bool KRDataKRFInterface::GetIsoSurface(const KRIsoSurfaceParameters& params, int
     KRString sLine;
     if (!FindFeatureStateLine(kIsoSurfaceKeyword, params.GetID(), iStateID, &sLine))
         return false;
-    LineReader line(Wide(sLine));
+    const std::wstring sWide = Wide(sLine);
+    LineReader line(sWide);
     line.NextWord();
-    const int iNumItems = ToInt(line.NextWord(), 0);
+    const int iNumItems = ItemCount(line.NextWord(), sWide.size());
     for (int i = 0; i < iNumItems; ++i)
     {
         if (!ReadFeatureItem(ItemFields(line.NextToken(), 4), false, papResults, pError))

@@ -472,3 +472,28 @@ TEST(KRDataKRFInterfaceFeatures, HandsOutTheFeatureSettingsGroups)
     ASSERT_EQ(1, isoParts.GetSize());
     EXPECT_EQ(4, isoParts[0]->GetID());
 }
+
+// Pins a mended fault: items past the line's end read as empty ones, which
+// name block 0 in every field, so a forged item count over blocks with id 0
+// made that many results.
+TEST(KRDataKRFInterfaceFeatures, BoundsTheItemCountByTheLine)
+{
+    std::unique_ptr<KRDataKRFInterface> pInterface =
+        OpenInterface(krftest::FileOfForm("features-forged-count", Binary(), [](KRFParser& writer) {
+            krftest::WriteNodes(writer, 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+            krftest::WriteFaceSet(writer, 0, 0, {{0, 1, 2}});
+            krftest::WriteScalars(writer, 0, 0, {1, 2, 3});
+            krftest::WriteText(writer, 1, L"%CUTPLANE 3 1\n5 1000000000 0,0,0,0,1\n");
+            krftest::WriteText(writer, 2, L"%ISOSURFACE 3 1\n5 1000000000 0,0,0,0\n");
+        }));
+    Results planes;
+    KRCutPlaneGrid* pGrid = nullptr;
+    ASSERT_TRUE(pInterface->GetCutPlane(Plane(3), 5, &planes.a, &pGrid, nullptr, nullptr));
+    EXPECT_LE(planes.a.GetSize(), 40);
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), Values(planes[planes.a.GetSize() - 1].pDataScl));
+    KRIsoSurfaceParameters iso;
+    iso.SetID(3);
+    Results isos;
+    ASSERT_TRUE(pInterface->GetIsoSurface(iso, 5, &isos.a, nullptr, nullptr));
+    EXPECT_LE(isos.a.GetSize(), 40);
+}
