@@ -153,7 +153,7 @@ private:
     // the feature id; false when there is none.
     bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
     // The texts of the internal-string blocks in block order whose first
-    // word is the keyword.
+    // word is the keyword (null: any feature keyword).
     void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts);
     // One item of a cutting plane or iso surface into a new result.
     bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,

@@ -380,6 +380,18 @@ unsigned char ComputedFlag(float fValue)
     return d > -2147483649.0 && d < 2147483648.0 ? static_cast<unsigned char>(static_cast<int>(d)) : 0;
 }
 
+// A block's values over a grid's values from the first point on: points
+// past the block keep their undefined value, a longer block lengthens the
+// array. Vectors are copied the same way, so that a short block leaves
+// undefined vectors rather than a vector array shorter than the grid.
+template <class Values, class GridValues>
+void CopyOverGrid(const Values& aValues, GridValues* paGridValues)
+{
+    for (int i = 0; i < aValues.GetNumItems(); ++i)
+        paGridValues->SetAtGrow(i, aValues[i]);
+    WidenUndefined(paGridValues);
+}
+
 // A block's values picked by indices; an index past the values (which the
 // file may give) takes the undefined value.
 KRRealArray* PickValues(const KRFloatArray& afValues, const zvl::Array<unsigned int>& auiIndices)
@@ -557,12 +569,7 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
         if (!pBlock)
             return false;
         if (const KRFloatArray* pafValues = pBlock->Get1DValues())
-        {
-            KRRealArray* pafScalars = pGrid->GetScalars();
-            for (int i = 0; i < pafValues->GetNumItems(); ++i)
-                pafScalars->SetAtGrow(i, (*pafValues)[i]);
-            WidenUndefined(pafScalars);
-        }
+            CopyOverGrid(*pafValues, pGrid->GetScalars());
     }
     if (iVectorID >= 0)
     {
@@ -572,15 +579,7 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
         if (!pBlock)
             return false;
         if (const KRVectorArray* paValues = pBlock->Get3DValues())
-        {
-            // Copied over the grid's vectors from the first point on, as the
-            // scalars are: a short block leaves the rest undefined instead of
-            // a vector array shorter than the grid.
-            KRVectorArray* paVectors = pGrid->GetVectors();
-            for (int i = 0; i < paValues->GetNumItems(); ++i)
-                paVectors->SetAtGrow(i, (*paValues)[i]);
-            WidenUndefined(paVectors);
-        }
+            CopyOverGrid(*paValues, pGrid->GetVectors());
     }
     *ppGrid = pGrid.release();
     return true;
