@@ -105,6 +105,10 @@ void WriteSettings(KRFParser& writer)
     WriteGroup(writer, 7, KR_CT_CUTPLANE, {1, 1});
     WriteGroup(writer, 8, KR_CT_ISO_SURFACE, {1, 1});
     WriteCutSurfaceGroup(writer, 9, 4, 10, 10);
+    WriteTexture(writer, 3, L"asphalt", 0, 1, 1);
+    WriteGroup(writer, 10, KR_CT_PART_ATTRIBUTES, {1, 2, 5, 4}, [](KRLegacyPropertyGroupAPI& group) {
+        group.AddString(KR_PS_PA_TX_TEXTURE_IMAGE_PTR, KRString(L"asphalt"), false);
+    });
 }
 
 std::vector<int> Classes(const KRLegacyPropertyGroupAPI& viewCase)
@@ -134,7 +138,7 @@ TEST(KRDataKRFInterfaceProperties, GathersAndAdaptsTheFilesGroups)
         ASSERT_TRUE(pInterface->GetLegacyProperties(pViewCase.p(), pImages.p())) << form.pszName;
         EXPECT_EQ(1, pViewCase->GetID());
         EXPECT_EQ(KR_CT_VIEW_CASE, pViewCase->GetClassType());
-        ASSERT_EQ((std::vector<int>{102, 119, 119, 119, 114, 114, 115, 116, 121}), Classes(*pViewCase));
+        ASSERT_EQ((std::vector<int>{102, 119, 119, 119, 114, 114, 115, 116, 121, 119}), Classes(*pViewCase));
 
         const KRLegacyPropertyGroupAPI* pOlder = pViewCase->GetGroup(1);
         EXPECT_EQ(0, pOlder->GetContext(2));
@@ -153,9 +157,11 @@ TEST(KRDataKRFInterfaceProperties, GathersAndAdaptsTheFilesGroups)
             EXPECT_EQ(0, aiModels[0]);
         }
 
-        // Two groups name the texture: loaded once, one image of that name.
-        ASSERT_EQ(1, pImages->GetNumImages());
-        const KRRGBImage* pImage = pImages->GetImage(0);
+        // Two groups name the brick texture: loaded once, one image of that
+        // name. The images come in the order of their names.
+        ASSERT_EQ(2, pImages->GetNumImages());
+        EXPECT_EQ(L"asphalt", std::wstring(~pImages->GetImage(0)->GetName()));
+        const KRRGBImage* pImage = pImages->GetImage(1);
         EXPECT_EQ(L"brick", std::wstring(~pImage->GetName()));
         EXPECT_EQ(2, pImage->GetSize().width);
         EXPECT_EQ(10, pImage->GetImageDataPtr()[0]);
@@ -174,7 +180,7 @@ TEST(KRDataKRFInterfaceProperties, GathersAndAdaptsTheFilesGroups)
         // A second call finds the changes made and keeps the loaded surface.
         const zvl::ref<KRLegacyPropertyGroupAPI> pAgain(new KRLegacyPropertyGroupAPI);
         ASSERT_TRUE(pInterface->GetLegacyProperties(pAgain.p(), nullptr));
-        EXPECT_EQ(9, pAgain->GetNumGroups());
+        EXPECT_EQ(10, pAgain->GetNumGroups());
         EXPECT_EQ(pIFS, pCut->GetPropertyByID(KR_PP_CU_PART_IFS_PTR)->GetPointer());
     }
 }
