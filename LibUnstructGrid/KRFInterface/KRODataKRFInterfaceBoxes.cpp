@@ -181,6 +181,9 @@ bool ReadSnapshotPixels(SnapshotReader& reader, bool bCompressed, int iDataSize,
                         KRUbyteArray* paubPixels)
 {
     const auto fReadStored = [&]() {
+        // Nothing is allocated for pixels the file does not hold.
+        if (iNumBytes > reader.GetRemaining())
+            return false;
         paubPixels->Alloc(static_cast<int>(iNumBytes), -1, true);
         return paubPixels->GetNumItems() == iNumBytes && reader.ReadBytes(paubPixels->GetDataPtr(), iNumBytes);
     };
