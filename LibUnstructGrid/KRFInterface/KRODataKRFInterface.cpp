@@ -124,23 +124,6 @@ bool KRDataKRFInterface::Close()
     return KRDataInterface::Close();
 }
 
-bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* /*pImages*/)
-{
-    ZVL_ASSERT_RETURN(pViewCaseGroup && m_pParser, false);
-    return false;
-}
-
-KRRGBImage* KRDataKRFInterface::LoadTexture(KRString /*sTextureName*/)
-{
-    return nullptr;
-}
-
-bool KRDataKRFInterface::GetGeometryBoundingBox(int /*iGeometryID*/, KRBox* pBox)
-{
-    ZVL_ASSERT_RETURN(pBox, false);
-    return false;
-}
-
 bool KRDataKRFInterface::IsCompressed() const
 {
     return m_pParser && m_pParser->IsCompressedFile();

@@ -4,13 +4,11 @@
 // the parser of the opened file, which scans the file once into its block
 // database and reads single blocks on demand.
 //
-// This class so far opens and recognises files: construction with its
-// parser, the Brisk mode, Open and Close with their error codes and texts,
-// the description of the opened file, its directory (GetMetaData with one
-// info getter per kind), transformations and element sets. The legacy properties of the file's properties
-// blocks, textures and the geometry's bounding box are read by the
-// presentation readers, which are still to come; until then these members
-// answer failure (false, or null for a texture).
+// Opening a file builds its step table; the interface then answers the
+// file's directory (GetMetaData with one info getter per kind), each state's
+// geometry, results, transformations and element sets, value queries, the
+// stored presentation (legacy properties, textures, bounding boxes, the
+// snapshot) and the precomputed features.
 
 #include "KRODataInterface.h"
 
@@ -27,42 +25,50 @@
 #include <vector>
 
 class KRBox;
-class KRDataFEMGeometryInfoINPArray;
+class KRCutPlaneGrid;
+class KRCutPlaneParameters;
+class KRCutSurfaceParameters;
+struct KRCutSurfaceResult;
 class KRDataDisplacements;
 class KRDataElementResult;
-class KRDataValueCollection;
-class KRFEMQuerySpec;
-class KRDataVisibilityResult;
-class KRFPositionResultBlock;
-class KRFTovrexPositionResultBlock;
+class KRDataFEMElements;
 class KRDataFEMGeometry;
-class KRDataScalarResult;
-class KRDataVectorResult;
-class KRFResultBlock;
-class KRFTovrexDisplacementBlock;
-class KRFTovrexScalarBlock;
-class KRFTovrexVectorBlock;
-class KRRealArray;
-class KRVectorArray;
+class KRDataFEMGeometryInfoINPArray;
+class KRDataFEMPart;
 class KRDataResultInfoINPArray;
 class KRDataResultSectionInfoINPArray;
+class KRDataScalarResult;
 class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
+class KRDataValueCollection;
+class KRDataVectorResult;
+class KRDataVisibilityResult;
 class KRFBlock;
-class KRDataFEMElements;
-class KRDataFEMPart;
-class KRDataResultInfoINPArray;
+class KRFEMQuerySpec;
 class KRFElementBlock;
 class KRFIndexedFaceSetBlock;
 class KRFNodeCompaction;
 class KRFParser;
+class KRFPositionResultBlock;
+class KRFResultBlock;
+class KRFTovrexDisplacementBlock;
 class KRFTovrexGeometryBlock;
+class KRFTovrexPositionResultBlock;
+class KRFTovrexScalarBlock;
 class KRFTovrexTransformationBlock;
+class KRFTovrexVectorBlock;
 class KRFTransformationBlock;
+class KRFeatureExtractionResultPtrArray;
 class KRImageCollection;
+class KRIsoSurfaceParameters;
 class KRLegacyPropertyGroupAPI;
+class KRParticleTraceData;
+class KRParticleTraceParameters;
+class KRPropertyGroupIPArray;
 class KRRGBImage;
+class KRRealArray;
+class KRVectorArray;
 
 namespace zvl {
 class CodeLocation;
@@ -98,9 +104,10 @@ public:
     // The image of the texture of that name, owned by the caller; null when
     // there is none.
     KRRGBImage* LoadTexture(KRString sTextureName);
-    // The bounding box of the node blocks a geometry uses (-1: the first
-    // state's).
-    bool GetGeometryBoundingBox(int iGeometryID, KRBox* pBox);
+    // The bounding box of the node blocks that the geometry of a state uses
+    // (-1: the first step's); false, logged, for a state without a step or a
+    // file without geometry block.
+    bool GetGeometryBoundingBox(int iStateID, KRBox* pBox);
 
     // In Brisk mode only files of the Brisk variant open.
     bool GetBriskMode() const { return m_bBriskMode; }
@@ -271,6 +278,60 @@ public:
     // Engine mapping to *RESULTS mapping code: 1 -> 0, 2 -> 1, 3 -> 3,
     // 4 -> 4, any other -> -1.
     static int GetKRFMappingType(KRFEMResultMappingType mapping);
+    // Bounding boxes and the stored snapshot image.
+    // The box around all nodes of one node block; false, silently, when the
+    // block is missing or cannot be read.
+    bool GetNodeBlockBoundingBox(int iNodeBlockID, KRBox* pBox);
+    // The snapshot image stored at the start of a binary file. True with the
+    // image untouched when the file cannot be opened or holds no snapshot;
+    // false when it is no binary native file or its snapshot is malformed.
+    static bool GetSnapshotImage(const KRString& sFileName, KRRGBImage* pImage);
+
+    // Precomputed features: blocks named per state by a feature text (an
+    // internal-string block that begins with "%CUTPLANE", "%ISOSURFACE",
+    // "%CUTSURFACE" or "%PARTICLETRACE"). A getter finds no text or no line
+    // for the state: false without error code; a block missing or failing to
+    // read: false with code 9 or 7.
+    bool HasPrecomputedCuttingPlanes();
+    bool HasPrecomputedIsosurfaces();
+    // The ids of every particle-trace text in block order, repeats kept.
+    KRIntArray GetPrecomputedParticleTraceIDs();
+    // The cutting-plane (iso-surface) groups of the properties blocks, and
+    // the part-attribute groups of their context kind 2 (1), in block order.
+    void GetLegacyCutplaneProperties(KRPropertyGroupIPArray* papCutplanePropGroups,
+                                     KRPropertyGroupIPArray* papCutplanePartAttributesPropGroups);
+    void GetLegacyIsoSurfaceProperties(KRPropertyGroupIPArray* papIsoSurfacePropGroups,
+                                       KRPropertyGroupIPArray* papIsoSurfacePartAttributesPropGroups);
+    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
+    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
+    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                       KRProgress* pProgress, KRError* pError) override;
+    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
+                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
+
+private:
+    // Loads the face set and nodes a cut-surface group names by block ids.
+    bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
+    // Whether any feature text exists.
+    bool HasFeatureTexts();
+    // The line for the state of the first feature text with the keyword and
+    // the feature id; false when there is none.
+    bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
+    // The texts of the internal-string blocks in block order whose first
+    // word is the keyword (null: any feature keyword).
+    void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts);
+    // One item of a cutting plane or iso surface into a new result.
+    bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,
+                         KRError* pError);
+    bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
+    // A feature getter's failure: the code stored, the message logged; false.
+    bool FailFeature(KRError* pError, int iCode, const char* pszMessage) const;
+    // The *RESULTS block of an id, read; null after FailFeature with the
+    // code and message for a missing block, or iReadCode for a failed read.
+    KRFResultBlock* ReadFeatureResults(int iBlockID, int iMissingCode, const char* pszMissing, int iReadCode,
+                                       KRError* pError);
 
 protected:
     // Logs at error level when error logging is on.
