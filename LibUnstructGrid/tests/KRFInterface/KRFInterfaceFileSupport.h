@@ -4,7 +4,7 @@
 // precomputed features: native files written by the blocks themselves in
 // each form, opened by an interface.
 
-#include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 
 #include "KRODataKRFInterface.h"
 #include "KROKRFElementBlock.h"
@@ -12,7 +12,6 @@
 #include "KROKRFInternalStringBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFResultBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
 #include "KROStringArray.h"
 #include "KROVectorArray.h"
 
@@ -94,41 +93,6 @@ inline void WriteText(KRFParser& writer, int iBlockID, const std::wstring& text)
     KRFInternalStringBlock block(&writer, iBlockID);
     block.SetString(KRString(text.c_str()));
     EXPECT_TRUE(block.WriteBlock());
-}
-
-// One geometry step: its number (= state id), face sets and element blocks.
-struct GeometryStep
-{
-    int iNumber;
-    std::vector<int> faceSets;
-    std::vector<int> elementBlocks;
-};
-
-inline void WriteGeometry(KRFParser& writer, const std::vector<GeometryStep>& steps)
-{
-    KRFTovrexGeometryBlock block(&writer, 1);
-    for (const GeometryStep& s : steps)
-    {
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = s.iNumber;
-        pStep->iStateID = s.iNumber;
-        for (int iID : s.faceSets)
-            pStep->aiFaceSetIDs.AddGrow(iID);
-        for (int iID : s.elementBlocks)
-            pStep->aiElementBlockIDs.AddGrow(iID);
-        EXPECT_TRUE(block.AddStep(pStep));
-    }
-    EXPECT_TRUE(block.WriteBlock());
-}
-
-// The path of a new file of the form that fWrite wrote.
-template <class Write>
-std::string FileOfForm(const std::string& name, const FileForm& form, Write fWrite)
-{
-    const std::string fileName = name + "-" + form.pszName;
-    const std::string path = TempPath(fileName);
-    WriteFile(path, WrittenFile(fileName + "-written", form.bBinary, form.bCompressed, fWrite));
-    return path;
 }
 
 // An interface opened on the file (the open expected to succeed).

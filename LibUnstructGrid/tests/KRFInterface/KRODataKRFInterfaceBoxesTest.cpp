@@ -15,7 +15,7 @@
 using krftest::AllForms;
 using krftest::Bytes;
 using krftest::FileForm;
-using krftest::FileOfForm;
+using krftest::WrittenPath;
 using krftest::KRFLog;
 using krftest::OpenInterface;
 using krftest::Path;
@@ -28,12 +28,12 @@ namespace {
 // face set on the second form step 1; step 2 has the beams only.
 std::string GeometryFile(const FileForm& form)
 {
-    return FileOfForm("boxes-geometry", form, [](KRFParser& writer) {
+    return WrittenPath("boxes-geometry", form, [](KRFParser& writer) {
         krftest::WriteNodes(writer, 1, {{0, -1, 2}, {1, 3, 2}});
         krftest::WriteNodes(writer, 2, {{5, 0, 0}, {6, 1, 4}, {5.5, 0.5, 1}});
         krftest::WriteBeams(writer, 1, 1, {0, 1});
         krftest::WriteFaceSet(writer, 2, 2, {{0, 1, 2}});
-        krftest::WriteGeometry(writer, {{1, {2}, {1}}, {2, {}, {1}}});
+        krftest::WriteGeometry(writer, 1, {{1, -1, {2}, {1}}, {2, -1, {}, {1}}});
     });
 }
 
@@ -76,7 +76,7 @@ TEST(KRDataKRFInterfaceBoxes, LogsAStateWithoutStep)
 
     // Without geometry the step table is empty, so even the first step is
     // missing.
-    const std::string path = FileOfForm("boxes-no-geometry", AllForms()[0], [](KRFParser& writer) {
+    const std::string path = WrittenPath("boxes-no-geometry", AllForms()[0], [](KRFParser& writer) {
         krftest::WriteNodes(writer, 1, {{0, 0, 0}});
     });
     std::unique_ptr<KRDataKRFInterface> pNoGeometry = OpenInterface(path);

@@ -92,7 +92,7 @@ void WriteSurfaces(KRFParser& writer)
 std::unique_ptr<KRDataKRFInterface> OpenFeatures(const std::string& name, const FileForm& form,
                                                  const std::vector<std::wstring>& texts)
 {
-    return OpenInterface(krftest::FileOfForm(name, form, [&](KRFParser& writer) {
+    return OpenInterface(krftest::WrittenPath(name, form, [&](KRFParser& writer) {
         WriteSurfaces(writer);
         for (size_t i = 0; i < texts.size(); ++i)
             krftest::WriteText(writer, static_cast<int>(i) + 1, texts[i]);
@@ -269,7 +269,7 @@ TEST(KRDataKRFInterfaceFeatures, ReadsTheCutPlaneGrid)
     for (const Case& c : cases)
     {
         const std::wstring text = std::wstring(L"%CUTPLANE 3 1\n") + c.pszLine + L"\n";
-        std::unique_ptr<KRDataKRFInterface> pInterface = OpenInterface(krftest::FileOfForm(
+        std::unique_ptr<KRDataKRFInterface> pInterface = OpenInterface(krftest::WrittenPath(
             "features-grid", Binary(), [&](KRFParser& writer) {
                 WriteGrid(writer);
                 krftest::WriteText(writer, 1, text);
@@ -313,7 +313,7 @@ TEST(KRDataKRFInterfaceFeatures, ReadsTheCutPlaneGrid)
 TEST(KRDataKRFInterfaceFeatures, RefusesFaceSetsReferringPastTheirNodes)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("features-short-nodes", Binary(), [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("features-short-nodes", Binary(), [](KRFParser& writer) {
             krftest::WriteNodes(writer, 12, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
             // Face set 10 refers to node 3 of its own block 12; the feature
             // takes node block 10, which has three nodes.
@@ -388,7 +388,7 @@ TEST(KRDataKRFInterfaceFeatures, CutSurfaceFillsTheCallersResults)
 TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("features-trace", Binary(), [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("features-trace", Binary(), [](KRFParser& writer) {
             krftest::WriteNodes(writer, 1, {{0, 0, 0}});
             krftest::WriteVectors(writer, 40, 1, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
             krftest::WriteScalars(writer, 41, 1, {0, 0.5f, 1});
@@ -441,7 +441,7 @@ TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
 TEST(KRDataKRFInterfaceFeatures, HandsOutTheFeatureSettingsGroups)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("features-settings", Binary(), [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("features-settings", Binary(), [](KRFParser& writer) {
             const auto fGroup = [&](int iBlockID, int iClass, const std::vector<int>& context) {
                 KRFPropertiesBlock block(&writer, iBlockID);
                 block.GetProperties()->SetClassType(iClass);
@@ -479,7 +479,7 @@ TEST(KRDataKRFInterfaceFeatures, HandsOutTheFeatureSettingsGroups)
 TEST(KRDataKRFInterfaceFeatures, BoundsTheItemCountByTheLine)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("features-forged-count", Binary(), [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("features-forged-count", Binary(), [](KRFParser& writer) {
             krftest::WriteNodes(writer, 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
             krftest::WriteFaceSet(writer, 0, 0, {{0, 1, 2}});
             krftest::WriteScalars(writer, 0, 0, {1, 2, 3});

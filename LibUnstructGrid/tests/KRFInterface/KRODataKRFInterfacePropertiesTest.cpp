@@ -132,7 +132,7 @@ TEST(KRDataKRFInterfaceProperties, GathersAndAdaptsTheFilesGroups)
     for (const FileForm& form : kBinaryForms)
     {
         std::unique_ptr<KRDataKRFInterface> pInterface =
-            OpenInterface(krftest::FileOfForm("properties-all", form, WriteSettings));
+            OpenInterface(krftest::WrittenPath("properties-all", form, WriteSettings));
         const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
         const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
         ASSERT_TRUE(pInterface->GetLegacyProperties(pViewCase.p(), pImages.p())) << form.pszName;
@@ -188,7 +188,7 @@ TEST(KRDataKRFInterfaceProperties, GathersAndAdaptsTheFilesGroups)
 TEST(KRDataKRFInterfaceProperties, LeavesFeatureGroupsToTheFeatureReaders)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("properties-features", kBinaryForms[0], [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("properties-features", kBinaryForms[0], [](KRFParser& writer) {
             krftest::WriteText(writer, 1, L"%CUTPLANE 1 0\n");
             WriteGroup(writer, 1, KR_CT_CUTPLANE, {1, 1});
             WriteGroup(writer, 2, KR_CT_ISO_SURFACE, {1, 1});
@@ -256,7 +256,7 @@ TEST(KRDataKRFInterfaceProperties, FailsOnTexturesAndCutSurfacesThatCannotBeLoad
     for (const Case& c : cases)
     {
         std::unique_ptr<KRDataKRFInterface> pInterface =
-            OpenInterface(krftest::FileOfForm(std::string("properties-") + c.pszName, kBinaryForms[0], c.fWrite));
+            OpenInterface(krftest::WrittenPath(std::string("properties-") + c.pszName, kBinaryForms[0], c.fWrite));
         const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
         const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
         KRFLog log;
@@ -268,7 +268,7 @@ TEST(KRDataKRFInterfaceProperties, FailsOnTexturesAndCutSurfacesThatCannotBeLoad
 
     // Without properties blocks the view case stays as it was.
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("properties-none", kBinaryForms[0], [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("properties-none", kBinaryForms[0], [](KRFParser& writer) {
             WriteTexture(writer, 1, L"wood", 0, 1, 1);
         }));
     const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
@@ -280,7 +280,7 @@ TEST(KRDataKRFInterfaceProperties, FailsOnTexturesAndCutSurfacesThatCannotBeLoad
 TEST(KRDataKRFInterfaceProperties, LoadsTexturesOfCategoryZeroByExactName)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
-        OpenInterface(krftest::FileOfForm("textures", kBinaryForms[1], [](KRFParser& writer) {
+        OpenInterface(krftest::WrittenPath("textures", kBinaryForms[1], [](KRFParser& writer) {
             WriteTexture(writer, 1, L"only-snapshot", 1, 1, 1);
             WriteTexture(writer, 2, L"wood", 0, 3, 2);
             WriteTexture(writer, 3, L"wood", 0, 1, 1);
@@ -347,7 +347,7 @@ TEST(KRDataKRFInterfaceProperties, BriskFilesReadTheirPropertiesAndTexturesThrou
     std::unique_ptr<BriskInterface> pWithGeometry = OpenBrisk("brisk-extent", [](KRFParser& writer) {
         krftest::WriteNodes(writer, 1, {{0, 0, 0}, {2, 7, 1}});
         krftest::WriteBeams(writer, 1, 1, {0, 1});
-        krftest::WriteGeometry(writer, {{1, {}, {1}}});
+        krftest::WriteGeometry(writer, 1, {{1, -1, {}, {1}}});
     });
     KRFTvx6Converter converter(pWithGeometry.get(), static_cast<KRFBriskParser*>(nullptr));
     EXPECT_EQ(7.0f, converter.GetModelExtent());
