@@ -7,9 +7,9 @@
 // This class so far opens and recognises files: construction with its
 // parser, the Brisk mode, Open and Close with their error codes and texts,
 // the description of the opened file, its directory (GetMetaData with one
-// info getter per kind), transformations and element sets. The legacy properties of the file's properties
-// blocks, textures and the geometry's bounding box are read by the
-// presentation readers, which are still to come; until then these members
+// info getter per kind), transformations and element sets. The legacy
+// properties of the file's properties blocks, textures and the geometry's
+// bounding box are read by the presentation readers, which are still to come; until then these members
 // answer failure (false, or null for a texture).
 
 #include "KRODataInterface.h"
@@ -112,7 +112,8 @@ public:
 
     // Directory of the opened file: one getter per kind, each called by
     // GetMetaData through the virtual table, so a derived interface can
-    // replace any of them. Results that the file does not number get ids from 10000000 up.
+    // replace any of them. Results that the file does not number get ids
+    // from 10000000 up.
     static constexpr int kFirstUnusedResultID = 10000000;
     // Every state of a native file has one model, with this id.
     static constexpr int KRF_FEM_MODEL_ID = 0;
