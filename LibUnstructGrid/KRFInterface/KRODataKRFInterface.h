@@ -9,8 +9,9 @@
 // the description of the opened file, its directory (GetMetaData with one
 // info getter per kind), transformations and element sets. The legacy
 // properties of the file's properties blocks, textures and the geometry's
-// bounding box are read by the presentation readers, which are still to come; until then these members
-// answer failure (false, or null for a texture).
+// bounding box are read by the presentation readers, which are still to
+// come; until then these members answer failure (false, or null for a
+// texture).
 
 #include "KRODataInterface.h"
 
