@@ -142,7 +142,8 @@ public:
 
     // Directory of the opened file: one getter per kind, each called by
     // GetMetaData through the virtual table, so a derived interface can
-    // replace any of them. Results that the file does not number get ids from 10000000 up.
+    // replace any of them. Results that the file does not number get ids
+    // from 10000000 up.
     static constexpr int kFirstUnusedResultID = 10000000;
     // Every state of a native file has one model, with this id.
     static constexpr int KRF_FEM_MODEL_ID = 0;

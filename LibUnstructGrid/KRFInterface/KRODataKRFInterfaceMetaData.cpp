@@ -301,6 +301,14 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
     std::vector<int>& aiUsedIDs = bVectors ? m_aiUsedVectorIDs : m_aiUsedScalarIDs;
     paInfos->RemoveAll();
     IndexedInfos infos(paInfos);
+    // The sections of each info in block order, each once; given to the
+    // infos after the last block.
+    struct Sections
+    {
+        KRIntArray aiIDs;
+        std::unordered_set<int> listed;
+    };
+    std::unordered_map<KRDataResultInfo*, Sections> sectionsOfInfo;
     const int iNumBlocks = m_pParser->GetNumBlocks(kind.blockType);
     for (int b = 0; b < iNumBlocks; ++b)
     {
@@ -319,13 +327,15 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
         const int iSectionID = SectionID(pBlock);
         // Blocks of one result name different sections; a repeated section
         // of a damaged file is listed once.
-        if (iSectionID >= 0 && pInfo->GetResultSectionIDs().Find(iSectionID) < 0)
+        if (iSectionID >= 0)
         {
-            KRIntArray aiSections = pInfo->GetResultSectionIDs();
-            aiSections.AddGrow(iSectionID);
-            pInfo->SetResultSectionIDs(aiSections);
+            Sections& sections = sectionsOfInfo[pInfo];
+            if (sections.listed.insert(iSectionID).second)
+                sections.aiIDs.AddGrow(iSectionID);
         }
     }
+    for (auto& entry : sectionsOfInfo)
+        entry.first->SetResultSectionIDs(entry.second.aiIDs);
     if (!HasPreComputedFeatures())
         return true;
     const int iNumProperties = m_pParser->GetNumBlocks(KRF_PROPERTIES);

@@ -143,6 +143,7 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
     const int iNumEntries = pSetBlock->GetNumBlocks();
     const std::unordered_map<int, int> geometryIDs = GeometryIDsOfElementBlocks(*pGeometryBlock);
     std::unordered_map<int, ElementIDIndex> idIndexes;
+    std::unordered_map<int, int> partIDs;
     // Commits when the request ends, failed or not.
     KRDataSetBulkAdd bulk(*pSet);
     int iNumItems = 0;
@@ -166,7 +167,13 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
             if (!pGeometry)
                 return fail(KRError::KR_ERR_MISSING_DATA,
                             zvl::String("Cannot find FEM geometry from element block (%1)").arg(iElementBlockID));
-            iPartID = PartIDOfElementBlock(*pGeometry, iElementBlockID);
+            // Entries of one element block (a damaged file may repeat them)
+            // look their part up once.
+            const auto itPart = partIDs.find(iElementBlockID);
+            iPartID = itPart != partIDs.end() ? itPart->second
+                                              : partIDs.emplace(iElementBlockID,
+                                                                PartIDOfElementBlock(*pGeometry, iElementBlockID))
+                                                    .first->second;
             pElements = dynamic_cast<KRFElementBlock*>(m_pParser->GetBlock(KRF_ELEMENTS, iElementBlockID));
             if (!pElements)
                 return fail(KRError::KR_ERR_MISSING_DATA,

@@ -191,6 +191,22 @@ void ExpectResults(const KRDataResultInfoINPArray& infos, const std::vector<Resu
     }
 }
 
+// The file opens, but its directory fails with code 7 and the message;
+// nothing after the failing getter is added.
+void ExpectUnreadableDirectory(const std::string& path, const char* pszMessage)
+{
+    KRDataKRFInterface interface;
+    ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << pszMessage;
+    zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
+    KRError error;
+    KRFLog log;
+    EXPECT_FALSE(interface.GetMetaData(pMeta.p(), nullptr, &error)) << pszMessage;
+    EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << pszMessage;
+    EXPECT_TRUE(log.Contains(pszMessage)) << pszMessage;
+    EXPECT_EQ(0, pMeta->GetModels().GetSize()) << pszMessage;
+    EXPECT_EQ(0, pMeta->GetStates().GetSize()) << pszMessage;
+}
+
 } // namespace
 
 TEST(KRDataKRFInterfaceMetaData, TheDatabaseReadsTheDirectoryOfEveryForm)
@@ -561,17 +577,7 @@ TEST(KRDataKRFInterfaceMetaData, UnreadableBlocksFailTheirGetter)
     {
         const std::string path = TempPath(std::string("meta-unreadable-") + c.pszName);
         WriteFile(path, "*KRF-1.00\n*TOVREXGEOMETRY 1\n%STEP 1\n*TOVREXSTATEINFO 1\n%STATE_ID 1\n%STEP 1\n" + c.block);
-        KRDataKRFInterface interface;
-        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
-        zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
-        KRError error;
-        KRFLog log;
-        EXPECT_FALSE(interface.GetMetaData(pMeta.p(), nullptr, &error)) << c.pszName;
-        EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << c.pszName;
-        EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
-        // Nothing after the failing getter is added.
-        EXPECT_EQ(0, pMeta->GetModels().GetSize()) << c.pszName;
-        EXPECT_EQ(0, pMeta->GetStates().GetSize()) << c.pszName;
+        ExpectUnreadableDirectory(path, c.pszMessage);
     }
 }
 
@@ -698,15 +704,7 @@ TEST(KRDataKRFInterfaceMetaData, StepRecordsPastTheirSectionFailTheirGetter)
         std::memcpy(&bytes[uiName + 84], &iHugeCount, 4);
         const std::string path = TempPath(std::string("meta-past-") + c.pszName);
         WriteFile(path, bytes);
-        KRDataKRFInterface interface;
-        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
-        zvl::ref<KRDatabaseMetaData> pMeta(new KRDatabaseMetaData);
-        KRError error;
-        KRFLog log;
-        EXPECT_FALSE(interface.GetMetaData(pMeta.p(), nullptr, &error)) << c.pszName;
-        EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << c.pszName;
-        EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
-        EXPECT_EQ(0, pMeta->GetModels().GetSize()) << c.pszName;
+        ExpectUnreadableDirectory(path, c.pszMessage);
     }
 }
 
