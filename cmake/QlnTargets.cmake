@@ -69,8 +69,12 @@ function(qln_add_benchmark name)
 endfunction()
 
 # qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>...) builds a libFuzzer
-# harness (clang preset only) and registers a short run over its seed corpus
-# in <source dir>/corpus/<name>, so CI replays every finding kept there.
+# harness (clang preset only) and registers a run of QLN_FUZZ_SECONDS over its
+# seed corpus in <source dir>/corpus/<name>: CI replays every finding kept
+# there, then mutates for the rest of the time. Any crash, sanitizer report,
+# input slower than the per-input limit or memory beyond the limit fails the
+# test. The harnesses run side by side under CTest, so the test command takes
+# about that time once.
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
@@ -89,5 +93,9 @@ function(qln_add_fuzzer name)
     list(APPEND corpus_arg ${corpus})
   endif()
   add_test(NAME ${name}
-           COMMAND $<TARGET_FILE:${name}> -runs=${QLN_FUZZ_RUNS} -max_len=65536 ${corpus_arg})
+           COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=2048
+                   -max_len=65536 ${corpus_arg})
+  # Room for loading the corpus and a last slow input past the fuzzing time.
+  math(EXPR limit "${QLN_FUZZ_SECONDS} + 120")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
 endfunction()

@@ -18,7 +18,24 @@
 
 namespace {
 
-const int kBlockSize100k = 9;
+// The largest block size; a source that fits a smaller block is compressed
+// with that one, which gives the same stream apart from the size digit in
+// its header but lets compressor and decompressor allocate a fraction of the
+// memory (for the largest, some 7.6 MB and 3.6 MB per call).
+const int kMaxBlockSize100k = 9;
+// Bytes a block of the size holds.
+long long BlockBytes(int iBlockSize100k)
+{
+    return 100000LL * iBlockSize100k - 19;
+}
+
+int BlockSizeFor(unsigned int uiSourceLen)
+{
+    int iBlockSize100k = 1;
+    while (iBlockSize100k < kMaxBlockSize100k && BlockBytes(iBlockSize100k) < uiSourceLen)
+        ++iBlockSize100k;
+    return iBlockSize100k;
+}
 const int kVerbosity = 0;
 const int kWorkFactor = 30;
 const int kSmallMemory = 0;
@@ -124,7 +141,8 @@ bool DecodeExactly(DecodeStream& stream, KRUbyteArray* paubDest, int iExpectedSi
 bool KRCompress(char* pDest, unsigned int* puiDestLen, char* pSource, unsigned int uiSourceLen, bool* pbBufferFull)
 {
     const int iResult =
-        BZ2_bzBuffToBuffCompress(pDest, puiDestLen, pSource, uiSourceLen, kBlockSize100k, kVerbosity, kWorkFactor);
+        BZ2_bzBuffToBuffCompress(pDest, puiDestLen, pSource, uiSourceLen, BlockSizeFor(uiSourceLen), kVerbosity,
+                                 kWorkFactor);
     if (pbBufferFull)
         *pbBufferFull = iResult == BZ_OUTBUFF_FULL;
     return iResult == BZ_OK;

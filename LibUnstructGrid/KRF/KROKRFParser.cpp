@@ -42,8 +42,11 @@ namespace {
 // Longest physical line taken in one piece, with its terminating zero;
 // longer lines arrive in pieces.
 const int KRF_LINE_BUFFER_SIZE = 8192;
-// Bytes read from the input file at a time.
+// Bytes read from the input file at a time: at most the large size, for a
+// smaller file its size, but never below the small size (which holds the
+// longest line piece twice).
 const int KRF_READ_BUFFER_SIZE = 1 << 20;
+const int KRF_SMALL_READ_BUFFER_SIZE = 2 * KRF_LINE_BUFFER_SIZE;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
@@ -109,6 +112,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
       m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
       m_pcReadBuffer(nullptr),
+      m_iReadBufferSize(0),
       m_iBufferStart(0),
       m_iBufferPos(0),
       m_iBufferEnd(0),
@@ -259,17 +263,22 @@ bool KRFParser::RefillReadBuffer()
     if (!m_pInFile)
         return false;
     if (!m_pcReadBuffer)
-        m_pcReadBuffer = new char[KRF_READ_BUFFER_SIZE];
+    {
+        const long long llFileSize = KRGetFileSize(m_pInFile);
+        m_iReadBufferSize = static_cast<int>(
+            std::max<long long>(KRF_SMALL_READ_BUFFER_SIZE, std::min<long long>(KRF_READ_BUFFER_SIZE, llFileSize)));
+        m_pcReadBuffer = new char[m_iReadBufferSize];
+    }
     const int iKept = m_iBufferEnd - m_iBufferPos;
     if (iKept > 0 && m_iBufferPos > 0)
         std::memmove(m_pcReadBuffer, m_pcReadBuffer + m_iBufferPos, static_cast<size_t>(iKept));
     m_iBufferStart += m_iBufferPos;
     m_iBufferPos = 0;
     m_iBufferEnd = iKept;
-    if (iKept >= KRF_READ_BUFFER_SIZE)
+    if (iKept >= m_iReadBufferSize)
         return false;
     const size_t uiRead =
-        std::fread(m_pcReadBuffer + iKept, 1, static_cast<size_t>(KRF_READ_BUFFER_SIZE - iKept), m_pInFile);
+        std::fread(m_pcReadBuffer + iKept, 1, static_cast<size_t>(m_iReadBufferSize - iKept), m_pInFile);
     m_iBufferEnd += static_cast<int>(uiRead);
     return uiRead > 0;
 }
@@ -292,7 +301,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         }
         if (!m_pInFile)
             break;
-        if (iWanted >= KRF_READ_BUFFER_SIZE / 2)
+        if (iWanted >= m_iReadBufferSize / 2 && m_iReadBufferSize > 0)
         {
             // Large reads (data sections) go straight to their destination.
             m_iBufferStart += m_iBufferEnd;

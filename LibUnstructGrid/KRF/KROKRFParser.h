@@ -262,6 +262,9 @@ protected:
     // Bytes of the input file from file position m_iBufferStart; the reader
     // stands at m_iBufferPos, the file itself behind m_iBufferEnd.
     char* m_pcReadBuffer;
+    // Its size: the file's size within bounds, so that opening a small file
+    // does not claim a megabyte.
+    int m_iReadBufferSize;
     long long m_iBufferStart;
     int m_iBufferPos;
     int m_iBufferEnd;

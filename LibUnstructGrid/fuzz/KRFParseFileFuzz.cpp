@@ -67,6 +67,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,21 +98,30 @@ bool Setup()
     return true;
 }
 
-// Writes a block that was read into a new file of the input's encoding, the
-// way a converter would.
-void WriteBack(KRFBlock* pBlock, KRFParser& reader, const std::string& outputPath)
+// Writes a block that was read into the output file of the input's encoding,
+// the way a converter would; one output file takes every block of an input,
+// so that an input costs one file creation, not one per block.
+void WriteBack(KRFBlock* pBlock, KRFParser& reader, KRFParser* pWriter)
 {
-    KRFParser writer{KRString(outputPath.c_str())};
-    writer.SetOutputFile(KRString(outputPath.c_str()));
-    if (!writer.CreateOutputFile(!reader.IsAsciiFile(), reader.IsCompressedFile()))
+    if (!pWriter)
         return;
-    pBlock->SetParser(&writer);
+    pBlock->SetParser(pWriter);
     pBlock->WriteBlock();
     pBlock->SetParser(&reader);
-    writer.CloseOutputFile();
 }
 
-void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath)
+// The output file for the blocks of one input, or null when it cannot be
+// made.
+std::unique_ptr<KRFParser> CreateWriter(KRFParser& reader, const std::string& outputPath)
+{
+    std::unique_ptr<KRFParser> pWriter(new KRFParser{KRString(outputPath.c_str())});
+    pWriter->SetOutputFile(KRString(outputPath.c_str()));
+    if (!pWriter->CreateOutputFile(!reader.IsAsciiFile(), reader.IsCompressedFile()))
+        return nullptr;
+    return pWriter;
+}
+
+void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
 {
     pBlock->VerifyBlock();
     pBlock->GetBlockInfo();
@@ -220,7 +230,7 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, const std::string& outputPath
         pStates->GetStateInfoByStepNumber(1);
         pStates->GetLastStepNumber();
     }
-    WriteBack(pBlock, parser, outputPath);
+    WriteBack(pBlock, parser, pWriter);
     pBlock->FreeBlock();
     pBlock->ReadBlock();
     pBlock->FreeBlock();
@@ -348,13 +358,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
     parser.IsKRFFile(sPath, &bBrisk);
     parser.SetFastParsing(uiSize == 0 || (pData[uiSize - 1] & 1) == 0);
     parser.ParseFile(nullptr);
+    std::unique_ptr<KRFParser> pWriter = CreateWriter(parser, s_outputPath);
     for (int i = 0; i < parser.GetNumBlocks(); ++i)
     {
         KRFBlock* pBlock = parser.GetBlock(i);
-        Exercise(pBlock, parser, s_outputPath);
+        Exercise(pBlock, parser, pWriter.get());
         ExercisePlaceholder(pBlock, parser);
         parser.GetBlock(pBlock->GetType(), pBlock->GetID());
     }
+    if (pWriter)
+        pWriter->CloseOutputFile();
     ConvertBriskSettings(sPath);
     return 0;
 }

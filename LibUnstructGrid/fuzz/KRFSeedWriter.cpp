@@ -1,13 +1,16 @@
-// Writes the seed corpora of the parse-file fuzz harnesses with the format's
-// own writer: KRFSeedWriter <corpus folder> fills <folder>/KRFParseFileTextFuzz
-// and <folder>/KRFParseFileBinaryFuzz. Small files of every block this reader
+// Writes the seed corpora of the parse-file and interface fuzz harnesses with
+// the format's own writer: KRFSeedWriter <corpus folder> fills
+// <folder>/KRFParseFileTextFuzz, <folder>/KRFParseFileBinaryFuzz and
+// <folder>/KRFInterfaceFuzz (one consistent model in each form, with and
+// without precomputed features). Small files of every block this reader
 // takes (nodes with and without ids, face sets, element blocks, the geometry,
 // colours, materials, descriptions, internal strings, the Brisk settings,
 // items and part attributes, sets, element properties, cross sections,
 // directions, plot tables and series, textures, property groups, viewpoints,
-// viewer commands, user data, results, states, step, transformation and
-// position results), ASCII and binary, plain and Brisk, compressed or not, in
-// this machine's byte order and, by swapping every word, in the other.
+// viewer commands, user data, results, states, scalar, vector, displacement,
+// visibility and transformation steps, transformation and position
+// results), ASCII and binary, plain and Brisk, compressed or not, in this
+// machine's byte order and, by swapping every word, in the other.
 
 #include "KROIntArray.h"
 #include "KROKRF2DPlotDataBlock.h"
@@ -31,6 +34,8 @@
 #include "KROKRFTovrexPositionResultBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
+#include "KROKRFTovrexTransformationBlock.h"
+#include "KROKRFTovrexVectorBlock.h"
 #include "KROKRFTransformationResultBlock.h"
 #include "KROMatrix4.h"
 #include "KROKRFTovrexGeometryBlock.h"
@@ -122,6 +127,30 @@ void WriteGeometry(KRFParser& writer)
     block.WriteBlock();
 }
 
+// A texture and a property group (binary files only).
+void WriteTextureAndProperties(KRFParser& writer)
+{
+    KRFTextureBlock texture(&writer, 8);
+    texture.SetName(KRString(L"wood"));
+    texture.SetSize(4, 3);
+    unsigned char* pubPixels = new unsigned char[36];
+    for (int i = 0; i < 36; ++i)
+        pubPixels[i] = static_cast<unsigned char>(i * 7);
+    texture.SetTextureData(pubPixels);
+    texture.WriteBlock();
+
+    KRFPropertiesBlock group(&writer, 9);
+    KRLegacyPropertyGroupAPI& values = *group.GetProperties();
+    values.SetClassType(115);
+    values.SetContext(0, 1);
+    values.SetContext(1, 2);
+    values.AddInt(12003, 7, false);
+    values.AddFloat(12004, 0.5f, false);
+    values.AddString(12005, KRString(L"label"), false);
+    values.AddVector(12006, KRVector(1, 2, 3), false);
+    group.WriteBlock();
+}
+
 // The presentation blocks that write themselves: a set, element properties,
 // cross sections and directions, a plot table and plot series, and in
 // binary files a texture and a property group.
@@ -185,27 +214,8 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
         series.AddSeriesValue(i % 2, 0.25f * i, 1.0f - i);
     series.WriteBlock();
 
-    if (writer.IsAsciiFile())
-        return;
-    KRFTextureBlock texture(&writer, 8);
-    texture.SetName(KRString(L"wood"));
-    texture.SetSize(4, 3);
-    unsigned char* pubPixels = new unsigned char[36];
-    for (int i = 0; i < 36; ++i)
-        pubPixels[i] = static_cast<unsigned char>(i * 7);
-    texture.SetTextureData(pubPixels);
-    texture.WriteBlock();
-
-    KRFPropertiesBlock group(&writer, 9);
-    KRLegacyPropertyGroupAPI& values = *group.GetProperties();
-    values.SetClassType(115);
-    values.SetContext(0, 1);
-    values.SetContext(1, 2);
-    values.AddInt(12003, 7, false);
-    values.AddFloat(12004, 0.5f, false);
-    values.AddString(12005, KRString(L"label"), false);
-    values.AddVector(12006, KRVector(1, 2, 3), false);
-    group.WriteBlock();
+    if (!writer.IsAsciiFile())
+        WriteTextureAndProperties(writer);
 }
 
 // A binary viewpoint block of two steps (the block does not write itself).
@@ -310,6 +320,193 @@ void WriteResults(KRFParser& writer, int iNumValues)
     positionSteps.WriteBlock();
 }
 
+void WriteLines(KRFParser& writer, std::initializer_list<const wchar_t*> lines)
+{
+    for (const wchar_t* pszLine : lines)
+        writer.WriteLine(KRString(pszLine));
+}
+
+// One consistent model for the interface harness: eight nodes with ids, a
+// face set and an element block (a hexahedron, a quad and a beam) over them,
+// two states of one geometry, and per state a scalar on the nodes and one on
+// the elements, a vector, a displacement, points inside the elements, a
+// transformation; a set of the element block, a feature text and, in binary
+// files, a property group with a texture. ASCII files add a visibility and
+// an older transformations block as text.
+void WriteModel(KRFParser& writer)
+{
+    KRFNodeBlock nodes(&writer, 1);
+    KRVectorArray aNodes;
+    KRIntArray aiNodeIDs;
+    for (int i = 0; i < 8; ++i)
+    {
+        aNodes.AddGrow(KRVector(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+        aiNodeIDs.AddGrow(101 + i);
+    }
+    nodes.SetNodes(aNodes, &aiNodeIDs);
+    nodes.WriteBlock();
+
+    KRFIndexedFaceSetBlock skin(&writer, 3);
+    skin.SetNodeBlockID(1);
+    skin.SetName(KRString(L"skin"));
+    skin.SetPartID(13);
+    skin.Allocate(2, 8, true);
+    const int aiBottom[4] = {0, 1, 3, 2};
+    const int aiTop[4] = {4, 5, 7, 6};
+    skin.AddPolygon(aiBottom, 4, 31);
+    skin.AddPolygon(aiTop, 4, 32);
+    skin.WriteBlock();
+
+    KRFElementBlock solid(&writer, 6);
+    solid.SetNodeBlockID(1);
+    solid.SetName(KRString(L"solid"));
+    solid.SetPartID(16);
+    const int aiHex[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    const int aiQuad[4] = {0, 1, 5, 4};
+    const int aiBeam[2] = {2, 6};
+    const int aiIDs[3] = {7, 8, 9};
+    solid.AddElements(KRFEM_HEXAHEDRONS, aiHex, 1, aiIDs, -1, -1);
+    solid.AddElements(KRFEM_QUADS, aiQuad, 1, aiIDs + 1, -1, -1);
+    solid.AddElements(KRFEM_BEAMS, aiBeam, 1, aiIDs + 2, -1, -1);
+    solid.WriteBlock();
+
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    geometry.SetName(KRString(L"model"));
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    for (int iState = 1; iState <= 2; ++iState)
+    {
+        KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = iState;
+        pStep->iStateID = iState;
+        pStep->iGeometryID = 1;
+        pStep->aiFaceSetIDs.AddGrow(3);
+        pStep->aiElementBlockIDs.AddGrow(6);
+        geometry.AddStep(pStep);
+        KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = iState;
+        pInfo->m_iStepNumber = iState;
+        pInfo->m_sName = KRString(L"state");
+        pInfo->m_fRefValue = 0.5f * iState;
+        states.AddStateInfo(pInfo);
+    }
+    geometry.WriteBlock();
+    states.WriteBlock();
+
+    // Result blocks 100 + 10 * state + kind; step blocks by kind.
+    KRFTovrexScalarBlock nodeScalar(&writer, 1);
+    KRFTovrexScalarBlock elementScalar(&writer, 2);
+    KRFTovrexVectorBlock vector(&writer, 3);
+    KRFTovrexDisplacementBlock displacement(&writer, 4);
+    KRFTovrexPositionResultBlock points(&writer, 5);
+    KRFTovrexTransformationBlock moves(&writer, 6);
+    nodeScalar.SetName(KRString(L"temperature"));
+    elementScalar.SetName(KRString(L"stress"));
+    elementScalar.SetResultSection(1);
+    vector.SetName(KRString(L"velocity"));
+    points.SetName(KRString(L"probes"));
+    for (int iState = 1; iState <= 2; ++iState)
+    {
+        const int iBase = 100 + 10 * iState;
+        KRFResultBlock onNodes(&writer, iBase + 1);
+        onNodes.SetMapToBlockID(1);
+        KRFResultBlock onElements(&writer, iBase + 2);
+        onElements.SetMappingType(1);
+        onElements.SetMapToBlockID(6);
+        KRFResultBlock vectors(&writer, iBase + 3);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        KRFResultBlock moved(&writer, iBase + 4);
+        moved.SetDimension(3);
+        moved.SetMapToBlockID(1);
+        for (int i = 0; i < 8; ++i)
+        {
+            onNodes.AddResult(0.25f * static_cast<float>(i * iState), -1);
+            vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1);
+            moved.AddResult(KRVector(0.01 * i * iState, 0, 0), -1);
+        }
+        for (int i = 0; i < 3; ++i)
+            onElements.AddResult(10.0f * i + iState, 7 + i);
+        for (KRFResultBlock* pBlock : {&onNodes, &onElements, &vectors, &moved})
+            pBlock->WriteBlock();
+
+        KRFPositionResultBlock inside(&writer, iBase + 5);
+        inside.SetDimension(1);
+        inside.SetMappingType(KRF_ITEMREFERENCE_ID);
+        inside.SetMapToBlockID(6);
+        inside.Allocate(2, true, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            inside.SetPosition(i, KRVector(0.5, 0.5, 0.25 * (i + 1)));
+            inside.Set1DResult(i, 1.5f * (i + iState), 7 + i);
+        }
+        inside.WriteBlock();
+
+        KRFTransformationResultBlock matrix(&writer, iBase + 6);
+        KRMatrix4 transform(0.0);
+        transform.LoadIdentity();
+        transform[3][0] = 0.5 * iState;
+        matrix.SetMatrix(transform);
+        matrix.SetElementBlockID(6);
+        matrix.WriteBlock();
+
+        int iKind = 1;
+        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&nodeScalar),
+                                           static_cast<KRFResultStepBlock*>(&elementScalar),
+                                           static_cast<KRFResultStepBlock*>(&vector),
+                                           static_cast<KRFResultStepBlock*>(&displacement),
+                                           static_cast<KRFResultStepBlock*>(&moves)})
+        {
+            KRFResultStepInfo* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = iState;
+            pStep->iStateID = iState;
+            pStep->fTime = 0.5f * iState;
+            pStep->aiResultBlockIDs.AddGrow(iBase + (pBlock == &moves ? 6 : iKind++));
+            pBlock->AddStep(pStep);
+        }
+        KRFResultStepInfo* pStep = new KRFResultStepInfo;
+        pStep->iStepNumber = iState;
+        pStep->iStateID = iState;
+        pStep->aiResultBlockIDs.AddGrow(iBase + 5);
+        points.AddStep(pStep);
+    }
+    for (KRFBlock* pBlock : {static_cast<KRFBlock*>(&nodeScalar), static_cast<KRFBlock*>(&elementScalar),
+                             static_cast<KRFBlock*>(&vector), static_cast<KRFBlock*>(&displacement),
+                             static_cast<KRFBlock*>(&points), static_cast<KRFBlock*>(&moves)})
+        pBlock->WriteBlock();
+
+    KRFSetBlock set(&writer, 12);
+    set.SetName(KRString(L"welds"));
+    set.SetSetID(5);
+    set.AddItem(0, 6);
+    set.AddItem(2, 6);
+    set.WriteBlock();
+
+    if (writer.IsAsciiFile())
+    {
+        WriteLines(writer, {L"*TOVREXVISIBILITY 8", L"%STEP 1", L"7, 9", L"%STEP 2", L"8", L"*TRANSFORMATIONS 9",
+                            L"%WITH_ID", L"%STEP 1", L"6", L"1 0 0", L"0 1 0", L"0 0 1", L"0.5 0 0"});
+        return;
+    }
+    WriteTextureAndProperties(writer);
+}
+
+// The model with precomputed features over its blocks: cutting planes and
+// iso surfaces on the face set with the node values, a cut surface and a
+// particle trace.
+void WriteModelWithFeatures(KRFParser& writer)
+{
+    WriteModel(writer);
+    int iBlockID = 20;
+    for (const wchar_t* pszText :
+         {L"%CUTPLANE 1 2\n1 1 3,111,-1,113\n2 1 3,121,-1,123\n", L"%ISOSURFACE 2 1\n1 1 3,111,-1,113\n",
+          L"%CUTSURFACE 3 1\n1 1 -1,111,-1,113\n", L"%PARTICLETRACE 4 1\n1 113,111,-1,0\n"})
+    {
+        KRFInternalStringBlock text(&writer, iBlockID++);
+        text.SetString(KRString(pszText));
+        text.WriteBlock();
+    }
+}
+
 // A block of a kind without a class: its header record (own size, data size,
 // one more field), a data section of the given words and the end marker.
 void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iNumWords)
@@ -325,6 +522,50 @@ void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iN
     writer.Write(iDataSize);
     writer.Write(iNumWords);
     writer.WriteDataBlock();
+    writer.WriteEOB();
+}
+
+// Binary visibility and older transformations blocks (neither writes
+// itself): a header record of own size, data size, name, one flag and the
+// step count, then per step its number, name, time and lists.
+void WriteBinaryStepLists(KRFParser& writer)
+{
+    writer.Write(1012);
+    writer.Write(8);
+    writer.Write(96);
+    writer.Write(2 * 92 + 3 * 4);
+    writer.WriteC80(KRString(L"shown"));
+    writer.Write(1);
+    writer.Write(2);
+    for (int iStep = 1; iStep <= 2; ++iStep)
+    {
+        writer.Write(iStep);
+        writer.WriteC80(KRString(L"step"));
+        writer.Write(0.5f * iStep);
+        writer.Write(iStep == 1 ? 2 : 1);
+        for (int iID = 0; iID < (iStep == 1 ? 2 : 1); ++iID)
+            writer.Write(7 + iID + iStep);
+    }
+    writer.WriteEOB();
+
+    writer.Write(1013);
+    writer.Write(9);
+    writer.Write(96);
+    writer.Write(96 + 2 * 52);
+    writer.WriteC80(KRString(L"moves"));
+    writer.Write(1);
+    writer.Write(1);
+    writer.Write(1);
+    writer.WriteC80(KRString(L"step"));
+    writer.Write(0.5f);
+    writer.Write(1);
+    writer.Write(1);
+    for (int iBlockID : {6, 3})
+    {
+        writer.Write(iBlockID);
+        for (int k = 0; k < 12; ++k)
+            writer.Write(k % 4 == 0 ? 1.0f : 0.25f * k);
+    }
     writer.WriteEOB();
 }
 
@@ -425,12 +666,6 @@ void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fW
     writer.CloseOutputFile();
 }
 
-void WriteLines(KRFParser& writer, std::initializer_list<const wchar_t*> lines)
-{
-    for (const wchar_t* pszLine : lines)
-        writer.WriteLine(KRString(pszLine));
-}
-
 void WriteASCIISeeds(const std::string& dir)
 {
     WriteSeed(dir + "/ascii-blocks.krf", false, false, [](KRFParser& writer) {
@@ -461,6 +696,7 @@ void WriteASCIISeeds(const std::string& dir)
                             L"%NAME \"cmds\"", L"%STARTUP", L"zoom 2", L"%STEP 2", L"rotate 90", L"*USER 5",
                             L"%ANY", L"data"});
     });
+    WriteSeed(dir + "/ascii-model.krf", false, false, WriteModel);
     WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
         WriteLines(writer, {L"*NODES 3", L"%WITH_ID", L"10 1 2 3", L"# comment", L"%WITH_ID", L"20 4 5 6"});
     });
@@ -481,6 +717,10 @@ void WriteBinarySeeds(const std::string& dir)
         WriteGeometry(writer);
     };
     WriteSeed(dir + "/binary.krf", true, false, fBlocks);
+    WriteSeed(dir + "/binary-model.krf", true, false, [](KRFParser& writer) {
+        WriteModel(writer);
+        WriteBinaryStepLists(writer);
+    });
     auto fPresentation = [](KRFParser& writer) {
         WritePresentationBlocks(writer, 6);
         WriteViewpoints(writer);
@@ -519,6 +759,14 @@ void WriteBinarySeeds(const std::string& dir)
     WriteSeed<BriskSeedWriter>(dir + "/brisk-compressed.krf", true, true, WriteBriskBlocks);
 }
 
+void WriteModelSeeds(const std::string& dir)
+{
+    WriteSeed(dir + "/model-ascii.krf", false, false, WriteModel);
+    WriteSeed(dir + "/model-binary.krf", true, false, WriteModel);
+    WriteSeed(dir + "/model-compressed.krf", true, true, WriteModel);
+    WriteSeed(dir + "/model-features.krf", true, false, WriteModelWithFeatures);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -534,5 +782,8 @@ int main(int argc, char** argv)
     mkdir(binary.c_str(), 0755);
     WriteASCIISeeds(text);
     WriteBinarySeeds(binary);
+    const std::string model = std::string(argv[1]) + "/KRFInterfaceFuzz";
+    mkdir(model.c_str(), 0755);
+    WriteModelSeeds(model);
     return 0;
 }

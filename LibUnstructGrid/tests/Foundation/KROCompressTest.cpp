@@ -90,6 +90,28 @@ TEST(KRCompress, ArraysRoundTrip)
     }
 }
 
+// The stream names its block size (in 100 kB) after "BZh"; the decoder sizes
+// its tables by it. A source that fits a smaller block gets that one, so a
+// small section costs a small coder and decoder.
+TEST(KRCompress, SourceGetsTheSmallestBlockThatHoldsIt)
+{
+    const struct
+    {
+        size_t uiSize;
+        char cBlock;
+    } cases[] = {{1, '1'}, {99981, '1'}, {99982, '2'}, {250000, '3'}, {899981, '9'}, {2000000, '9'}};
+    for (const auto& c : cases)
+    {
+        const KRUbyteArray aubPacked = compressed(text(c.uiSize));
+        ASSERT_GT(aubPacked.GetNumItems(), 4) << c.uiSize;
+        EXPECT_EQ(0, std::memcmp(aubPacked.GetDataPtr(), "BZh", 3)) << c.uiSize;
+        EXPECT_EQ(c.cBlock, static_cast<char>(aubPacked.GetDataPtr()[3])) << c.uiSize;
+        KRUbyteArray aubOut;
+        ASSERT_TRUE(KRDecompress(aubPacked, &aubOut, static_cast<int>(c.uiSize))) << c.uiSize;
+        EXPECT_TRUE(itemsOf(aubOut) == text(c.uiSize)) << c.uiSize;
+    }
+}
+
 TEST(KRCompress, ArrayCapacityIsFourTimesTheSourceAtLeast64)
 {
     const KRUbyteArray aubPacked = compressed(randomBytes(1000, 2));

@@ -1,0 +1,352 @@
+// Fuzz harness of the native data interface over whole files, as a host
+// loads them: the input goes to a temporary file, which a database opens
+// through the interface (Open, GetMetaData). For a few of the listed states
+// (the first ones and the last) the database loads the state with every
+// result the directory lists (scalars and vectors of each section, element
+// results, displacements, visibility, transformations) and its sets; the
+// geometry of each loaded state serves a value query of its first and last
+// items, and a query without a geometry resolves the items through the file
+// blocks. Then the precomputed features of a few ids, the legacy
+// properties with their textures, the bounding boxes of the geometry and of
+// every node block, and the snapshot image stored at the file's start.
+//
+// Assertions continue, as in a host that does not stop on them: the code
+// after every assertion that file data can reach must stay memory-safe, which
+// the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
+// they throw instead, which shows the inputs that reach one.
+
+#include "KROBoundingBox.h"
+#include "KROCutPlaneParameters.h"
+#include "KROCutSurfaceParameters.h"
+#include "KROCutplaneGrid.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
+#include "KRODataFEMPart.h"
+#include "KRODataKRFInterface.h"
+#include "KRODataResultInfo.h"
+#include "KRODataScalarResult.h"
+#include "KRODataSetInfo.h"
+#include "KRODataStateInfo.h"
+#include "KRODataTransformationInfo.h"
+#include "KRODataValueCollection.h"
+#include "KRODataVectorResult.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROError.h"
+#include "KROFEMGeometryItem.h"
+#include "KROFEMQuerySpec.h"
+#include "KROFeatureExtractionResult.h"
+#include "KROImage.h"
+#include "KROImageCollection.h"
+#include "KROIntArray.h"
+#include "KROIsoSurfaceParameters.h"
+#include "KROKRFBlock.h"
+#include "KROKRFParser.h"
+#include "KROKRFTextureBlock.h"
+#include "KROLegacyPropertyGroupAPI.h"
+#include "KROParticleTraceData.h"
+#include "KROParticleTraceParameters.h"
+#include "KROResultIDArray.h"
+#include "KROStateSpec.h"
+#include "KROStringArray.h"
+
+#include "zvlAssert.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// States loaded per input: the first few and the last.
+const int kFirstStates = 3;
+
+std::string TempPath()
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/krf-interface-fuzz-" + std::to_string(getpid()) +
+           ".krf";
+}
+
+bool WriteFile(const std::string& path, const uint8_t* pData, size_t uiSize)
+{
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (!pFile)
+        return false;
+    const bool bWritten = uiSize == 0 || std::fwrite(pData, 1, uiSize, pFile) == uiSize;
+    return std::fclose(pFile) == 0 && bWritten;
+}
+
+bool Setup()
+{
+    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
+                                                                               : zvl::Assert::CONTINUE);
+    zvl::LogManager::instance()->rootLogger()->setLevel(0);
+    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
+        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
+    return true;
+}
+
+// The interface with its parser in reach, for the blocks' ids.
+class FuzzInterface : public KRDataKRFInterface
+{
+public:
+    KRFParser* Parser() { return m_pParser; }
+};
+
+// Every result, transformation and set the directory lists, as one request.
+struct FullRequest
+{
+    KRResultIDArray aScalars;
+    KRResultIDArray aVectors;
+    KRResultIDArray aElementResults;
+    KRIntArray aiDisplacements;
+    KRIntArray aiTransformations;
+    KRIntArray aiVisibility;
+    KRIntArray aiSets;
+    KRStateSpec spec;
+
+    explicit FullRequest(const KRDatabaseMetaData& metaData)
+    {
+        AddResults(metaData.GetScalars(), &aScalars);
+        AddResults(metaData.GetVectors(), &aVectors);
+        AddResults(metaData.GetElementResults(), &aElementResults);
+        for (int i = 0; i < metaData.GetDisplacements().GetSize(); ++i)
+            aiDisplacements.AddGrow(metaData.GetDisplacements()[i]->GetID());
+        for (int i = 0; i < metaData.GetVisibilityResults().GetSize(); ++i)
+            aiVisibility.AddGrow(metaData.GetVisibilityResults()[i]->GetID());
+        for (int i = 0; i < metaData.GetTransformations().GetSize(); ++i)
+            aiTransformations.AddGrow(metaData.GetTransformations()[i]->GetID());
+        for (int i = 0; i < metaData.GetSets().GetSize(); ++i)
+            aiSets.AddGrow(metaData.GetSets()[i]->GetID());
+        spec.m_paScalarResultIDs = &aScalars;
+        spec.m_paVectorResultIDs = &aVectors;
+        spec.m_paElementResultIDs = &aElementResults;
+        spec.m_paiDisplacementIDs = &aiDisplacements;
+        spec.m_paiTransformationIDs = &aiTransformations;
+        spec.m_paiVisibilityIDs = &aiVisibility;
+        spec.m_paiSetIDs = &aiSets;
+    }
+
+    // The request of one kind only (0 scalars ... 6 sets).
+    KRStateSpec OneKind(int iKind) const
+    {
+        KRStateSpec one;
+        switch (iKind)
+        {
+        case 0: one.m_paScalarResultIDs = spec.m_paScalarResultIDs; break;
+        case 1: one.m_paVectorResultIDs = spec.m_paVectorResultIDs; break;
+        case 2: one.m_paElementResultIDs = spec.m_paElementResultIDs; break;
+        case 3: one.m_paiDisplacementIDs = spec.m_paiDisplacementIDs; break;
+        case 4: one.m_paiTransformationIDs = spec.m_paiTransformationIDs; break;
+        case 5: one.m_paiVisibilityIDs = spec.m_paiVisibilityIDs; break;
+        default: one.m_paiSetIDs = spec.m_paiSetIDs; break;
+        }
+        return one;
+    }
+    static constexpr int kNumKinds = 7;
+
+    // Each result without a section and with each section it names.
+    static void AddResults(const KRDataResultInfoINPArray& aInfos, KRResultIDArray* paIDs)
+    {
+        for (int i = 0; i < aInfos.GetSize(); ++i)
+        {
+            const KRDataResultInfo& info = *aInfos[i];
+            paIDs->AddUniqueGrow(KRResultID(info.GetID(), -1));
+            const KRIntArray& aiSections = info.GetResultSectionIDs();
+            for (int s = 0; s < aiSections.GetNumItems() && s < 4; ++s)
+                paIDs->AddUniqueGrow(KRResultID(info.GetID(), aiSections[s]));
+        }
+    }
+};
+
+// A value query of the first result of a kind for the first and last item
+// of the first and last part, with sub-indices that fit and that do not.
+void QueryItems(FuzzInterface& interface, KRDataFEMGeometry* pGeometry, const KRDataResultInfoINPArray& aInfos,
+                KRFEMResultType eType, KRFEMResultMappingType eMapping, int iStateID)
+{
+    if (aInfos.GetSize() == 0)
+        return;
+    KRFEMQuerySpec spec;
+    spec.SetModelID(KRDataKRFInterface::KRF_FEM_MODEL_ID);
+    spec.SetResultType(eType);
+    spec.SetMappingType(eMapping);
+    spec.SetFEMGeometry(pGeometry);
+    KRIntArray aiStates;
+    aiStates.AddGrow(iStateID);
+    spec.SetStateIDs(aiStates);
+    KRIntArray aiResults;
+    aiResults.AddGrow(aInfos[0]->GetID());
+    spec.SetResultIDs(aiResults);
+    KRFEMGeometryItemArray aItems;
+    const int iNumParts = pGeometry ? pGeometry->GetNumParts() : 0;
+    for (int iPart : {0, iNumParts - 1})
+    {
+        const KRDataFEMPart* pPart = pGeometry && iPart >= 0 ? pGeometry->GetPart(iPart) : nullptr;
+        const int iPartID = pPart ? pPart->GetID() : 1;
+        const int iLast = pPart ? (eMapping == KRFEM_RESMAPPING_NODES ? pPart->GetNumNodes() : pPart->GetNumElements()) - 1
+                                : 7;
+        for (int iItem : {0, iLast})
+        {
+            for (unsigned char ubSub : {KRFEMGeometryItem::NO_SUB_INDEX, static_cast<unsigned char>(0),
+                                        static_cast<unsigned char>(9)})
+                aItems.Add(KRFEMGeometryItem(KRIndexID(-1, iPartID), KRIndexID(-1, iItem), ubSub));
+        }
+    }
+    spec.SetItems(aItems);
+    KRDataValueCollection values;
+    KRError error;
+    interface.Query(spec, &values, nullptr, &error);
+}
+
+void LoadStates(KRDatabase& database, FuzzInterface& interface)
+{
+    const KRDatabaseMetaData& metaData = *database.GetMetaData();
+    const FullRequest request(metaData);
+    const int iNumStates = metaData.GetStates().GetSize();
+    std::vector<int> aiStates;
+    for (int i = 0; i < iNumStates && i < kFirstStates; ++i)
+        aiStates.push_back(metaData.GetStates()[i]->GetID());
+    if (iNumStates > kFirstStates)
+        aiStates.push_back(metaData.GetStates()[iNumStates - 1]->GetID());
+    for (int iStateID : aiStates)
+    {
+        KRError error;
+        if (!database.AddState(iStateID, request.spec, false, nullptr, &error))
+        {
+            // One kind that fails fails the whole request: load each kind
+            // alone, so that the others are still read.
+            for (int iKind = 0; iKind < FullRequest::kNumKinds; ++iKind)
+                database.AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
+        }
+        KRDataFEMModel* pModel = database.GetFEMModel(iStateID, KRDataKRFInterface::KRF_FEM_MODEL_ID);
+        KRDataFEMGeometry* pGeometry = pModel ? pModel->GetGeometry() : nullptr;
+        if (!pGeometry)
+            continue;
+        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES,
+                   iStateID);
+        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_ELEMENT,
+                   iStateID);
+        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR,
+                   KRFEM_RESMAPPING_ELEMENT_NODES, iStateID);
+        QueryItems(interface, pGeometry, metaData.GetVectors(), KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES,
+                   iStateID);
+        QueryItems(interface, pGeometry, metaData.GetDisplacements(), KRFEM_RESTYPE_DISPLACEMENT,
+                   KRFEM_RESMAPPING_NODES, iStateID);
+    }
+    if (!aiStates.empty())
+    {
+        // Items resolved through the file's blocks.
+        QueryItems(interface, nullptr, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES,
+                   aiStates.front());
+        KRBox box;
+        database.GetBoundingBox(&box, -1, -1);
+    }
+}
+
+// The feature getters, their results deleted.
+void ReadFeatures(FuzzInterface& interface, int iStateID)
+{
+    interface.HasPrecomputedCuttingPlanes();
+    interface.HasPrecomputedIsosurfaces();
+    const KRIntArray aiTraceIDs = interface.GetPrecomputedParticleTraceIDs();
+    KRPropertyGroupIPArray aGroups;
+    KRPropertyGroupIPArray aPartGroups;
+    interface.GetLegacyCutplaneProperties(&aGroups, &aPartGroups);
+    interface.GetLegacyIsoSurfaceProperties(&aGroups, &aPartGroups);
+    for (int iID : {0, 1, 2, 3})
+    {
+        KRFeatureExtractionResultPtrArray apResults;
+        KRError error;
+        KRCutPlaneParameters plane;
+        plane.SetID(iID);
+        KRCutPlaneGrid* pGrid = nullptr;
+        interface.GetCutPlane(plane, iStateID, &apResults, &pGrid, nullptr, &error);
+        delete pGrid;
+        KRIsoSurfaceParameters iso;
+        iso.SetID(iID);
+        interface.GetIsoSurface(iso, iStateID, &apResults, nullptr, &error);
+        for (int i = 0; i < apResults.GetSize(); ++i)
+            delete apResults[i];
+
+        KRCutSurfaceParameters surface;
+        surface.SetID(iID);
+        const zvl::ref<KRDataPartScalarResult> pFringes(new KRDataPartScalarResult);
+        const zvl::ref<KRDataPartVectorResult> pVectors(new KRDataPartVectorResult);
+        KRCutSurfaceResult result;
+        result.pFringes = pFringes.p();
+        result.pVectors = pVectors.p();
+        interface.GetCutSurface(surface, iStateID, &result, nullptr, &error);
+    }
+    const KRParticleTraceParameters params;
+    for (int i = 0; i < aiTraceIDs.GetNumItems() && i < 2; ++i)
+    {
+        const zvl::ref<KRParticleTraceData> pTrace(new KRParticleTraceData);
+        KRError error;
+        interface.GetParticleTrace(aiTraceIDs[i], 0, params, iStateID, pTrace.p(), nullptr, &error);
+    }
+}
+
+// Legacy properties with their textures, each texture by name, and the
+// boxes of the geometry and of every node block.
+void ReadPresentation(FuzzInterface& interface, int iStateID)
+{
+    const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
+    const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
+    interface.GetLegacyProperties(pViewCase.p(), pImages.p());
+    KRFParser* pParser = interface.Parser();
+    if (!pParser)
+        return;
+    for (int i = 0; i < pParser->GetNumBlocks(KRF_TEXTURES) && i < 4; ++i)
+    {
+        const KRFTextureBlock* pTexture = dynamic_cast<KRFTextureBlock*>(pParser->GetBlockByIndex(KRF_TEXTURES, i));
+        if (pTexture)
+            delete interface.LoadTexture(pTexture->GetName());
+    }
+    KRBox box;
+    interface.GetGeometryBoundingBox(-1, &box);
+    interface.GetGeometryBoundingBox(iStateID, &box);
+    for (int i = 0; i < pParser->GetNumBlocks(KRF_NODES) && i < 8; ++i)
+        interface.GetNodeBlockBoundingBox(pParser->GetBlockByIndex(KRF_NODES, i)->GetID(), &box);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
+{
+    static const bool s_bSetup = Setup();
+    static const std::string s_path = TempPath();
+    (void)s_bSetup;
+    if (!WriteFile(s_path, pData, uiSize))
+        return 0;
+    const KRString sPath(s_path.c_str());
+
+    KRRGBImage snapshot;
+    KRDataKRFInterface::GetSnapshotImage(sPath, &snapshot);
+
+    FuzzInterface* pInterface = new FuzzInterface;
+    const zvl::ref<KRDatabase> pDatabase(new KRDatabase(pInterface));
+    pDatabase->SetID(1);
+    KRStringArray asFiles;
+    asFiles.AddGrow(sPath);
+    pDatabase->SetFilenames(asFiles);
+    KRError error;
+    if (!pDatabase->Open(nullptr, &error))
+        return 0;
+    LoadStates(*pDatabase, *pInterface);
+    const KRDataStateInfoINPArray& aStates = pDatabase->GetMetaData()->GetStates();
+    const int iStateID = aStates.GetSize() > 0 ? aStates[0]->GetID() : 1;
+    ReadFeatures(*pInterface, iStateID);
+    ReadPresentation(*pInterface, iStateID);
+    return 0;
+}
