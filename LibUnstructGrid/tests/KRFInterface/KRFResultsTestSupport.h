@@ -82,9 +82,13 @@ inline void WriteValues(KRFParser& writer, const Values& values)
     block.SetDimension(values.iDimension);
     block.SetMappingType(values.iMapping);
     block.SetMapToBlockID(values.iMapTo);
-    EXPECT_TRUE(block.SetResults(values.afValues.data(),
-                                 static_cast<int>(values.afValues.size()) / values.iDimension,
-                                 values.aiIDs.empty() ? nullptr : values.aiIDs.data()));
+    // A block of no values is written as it is.
+    if (!values.afValues.empty())
+    {
+        EXPECT_TRUE(block.SetResults(values.afValues.data(),
+                                     static_cast<int>(values.afValues.size()) / values.iDimension,
+                                     values.aiIDs.empty() ? nullptr : values.aiIDs.data()));
+    }
     EXPECT_TRUE(block.WriteBlock());
 }
 
