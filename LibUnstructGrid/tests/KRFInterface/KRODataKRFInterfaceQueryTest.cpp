@@ -338,21 +338,12 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
         const std::string bytes = krftest::WrittenFile(std::string("query-damaged-written-") + form.pszName, true,
                                                        form.bCompressed, WriteQueryFile);
         unsigned int uiSeed = 777;
-        const auto next = [&uiSeed] { return uiSeed = uiSeed * 1103515245u + 12345u; };
         for (int k = 0; k < 300; ++k)
         {
-            std::string damaged = bytes;
-            const size_t position = 16 + (next() >> 4) % (damaged.size() - 20);
-            const int32_t aiWords[] = {-1, 0, 1, 0x7fffffff, static_cast<int32_t>(0x80000000), 1000000, 3};
-            const int32_t iWord = aiWords[(next() >> 8) % 7];
-            std::memcpy(&damaged[position & ~size_t(3)], &iWord, 4);
-            const std::string path = krftest::TempPath("query-damaged");
-            krftest::WriteFile(path, damaged);
-            KRStringArray asFiles;
-            asFiles.AddGrow(krftest::Path(path));
-            KRDataKRFInterface interface;
-            if (!interface.Open(asFiles, nullptr, nullptr))
+            auto pInterface = krfres::OpenedBytes("query-damaged", krfres::WithDamagedWord(bytes, &uiSeed));
+            if (!pInterface)
                 continue;
+            KRDataKRFInterface& interface = *pInterface;
             for (KRDataFEMGeometry* pGeometry : {geometry.p(), static_cast<KRDataFEMGeometry*>(nullptr)})
             {
                 for (KRFEMResultMappingType mapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,

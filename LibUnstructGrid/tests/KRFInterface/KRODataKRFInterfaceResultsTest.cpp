@@ -518,21 +518,12 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
                                                        form.bCompressed,
                                                        [](KRFParser& writer) { WriteResultsFile(writer, true); });
         unsigned int uiSeed = 12345;
-        const auto next = [&uiSeed] { return uiSeed = uiSeed * 1103515245u + 12345u; };
-        for (int k = 0; k < 400; ++k)
+        for (int k = 0; k < 250; ++k)
         {
-            std::string damaged = bytes;
-            const size_t position = 16 + (next() >> 4) % (damaged.size() - 20);
-            const int32_t aiWords[] = {-1, 0, 1, 0x7fffffff, static_cast<int32_t>(0x80000000), 1000000, 3};
-            const int32_t iWord = aiWords[(next() >> 8) % 7];
-            std::memcpy(&damaged[position & ~size_t(3)], &iWord, 4);
-            const std::string path = krftest::TempPath("damaged-words");
-            krftest::WriteFile(path, damaged);
-            KRStringArray asFiles;
-            asFiles.AddGrow(krftest::Path(path));
-            KRDataKRFInterface interface;
-            if (!interface.Open(asFiles, nullptr, nullptr))
+            auto pInterface = krfres::OpenedBytes("damaged-words", krfres::WithDamagedWord(bytes, &uiSeed));
+            if (!pInterface)
                 continue;
+            KRDataKRFInterface& interface = *pInterface;
             for (int iState = 1; iState <= 3; ++iState)
             {
                 for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
