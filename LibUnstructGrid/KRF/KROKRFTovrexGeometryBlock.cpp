@@ -44,7 +44,7 @@ void SizeIDs(KRIntArray& aiIDs, int iNumIDs)
 } // namespace
 
 KRFTovrexGeometryBlock::KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID)
-    : KRFStepBlockBase(pParser, iBlockID),
+    : KRFStepListBlock<KRFTovrexGeometryStep>(pParser, iBlockID),
       m_iDescriptionBlockID(0),
       m_bWithStateIDs(false),
       m_bWithGeometryIDs(false),
@@ -53,70 +53,24 @@ KRFTovrexGeometryBlock::KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID)
     m_blockType = KRF_TOVREXGEOMETRY;
 }
 
-KRFTovrexGeometryBlock::~KRFTovrexGeometryBlock()
-{
-    DeleteSteps();
-}
-
-void KRFTovrexGeometryBlock::DeleteSteps()
-{
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        delete m_apSteps[i];
-    m_apSteps.RemoveAll();
-    StepsChanged();
-}
+KRFTovrexGeometryBlock::~KRFTovrexGeometryBlock() = default;
 
 // ---------------------------------------------------------------------------
 // Steps
 
-int KRFTovrexGeometryBlock::GetNumSteps() const
-{
-    return m_apSteps.GetSize();
-}
-
-KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex)
-{
-    return GetStep(iStepIndex);
-}
-
-const KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex) const
-{
-    return GetStep(iStepIndex);
-}
-
-KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex)
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    // The caller may renumber the step.
-    StepsChanged();
-    return m_apSteps[iStepIndex];
-}
-
-const KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex) const
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    return m_apSteps[iStepIndex];
-}
-
 bool KRFTovrexGeometryBlock::AddStep(KRFTovrexGeometryStep* pStep)
 {
-    ZVL_ASSERT_RETURN(pStep, false);
-    if (GetStepByStepNumber(pStep->iStepNumber))
+    return InsertStep(pStep, false);
+}
+
+void KRFTovrexGeometryBlock::ReportRepeatedStep(const KRFTovrexGeometryStep& step) const
+{
+    if (m_logger && m_logger->isErrorEnabled())
     {
-        if (m_logger && m_logger->isErrorEnabled())
-        {
-            m_logger->error(zvl::String("Step %1 in geometry block (ID %2) already defined")
-                                .arg(pStep->iStepNumber)
-                                .arg(m_iBlockID),
-                            ZVL_CODE_LOCATION);
-        }
-        return false;
+        m_logger->error(
+            zvl::String("Step %1 in geometry block (ID %2) already defined").arg(step.iStepNumber).arg(m_iBlockID),
+            ZVL_CODE_LOCATION);
     }
-    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
-    if (!m_apSteps.InsertAt(iIndex, pStep))
-        return false;
-    StepsChanged();
-    return true;
 }
 
 KRString KRFTovrexGeometryBlock::GetName() const
@@ -146,14 +100,9 @@ bool KRFTovrexGeometryBlock::ParseASCII()
     KRFParser& parser = *m_pParser;
     if (!parser.ReadNextLine())
         return false;
-    KRFTovrexGeometryStep* pFirst = new KRFTovrexGeometryStep;
-    pFirst->iStepNumber = 1;
-    pFirst->iStateID = 1;
-    if (!AddStep(pFirst))
-    {
-        delete pFirst;
+    KRFTovrexGeometryStep* pFirst = AddFirstTextStep(false);
+    if (!pFirst)
         return false;
-    }
     bool bIDLineMet = false;
     const KRString& sLine = parser.GetCurrentLine();
     while (!sLine.IsEmpty() && sLine[0] != L'*')
@@ -175,25 +124,8 @@ bool KRFTovrexGeometryBlock::ParseASCII()
             }
             else if (sWord == L"%STEP")
             {
-                const int iNumber = sOption.GetNextWord().AsInt(0);
-                if (!bIDLineMet)
-                {
-                    // Steps before the first id line are one: renumbered.
-                    pFirst->iStepNumber = iNumber;
-                    pFirst->iStateID = iNumber;
-                    StepsChanged();
-                }
-                else
-                {
-                    KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
-                    pStep->iStepNumber = iNumber;
-                    pStep->iStateID = iNumber;
-                    if (!AddStep(pStep))
-                    {
-                        delete pStep;
-                        return false;
-                    }
-                }
+                if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, false))
+                    return false;
             }
             else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && sWord != L"%GEOMETRY_ID" &&
                      sWord != L"%INDEXEDFACESET" && sWord != L"%ELEMENTS")
@@ -239,15 +171,7 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     if (header.iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 
-    // Placeholders until the second pass reads the stored numbers.
-    for (int i = 0; i < iNumSteps; ++i)
-    {
-        KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = i + 1;
-        m_apSteps.Add(pStep);
-    }
-    StepsChanged();
-    return SkipDataSection(header.iDataSize);
+    return AddPlaceholderSteps(iNumSteps) && SkipDataSection(header.iDataSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,41 +201,24 @@ bool KRFTovrexGeometryBlock::ReadBlock()
 bool KRFTovrexGeometryBlock::ReadASCII()
 {
     KRFParser& parser = *m_pParser;
-    // The lines before the first id line describe the first step of the
-    // first pass; every later "%STEP" line names its step by number.
-    KRFTovrexGeometryStep* pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(m_iFirstStepNumber));
+    // Mended fault: at each "%STEP" line the next step of the list was
+    // taken, so steps written out of order got each other's parts.
+    TextSections sections;
+    StartTextSections(sections, m_iFirstStepNumber);
     bool bFaceSets = true;
-    bool bFirstStep = true;
     if (!parser.ReadNextLine())
         return false;
     const KRString& sLine = parser.GetCurrentLine();
     while (!sLine.IsEmpty() && sLine[0] != L'*')
     {
+        KRFTovrexGeometryStep* pCurrentStep = sections.pStep;
         if (!pCurrentStep)
             return Error(KRString(L"Step of the geometry block not found."), ZVL_CODE_LOCATION);
         if (sLine[0] == L'%')
         {
             KRString sOption(sLine);
             const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                // Mended fault: the next step of the list was taken, so steps
-                // written out of order got each other's parts.
-                if (!bFirstStep)
-                {
-                    const int iNumber = sOption.GetNextWord().AsInt(0);
-                    pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(iNumber));
-                }
-            }
-            else if (sWord == L"%STEPNAME")
-            {
-                pCurrentStep->sName = GetString(sOption);
-            }
-            else if (sWord == L"%STEPTIME")
-            {
-                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
-            }
-            else if (sWord == L"%GEOMETRY_ID")
+            if (sWord == L"%GEOMETRY_ID")
             {
                 pCurrentStep->iGeometryID = sOption.GetNextWord().AsInt(0);
             }
@@ -323,10 +230,14 @@ bool KRFTovrexGeometryBlock::ReadASCII()
             {
                 bFaceSets = false;
             }
+            else
+            {
+                TakeTextStepLine(sections, sWord, sOption);
+            }
         }
         else
         {
-            bFirstStep = false;
+            sections.bIDLineMet = true;
             parser.SetPendingLine();
             if (!ReadCommaSeparatedData(bFaceSets ? &pCurrentStep->aiFaceSetIDs : &pCurrentStep->aiElementBlockIDs))
                 return false;
@@ -348,7 +259,7 @@ bool KRFTovrexGeometryBlock::ReadBinary()
     KRFParser& parser = *m_pParser;
     bool bRead = true;
     for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(m_apSteps[i]);
+        bRead = ReadBinaryStep(StepAt(i));
     parser.FinishReadDataBlock();
     // The stored numbers replace the placeholders.
     StepsChanged();
@@ -398,7 +309,7 @@ void KRFTovrexGeometryBlock::CheckGeometryIDs()
     const int iNumSteps = GetNumSteps();
     std::vector<int> aiIDs(static_cast<size_t>(iNumSteps));
     for (int i = 0; i < iNumSteps; ++i)
-        aiIDs[static_cast<size_t>(i)] = m_apSteps[i]->iGeometryID;
+        aiIDs[static_cast<size_t>(i)] = StepAt(i)->iGeometryID;
     std::sort(aiIDs.begin(), aiIDs.end());
     bool bEqual = false;
     bool bWarn = false;
@@ -415,15 +326,15 @@ void KRFTovrexGeometryBlock::CheckGeometryIDs()
     if (bWarn && m_logger && m_logger->isWarningEnabled())
         m_logger->warning(zvl::String("Non-unique Geometry IDs used. IDs are reassigned."), ZVL_CODE_LOCATION);
     for (int i = 0; i < iNumSteps; ++i)
-        m_apSteps[i]->iGeometryID = i + 1;
+        StepAt(i)->iGeometryID = i + 1;
 }
 
 void KRFTovrexGeometryBlock::FreeBlock()
 {
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+    for (int i = 0; i < GetNumSteps(); ++i)
     {
-        m_apSteps[i]->aiFaceSetIDs.Free();
-        m_apSteps[i]->aiElementBlockIDs.Free();
+        StepAt(i)->aiFaceSetIDs.Free();
+        StepAt(i)->aiElementBlockIDs.Free();
     }
     m_bRead = false;
 }
@@ -433,8 +344,8 @@ int KRFTovrexGeometryBlock::GetSize()
     if (!m_bParsed)
         return 0;
     int iSize = 0;
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        iSize += m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+    for (int i = 0; i < GetNumSteps(); ++i)
+        iSize += StepAt(i)->aiFaceSetIDs.GetNumItems() + StepAt(i)->aiElementBlockIDs.GetNumItems();
     return iSize;
 }
 
@@ -460,7 +371,7 @@ bool KRFTovrexGeometryBlock::WriteASCII()
         parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         WriteStepLines(step);
         if (step.iGeometryID >= 0)
             parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
@@ -485,7 +396,7 @@ bool KRFTovrexGeometryBlock::WriteBinary()
     long long iDataSize = 0;
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         iDataSize += static_cast<long long>(sizeof(KRFGeometrySubHeader)) +
                      4LL * (step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems());
     }
@@ -501,7 +412,7 @@ bool KRFTovrexGeometryBlock::WriteBinary()
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         KRFGeometrySubHeader record;
         record.iStepNumber = step.iStepNumber;
         KRFSetRecordText(record.szStepName, step.sName);
@@ -537,7 +448,7 @@ bool KRFTovrexGeometryBlock::VerifyBlock()
         return true;
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         for (int k = 0; k < step.aiFaceSetIDs.GetNumItems(); ++k)
         {
             if (!m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[k]))
@@ -570,7 +481,7 @@ KRString KRFTovrexGeometryBlock::GetBlockInfo()
         return sInfo;
     for (int i = 0; i < GetNumSteps() && i < 3; ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         sInfo += KRString::MakeFormWide(L"\nSTEP Idx:%d - Geo:%d, State:%d, StepNum:%d, Name:%ls", i + 1,
                                         step.iGeometryID, step.iStateID, step.iStepNumber, ~step.sName);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
@@ -604,7 +515,7 @@ int KRFTovrexGeometryBlock::GetGeometryIDs(KRIntArray* piGeometryIDs)
 {
     ZVL_ASSERT_RETURN(piGeometryIDs, 0);
     for (int i = 0; i < GetNumSteps(); ++i)
-        piGeometryIDs->AddGrow(m_apSteps[i]->GetGeometryID());
+        piGeometryIDs->AddGrow(StepAt(i)->GetGeometryID());
     return GetNumSteps();
 }
 
@@ -612,8 +523,8 @@ int KRFTovrexGeometryBlock::GetElementBlockGeometryID(int iElementBlockID) const
 {
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        if (m_apSteps[i]->aiElementBlockIDs.Find(iElementBlockID) >= 0)
-            return m_apSteps[i]->GetGeometryID();
+        if (StepAt(i)->aiElementBlockIDs.Find(iElementBlockID) >= 0)
+            return StepAt(i)->GetGeometryID();
     }
     return -1;
 }
@@ -623,7 +534,7 @@ int KRFTovrexGeometryBlock::GetNumIndexedFaceSets(int iStepIndex) const
     ZVL_ASSERT(!m_bParsed || m_bRead);
     if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
         return 0;
-    return m_apSteps[iStepIndex]->aiFaceSetIDs.GetNumItems();
+    return StepAt(iStepIndex)->aiFaceSetIDs.GetNumItems();
 }
 
 int KRFTovrexGeometryBlock::GetNumElmentBlocks(int iStepIndex) const
@@ -631,7 +542,7 @@ int KRFTovrexGeometryBlock::GetNumElmentBlocks(int iStepIndex) const
     ZVL_ASSERT(!m_bParsed || m_bRead);
     if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
         return 0;
-    return m_apSteps[iStepIndex]->aiElementBlockIDs.GetNumItems();
+    return StepAt(iStepIndex)->aiElementBlockIDs.GetNumItems();
 }
 
 int KRFTovrexGeometryBlock::GetMaxNumberOfParts(int* piStepIndex) const
@@ -639,7 +550,7 @@ int KRFTovrexGeometryBlock::GetMaxNumberOfParts(int* piStepIndex) const
     int iMax = 0;
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const int iNumParts = m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+        const int iNumParts = StepAt(i)->aiFaceSetIDs.GetNumItems() + StepAt(i)->aiElementBlockIDs.GetNumItems();
         if (iNumParts > iMax)
         {
             iMax = iNumParts;
@@ -655,7 +566,7 @@ int KRFTovrexGeometryBlock::GetIndexedFaceSetID(int iStateIndex, int iPartIndex)
     const int iStep = GetGeometryIndex(iStateIndex);
     if (iStep < 0)
         return -1;
-    const KRIntArray& aiFaceSets = m_apSteps[iStep]->aiFaceSetIDs;
+    const KRIntArray& aiFaceSets = StepAt(iStep)->aiFaceSetIDs;
     if (iPartIndex < 0 || iPartIndex >= aiFaceSets.GetNumItems())
         return -1;
     return aiFaceSets[iPartIndex];
@@ -666,7 +577,7 @@ int KRFTovrexGeometryBlock::GetElementBlockID(int iStateIndex, int iPartIndex) c
     const int iStep = GetGeometryIndex(iStateIndex);
     if (iStep < 0)
         return -1;
-    const KRFTovrexGeometryStep& step = *m_apSteps[iStep];
+    const KRFTovrexGeometryStep& step = *StepAt(iStep);
     const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
     if (iPartIndex < iNumFaceSets || iPartIndex >= iNumFaceSets + step.aiElementBlockIDs.GetNumItems())
         return -1;
@@ -724,7 +635,7 @@ KRFBlock* KRFTovrexGeometryBlock::GetPartBlock(int iPartIndex, int iStepIndex)
     }
     if (iStepIndex >= GetNumSteps() || iPartIndex < 0)
         return nullptr;
-    const KRFTovrexGeometryStep& step = *m_apSteps[iStepIndex];
+    const KRFTovrexGeometryStep& step = *StepAt(iStepIndex);
     const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
     if (iPartIndex < iNumFaceSets)
         return m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[iPartIndex]);

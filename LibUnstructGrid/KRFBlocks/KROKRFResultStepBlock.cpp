@@ -14,7 +14,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <map>
 
 namespace {
 
@@ -26,7 +25,7 @@ const int KRF_STEP_RECORD_SIZE = 92;
 
 KRFResultStepBlock::KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBlockType blockType,
                                        KRFBlockType listedType)
-    : KRFStepBlockBase(pParser, iBlockID),
+    : KRFStepListBlock<KRFResultStepInfo>(pParser, iBlockID),
       m_iDescriptionID(0),
       m_iResultID(-1),
       m_iSectionID(-1),
@@ -38,77 +37,14 @@ KRFResultStepBlock::KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBloc
     m_blockType = blockType;
 }
 
-KRFResultStepBlock::~KRFResultStepBlock()
-{
-    DeleteSteps();
-}
-
-void KRFResultStepBlock::DeleteSteps()
-{
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        delete m_apSteps[i];
-    m_apSteps.RemoveAll();
-    StepsChanged();
-}
+KRFResultStepBlock::~KRFResultStepBlock() = default;
 
 // ---------------------------------------------------------------------------
 // Steps
 
-int KRFResultStepBlock::GetNumSteps() const
-{
-    return m_apSteps.GetSize();
-}
-
-KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex)
-{
-    return GetStep(iStepIndex);
-}
-
-const KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex) const
-{
-    return GetStep(iStepIndex);
-}
-
-KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex)
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    // The caller may renumber the step.
-    StepsChanged();
-    return m_apSteps[iStepIndex];
-}
-
-const KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex) const
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    return m_apSteps[iStepIndex];
-}
-
 bool KRFResultStepBlock::AddStep(KRFResultStepInfo* pStep)
 {
-    ZVL_ASSERT_RETURN(pStep, false);
-    if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
-    {
-        if (m_logger && m_logger->isErrorEnabled())
-            m_logger->error(zvl::String("Step already defined"), ZVL_CODE_LOCATION);
-        if (!m_bKeepRepeatedSteps)
-            return false;
-    }
-    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
-    if (!m_apSteps.InsertAt(iIndex, pStep))
-        return false;
-    StepsChanged();
-    return true;
-}
-
-KRFResultStepInfo* KRFResultStepBlock::FindStep(int iStepNumber, int k)
-{
-    // Records of one number stand together: text steps are inserted in
-    // step order.
-    const int iFirst = GetStepIndexByStepNumber(iStepNumber);
-    if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
-        return nullptr;
-    KRFResultStepInfo* pStep = m_apSteps[iFirst + k];
-    return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
+    return InsertStep(pStep, m_bKeepRepeatedSteps);
 }
 
 KRString KRFResultStepBlock::GetName() const
@@ -138,15 +74,10 @@ bool KRFResultStepBlock::ParseASCII()
     m_bStepStateIDs = false;
     if (!parser.ReadNextLine())
         return false;
-    KRFResultStepInfo* pFirst = new KRFResultStepInfo;
-    pFirst->iStepNumber = 1;
-    pFirst->iStateID = 1;
-    if (!AddStep(pFirst))
-    {
-        delete pFirst;
+    KRFResultStepInfo* pFirst = AddFirstTextStep(m_bKeepRepeatedSteps);
+    if (!pFirst)
         return false;
-    }
-    bool bFirstStep = true;
+    bool bIDLineMet = false;
     const KRString& sLine = parser.GetCurrentLine();
     while (!sLine.IsEmpty() && sLine[0] != L'*')
     {
@@ -156,24 +87,9 @@ bool KRFResultStepBlock::ParseASCII()
             const KRString sWord = sOption.GetFirstWord();
             if (sWord == L"%STEP")
             {
-                const int iNumber = sOption.GetNextWord().AsInt(0);
-                if (bFirstStep)
-                {
-                    // Steps before the first id line are one: renumbered.
-                    pFirst->iStepNumber = iNumber;
-                    pFirst->iStateID = iNumber;
-                    StepsChanged();
-                }
-                else
-                {
-                    KRFResultStepInfo* pStep = new KRFResultStepInfo;
-                    pStep->iStepNumber = iNumber;
-                    pStep->iStateID = iNumber;
-                    // Mended fault: a refused record was neither kept nor
-                    // deleted.
-                    if (!AddStep(pStep))
-                        delete pStep;
-                }
+                // Mended fault: a refused record was neither kept nor
+                // deleted. A refused step is passed over.
+                TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, m_bKeepRepeatedSteps);
             }
             else if (sWord == L"%NAME")
             {
@@ -197,7 +113,7 @@ bool KRFResultStepBlock::ParseASCII()
         }
         else
         {
-            bFirstStep = false;
+            bIDLineMet = true;
         }
         if (!parser.ReadNextLine())
             return false;
@@ -225,16 +141,7 @@ bool KRFResultStepBlock::ParseBinary()
     const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
     if (iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    // Placeholders until the second pass reads the stored numbers.
-    m_apSteps.SetSize(iNumSteps);
-    for (int i = 0; i < iNumSteps; ++i)
-    {
-        KRFResultStepInfo* pStep = new KRFResultStepInfo;
-        pStep->iStepNumber = i + 1;
-        m_apSteps[i] = pStep;
-    }
-    StepsChanged();
-    return SkipDataSection(iDataSize);
+    return AddPlaceholderSteps(iNumSteps) && SkipDataSection(iDataSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,43 +171,26 @@ bool KRFResultStepBlock::ReadASCII()
     // Mended fault: the k-th "%STEP" section was paired with list position
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
-    KRFResultStepInfo* pCurrentStep = FindStep(m_iFirstStepNumber, 0);
-    std::map<int, int> sectionsOfNumber;
-    sectionsOfNumber[m_iFirstStepNumber] = 1;
-    bool bFirstStep = true;
+    TextSections sections;
+    StartTextSections(sections, m_iFirstStepNumber);
     if (!parser.ReadNextLine())
         return false;
     const KRString& sLine = parser.GetCurrentLine();
     while (!sLine.IsEmpty() && sLine[0] != L'*')
     {
-        if (!pCurrentStep)
+        if (!sections.pStep)
             return Error(KRString(L"Step of the result block not found."), ZVL_CODE_LOCATION);
         if (sLine[0] == L'%')
         {
             KRString sOption(sLine);
             const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                if (!bFirstStep)
-                {
-                    const int iNumber = sOption.GetNextWord().AsInt(0);
-                    pCurrentStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
-                }
-            }
-            else if (sWord == L"%STEPNAME")
-            {
-                pCurrentStep->sName = GetString(sOption);
-            }
-            else if (sWord == L"%STEPTIME")
-            {
-                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
-            }
+            TakeTextStepLine(sections, sWord, sOption);
         }
         else
         {
-            bFirstStep = false;
+            sections.bIDLineMet = true;
             parser.SetPendingLine();
-            if (!ReadCommaSeparatedData(&pCurrentStep->aiResultBlockIDs))
+            if (!ReadCommaSeparatedData(&sections.pStep->aiResultBlockIDs))
                 return false;
         }
         if (!parser.ReadNextLine())
@@ -317,7 +207,7 @@ bool KRFResultStepBlock::ReadBinary()
         return false;
     bool bRead = true;
     for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(m_apSteps[i]);
+        bRead = ReadBinaryStep(StepAt(i));
     m_pParser->FinishReadDataBlock();
     // The stored numbers replace the placeholders.
     StepsChanged();
@@ -356,8 +246,8 @@ bool KRFResultStepBlock::ReadBinaryStep(KRFResultStepInfo* pStep)
 
 void KRFResultStepBlock::FreeBlock()
 {
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        m_apSteps[i]->aiResultBlockIDs.Free();
+    for (int i = 0; i < GetNumSteps(); ++i)
+        StepAt(i)->aiResultBlockIDs.Free();
     m_bRead = false;
 }
 
@@ -380,7 +270,7 @@ int KRFResultStepBlock::GetResultIndex(int iStepIndex) const
 int KRFResultStepBlock::GetNumResultBlocks(int iStepIndex) const
 {
     const int iIndex = GetResultIndex(iStepIndex);
-    return iIndex < 0 ? -1 : m_apSteps[iIndex]->aiResultBlockIDs.GetNumItems();
+    return iIndex < 0 ? -1 : StepAt(iIndex)->aiResultBlockIDs.GetNumItems();
 }
 
 int KRFResultStepBlock::GetResultBlockID(int iStepIndex, int i) const
@@ -389,7 +279,7 @@ int KRFResultStepBlock::GetResultBlockID(int iStepIndex, int i) const
     const int iIndex = GetResultIndex(iStepIndex);
     if (iIndex < 0)
         return -1;
-    const KRIntArray& aiIDs = m_apSteps[iIndex]->aiResultBlockIDs;
+    const KRIntArray& aiIDs = StepAt(iIndex)->aiResultBlockIDs;
     return i < aiIDs.GetNumItems() ? aiIDs[i] : -1;
 }
 
@@ -431,7 +321,7 @@ bool KRFResultStepBlock::WriteASCII()
     WriteASCIIOptions();
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         WriteStepLines(step);
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
@@ -445,14 +335,14 @@ bool KRFResultStepBlock::WriteBinary()
     KRFParser& parser = *m_pParser;
     long long iDataSize = 0;
     for (int i = 0; i < GetNumSteps(); ++i)
-        iDataSize += static_cast<long long>(sizeof(KRFScalarSubHeader)) + 4LL * m_apSteps[i]->aiResultBlockIDs.GetNumItems();
+        iDataSize += static_cast<long long>(sizeof(KRFScalarSubHeader)) + 4LL * StepAt(i)->aiResultBlockIDs.GetNumItems();
     if (iDataSize > INT_MAX)
         return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
     parser.StartWriteDataBlock(static_cast<int>(iDataSize));
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         KRFScalarSubHeader record;
         record.iStepNumber = step.iStepNumber;
         KRFSetRecordText(record.szStepName, step.sName);
@@ -479,7 +369,7 @@ bool KRFResultStepBlock::VerifyBlock()
                                                            : L"Transformation results block (*TRANSFORMATIONRESULT)";
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
         {
             if (!m_pParser->GetBlock(m_listedType, step.aiResultBlockIDs[k]))
@@ -505,7 +395,7 @@ KRString KRFResultStepBlock::StepsInfo(const wchar_t* pszStepFormat) const
         return sInfo;
     for (int i = 0; i < GetNumSteps() && i < 3; ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         sInfo += KRString::MakeFormWide(pszStepFormat, i + 1, step.iStateID, step.iStepNumber, ~step.sName);
         for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
             sInfo += KRString::MakeFormWide(L"%d, ", step.aiResultBlockIDs[k]);
