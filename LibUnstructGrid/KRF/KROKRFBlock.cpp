@@ -822,6 +822,24 @@ void SpreadItemWords(const uint32_t* puiWords, int iNumItems, bool bWithID, floa
 
 } // namespace
 
+bool KRFBlock::ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime)
+{
+    return m_pParser->ReadOneInt(piStepNumber) && m_pParser->ReadC80AsString(psName) &&
+           m_pParser->ReadOneFloat(pfTime);
+}
+
+bool KRFBlock::ReadIDList(KRIntArray* paiIDs, int iNumIDs)
+{
+    ZVL_ASSERT_RETURN(paiIDs, false);
+    if (iNumIDs < 0 || 4LL * iNumIDs > m_pParser->GetRemainingInputSize())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    paiIDs->Free();
+    if (iNumIDs == 0)
+        return true;
+    paiIDs->Alloc(iNumIDs, -1, true);
+    return paiIDs->GetNumItems() == iNumIDs && m_pParser->ReadInts(paiIDs->GetDataPtr(), iNumIDs);
+}
+
 bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems)
 {
     ZVL_ASSERT_RETURN(m_pParser && ((pafValues != nullptr) != (paVectors != nullptr)), false);

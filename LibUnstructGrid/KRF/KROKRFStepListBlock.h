@@ -17,6 +17,7 @@
 // store one record per step; their first pass makes placeholders numbered
 // 1, 2, 3, ... that the second pass renumbers.
 
+#include "KROKRFParser.h"
 #include "KROKRFStepBlockBase.h"
 #include "KROTemplateArray.h"
 
@@ -25,6 +26,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <climits>
 #include <map>
 
 template <class Step>
@@ -51,16 +53,6 @@ public:
     }
 
 protected:
-    // Where the second pass of a text file stands: the step whose lines
-    // follow (null when a section has no record) and how many sections of
-    // each number have been met.
-    struct TextSections
-    {
-        Step* pStep = nullptr;
-        bool bIDLineMet = false;
-        std::map<int, int> sectionsOfNumber;
-    };
-
     KRFStepListBlock(KRFParser* pParser, int iBlockID) : KRFStepBlockBase(pParser, iBlockID) {}
 
     // The list position without the checks and the cache note of GetStep,
@@ -166,41 +158,148 @@ protected:
         return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
     }
 
-    // The text second pass starts at the step of the first pass's first
-    // step number.
-    void StartTextSections(TextSections& sections, int iFirstStepNumber)
+    // The text second pass over the block's lines from the block start. The
+    // lines before the first id line belong to the first pass's first step
+    // (number iFirstStepNumber); after it each "%STEP" line goes to the
+    // record of its number (the k-th section of a number to the k-th record
+    // of that number). A line met without a record fails with pszNotFound.
+    // "%STEPNAME" and "%STEPTIME" go to the step; the other option lines to
+    // takeOption(step, word, rest of the line); an id line is handed back to
+    // the parser and read by readIDs(step).
+    template <class TakeOption, class ReadIDs>
+    bool ReadTextSteps(int iFirstStepNumber, const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
     {
-        sections.pStep = FindStep(iFirstStepNumber, 0);
-        sections.bIDLineMet = false;
-        sections.sectionsOfNumber.clear();
-        sections.sectionsOfNumber[iFirstStepNumber] = 1;
-    }
-    // Takes the step lines of the second pass: "%STEP" (which, after the
-    // first id line, goes to the record of its number), "%STEPNAME" and
-    // "%STEPTIME" of the current step. False for any other word. The caller
-    // has made sure that there is a current step.
-    bool TakeTextStepLine(TextSections& sections, const KRString& sWord, KRString& sOption)
-    {
-        if (sWord == L"%STEP")
+        KRFParser& parser = *m_pParser;
+        Step* pStep = FindStep(iFirstStepNumber, 0);
+        std::map<int, int> sectionsOfNumber;
+        sectionsOfNumber[iFirstStepNumber] = 1;
+        bool bIDLineMet = false;
+        if (!parser.ReadNextLine())
+            return false;
+        const KRString& sLine = parser.GetCurrentLine();
+        while (!sLine.IsEmpty() && sLine[0] != L'*')
         {
-            if (sections.bIDLineMet)
+            if (!pStep)
+                return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
+            if (sLine[0] == L'%')
             {
-                const int iNumber = sOption.GetNextWord().AsInt(0);
-                sections.pStep = FindStep(iNumber, sections.sectionsOfNumber[iNumber]++);
+                KRString sOption(sLine);
+                const KRString sWord = sOption.GetFirstWord();
+                if (sWord == L"%STEP")
+                {
+                    if (bIDLineMet)
+                    {
+                        const int iNumber = sOption.GetNextWord().AsInt(0);
+                        pStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
+                    }
+                }
+                else if (sWord == L"%STEPNAME")
+                {
+                    pStep->sName = GetString(sOption);
+                }
+                else if (sWord == L"%STEPTIME")
+                {
+                    pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                }
+                else
+                {
+                    takeOption(*pStep, sWord, sOption);
+                }
             }
-            return true;
+            else
+            {
+                bIDLineMet = true;
+                parser.SetPendingLine();
+                if (!readIDs(*pStep))
+                    return false;
+            }
+            if (!parser.ReadNextLine())
+                return false;
         }
-        if (sWord == L"%STEPNAME")
+        if (!sLine.IsEmpty())
+            parser.SetPendingLine();
+        return true;
+    }
+
+    // The binary second pass: past the header, for every step in list order
+    // from the loaded data section (which is finished after) the start of
+    // its record (step number, name and time, in start) and then
+    // readStep(step, start), which reads the rest and fills the step. The
+    // stored numbers replace the placeholders.
+    template <class ReadStep>
+    bool ReadStepRecords(ReadStep readStep)
+    {
+        if (!SkipHeader() || !StartReadDataSection())
+            return false;
+        bool bRead = true;
+        for (int i = 0; i < GetNumSteps() && bRead; ++i)
         {
-            sections.pStep->sName = GetString(sOption);
-            return true;
+            KRFStepInfo start;
+            // Values come from the data section only.
+            if (!m_pParser->InDataBlock())
+                bRead = Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+            else
+                bRead = ReadStepRecordStart(&start.iStepNumber, &start.sName, &start.fTime) &&
+                        readStep(*m_apSteps[i], start);
         }
-        if (sWord == L"%STEPTIME")
+        m_pParser->FinishReadDataBlock();
+        StepsChanged();
+        return bRead;
+    }
+
+    // The start of WriteBlock for a block that holds its lists while read:
+    // a block without steps is refused ("No steps in block"), then
+    // StartWriteBlock.
+    bool StartWriteSteps()
+    {
+        ZVL_ASSERT_RETURN(m_pParser, false);
+        if (GetNumSteps() == 0)
+            return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
+        return StartWriteBlock();
+    }
+    // Every step in text: its step lines (WriteStepLines), then what
+    // writeBody(step) writes.
+    template <class WriteBody>
+    void WriteTextSteps(WriteBody writeBody)
+    {
+        for (int i = 0; i < GetNumSteps(); ++i)
         {
-            sections.pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
-            return true;
+            WriteStepLines(*m_apSteps[i]);
+            writeBody(*m_apSteps[i]);
         }
-        return false;
+    }
+    // Starts the binary data section of the steps: per step a record of
+    // iRecordSize bytes followed by numIDs(step) ids. False, reported ("Too
+    // many block ids for one block"), when that is more than a block holds.
+    template <class NumIDs>
+    bool StartStepSection(int iRecordSize, NumIDs numIDs)
+    {
+        long long iDataSize = 0;
+        for (int i = 0; i < GetNumSteps(); ++i)
+            iDataSize += iRecordSize + 4LL * numIDs(*m_apSteps[i]);
+        if (iDataSize > INT_MAX)
+            return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+        m_pParser->StartWriteDataBlock(static_cast<int>(iDataSize));
+        return true;
+    }
+    // The fields that every binary step record begins with.
+    template <class Record>
+    static void FillStepRecord(Record& record, const KRFStepInfo& step)
+    {
+        record.iStepNumber = step.iStepNumber;
+        KRFSetRecordText(record.szStepName, step.sName);
+        record.fStepTime = step.fTime;
+    }
+    // Writes a step's binary record, then its ids.
+    template <class Record>
+    bool WriteStepRecord(const Record& record, const KRIntArray& aiIDs)
+    {
+        return m_pParser->Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
+               WriteIDs(aiIDs);
+    }
+    bool WriteIDs(const KRIntArray& aiIDs)
+    {
+        return m_pParser->Write(reinterpret_cast<const unsigned char*>(aiIDs.GetDataPtr()), 4 * aiIDs.GetNumItems());
     }
 
 private:

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -32,14 +31,6 @@ namespace {
 // the two counts and two reserved words, then the optional state id and
 // geometry id.
 const int KRF_GEOMETRY_STEP_RECORD_SIZE = 104;
-
-// Sizes an id list to iNumIDs items (empty for 0).
-void SizeIDs(KRIntArray& aiIDs, int iNumIDs)
-{
-    aiIDs.Free();
-    if (iNumIDs > 0)
-        aiIDs.Alloc(iNumIDs, -1, true);
-}
 
 } // namespace
 
@@ -200,105 +191,50 @@ bool KRFTovrexGeometryBlock::ReadBlock()
 
 bool KRFTovrexGeometryBlock::ReadASCII()
 {
-    KRFParser& parser = *m_pParser;
     // Mended fault: at each "%STEP" line the next step of the list was
     // taken, so steps written out of order got each other's parts.
-    TextSections sections;
-    StartTextSections(sections, m_iFirstStepNumber);
     bool bFaceSets = true;
-    if (!parser.ReadNextLine())
-        return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        KRFTovrexGeometryStep* pCurrentStep = sections.pStep;
-        if (!pCurrentStep)
-            return Error(KRString(L"Step of the geometry block not found."), ZVL_CODE_LOCATION);
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
+    return ReadTextSteps(
+        m_iFirstStepNumber, L"Step of the geometry block not found.",
+        [&bFaceSets](KRFTovrexGeometryStep& step, const KRString& sWord, KRString& sOption) {
             if (sWord == L"%GEOMETRY_ID")
-            {
-                pCurrentStep->iGeometryID = sOption.GetNextWord().AsInt(0);
-            }
+                step.iGeometryID = sOption.GetNextWord().AsInt(0);
             else if (sWord == L"%INDEXEDFACESET")
-            {
                 bFaceSets = true;
-            }
             else if (sWord == L"%ELEMENTS")
-            {
                 bFaceSets = false;
-            }
-            else
-            {
-                TakeTextStepLine(sections, sWord, sOption);
-            }
-        }
-        else
-        {
-            sections.bIDLineMet = true;
-            parser.SetPendingLine();
-            if (!ReadCommaSeparatedData(bFaceSets ? &pCurrentStep->aiFaceSetIDs : &pCurrentStep->aiElementBlockIDs))
-                return false;
-        }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    return true;
+        },
+        [this, &bFaceSets](KRFTovrexGeometryStep& step) {
+            return ReadCommaSeparatedData(bFaceSets ? &step.aiFaceSetIDs : &step.aiElementBlockIDs);
+        });
 }
 
 bool KRFTovrexGeometryBlock::ReadBinary()
 {
-    if (!SkipHeader())
-        return false;
-    if (!StartReadDataSection())
-        return false;
-    KRFParser& parser = *m_pParser;
-    bool bRead = true;
-    for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(StepAt(i));
-    parser.FinishReadDataBlock();
-    // The stored numbers replace the placeholders.
-    StepsChanged();
-    return bRead;
-}
-
-bool KRFTovrexGeometryBlock::ReadBinaryStep(KRFTovrexGeometryStep* pStep)
-{
-    KRFParser& parser = *m_pParser;
-    // Values come from the data section only.
-    if (!parser.InDataBlock())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    int iStepNumber = 0;
-    KRString sName;
-    float fTime = FLT_MAX;
-    int aiCounts[4] = {0, 0, 0, 0};
-    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
-        !parser.ReadInts(aiCounts, 4))
-        return false;
-    int iStateID = iStepNumber;
-    int iGeometryID = iStepNumber;
-    if ((m_bWithStateIDs && !parser.ReadOneInt(&iStateID)) || (m_bWithGeometryIDs && !parser.ReadOneInt(&iGeometryID)))
-        return false;
-    const int iNumElementBlocks = aiCounts[0];
-    const int iNumFaceSets = aiCounts[1];
-    // Mended fault: the stored list lengths sized the lists unchecked.
-    if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
-        4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    sName.Trim();
-    pStep->iStepNumber = iStepNumber;
-    pStep->sName = sName;
-    pStep->fTime = fTime;
-    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
-    pStep->iGeometryID = iGeometryID;
-    SizeIDs(pStep->aiElementBlockIDs, iNumElementBlocks);
-    SizeIDs(pStep->aiFaceSetIDs, iNumFaceSets);
-    return parser.ReadInts(pStep->aiElementBlockIDs.GetDataPtr(), iNumElementBlocks) &&
-           parser.ReadInts(pStep->aiFaceSetIDs.GetDataPtr(), iNumFaceSets);
+    return ReadStepRecords([this](KRFTovrexGeometryStep& step, const KRFStepInfo& start) {
+        KRFParser& parser = *m_pParser;
+        int aiCounts[4] = {0, 0, 0, 0};
+        if (!parser.ReadInts(aiCounts, 4))
+            return false;
+        int iStateID = start.iStepNumber;
+        int iGeometryID = start.iStepNumber;
+        if ((m_bWithStateIDs && !parser.ReadOneInt(&iStateID)) ||
+            (m_bWithGeometryIDs && !parser.ReadOneInt(&iGeometryID)))
+            return false;
+        const int iNumElementBlocks = aiCounts[0];
+        const int iNumFaceSets = aiCounts[1];
+        // Mended fault: the stored list lengths sized the lists unchecked.
+        if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
+            4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
+            return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+        step.iStepNumber = start.iStepNumber;
+        step.sName = start.sName;
+        step.sName.Trim();
+        step.fTime = start.fTime;
+        step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
+        step.iGeometryID = iGeometryID;
+        return ReadIDList(&step.aiElementBlockIDs, iNumElementBlocks) && ReadIDList(&step.aiFaceSetIDs, iNumFaceSets);
+    });
 }
 
 // Equal geometry ids cannot tell the geometries apart: every step then gets
@@ -354,12 +290,9 @@ int KRFTovrexGeometryBlock::GetSize()
 
 bool KRFTovrexGeometryBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
     // Mended fault: a block of a file holds its lists only while read, and
     // written unread every step came out without parts.
-    if (!StartWriteBlock())
+    if (!StartWriteSteps())
         return false;
     return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
 }
@@ -369,10 +302,7 @@ bool KRFTovrexGeometryBlock::WriteASCII()
     KRFParser& parser = *m_pParser;
     if (!m_sName.IsBlank())
         parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFTovrexGeometryStep& step = *StepAt(i);
-        WriteStepLines(step);
+    WriteTextSteps([this, &parser](const KRFTovrexGeometryStep& step) {
         if (step.iGeometryID >= 0)
             parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
@@ -385,47 +315,33 @@ bool KRFTovrexGeometryBlock::WriteASCII()
             parser.WriteLine(KRString(L"%ELEMENTS"));
             WriteCommaSeparatedData(step.aiElementBlockIDs);
         }
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFTovrexGeometryBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFTovrexGeometryStep& step = *StepAt(i);
-        iDataSize += static_cast<long long>(sizeof(KRFGeometrySubHeader)) +
-                     4LL * (step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems());
-    }
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
-
+    if (!StartStepSection(static_cast<int>(sizeof(KRFGeometrySubHeader)), [](const KRFTovrexGeometryStep& step) {
+            return step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems();
+        }))
+        return false;
     KRFGeometryHeader header;
     KRFSetRecordText(header.szName, m_sName);
     header.iNumSteps = GetNumSteps();
     header.iWithStateIDs = 1;
     header.iWithGeometryIDs = 1;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
         const KRFTovrexGeometryStep& step = *StepAt(i);
         KRFGeometrySubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumElementBlocks = step.aiElementBlockIDs.GetNumItems();
         record.iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
         record.iStateID = step.iStateID;
         record.iGeometryID = step.iGeometryID;
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiElementBlockIDs.GetDataPtr()),
-                                4 * record.iNumElementBlocks) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiFaceSetIDs.GetDataPtr()),
-                                4 * record.iNumFaceSets);
+        bWritten = WriteStepRecord(record, step.aiElementBlockIDs) && WriteIDs(step.aiFaceSetIDs);
     }
     return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
            WriteEOB();

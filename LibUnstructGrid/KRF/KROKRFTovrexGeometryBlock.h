@@ -101,7 +101,6 @@ private:
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
-    bool ReadBinaryStep(KRFTovrexGeometryStep* pStep);
     void CheckGeometryIDs();
     bool WriteASCII();
     bool WriteBinary();

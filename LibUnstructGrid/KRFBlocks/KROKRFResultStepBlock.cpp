@@ -13,7 +13,6 @@
 #include "zvlString.h"
 
 #include <cfloat>
-#include <climits>
 
 namespace {
 
@@ -167,81 +166,29 @@ bool KRFResultStepBlock::ReadBlock()
 
 bool KRFResultStepBlock::ReadASCII()
 {
-    KRFParser& parser = *m_pParser;
     // Mended fault: the k-th "%STEP" section was paired with list position
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
-    TextSections sections;
-    StartTextSections(sections, m_iFirstStepNumber);
-    if (!parser.ReadNextLine())
-        return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (!sections.pStep)
-            return Error(KRString(L"Step of the result block not found."), ZVL_CODE_LOCATION);
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            TakeTextStepLine(sections, sWord, sOption);
-        }
-        else
-        {
-            sections.bIDLineMet = true;
-            parser.SetPendingLine();
-            if (!ReadCommaSeparatedData(&sections.pStep->aiResultBlockIDs))
-                return false;
-        }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    return true;
+    return ReadTextSteps(
+        m_iFirstStepNumber, L"Step of the result block not found.",
+        [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
+        [this](KRFResultStepInfo& step) { return ReadCommaSeparatedData(&step.aiResultBlockIDs); });
 }
 
 bool KRFResultStepBlock::ReadBinary()
 {
-    if (!SkipHeader() || !StartReadDataSection())
-        return false;
-    bool bRead = true;
-    for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(StepAt(i));
-    m_pParser->FinishReadDataBlock();
-    // The stored numbers replace the placeholders.
-    StepsChanged();
-    return bRead;
-}
-
-bool KRFResultStepBlock::ReadBinaryStep(KRFResultStepInfo* pStep)
-{
-    KRFParser& parser = *m_pParser;
-    // Values come from the data section only.
-    if (!parser.InDataBlock())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    int iStepNumber = 0;
-    KRString sName;
-    float fTime = FLT_MAX;
-    int iNumIDs = 0;
-    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
-        !parser.ReadOneInt(&iNumIDs))
-        return false;
-    int iStateID = iStepNumber;
-    if (m_bStepStateIDs && !parser.ReadOneInt(&iStateID))
-        return false;
-    if (iNumIDs < 0 || 4LL * iNumIDs > parser.GetRemainingInputSize())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    pStep->iStepNumber = iStepNumber;
-    pStep->sName = sName;
-    pStep->fTime = fTime;
-    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
-    pStep->aiResultBlockIDs.Free();
-    if (iNumIDs == 0)
-        return true;
-    pStep->aiResultBlockIDs.Alloc(iNumIDs, -1, true);
-    return pStep->aiResultBlockIDs.GetNumItems() == iNumIDs &&
-           parser.ReadInts(pStep->aiResultBlockIDs.GetDataPtr(), iNumIDs);
+    return ReadStepRecords([this](KRFResultStepInfo& step, const KRFStepInfo& start) {
+        KRFParser& parser = *m_pParser;
+        int iNumIDs = 0;
+        int iStateID = start.iStepNumber;
+        if (!parser.ReadOneInt(&iNumIDs) || (m_bStepStateIDs && !parser.ReadOneInt(&iStateID)))
+            return false;
+        step.iStepNumber = start.iStepNumber;
+        step.sName = start.sName;
+        step.fTime = start.fTime;
+        step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
+        return ReadIDList(&step.aiResultBlockIDs, iNumIDs);
+    });
 }
 
 void KRFResultStepBlock::FreeBlock()
@@ -306,12 +253,9 @@ bool KRFResultStepBlock::IsMappingInSteps(int iMapping, int iStepIndex) const
 
 bool KRFResultStepBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
     // A block of a file holds its lists only while read; written unread
     // every step would come out without ids.
-    if (!StartWriteBlock())
+    if (!StartWriteSteps())
         return false;
     return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
 }
@@ -319,39 +263,28 @@ bool KRFResultStepBlock::WriteBlock()
 bool KRFResultStepBlock::WriteASCII()
 {
     WriteASCIIOptions();
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFResultStepInfo& step = *StepAt(i);
-        WriteStepLines(step);
+    WriteTextSteps([this](const KRFResultStepInfo& step) {
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFResultStepBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-        iDataSize += static_cast<long long>(sizeof(KRFScalarSubHeader)) + 4LL * StepAt(i)->aiResultBlockIDs.GetNumItems();
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    if (!StartStepSection(static_cast<int>(sizeof(KRFScalarSubHeader)),
+                          [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
+        return false;
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
         const KRFResultStepInfo& step = *StepAt(i);
         KRFScalarSubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumResultBlocks = step.aiResultBlockIDs.GetNumItems();
         record.iStateID = step.iStateID;
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiResultBlockIDs.GetDataPtr()),
-                                4 * record.iNumResultBlocks);
+        bWritten = WriteStepRecord(record, step.aiResultBlockIDs);
     }
     return WriteHeaderRecordAndSection(GetNumSteps(), bWritten) && WriteEOB();
 }

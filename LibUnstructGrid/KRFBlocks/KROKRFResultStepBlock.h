@@ -120,7 +120,6 @@ private:
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
-    bool ReadBinaryStep(KRFResultStepInfo* pStep);
     bool WriteASCII();
     bool WriteBinary();
 

@@ -11,8 +11,6 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
-#include <climits>
-
 KRFTovrexPositionResultBlock::KRFTovrexPositionResultBlock(KRFParser* pParser, int iBlockID)
     : KRFStepIDListBlock<KRFStepListBlock<KRFResultStepInfo>>(pParser, iBlockID), m_iResultID(-1)
 {
@@ -77,43 +75,31 @@ bool KRFTovrexPositionResultBlock::WriteASCII()
         parser.WriteLine(KRString(L"%NAME \"") + m_sName + KRString(L"\""));
     if (!m_sDescription.IsBlank())
         parser.WriteLine(KRString(L"%DESCRIPTION \"") + m_sDescription + KRString(L"\""));
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFResultStepInfo& step = *StepAt(i);
-        WriteStepLines(step);
+    WriteTextSteps([this](const KRFResultStepInfo& step) {
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFTovrexPositionResultBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-        iDataSize += static_cast<long long>(sizeof(KRFTovrexPositionResultSubHeader)) +
-                     4LL * StepAt(i)->aiResultBlockIDs.GetNumItems();
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+    if (!StartStepSection(static_cast<int>(sizeof(KRFTovrexPositionResultSubHeader)),
+                          [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
+        return false;
     KRFTovrexPositionResultHeader header;
     header.iResultID = m_iResultID;
     KRFSetRecordText(header.szName, m_sName);
     header.iNumSteps = GetNumSteps();
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
         const KRFResultStepInfo& step = *StepAt(i);
         KRFTovrexPositionResultSubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumBlocks = step.aiResultBlockIDs.GetNumItems();
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiResultBlockIDs.GetDataPtr()),
-                                4 * record.iNumBlocks);
+        bWritten = WriteStepRecord(record, step.aiResultBlockIDs);
     }
     return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
            WriteEOB();
