@@ -111,39 +111,56 @@ protected:
         return true;
     }
 
-    // The text first pass: the step that the lines before the first id line
-    // describe, numbered 1 until a "%STEP" line there renumbers it; null when
-    // it is refused.
-    Step* AddFirstTextStep(bool bKeepRepeated)
+    // The text first pass over the block's lines: makes the steps (see the
+    // top of this file) and accepts "%STEPNAME" and "%STEPTIME"; every other
+    // option line goes to takeOption(word, rest of the line), and one that it
+    // refuses (false) fails the pass with "Illegal directive found.". A step
+    // refused by InsertStep fails the pass with bRefusedStepFails, else it is
+    // passed over.
+    template <class TakeOption>
+    bool ParseTextSteps(bool bKeepRepeated, bool bRefusedStepFails, TakeOption takeOption)
     {
+        KRFParser& parser = *m_pParser;
+        if (!parser.ReadNextLine())
+            return false;
         Step* pFirst = new Step;
         pFirst->iStepNumber = 1;
         pFirst->iStateID = 1;
-        if (InsertStep(pFirst, bKeepRepeated))
-            return pFirst;
-        delete pFirst;
-        return nullptr;
-    }
-    // The text first pass meets "%STEP n": before the first id line it
-    // renumbers the first step, after it it adds step n (its state id n).
-    // False when the step is refused; the record is deleted then.
-    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated)
-    {
-        if (!bIDLineMet)
+        if (!InsertStep(pFirst, bKeepRepeated))
         {
-            // Steps before the first id line are one: renumbered.
-            pFirst->iStepNumber = iNumber;
-            pFirst->iStateID = iNumber;
-            StepsChanged();
-            return true;
+            delete pFirst;
+            return false;
         }
-        Step* pStep = new Step;
-        pStep->iStepNumber = iNumber;
-        pStep->iStateID = iNumber;
-        if (InsertStep(pStep, bKeepRepeated))
-            return true;
-        delete pStep;
-        return false;
+        bool bIDLineMet = false;
+        const KRString& sLine = parser.GetCurrentLine();
+        while (!sLine.IsEmpty() && sLine[0] != L'*')
+        {
+            if (sLine[0] == L'%')
+            {
+                KRString sOption(sLine);
+                const KRString sWord = sOption.GetFirstWord();
+                if (sWord == L"%STEP")
+                {
+                    if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, bKeepRepeated) &&
+                        bRefusedStepFails)
+                        return false;
+                }
+                else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
+                {
+                    return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+                }
+            }
+            else
+            {
+                bIDLineMet = true;
+            }
+            if (!parser.ReadNextLine())
+                return false;
+        }
+        if (!sLine.IsEmpty())
+            parser.SetPendingLine();
+        m_iFirstTextStepNumber = pFirst->iStepNumber;
+        return true;
     }
 
     // The k-th record (from 0) with the step number, null when there is
@@ -159,20 +176,20 @@ protected:
     }
 
     // The text second pass over the block's lines from the block start. The
-    // lines before the first id line belong to the first pass's first step
-    // (number iFirstStepNumber); after it each "%STEP" line goes to the
+    // lines before the first id line belong to the first pass's first step;
+    // after it each "%STEP" line goes to the
     // record of its number (the k-th section of a number to the k-th record
     // of that number). A line met without a record fails with pszNotFound.
     // "%STEPNAME" and "%STEPTIME" go to the step; the other option lines to
     // takeOption(step, word, rest of the line); an id line is handed back to
     // the parser and read by readIDs(step).
     template <class TakeOption, class ReadIDs>
-    bool ReadTextSteps(int iFirstStepNumber, const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
+    bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
     {
         KRFParser& parser = *m_pParser;
-        Step* pStep = FindStep(iFirstStepNumber, 0);
+        Step* pStep = FindStep(m_iFirstTextStepNumber, 0);
         std::map<int, int> sectionsOfNumber;
-        sectionsOfNumber[iFirstStepNumber] = 1;
+        sectionsOfNumber[m_iFirstTextStepNumber] = 1;
         bool bIDLineMet = false;
         if (!parser.ReadNextLine())
             return false;
@@ -303,5 +320,30 @@ protected:
     }
 
 private:
+    // The text step lines of the first pass: "%STEP n" before the first id
+    // line renumbers the first step, after it it adds step n (its state id
+    // n). False when the step is refused; the record is deleted then.
+    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated)
+    {
+        if (!bIDLineMet)
+        {
+            // Steps before the first id line are one: renumbered.
+            pFirst->iStepNumber = iNumber;
+            pFirst->iStateID = iNumber;
+            StepsChanged();
+            return true;
+        }
+        Step* pStep = new Step;
+        pStep->iStepNumber = iNumber;
+        pStep->iStateID = iNumber;
+        if (InsertStep(pStep, bKeepRepeated))
+            return true;
+        delete pStep;
+        return false;
+    }
+
     KROArray<Step*, Step*> m_apSteps;
+    // Text files: the number of the step that the lines before the first id
+    // line describe, for the second pass.
+    int m_iFirstTextStepNumber = 1;
 };

@@ -38,8 +38,7 @@ KRFTovrexGeometryBlock::KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID)
     : KRFStepListBlock<KRFTovrexGeometryStep>(pParser, iBlockID),
       m_iDescriptionBlockID(0),
       m_bWithStateIDs(false),
-      m_bWithGeometryIDs(false),
-      m_iFirstStepNumber(1)
+      m_bWithGeometryIDs(false)
 {
     m_blockType = KRF_TOVREXGEOMETRY;
 }
@@ -88,53 +87,24 @@ bool KRFTovrexGeometryBlock::ParseBlock()
 
 bool KRFTovrexGeometryBlock::ParseASCII()
 {
-    KRFParser& parser = *m_pParser;
-    if (!parser.ReadNextLine())
-        return false;
-    KRFTovrexGeometryStep* pFirst = AddFirstTextStep(false);
-    if (!pFirst)
-        return false;
-    bool bIDLineMet = false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (sLine[0] == L'%')
+    return ParseTextSteps(false, true, [this](const KRString& sWord, KRString& sOption) {
+        if (sWord == L"%NAME")
         {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%NAME")
-            {
-                m_sName = GetString(sOption);
-            }
-            else if (sWord == L"%DESCRIPTION")
-            {
-                if (sOption.Find(L'#') >= 0)
-                    m_iDescriptionBlockID = GetID(sOption);
-                else
-                    m_sDescription = GetString(sOption);
-            }
-            else if (sWord == L"%STEP")
-            {
-                if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, false))
-                    return false;
-            }
-            else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && sWord != L"%GEOMETRY_ID" &&
-                     sWord != L"%INDEXEDFACESET" && sWord != L"%ELEMENTS")
-            {
-                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
-            }
+            m_sName = GetString(sOption);
+        }
+        else if (sWord == L"%DESCRIPTION")
+        {
+            if (sOption.Find(L'#') >= 0)
+                m_iDescriptionBlockID = GetID(sOption);
+            else
+                m_sDescription = GetString(sOption);
         }
         else
         {
-            bIDLineMet = true;
+            return sWord == L"%GEOMETRY_ID" || sWord == L"%INDEXEDFACESET" || sWord == L"%ELEMENTS";
         }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    m_iFirstStepNumber = pFirst->iStepNumber;
-    return true;
+        return true;
+    });
 }
 
 bool KRFTovrexGeometryBlock::ParseBinary()
@@ -195,7 +165,7 @@ bool KRFTovrexGeometryBlock::ReadASCII()
     // taken, so steps written out of order got each other's parts.
     bool bFaceSets = true;
     return ReadTextSteps(
-        m_iFirstStepNumber, L"Step of the geometry block not found.",
+        L"Step of the geometry block not found.",
         [&bFaceSets](KRFTovrexGeometryStep& step, const KRString& sWord, KRString& sOption) {
             if (sWord == L"%GEOMETRY_ID")
                 step.iGeometryID = sOption.GetNextWord().AsInt(0);

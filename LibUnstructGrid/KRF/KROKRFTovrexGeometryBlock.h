@@ -112,7 +112,4 @@ private:
     int m_iDescriptionBlockID;
     bool m_bWithStateIDs;
     bool m_bWithGeometryIDs;
-    // ASCII: the number of the step that the lines before the first id line
-    // describe, for the second pass.
-    int m_iFirstStepNumber;
 };

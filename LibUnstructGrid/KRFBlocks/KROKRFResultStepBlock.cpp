@@ -30,8 +30,7 @@ KRFResultStepBlock::KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBloc
       m_iSectionID(-1),
       m_bStepStateIDs(false),
       m_bKeepRepeatedSteps(false),
-      m_listedType(listedType),
-      m_iFirstStepNumber(1)
+      m_listedType(listedType)
 {
     m_blockType = blockType;
 }
@@ -69,58 +68,22 @@ bool KRFResultStepBlock::ParseBlock()
 
 bool KRFResultStepBlock::ParseASCII()
 {
-    KRFParser& parser = *m_pParser;
     m_bStepStateIDs = false;
-    if (!parser.ReadNextLine())
-        return false;
-    KRFResultStepInfo* pFirst = AddFirstTextStep(m_bKeepRepeatedSteps);
-    if (!pFirst)
-        return false;
-    bool bIDLineMet = false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                // Mended fault: a refused record was neither kept nor
-                // deleted. A refused step is passed over.
-                TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, m_bKeepRepeatedSteps);
-            }
-            else if (sWord == L"%NAME")
-            {
-                m_sName = GetString(sOption);
-            }
-            else if (sWord == L"%RESULT_ID")
-            {
-                m_iResultID = GetID(sOption);
-            }
-            else if (sWord == L"%STEPNAME" || sWord == L"%STEPTIME" || ParseKindOption(sWord, sOption))
-            {
-            }
-            else if (sWord == L"%DESCRIPTION")
-            {
-                m_sDescription = GetString(sOption);
-            }
-            else
-            {
-                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
-            }
-        }
+    // Mended fault: a refused step record was neither kept nor deleted; it
+    // is deleted and passed over.
+    return ParseTextSteps(m_bKeepRepeatedSteps, false, [this](const KRString& sWord, KRString& sOption) {
+        if (sWord == L"%NAME")
+            m_sName = GetString(sOption);
+        else if (sWord == L"%RESULT_ID")
+            m_iResultID = GetID(sOption);
+        else if (ParseKindOption(sWord, sOption))
+            return true;
+        else if (sWord == L"%DESCRIPTION")
+            m_sDescription = GetString(sOption);
         else
-        {
-            bIDLineMet = true;
-        }
-        if (!parser.ReadNextLine())
             return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    m_iFirstStepNumber = pFirst->iStepNumber;
-    return true;
+        return true;
+    });
 }
 
 bool KRFResultStepBlock::ParseBinary()
@@ -170,7 +133,7 @@ bool KRFResultStepBlock::ReadASCII()
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
     return ReadTextSteps(
-        m_iFirstStepNumber, L"Step of the result block not found.",
+        L"Step of the result block not found.",
         [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
         [this](KRFResultStepInfo& step) { return ReadCommaSeparatedData(&step.aiResultBlockIDs); });
 }

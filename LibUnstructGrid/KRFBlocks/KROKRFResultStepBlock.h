@@ -124,7 +124,4 @@ private:
     bool WriteBinary();
 
     KRFBlockType m_listedType;
-    // ASCII: the number of the step that the lines before the first id line
-    // describe, for the second pass.
-    int m_iFirstStepNumber;
 };
