@@ -175,6 +175,29 @@ protected:
         return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
     }
 
+    // The second pass of a block that holds its lists while read: true at
+    // once when read; a block not parsed is refused ("Block not parsed"),
+    // one without steps with pszNoSteps. The lists are emptied (FreeBlock)
+    // first, as a read after a failed one must not append to what they
+    // hold; then read() reads them from the block start.
+    template <class Read>
+    bool ReadStepLists(const wchar_t* pszNoSteps, Read read)
+    {
+        if (m_bRead)
+            return true;
+        if (!m_bParsed)
+            return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+        if (!GotoBlockStart())
+            return false;
+        if (GetNumSteps() == 0)
+            return Error(KRString(pszNoSteps), ZVL_CODE_LOCATION);
+        FreeBlock();
+        if (!read())
+            return false;
+        m_bRead = true;
+        return true;
+    }
+
     // The text second pass over the block's lines from the block start. The
     // lines before the first id line belong to the first pass's first step;
     // after it each "%STEP" line goes to the

@@ -140,23 +140,14 @@ bool KRFTovrexGeometryBlock::ParseBinary()
 
 bool KRFTovrexGeometryBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in geometry block"), ZVL_CODE_LOCATION);
     // Mended fault: a read after a failed one appended to what the lists
     // held.
-    FreeBlock();
-    const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
-    if (!bRead)
-        return false;
-    CheckGeometryIDs();
-    m_bRead = true;
-    return true;
+    return ReadStepLists(L"No steps in geometry block", [this]() {
+        if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
+            return false;
+        CheckGeometryIDs();
+        return true;
+    });
 }
 
 bool KRFTovrexGeometryBlock::ReadASCII()

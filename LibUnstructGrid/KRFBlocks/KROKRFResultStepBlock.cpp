@@ -111,20 +111,8 @@ bool KRFResultStepBlock::ParseBinary()
 
 bool KRFResultStepBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in scalar result block"), ZVL_CODE_LOCATION);
-    // A read after a failed one starts from empty lists.
-    FreeBlock();
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-        return false;
-    m_bRead = true;
-    return true;
+    return ReadStepLists(L"No steps in scalar result block",
+                         [this]() { return m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary(); });
 }
 
 bool KRFResultStepBlock::ReadASCII()
