@@ -306,6 +306,17 @@ bool KRFBlock::SkipHeader()
            m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
 }
 
+bool KRFBlock::FinishRead(bool bRead)
+{
+    if (!bRead)
+    {
+        FreeBlock();
+        return false;
+    }
+    m_bRead = true;
+    return true;
+}
+
 bool KRFBlock::StartReadBlock()
 {
     if (!m_bParsed)

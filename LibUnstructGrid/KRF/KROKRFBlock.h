@@ -78,6 +78,9 @@ protected:
     // parsed"); then back to the block start and past the header ("Error
     // skipping header").
     bool StartReadBlock();
+    // The end of a second pass: a failed read drops what it read
+    // (FreeBlock), a successful one marks the block read. Returns bRead.
+    bool FinishRead(bool bRead);
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:

@@ -504,14 +504,8 @@ bool KRFIndexedFaceSetBlock::ReadBlock()
             m_logger->error(zvl::String("Inconsistent data. Illegal one based indices"), ZVL_CODE_LOCATION);
         bRead = false;
     }
-    if (!bRead)
-    {
-        // Partly filled arrays hold values never written: dropped.
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    // Partly filled arrays hold values never written: dropped.
+    return FinishRead(bRead);
 }
 
 bool KRFIndexedFaceSetBlock::RefersToIndices(const KRFBlock* pNodeBlock) const
