@@ -8,6 +8,7 @@
 // values held (which differ for the compressed form). The floor
 // for the binary reads is one read of a result block's bytes plus one copy.
 
+#include "BenchFiles.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
@@ -27,26 +28,12 @@
 
 namespace {
 
+using krbench::FileSize;
+using krbench::TempFile;
+
 constexpr int kCells = 100;
 constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
 constexpr int kNumStates = 10;
-
-std::string TempFile(const std::string& name)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
-}
-
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (!pFile)
-        return 0;
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
-}
 
 // The whole file through the blocks' writers: nodes, states, and per state a
 // scalar and a displacement *RESULTS block (ids 100 + s and 200 + s), listed
