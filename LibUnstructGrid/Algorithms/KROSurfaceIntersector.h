@@ -24,6 +24,8 @@
 #include "KROBoundingBox.h"
 #include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
+#include "KRORealArray.h"
+#include "KROVectorArray.h"
 #include "KROVector.h"
 
 #include <cstddef>
@@ -86,7 +88,10 @@ public:
     // Computes the side byte of every node or iso value (see the top).
     void ClassifyNodes() const;
     // The classified sides and how they are indexed (null before
-    // ClassifyNodes).
+    // ClassifyNodes). The byte past the last side holds kGuardSide, so a
+    // scan may clamp an index to the side count instead of branching on it:
+    // a clamped corner shows bit 2, which no side has.
+    static constexpr unsigned char kGuardSide = 4;
     const unsigned char* GetSides(size_t* puiNumSides, KRFEMResultMappingType* pMapping) const
     {
         *puiNumSides = m_uiNumSides;
@@ -115,6 +120,27 @@ public:
             uAnd &= pSides[i];
         }
         return !(uOr & 2u) && uOr != uAnd;
+    }
+
+    // Asks the memory system for what IntersectEdge reads at these nodes
+    // (positions and the values kept per node), so that a caller that knows
+    // its next elements overlaps their fetches. A hint only: nothing is read,
+    // indices outside the arrays are skipped. Always inlined: as a call the
+    // compiler takes it for a pure function and drops it.
+    __attribute__((always_inline)) void PrefetchNodes(const int* piNodes, int iNumNodes) const
+    {
+        const KRVector* pPositions = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+        const unsigned int uNumPositions = m_paNodes ? static_cast<unsigned int>(m_paNodes->GetNumItems()) : 0u;
+        const double* pValues = m_pafNodeValues ? m_pafNodeValues->GetDataPtr() : nullptr;
+        const unsigned int uNumValues = m_pafNodeValues ? static_cast<unsigned int>(m_pafNodeValues->GetNumItems()) : 0u;
+        for (int k = 0; k < iNumNodes; ++k)
+        {
+            const unsigned int j = static_cast<unsigned int>(piNodes[k]);
+            if (j < uNumPositions)
+                __builtin_prefetch(pPositions + j);
+            if (j < uNumValues)
+                __builtin_prefetch(pValues + j);
+        }
     }
 
 protected:
@@ -176,9 +202,12 @@ protected:
     const KRVectorArray* m_paNodes;
     KRBox m_nodeBox;
     double m_fDuplicateDistance;
+    // The values per node that IntersectEdge reads for every edge (the iso
+    // field or the mapped scalars), for PrefetchNodes; may be null.
+    const KRRealArray* m_pafNodeValues = nullptr;
 
 private:
-    // Written whole by ClassifyAll, so not cleared first.
+    // Written whole by ClassifyAll (and the guard byte), so not cleared first.
     mutable std::unique_ptr<unsigned char[]> m_pSides;
     mutable size_t m_uiNumSides;
     mutable KRFEMResultMappingType m_sideMapping;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -157,13 +158,39 @@ struct SideScan
     int iNumCorners;
 };
 
-template <int P, bool bPerNode>
+// The sides of P corners folded by OR and AND, unrolled. Node indices are
+// clamped to the side count, where the guard byte lies, so the fold has no
+// branch.
+template <size_t... K>
+inline void FoldNodeSides(const int* piCorners, const unsigned char* pSides, size_t n, unsigned int* puOr,
+                          unsigned int* puAnd, std::index_sequence<K...>)
+{
+    const size_t aj[] = {static_cast<unsigned int>(piCorners[K])...};
+    const unsigned int au[] = {pSides[aj[K] < n ? aj[K] : n]...};
+    *puOr = (0u | ... | au[K]);
+    *puAnd = (0xffu & ... & au[K]);
+}
+
+template <size_t... K>
+inline void FoldElementNodeSides(const unsigned char* pSides, unsigned int* puOr, unsigned int* puAnd,
+                                 std::index_sequence<K...>)
+{
+    *puOr = (0u | ... | static_cast<unsigned int>(pSides[K]));
+    *puAnd = (0xffu & ... & static_cast<unsigned int>(pSides[K]));
+}
+
+// Per element: the flag test, the start checks and the corners' sides
+// folded. An element with a clamped corner stops the scan like any element
+// the scan cannot vouch for.
+template <int P, bool bPerNode, bool bFlags>
 int NextCandidate(int i, int iLast, const SideScan& scan)
 {
     const int p = P > 0 ? P : scan.iNumCorners;
+    const unsigned char* pSides = scan.pubSides;
+    const size_t n = scan.uiNumSides;
     for (; i <= iLast; ++i)
     {
-        if (scan.pubFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
+        if (bFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
             continue;
         const int s = scan.piStarts[i];
         const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
@@ -171,15 +198,44 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
             return i;
         unsigned int uOr = 0;
         unsigned int uAnd = 0xff;
-        for (int k = 0; k < p; ++k)
+        if (bPerNode)
         {
-            const size_t j = bPerNode ? static_cast<unsigned int>(scan.piConn[s + k]) : static_cast<size_t>(s) + k;
-            if (j >= scan.uiNumSides)
-                return i;
-            uOr |= scan.pubSides[j];
-            uAnd &= scan.pubSides[j];
+            const int* piCorners = scan.piConn + s;
+            if constexpr (P > 0)
+            {
+                FoldNodeSides(piCorners, pSides, n, &uOr, &uAnd, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                {
+                    const size_t j = static_cast<unsigned int>(piCorners[k]);
+                    const unsigned int uSide = pSides[j < n ? j : n];
+                    uOr |= uSide;
+                    uAnd &= uSide;
+                }
+            }
         }
-        if (!(uOr & 2u) && uOr != uAnd)
+        else
+        {
+            if (static_cast<size_t>(s) + static_cast<size_t>(p) > n)
+                return i;
+            if constexpr (P > 0)
+            {
+                FoldElementNodeSides(pSides + s, &uOr, &uAnd, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                {
+                    const unsigned int uSide = pSides[static_cast<size_t>(s) + k];
+                    uOr |= uSide;
+                    uAnd &= uSide;
+                }
+            }
+        }
+        // Cut: both sides and nothing else (no undefined corner, bit 1).
+        if ((uOr == 1u && uAnd == 0u) || (uOr & KRSurfaceIntersector::kGuardSide))
             return i;
     }
     return i;
@@ -187,13 +243,22 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
 
 using NextCandidateFn = int (*)(int, int, const SideScan&);
 
-NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode)
+template <int P>
+NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags)
+{
+    if (bPerNode)
+        return bFlags ? NextCandidate<P, true, true> : NextCandidate<P, true, false>;
+    return bFlags ? NextCandidate<P, false, true> : NextCandidate<P, false, false>;
+}
+
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags)
 {
     switch (iNumCorners)
     {
-        case 4: return bPerNode ? NextCandidate<4, true> : NextCandidate<4, false>;
-        case 8: return bPerNode ? NextCandidate<8, true> : NextCandidate<8, false>;
-        default: return bPerNode ? NextCandidate<0, true> : NextCandidate<0, false>;
+        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags);
+        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags);
+        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags);
+        default: return PickNextCandidateOf<0>(bPerNode, bFlags);
     }
 }
 
@@ -521,32 +586,26 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
 
     const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
                         iNumConn,        iNumElements, pubSides, uiNumSides, p};
-    const NextCandidateFn nextCandidate = bFastReject ? PickNextCandidate(p, bPerNode) : nullptr;
+    const NextCandidateFn nextCandidate =
+        bFastReject ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr) : nullptr;
 
     KRUbyteArray aubCutEdges;
-    for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
-    {
-        if (nextCandidate)
-        {
-            i = nextCandidate(i, iLastElIdx, scan);
-            if (i > iLastElIdx)
-                break;
-        }
+    auto processElement = [&](int i) {
         if (pubElementFlags && (pubElementFlags[i] & ubMask) != ubValue)
-            continue;
+            return true;
         KRFEMElementType type = KRFEM_NULL_ELEMENT;
         int iStart = 0;
         const int* piCorners = nullptr;
         int iNumCorners = 0;
         const bool bCorners = m_pElements->GetElementCorners(i, &type, &iStart, &piCorners, &iNumCorners);
         if (bCorners && !intersector.MayCutElement(i, iStart, piCorners, iNumCorners))
-            continue;
+            return true;
         const int iMin = bCorners && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume ? 3 : 2;
         int iMask = -1;
         const int k = intersector.EvaluateElement(*m_pElements, i, &iMask, &aubCutEdges);
         *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
         if (k < iMin)
-            continue;
+            return true;
         const int m = CreateIntersectionPolyOneElement(iMin, intersector, i, &aubCutEdges, iMask, pBuffer);
         if (m == -1)
             return false;
@@ -555,6 +614,38 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
             pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(m));
             pBuffer->m_aiSourceElements.AddGrow(i);
         }
+        return true;
+    };
+
+    if (!nextCandidate)
+    {
+        for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
+            if (!processElement(i))
+                return false;
+        return true;
+    }
+    // The scan gathers a batch of candidates and asks for their corners'
+    // positions and values ahead; by the time the batch is cut they are in
+    // the cache instead of each cut edge waiting for memory. Candidates are
+    // cut in element order, as one by one.
+    constexpr int kBatch = 64;
+    int aiBatch[kBatch];
+    for (int i = iFirstElIdx; i <= iLastElIdx;)
+    {
+        int iNumBatch = 0;
+        for (; iNumBatch < kBatch; ++i)
+        {
+            i = nextCandidate(i, iLastElIdx, scan);
+            if (i > iLastElIdx)
+                break;
+            aiBatch[iNumBatch++] = i;
+            const int s = piStarts[i];
+            if (bPerNode && s >= 0 && s <= iNumConn - p)
+                intersector.PrefetchNodes(piConn + s, p);
+        }
+        for (int b = 0; b < iNumBatch; ++b)
+            if (!processElement(aiBatch[b]))
+                return false;
     }
     return true;
 }
