@@ -79,6 +79,11 @@ public:
     // paubCutEdges and, for a non-polyhedron, their bit mask in *piEdgeMask.
     virtual int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                                 KRUbyteArray* paubCutEdges) const = 0;
+    // True when EvaluateElement finds the cut edges from the sides that
+    // ClassifyNodes prepares (an edge is cut when its ends lie on different
+    // sides, an element with an undefined corner has none), so that a caller
+    // holding the sides may find them itself.
+    virtual bool EvaluatesBySides() const { return false; }
     // Every output that is not null is filled.
     virtual void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                                KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour,
@@ -90,8 +95,9 @@ public:
     // The classified sides and how they are indexed (null before
     // ClassifyNodes). The byte past the last side holds kGuardSide, so a
     // scan may clamp an index to the side count instead of branching on it:
-    // a clamped corner shows bit 2, which no side has.
-    static constexpr unsigned char kGuardSide = 4;
+    // a clamped corner shows bit 6, which no side has, and adds more to a
+    // sum of sides than 31 corners can.
+    static constexpr unsigned char kGuardSide = 64;
     const unsigned char* GetSides(size_t* puiNumSides, KRFEMResultMappingType* pMapping) const
     {
         *puiNumSides = m_uiNumSides;
@@ -228,8 +234,10 @@ public:
 
     KRVector GetNormalContribution() const override;
     bool ReturnsNormalContribution() const override;
+    // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
-                        KRUbyteArray* paubCutEdges) const override;
+                        KRUbyteArray* paubCutEdges) const final;
+    bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;
@@ -267,8 +275,10 @@ public:
 
     KRVector GetNormalContribution() const override;
     bool ReturnsNormalContribution() const override;
+    // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
-                        KRUbyteArray* paubCutEdges) const override;
+                        KRUbyteArray* paubCutEdges) const final;
+    bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;
