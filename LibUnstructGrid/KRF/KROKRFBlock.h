@@ -163,6 +163,9 @@ protected:
     // The same over the zero-terminated 8-bit text of the parser's current
     // line (KRFParser::GetCurrentLineText), without widening it.
     static int ScanLineInts(const char* pszLine, int* piValues, int iMaxValues);
+    // The number of words KRString::GetNumWords counts in the widened line,
+    // taken from the zero-terminated 8-bit text of a line.
+    static int CountLineWords(const char* pszLine);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
     // The first iNumValues words of a line (words end at a blank, tab or
     // comma) as floats; a word that is missing or no number gives 0.
