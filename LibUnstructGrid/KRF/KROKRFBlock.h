@@ -17,6 +17,8 @@
 #include "zvlRef.h"
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 class KRFParser;
 class KRFloatArray;
@@ -121,6 +123,24 @@ protected:
     bool ReadRecord(Record* pRecord)
     {
         return ReadRecord(pRecord, Record::Layout());
+    }
+
+    // Replaces the array by iNumItems items whose values are not written, for
+    // a read that writes every item before any is used (a read that fails
+    // frees the array); millions of values are then written once, not
+    // zeroed first. False when the memory cannot be had.
+    template <class Array>
+    static bool SizeUnfilled(Array& array, int iNumItems)
+    {
+        using Item = std::remove_pointer_t<decltype(array.GetDataPtr())>;
+        array.Free();
+        if (iNumItems <= 0)
+            return iNumItems == 0;
+        Item* pItems = new (std::nothrow) Item[static_cast<size_t>(iNumItems)];
+        if (!pItems)
+            return false;
+        array.SetDataPtr(pItems, iNumItems);
+        return true;
     }
 
     // Checks a count read from the file before anything is sized by it:

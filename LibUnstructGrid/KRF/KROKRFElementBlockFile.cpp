@@ -525,14 +525,12 @@ bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
     const long long iNumConnects = static_cast<long long>(pGroup->iNumElements) * std::max(n, 0);
     if (iNumConnects > INT_MAX)
         return Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
-    pGroup->aiConnects.Free();
-    pGroup->aiElementIDs.Free();
     // Handed over unfilled: the read writes every value before any is used,
     // and a group may hold millions of them.
-    if (iNumConnects > 0)
-        pGroup->aiConnects.SetDataPtr(new int[static_cast<size_t>(iNumConnects)], static_cast<int>(iNumConnects));
-    if (m_bWithID && pGroup->iNumElements > 0)
-        pGroup->aiElementIDs.SetDataPtr(new int[static_cast<size_t>(pGroup->iNumElements)], pGroup->iNumElements);
+    pGroup->aiElementIDs.Free();
+    if (!SizeUnfilled(pGroup->aiConnects, static_cast<int>(iNumConnects)) ||
+        (m_bWithID && !SizeUnfilled(pGroup->aiElementIDs, pGroup->iNumElements)))
+        return Error(KRString(L"Error Allocation memory"), ZVL_CODE_LOCATION);
     return true;
 }
 

@@ -169,24 +169,16 @@ bool KRFNodeBlock::ReadBlock()
     return true;
 }
 
-namespace {
-
-// Sizes an array to exactly iNumItems items; false when that cannot be had.
-template <class Array>
-bool SizeTo(Array& array, int iNumItems)
-{
-    array.Alloc(iNumItems, -1, true);
-    return array.GetNumItems() == iNumItems;
-}
-
-} // namespace
-
 bool KRFNodeBlock::ReadASCII()
 {
-    if (!SizeTo(m_aNodes, m_iNumNodes) || (m_bWithID && !SizeTo(m_aiIDs, m_iNumNodes)))
+    // Every node and id is written by the line reader; a read that fails
+    // drops them all.
+    m_aiIDs.Free();
+    if (!SizeUnfilled(m_aNodes, m_iNumNodes) || (m_bWithID && !SizeUnfilled(m_aiIDs, m_iNumNodes)))
+    {
+        FreeBlock();
         return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
-    if (!m_bWithID)
-        m_aiIDs.Free();
+    }
     KRVector* pNodes = m_aNodes.GetDataPtr();
     int* piIDs = m_bWithID ? m_aiIDs.GetDataPtr() : nullptr;
     long long iFirst = 0;
@@ -198,7 +190,10 @@ bool KRFNodeBlock::ReadASCII()
         const bool bOK = iFirst + iNumLines <= m_iNumNodes && (iRun == 0 || SkipHeader()) &&
                          Read3DData(piIDs ? piIDs + iFirst : nullptr, pNodes + iFirst, nullptr, iNumLines);
         if (!bOK)
+        {
+            FreeBlock();
             return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
+        }
         iFirst += iNumLines;
     }
     return true;

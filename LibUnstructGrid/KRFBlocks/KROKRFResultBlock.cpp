@@ -264,20 +264,13 @@ bool KRFResultBlock::ReadValues()
         return m_iDimension == 1 ? ReadBinaryItems(&m_afValues, nullptr, paiIDs, iNumValues)
                                  : ReadBinaryItems(nullptr, &m_aValues, paiIDs, iNumValues);
     }
-    // Every value is a line the first pass counted, so the count fits.
-    if (paiIDs)
-    {
-        paiIDs->Alloc(iNumValues, -1, true);
-        if (paiIDs->GetNumItems() != iNumValues)
-            return false;
-    }
+    // Every value is a line the first pass counted, so the count fits. The
+    // line reader writes every value and id; a failed read frees them.
+    if (paiIDs && !SizeUnfilled(*paiIDs, iNumValues))
+        return false;
     if (m_iDimension == 1)
-    {
-        m_afValues.Alloc(iNumValues, -1, true);
-        return m_afValues.GetNumItems() == iNumValues && ReadData(&m_afValues, 1, iNumValues, paiIDs);
-    }
-    m_aValues.Alloc(iNumValues, -1, true);
-    return m_aValues.GetNumItems() == iNumValues && ReadData(&m_aValues, iNumValues, paiIDs);
+        return SizeUnfilled(m_afValues, iNumValues) && ReadData(&m_afValues, 1, iNumValues, paiIDs);
+    return SizeUnfilled(m_aValues, iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
 }
 
 void KRFResultBlock::FreeBlock()
