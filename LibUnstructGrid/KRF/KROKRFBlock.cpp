@@ -1110,6 +1110,12 @@ int KRFBlock::ScanLineInts(const char* pszLine, int* piValues, int iMaxValues)
     return ScanWordInts(pszLine, piValues, iMaxValues);
 }
 
+int KRFBlock::CountLineWords(const char* pszLine)
+{
+    ZVL_ASSERT_RETURN(pszLine, 0);
+    return ScanWordInts(pszLine, static_cast<int*>(nullptr), 0);
+}
+
 void KRFBlock::ScanLineFloats(const KRString& sLine, float* pfValues, int iNumValues)
 {
     WordScan words(~sLine, sLine.Length());

@@ -17,6 +17,8 @@
 #include "zvlRef.h"
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 class KRFParser;
 class KRFloatArray;
@@ -126,6 +128,24 @@ protected:
         return ReadRecord(pRecord, Record::Layout());
     }
 
+    // Replaces the array by iNumItems items whose values are not written, for
+    // a read that writes every item before any is used (a read that fails
+    // frees the array); millions of values are then written once, not
+    // zeroed first. False when the memory cannot be had.
+    template <class Array>
+    static bool SizeUnfilled(Array& array, int iNumItems)
+    {
+        using Item = std::remove_pointer_t<decltype(array.GetDataPtr())>;
+        array.Free();
+        if (iNumItems <= 0)
+            return iNumItems == 0;
+        Item* pItems = new (std::nothrow) Item[static_cast<size_t>(iNumItems)];
+        if (!pItems)
+            return false;
+        array.SetDataPtr(pItems, iNumItems);
+        return true;
+    }
+
     // Checks a count read from the file before anything is sized by it:
     // in a binary file the data still to be read must hold iNumItems items of
     // iBytesPerItem bytes; in an ASCII file, where every item is a line,
@@ -173,6 +193,9 @@ protected:
     // The same over the zero-terminated 8-bit text of the parser's current
     // line (KRFParser::GetCurrentLineText), without widening it.
     static int ScanLineInts(const char* pszLine, int* piValues, int iMaxValues);
+    // The number of words KRString::GetNumWords counts in the widened line,
+    // taken from the zero-terminated 8-bit text of a line.
+    static int CountLineWords(const char* pszLine);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
     // The first iNumValues words of a line (words end at a blank, tab or
     // comma) as floats; a word that is missing or no number gives 0.

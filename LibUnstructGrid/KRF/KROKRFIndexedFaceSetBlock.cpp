@@ -402,16 +402,18 @@ bool KRFIndexedFaceSetBlock::ParseOption(KRString& sLine)
 bool KRFIndexedFaceSetBlock::ParseASCII()
 {
     KRFParser& parser = *m_pParser;
-    if (!parser.ReadNextLine())
+    // Polygon lines are only counted: their 8-bit text serves, and only
+    // option lines are widened.
+    if (!parser.ReadNextLineText())
         return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] == L'%')
+    while (parser.GetCurrentLineText()[0] == '%')
     {
-        KRString sOption(sLine);
-        if (!ParseOption(sOption) || !parser.ReadNextLine())
+        KRString sOption(parser.GetCurrentLine());
+        if (!ParseOption(sOption) || !parser.ReadNextLineText())
             return false;
     }
-    if (!sLine.IsEmpty() && sLine[0] == L'*')
+    char cFirst = parser.GetCurrentLineText()[0];
+    if (cFirst == '*')
     {
         parser.SetPendingLine();
         return Error(KRString(L"No data in indexed face set block."), ZVL_CODE_LOCATION);
@@ -420,18 +422,19 @@ bool KRFIndexedFaceSetBlock::ParseASCII()
     // Counted in 64 bits, so an enormous file is refused instead of wrapping.
     long long iNumPolygons = 0;
     long long iNumConnects = 0;
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    while (cFirst != '\0' && cFirst != '*')
     {
-        if (sLine[0] == L'%')
+        if (cFirst == '%')
             return Error(KRString(L"A directive (%XX) was found in the data section."), ZVL_CODE_LOCATION);
-        iNumConnects += sLine.GetNumWords() - (m_bWithID ? 1 : 0);
+        iNumConnects += CountLineWords(parser.GetCurrentLineText()) - (m_bWithID ? 1 : 0);
         ++iNumPolygons;
         if (iNumPolygons > INT_MAX || iNumConnects > INT_MAX)
             return Error(KRString(L"Too many polygons in block"), ZVL_CODE_LOCATION);
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
+        cFirst = parser.GetCurrentLineText()[0];
     }
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     m_iNumPolygons = static_cast<int>(iNumPolygons);
     m_iNumConnects = static_cast<int>(iNumConnects);
@@ -532,23 +535,24 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
     std::vector<int> aiWords(64);
     int iNumPolygons = 0;
     int iNumConnects = 0;
-    const KRString& sLine = parser.GetCurrentLine();
+    char cFirst = '\0';
     for (;;)
     {
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
         // The first character tells the line's kind; the end of the file
         // gives an empty line.
-        const wchar_t cFirst = (~sLine)[0];
-        if (cFirst == 0 || cFirst == L'*')
+        const char* pszLine = parser.GetCurrentLineText();
+        cFirst = pszLine[0];
+        if (cFirst == '\0' || cFirst == '*')
             break;
-        if (cFirst == L'%')
+        if (cFirst == '%')
             continue;
-        int iNumWords = ScanLineInts(sLine, aiWords.data(), static_cast<int>(aiWords.size()));
+        int iNumWords = ScanLineInts(pszLine, aiWords.data(), static_cast<int>(aiWords.size()));
         if (iNumWords > static_cast<int>(aiWords.size()))
         {
             aiWords.resize(static_cast<size_t>(iNumWords));
-            iNumWords = ScanLineInts(sLine, aiWords.data(), iNumWords);
+            iNumWords = ScanLineInts(pszLine, aiWords.data(), iNumWords);
         }
         const int iNumRefs = iNumWords - iFirstRef;
         // Mended fault: a line holding only an id used to negate the last
@@ -570,7 +574,7 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
         piStarts[iNumPolygons++] = iNumConnects;
         iNumConnects += iNumRefs;
     }
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     if (iNumPolygons != m_iNumPolygons)
         return Error(KRString(MSG_WRONG_NUM_POLYGONS), ZVL_CODE_LOCATION);
