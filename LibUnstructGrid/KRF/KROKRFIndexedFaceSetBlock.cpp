@@ -772,31 +772,11 @@ bool KRFIndexedFaceSetBlock::ReportPolygonsUnfit()
     return Error(KRString(L"Polygon starts disagree with the vertex references."), ZVL_CODE_LOCATION);
 }
 
-namespace {
-
-// Moves the items of one array into another (emptied first); the source is
-// left empty.
-template <class Array>
-void MoveItems(Array& target, Array& source)
-{
-    const int iNumItems = source.GetNumItems();
-    auto* pData = source.StealData();
-    target.Free();
-    if (iNumItems > 0)
-        target.SetDataPtr(pData, iNumItems);
-    else
-        delete[] pData;
-}
-
-} // namespace
-
 KRIFS* KRFIndexedFaceSetBlock::GetIFS()
 {
-    // A block that this call reads hands its arrays over to the face set and
-    // is left unread, as FreeBlock leaves it: no caller has asked for its
-    // arrays, and copying them would cost as much as reading them. A block
-    // read before keeps its arrays, and the face set gets copies.
-    const bool bHandOver = !m_bRead;
+    // The block keeps its arrays until FreeBlock (a reader building several
+    // geometries from one face set reads it once), so the face set gets
+    // copies.
     if (!ReadBlock())
         return nullptr;
     if (!m_bVertexCountsFit && !CountVertices())
@@ -808,19 +788,9 @@ KRIFS* KRFIndexedFaceSetBlock::GetIFS()
     KRIFS* pIFS = new KRIFS;
     KRIntArray* paiStarts = new KRIntArray;
     KRUbyteArray* paubCounts = new KRUbyteArray;
-    if (bHandOver)
-    {
-        MoveItems(*pIFS->GetConnects(), m_aiConnects);
-        MoveItems(*paiStarts, m_aiPolygonStart);
-        MoveItems(*paubCounts, m_aubNumVertices);
-        FreeBlock();
-    }
-    else
-    {
-        pIFS->SetConnects(m_aiConnects);
-        *paiStarts = m_aiPolygonStart;
-        *paubCounts = m_aubNumVertices;
-    }
+    pIFS->SetConnects(m_aiConnects);
+    *paiStarts = m_aiPolygonStart;
+    *paubCounts = m_aubNumVertices;
     pIFS->SetPolygonStart(paiStarts);
     pIFS->SetNumPolygonVertices(paubCounts);
     KRIntArray* paiSourceIndices = new KRIntArray;
