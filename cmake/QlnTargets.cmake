@@ -68,30 +68,33 @@ function(qln_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>...) builds a libFuzzer
-# harness (clang preset only) and registers a run of QLN_FUZZ_SECONDS over its
-# seed corpus in <source dir>/corpus/<name>: CI replays every finding kept
-# there, then mutates for the rest of the time. Any crash, sanitizer report,
-# input slower than the per-input limit or memory beyond the limit fails the
-# test. The harnesses run side by side under CTest, so the test command takes
-# about that time once.
+# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...])
+# builds a libFuzzer harness (clang preset only) and registers a run of
+# QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the
+# corpora of the other harnesses named (a harness that starts from their
+# seeds too): CI replays every finding kept there, then mutates for the rest
+# of the time. Any crash, sanitizer report, input slower than the per-input
+# limit or memory beyond the limit fails the test. The harnesses run side by
+# side under CTest, so the test command takes about that time once.
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder in
   # the build tree, so a test run leaves the checked-in seeds as they are.
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
   file(MAKE_DIRECTORY ${found})
   set(corpus_arg ${found})
-  if(EXISTS ${corpus})
-    list(APPEND corpus_arg ${corpus})
-  endif()
+  foreach(corpus_name IN ITEMS ${name} ${F_CORPUS})
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${corpus_name})
+    if(EXISTS ${corpus})
+      list(APPEND corpus_arg ${corpus})
+    endif()
+  endforeach()
   add_test(NAME ${name}
            COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=2048
                    -max_len=65536 ${corpus_arg})

@@ -350,8 +350,10 @@ TEST(KRFTovrexGeometryBlock, EqualGeometryIDsAreReassigned)
 namespace {
 
 // A binary geometry block #1: header record of the given own size, step
-// count as stored, and the data section's words as given.
-std::string BinaryGeometryFile(int iHeaderSize, int iNumSteps, const Bytes& section, bool bCompressedFile = false)
+// count as stored, and the data section's words as given; the stored data
+// size is the section's unless one is given.
+std::string BinaryGeometryFile(int iHeaderSize, int iNumSteps, const Bytes& section, bool bCompressedFile = false,
+                               const int* piStoredDataSize = nullptr)
 {
     Bytes data;
     if (bCompressedFile)
@@ -359,7 +361,9 @@ std::string BinaryGeometryFile(int iHeaderSize, int iNumSteps, const Bytes& sect
     data.Raw(section.str());
     Bytes file;
     file.Header(bCompressedFile ? 2 : 1, 4, bCompressedFile ? 1 : 0);
-    file.Ints({1008, 1, iHeaderSize, static_cast<int>(data.str().size())}).Text80("  Bin  ").Int(iNumSteps);
+    file.Ints({1008, 1, iHeaderSize, piStoredDataSize ? *piStoredDataSize : static_cast<int>(data.str().size())})
+        .Text80("  Bin  ")
+        .Int(iNumSteps);
     if (iHeaderSize > 92)
         file.Int(1);
     if (iHeaderSize > 96)
@@ -434,6 +438,20 @@ TEST(KRFTovrexGeometryBlock, FirstPassRefusesStepCountsBeyondTheSection)
         KRFLog log;
         EXPECT_FALSE(pParser->ParseFile(nullptr)) << c.pszName;
         EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
+    }
+    // Pins a mended fault: a negative stored data size skipped the check, so
+    // 100 million placeholder steps were made before the size was refused.
+    for (bool bCompressedFile : {false, true})
+    {
+        const int iNegative = -1610612496;
+        auto pParser = NewParser("geometry-negative-size",
+                                 BinaryGeometryFile(100, 100000000, one, bCompressedFile, &iNegative));
+        KRFLog log;
+        EXPECT_FALSE(pParser->ParseFile(nullptr)) << bCompressedFile;
+        EXPECT_TRUE(log.Contains("Illegal data size found.")) << bCompressedFile;
+        KRFTovrexGeometryBlock* pBlock =
+            static_cast<KRFTovrexGeometryBlock*>(pParser->GetBlock(KRF_TOVREXGEOMETRY, 1));
+        EXPECT_TRUE(!pBlock || pBlock->GetNumSteps() == 0) << bCompressedFile;
     }
     auto pFits = NewParser("geometry-step-count-fits", BinaryGeometryFile(100, 1, one, true));
     KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pFits);

@@ -363,6 +363,10 @@ TEST(KRFResultStepBlock, RefusesForgedBinaryCounts)
         {"steps-beyond-section", BinaryScalar(1010, 104, 1, steps, true, 1000000), false,
          "Block data too short for its item count"},
         {"ids-beyond-section", idCountBeyond, true, "Block data too short for its item count"},
+        // Pins a mended fault: a negative stored data size skipped the step
+        // count check, and the placeholders were made before it was refused.
+        {"negative-data-size", BinaryScalar(1010, 104, 1, steps, true, 100000000).replace(12, 4, Bytes().Int(-16).str()),
+         false, "Illegal data size found."},
     };
     for (const Case& c : aCases)
     {
