@@ -14,10 +14,9 @@
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
 
-#include "../tests/KRFInterface/KRFStateDirectoryStandIn.h"
-
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
+#include "KRODataKRFInterface.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROKRFElementBlock.h"
@@ -169,7 +168,7 @@ void Load(benchmark::State& state, Phase phase)
     const std::string& path = ModelFile(iForm);
     const int iNumElements = kCells * kCells * kCells;
     // The directory is read again and again from one opened file.
-    KRFInterfaceWithStateDirectory opened;
+    KRDataKRFInterface opened;
     if (phase == METADATA && !opened.Open(FileList(path), nullptr, nullptr))
     {
         state.SkipWithError("Open failed");
@@ -180,7 +179,7 @@ void Load(benchmark::State& state, Phase phase)
         Clock::time_point start = Clock::now();
         if (phase == OPEN)
         {
-            KRFInterfaceWithStateDirectory interface;
+            KRDataKRFInterface interface;
             if (!interface.Open(FileList(path), nullptr, nullptr))
             {
                 state.SkipWithError("Open failed");
@@ -200,7 +199,7 @@ void Load(benchmark::State& state, Phase phase)
             state.SetIterationTime(Seconds(start));
             continue;
         }
-        zvl::ref<KRDatabase> database(new KRDatabase(new KRFInterfaceWithStateDirectory));
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
         database->SetID(1);
         database->SetFilenames(FileList(path));
         if (!database->Open(nullptr, nullptr))

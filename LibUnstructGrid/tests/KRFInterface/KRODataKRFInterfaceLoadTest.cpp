@@ -3,13 +3,14 @@
 // states of one geometry id.
 
 #include "KRFModelFileSupport.h"
-#include "KRFStateDirectoryStandIn.h"
 
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
 #include "KRODataFEMPart.h"
+#include "KRODataKRFInterface.h"
 #include "KRODataState.h"
 #include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
 #include "KROError.h"
 #include "KROIFS.h"
 #include "KROFEMGeometrySpec.h"
@@ -33,6 +34,13 @@ using krftest::NodePosition;
 using krftest::ValuesOf;
 
 namespace {
+
+// The interface with its parser in reach, to see which blocks stay read.
+class KRFInterfaceWithParser : public KRDataKRFInterface
+{
+public:
+    KRFParser* Parser() { return m_pParser; }
+};
 
 // Three states: 10 and 20 over geometry 1 (a face set and a quad block),
 // 30 over geometry 2 (the quad block and a beam block over a node block with
@@ -109,7 +117,7 @@ TEST(KRDataKRFInterfaceLoad, EveryStateGetsTheGeometryInForceAtItsStep)
 {
     for (const FileForm& form : AllForms())
     {
-        KRFInterfaceWithStateDirectory interface;
+        KRFInterfaceWithParser interface;
         KRError error;
         ASSERT_TRUE(interface.Open(ModelFile("load-changing", form, ChangingModel()), nullptr, &error))
             << form.pszName;
@@ -142,7 +150,7 @@ TEST(KRDataKRFInterfaceLoad, FileLoadsThroughTheDatabase)
 {
     for (const FileForm& form : AllForms())
     {
-        KRFInterfaceWithStateDirectory* pInterface = new KRFInterfaceWithStateDirectory;
+        KRFInterfaceWithParser* pInterface = new KRFInterfaceWithParser;
         zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
         database->SetID(1);
         database->SetFilenames(ModelFile("load-database", form, ChangingModel()));
