@@ -44,6 +44,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,10 @@ void PrintDirectory(const KRDatabaseMetaData& meta)
 }
 
 // The model's size and the range of every loaded result; the bytes of the
-// node positions and values in memory, the measure of the state's rate.
-double PrintState(const KRDatabaseMetaData& meta, KRDataFEMModel& model)
+// node positions, connectivity and values in memory, the measure of the
+// state's rate. A geometry counts for the first state that loads it only:
+// the states of one geometry share it.
+double PrintState(const KRDatabaseMetaData& meta, KRDataFEMModel& model, std::set<const KRDataFEMGeometry*>* pSeen)
 {
     double dBytes = 0.0;
     const KRDataFEMGeometry* pGeometry = model.GetGeometry();
@@ -165,6 +168,8 @@ double PrintState(const KRDatabaseMetaData& meta, KRDataFEMModel& model)
             dBytes += 4.0 * pPart->GetElements()->GetNumElementNodes();
     }
     dBytes += 12.0 * iNumNodes;
+    if (!pSeen->insert(pGeometry).second)
+        dBytes = 0.0;
     std::printf("    geometry %d: %d parts, %d nodes, %d elements\n", pGeometry ? pGeometry->GetID() : -1,
                 pGeometry ? pGeometry->GetNumParts() : 0, iNumNodes, iNumElements);
     for (int i = 0; i < meta.GetScalars().GetSize(); ++i)
@@ -239,6 +244,7 @@ int Describe(const char* pszFile)
 
     const int iNumStates = meta.GetStates().GetSize();
     std::vector<double> adSeconds, adBytes;
+    std::set<const KRDataFEMGeometry*> seenGeometries;
     for (int i = 0; i < iNumStates; ++i)
     {
         const KRDataStateInfo& state = *meta.GetStates().GetAt(i);
@@ -254,13 +260,11 @@ int Describe(const char* pszFile)
         double dBytes = 0.0;
         for (int m = 0; m < iNumModels; ++m)
             if (KRDataFEMModel* pModel = database->GetFEMModel(state.GetID(), state.GetModelIDs()[m]))
-                dBytes += PrintState(meta, *pModel);
+                dBytes += PrintState(meta, *pModel, &seenGeometries);
         adBytes.push_back(dBytes);
-        // Only the state being described stays in memory.
-        database->DeleteStateByID(state.GetID());
     }
 
-    std::printf("Load times (file %.3f MB; state rates count the positions and values loaded):\n",
+    std::printf("Load times (file %.3f MB; a state counts the positions, connectivity and values it loaded):\n",
                 static_cast<double>(FileSize(pszFile)) / 1.0e6);
     PrintRate("open+metadata", dOpenSeconds, static_cast<double>(FileSize(pszFile)));
     for (int i = 0; i < iNumStates; ++i)
