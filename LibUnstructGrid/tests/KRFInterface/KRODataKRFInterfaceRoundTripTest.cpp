@@ -20,7 +20,6 @@
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
-#include "KROFEMSetSpec.h"
 #include "KROIdentifiers.h"
 #include "KROImage.h"
 #include "KROImageCollection.h"
