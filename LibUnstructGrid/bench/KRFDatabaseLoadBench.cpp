@@ -246,8 +246,8 @@ void Load(benchmark::State& state, Phase phase)
             return;
         }
         if (phase == ALL_STATES && (scalars.GetNumItems() != 1 || displacements.GetNumItems() != 1 ||
-                                    !database->GetFEMModel(kNumStates, 0)->GetScalarByID(scalars[0]) ||
-                                    !database->GetFEMModel(kNumStates, 0)->GetDisplacementsByID(displacements[0])))
+                                    !database->GetFEMModel(kNumStates, 0)->GetScalarByID(scalars.Get(0)) ||
+                                    !database->GetFEMModel(kNumStates, 0)->GetDisplacementsByID(displacements.Get(0))))
         {
             state.SkipWithError("results missing");
             return;
