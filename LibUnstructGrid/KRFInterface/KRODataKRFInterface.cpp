@@ -349,7 +349,9 @@ const KRFTovrexStateInfo* KRDataKRFInterface::GetStateInfoByID(int iStateID) con
 int KRDataKRFInterface::GetStepIndex(int iStateID) const
 {
     const KRFTovrexStateInfo* pInfo = GetStateInfoByID(iStateID);
-    return pInfo ? pInfo->m_iStepNumber - 1 : -1;
+    // Step numbers start at 1; a record without a step (a hostile number
+    // down to INT_MIN included) has no step index.
+    return pInfo && pInfo->m_iStepNumber > 0 ? pInfo->m_iStepNumber - 1 : -1;
 }
 
 int KRDataKRFInterface::GetGeometryID(int iStepIndex) const

@@ -421,7 +421,8 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
     const KRFloatArray* pValues = block.Get1DValues();
     if (!pValues)
     {
-        if (const KRVectorArray* pVectors = block.Get3DValues())
+        const KRVectorArray* pVectors = block.Get3DValues();
+        if (pVectors && pVectors->GetNumItems() > 0)
         {
             afLengths.Alloc(pVectors->GetNumItems(), -1, true);
             for (int i = 0; i < pVectors->GetNumItems(); ++i)

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,9 +84,13 @@ inline void WriteValues(KRFParser& writer, const Values& values)
     block.SetDimension(values.iDimension);
     block.SetMappingType(values.iMapping);
     block.SetMapToBlockID(values.iMapTo);
-    EXPECT_TRUE(block.SetResults(values.afValues.data(),
-                                 static_cast<int>(values.afValues.size()) / values.iDimension,
-                                 values.aiIDs.empty() ? nullptr : values.aiIDs.data()));
+    // A block of no values is written as it is.
+    if (!values.afValues.empty())
+    {
+        EXPECT_TRUE(block.SetResults(values.afValues.data(),
+                                     static_cast<int>(values.afValues.size()) / values.iDimension,
+                                     values.aiIDs.empty() ? nullptr : values.aiIDs.data()));
+    }
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -147,6 +153,32 @@ std::unique_ptr<KRDataKRFInterface> Opened(const std::string& name, const krftes
     std::unique_ptr<KRDataKRFInterface> pInterface(new KRDataKRFInterface);
     KRError error;
     EXPECT_TRUE(pInterface->Open(asFiles, nullptr, &error)) << fileName;
+    return pInterface;
+}
+
+// The bytes with one 32-bit word past the file header, picked by the seed,
+// replaced by a value that breaks counts, ids or sizes.
+inline std::string WithDamagedWord(const std::string& bytes, unsigned int* puiSeed)
+{
+    const auto next = [puiSeed] { return *puiSeed = *puiSeed * 1103515245u + 12345u; };
+    std::string damaged = bytes;
+    const size_t position = 16 + (next() >> 4) % (damaged.size() - 20);
+    const int32_t aiWords[] = {-1, 0, 1, 0x7fffffff, static_cast<int32_t>(0x80000000), 1000000, 3};
+    const int32_t iWord = aiWords[(next() >> 8) % 7];
+    std::memcpy(&damaged[position & ~size_t(3)], &iWord, 4);
+    return damaged;
+}
+
+// An interface on a file of these bytes; null when it does not open.
+inline std::unique_ptr<KRDataKRFInterface> OpenedBytes(const std::string& name, const std::string& bytes)
+{
+    const std::string path = krftest::TempPath(name);
+    krftest::WriteFile(path, bytes);
+    KRStringArray asFiles;
+    asFiles.AddGrow(krftest::Path(path));
+    std::unique_ptr<KRDataKRFInterface> pInterface(new KRDataKRFInterface);
+    if (!pInterface->Open(asFiles, nullptr, nullptr))
+        pInterface.reset();
     return pInterface;
 }
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -323,4 +325,37 @@ TEST(KRDataKRFInterfaceQuery, ResolvingThroughMissingBlocksFailsAndKeepsTheRestA
     KRFEMQuerySpec nodes = QuerySpec(nullptr, KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES, {1}, {1}, {{1, 101, NONE}});
     EXPECT_FALSE(pNoGeometry->ComputeIndices(&nodes));
     EXPECT_TRUE(noGeometryLog.Contains("Tovrex Geometry Block (*TOVREXGEOMETRY) with id = 1 not found in KRF file."));
+}
+
+TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
+{
+    // Queries with and without a geometry on a written file with one word
+    // changed at many places: a query may fail, but must stay in bounds.
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    const std::vector<ItemDef> items = {{1, 101, NONE}, {2, 104, NONE}, {2, 12, 2}, {3, 21, 0}, {3, 106, 1}};
+    for (const FileForm& form : {AllForms()[1], AllForms()[2]})
+    {
+        const std::string bytes = krftest::WrittenFile(std::string("query-damaged-written-") + form.pszName, true,
+                                                       form.bCompressed, WriteQueryFile);
+        unsigned int uiSeed = 777;
+        for (int k = 0; k < 300; ++k)
+        {
+            auto pInterface = krfres::OpenedBytes("query-damaged", krfres::WithDamagedWord(bytes, &uiSeed));
+            if (!pInterface)
+                continue;
+            KRDataKRFInterface& interface = *pInterface;
+            for (KRDataFEMGeometry* pGeometry : {geometry.p(), static_cast<KRDataFEMGeometry*>(nullptr)})
+            {
+                for (KRFEMResultMappingType mapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
+                                                       KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES})
+                {
+                    KRDataValueCollection values;
+                    interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_SCALAR, mapping, {1, 2, 3}, {1, 2, 3, 4, 5}, items),
+                                    &values, nullptr, nullptr);
+                    interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_VECTOR, mapping, {1, 2}, {6}, items), &values,
+                                    nullptr, nullptr);
+                }
+            }
+        }
+    }
 }

@@ -12,6 +12,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,7 @@ const std::vector<Values>& ValueBlocks()
         {20, 3, KRF_RESULT_PER_NODE, 1, {1, 0, 0, 0, kFileUndefined, 0, 0, 0, 2}, {105, 102, 101}},
         {21, 3, KRF_RESULT_PER_ELEMENT, 2, {1, 0, 0, 0, 1, 0}, {}},
         {22, 3, KRF_RESULT_PER_ELEMENT_FACE, 2, {1, 0, 0}, {5}},
+        {23, 3, KRF_RESULT_PER_NODE, 1, {}, {}},
     };
     return s_blocks;
 }
@@ -67,7 +70,7 @@ void WriteResultsFile(KRFParser& writer, bool bDisplacements)
     for (const Values& values : ValueBlocks())
         krfres::WriteValues(writer, values);
     const std::vector<std::pair<int, std::vector<int>>> scalars = {
-        {1, {10}}, {2, {11}}, {3, {12}}, {4, {13, 14}}, {5, {15}}, {6, {16}}, {7, {17}}, {8, {18}}, {30, {99}}};
+        {1, {10}}, {2, {11}}, {3, {12}}, {4, {13, 14}}, {5, {15}}, {6, {16}}, {7, {17}}, {8, {18}}, {10, {23}}, {30, {99}}};
     for (const auto& s : scalars)
         krfres::WriteScalar(writer, s.first, {{1, s.second}});
     // Values from step 2 on only; at step 3 two blocks and an undefined value.
@@ -147,6 +150,8 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
         {9, 2, {{1.5, 2.5, 4.5}, {0.5, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "step in force"},
         // Two blocks on one node block: the second overwrites what it gives.
         {9, 3, {{10, U, 4.5}, {-1, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "two blocks of a step"},
+        // Pins a mended fault: vectors of none asserted in the lengths.
+        {10, 1, {{}, {}, {}}, KRFEM_RESMAPPING_NODES, "block of no vectors"},
         {77, 1, {}, KRFEM_RESMAPPING_NODES, "state of no step, result of no block"},
     };
     for (const FileForm& form : AllForms())
@@ -500,4 +505,44 @@ TEST(KRDataKRFInterfaceResults, DamagedValuesFailTheGetterAndAreSkippedByRanges)
     KRRealMinMax range;
     EXPECT_TRUE(interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), 0, 1, &range));
     EXPECT_EQ(1e300, range.min);
+}
+
+TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
+{
+    // Every getter of results on a written file with one word changed at
+    // many places: a getter may fail, but must stay in bounds.
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    for (const FileForm& form : {AllForms()[1], AllForms()[2]})
+    {
+        const std::string bytes = krftest::WrittenFile(std::string("damaged-words-written-") + form.pszName, true,
+                                                       form.bCompressed,
+                                                       [](KRFParser& writer) { WriteResultsFile(writer, true); });
+        unsigned int uiSeed = 12345;
+        for (int k = 0; k < 250; ++k)
+        {
+            auto pInterface = krfres::OpenedBytes("damaged-words", krfres::WithDamagedWord(bytes, &uiSeed));
+            if (!pInterface)
+                continue;
+            KRDataKRFInterface& interface = *pInterface;
+            for (int iState = 1; iState <= 3; ++iState)
+            {
+                for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
+                {
+                    zvl::ref<KRDataScalarResult> scalar(new KRDataScalarResult);
+                    interface.GetScalar(Spec(geometry.p(), iResultID, iState), scalar.p(), nullptr, nullptr);
+                    KRRealMinMax range;
+                    interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(iResultID, -1), 0, iState, &range);
+                }
+                for (int iResultID : {40, 41, 50, 51})
+                {
+                    zvl::ref<KRDataVectorResult> vector(new KRDataVectorResult);
+                    interface.GetVector(Spec(geometry.p(), iResultID, iState), vector.p(), nullptr, nullptr);
+                    zvl::ref<KRDataDisplacements> displacement(new KRDataDisplacements);
+                    interface.GetDisplacement(Spec(geometry.p(), iResultID, iState), displacement.p(), nullptr, nullptr);
+                    KRRealMinMax range;
+                    interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1), 0, iState, &range);
+                }
+            }
+        }
+    }
 }
