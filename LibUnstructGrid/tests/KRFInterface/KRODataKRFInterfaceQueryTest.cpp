@@ -333,21 +333,14 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
     // changed at many places: a query may fail, but must stay in bounds.
     zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
     const std::vector<ItemDef> items = {{1, 101, NONE}, {2, 104, NONE}, {2, 12, 2}, {3, 21, 0}, {3, 106, 1}};
+    const KRFEMResultMappingType aMappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
+                                                KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES};
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
-        const std::string bytes = krftest::WrittenFile(std::string("query-damaged-written-") + form.pszName, true,
-                                                       form.bCompressed, WriteQueryFile);
-        unsigned int uiSeed = 777;
-        for (int k = 0; k < 300; ++k)
-        {
-            auto pInterface = krfres::OpenedBytes("query-damaged", krfres::WithDamagedWord(bytes, &uiSeed));
-            if (!pInterface)
-                continue;
-            KRDataKRFInterface& interface = *pInterface;
+        krfres::ForEachDamagedCopy("query-damaged", form, WriteQueryFile, 777, 300, [&](KRDataKRFInterface& interface) {
             for (KRDataFEMGeometry* pGeometry : {geometry.p(), static_cast<KRDataFEMGeometry*>(nullptr)})
             {
-                for (KRFEMResultMappingType mapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
-                                                       KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES})
+                for (KRFEMResultMappingType mapping : aMappings)
                 {
                     KRDataValueCollection values;
                     interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_SCALAR, mapping, {1, 2, 3}, {1, 2, 3, 4, 5}, items),
@@ -356,6 +349,6 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
                                     nullptr, nullptr);
                 }
             }
-        }
+        });
     }
 }
