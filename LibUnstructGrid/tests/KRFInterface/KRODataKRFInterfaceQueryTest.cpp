@@ -352,3 +352,48 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
         });
     }
 }
+
+TEST(KRDataKRFInterfaceQuery, PartBlocksFollowTheGeometryOfEachState)
+{
+    for (const FileForm& form : AllForms())
+    {
+        auto pInterface = Opened("query-geometries", form, [](KRFParser& writer) {
+            WriteQueryFile(writer);
+            // A geometry block of the same id after the file's own takes its
+            // place: from step 2 on a second geometry, the quad block first.
+            KRFTovrexGeometryBlock geometry(&writer, 1);
+            const struct
+            {
+                int iStep;
+                std::vector<int> aiFaceSets;
+                std::vector<int> aiElements;
+            } steps[] = {{1, {5}, {2, 3}}, {2, {}, {3, 2}}};
+            for (const auto& s : steps)
+            {
+                auto* pStep = new KRFTovrexGeometryStep;
+                pStep->iStepNumber = s.iStep;
+                pStep->iStateID = s.iStep;
+                pStep->iGeometryID = s.iStep;
+                for (int iID : s.aiFaceSets)
+                    pStep->aiFaceSetIDs.AddGrow(iID);
+                for (int iID : s.aiElements)
+                    pStep->aiElementBlockIDs.AddGrow(iID);
+                EXPECT_TRUE(geometry.AddStep(pStep));
+            }
+            EXPECT_TRUE(geometry.WriteBlock());
+        });
+        const struct
+        {
+            int iStateID;
+            int iPartIndex;
+            KRFEMResultMappingType mapping;
+            int iBlockID;
+        } cases[] = {{1, 0, KRFEM_RESMAPPING_ELEMENT, 5}, {1, 1, KRFEM_RESMAPPING_ELEMENT, 2},
+                     {1, 0, KRFEM_RESMAPPING_NODES, 1},   {2, 0, KRFEM_RESMAPPING_ELEMENT, 3},
+                     {3, 1, KRFEM_RESMAPPING_ELEMENT, 2}, {3, 2, KRFEM_RESMAPPING_ELEMENT, -1},
+                     {1, 2, KRFEM_RESMAPPING_ELEMENT, 3}, {9, 0, KRFEM_RESMAPPING_ELEMENT, -1}};
+        for (const auto& c : cases)
+            EXPECT_EQ(c.iBlockID, pInterface->GetMapResultBlockID(c.iPartIndex, c.mapping, c.iStateID))
+                << form.pszName << " state " << c.iStateID << " part " << c.iPartIndex;
+    }
+}
