@@ -6,6 +6,10 @@
 #include "KRFResultsTestSupport.h"
 
 #include "KRODataDisplacements.h"
+#include "KRODataElementResults.h"
+#include "KRODataVisibilityResult.h"
+#include "KROKRFPositionResultBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
 #include "KRODataFEMPart.h"
@@ -27,6 +31,8 @@ using krftest::AllForms;
 using krftest::FileForm;
 using krftest::ModelFile;
 using krftest::ModelSpec;
+using krftest::ModelText;
+using krftest::TextFile;
 
 namespace {
 
@@ -154,6 +160,93 @@ TEST(KRDataKRFInterfaceResultsLoad, EveryStatesResultsLoadThroughTheDatabase)
             ASSERT_TRUE(pInterface->GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), 0, s, &range));
             EXPECT_EQ(10 * s, range.min) << form.pszName << " state " << s;
             EXPECT_EQ(10 * s + 5, range.max) << form.pszName << " state " << s;
+        }
+    }
+}
+
+namespace {
+
+// The quads of the result model with element ids 11 and 12, and per state s
+// a point of value s in element 12.
+ModelSpec ElementResultModel()
+{
+    ModelSpec model = ResultModel();
+    model.elements[0].groups[0].ids = {11, 12};
+    model.fMore = [](KRFParser& writer) {
+        krfres::WriteStates(writer, kNumStates);
+        KRFTovrexPositionResultBlock steps(&writer, 80);
+        steps.SetResultID(80);
+        for (int s = 1; s <= kNumStates; ++s)
+        {
+            KRFPositionResultBlock block(&writer, 70 + s);
+            block.SetDimension(1);
+            block.SetMappingType(KRF_ITEMREFERENCE_ID);
+            block.SetMapToBlockType(1);
+            block.SetMapToBlockID(2);
+            block.Allocate(1, true, true);
+            EXPECT_TRUE(block.SetPosition(0, KRVector(0.5, 0.5, 0)));
+            EXPECT_TRUE(block.Set1DResult(0, static_cast<float>(s), 12));
+            EXPECT_TRUE(block.WriteBlock());
+            auto* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = s;
+            pStep->iStateID = s;
+            pStep->aiResultBlockIDs.AddGrow(70 + s);
+            EXPECT_TRUE(steps.AddStep(pStep));
+        }
+        EXPECT_TRUE(steps.WriteBlock());
+    };
+    return model;
+}
+
+} // namespace
+
+TEST(KRDataKRFInterfaceResultsLoad, VisibilityAndElementResultsLoadThroughTheDatabase)
+{
+    // Visibility blocks exist as text only; position result steps carry a
+    // result id of their own only in binary files.
+    const std::string text = ModelText("visibility-load", ResultModel()) +
+                             "*RESULTS 90\n%NO_ID\n%DIMENSION 1\n%PER_ELEMENT #2\n0\n1\n"
+                             "*TOVREXVISIBILITY 91\n%DEFAULTINVISIBLE\n%STEP 1\n90\n";
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    database->SetFilenames(TextFile("visibility-load.krf", text));
+    KRError error;
+    ASSERT_TRUE(database->Open(nullptr, &error));
+    KRIntArray aiVisibility;
+    aiVisibility.AddGrow(91);
+    KRStateSpec spec;
+    spec.m_paiVisibilityIDs = &aiVisibility;
+    for (int s = 1; s <= kNumStates; ++s)
+    {
+        ASSERT_TRUE(database->AddState(s, spec, false, nullptr, &error)) << s;
+        const KRDataVisibilityResult* pVisibility = database->GetFEMModel(s, 0)->GetVisibilityResultByID(91);
+        ASSERT_NE(nullptr, pVisibility) << s;
+        const KRDataPartVisibilityResult* pQuads = pVisibility->GetPart(1);
+        ASSERT_TRUE(pQuads && pQuads->GetVisibility()) << s;
+        EXPECT_EQ(0, (*pQuads->GetVisibility())[0]) << s;
+        EXPECT_EQ(1, (*pQuads->GetVisibility())[1]) << s;
+        EXPECT_EQ(nullptr, pVisibility->GetPart(0)) << s;
+    }
+
+    for (const FileForm& form : {AllForms()[1], AllForms()[2]})
+    {
+        zvl::ref<KRDatabase> binary(new KRDatabase(new KRDataKRFInterface));
+        binary->SetID(1);
+        binary->SetFilenames(ModelFile("element-results-load", form, ElementResultModel()));
+        ASSERT_TRUE(binary->Open(nullptr, &error)) << form.pszName;
+        KRResultIDArray aElementResults;
+        aElementResults.AddGrow(KRResultID(80, -1));
+        KRStateSpec elementSpec;
+        elementSpec.m_paElementResultIDs = &aElementResults;
+        for (int s = kNumStates; s >= 1; --s)
+        {
+            ASSERT_TRUE(binary->AddState(s, elementSpec, false, nullptr, &error)) << form.pszName << s;
+            const KRDataElementResult* pResult = binary->GetFEMModel(s, 0)->GetElementResultByID(KRResultID(80, -1));
+            ASSERT_NE(nullptr, pResult) << form.pszName << s;
+            const KRDataPartElementResult* pQuads = pResult->GetPart(1);
+            ASSERT_TRUE(pQuads && pQuads->Get1DResult(1)) << form.pszName << s;
+            EXPECT_EQ(nullptr, pQuads->Get1DResult(0)) << form.pszName << s;
+            EXPECT_EQ(s, pQuads->Get1DResult(1)->GetResult(0)) << form.pszName << s;
         }
     }
 }
