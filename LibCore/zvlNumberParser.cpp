@@ -58,8 +58,10 @@ bool isDigit(Char c)
 
 // The fast path: true with the value and the end when the text is a plain
 // decimal that it reads exactly; false leaves the text to the C library.
+// scanEnd, when given, gets the end that a formatted scan takes, which
+// includes an exponent without digits ("1e", "1e+").
 template <typename Char>
-bool parseShortDecimal(const Char* text, float* value, const Char** end)
+bool parseShortDecimal(const Char* text, float* value, const Char** end, const Char** scanEnd = nullptr)
 {
     static_assert(FLT_EVAL_METHOD == 0, "float operations must round to float");
     const Char* p = text;
@@ -92,6 +94,7 @@ bool parseShortDecimal(const Char* text, float* value, const Char** end)
     if (digits == 0) return false;
 
     // An exponent counts only with at least one digit ("1e" reads as 1).
+    const Char* greedyEnd = p;
     if (*p == Char('e') || *p == Char('E'))
     {
         const Char* q = p + 1;
@@ -107,6 +110,7 @@ bool parseShortDecimal(const Char* text, float* value, const Char** end)
             power += negativeExponent ? -exponent : exponent;
             p = q;
         }
+        greedyEnd = q;
     }
 
     float result = 0.0f;
@@ -121,6 +125,7 @@ bool parseShortDecimal(const Char* text, float* value, const Char** end)
     }
     *value = negative ? -result : result;
     if (end) *end = p;
+    if (scanEnd) *scanEnd = greedyEnd;
     return true;
 }
 
@@ -144,6 +149,14 @@ double NumberParser::parseDouble(const char* text, const char** end)
 double NumberParser::parseDouble(const wchar_t* text, const wchar_t** end)
 {
     return parse<wchar_t, double>(text, end, wcstod_l, wcstod);
+}
+
+const char* NumberParser::scanShortDecimal(const char* text, float* value)
+{
+    ZVL_ASSERT_RETURN(text && value, nullptr);
+    const char* scanEnd = nullptr;
+    if (*text == ' ' || (*text >= '\t' && *text <= '\r')) return nullptr;
+    return parseShortDecimal(text, value, static_cast<const char**>(nullptr), &scanEnd) ? scanEnd : nullptr;
 }
 
 float NumberParser::parseFloat(const char* text, const char** end)

@@ -37,6 +37,14 @@ public:
     static double parseDouble(const wchar_t* text, const wchar_t** end = nullptr);
     static float parseFloat(const char* text, const char** end = nullptr);
     static float parseFloat(const wchar_t* text, const wchar_t** end = nullptr);
+    // One "%f" conversion of a formatted scan, in one pass, when the text is
+    // a plain decimal (no white space before it) that reads exactly without
+    // the C library: the value goes to *value and the end that the scan
+    // takes is returned, a dangling exponent ("1e", "1e+") included. Null,
+    // with *value untouched, for any other text (hexadecimal, inf, nan, many
+    // digits, large exponents, no number), which the caller reads by the
+    // general path.
+    static const char* scanShortDecimal(const char* text, float* value);
 };
 
 } // namespace zvl

@@ -1448,6 +1448,8 @@ const char* KRScanFloat(const char* pszText, float* pfValue)
     ZVL_ASSERT_RETURN(pszText && pfValue, nullptr);
     const char* pszNumber = pszText;
     while (IsSpace(*pszNumber)) ++pszNumber;
+    // Nearly every number of a file is a short decimal, read in one pass.
+    if (const char* pszShortEnd = zvl::NumberParser::scanShortDecimal(pszNumber, pfValue)) return pszShortEnd;
     const char* pszEnd = ScanFloatText(pszNumber);
     if (!pszEnd) return nullptr;
     const char* p = pszNumber + (*pszNumber == '+' || *pszNumber == '-' ? 1 : 0);

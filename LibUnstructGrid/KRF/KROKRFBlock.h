@@ -17,6 +17,8 @@
 #include "zvlRef.h"
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 class KRFParser;
 class KRFloatArray;
@@ -78,6 +80,9 @@ protected:
     // parsed"); then back to the block start and past the header ("Error
     // skipping header").
     bool StartReadBlock();
+    // The end of a second pass: a failed read drops what it read
+    // (FreeBlock), a successful one marks the block read. Returns bRead.
+    bool FinishRead(bool bRead);
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:
@@ -123,6 +128,24 @@ protected:
         return ReadRecord(pRecord, Record::Layout());
     }
 
+    // Replaces the array by iNumItems items whose values are not written, for
+    // a read that writes every item before any is used (a read that fails
+    // frees the array); millions of values are then written once, not
+    // zeroed first. False when the memory cannot be had.
+    template <class Array>
+    static bool SizeUnfilled(Array& array, int iNumItems)
+    {
+        using Item = std::remove_pointer_t<decltype(array.GetDataPtr())>;
+        array.Free();
+        if (iNumItems <= 0)
+            return iNumItems == 0;
+        Item* pItems = new (std::nothrow) Item[static_cast<size_t>(iNumItems)];
+        if (!pItems)
+            return false;
+        array.SetDataPtr(pItems, iNumItems);
+        return true;
+    }
+
     // Checks a count read from the file before anything is sized by it:
     // in a binary file the data still to be read must hold iNumItems items of
     // iBytesPerItem bytes; in an ASCII file, where every item is a line,
@@ -149,6 +172,13 @@ protected:
     // is given. One check that the section holds them all, then the words are
     // copied out in chunks, swapped and spread, with no call per item.
     bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems);
+    // The binary step records of the step blocks begin with the step number,
+    // the 80-byte step name and the time.
+    bool ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime);
+    // Replaces the list by iNumIDs ids of the loaded data section, once the
+    // count is found to be 0 or more and within what the section still holds
+    // (else "Block data too short for its item count").
+    bool ReadIDList(KRIntArray* paiIDs, int iNumIDs);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     // Appends a list of at most 2^20 values (more fails the read).
@@ -163,6 +193,9 @@ protected:
     // The same over the zero-terminated 8-bit text of the parser's current
     // line (KRFParser::GetCurrentLineText), without widening it.
     static int ScanLineInts(const char* pszLine, int* piValues, int iMaxValues);
+    // The number of words KRString::GetNumWords counts in the widened line,
+    // taken from the zero-terminated 8-bit text of a line.
+    static int CountLineWords(const char* pszLine);
     bool WriteCommaSeparatedData(const KRIntArray& aiValues);
     // The first iNumValues words of a line (words end at a blank, tab or
     // comma) as floats; a word that is missing or no number gives 0.

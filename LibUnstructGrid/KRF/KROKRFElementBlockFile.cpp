@@ -73,25 +73,25 @@ const int KRFEM_MAX_PLAIN_VALUES = 21;
 // line end. Such a line reads the same by every rule of the block base's item
 // readers, so it is taken here in one tight pass; false for any other line,
 // which the item readers then take by their rules.
-bool ScanPlainInts(const wchar_t* p, int* piValues, int iCount)
+bool ScanPlainInts(const char* p, int* piValues, int iCount)
 {
     for (int i = 0; i < iCount; ++i)
     {
-        while (*p == L' ' || *p == L'\t')
+        while (*p == ' ' || *p == '\t')
             ++p;
-        const bool bNegative = *p == L'-';
+        const bool bNegative = *p == '-';
         p += bNegative ? 1 : 0;
-        const wchar_t* const pDigits = p;
+        const char* const pDigits = p;
         int iValue = 0;
-        while (*p >= L'0' && *p <= L'9' && p - pDigits < 9)
-            iValue = iValue * 10 + static_cast<int>(*p++ - L'0');
-        if (p == pDigits || !(*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == 0))
+        while (*p >= '0' && *p <= '9' && p - pDigits < 9)
+            iValue = iValue * 10 + static_cast<int>(*p++ - '0');
+        if (p == pDigits || !(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == 0))
             return false;
         piValues[i] = bNegative ? -iValue : iValue;
     }
-    while (*p == L' ' || *p == L'\t')
+    while (*p == ' ' || *p == '\t')
         ++p;
-    return *p == 0 || *p == L'\n' || (*p == L'\r' && (p[1] == 0 || (p[1] == L'\n' && p[2] == 0)));
+    return *p == 0 || *p == '\n' || (*p == '\r' && (p[1] == 0 || (p[1] == '\n' && p[2] == 0)));
 }
 
 KRString FirstWord(const KRString& sLine)
@@ -108,9 +108,11 @@ ElementOption OptionOf(const KRString& sWord)
     return static_cast<ElementOption>(i);
 }
 
-bool IsOptionLine(const KRString& sLine)
+// Whether the parser's current line is an option line; only lines that
+// start with '%' are widened to find out.
+bool IsOptionLine(const KRFParser& parser)
 {
-    return sLine[0] == L'%' && OptionOf(FirstWord(sLine)) != OPT_NONE;
+    return parser.GetCurrentLineText()[0] == '%' && OptionOf(FirstWord(parser.GetCurrentLine())) != OPT_NONE;
 }
 
 // The word in a message that is formatted again: every '%' doubled.
@@ -201,16 +203,18 @@ bool KRFElementBlock::ParseASCII()
 {
     KRFParser& parser = *m_pParser;
     m_bWithID = false;
-    if (!parser.ReadNextLine())
+    // Element lines are only counted: their 8-bit text serves, and only lines
+    // that start with '%' are widened.
+    if (!parser.ReadNextLineText())
         return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*' && IsOptionLine(sLine))
+    while (IsOptionLine(parser))
     {
-        KRString sOption(sLine);
-        if (!ApplyOption(FirstWord(sOption), sOption) || !parser.ReadNextLine())
+        KRString sOption(parser.GetCurrentLine());
+        if (!ApplyOption(FirstWord(sOption), sOption) || !parser.ReadNextLineText())
             return false;
     }
-    if (!sLine.IsEmpty() && sLine[0] == L'*')
+    char cFirst = parser.GetCurrentLineText()[0];
+    if (cFirst == '*')
     {
         parser.SetPendingLine();
         return Error(KRString(L"No data in element block"), ZVL_CODE_LOCATION);
@@ -225,14 +229,14 @@ bool KRFElementBlock::ParseASCII()
     bool bFirstLine = true;
     int iRun = 0;
     long long iTotal = 0;
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    while (cFirst != '\0' && cFirst != '*')
     {
-        if (sLine[0] == L'%')
+        if (cFirst == '%')
         {
             if (iRun > 0)
                 m_aiLineRuns.AddGrow(iRun);
             iRun = 0;
-            const KRString sWord = FirstWord(sLine);
+            const KRString sWord = FirstWord(parser.GetCurrentLine());
             const KRFEMElementType type = KRFEMGetElementTypeFromKRFToken(sWord);
             if (type == KRFEM_NULL_ELEMENT)
             {
@@ -264,10 +268,11 @@ bool KRFElementBlock::ParseASCII()
         }
         else
         {
-            if (bCountWords && sLine.GetNumWords() - iIDWords != n)
+            const int iNumNodes = bCountWords ? CountLineWords(parser.GetCurrentLineText()) - iIDWords : n;
+            if (iNumNodes != n)
             {
                 return Error(KRString::MakeFormWide(L"Wrong number of nodes for element: %d found, %d required",
-                                                    sLine.GetNumWords() - iIDWords, n),
+                                                    iNumNodes, n),
                              ZVL_CODE_LOCATION);
             }
             if (++iTotal > INT_MAX)
@@ -276,12 +281,13 @@ bool KRFElementBlock::ParseASCII()
             ++iRun;
         }
         bFirstLine = false;
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
+        cFirst = parser.GetCurrentLineText()[0];
     }
     if (iRun > 0)
         m_aiLineRuns.AddGrow(iRun);
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     return true;
 }
@@ -374,25 +380,25 @@ bool KRFElementBlock::ReadASCII()
         if (!SizeGroup(m_apElementGroups[g]))
             return false;
     }
-    if (!parser.ReadNextLine())
+    if (!parser.ReadNextLineText())
         return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*' && IsOptionLine(sLine))
+    while (IsOptionLine(parser))
     {
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
     }
     int g = 0;
     int iRun = 0;
     bool bFirstLine = true;
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    char cFirst = parser.GetCurrentLineText()[0];
+    while (cFirst != '\0' && cFirst != '*')
     {
         KRFElementBlockGroup* pGroup = m_apElementGroups[g];
-        if (sLine[0] == L'%')
+        if (cFirst == '%')
         {
-            const KRString sWord = FirstWord(sLine);
+            KRString sReference(parser.GetCurrentLine());
+            const KRString sWord = FirstWord(sReference);
             const KRFEMElementType type = KRFEMGetElementTypeFromKRFToken(sWord);
-            KRString sReference(sLine);
             if (sWord == KRString(WORD_CROSSECTIONS))
                 pGroup->iCrossectionsBlockID = GetID(sReference);
             else if (sWord == KRString(WORD_DIRECTIONS))
@@ -414,10 +420,11 @@ bool KRFElementBlock::ReadASCII()
             aiFilled[static_cast<size_t>(g)] += iNumLines;
         }
         bFirstLine = false;
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
+        cFirst = parser.GetCurrentLineText()[0];
     }
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     const bool bIndices = m_tsReadMapping == zvl::TS_FALSE;
     for (g = 0; g < iNumGroups; ++g)
@@ -518,14 +525,12 @@ bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
     const long long iNumConnects = static_cast<long long>(pGroup->iNumElements) * std::max(n, 0);
     if (iNumConnects > INT_MAX)
         return Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
-    pGroup->aiConnects.Free();
-    pGroup->aiElementIDs.Free();
     // Handed over unfilled: the read writes every value before any is used,
     // and a group may hold millions of them.
-    if (iNumConnects > 0)
-        pGroup->aiConnects.SetDataPtr(new int[static_cast<size_t>(iNumConnects)], static_cast<int>(iNumConnects));
-    if (m_bWithID && pGroup->iNumElements > 0)
-        pGroup->aiElementIDs.SetDataPtr(new int[static_cast<size_t>(pGroup->iNumElements)], pGroup->iNumElements);
+    pGroup->aiElementIDs.Free();
+    if (!SizeUnfilled(pGroup->aiConnects, static_cast<int>(iNumConnects)) ||
+        (m_bWithID && !SizeUnfilled(pGroup->aiElementIDs, pGroup->iNumElements)))
+        return Error(KRString(L"Error Allocation memory"), ZVL_CODE_LOCATION);
     return true;
 }
 
@@ -551,16 +556,15 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
 bool KRFElementBlock::ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs)
 {
     KRFParser& parser = *m_pParser;
-    const KRString& sLine = parser.GetCurrentLine();
     const int iFirstNode = piIDs ? 1 : 0;
     int aiValues[KRFEM_MAX_PLAIN_VALUES];
     const bool bPlain = iNodes + iFirstNode <= KRFEM_MAX_PLAIN_VALUES;
     for (int k = 0; k < iCount; ++k)
     {
         int* piElement = piConnects ? piConnects + static_cast<size_t>(k) * iNodes : nullptr;
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
-        if (bPlain && ScanPlainInts(~sLine, aiValues, iNodes + iFirstNode))
+        if (bPlain && ScanPlainInts(parser.GetCurrentLineText(), aiValues, iNodes + iFirstNode))
         {
             if (piIDs)
                 piIDs[k] = aiValues[0];

@@ -78,14 +78,16 @@ bool KRFNodeBlock::ParseASCII()
     KRFParser& parser = *m_pParser;
     const bool bCheckLines = !parser.FastParsing();
     int iRun = 0;
-    if (!parser.ReadNextLine())
+    // Node lines are only counted (and, when checked, their words): the 8-bit
+    // text serves, and only option lines are widened.
+    if (!parser.ReadNextLineText())
         return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    char cFirst = parser.GetCurrentLineText()[0];
+    while (cFirst != '\0' && cFirst != '*')
     {
-        if (sLine[0] == L'%')
+        if (cFirst == '%')
         {
-            KRString sOption(sLine);
+            KRString sOption(parser.GetCurrentLine());
             const KRString sWord = sOption.GetFirstWord();
             if (sWord == L"%NO_ID")
                 m_bWithID = false;
@@ -99,7 +101,7 @@ bool KRFNodeBlock::ParseASCII()
         }
         else
         {
-            if (bCheckLines && sLine.GetNumWords() != (m_bWithID ? 4 : 3))
+            if (bCheckLines && CountLineWords(parser.GetCurrentLineText()) != (m_bWithID ? 4 : 3))
             {
                 return Error(KRString(m_bWithID ? L"Error in node values. \nEach line must contain 4 values when "
                                                   L"using %WITH_ID"
@@ -112,12 +114,13 @@ bool KRFNodeBlock::ParseASCII()
             ++m_iNumNodes;
             ++iRun;
         }
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
+        cFirst = parser.GetCurrentLineText()[0];
     }
     if (iRun > 0)
         m_aiLineRuns.AddGrow(iRun);
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     return true;
 }
@@ -166,24 +169,16 @@ bool KRFNodeBlock::ReadBlock()
     return true;
 }
 
-namespace {
-
-// Sizes an array to exactly iNumItems items; false when that cannot be had.
-template <class Array>
-bool SizeTo(Array& array, int iNumItems)
-{
-    array.Alloc(iNumItems, -1, true);
-    return array.GetNumItems() == iNumItems;
-}
-
-} // namespace
-
 bool KRFNodeBlock::ReadASCII()
 {
-    if (!SizeTo(m_aNodes, m_iNumNodes) || (m_bWithID && !SizeTo(m_aiIDs, m_iNumNodes)))
+    // Every node and id is written by the line reader; a read that fails
+    // drops them all.
+    m_aiIDs.Free();
+    if (!SizeUnfilled(m_aNodes, m_iNumNodes) || (m_bWithID && !SizeUnfilled(m_aiIDs, m_iNumNodes)))
+    {
+        FreeBlock();
         return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
-    if (!m_bWithID)
-        m_aiIDs.Free();
+    }
     KRVector* pNodes = m_aNodes.GetDataPtr();
     int* piIDs = m_bWithID ? m_aiIDs.GetDataPtr() : nullptr;
     long long iFirst = 0;
@@ -195,7 +190,10 @@ bool KRFNodeBlock::ReadASCII()
         const bool bOK = iFirst + iNumLines <= m_iNumNodes && (iRun == 0 || SkipHeader()) &&
                          Read3DData(piIDs ? piIDs + iFirst : nullptr, pNodes + iFirst, nullptr, iNumLines);
         if (!bOK)
+        {
+            FreeBlock();
             return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);
+        }
         iFirst += iNumLines;
     }
     return true;

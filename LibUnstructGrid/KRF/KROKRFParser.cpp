@@ -4,12 +4,18 @@
 // Lines are the hot path of ASCII files (one line per node, element or
 // result value). The input is read in large pieces into one buffer and every
 // line is split out of it with a search for its end (at most 8191 bytes, as
-// a C library line read of 8192 bytes would deliver), copied into the reused
-// 8-bit line buffer, and widened into the engine string of the current line
-// only when a caller asks for that string: plain ASCII byte by byte, any other
-// text through the C library's multibyte conversion. A line with bytes beyond
-// ASCII is widened at once, because text that does not convert counts as a
-// blank line. Nothing is allocated per line.
+// a C library line read of 8192 bytes would deliver) and widened into the
+// engine string of the current line only when a caller asks for that string:
+// plain ASCII byte by byte, any other text through the C library's multibyte
+// conversion. A line with bytes beyond ASCII is widened at once, because text
+// that does not convert counts as a blank line. Nothing is allocated per line.
+//
+// The common line (plain ASCII, its end in the buffer) is found in one pass
+// that looks for the line end, zero bytes and bytes beyond ASCII together,
+// and is used where it lies: a zero byte written behind it terminates it, and
+// the byte it covers is put back before the buffer is read on, moved or
+// refilled (the line is copied out first when it must outlive that). Any
+// other line is copied into the 8-bit line buffer.
 //
 // The buffer stands between the file and every reader of the parser, so the
 // position, the seeks and the end-of-file state are kept for the logical
@@ -37,6 +43,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Longest physical line taken in one piece, with its terminating zero;
@@ -44,6 +54,9 @@ namespace {
 const int KRF_LINE_BUFFER_SIZE = 8192;
 // Bytes read from the input file at a time.
 const int KRF_READ_BUFFER_SIZE = 1 << 20;
+// Bytes behind the buffer's end: room for the zero that terminates a line in
+// place, and for the last 16-byte load of a line search.
+const int KRF_READ_BUFFER_SLACK = 64;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
@@ -69,6 +82,47 @@ bool HasNonASCII(const char* pszText, int iLength)
     for (int i = 0; i < iLength; ++i)
         ubAll |= static_cast<unsigned char>(pszText[i]);
     return (ubAll & 0x80) != 0;
+}
+
+// The length of the line that starts at pcText when it ends with a '\n'
+// among the first iLength bytes and holds neither a zero byte nor a byte
+// beyond ASCII before it; -1 for any other text. The text may be read up to
+// 15 bytes beyond iLength (the read buffer's slack).
+int PlainLineLength(const char* pcText, int iLength)
+{
+#if defined(__SSE2__)
+    const __m128i newLine = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < iLength; i += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcText + i));
+        const unsigned uiValid = iLength - i >= 16 ? 0xFFFFu : (1u << (iLength - i)) - 1u;
+        const unsigned uiNewLines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newLine))) & uiValid;
+        // The sign bit marks bytes beyond ASCII.
+        const unsigned uiOthers =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) | _mm_movemask_epi8(bytes)) &
+            uiValid;
+        if ((uiNewLines | uiOthers) == 0)
+            continue;
+        if (uiNewLines == 0)
+            return -1;
+        const int iFirst = __builtin_ctz(uiNewLines);
+        if (uiOthers & ((1u << iFirst) - 1u))
+            return -1;
+        return i + iFirst + 1;
+    }
+    return -1;
+#else
+    for (int i = 0; i < iLength; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(pcText[i]);
+        if (c == '\n')
+            return i + 1;
+        if (c == 0 || c >= 0x80)
+            return -1;
+    }
+    return -1;
+#endif
 }
 
 // The line without its terminator, for messages.
@@ -107,7 +161,10 @@ KRFParser::KRFParser(KRString sInputFile)
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
+      m_pszLine(nullptr),
       m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
+      m_pcLineEndSlot(nullptr),
+      m_cLineEndByte('\0'),
       m_pcReadBuffer(nullptr),
       m_iBufferStart(0),
       m_iBufferPos(0),
@@ -115,6 +172,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_bInputEnd(false)
 {
     m_pszLineBuffer[0] = '\0';
+    m_pszLine = m_pszLineBuffer;
     Reset();
     m_sInputFile = sInputFile;
 }
@@ -226,8 +284,22 @@ bool KRFParser::IsAtEndOfFile() const
 // ---------------------------------------------------------------------------
 // Buffered input
 
+void KRFParser::ReleaseLineEnd(bool bKeepLine)
+{
+    if (!m_pcLineEndSlot)
+        return;
+    if (bKeepLine)
+    {
+        std::memcpy(m_pszLineBuffer, m_pszLine, static_cast<size_t>(m_iLineLength) + 1);
+        m_pszLine = m_pszLineBuffer;
+    }
+    *m_pcLineEndSlot = m_cLineEndByte;
+    m_pcLineEndSlot = nullptr;
+}
+
 void KRFParser::DropReadBuffer(long long iPos)
 {
+    ReleaseLineEnd(true);
     if (m_pInFile)
         KRSetFilePos(m_pInFile, iPos);
     m_iBufferStart = iPos;
@@ -240,6 +312,7 @@ bool KRFParser::SeekInput(long long iPos)
 {
     if (!m_pInFile || iPos < 0)
         return false;
+    ReleaseLineEnd(true);
     m_bInputEnd = false;
     if (iPos >= m_iBufferStart && iPos <= m_iBufferStart + m_iBufferEnd)
     {
@@ -258,8 +331,9 @@ bool KRFParser::RefillReadBuffer()
 {
     if (!m_pInFile)
         return false;
+    ReleaseLineEnd(true);
     if (!m_pcReadBuffer)
-        m_pcReadBuffer = new char[KRF_READ_BUFFER_SIZE];
+        m_pcReadBuffer = new char[KRF_READ_BUFFER_SIZE + KRF_READ_BUFFER_SLACK]();
     const int iKept = m_iBufferEnd - m_iBufferPos;
     if (iKept > 0 && m_iBufferPos > 0)
         std::memmove(m_pcReadBuffer, m_pcReadBuffer + m_iBufferPos, static_cast<size_t>(iKept));
@@ -276,6 +350,7 @@ bool KRFParser::RefillReadBuffer()
 
 int KRFParser::ReadInput(void* pData, int iNumBytes)
 {
+    ReleaseLineEnd(true);
     char* pcDest = static_cast<char*>(pData);
     int iCopied = 0;
     while (iCopied < iNumBytes)
@@ -292,9 +367,12 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         }
         if (!m_pInFile)
             break;
-        if (iWanted >= KRF_READ_BUFFER_SIZE / 2)
+        if (iNumBytes >= KRF_READ_BUFFER_SIZE / 2)
         {
-            // Large reads (data sections) go straight to their destination.
+            // Large reads (data sections) go straight to their destination,
+            // their tail after the buffered bytes too: refilling the buffer
+            // for a short tail would leave the next piece of a section read
+            // in pieces to be copied out of the buffer again.
             m_iBufferStart += m_iBufferEnd;
             m_iBufferPos = 0;
             m_iBufferEnd = 0;
@@ -495,7 +573,27 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
     *pbEndOfFile = false;
     if (!m_pInFile)
         return false;
+    ReleaseLineEnd(false);
     const int iMaxPiece = KRF_LINE_BUFFER_SIZE - 1;
+    if (m_pcReadBuffer)
+    {
+        char* pcLine = m_pcReadBuffer + m_iBufferPos;
+        const int iPlain = PlainLineLength(pcLine, std::min(m_iBufferEnd - m_iBufferPos, iMaxPiece));
+        if (iPlain > 0)
+        {
+            if (m_iLineNumber < INT_MAX)
+                ++m_iLineNumber;
+            // The slot lies at most at the buffer's end, inside its slack.
+            m_pcLineEndSlot = pcLine + iPlain;
+            m_cLineEndByte = *m_pcLineEndSlot;
+            *m_pcLineEndSlot = '\0';
+            m_pszLine = pcLine;
+            m_iLineLength = iPlain;
+            m_iBufferPos += iPlain;
+            m_bLineWide = false;
+            return true;
+        }
+    }
     int iPiece = 0;
     for (;;)
     {
@@ -537,6 +635,7 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
     const int iLength = pZero ? static_cast<int>(static_cast<const char*>(pZero) - pcPiece) : iPiece;
     std::memcpy(m_pszLineBuffer, pcPiece, static_cast<size_t>(iLength));
     m_pszLineBuffer[iLength] = '\0';
+    m_pszLine = m_pszLineBuffer;
     m_iBufferPos += iPiece;
     m_iLineLength = iLength;
     m_bLineWide = false;
@@ -555,6 +654,7 @@ void KRFParser::WidenNonASCIILine()
         // Text that does not convert counts as a blank line.
         pszWide[0] = L'\0';
         m_pszLineBuffer[0] = '\0';
+        m_pszLine = m_pszLineBuffer;
         m_iLineLength = 0;
     }
     pszWide[KRF_LINE_BUFFER_SIZE - 1] = L'\0';
@@ -571,7 +671,7 @@ const KRString& KRFParser::GetCurrentLine() const
         m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
     wchar_t* pszWide = m_sLine.GetBuffer();
     for (int i = 0; i < m_iLineLength; ++i)
-        pszWide[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_pszLineBuffer[i]));
+        pszWide[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_pszLine[i]));
     pszWide[m_iLineLength] = L'\0';
     m_sLine.UpdateStringLength();
     m_bLineWide = true;
@@ -598,6 +698,7 @@ bool KRFParser::ReadNextLineText()
         if (!ReadPhysicalLine(&bEndOfFile))
         {
             m_pszLineBuffer[0] = '\0';
+            m_pszLine = m_pszLineBuffer;
             m_iLineLength = 0;
             m_bLineWide = false;
             if (bEndOfFile)
@@ -606,7 +707,7 @@ bool KRFParser::ReadNextLineText()
             LogError(zvl::String("Error reading line from ASCII KRF"), ZVL_CODE_LOCATION);
             return false;
         }
-        if (!IsBlankOrComment(m_pszLineBuffer, m_iLineLength))
+        if (!IsBlankOrComment(m_pszLine, m_iLineLength))
             return true;
     }
 }
@@ -714,14 +815,14 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
             *pbEOF = true;
             return true;
         }
-        if (m_pszLineBuffer[0] != '*')
+        if (m_pszLine[0] != '*')
         {
             LogError(zvl::String("Block Not Found. '%1'").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
             return false;
         }
         // The header line of an appended file: the next line must be a
         // keyword line.
-        if (std::strncmp(m_pszLineBuffer, "*KRF-", 5) == 0 && !ReadNextLineText())
+        if (std::strncmp(m_pszLine, "*KRF-", 5) == 0 && !ReadNextLineText())
             return false;
 
         if (AnalyzeASCIIBlockHeader(GetCurrentLine(), *pBlockType, *piBlockID))
@@ -747,7 +848,7 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
                 *pbEOF = true;
                 return true;
             }
-            if (m_pszLineBuffer[0] == '*')
+            if (m_pszLine[0] == '*')
             {
                 SetPendingLine();
                 break;

@@ -102,7 +102,8 @@ public:
     // file. ReadNextLine does the same without copying: the line is then
     // GetCurrentLine(). ReadNextLineText reads the same line without widening
     // it: its 8-bit text is GetCurrentLineText() of GetCurrentLineLength()
-    // bytes (zero-terminated, cut at a zero byte of the file), and
+    // bytes (zero-terminated, cut at a zero byte of the file; the pointer
+    // holds until the next read or seek of the parser), and
     // GetCurrentLine() widens it when asked, so readers that scan numbers
     // never pay for the engine string. (A reference to GetCurrentLine() held
     // across ReadNextLineText calls is not brought up to date.)
@@ -110,7 +111,7 @@ public:
     bool ReadNextLine();
     bool ReadNextLineText();
     const KRString& GetCurrentLine() const;
-    const char* GetCurrentLineText() const { return m_pszLineBuffer; }
+    const char* GetCurrentLineText() const { return m_pszLine; }
     int GetCurrentLineLength() const { return m_iLineLength; }
     int GetLineNumber() const { return m_iLineNumber; }
     void SetPendingLine() { m_bPendingLine = true; }
@@ -219,6 +220,10 @@ private:
     bool ReadWords(void* pValues, int iNumValues, const char* pszError);
     bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
     bool ReadPhysicalLine(bool* pbEndOfFile);
+    // Puts back the byte that terminates a line read in place in the input
+    // buffer; with bKeepLine the line is first copied into the line buffer,
+    // so it stays the current line while the input buffer changes.
+    void ReleaseLineEnd(bool bKeepLine);
     void WidenNonASCIILine();
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
@@ -256,8 +261,14 @@ protected:
     bool m_bCompressed;
     zvl::ref<zvl::Logger> m_logger;
 
-    // The 8-bit text of the current line, reused for every line.
+    // The 8-bit text of the current line: in place in the input buffer when
+    // the whole line lies there and is plain ASCII (a zero byte written over
+    // the next byte, m_pcLineEndSlot, whose value m_cLineEndByte keeps until
+    // the next read), else in the line buffer, reused for every line.
+    const char* m_pszLine;
     char* m_pszLineBuffer;
+    char* m_pcLineEndSlot;
+    char m_cLineEndByte;
 
     // Bytes of the input file from file position m_iBufferStart; the reader
     // stands at m_iBufferPos, the file itself behind m_iBufferEnd.

@@ -98,12 +98,12 @@ bool SkipBlockBody(KRFParser& parser)
     {
         for (;;)
         {
-            if (!parser.ReadNextLine())
+            if (!parser.ReadNextLineText())
                 return false;
-            const KRString& sLine = parser.GetCurrentLine();
-            if (sLine.IsEmpty())
+            const char cFirst = parser.GetCurrentLineText()[0];
+            if (cFirst == '\0')
                 return true;
-            if (sLine[0] == L'*')
+            if (cFirst == '*')
             {
                 parser.SetPendingLine();
                 return true;

@@ -134,14 +134,16 @@ bool KRFResultBlock::ParseASCII()
 {
     KRFParser& parser = *m_pParser;
     const bool bCheckLines = !parser.FastParsing();
-    if (!parser.ReadNextLine())
+    // Value lines are only counted: their 8-bit text serves, and only option
+    // lines are widened.
+    if (!parser.ReadNextLineText())
         return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
+    char cFirst = parser.GetCurrentLineText()[0];
+    while (cFirst != '\0' && cFirst != '*')
     {
-        if (sLine[0] == L'%')
+        if (cFirst == '%')
         {
-            KRString sOption(sLine);
+            KRString sOption(parser.GetCurrentLine());
             const KRString sWord = sOption.GetFirstWord();
             if (sWord == L"%DIMENSION")
             {
@@ -164,7 +166,7 @@ bool KRFResultBlock::ParseASCII()
         }
         else
         {
-            if (bCheckLines && sLine.GetNumWords() != m_iDimension + (m_bWithID ? 1 : 0))
+            if (bCheckLines && CountLineWords(parser.GetCurrentLineText()) != m_iDimension + (m_bWithID ? 1 : 0))
             {
                 return Error(KRString(m_bWithID ? L"Error in results values. \nEach line must contain #dim + 1 "
                                                   L"values when using %WITH_ID"
@@ -176,10 +178,11 @@ bool KRFResultBlock::ParseASCII()
                 return Error(KRString(L"Too many results in block"), ZVL_CODE_LOCATION);
             ++m_iNumParsedValues;
         }
-        if (!parser.ReadNextLine())
+        if (!parser.ReadNextLineText())
             return false;
+        cFirst = parser.GetCurrentLineText()[0];
     }
-    if (!sLine.IsEmpty())
+    if (cFirst != '\0')
         parser.SetPendingLine();
     return true;
 }
@@ -261,20 +264,13 @@ bool KRFResultBlock::ReadValues()
         return m_iDimension == 1 ? ReadBinaryItems(&m_afValues, nullptr, paiIDs, iNumValues)
                                  : ReadBinaryItems(nullptr, &m_aValues, paiIDs, iNumValues);
     }
-    // Every value is a line the first pass counted, so the count fits.
-    if (paiIDs)
-    {
-        paiIDs->Alloc(iNumValues, -1, true);
-        if (paiIDs->GetNumItems() != iNumValues)
-            return false;
-    }
+    // Every value is a line the first pass counted, so the count fits. The
+    // line reader writes every value and id; a failed read frees them.
+    if (paiIDs && !SizeUnfilled(*paiIDs, iNumValues))
+        return false;
     if (m_iDimension == 1)
-    {
-        m_afValues.Alloc(iNumValues, -1, true);
-        return m_afValues.GetNumItems() == iNumValues && ReadData(&m_afValues, 1, iNumValues, paiIDs);
-    }
-    m_aValues.Alloc(iNumValues, -1, true);
-    return m_aValues.GetNumItems() == iNumValues && ReadData(&m_aValues, iNumValues, paiIDs);
+        return SizeUnfilled(m_afValues, iNumValues) && ReadData(&m_afValues, 1, iNumValues, paiIDs);
+    return SizeUnfilled(m_aValues, iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
 }
 
 void KRFResultBlock::FreeBlock()

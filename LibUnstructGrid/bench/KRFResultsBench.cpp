@@ -8,6 +8,7 @@
 // values held (which differ for the compressed form). The floor
 // for the binary reads is one read of a result block's bytes plus one copy.
 
+#include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
 
 #include "KROKRFNodeBlock.h"
@@ -33,22 +34,8 @@ constexpr int kCells = 100;
 constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
 constexpr int kNumStates = 10;
 
-std::string TempFile(const std::string& name)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
-}
-
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (!pFile)
-        return 0;
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
-}
+using krbench::FileSize;
+using krbench::TempFile;
 
 // The whole file through the blocks' writers: nodes, states, and per state a
 // scalar and a displacement *RESULTS block.

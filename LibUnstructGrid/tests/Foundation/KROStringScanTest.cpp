@@ -9,6 +9,10 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -488,4 +492,53 @@ TEST(KRStringScan, ScansIntegersOutOfRawTextInPlace)
     EXPECT_EQ(nullptr, KRScanInt(L"2147483648", &iValue));
     EXPECT_NE(nullptr, KRScanInt(L"-2147483648", &iValue));
     EXPECT_EQ(INT_MIN, iValue);
+}
+
+TEST(KRStringScan, ScansFloatsAsTheCLibrarysFormattedScan)
+{
+    // Random decimals of every shape that a file may hold, plain and with
+    // dangling signs, points and exponents: value and end as sscanf's "%f"
+    // and "%n" give them (short decimals take a one-pass path, the rest the
+    // C library).
+    std::mt19937 random(5);
+    const char* const apszSigns[] = {"", "", "-", "+"};
+    const char* const apszExponents[] = {"", "", "", "e", "E", "e+", "e-", "e0", "e7", "E-5", "e+12", "e-45", "e40"};
+    const char* const apszTails[] = {"", " 1", "x", ",2", "\n", ".5", "e3"};
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string sToken = apszSigns[random() % 4];
+        const int iIntDigits = static_cast<int>(random() % 12);
+        for (int d = 0; d < iIntDigits; ++d)
+            sToken += static_cast<char>('0' + random() % 10);
+        if (random() % 3 != 0)
+        {
+            sToken += '.';
+            const int iFractionDigits = static_cast<int>(random() % 9);
+            for (int d = 0; d < iFractionDigits; ++d)
+                sToken += static_cast<char>('0' + random() % 10);
+        }
+        sToken += apszExponents[random() % 13];
+        sToken += apszTails[random() % 7];
+        const std::string sText = (random() % 4 == 0 ? " \t" : "") + sToken;
+        SCOPED_TRACE(sText);
+
+        float fExpected = -7.0f;
+        int iConsumed = -1;
+        const bool bScanned = std::sscanf(sText.c_str(), "%f%n", &fExpected, &iConsumed) == 1;
+        float fValue = -7.0f;
+        const char* pszEnd = KRScanFloat(sText.c_str(), &fValue);
+        ASSERT_EQ(bScanned, pszEnd != nullptr);
+        if (!bScanned)
+        {
+            EXPECT_EQ(-7.0f, fValue);
+            continue;
+        }
+        EXPECT_EQ(iConsumed, pszEnd - sText.c_str());
+        // Bit for bit, so that -0 and 0 differ.
+        uint32_t uiExpected = 0;
+        uint32_t uiValue = 0;
+        std::memcpy(&uiExpected, &fExpected, 4);
+        std::memcpy(&uiValue, &fValue, 4);
+        EXPECT_EQ(uiExpected, uiValue) << fExpected << " " << fValue;
+    }
 }

@@ -115,6 +115,36 @@ TEST(KRFNodeBlock, ReadsASCIINodes)
     }
 }
 
+TEST(KRFNodeBlock, NodesOfAFileCutAfterTheFirstPassReadAsZeros)
+{
+    // The arrays are handed to the line reader unfilled, so every node must
+    // be written even when the file ends early: lines past the end read as
+    // empty lines, whose values are 0. The file is larger than the input
+    // buffer, so the second pass reads the cut file.
+    const int iNumNodes = 100000;
+    std::string text = "*KRF-1.00\n*NODES 3\n%WITH_ID\n";
+    for (int i = 0; i < iNumNodes; ++i)
+        text += std::to_string(i + 1) + " 1.5 2.5 3.5\n";
+    const std::string path = krftest::TempPath("nodes-cut-after-first-pass");
+    krftest::WriteFile(path, text);
+    KRFParser parser(krftest::Path(path));
+    KRFNodeBlock* pBlock = ParsedNodes(parser);
+    ASSERT_TRUE(pBlock);
+    krftest::WriteFile(path, text.substr(0, text.size() / 2));
+    ASSERT_TRUE(pBlock->ReadBlock());
+    ASSERT_EQ(iNumNodes, pBlock->GetSize());
+    const KRVectorArray& nodes = *pBlock->GetNodes();
+    const KRIntArray& ids = *static_cast<const KRFNodeBlock*>(pBlock)->GetIDs();
+    EXPECT_EQ(1, ids[0]);
+    EXPECT_FLOAT_EQ(2.5f, static_cast<float>(nodes[0].y));
+    for (int i = iNumNodes - 10; i < iNumNodes; ++i)
+    {
+        EXPECT_EQ(0, ids[i]) << i;
+        EXPECT_EQ(0.0, nodes[i].x) << i;
+        EXPECT_EQ(0.0, nodes[i].z) << i;
+    }
+}
+
 // Pins a mended fault: option lines among the node lines were counted apart
 // by the first pass but read as nodes by the second, which then lost the last
 // nodes and stored zeros.

@@ -379,6 +379,8 @@ TEST(KRFParser, SplitsLinesAsTheCLibrarysLineReadWould)
             sLine = "# comment";
         else if (uiKind == 3)
             sLine = std::string("12 \0 34", 7);
+        else if (uiKind == 5)
+            sLine = "\xC3\xA9t\xC3\xA9 4 5";
         else
             sLine = std::to_string(random()) + " " + std::to_string(random() % 1000) + ".25 -1e-3";
         sContents += sLine + (uiKind == 4 ? "\r\n" : "\n");
@@ -443,6 +445,36 @@ TEST(KRFParser, SplitsLinesAsTheCLibrarysLineReadWould)
         ASSERT_TRUE(parser.ReadLine(&sLine));
         EXPECT_EQ(std::wstring(expected[i + 2].text.begin(), expected[i + 2].text.end()), Text(sLine));
     }
+}
+
+TEST(KRFParser, KeepsTheCurrentLineWhileTheInputMovesOn)
+{
+    // A line is terminated where it lies in the input buffer, over the first
+    // byte of what follows: raw reads, seeks and the end of the file must see
+    // that byte, and the line must stay the current one.
+    std::unique_ptr<KRFParser> pParser = OpenParser("line-in-place", "*KRF-1.00\nfirst 1\nWXYZ\nlast 2\n");
+    ASSERT_TRUE(pParser->ReadNextLineText());
+    ASSERT_STREQ("first 1\n", pParser->GetCurrentLineText());
+    long long iPos = 0;
+    ASSERT_TRUE(pParser->GetCurrentFilePos(&iPos));
+    unsigned char aubBytes[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(pParser->ReadBytes(aubBytes, 4));
+    EXPECT_EQ("WXYZ", std::string(aubBytes, aubBytes + 4));
+    EXPECT_STREQ("first 1\n", pParser->GetCurrentLineText());
+    EXPECT_EQ(L"first 1\n", Text(pParser->GetCurrentLine()));
+
+    // The rest of the line after the raw bytes is blank.
+    ASSERT_TRUE(pParser->ReadNextLineText());
+    ASSERT_STREQ("last 2\n", pParser->GetCurrentLineText());
+    ASSERT_EQ(0, pParser->GotoFilePos(iPos));
+    EXPECT_STREQ("last 2\n", pParser->GetCurrentLineText());
+    ASSERT_TRUE(pParser->ReadNextLineText());
+    EXPECT_STREQ("WXYZ\n", pParser->GetCurrentLineText());
+    ASSERT_EQ(0, pParser->GotoFilePos(0));
+    EXPECT_EQ(L"WXYZ\n", Text(pParser->GetCurrentLine()));
+    KRString sLine;
+    ASSERT_TRUE(pParser->ReadLine(&sLine));
+    EXPECT_EQ(L"*KRF-1.00\n", Text(sLine));
 }
 
 TEST(KRFParser, ReadLineWithoutAnOpenFileFails)
