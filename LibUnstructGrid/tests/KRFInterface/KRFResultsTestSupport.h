@@ -182,6 +182,23 @@ inline std::unique_ptr<KRDataKRFInterface> OpenedBytes(const std::string& name, 
     return pInterface;
 }
 
+// Opens an interface on iCount copies of the file that fWrite writes in a
+// binary form, each with one word damaged, and runs fCheck on those that
+// open.
+template <class Write, class Check>
+void ForEachDamagedCopy(const std::string& name, const krftest::FileForm& form, Write fWrite, unsigned int uiSeed,
+                        int iCount, Check fCheck)
+{
+    const std::string bytes =
+        krftest::WrittenFile(name + "-written-" + form.pszName, true, form.bCompressed, fWrite);
+    for (int k = 0; k < iCount; ++k)
+    {
+        std::unique_ptr<KRDataKRFInterface> pInterface = OpenedBytes(name, WithDamagedWord(bytes, &uiSeed));
+        if (pInterface)
+            fCheck(*pInterface);
+    }
+}
+
 // A part as the geometry reader makes it: nodes of a node block (their
 // positions in the block as source indices, optional ids), elements of an
 // element block (optional ids), and the blocks named in its interface info.
