@@ -272,6 +272,12 @@ TEST(KRSurfaceIntersector, ClassifiedSidesGiveTheSameAnswers)
         KRIsoSurfaceIntersector classified(params, &iso, &iso, mapping, mapping, nullptr, KRFEM_RESMAPPING_NODES,
                                            nullptr, KRFEM_RESMAPPING_NODES, &nodes, nullptr);
         classified.ClassifyNodes();
+        size_t uiNumSides = 0;
+        KRFEMResultMappingType sideMapping = KRFEM_RESMAPPING_UNKNOWN;
+        const unsigned char* pubSides = classified.GetSides(&uiNumSides, &sideMapping);
+        ASSERT_EQ(static_cast<size_t>(iNum), uiNumSides);
+        EXPECT_EQ(mapping, sideMapping);
+        EXPECT_EQ(KRSurfaceIntersector::kGuardSide, pubSides[uiNumSides]) << "the guard byte past the sides";
         int iNumCut = 0;
         for (int e = 0; e < block->GetNumElements(); ++e)
         {
