@@ -270,14 +270,9 @@ TEST(KRDataFEMPartIntersectBlockKinds, NodeOutsideTheFieldIsReportedFromTheScan)
     // one; an element naming a node past the iso field must still reach the
     // check that reports it rather than be passed over as uncut.
     const HexGrid grid{2, 1, 1};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), [&] {
-        std::vector<KRVector> positions;
-        for (int k = 0; k <= grid.nz; ++k)
-            for (int j = 0; j <= grid.ny; ++j)
-                for (int i = 0; i <= grid.nx; ++i)
-                    positions.emplace_back(i, j, k);
-        return positions;
-    }());
+    KRNodes* pNodes = krtest::MakeGridNodes(grid);
+    pNodes->ComputeBoundingBox();
+    PartRef part(krtest::MakePart(1, krtest::MakeHexBlock(grid), pNodes));
     KRRealArray field;
     for (int n = 0; n + 1 < part->GetNumNodes(); ++n)
         field.AddGrow(1.0);
