@@ -68,18 +68,23 @@ function(qln_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>...) builds a libFuzzer
-# harness (clang preset only) and registers a short run over its seed corpus
-# in <source dir>/corpus/<name>, so CI replays every finding kept there.
+# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>])
+# builds a libFuzzer harness (clang preset only) and registers a short run
+# over its seed corpus in <source dir>/corpus/<name> (or <other>, for a harness
+# that starts from another's seeds), so CI replays every finding kept there.
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set(corpus_name ${name})
+  if(F_CORPUS)
+    set(corpus_name ${F_CORPUS})
+  endif()
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${corpus_name})
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder in
   # the build tree, so a test run leaves the checked-in seeds as they are.
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)

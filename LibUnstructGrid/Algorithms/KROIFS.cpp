@@ -527,6 +527,15 @@ void KRIFS::SetPolygonStart(KRIntArray* paiPolygonStart)
     m_iNumPolygons = m_paiPolygonStart ? m_paiPolygonStart->GetNumItems() : 0;
 }
 
+void KRIFS::SetNumPolygonVertices(KRUbyteArray* paubNumVertices)
+{
+    if (paubNumVertices != m_paubNumVerticesInPolygon)
+    {
+        delete m_paubNumVerticesInPolygon;
+        m_paubNumVerticesInPolygon = paubNumVertices;
+    }
+}
+
 void KRIFS::SetSourceIndices(KRIntArray* paiSourceIndices)
 {
     if (paiSourceIndices != m_paiSourceIndices)

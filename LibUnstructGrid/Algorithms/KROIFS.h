@@ -114,6 +114,10 @@ public:
     // Takes ownership (null allowed); the polygon count becomes its item
     // count. Follow with ComputeNumPolygonVertices.
     void SetPolygonStart(KRIntArray* paiPolygonStart);
+    // Takes ownership (null allowed) of one vertex count per polygon, as
+    // ComputeNumPolygonVertices gives them: for a producer that counted the
+    // vertices already, in place of that computation.
+    void SetNumPolygonVertices(KRUbyteArray* paubNumVertices);
     KRPolygonType GetPolygonType() const { return m_polygonType; }
     void SetPolygonType(KRPolygonType polygonType) { m_polygonType = polygonType; }
 

@@ -87,6 +87,8 @@ KRSurfaceIntersector::KRSurfaceIntersector(KRResultID scalarID, const KRRealArra
         m_nodeBox = *pNodeBox;
     else
         m_nodeBox.Reset();
+    if (scalarMapping == KRFEM_RESMAPPING_NODES)
+        m_pafNodeValues = pafScalars;
 }
 
 KRSurfaceIntersector::~KRSurfaceIntersector() = default;
@@ -152,9 +154,10 @@ void KRSurfaceIntersector::ClassifyNodes() const
     DropSides();
     if (n <= 0)
         return;
-    m_pSides.reset(new unsigned char[static_cast<size_t>(n)]);
+    m_pSides.reset(new unsigned char[static_cast<size_t>(n) + 1]);
     m_uiNumSides = static_cast<size_t>(n);
     ClassifyAll(m_pSides.get(), n);
+    m_pSides[static_cast<size_t>(n)] = kGuardSide;
 }
 
 void KRSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
@@ -269,6 +272,8 @@ KRIsoSurfaceIntersector::KRIsoSurfaceIntersector(const KRIsoSurfaceParameters& p
 {
     ZVL_ASSERT(paNodes);
     ZVL_ASSERT(pafIsoScalars);
+    if (isoMapping == KRFEM_RESMAPPING_NODES)
+        m_pafNodeValues = pafIsoScalars;
 }
 
 KRIsoSurfaceIntersector::~KRIsoSurfaceIntersector() = default;
@@ -303,11 +308,14 @@ unsigned char KRIsoSurfaceIntersector::ClassifyItem(int iScalarIndex) const
 
 void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
 {
+    // Members copied to locals: a byte store may alias them, which would
+    // make the compiler reload them for every item.
     const double* pIso = m_pafIsoScalars->GetDataPtr();
+    const double fIso = m_fIsoValue;
     for (int i = 0; i < n; ++i)
     {
         const double s = pIso[i];
-        pSides[i] = KRIsUndefined(s) ? kUndefined : (s > m_fIsoValue ? kAbove : kBelow);
+        pSides[i] = KRIsUndefined(s) ? kUndefined : (s > fIso ? kAbove : kBelow);
     }
 }
 
@@ -450,9 +458,13 @@ unsigned char KRPlaneIntersector::ClassifyItem(int iNodeIndex) const
 
 void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
 {
+    // Members copied to locals (see the iso classification).
     const KRVector* pNodes = m_paNodes->GetDataPtr();
+    const KRVector normal = m_normal;
+    const double fConstant = m_fPlaneConstant;
+    const double fTolerance = m_fTolerance;
     for (int i = 0; i < n; ++i)
-        pSides[i] = pNodes[i] * m_normal - m_fPlaneConstant > m_fTolerance ? kAbove : kBelow;
+        pSides[i] = pNodes[i] * normal - fConstant > fTolerance ? kAbove : kBelow;
 }
 
 int KRPlaneIntersector::EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,

@@ -24,6 +24,8 @@
 #include "KROBoundingBox.h"
 #include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
+#include "KRORealArray.h"
+#include "KROVectorArray.h"
 #include "KROVector.h"
 
 #include <cstddef>
@@ -77,6 +79,11 @@ public:
     // paubCutEdges and, for a non-polyhedron, their bit mask in *piEdgeMask.
     virtual int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                                 KRUbyteArray* paubCutEdges) const = 0;
+    // True when EvaluateElement finds the cut edges from the sides that
+    // ClassifyNodes prepares (an edge is cut when its ends lie on different
+    // sides, an element with an undefined corner has none), so that a caller
+    // holding the sides may find them itself.
+    virtual bool EvaluatesBySides() const { return false; }
     // Every output that is not null is filled.
     virtual void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                                KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour,
@@ -86,7 +93,11 @@ public:
     // Computes the side byte of every node or iso value (see the top).
     void ClassifyNodes() const;
     // The classified sides and how they are indexed (null before
-    // ClassifyNodes).
+    // ClassifyNodes). The byte past the last side holds kGuardSide, so a
+    // scan may clamp an index to the side count instead of branching on it:
+    // a clamped corner shows bit 6, which no side has, and adds more to a
+    // sum of sides than 31 corners can.
+    static constexpr unsigned char kGuardSide = 64;
     const unsigned char* GetSides(size_t* puiNumSides, KRFEMResultMappingType* pMapping) const
     {
         *puiNumSides = m_uiNumSides;
@@ -115,6 +126,27 @@ public:
             uAnd &= pSides[i];
         }
         return !(uOr & 2u) && uOr != uAnd;
+    }
+
+    // Asks the memory system for what IntersectEdge reads at these nodes
+    // (positions and the values kept per node), so that a caller that knows
+    // its next elements overlaps their fetches. A hint only: nothing is read,
+    // indices outside the arrays are skipped. Always inlined: as a call the
+    // compiler takes it for a pure function and drops it.
+    __attribute__((always_inline)) void PrefetchNodes(const int* piNodes, int iNumNodes) const
+    {
+        const KRVector* pPositions = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+        const unsigned int uNumPositions = m_paNodes ? static_cast<unsigned int>(m_paNodes->GetNumItems()) : 0u;
+        const double* pValues = m_pafNodeValues ? m_pafNodeValues->GetDataPtr() : nullptr;
+        const unsigned int uNumValues = m_pafNodeValues ? static_cast<unsigned int>(m_pafNodeValues->GetNumItems()) : 0u;
+        for (int k = 0; k < iNumNodes; ++k)
+        {
+            const unsigned int j = static_cast<unsigned int>(piNodes[k]);
+            if (j < uNumPositions)
+                __builtin_prefetch(pPositions + j);
+            if (j < uNumValues)
+                __builtin_prefetch(pValues + j);
+        }
     }
 
 protected:
@@ -176,9 +208,12 @@ protected:
     const KRVectorArray* m_paNodes;
     KRBox m_nodeBox;
     double m_fDuplicateDistance;
+    // The values per node that IntersectEdge reads for every edge (the iso
+    // field or the mapped scalars), for PrefetchNodes; may be null.
+    const KRRealArray* m_pafNodeValues = nullptr;
 
 private:
-    // Written whole by ClassifyAll, so not cleared first.
+    // Written whole by ClassifyAll (and the guard byte), so not cleared first.
     mutable std::unique_ptr<unsigned char[]> m_pSides;
     mutable size_t m_uiNumSides;
     mutable KRFEMResultMappingType m_sideMapping;
@@ -199,8 +234,10 @@ public:
 
     KRVector GetNormalContribution() const override;
     bool ReturnsNormalContribution() const override;
+    // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
-                        KRUbyteArray* paubCutEdges) const override;
+                        KRUbyteArray* paubCutEdges) const final;
+    bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;
@@ -238,8 +275,10 @@ public:
 
     KRVector GetNormalContribution() const override;
     bool ReturnsNormalContribution() const override;
+    // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
-                        KRUbyteArray* paubCutEdges) const override;
+                        KRUbyteArray* paubCutEdges) const final;
+    bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;

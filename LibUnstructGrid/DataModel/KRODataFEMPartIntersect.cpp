@@ -31,26 +31,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxCrossings = 256;
-
-// Drops the last m vertices of a buffer with everything parallel to them.
-void DropLastVertices(KRIsecSurfBuffer* pBuffer, int m)
-{
-    const int n = pBuffer->m_aNodes.GetNumItems() - m;
-    pBuffer->m_aNodes.SetNumItems(n);
-    pBuffer->m_aiKeys.SetNumItems(n);
-    pBuffer->m_aiFarKeys.SetNumItems(n);
-    pBuffer->m_aiConn.SetNumItems(pBuffer->m_aiConn.GetNumItems() - m);
-    if (pBuffer->m_pafScalars)
-        pBuffer->m_pafScalars->SetNumItems(n);
-    if (pBuffer->m_paVectors)
-        pBuffer->m_paVectors->SetNumItems(n);
-    if (pBuffer->m_pafContours)
-        pBuffer->m_pafContours->SetNumItems(n);
-}
 
 // A normal of the polygon's own points, for intersectors that give none: the
 // axis from the first point to the farthest one, crossed with the vector to
@@ -64,7 +50,7 @@ bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
     bool bSorted = true;
     for (int i = 0; i < m; ++i)
     {
-        adDist[i] = KRPointL2Dist(pPoints[i], p0);
+        adDist[i] = (pPoints[i] - p0).L2Norm();
         aiOrder[i] = i;
         bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
     }
@@ -84,58 +70,155 @@ bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
     return false;
 }
 
-// Puts the last m vertices of the buffer in convex order about the normal:
-// the hull points are appended again in hull order and the others dropped.
-// The new vertex count (0 when there is no hull).
-int OrderConvex(KRIsecSurfBuffer* pBuffer, int m, const KRVector& normal)
+// What the polygon builder asks of the intersector and the buffer, the same
+// for every element of a computation, so asked once.
+struct PolygonContext
 {
-    const int f = pBuffer->m_aNodes.GetNumItems() - m;
-    int aiHull[kMaxCrossings];
-    const KRVector* pPoints = static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr() + f;
-    const int h = krgraham::GrahamScan(pPoints, m, normal, aiHull);
+    PolygonContext(const KRSurfaceIntersector& intersector, const KRIsecSurfBuffer& buffer)
+        : bScalars(intersector.HasScalars() && buffer.m_pafScalars),
+          bVectors(intersector.HasVectors() && buffer.m_paVectors),
+          bContours(intersector.HasContours() && buffer.m_pafContours),
+          bReturnsNormal(intersector.ReturnsNormalContribution()),
+          normal(intersector.GetNormalContribution())
+    {
+        normal.Normalize();
+        bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
+    }
 
+    bool bScalars;
+    bool bVectors;
+    bool bContours;
+    bool bReturnsNormal;
+    // The intersector's normal, normalised; polygons are ordered about it
+    // when it is a unit vector, else about a normal of their own points.
+    KRVector normal;
+    bool bFixedNormal;
+};
+
+// The crossings of one element in the order they are found, before the
+// polygon is ordered; kept out of the buffer until the polygon is final.
+struct ElementCrossings
+{
     KRVector aPos[kMaxCrossings];
     int aiKeys[kMaxCrossings];
-    int aiFar[kMaxCrossings];
+    int aiFarKeys[kMaxCrossings];
     double adScalars[kMaxCrossings];
     double adContours[kMaxCrossings];
     KRVector aVectors[kMaxCrossings];
-    for (int i = 0; i < h; ++i)
+};
+
+// Appends crossing c of the element to the buffer as a new vertex (its
+// connectivity entry is appended by the caller).
+void AppendCrossing(const ElementCrossings& crossings, int c, const PolygonContext& ctx, KRIsecSurfBuffer* pBuffer)
+{
+    pBuffer->m_aNodes.AddGrow(crossings.aPos[c]);
+    pBuffer->m_aiKeys.AddGrow(crossings.aiKeys[c]);
+    pBuffer->m_aiFarKeys.AddGrow(crossings.aiFarKeys[c]);
+    if (pBuffer->m_pafScalars)
+        pBuffer->m_pafScalars->AddGrow(crossings.adScalars[c]);
+    if (pBuffer->m_pafContours)
+        pBuffer->m_pafContours->AddGrow(crossings.adContours[c]);
+    if (pBuffer->m_paVectors)
+        pBuffer->m_paVectors->AddGrow(ctx.bVectors ? crossings.aVectors[c] : KR_UNDEFINED_VECTOR);
+}
+
+// The polygon of one element's cut edges (in the order the caller lists
+// them), appended to the buffer: the crossings of the edges, one per node
+// where several edges meet at a node; more than three in convex order about
+// the intersector's normal (or the points' own); turned to agree with the
+// sum of the edges' normals when the intersector gives normals. Its vertex
+// count, or 0 when it has fewer than iMinNumVertices (nothing appended).
+int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonContext& ctx,
+                        const KRDataFEMElements& elements, int iElementIdx, KRFEMElementType type, int iStart,
+                        const int* piNodes, int iNumCorners, const unsigned char* pubCutEdges, int iNumCutEdges,
+                        int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings,
+                        KRIsecSurfBuffer* pBuffer)
+{
+    const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
+    const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
+    const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
+    const int* piOrder = bPolyhedron ? nullptr : KRElementEdgeHardTabEntry(iHardTabIndex);
+    if (!bPolyhedron && !piOrder)
+        return 0;
+    ElementCrossings& cr = *pCrossings;
+    KRVector normalSum(0.0, 0.0, 0.0);
+    int m = 0;
+    int aiNodeHits[kMaxCrossings];
+    int iNumHits = 0;
+    for (int i = 0; i < iNumCutEdges && m < kMaxCrossings - 1; ++i)
     {
-        const int v = f + aiHull[i];
-        aPos[i] = pPoints[aiHull[i]];
-        aiKeys[i] = pBuffer->m_aiKeys.GetDataPtr()[v];
-        aiFar[i] = pBuffer->m_aiFarKeys.GetDataPtr()[v];
-        if (pBuffer->m_pafScalars)
-            adScalars[i] = static_cast<const KRRealArray*>(pBuffer->m_pafScalars)->GetDataPtr()[v];
-        if (pBuffer->m_pafContours)
-            adContours[i] = static_cast<const KRRealArray*>(pBuffer->m_pafContours)->GetDataPtr()[v];
-        if (pBuffer->m_paVectors)
-            aVectors[i] = static_cast<const KRVectorArray*>(pBuffer->m_paVectors)->GetDataPtr()[v];
+        const int iEdge = bPolyhedron ? pubCutEdges[i] : (i < KR_ELEMENTEDGE_HARDTAB_NUMEDGES ? piOrder[i] : -1);
+        ZVL_ASSERT_RETURN(iEdge != -1, 0);
+        unsigned char a = 0;
+        unsigned char b = 0;
+        if (pTableEdges && iEdge < iNumTableEdges)
+        {
+            a = pTableEdges[iEdge].aubNodes[0];
+            b = pTableEdges[iEdge].aubNodes[1];
+        }
+        else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
+        {
+            continue;
+        }
+        if (a >= iNumCorners || b >= iNumCorners)
+            continue;
+        const int iNodeA = piNodes[a];
+        const int iNodeB = piNodes[b];
+        KRVector normal;
+        double t = 0.0;
+        cr.adScalars[m] = KR_UNDEFINED_REAL;
+        cr.adContours[m] = KR_UNDEFINED_REAL;
+        intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, iStart + a, iStart + b, &cr.aPos[m],
+                                  ctx.bScalars ? &cr.adScalars[m] : nullptr, ctx.bVectors ? &cr.aVectors[m] : nullptr,
+                                  ctx.bContours ? &cr.adContours[m] : nullptr, &normal, &t);
+        int iHitNode = -1;
+        if (std::fabs(t) < 1e-10)
+            iHitNode = iNodeA;
+        else if (std::fabs(t - 1.0) < 1e-10)
+            iHitNode = iNodeB;
+        if (iHitNode >= 0)
+        {
+            if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
+                continue;
+            aiNodeHits[iNumHits++] = iHitNode;
+        }
+        cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+        cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+        ++m;
+        normalSum += normal;
     }
-    // The hull points take the places of the first h of the m vertices, in
-    // hull order; each connectivity entry of a fresh polygon is its own
-    // vertex index, so the entries f .. f + h - 1 stay as they are.
-    KRVector* pPos = pBuffer->m_aNodes.GetDataPtr();
-    int* piKeys = pBuffer->m_aiKeys.GetDataPtr();
-    int* piFar = pBuffer->m_aiFarKeys.GetDataPtr();
-    double* pScalars = pBuffer->m_pafScalars ? pBuffer->m_pafScalars->GetDataPtr() : nullptr;
-    double* pContours = pBuffer->m_pafContours ? pBuffer->m_pafContours->GetDataPtr() : nullptr;
-    KRVector* pVectors = pBuffer->m_paVectors ? pBuffer->m_paVectors->GetDataPtr() : nullptr;
-    for (int i = 0; i < h; ++i)
+
+    // The polygon's crossings in their final order: as found, or the convex
+    // hull's order (points inside the hull or on a hull edge dropped).
+    int aiOrder[kMaxCrossings];
+    for (int i = 0; i < m; ++i)
+        aiOrder[i] = i;
+    if (m > 3)
     {
-        pPos[f + i] = aPos[i];
-        piKeys[f + i] = aiKeys[i];
-        piFar[f + i] = aiFar[i];
-        if (pScalars)
-            pScalars[f + i] = adScalars[i];
-        if (pContours)
-            pContours[f + i] = adContours[i];
-        if (pVectors)
-            pVectors[f + i] = aVectors[i];
+        KRVector n = ctx.normal;
+        if (!ctx.bFixedNormal && !NormalFromPoints(cr.aPos, m, &n))
+            return 0;
+        m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
     }
-    DropLastVertices(pBuffer, m - h);
-    return h;
+    if (m < iMinNumVertices)
+        return 0;
+
+    // Every vertex is appended with its own connectivity entry; the entries
+    // run backwards when the polygon turns against the edges' normals.
+    const int f = pBuffer->m_aNodes.GetNumItems();
+    for (int i = 0; i < m; ++i)
+        AppendCrossing(cr, aiOrder[i], ctx, pBuffer);
+    bool bReverse = false;
+    if (ctx.bReturnsNormal)
+    {
+        KRVector polygonNormal;
+        KRComputePolygonNormal(nullptr, m, static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr() + f,
+                               &polygonNormal);
+        bReverse = polygonNormal * normalSum < 0.0;
+    }
+    for (int i = 0; i < m; ++i)
+        pBuffer->m_aiConn.AddGrow(bReverse ? f + m - 1 - i : f + i);
+    return m;
 }
 
 // The fast rejection of uncut elements: a scan over the raw arrays of a
@@ -157,29 +240,75 @@ struct SideScan
     int iNumCorners;
 };
 
-template <int P, bool bPerNode>
+// The sum of the sides of P corners, unrolled. Node indices are clamped to
+// the side count, where the guard byte lies, so the sum has no branch.
+template <size_t... K>
+inline unsigned int SumNodeSides(const int* piCorners, const unsigned char* pSides, size_t n,
+                                 std::index_sequence<K...>)
+{
+    const size_t aj[] = {static_cast<unsigned int>(piCorners[K])...};
+    return (0u + ... + static_cast<unsigned int>(pSides[aj[K] < n ? aj[K] : n]));
+}
+
+template <size_t... K>
+inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_sequence<K...>)
+{
+    return (0u + ... + static_cast<unsigned int>(pSides[K]));
+}
+
+// Per element: the flag test, the start checks and the sum of the corners'
+// sides (0 below, 1 above, 2 undefined, the guard byte more than all of them
+// together). A sum of 0 is all below and a sum of P all above unless an
+// undefined corner takes part, and such an element is no cut either; every
+// other sum stops the scan: a cut, an element with an undefined corner (the
+// general path drops it) or one with a clamped corner, which the general
+// path reports.
+template <int P, bool bPerNode, bool bFlags>
 int NextCandidate(int i, int iLast, const SideScan& scan)
 {
     const int p = P > 0 ? P : scan.iNumCorners;
+    const unsigned char* pSides = scan.pubSides;
+    const size_t n = scan.uiNumSides;
     for (; i <= iLast; ++i)
     {
-        if (scan.pubFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
+        if (bFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
             continue;
         const int s = scan.piStarts[i];
         const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
         if (s < 0 || e > scan.iNumConn || e - s < p)
             return i;
-        unsigned int uOr = 0;
-        unsigned int uAnd = 0xff;
-        for (int k = 0; k < p; ++k)
+        unsigned int uSum = 0;
+        if (bPerNode)
         {
-            const size_t j = bPerNode ? static_cast<unsigned int>(scan.piConn[s + k]) : static_cast<size_t>(s) + k;
-            if (j >= scan.uiNumSides)
-                return i;
-            uOr |= scan.pubSides[j];
-            uAnd &= scan.pubSides[j];
+            const int* piCorners = scan.piConn + s;
+            if constexpr (P > 0)
+            {
+                uSum = SumNodeSides(piCorners, pSides, n, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                {
+                    const size_t j = static_cast<unsigned int>(piCorners[k]);
+                    uSum += pSides[j < n ? j : n];
+                }
+            }
         }
-        if (!(uOr & 2u) && uOr != uAnd)
+        else
+        {
+            if (static_cast<size_t>(s) + static_cast<size_t>(p) > n)
+                return i;
+            if constexpr (P > 0)
+            {
+                uSum = SumElementNodeSides(pSides + s, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                    uSum += pSides[static_cast<size_t>(s) + k];
+            }
+        }
+        if (uSum != 0u && uSum != static_cast<unsigned int>(p))
             return i;
     }
     return i;
@@ -187,14 +316,61 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
 
 using NextCandidateFn = int (*)(int, int, const SideScan&);
 
-NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode)
+template <int P>
+NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags)
+{
+    if (bPerNode)
+        return bFlags ? NextCandidate<P, true, true> : NextCandidate<P, true, false>;
+    return bFlags ? NextCandidate<P, false, true> : NextCandidate<P, false, false>;
+}
+
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags)
 {
     switch (iNumCorners)
     {
-        case 4: return bPerNode ? NextCandidate<4, true> : NextCandidate<4, false>;
-        case 8: return bPerNode ? NextCandidate<8, true> : NextCandidate<8, false>;
-        default: return bPerNode ? NextCandidate<0, true> : NextCandidate<0, false>;
+        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags);
+        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags);
+        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags);
+        default: return PickNextCandidateOf<0>(bPerNode, bFlags);
     }
+}
+
+// Per table type of at most eight corners and sixteen edges: for every set
+// of corners above (bit k for corner k) the mask of the edges whose ends lie
+// on different sides, as EvaluateElement finds them. Null for other types.
+const unsigned short* CutEdgeMasks(KRFEMElementType type)
+{
+    struct Tables
+    {
+        std::vector<unsigned short> masks[KRFEM_NUM_ELEMENT_TYPES];
+        Tables()
+        {
+            for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
+            {
+                if (t == KRFEM_POLYHEDRONS)
+                    continue;
+                const KRFEMElementDescription& desc = KRFEM_ELEMENT_DESCRIPTIONS[t];
+                const int p = desc.ubNumPrimaryNodes;
+                const int iNumEdges = KRFEMGetNumElementEdges(static_cast<KRFEMElementType>(t));
+                if (p > 8 || iNumEdges > 16 || (iNumEdges > 0 && !desc.pEdges))
+                    continue;
+                std::vector<unsigned short>& masks = this->masks[t];
+                masks.assign(static_cast<size_t>(1) << p, 0);
+                for (unsigned int uBits = 0; uBits < masks.size(); ++uBits)
+                    for (int j = 0; j < iNumEdges; ++j)
+                    {
+                        const int a = desc.pEdges[j].aubNodes[0];
+                        const int b = desc.pEdges[j].aubNodes[1];
+                        if (a < p && b < p && ((uBits >> a) & 1u) != ((uBits >> b) & 1u))
+                            masks[uBits] = static_cast<unsigned short>(masks[uBits] | (1u << j));
+                    }
+            }
+        }
+    };
+    static const Tables tables;
+    if (!KRFEMIsValidElementType(type) || tables.masks[type].empty())
+        return nullptr;
+    return tables.masks[type].data();
 }
 
 // A new framework array of the int values, taken as unsigned.
@@ -512,6 +688,8 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     const bool bFastReject = pubSides && !m_pElements->GetElementTypes() && KRFEMIsValidElementType(singleType) &&
                              singleType != KRFEM_POLYHEDRONS &&
                              (sideMapping == KRFEM_RESMAPPING_NODES || sideMapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    // The scan sums the corners' sides; past 31 corners a sum could reach
+    // the guard byte's (no table type comes near).
     const int p = bFastReject ? KRFEM_ELEMENT_DESCRIPTIONS[singleType].ubNumPrimaryNodes : 0;
     const int* piStarts = m_pElements->GetElementStartsPtr();
     const KRDataFEMElements& elements = *m_pElements;
@@ -521,40 +699,109 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
 
     const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
                         iNumConn,        iNumElements, pubSides, uiNumSides, p};
-    const NextCandidateFn nextCandidate = bFastReject ? PickNextCandidate(p, bPerNode) : nullptr;
+    const NextCandidateFn nextCandidate =
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr) : nullptr;
 
+    const PolygonContext ctx(intersector, *pBuffer);
+    std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     KRUbyteArray aubCutEdges;
-    for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
-    {
-        if (nextCandidate)
+    auto cutElement = [&](int i, KRFEMElementType type, int iStart, const int* piCorners, int iNumCorners, int iMin,
+                          int k, int iMask, const unsigned char* pubCutEdges) {
+        *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+        if (k < iMin)
+            return;
+        const int m = BuildElementPolygon(intersector, ctx, elements, i, type, iStart, piCorners, iNumCorners,
+                                          pubCutEdges, k, iMask, iMin, pCrossings.get(), pBuffer);
+        if (m >= iMin)
         {
-            i = nextCandidate(i, iLastElIdx, scan);
-            if (i > iLastElIdx)
-                break;
+            pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(m));
+            pBuffer->m_aiSourceElements.AddGrow(i);
         }
+    };
+    auto processElement = [&](int i) {
         if (pubElementFlags && (pubElementFlags[i] & ubMask) != ubValue)
-            continue;
+            return;
         KRFEMElementType type = KRFEM_NULL_ELEMENT;
         int iStart = 0;
         const int* piCorners = nullptr;
         int iNumCorners = 0;
         const bool bCorners = m_pElements->GetElementCorners(i, &type, &iStart, &piCorners, &iNumCorners);
         if (bCorners && !intersector.MayCutElement(i, iStart, piCorners, iNumCorners))
-            continue;
+            return;
         const int iMin = bCorners && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume ? 3 : 2;
         int iMask = -1;
         const int k = intersector.EvaluateElement(*m_pElements, i, &iMask, &aubCutEdges);
-        *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
-        if (k < iMin)
-            continue;
-        const int m = CreateIntersectionPolyOneElement(iMin, intersector, i, &aubCutEdges, iMask, pBuffer);
-        if (m == -1)
-            return false;
-        if (m >= iMin)
+        if (k < iMin || !bCorners)
         {
-            pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(m));
-            pBuffer->m_aiSourceElements.AddGrow(i);
+            *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+            return;
         }
+        const int iHardTabIndex = iMask;
+        if (type != KRFEM_POLYHEDRONS && (iHardTabIndex < 0 || iHardTabIndex >= KR_ELEMENTEDGE_HARDTAB_NUMENTRIES))
+        {
+            ZVL_ASSERT(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES);
+            *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+            return;
+        }
+        cutElement(i, type, iStart, piCorners, iNumCorners, iMin, k, iMask, aubCutEdges.GetDataPtr());
+    };
+
+    if (!nextCandidate)
+    {
+        for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
+            processElement(i);
+        return true;
+    }
+
+    // An intersector that finds cut edges from the sides lets the scan's
+    // candidates skip it: the corners' sides, read again, give the edge mask
+    // from a table of the block's type (the same edges EvaluateElement
+    // lists, in the same order). Candidates the scan could not vouch for, or
+    // with an undefined corner, take the general path.
+    const unsigned short* puEdgeMasks = intersector.EvaluatesBySides() ? CutEdgeMasks(singleType) : nullptr;
+    const int iMinOfType = KRFEM_ELEMENT_DESCRIPTIONS[singleType].bVolume ? 3 : 2;
+    auto processCandidate = [&](int i) {
+        const int s = piStarts[i];
+        const int e = i + 1 < iNumElements ? piStarts[i + 1] : iNumConn;
+        if (!puEdgeMasks || s < 0 || e > iNumConn || e - s < p)
+            return processElement(i);
+        unsigned int uBits = 0;
+        for (int c = 0; c < p; ++c)
+        {
+            const size_t j = bPerNode ? static_cast<unsigned int>(piConn[s + c]) : static_cast<size_t>(s) + c;
+            if (j >= uiNumSides || pubSides[j] > 1)
+                return processElement(i);
+            uBits |= static_cast<unsigned int>(pubSides[j]) << c;
+        }
+        const unsigned int uMask = puEdgeMasks[uBits];
+        unsigned char aubEdges[16];
+        int k = 0;
+        for (unsigned int u = uMask; u != 0; u &= u - 1)
+            aubEdges[k++] = static_cast<unsigned char>(__builtin_ctz(u));
+        cutElement(i, singleType, s, piConn + s, p, iMinOfType, k, static_cast<int>(uMask), aubEdges);
+    };
+
+    // The scan gathers a batch of candidates and asks for their corners'
+    // positions and values ahead; by the time the batch is cut they are in
+    // the cache instead of each cut edge waiting for memory. Candidates are
+    // cut in element order, as one by one.
+    constexpr int kBatch = 64;
+    int aiBatch[kBatch];
+    for (int i = iFirstElIdx; i <= iLastElIdx;)
+    {
+        int iNumBatch = 0;
+        for (; iNumBatch < kBatch; ++i)
+        {
+            i = nextCandidate(i, iLastElIdx, scan);
+            if (i > iLastElIdx)
+                break;
+            aiBatch[iNumBatch++] = i;
+            const int s = piStarts[i];
+            if (bPerNode && s >= 0 && s <= iNumConn - p)
+                intersector.PrefetchNodes(piConn + s, p);
+        }
+        for (int b = 0; b < iNumBatch; ++b)
+            processCandidate(aiBatch[b]);
     }
     return true;
 }
@@ -578,101 +825,11 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
     int iNumCorners = 0;
     if (!m_pElements->GetElementCorners(iElementIdx, &type, &iStart, &piNodes, &iNumCorners))
         return 0;
-    const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
-    if (!bPolyhedron)
+    if (type != KRFEM_POLYHEDRONS)
         ZVL_ASSERT_RETURN(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0);
-
-    const bool bScalars = intersector.HasScalars() && pBuffer->m_pafScalars;
-    const bool bVectors = intersector.HasVectors() && pBuffer->m_paVectors;
-    const bool bContours = intersector.HasContours() && pBuffer->m_pafContours;
-    KRVector normalSum(0.0, 0.0, 0.0);
-    int m = 0;
-    int aiNodeHits[kMaxCrossings];
-    int iNumHits = 0;
-    const unsigned char* pubEdges = paubEdgesIntersected->GetDataPtr();
-    const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
-    const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
-    for (int i = 0; i < iNumEdgesIntersected && m < kMaxCrossings - 1; ++i)
-    {
-        const int iEdge = bPolyhedron ? pubEdges[i]
-                                      : (i < KR_ELEMENTEDGE_HARDTAB_NUMEDGES ? KRLookupElementEdgeHardTab(iHardTabIndex, i)
-                                                                             : -1);
-        ZVL_ASSERT_RETURN(iEdge != -1, 0);
-        unsigned char a = 0;
-        unsigned char b = 0;
-        if (pTableEdges && iEdge < iNumTableEdges)
-        {
-            a = pTableEdges[iEdge].aubNodes[0];
-            b = pTableEdges[iEdge].aubNodes[1];
-        }
-        else if (!m_pElements->GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
-        {
-            continue;
-        }
-        if (a >= iNumCorners || b >= iNumCorners)
-            continue;
-        const int iNodeA = piNodes[a];
-        const int iNodeB = piNodes[b];
-        KRVector pos;
-        KRVector normal;
-        KRVector vector;
-        double fScalar = KR_UNDEFINED_REAL;
-        double fContour = KR_UNDEFINED_REAL;
-        double t = 0.0;
-        intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, iStart + a, iStart + b, &pos,
-                                  bScalars ? &fScalar : nullptr, bVectors ? &vector : nullptr,
-                                  bContours ? &fContour : nullptr, &normal, &t);
-        int iHitNode = -1;
-        if (std::fabs(t) < 1e-10)
-            iHitNode = iNodeA;
-        else if (std::fabs(t - 1.0) < 1e-10)
-            iHitNode = iNodeB;
-        if (iHitNode >= 0)
-        {
-            if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
-                continue;
-            aiNodeHits[iNumHits++] = iHitNode;
-        }
-        ++m;
-        pBuffer->m_aiConn.AddGrow(pBuffer->m_aNodes.GetNumItems());
-        pBuffer->m_aNodes.AddGrow(pos);
-        pBuffer->m_aiKeys.AddGrow(t < 0.5 ? iNodeA : iNodeB);
-        pBuffer->m_aiFarKeys.AddGrow(t < 0.5 ? iNodeB : iNodeA);
-        if (pBuffer->m_pafScalars)
-            pBuffer->m_pafScalars->AddGrow(fScalar);
-        if (pBuffer->m_pafContours)
-            pBuffer->m_pafContours->AddGrow(fContour);
-        if (pBuffer->m_paVectors)
-            pBuffer->m_paVectors->AddGrow(bVectors ? vector : KR_UNDEFINED_VECTOR);
-        normalSum += normal;
-    }
-
-    if (m > 3)
-    {
-        KRVector n = intersector.GetNormalContribution();
-        n.Normalize();
-        const int f = pBuffer->m_aNodes.GetNumItems() - m;
-        const KRVector* pPoints = static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr() + f;
-        if ((!intersector.ReturnsNormalContribution() || n.Length() != 1.0) && !NormalFromPoints(pPoints, m, &n))
-        {
-            DropLastVertices(pBuffer, m);
-            return 0;
-        }
-        m = OrderConvex(pBuffer, m, n);
-    }
-    if (m < iMinNumVertices)
-    {
-        DropLastVertices(pBuffer, m);
-        return 0;
-    }
-    if (intersector.ReturnsNormalContribution())
-    {
-        int* piConn = pBuffer->m_aiConn.GetDataPtr() + (pBuffer->m_aiConn.GetNumItems() - m);
-        KRVector polygonNormal;
-        KRComputePolygonNormal(piConn, m, static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr(),
-                               &polygonNormal);
-        if (polygonNormal * normalSum < 0.0)
-            std::reverse(piConn, piConn + m);
-    }
-    return m;
+    const PolygonContext ctx(intersector, *pBuffer);
+    std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
+    return BuildElementPolygon(intersector, ctx, *m_pElements, iElementIdx, type, iStart, piNodes, iNumCorners,
+                               paubEdgesIntersected->GetDataPtr(), iNumEdgesIntersected, iHardTabIndex,
+                               iMinNumVertices, pCrossings.get(), pBuffer);
 }

@@ -24,6 +24,35 @@
 
 namespace krgraham {
 
+namespace {
+
+// The comparisons of the scan, inlined into its loops; the functions of the
+// header call the same code.
+inline int Orientation(const Point2D& p, const Point2D& q, const Point2D& r, double eps)
+{
+    const double val = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
+    if (std::fabs(val) < eps)
+        return 0;
+    return val > 0.0 ? 1 : 2;
+}
+
+inline double DistSq(const Point2D& a, const Point2D& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+inline int Compare(const Point2D& p1, const Point2D& p2, const Point2D& anchor, double eps)
+{
+    const int o = Orientation(anchor, p1, p2, eps);
+    if (o == 0)
+        return DistSq(anchor, p2) >= DistSq(anchor, p1) ? -1 : 1;
+    return o == 2 ? -1 : 1;
+}
+
+} // namespace
+
 bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& normal, Point2D* planePoints)
 {
     ZVL_ASSERT_RETURN(nodes, false);
@@ -60,25 +89,17 @@ bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& 
 
 int orientation(const Point2D& p, const Point2D& q, const Point2D& r, double eps)
 {
-    const double val = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
-    if (std::fabs(val) < eps)
-        return 0;
-    return val > 0.0 ? 1 : 2;
+    return Orientation(p, q, r, eps);
 }
 
 double distSq(const Point2D& a, const Point2D& b)
 {
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
+    return DistSq(a, b);
 }
 
 int compare(const Point2D& p1, const Point2D& p2, const Point2D& anchor, double eps)
 {
-    const int o = orientation(anchor, p1, p2, eps);
-    if (o == 0)
-        return distSq(anchor, p2) >= distSq(anchor, p1) ? -1 : 1;
-    return o == 2 ? -1 : 1;
+    return Compare(p1, p2, anchor, eps);
 }
 
 void insertionSort(Point2D* points, int n, double eps)
@@ -87,7 +108,7 @@ void insertionSort(Point2D* points, int n, double eps)
         return;
     for (int i = 2; i < n; ++i)
     {
-        for (int j = i; j - 1 >= 1 && compare(points[j - 1], points[j], points[0], eps) > 0; --j)
+        for (int j = i; j - 1 >= 1 && Compare(points[j - 1], points[j], points[0], eps) > 0; --j)
             std::swap(points[j - 1], points[j]);
     }
 }
@@ -104,7 +125,7 @@ int convexHull(Point2D* points, int n, int* piHull)
     double maxSq = 0.0;
     for (int i = 1; i < n; ++i)
     {
-        const double d = distSq(points[0], points[i]);
+        const double d = DistSq(points[0], points[i]);
         if (d > maxSq)
             maxSq = d;
     }
@@ -131,7 +152,7 @@ int convexHull(Point2D* points, int n, int* piHull)
     int m = 1;
     for (int i = 1; i < n; ++i, ++m)
     {
-        while (i < n - 1 && orientation(anchor, points[i], points[i + 1], epsArea) == 0)
+        while (i < n - 1 && Orientation(anchor, points[i], points[i + 1], epsArea) == 0)
             ++i;
         points[m] = points[i];
     }
@@ -142,7 +163,7 @@ int convexHull(Point2D* points, int n, int* piHull)
     int top = 2;
     for (int i = 3; i < m; ++i)
     {
-        while (top >= 2 && orientation(points[top - 1], points[top], points[i], epsArea) != 2)
+        while (top >= 2 && Orientation(points[top - 1], points[top], points[i], epsArea) != 2)
             --top;
         points[++top] = points[i];
     }

@@ -3,6 +3,8 @@
 #include "KROVector.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Buckets
 
@@ -14,10 +16,15 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     m_next.clear();
 }
 
-size_t KRIsecVertexBuckets::Slot(int iNode) const
+// Nodes are hashed in groups of eight consecutive indices that keep their
+// order inside one cache line of heads: a cut visits its elements in order,
+// so the nodes it files one after the other are mostly near in number, and
+// their heads then share lines instead of each costing a miss.
+inline size_t KRIsecVertexBuckets::Slot(int iNode) const
 {
     const size_t uiMask = m_heads.size() - 1;
-    size_t i = (static_cast<size_t>(static_cast<unsigned int>(iNode)) * 2654435761u) & uiMask;
+    const size_t uiNode = static_cast<unsigned int>(iNode);
+    size_t i = ((((uiNode >> 3) * 2654435761u) << 3) | (uiNode & 7u)) & uiMask;
     while (m_heads[i].first != -1 && m_heads[i].first != iNode)
         i = (i + 1) & uiMask;
     return i;
@@ -32,13 +39,13 @@ void KRIsecVertexBuckets::Grow()
             m_heads[Slot(entry.first)] = entry;
 }
 
-int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, const KRVector* pOutVertices,
+inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, const KRVector* pOutVertices,
                                 double fSquaredDistance) const
 {
     if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
         return -1;
     for (int v = m_heads[Slot(iNode)].second; v >= 0; v = m_next[static_cast<size_t>(v)])
-        if (KRPointL2Dist(pOutVertices[v], point) <= fSquaredDistance)
+        if ((pOutVertices[v] - point).L2Norm() <= fSquaredDistance)
             return v;
     return -1;
 }
@@ -56,8 +63,9 @@ void KRIsecVertexBuckets::Insert(int iNode, int iVertex)
 {
     if (iVertex < 0)
         return;
+    // Grown geometrically: a call per new vertex would cost a resize each.
     if (m_next.size() <= static_cast<size_t>(iVertex))
-        m_next.resize(static_cast<size_t>(iVertex) + 1, -1);
+        m_next.resize(std::max(2 * m_next.size(), static_cast<size_t>(iVertex) + 1), -1);
     if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
         return;
     size_t i = Slot(iNode);

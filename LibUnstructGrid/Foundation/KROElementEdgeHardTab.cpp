@@ -184,13 +184,19 @@ const int* BuildHardTab()
 
 } // namespace
 
-int KRLookupElementEdgeHardTab(int iHardTabIndex, int iEdge)
+const int* KRElementEdgeHardTabEntry(int iHardTabIndex)
 {
     // Built on first use, so a caller running during another unit's static
     // initialisation still finds it filled.
     static const int* const sg_piHardTab = BuildHardTab();
 
+    ZVL_ASSERT_RETURN((iHardTabIndex >= 0) && (iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES), nullptr);
+    return sg_piHardTab + iHardTabIndex * KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
+}
+
+int KRLookupElementEdgeHardTab(int iHardTabIndex, int iEdge)
+{
     ZVL_ASSERT_RETURN((iHardTabIndex >= 0) && (iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES), -1);
     ZVL_ASSERT_RETURN((iEdge >= 0) && (iEdge < KR_ELEMENTEDGE_HARDTAB_NUMEDGES), -1);
-    return sg_piHardTab[iHardTabIndex * KR_ELEMENTEDGE_HARDTAB_NUMEDGES + iEdge];
+    return KRElementEdgeHardTabEntry(iHardTabIndex)[iEdge];
 }

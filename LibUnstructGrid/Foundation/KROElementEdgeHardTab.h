@@ -10,3 +10,7 @@ constexpr int KR_ELEMENTEDGE_HARDTAB_NUMEDGES = 12;     // slots of one entry
 // Slot iEdge of entry iHardTabIndex: an edge number, or -1 past the entry's
 // last edge (and for arguments out of range, after the assertion).
 int KRLookupElementEdgeHardTab(int iHardTabIndex, int iEdge);
+// The KR_ELEMENTEDGE_HARDTAB_NUMEDGES slots of entry iHardTabIndex (as
+// KRLookupElementEdgeHardTab reads them), for loops over one entry; null
+// for an index out of range, after the assertion.
+const int* KRElementEdgeHardTabEntry(int iHardTabIndex);

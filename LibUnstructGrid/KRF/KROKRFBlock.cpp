@@ -306,6 +306,17 @@ bool KRFBlock::SkipHeader()
            m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
 }
 
+bool KRFBlock::FinishRead(bool bRead)
+{
+    if (!bRead)
+    {
+        FreeBlock();
+        return false;
+    }
+    m_bRead = true;
+    return true;
+}
+
 bool KRFBlock::StartReadBlock()
 {
     if (!m_bParsed)
@@ -821,6 +832,24 @@ void SpreadItemWords(const uint32_t* puiWords, int iNumItems, bool bWithID, floa
 }
 
 } // namespace
+
+bool KRFBlock::ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime)
+{
+    return m_pParser->ReadOneInt(piStepNumber) && m_pParser->ReadC80AsString(psName) &&
+           m_pParser->ReadOneFloat(pfTime);
+}
+
+bool KRFBlock::ReadIDList(KRIntArray* paiIDs, int iNumIDs)
+{
+    ZVL_ASSERT_RETURN(paiIDs, false);
+    if (iNumIDs < 0 || 4LL * iNumIDs > m_pParser->GetRemainingInputSize())
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    paiIDs->Free();
+    if (iNumIDs == 0)
+        return true;
+    paiIDs->Alloc(iNumIDs, -1, true);
+    return paiIDs->GetNumItems() == iNumIDs && m_pParser->ReadInts(paiIDs->GetDataPtr(), iNumIDs);
+}
 
 bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems)
 {

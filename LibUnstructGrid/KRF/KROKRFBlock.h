@@ -80,6 +80,9 @@ protected:
     // parsed"); then back to the block start and past the header ("Error
     // skipping header").
     bool StartReadBlock();
+    // The end of a second pass: a failed read drops what it read
+    // (FreeBlock), a successful one marks the block read. Returns bRead.
+    bool FinishRead(bool bRead);
     bool SkipDataSection(int iDataSize);
     bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:
@@ -169,6 +172,13 @@ protected:
     // is given. One check that the section holds them all, then the words are
     // copied out in chunks, swapped and spread, with no call per item.
     bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems);
+    // The binary step records of the step blocks begin with the step number,
+    // the 80-byte step name and the time.
+    bool ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime);
+    // Replaces the list by iNumIDs ids of the loaded data section, once the
+    // count is found to be 0 or more and within what the section still holds
+    // (else "Block data too short for its item count").
+    bool ReadIDList(KRIntArray* paiIDs, int iNumIDs);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     // Appends a list of at most 2^20 values (more fails the read).

@@ -21,6 +21,7 @@
 #include "KROKRFNodeBlock.h"
 #include "KROKRFNumberLineWriter.h"
 #include "KROKRFParser.h"
+#include "KROUbyteArray.h"
 #include "KROUtils.h"
 
 #include "zvlAssert.h"
@@ -49,11 +50,22 @@ const wchar_t* const MSG_WRONG_NUM_CONNECTS = L"Internal error. Wrong number of 
 // Sizes an array to exactly iNumItems items (an empty array for 0) whose
 // values the caller writes, all of them, before they are used: the buffer is
 // handed over unfilled, as a face set may hold millions of references.
-void SizeTo(KRIntArray& array, int iNumItems)
+template <class Array, class Value>
+void SizeTo(Array& array, int iNumItems)
 {
     array.Free();
     if (iNumItems > 0)
-        array.SetDataPtr(new int[static_cast<size_t>(iNumItems)], iNumItems);
+        array.SetDataPtr(new Value[static_cast<size_t>(iNumItems)], iNumItems);
+}
+
+void SizeTo(KRIntArray& array, int iNumItems)
+{
+    SizeTo<KRIntArray, int>(array, iNumItems);
+}
+
+void SizeTo(KRUbyteArray& array, int iNumItems)
+{
+    SizeTo<KRUbyteArray, unsigned char>(array, iNumItems);
 }
 
 // Room for iNumItems items, none held.
@@ -65,25 +77,68 @@ void ReserveEmpty(KRIntArray& array, int iNumItems)
         array.Free();
 }
 
+#if defined(__SSE2__)
+// For each mask of polygon ends among eight values: how many ends it holds
+// and, in order, the position after each end (where the next polygon
+// starts), relative to the first of the eight.
+struct EndPositions
+{
+    int aiNext[8];
+    int iNumEnds;
+};
+
+struct EndPositionTable
+{
+    EndPositions aRows[256];
+};
+
+constexpr EndPositionTable MakeEndPositionTable()
+{
+    EndPositionTable table{};
+    for (int iMask = 0; iMask < 256; ++iMask)
+    {
+        EndPositions& row = table.aRows[iMask];
+        for (int iBit = 0; iBit < 8; ++iBit)
+        {
+            if (iMask & (1 << iBit))
+                row.aiNext[row.iNumEnds++] = iBit + 1;
+        }
+    }
+    return table;
+}
+
+constexpr EndPositionTable kEndPositions = MakeEndPositionTable();
+#endif
+
 // The walk over a binary section without polygon ids, read into the
 // reference array: every value that is 0 or less ends a polygon and becomes
 // positive, 1-based indices become 0-based, and one below 1 is noted. The
-// polygons must end exactly with the counted references.
+// polygons must end exactly with the counted references. Their starts are
+// stored as their ends are found, and their vertex counts (for the face
+// set) follow from the starts in a short pass over each piece, so no later
+// walk over the polygons is needed.
 //
 // This walk is most of the cost of reading a binary face set. It runs over
 // the section piece by piece as the pieces are read, while they are still in
-// the cache, and where the processor has SSE2 it converts eight values at
-// once: their signs give a mask of the polygon ends among them, whose bits
-// are then visited one by one. The arithmetic wraps (as the vector
-// instructions do), so the most negative value converts without overflow and
-// then counts as an illegal index.
+// the cache. Where the processor has SSE2 it converts eight values at once;
+// their signs give a mask of the polygon ends among them, and a table row
+// per mask gives the starts of the polygons after those ends, stored four at
+// a time without a branch per polygon (lanes past the ends write starts that
+// later ends overwrite, so this runs only while the starts array has room
+// for a whole row; the last polygons take the plain loop). The arithmetic
+// wraps (as the vector instructions do), so the most negative value converts
+// without overflow and then counts as an illegal index. The walk's state is
+// held in locals while a piece is walked: the stores through the array
+// pointers could alias the members, which would be reloaded after each.
 class PolygonEndScan
 {
 public:
-    PolygonEndScan(int* piConnects, int iNumConnects, int* piStarts, int iNumPolygons, bool bIndices)
+    PolygonEndScan(int* piConnects, int iNumConnects, int* piStarts, unsigned char* pubCounts, int iNumPolygons,
+                   bool bIndices)
         : m_piConnects(piConnects),
           m_iNumConnects(iNumConnects),
           m_piStarts(piStarts),
+          m_pubCounts(pubCounts),
           m_iNumPolygons(iNumPolygons),
           m_iOffset(bIndices ? 1 : 0)
     {
@@ -96,76 +151,139 @@ public:
     // ended (the last polygon has ended, or no polygon is counted).
     bool Scan(int iBegin, int iEnd)
     {
+        int* const piConnects = m_piConnects;
+        int* const piStarts = m_piStarts;
+        const int iNumPolygons = m_iNumPolygons;
+        const int iOffset = m_iOffset;
+        int iPolygon = m_iPolygon;
+        bool bMore = m_bMore;
+        unsigned int uiIllegal = 0;
         int i = iBegin;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
-        const __m128i offset = _mm_set1_epi32(m_iOffset);
-        const __m128i mostNegative = _mm_set1_epi32(INT_MIN);
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i offset = _mm_set1_epi32(iOffset);
         __m128i illegal = zero;
-        // Converts four values and gives the mask of those that end a polygon.
+        // Converts four values and gives the mask of those that end a
+        // polygon. A magnitude below 1 is 0 or the most negative value.
         auto convert = [&](int iFirst) {
-            __m128i* pGroup = reinterpret_cast<__m128i*>(m_piConnects + iFirst);
+            __m128i* pGroup = reinterpret_cast<__m128i*>(piConnects + iFirst);
             const __m128i values = _mm_loadu_si128(pGroup);
-            const __m128i positive = _mm_cmpgt_epi32(values, zero);
-            const __m128i magnitude = _mm_or_si128(_mm_and_si128(positive, values),
-                                                   _mm_andnot_si128(positive, _mm_sub_epi32(zero, values)));
+            const __m128i sign = _mm_srai_epi32(values, 31);
+            const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(values, sign), sign);
             _mm_storeu_si128(pGroup, _mm_sub_epi32(magnitude, offset));
-            const __m128i zeroOrMostNegative =
-                _mm_or_si128(_mm_cmpeq_epi32(values, zero), _mm_cmpeq_epi32(values, mostNegative));
-            illegal = _mm_or_si128(illegal, _mm_andnot_si128(positive, zeroOrMostNegative));
-            return _mm_movemask_ps(_mm_castsi128_ps(positive)) ^ 0xF;
+            illegal = _mm_or_si128(illegal, _mm_cmpgt_epi32(one, magnitude));
+            return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(values, zero))) ^ 0xF;
         };
-        // Eight values a round: one visit of the ends for two quads.
-        for (; m_bMore && i + 8 <= iEnd; i += 8)
+        // While a whole row of starts fits after the current polygon.
+        for (; i + 8 <= iEnd && iPolygon + 9 <= iNumPolygons; i += 8)
         {
-            for (int iEnds = convert(i) | (convert(i + 4) << 4); iEnds && m_bMore; iEnds &= iEnds - 1)
-                EndPolygon(i + __builtin_ctz(static_cast<unsigned int>(iEnds)));
+            const EndPositions& row = kEndPositions.aRows[convert(i) | (convert(i + 4) << 4)];
+            const __m128i first = _mm_set1_epi32(i);
+            int* piNext = piStarts + iPolygon + 1;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(piNext),
+                             _mm_add_epi32(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.aiNext))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(piNext + 4),
+                             _mm_add_epi32(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.aiNext + 4))));
+            iPolygon += row.iNumEnds;
         }
-        m_uiIllegal |= static_cast<unsigned int>(_mm_movemask_epi8(illegal));
+        uiIllegal |= static_cast<unsigned int>(_mm_movemask_epi8(illegal));
 #endif
-        const unsigned int uiOffset = static_cast<unsigned int>(m_iOffset);
-        for (; m_bMore && i < iEnd; ++i)
+        int iStart = m_iStart;
+        const unsigned int uiOffset = static_cast<unsigned int>(iOffset);
+        for (; bMore && i < iEnd; ++i)
         {
-            const int iValue = m_piConnects[i];
+            const int iValue = piConnects[i];
             if (iValue > 0)
             {
-                m_piConnects[i] = iValue - m_iOffset;
+                piConnects[i] = iValue - iOffset;
                 continue;
             }
-            m_uiIllegal |= static_cast<unsigned int>(iValue == 0) | static_cast<unsigned int>(iValue == INT_MIN);
-            m_piConnects[i] = static_cast<int>(0u - static_cast<unsigned int>(iValue) - uiOffset);
-            EndPolygon(i);
+            uiIllegal |= static_cast<unsigned int>(iValue == 0) | static_cast<unsigned int>(iValue == INT_MIN);
+            piConnects[i] = static_cast<int>(0u - static_cast<unsigned int>(iValue) - uiOffset);
+            // The polygon ends here; the last one ends the walk.
+            iStart = i + 1;
+            if (++iPolygon < iNumPolygons)
+                piStarts[iPolygon] = iStart;
+            else
+                bMore = false;
         }
-        return m_bMore;
+        m_iPolygon = iPolygon;
+        m_iStart = iStart;
+        m_bMore = bMore;
+        m_uiIllegal |= uiIllegal;
+        CountVertices();
+        return bMore;
     }
 
     // Whether the polygons ended exactly with the counted references.
     bool EndedWithTheReferences() const
     {
-        return !m_bEndsEarly && m_iPolygon == m_iNumPolygons && (m_iNumPolygons > 0 || m_iNumConnects == 0);
+        return m_iPolygon == m_iNumPolygons && m_iStart == m_iNumConnects;
     }
     bool FoundIllegalIndex() const { return m_uiIllegal != 0 && m_iOffset > 0; }
+    // Whether every polygon has at most the vertices a face set takes.
+    bool CountsFitFaceSets() const { return m_uiTooLong == 0; }
 
 private:
-    void EndPolygon(int i)
+    // The vertex counts of the polygons ended since the last call: each up
+    // to the next start, the last polygon up to the reference after its end.
+    void CountVertices()
     {
-        if (++m_iPolygon < m_iNumPolygons)
+        const int* piStarts = m_piStarts;
+        unsigned char* pubCounts = m_pubCounts;
+        const int iKnownNext = m_iPolygon < m_iNumPolygons - 1 ? m_iPolygon : m_iNumPolygons - 1;
+        unsigned int uiTooLong = 0;
+        int k = m_iCounted;
+#if defined(__SSE2__)
+        // Sixteen counts a round, saturated to bytes: the starts ascend, so
+        // every difference is 1 or more, and a larger one than 255 is noted.
+        const __m128i maxCount = _mm_set1_epi32(KRF_MAX_POLYGON_VERTICES);
+        __m128i tooLong = _mm_setzero_si128();
+        auto counts = [&](int iFirst) {
+            const __m128i* pStarts = reinterpret_cast<const __m128i*>(piStarts + iFirst);
+            const __m128i* pNext = reinterpret_cast<const __m128i*>(piStarts + iFirst + 1);
+            const __m128i sizes = _mm_sub_epi32(_mm_loadu_si128(pNext), _mm_loadu_si128(pStarts));
+            tooLong = _mm_or_si128(tooLong, _mm_cmpgt_epi32(sizes, maxCount));
+            return sizes;
+        };
+        for (; k + 16 <= iKnownNext; k += 16)
         {
-            m_piStarts[m_iPolygon] = i + 1;
-            return;
+            const __m128i low = _mm_packs_epi32(counts(k), counts(k + 4));
+            const __m128i high = _mm_packs_epi32(counts(k + 8), counts(k + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pubCounts + k), _mm_packus_epi16(low, high));
         }
-        m_bMore = false;
-        m_bEndsEarly = i + 1 != m_iNumConnects;
+        uiTooLong |= static_cast<unsigned int>(_mm_movemask_epi8(tooLong));
+#endif
+        for (; k < iKnownNext; ++k)
+        {
+            const unsigned int uiSize = static_cast<unsigned int>(piStarts[k + 1] - piStarts[k]);
+            uiTooLong |= static_cast<unsigned int>(uiSize > KRF_MAX_POLYGON_VERTICES);
+            pubCounts[k] = static_cast<unsigned char>(uiSize);
+        }
+        if (k == m_iNumPolygons - 1 && m_iPolygon == m_iNumPolygons)
+        {
+            const unsigned int uiSize = static_cast<unsigned int>(m_iStart - piStarts[k]);
+            uiTooLong |= static_cast<unsigned int>(uiSize > KRF_MAX_POLYGON_VERTICES);
+            pubCounts[k++] = static_cast<unsigned char>(uiSize);
+        }
+        m_iCounted = k;
+        m_uiTooLong |= uiTooLong;
     }
 
     int* m_piConnects;
     int m_iNumConnects;
     int* m_piStarts;
+    unsigned char* m_pubCounts;
     int m_iNumPolygons;
     int m_iOffset;
     int m_iPolygon = 0;
+    // After the walk has ended: the reference after the last polygon's end.
+    int m_iStart = 0;
+    // Polygons before this one have their vertex counts.
+    int m_iCounted = 0;
     bool m_bMore = false;
-    bool m_bEndsEarly = false;
+    unsigned int m_uiTooLong = 0;
     unsigned int m_uiIllegal = 0;
 };
 
@@ -175,6 +293,7 @@ KRFIndexedFaceSetBlock::KRFIndexedFaceSetBlock(KRFParser* pParser, int iBlockID)
     : KRFBlock(pParser, iBlockID),
       m_iPartID(-1),
       m_iNodeBlockID(0),
+      m_bVertexCountsFit(false),
       m_bWithID(false),
       m_iNumPolygons(0),
       m_iNumConnects(0),
@@ -355,6 +474,8 @@ void KRFIndexedFaceSetBlock::SizeArrays()
     SizeTo(m_aiConnects, m_iNumConnects);
     SizeTo(m_aiPolygonStart, m_iNumPolygons);
     SizeTo(m_aiIDs, m_bWithID ? m_iNumPolygons : 0);
+    SizeTo(m_aubNumVertices, m_iNumPolygons);
+    m_bVertexCountsFit = false;
 }
 
 bool KRFIndexedFaceSetBlock::ReadBlock()
@@ -386,14 +507,8 @@ bool KRFIndexedFaceSetBlock::ReadBlock()
             m_logger->error(zvl::String("Inconsistent data. Illegal one based indices"), ZVL_CODE_LOCATION);
         bRead = false;
     }
-    if (!bRead)
-    {
-        // Partly filled arrays hold values never written: dropped.
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    // Partly filled arrays hold values never written: dropped.
+    return FinishRead(bRead);
 }
 
 bool KRFIndexedFaceSetBlock::RefersToIndices(const KRFBlock* pNodeBlock) const
@@ -413,6 +528,8 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
     int* piConnects = m_aiConnects.GetDataPtr();
     int* piStarts = m_aiPolygonStart.GetDataPtr();
     int* piIDs = m_aiIDs.GetDataPtr();
+    unsigned char* pubCounts = m_aubNumVertices.GetDataPtr();
+    bool bCountsFit = true;
     const int iFirstRef = m_bWithID ? 1 : 0;
     // The numbers of one line; grown for a longer line.
     std::vector<int> aiWords(64);
@@ -452,6 +569,8 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
         std::memcpy(piRefs, aiWords.data() + iFirstRef, sizeof(int) * static_cast<size_t>(iNumRefs));
         int& iLast = piRefs[iNumRefs - 1];
         iLast = iLast == INT_MIN ? INT_MIN : -iLast;
+        pubCounts[iNumPolygons] = static_cast<unsigned char>(iNumRefs);
+        bCountsFit = bCountsFit && iNumRefs <= KRF_MAX_POLYGON_VERTICES;
         piStarts[iNumPolygons++] = iNumConnects;
         iNumConnects += iNumRefs;
     }
@@ -461,6 +580,7 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
         return Error(KRString(MSG_WRONG_NUM_POLYGONS), ZVL_CODE_LOCATION);
     if (iNumConnects != m_iNumConnects)
         return Error(KRString(MSG_WRONG_NUM_CONNECTS), ZVL_CODE_LOCATION);
+    m_bVertexCountsFit = bCountsFit;
     return true;
 }
 
@@ -488,9 +608,10 @@ bool KRFIndexedFaceSetBlock::ReadBinary(bool bIndices, bool* pbIllegalIndex)
     {
         // The section is the reference array: read piece by piece, each
         // piece walked while it is in the cache.
-        const int iPieceSize = 1 << 18;
+        const int iPieceSize = 1 << 16;
         int* piConnects = m_aiConnects.GetDataPtr();
-        PolygonEndScan scan(piConnects, m_iNumConnects, m_aiPolygonStart.GetDataPtr(), m_iNumPolygons, bIndices);
+        PolygonEndScan scan(piConnects, m_iNumConnects, m_aiPolygonStart.GetDataPtr(), m_aubNumVertices.GetDataPtr(),
+                            m_iNumPolygons, bIndices);
         bool bMore = true;
         for (int iBegin = 0; bRead && bMore && iBegin < m_iNumConnects; iBegin += iPieceSize)
         {
@@ -504,6 +625,7 @@ bool KRFIndexedFaceSetBlock::ReadBinary(bool bIndices, bool* pbIllegalIndex)
         if (bRead && !scan.EndedWithTheReferences())
             bRead = Error(KRString(MSG_WRONG_NUM_CONNECTS), ZVL_CODE_LOCATION);
         *pbIllegalIndex = scan.FoundIllegalIndex();
+        m_bVertexCountsFit = bRead && scan.CountsFitFaceSets();
     }
     else
     {
@@ -525,6 +647,7 @@ bool KRFIndexedFaceSetBlock::SplitBinaryPolygons(const int* piValues, int iNumVa
     int* piConnects = m_aiConnects.GetDataPtr();
     int* piStarts = m_aiPolygonStart.GetDataPtr();
     int* piIDs = m_aiIDs.GetDataPtr();
+    unsigned char* pubCounts = m_aubNumVertices.GetDataPtr();
     const int iNumPolygons = m_iNumPolygons;
     const int iNumConnects = m_iNumConnects;
     const int iOffset = bIndices ? 1 : 0;
@@ -532,6 +655,7 @@ bool KRFIndexedFaceSetBlock::SplitBinaryPolygons(const int* piValues, int iNumVa
     int iConnect = 0;
     int i = 0;
     bool bIllegal = false;
+    bool bCountsFit = true;
     while (iPolygon < iNumPolygons)
     {
         if (m_bWithID)
@@ -554,6 +678,9 @@ bool KRFIndexedFaceSetBlock::SplitBinaryPolygons(const int* piValues, int iNumVa
         const int iRef = iLast == INT_MIN ? INT_MIN : -iLast - iOffset;
         bIllegal = bIllegal || iRef < 0;
         piConnects[iConnect++] = iRef;
+        const int iSize = iConnect - piStarts[iPolygon];
+        pubCounts[iPolygon] = static_cast<unsigned char>(iSize);
+        bCountsFit = bCountsFit && iSize <= KRF_MAX_POLYGON_VERTICES;
         ++iPolygon;
     }
     // Polygons that end before the counted references leave references
@@ -561,6 +688,7 @@ bool KRFIndexedFaceSetBlock::SplitBinaryPolygons(const int* piValues, int iNumVa
     if (iConnect != iNumConnects)
         return Error(KRString(MSG_WRONG_NUM_CONNECTS), ZVL_CODE_LOCATION);
     *pbIllegalIndex = bIllegal && bIndices;
+    m_bVertexCountsFit = bCountsFit;
     return true;
 }
 
@@ -569,6 +697,7 @@ void KRFIndexedFaceSetBlock::FreeBlock()
     m_aiConnects.Free();
     m_aiPolygonStart.Free();
     m_aiIDs.Free();
+    DropVertexCounts();
     m_bRead = false;
 }
 
@@ -591,50 +720,79 @@ int KRFIndexedFaceSetBlock::GetPolygonSize(int iPolygon) const
     return static_cast<int>(iEnd - iStart);
 }
 
-// Whether every polygon has 0 to 255 vertices by its start and the next one
-// (the reference count after the last), the first start not below 0: one
-// branch-free pass over the starts, as it runs for every face set handed out.
-bool KRFIndexedFaceSetBlock::PolygonSizesFitFaceSets() const
+// Counts the vertices of every polygon by its start and the next one (the
+// reference count after the last), for polygons the read did not count (the
+// arrays were replaced since): one branch-free walk over the starts. Whether
+// every polygon has 0 to 255 vertices, the first start not below 0.
+bool KRFIndexedFaceSetBlock::CountVertices()
 {
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
+    SizeTo(m_aubNumVertices, iNumPolygons);
+    m_bVertexCountsFit = true;
     if (iNumPolygons == 0)
         return true;
     const int* piStarts = m_aiPolygonStart.GetDataPtr();
+    unsigned char* pubCounts = m_aubNumVertices.GetDataPtr();
     uint64_t uiTooLong = 0;
     for (int i = 0; i + 1 < iNumPolygons; ++i)
-        uiTooLong |= static_cast<uint64_t>(static_cast<int64_t>(piStarts[i + 1]) - piStarts[i]) > KRF_MAX_POLYGON_VERTICES;
+    {
+        const uint64_t uiSize = static_cast<uint64_t>(static_cast<int64_t>(piStarts[i + 1]) - piStarts[i]);
+        uiTooLong |= uiSize > KRF_MAX_POLYGON_VERTICES;
+        pubCounts[i] = static_cast<unsigned char>(uiSize);
+    }
     const int64_t iLastSize = static_cast<int64_t>(m_aiConnects.GetNumItems()) - piStarts[iNumPolygons - 1];
-    return uiTooLong == 0 && piStarts[0] >= 0 && iLastSize >= 0 && iLastSize <= KRF_MAX_POLYGON_VERTICES;
+    pubCounts[iNumPolygons - 1] = static_cast<unsigned char>(iLastSize);
+    m_bVertexCountsFit =
+        uiTooLong == 0 && piStarts[0] >= 0 && iLastSize >= 0 && iLastSize <= KRF_MAX_POLYGON_VERTICES;
+    return m_bVertexCountsFit;
+}
+
+void KRFIndexedFaceSetBlock::DropVertexCounts()
+{
+    m_aubNumVertices.Free();
+    m_bVertexCountsFit = false;
+}
+
+bool KRFIndexedFaceSetBlock::ReportPolygonsUnfit()
+{
+    const int iNumPolygons = m_aiPolygonStart.GetNumItems();
+    for (int i = 0; i < iNumPolygons; ++i)
+    {
+        const int iSize = GetPolygonSize(i);
+        // Mended fault: a longer polygon used to wrap the face set's byte
+        // vertex count.
+        if (iSize > KRF_MAX_POLYGON_VERTICES)
+        {
+            return Error(KRString::MakeFormWide(L"Polygon %d has %d vertices. A face set takes at most 255 vertices "
+                                                L"per polygon.",
+                                                i, iSize),
+                         ZVL_CODE_LOCATION);
+        }
+    }
+    return Error(KRString(L"Polygon starts disagree with the vertex references."), ZVL_CODE_LOCATION);
 }
 
 KRIFS* KRFIndexedFaceSetBlock::GetIFS()
 {
+    // The block keeps its arrays until FreeBlock (a reader building several
+    // geometries from one face set reads it once), so the face set gets
+    // copies.
     if (!ReadBlock())
         return nullptr;
-    const int iNumPolygons = m_aiPolygonStart.GetNumItems();
-    if (!PolygonSizesFitFaceSets())
+    if (!m_bVertexCountsFit && !CountVertices())
     {
-        for (int i = 0; i < iNumPolygons; ++i)
-        {
-            const int iSize = GetPolygonSize(i);
-            // Mended fault: a longer polygon used to wrap the face set's byte
-            // vertex count.
-            if (iSize > KRF_MAX_POLYGON_VERTICES)
-            {
-                Error(KRString::MakeFormWide(L"Polygon %d has %d vertices. A face set takes at most 255 vertices "
-                                             L"per polygon.",
-                                             i, iSize),
-                      ZVL_CODE_LOCATION);
-                return nullptr;
-            }
-        }
-        Error(KRString(L"Polygon starts disagree with the vertex references."), ZVL_CODE_LOCATION);
+        ReportPolygonsUnfit();
         return nullptr;
     }
+    const int iNumPolygons = m_aiPolygonStart.GetNumItems();
     KRIFS* pIFS = new KRIFS;
+    KRIntArray* paiStarts = new KRIntArray;
+    KRUbyteArray* paubCounts = new KRUbyteArray;
     pIFS->SetConnects(m_aiConnects);
-    pIFS->SetPolygonStart(new KRIntArray(m_aiPolygonStart));
-    pIFS->ComputeNumPolygonVertices();
+    *paiStarts = m_aiPolygonStart;
+    *paubCounts = m_aubNumVertices;
+    pIFS->SetPolygonStart(paiStarts);
+    pIFS->SetNumPolygonVertices(paubCounts);
     KRIntArray* paiSourceIndices = new KRIntArray;
     if (iNumPolygons > 0)
         paiSourceIndices->AssignConsecutive(iNumPolygons, 0);
@@ -650,6 +808,7 @@ void KRFIndexedFaceSetBlock::Allocate(int iNumPolygons, int iNumConnects, bool b
     ReserveEmpty(m_aiPolygonStart, iNumPolygons);
     ReserveEmpty(m_aiConnects, iNumConnects);
     ReserveEmpty(m_aiIDs, bWithIDs ? iNumPolygons : 0);
+    DropVertexCounts();
 }
 
 bool KRFIndexedFaceSetBlock::AddPolygon(const int* piConnects, int iNumConnects, int iID)
@@ -660,6 +819,7 @@ bool KRFIndexedFaceSetBlock::AddPolygon(const int* piConnects, int iNumConnects,
         iNumConnects > m_aiConnects.GetNumAllocated() - m_aiConnects.GetNumItems() || (iID >= 0) != bIDRoom ||
         (bIDRoom && m_aiIDs.GetNumItems() >= m_aiIDs.GetNumAllocated()))
         return false;
+    m_bVertexCountsFit = false;
     m_aiPolygonStart.Add(m_aiConnects.GetNumItems());
     if (iID >= 0)
         m_aiIDs.Add(iID);
@@ -676,6 +836,7 @@ void KRFIndexedFaceSetBlock::SetPolygons(const int* piConnects, int iNumConnects
     if (iNumPolygons > 0)
         m_aiPolygonStart.CopyData(piPolygonStart, iNumPolygons, 0);
     m_aiIDs.Free();
+    DropVertexCounts();
 }
 
 // ---------------------------------------------------------------------------

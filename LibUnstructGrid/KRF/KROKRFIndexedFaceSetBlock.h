@@ -17,6 +17,7 @@
 #include "KROKRFBlock.h"
 #include "KROKRFPartBlockInfo.h"
 #include "KROIntArray.h"
+#include "KROUbyteArray.h"
 
 #include "zvlTriState.h"
 
@@ -46,6 +47,9 @@ public:
 
     // Reads the block and returns a new face set of its polygons (the caller
     // takes it over), or null. Polygons of more than 255 vertices are refused.
+    // A block that was not read before the call hands its arrays over to the
+    // face set and is left unread (as after FreeBlock); a block read before
+    // keeps its arrays.
     KRIFS* GetIFS();
 
     int GetNodeBlockID() const override { return m_iNodeBlockID; }
@@ -68,8 +72,16 @@ public:
     const KRIntArray* GetPolygonStart() const { return &m_aiPolygonStart; }
     // One id per polygon, or empty.
     const KRIntArray* GetIDs() const { return &m_aiIDs; }
-    void SetConnects(const KRIntArray& aiConnects) { m_aiConnects = aiConnects; }
-    void SetPolygonStart(const KRIntArray& aiPolygonStart) { m_aiPolygonStart = aiPolygonStart; }
+    void SetConnects(const KRIntArray& aiConnects)
+    {
+        m_aiConnects = aiConnects;
+        DropVertexCounts();
+    }
+    void SetPolygonStart(const KRIntArray& aiPolygonStart)
+    {
+        m_aiPolygonStart = aiPolygonStart;
+        DropVertexCounts();
+    }
     void SetIDs(const KRIntArray& aiIDs) { m_aiIDs = aiIDs; }
 
     // Room for polygons and vertex references (and with the flag for one id
@@ -100,7 +112,12 @@ private:
     // The vertex count of polygon i in memory; -1 when the starts disagree
     // with the references.
     int GetPolygonSize(int iPolygon) const;
-    bool PolygonSizesFitFaceSets() const;
+    // The vertex counts of a face set, computed from the arrays held; see
+    // m_aubNumVertices.
+    bool CountVertices();
+    void DropVertexCounts();
+    // Reports the first polygon a face set cannot take; false.
+    bool ReportPolygonsUnfit();
     bool CheckPolygonsForWriting();
     bool WriteASCII(bool bIndices);
     bool WriteBinary(bool bIndices);
@@ -113,6 +130,12 @@ private:
     KRIntArray m_aiConnects;
     KRIntArray m_aiPolygonStart;
     KRIntArray m_aiIDs;
+    // The vertex count of every polygon, counted by the read (or by
+    // CountVertices) for the face set; m_bVertexCountsFit says that they are
+    // counted for the arrays held and that every polygon fits a face set.
+    // Dropped whenever the arrays change.
+    KRUbyteArray m_aubNumVertices;
+    bool m_bVertexCountsFit;
     bool m_bWithID;
     int m_iNumPolygons;
     int m_iNumConnects;

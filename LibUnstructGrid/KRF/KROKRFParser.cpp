@@ -367,9 +367,12 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         }
         if (!m_pInFile)
             break;
-        if (iWanted >= KRF_READ_BUFFER_SIZE / 2)
+        if (iNumBytes >= KRF_READ_BUFFER_SIZE / 2)
         {
-            // Large reads (data sections) go straight to their destination.
+            // Large reads (data sections) go straight to their destination,
+            // their tail after the buffered bytes too: refilling the buffer
+            // for a short tail would leave the next piece of a section read
+            // in pieces to be copied out of the buffer again.
             m_iBufferStart += m_iBufferEnd;
             m_iBufferPos = 0;
             m_iBufferEnd = 0;

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -33,90 +32,35 @@ namespace {
 // geometry id.
 const int KRF_GEOMETRY_STEP_RECORD_SIZE = 104;
 
-// Sizes an id list to iNumIDs items (empty for 0).
-void SizeIDs(KRIntArray& aiIDs, int iNumIDs)
-{
-    aiIDs.Free();
-    if (iNumIDs > 0)
-        aiIDs.Alloc(iNumIDs, -1, true);
-}
-
 } // namespace
 
 KRFTovrexGeometryBlock::KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID)
-    : KRFStepBlockBase(pParser, iBlockID),
+    : KRFStepListBlock<KRFTovrexGeometryStep>(pParser, iBlockID),
       m_iDescriptionBlockID(0),
       m_bWithStateIDs(false),
-      m_bWithGeometryIDs(false),
-      m_iFirstStepNumber(1)
+      m_bWithGeometryIDs(false)
 {
     m_blockType = KRF_TOVREXGEOMETRY;
 }
 
-KRFTovrexGeometryBlock::~KRFTovrexGeometryBlock()
-{
-    DeleteSteps();
-}
-
-void KRFTovrexGeometryBlock::DeleteSteps()
-{
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        delete m_apSteps[i];
-    m_apSteps.RemoveAll();
-    StepsChanged();
-}
+KRFTovrexGeometryBlock::~KRFTovrexGeometryBlock() = default;
 
 // ---------------------------------------------------------------------------
 // Steps
 
-int KRFTovrexGeometryBlock::GetNumSteps() const
-{
-    return m_apSteps.GetSize();
-}
-
-KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex)
-{
-    return GetStep(iStepIndex);
-}
-
-const KRFStepInfo* KRFTovrexGeometryBlock::GetStepInfo(int iStepIndex) const
-{
-    return GetStep(iStepIndex);
-}
-
-KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex)
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    // The caller may renumber the step.
-    StepsChanged();
-    return m_apSteps[iStepIndex];
-}
-
-const KRFTovrexGeometryStep* KRFTovrexGeometryBlock::GetStep(int iStepIndex) const
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    return m_apSteps[iStepIndex];
-}
-
 bool KRFTovrexGeometryBlock::AddStep(KRFTovrexGeometryStep* pStep)
 {
-    ZVL_ASSERT_RETURN(pStep, false);
-    if (GetStepByStepNumber(pStep->iStepNumber))
+    return InsertStep(pStep, false);
+}
+
+void KRFTovrexGeometryBlock::ReportRepeatedStep(const KRFTovrexGeometryStep& step) const
+{
+    if (m_logger && m_logger->isErrorEnabled())
     {
-        if (m_logger && m_logger->isErrorEnabled())
-        {
-            m_logger->error(zvl::String("Step %1 in geometry block (ID %2) already defined")
-                                .arg(pStep->iStepNumber)
-                                .arg(m_iBlockID),
-                            ZVL_CODE_LOCATION);
-        }
-        return false;
+        m_logger->error(
+            zvl::String("Step %1 in geometry block (ID %2) already defined").arg(step.iStepNumber).arg(m_iBlockID),
+            ZVL_CODE_LOCATION);
     }
-    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
-    if (!m_apSteps.InsertAt(iIndex, pStep))
-        return false;
-    StepsChanged();
-    return true;
 }
 
 KRString KRFTovrexGeometryBlock::GetName() const
@@ -143,75 +87,24 @@ bool KRFTovrexGeometryBlock::ParseBlock()
 
 bool KRFTovrexGeometryBlock::ParseASCII()
 {
-    KRFParser& parser = *m_pParser;
-    if (!parser.ReadNextLine())
-        return false;
-    KRFTovrexGeometryStep* pFirst = new KRFTovrexGeometryStep;
-    pFirst->iStepNumber = 1;
-    pFirst->iStateID = 1;
-    if (!AddStep(pFirst))
-    {
-        delete pFirst;
-        return false;
-    }
-    bool bIDLineMet = false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (sLine[0] == L'%')
+    return ParseTextSteps(false, true, [this](const KRString& sWord, KRString& sOption) {
+        if (sWord == L"%NAME")
         {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%NAME")
-            {
-                m_sName = GetString(sOption);
-            }
-            else if (sWord == L"%DESCRIPTION")
-            {
-                if (sOption.Find(L'#') >= 0)
-                    m_iDescriptionBlockID = GetID(sOption);
-                else
-                    m_sDescription = GetString(sOption);
-            }
-            else if (sWord == L"%STEP")
-            {
-                const int iNumber = sOption.GetNextWord().AsInt(0);
-                if (!bIDLineMet)
-                {
-                    // Steps before the first id line are one: renumbered.
-                    pFirst->iStepNumber = iNumber;
-                    pFirst->iStateID = iNumber;
-                    StepsChanged();
-                }
-                else
-                {
-                    KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
-                    pStep->iStepNumber = iNumber;
-                    pStep->iStateID = iNumber;
-                    if (!AddStep(pStep))
-                    {
-                        delete pStep;
-                        return false;
-                    }
-                }
-            }
-            else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && sWord != L"%GEOMETRY_ID" &&
-                     sWord != L"%INDEXEDFACESET" && sWord != L"%ELEMENTS")
-            {
-                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
-            }
+            m_sName = GetString(sOption);
+        }
+        else if (sWord == L"%DESCRIPTION")
+        {
+            if (sOption.Find(L'#') >= 0)
+                m_iDescriptionBlockID = GetID(sOption);
+            else
+                m_sDescription = GetString(sOption);
         }
         else
         {
-            bIDLineMet = true;
+            return sWord == L"%GEOMETRY_ID" || sWord == L"%INDEXEDFACESET" || sWord == L"%ELEMENTS";
         }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    m_iFirstStepNumber = pFirst->iStepNumber;
-    return true;
+        return true;
+    });
 }
 
 bool KRFTovrexGeometryBlock::ParseBinary()
@@ -239,15 +132,7 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     if (header.iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 
-    // Placeholders until the second pass reads the stored numbers.
-    for (int i = 0; i < iNumSteps; ++i)
-    {
-        KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = i + 1;
-        m_apSteps.Add(pStep);
-    }
-    StepsChanged();
-    return SkipDataSection(header.iDataSize);
+    return AddPlaceholderSteps(iNumSteps) && SkipDataSection(header.iDataSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,139 +140,62 @@ bool KRFTovrexGeometryBlock::ParseBinary()
 
 bool KRFTovrexGeometryBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in geometry block"), ZVL_CODE_LOCATION);
     // Mended fault: a read after a failed one appended to what the lists
     // held.
-    FreeBlock();
-    const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
-    if (!bRead)
-        return false;
-    CheckGeometryIDs();
-    m_bRead = true;
-    return true;
+    return ReadStepLists(L"No steps in geometry block", [this]() {
+        if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
+            return false;
+        CheckGeometryIDs();
+        return true;
+    });
 }
 
 bool KRFTovrexGeometryBlock::ReadASCII()
 {
-    KRFParser& parser = *m_pParser;
-    // The lines before the first id line describe the first step of the
-    // first pass; every later "%STEP" line names its step by number.
-    KRFTovrexGeometryStep* pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(m_iFirstStepNumber));
+    // Mended fault: at each "%STEP" line the next step of the list was
+    // taken, so steps written out of order got each other's parts.
     bool bFaceSets = true;
-    bool bFirstStep = true;
-    if (!parser.ReadNextLine())
-        return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (!pCurrentStep)
-            return Error(KRString(L"Step of the geometry block not found."), ZVL_CODE_LOCATION);
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                // Mended fault: the next step of the list was taken, so steps
-                // written out of order got each other's parts.
-                if (!bFirstStep)
-                {
-                    const int iNumber = sOption.GetNextWord().AsInt(0);
-                    pCurrentStep = static_cast<KRFTovrexGeometryStep*>(GetStepByStepNumber(iNumber));
-                }
-            }
-            else if (sWord == L"%STEPNAME")
-            {
-                pCurrentStep->sName = GetString(sOption);
-            }
-            else if (sWord == L"%STEPTIME")
-            {
-                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
-            }
-            else if (sWord == L"%GEOMETRY_ID")
-            {
-                pCurrentStep->iGeometryID = sOption.GetNextWord().AsInt(0);
-            }
+    return ReadTextSteps(
+        L"Step of the geometry block not found.",
+        [&bFaceSets](KRFTovrexGeometryStep& step, const KRString& sWord, KRString& sOption) {
+            if (sWord == L"%GEOMETRY_ID")
+                step.iGeometryID = sOption.GetNextWord().AsInt(0);
             else if (sWord == L"%INDEXEDFACESET")
-            {
                 bFaceSets = true;
-            }
             else if (sWord == L"%ELEMENTS")
-            {
                 bFaceSets = false;
-            }
-        }
-        else
-        {
-            bFirstStep = false;
-            parser.SetPendingLine();
-            if (!ReadCommaSeparatedData(bFaceSets ? &pCurrentStep->aiFaceSetIDs : &pCurrentStep->aiElementBlockIDs))
-                return false;
-        }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    return true;
+        },
+        [this, &bFaceSets](KRFTovrexGeometryStep& step) {
+            return ReadCommaSeparatedData(bFaceSets ? &step.aiFaceSetIDs : &step.aiElementBlockIDs);
+        });
 }
 
 bool KRFTovrexGeometryBlock::ReadBinary()
 {
-    if (!SkipHeader())
-        return false;
-    if (!StartReadDataSection())
-        return false;
-    KRFParser& parser = *m_pParser;
-    bool bRead = true;
-    for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(m_apSteps[i]);
-    parser.FinishReadDataBlock();
-    // The stored numbers replace the placeholders.
-    StepsChanged();
-    return bRead;
-}
-
-bool KRFTovrexGeometryBlock::ReadBinaryStep(KRFTovrexGeometryStep* pStep)
-{
-    KRFParser& parser = *m_pParser;
-    // Values come from the data section only.
-    if (!parser.InDataBlock())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    int iStepNumber = 0;
-    KRString sName;
-    float fTime = FLT_MAX;
-    int aiCounts[4] = {0, 0, 0, 0};
-    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
-        !parser.ReadInts(aiCounts, 4))
-        return false;
-    int iStateID = iStepNumber;
-    int iGeometryID = iStepNumber;
-    if ((m_bWithStateIDs && !parser.ReadOneInt(&iStateID)) || (m_bWithGeometryIDs && !parser.ReadOneInt(&iGeometryID)))
-        return false;
-    const int iNumElementBlocks = aiCounts[0];
-    const int iNumFaceSets = aiCounts[1];
-    // Mended fault: the stored list lengths sized the lists unchecked.
-    if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
-        4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    sName.Trim();
-    pStep->iStepNumber = iStepNumber;
-    pStep->sName = sName;
-    pStep->fTime = fTime;
-    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
-    pStep->iGeometryID = iGeometryID;
-    SizeIDs(pStep->aiElementBlockIDs, iNumElementBlocks);
-    SizeIDs(pStep->aiFaceSetIDs, iNumFaceSets);
-    return parser.ReadInts(pStep->aiElementBlockIDs.GetDataPtr(), iNumElementBlocks) &&
-           parser.ReadInts(pStep->aiFaceSetIDs.GetDataPtr(), iNumFaceSets);
+    return ReadStepRecords([this](KRFTovrexGeometryStep& step, const KRFStepInfo& start) {
+        KRFParser& parser = *m_pParser;
+        int aiCounts[4] = {0, 0, 0, 0};
+        if (!parser.ReadInts(aiCounts, 4))
+            return false;
+        int iStateID = start.iStepNumber;
+        int iGeometryID = start.iStepNumber;
+        if ((m_bWithStateIDs && !parser.ReadOneInt(&iStateID)) ||
+            (m_bWithGeometryIDs && !parser.ReadOneInt(&iGeometryID)))
+            return false;
+        const int iNumElementBlocks = aiCounts[0];
+        const int iNumFaceSets = aiCounts[1];
+        // Mended fault: the stored list lengths sized the lists unchecked.
+        if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
+            4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
+            return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+        step.iStepNumber = start.iStepNumber;
+        step.sName = start.sName;
+        step.sName.Trim();
+        step.fTime = start.fTime;
+        step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
+        step.iGeometryID = iGeometryID;
+        return ReadIDList(&step.aiElementBlockIDs, iNumElementBlocks) && ReadIDList(&step.aiFaceSetIDs, iNumFaceSets);
+    });
 }
 
 // Equal geometry ids cannot tell the geometries apart: every step then gets
@@ -398,7 +206,7 @@ void KRFTovrexGeometryBlock::CheckGeometryIDs()
     const int iNumSteps = GetNumSteps();
     std::vector<int> aiIDs(static_cast<size_t>(iNumSteps));
     for (int i = 0; i < iNumSteps; ++i)
-        aiIDs[static_cast<size_t>(i)] = m_apSteps[i]->iGeometryID;
+        aiIDs[static_cast<size_t>(i)] = StepAt(i)->iGeometryID;
     std::sort(aiIDs.begin(), aiIDs.end());
     bool bEqual = false;
     bool bWarn = false;
@@ -415,15 +223,15 @@ void KRFTovrexGeometryBlock::CheckGeometryIDs()
     if (bWarn && m_logger && m_logger->isWarningEnabled())
         m_logger->warning(zvl::String("Non-unique Geometry IDs used. IDs are reassigned."), ZVL_CODE_LOCATION);
     for (int i = 0; i < iNumSteps; ++i)
-        m_apSteps[i]->iGeometryID = i + 1;
+        StepAt(i)->iGeometryID = i + 1;
 }
 
 void KRFTovrexGeometryBlock::FreeBlock()
 {
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
+    for (int i = 0; i < GetNumSteps(); ++i)
     {
-        m_apSteps[i]->aiFaceSetIDs.Free();
-        m_apSteps[i]->aiElementBlockIDs.Free();
+        StepAt(i)->aiFaceSetIDs.Free();
+        StepAt(i)->aiElementBlockIDs.Free();
     }
     m_bRead = false;
 }
@@ -433,8 +241,8 @@ int KRFTovrexGeometryBlock::GetSize()
     if (!m_bParsed)
         return 0;
     int iSize = 0;
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        iSize += m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+    for (int i = 0; i < GetNumSteps(); ++i)
+        iSize += StepAt(i)->aiFaceSetIDs.GetNumItems() + StepAt(i)->aiElementBlockIDs.GetNumItems();
     return iSize;
 }
 
@@ -443,12 +251,9 @@ int KRFTovrexGeometryBlock::GetSize()
 
 bool KRFTovrexGeometryBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
     // Mended fault: a block of a file holds its lists only while read, and
     // written unread every step came out without parts.
-    if (!StartWriteBlock())
+    if (!StartWriteSteps())
         return false;
     return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
 }
@@ -458,10 +263,7 @@ bool KRFTovrexGeometryBlock::WriteASCII()
     KRFParser& parser = *m_pParser;
     if (!m_sName.IsBlank())
         parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
-        WriteStepLines(step);
+    WriteTextSteps([this, &parser](const KRFTovrexGeometryStep& step) {
         if (step.iGeometryID >= 0)
             parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
@@ -474,47 +276,33 @@ bool KRFTovrexGeometryBlock::WriteASCII()
             parser.WriteLine(KRString(L"%ELEMENTS"));
             WriteCommaSeparatedData(step.aiElementBlockIDs);
         }
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFTovrexGeometryBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
-        iDataSize += static_cast<long long>(sizeof(KRFGeometrySubHeader)) +
-                     4LL * (step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems());
-    }
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
-
+    if (!StartStepSection(static_cast<int>(sizeof(KRFGeometrySubHeader)), [](const KRFTovrexGeometryStep& step) {
+            return step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems();
+        }))
+        return false;
     KRFGeometryHeader header;
     KRFSetRecordText(header.szName, m_sName);
     header.iNumSteps = GetNumSteps();
     header.iWithStateIDs = 1;
     header.iWithGeometryIDs = 1;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         KRFGeometrySubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumElementBlocks = step.aiElementBlockIDs.GetNumItems();
         record.iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
         record.iStateID = step.iStateID;
         record.iGeometryID = step.iGeometryID;
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiElementBlockIDs.GetDataPtr()),
-                                4 * record.iNumElementBlocks) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiFaceSetIDs.GetDataPtr()),
-                                4 * record.iNumFaceSets);
+        bWritten = WriteStepRecord(record, step.aiElementBlockIDs) && WriteIDs(step.aiFaceSetIDs);
     }
     return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
            WriteEOB();
@@ -537,7 +325,7 @@ bool KRFTovrexGeometryBlock::VerifyBlock()
         return true;
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         for (int k = 0; k < step.aiFaceSetIDs.GetNumItems(); ++k)
         {
             if (!m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[k]))
@@ -570,7 +358,7 @@ KRString KRFTovrexGeometryBlock::GetBlockInfo()
         return sInfo;
     for (int i = 0; i < GetNumSteps() && i < 3; ++i)
     {
-        const KRFTovrexGeometryStep& step = *m_apSteps[i];
+        const KRFTovrexGeometryStep& step = *StepAt(i);
         sInfo += KRString::MakeFormWide(L"\nSTEP Idx:%d - Geo:%d, State:%d, StepNum:%d, Name:%ls", i + 1,
                                         step.iGeometryID, step.iStateID, step.iStepNumber, ~step.sName);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
@@ -604,7 +392,7 @@ int KRFTovrexGeometryBlock::GetGeometryIDs(KRIntArray* piGeometryIDs)
 {
     ZVL_ASSERT_RETURN(piGeometryIDs, 0);
     for (int i = 0; i < GetNumSteps(); ++i)
-        piGeometryIDs->AddGrow(m_apSteps[i]->GetGeometryID());
+        piGeometryIDs->AddGrow(StepAt(i)->GetGeometryID());
     return GetNumSteps();
 }
 
@@ -612,8 +400,8 @@ int KRFTovrexGeometryBlock::GetElementBlockGeometryID(int iElementBlockID) const
 {
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        if (m_apSteps[i]->aiElementBlockIDs.Find(iElementBlockID) >= 0)
-            return m_apSteps[i]->GetGeometryID();
+        if (StepAt(i)->aiElementBlockIDs.Find(iElementBlockID) >= 0)
+            return StepAt(i)->GetGeometryID();
     }
     return -1;
 }
@@ -623,7 +411,7 @@ int KRFTovrexGeometryBlock::GetNumIndexedFaceSets(int iStepIndex) const
     ZVL_ASSERT(!m_bParsed || m_bRead);
     if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
         return 0;
-    return m_apSteps[iStepIndex]->aiFaceSetIDs.GetNumItems();
+    return StepAt(iStepIndex)->aiFaceSetIDs.GetNumItems();
 }
 
 int KRFTovrexGeometryBlock::GetNumElmentBlocks(int iStepIndex) const
@@ -631,7 +419,7 @@ int KRFTovrexGeometryBlock::GetNumElmentBlocks(int iStepIndex) const
     ZVL_ASSERT(!m_bParsed || m_bRead);
     if (iStepIndex < 0 || iStepIndex >= GetNumSteps())
         return 0;
-    return m_apSteps[iStepIndex]->aiElementBlockIDs.GetNumItems();
+    return StepAt(iStepIndex)->aiElementBlockIDs.GetNumItems();
 }
 
 int KRFTovrexGeometryBlock::GetMaxNumberOfParts(int* piStepIndex) const
@@ -639,7 +427,7 @@ int KRFTovrexGeometryBlock::GetMaxNumberOfParts(int* piStepIndex) const
     int iMax = 0;
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const int iNumParts = m_apSteps[i]->aiFaceSetIDs.GetNumItems() + m_apSteps[i]->aiElementBlockIDs.GetNumItems();
+        const int iNumParts = StepAt(i)->aiFaceSetIDs.GetNumItems() + StepAt(i)->aiElementBlockIDs.GetNumItems();
         if (iNumParts > iMax)
         {
             iMax = iNumParts;
@@ -655,7 +443,7 @@ int KRFTovrexGeometryBlock::GetIndexedFaceSetID(int iStateIndex, int iPartIndex)
     const int iStep = GetGeometryIndex(iStateIndex);
     if (iStep < 0)
         return -1;
-    const KRIntArray& aiFaceSets = m_apSteps[iStep]->aiFaceSetIDs;
+    const KRIntArray& aiFaceSets = StepAt(iStep)->aiFaceSetIDs;
     if (iPartIndex < 0 || iPartIndex >= aiFaceSets.GetNumItems())
         return -1;
     return aiFaceSets[iPartIndex];
@@ -666,7 +454,7 @@ int KRFTovrexGeometryBlock::GetElementBlockID(int iStateIndex, int iPartIndex) c
     const int iStep = GetGeometryIndex(iStateIndex);
     if (iStep < 0)
         return -1;
-    const KRFTovrexGeometryStep& step = *m_apSteps[iStep];
+    const KRFTovrexGeometryStep& step = *StepAt(iStep);
     const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
     if (iPartIndex < iNumFaceSets || iPartIndex >= iNumFaceSets + step.aiElementBlockIDs.GetNumItems())
         return -1;
@@ -724,7 +512,7 @@ KRFBlock* KRFTovrexGeometryBlock::GetPartBlock(int iPartIndex, int iStepIndex)
     }
     if (iStepIndex >= GetNumSteps() || iPartIndex < 0)
         return nullptr;
-    const KRFTovrexGeometryStep& step = *m_apSteps[iStepIndex];
+    const KRFTovrexGeometryStep& step = *StepAt(iStepIndex);
     const int iNumFaceSets = step.aiFaceSetIDs.GetNumItems();
     if (iPartIndex < iNumFaceSets)
         return m_pParser->GetBlock(KRF_INDEXEDFACESET, step.aiFaceSetIDs[iPartIndex]);

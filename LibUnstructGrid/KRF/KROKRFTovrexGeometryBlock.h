@@ -12,7 +12,7 @@
 // lookups by state index run once per part in the reader, so the step in
 // force is found over the step numbers cached by the step base.
 
-#include "KROKRFStepBlockBase.h"
+#include "KROKRFStepListBlock.h"
 #include "KROIntArray.h"
 #include "KROString.h"
 #include "KROTemplateArray.h"
@@ -35,7 +35,7 @@ class KRFTovrexGeometryStepPtrArray : public KROArray<KRFTovrexGeometryStep*, KR
 {
 };
 
-class KRFTovrexGeometryBlock : public KRFStepBlockBase
+class KRFTovrexGeometryBlock : public KRFStepListBlock<KRFTovrexGeometryStep>
 {
 public:
     KRFTovrexGeometryBlock(KRFParser* pParser, int iBlockID);
@@ -54,16 +54,9 @@ public:
     // and geometry ids stay.
     void FreeBlock() override;
 
-    int GetNumSteps() const override;
-    KRFStepInfo* GetStepInfo(int iStepIndex) override;
-    const KRFStepInfo* GetStepInfo(int iStepIndex) const override;
-
     // Adds a step in step order and takes it over; false (not taken over)
     // when a step with its number exists.
     bool AddStep(KRFTovrexGeometryStep* pStep);
-    // The step at a step index; null, reported, outside the list.
-    KRFTovrexGeometryStep* GetStep(int iStepIndex);
-    const KRFTovrexGeometryStep* GetStep(int iStepIndex) const;
 
     // The index of the geometry step in force for a state index (state index
     // i stands for step number i + 1), or -1.
@@ -99,13 +92,15 @@ public:
     void SetName(const KRString& sName) { m_sName = sName; }
     int GetDescriptionBlockID() const { return m_iDescriptionBlockID; }
 
+protected:
+    // Logs "Step %1 in geometry block (ID %2) already defined".
+    void ReportRepeatedStep(const KRFTovrexGeometryStep& step) const override;
+
 private:
-    void DeleteSteps();
     bool ParseASCII();
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
-    bool ReadBinaryStep(KRFTovrexGeometryStep* pStep);
     void CheckGeometryIDs();
     bool WriteASCII();
     bool WriteBinary();
@@ -115,10 +110,6 @@ private:
     KRString m_sName;
     KRString m_sDescription;
     int m_iDescriptionBlockID;
-    KRFTovrexGeometryStepPtrArray m_apSteps;
     bool m_bWithStateIDs;
     bool m_bWithGeometryIDs;
-    // ASCII: the number of the step that the lines before the first id line
-    // describe, for the second pass.
-    int m_iFirstStepNumber;
 };

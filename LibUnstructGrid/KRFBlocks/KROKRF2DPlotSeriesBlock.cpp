@@ -286,13 +286,7 @@ bool KRF2DPlotSeriesBlock::ReadBlock()
         return iStart == 0;
     if (m_iNumSeries < 1)
         return Error(KRString(L"Error allocating memory"), ZVL_CODE_LOCATION);
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-    {
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    return FinishRead(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary());
 }
 
 bool KRF2DPlotSeriesBlock::ReadASCII()

@@ -281,13 +281,7 @@ bool KRFCrossections::ReadBlock()
     const int iStart = KRFStartRead(*this);
     if (iStart <= 0)
         return iStart == 0;
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-    {
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    return FinishRead(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary());
 }
 
 bool KRFCrossections::ReadASCII()

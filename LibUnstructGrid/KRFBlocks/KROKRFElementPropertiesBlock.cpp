@@ -154,13 +154,7 @@ bool KRFElementPropertiesBlock::ReadBlock()
     const int iStart = KRFStartRead(*this);
     if (iStart <= 0)
         return iStart == 0;
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-    {
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    return FinishRead(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary());
 }
 
 bool KRFElementPropertiesBlock::ReadASCII()

@@ -13,8 +13,6 @@
 #include "zvlString.h"
 
 #include <cfloat>
-#include <climits>
-#include <map>
 
 namespace {
 
@@ -26,89 +24,25 @@ const int KRF_STEP_RECORD_SIZE = 92;
 
 KRFResultStepBlock::KRFResultStepBlock(KRFParser* pParser, int iBlockID, KRFBlockType blockType,
                                        KRFBlockType listedType)
-    : KRFStepBlockBase(pParser, iBlockID),
+    : KRFStepListBlock<KRFResultStepInfo>(pParser, iBlockID),
       m_iDescriptionID(0),
       m_iResultID(-1),
       m_iSectionID(-1),
       m_bStepStateIDs(false),
       m_bKeepRepeatedSteps(false),
-      m_listedType(listedType),
-      m_iFirstStepNumber(1)
+      m_listedType(listedType)
 {
     m_blockType = blockType;
 }
 
-KRFResultStepBlock::~KRFResultStepBlock()
-{
-    DeleteSteps();
-}
-
-void KRFResultStepBlock::DeleteSteps()
-{
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        delete m_apSteps[i];
-    m_apSteps.RemoveAll();
-    StepsChanged();
-}
+KRFResultStepBlock::~KRFResultStepBlock() = default;
 
 // ---------------------------------------------------------------------------
 // Steps
 
-int KRFResultStepBlock::GetNumSteps() const
-{
-    return m_apSteps.GetSize();
-}
-
-KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex)
-{
-    return GetStep(iStepIndex);
-}
-
-const KRFStepInfo* KRFResultStepBlock::GetStepInfo(int iStepIndex) const
-{
-    return GetStep(iStepIndex);
-}
-
-KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex)
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    // The caller may renumber the step.
-    StepsChanged();
-    return m_apSteps[iStepIndex];
-}
-
-const KRFResultStepInfo* KRFResultStepBlock::GetStep(int iStepIndex) const
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    return m_apSteps[iStepIndex];
-}
-
 bool KRFResultStepBlock::AddStep(KRFResultStepInfo* pStep)
 {
-    ZVL_ASSERT_RETURN(pStep, false);
-    if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
-    {
-        if (m_logger && m_logger->isErrorEnabled())
-            m_logger->error(zvl::String("Step already defined"), ZVL_CODE_LOCATION);
-        if (!m_bKeepRepeatedSteps)
-            return false;
-    }
-    const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
-    if (!m_apSteps.InsertAt(iIndex, pStep))
-        return false;
-    StepsChanged();
-    return true;
-}
-
-KRFResultStepInfo* KRFResultStepBlock::FindStep(int iStepNumber, int k)
-{
-    // Records of one number stand together: text steps are inserted in
-    // step order.
-    const int iFirst = GetStepIndexByStepNumber(iStepNumber);
-    if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
-        return nullptr;
-    KRFResultStepInfo* pStep = m_apSteps[iFirst + k];
-    return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
+    return InsertStep(pStep, m_bKeepRepeatedSteps);
 }
 
 KRString KRFResultStepBlock::GetName() const
@@ -134,78 +68,22 @@ bool KRFResultStepBlock::ParseBlock()
 
 bool KRFResultStepBlock::ParseASCII()
 {
-    KRFParser& parser = *m_pParser;
     m_bStepStateIDs = false;
-    if (!parser.ReadNextLine())
-        return false;
-    KRFResultStepInfo* pFirst = new KRFResultStepInfo;
-    pFirst->iStepNumber = 1;
-    pFirst->iStateID = 1;
-    if (!AddStep(pFirst))
-    {
-        delete pFirst;
-        return false;
-    }
-    bool bFirstStep = true;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                const int iNumber = sOption.GetNextWord().AsInt(0);
-                if (bFirstStep)
-                {
-                    // Steps before the first id line are one: renumbered.
-                    pFirst->iStepNumber = iNumber;
-                    pFirst->iStateID = iNumber;
-                    StepsChanged();
-                }
-                else
-                {
-                    KRFResultStepInfo* pStep = new KRFResultStepInfo;
-                    pStep->iStepNumber = iNumber;
-                    pStep->iStateID = iNumber;
-                    // Mended fault: a refused record was neither kept nor
-                    // deleted.
-                    if (!AddStep(pStep))
-                        delete pStep;
-                }
-            }
-            else if (sWord == L"%NAME")
-            {
-                m_sName = GetString(sOption);
-            }
-            else if (sWord == L"%RESULT_ID")
-            {
-                m_iResultID = GetID(sOption);
-            }
-            else if (sWord == L"%STEPNAME" || sWord == L"%STEPTIME" || ParseKindOption(sWord, sOption))
-            {
-            }
-            else if (sWord == L"%DESCRIPTION")
-            {
-                m_sDescription = GetString(sOption);
-            }
-            else
-            {
-                return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
-            }
-        }
+    // Mended fault: a refused step record was neither kept nor deleted; it
+    // is deleted and passed over.
+    return ParseTextSteps(m_bKeepRepeatedSteps, false, [this](const KRString& sWord, KRString& sOption) {
+        if (sWord == L"%NAME")
+            m_sName = GetString(sOption);
+        else if (sWord == L"%RESULT_ID")
+            m_iResultID = GetID(sOption);
+        else if (ParseKindOption(sWord, sOption))
+            return true;
+        else if (sWord == L"%DESCRIPTION")
+            m_sDescription = GetString(sOption);
         else
-        {
-            bFirstStep = false;
-        }
-        if (!parser.ReadNextLine())
             return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    m_iFirstStepNumber = pFirst->iStepNumber;
-    return true;
+        return true;
+    });
 }
 
 bool KRFResultStepBlock::ParseBinary()
@@ -225,16 +103,7 @@ bool KRFResultStepBlock::ParseBinary()
     const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
     if (iDataSize >= 0 && iNumSteps * iRecordSize > iPayloadSize)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    // Placeholders until the second pass reads the stored numbers.
-    m_apSteps.SetSize(iNumSteps);
-    for (int i = 0; i < iNumSteps; ++i)
-    {
-        KRFResultStepInfo* pStep = new KRFResultStepInfo;
-        pStep->iStepNumber = i + 1;
-        m_apSteps[i] = pStep;
-    }
-    StepsChanged();
-    return SkipDataSection(iDataSize);
+    return AddPlaceholderSteps(iNumSteps) && SkipDataSection(iDataSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -242,122 +111,41 @@ bool KRFResultStepBlock::ParseBinary()
 
 bool KRFResultStepBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in scalar result block"), ZVL_CODE_LOCATION);
-    // A read after a failed one starts from empty lists.
-    FreeBlock();
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-        return false;
-    m_bRead = true;
-    return true;
+    return ReadStepLists(L"No steps in scalar result block",
+                         [this]() { return m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary(); });
 }
 
 bool KRFResultStepBlock::ReadASCII()
 {
-    KRFParser& parser = *m_pParser;
     // Mended fault: the k-th "%STEP" section was paired with list position
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
-    KRFResultStepInfo* pCurrentStep = FindStep(m_iFirstStepNumber, 0);
-    std::map<int, int> sectionsOfNumber;
-    sectionsOfNumber[m_iFirstStepNumber] = 1;
-    bool bFirstStep = true;
-    if (!parser.ReadNextLine())
-        return false;
-    const KRString& sLine = parser.GetCurrentLine();
-    while (!sLine.IsEmpty() && sLine[0] != L'*')
-    {
-        if (!pCurrentStep)
-            return Error(KRString(L"Step of the result block not found."), ZVL_CODE_LOCATION);
-        if (sLine[0] == L'%')
-        {
-            KRString sOption(sLine);
-            const KRString sWord = sOption.GetFirstWord();
-            if (sWord == L"%STEP")
-            {
-                if (!bFirstStep)
-                {
-                    const int iNumber = sOption.GetNextWord().AsInt(0);
-                    pCurrentStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
-                }
-            }
-            else if (sWord == L"%STEPNAME")
-            {
-                pCurrentStep->sName = GetString(sOption);
-            }
-            else if (sWord == L"%STEPTIME")
-            {
-                pCurrentStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
-            }
-        }
-        else
-        {
-            bFirstStep = false;
-            parser.SetPendingLine();
-            if (!ReadCommaSeparatedData(&pCurrentStep->aiResultBlockIDs))
-                return false;
-        }
-        if (!parser.ReadNextLine())
-            return false;
-    }
-    if (!sLine.IsEmpty())
-        parser.SetPendingLine();
-    return true;
+    return ReadTextSteps(
+        L"Step of the result block not found.",
+        [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
+        [this](KRFResultStepInfo& step) { return ReadCommaSeparatedData(&step.aiResultBlockIDs); });
 }
 
 bool KRFResultStepBlock::ReadBinary()
 {
-    if (!SkipHeader() || !StartReadDataSection())
-        return false;
-    bool bRead = true;
-    for (int i = 0; i < GetNumSteps() && bRead; ++i)
-        bRead = ReadBinaryStep(m_apSteps[i]);
-    m_pParser->FinishReadDataBlock();
-    // The stored numbers replace the placeholders.
-    StepsChanged();
-    return bRead;
-}
-
-bool KRFResultStepBlock::ReadBinaryStep(KRFResultStepInfo* pStep)
-{
-    KRFParser& parser = *m_pParser;
-    // Values come from the data section only.
-    if (!parser.InDataBlock())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    int iStepNumber = 0;
-    KRString sName;
-    float fTime = FLT_MAX;
-    int iNumIDs = 0;
-    if (!parser.ReadOneInt(&iStepNumber) || !parser.ReadC80AsString(&sName) || !parser.ReadOneFloat(&fTime) ||
-        !parser.ReadOneInt(&iNumIDs))
-        return false;
-    int iStateID = iStepNumber;
-    if (m_bStepStateIDs && !parser.ReadOneInt(&iStateID))
-        return false;
-    if (iNumIDs < 0 || 4LL * iNumIDs > parser.GetRemainingInputSize())
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-    pStep->iStepNumber = iStepNumber;
-    pStep->sName = sName;
-    pStep->fTime = fTime;
-    pStep->iStateID = iStateID < 0 ? iStepNumber : iStateID;
-    pStep->aiResultBlockIDs.Free();
-    if (iNumIDs == 0)
-        return true;
-    pStep->aiResultBlockIDs.Alloc(iNumIDs, -1, true);
-    return pStep->aiResultBlockIDs.GetNumItems() == iNumIDs &&
-           parser.ReadInts(pStep->aiResultBlockIDs.GetDataPtr(), iNumIDs);
+    return ReadStepRecords([this](KRFResultStepInfo& step, const KRFStepInfo& start) {
+        KRFParser& parser = *m_pParser;
+        int iNumIDs = 0;
+        int iStateID = start.iStepNumber;
+        if (!parser.ReadOneInt(&iNumIDs) || (m_bStepStateIDs && !parser.ReadOneInt(&iStateID)))
+            return false;
+        step.iStepNumber = start.iStepNumber;
+        step.sName = start.sName;
+        step.fTime = start.fTime;
+        step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
+        return ReadIDList(&step.aiResultBlockIDs, iNumIDs);
+    });
 }
 
 void KRFResultStepBlock::FreeBlock()
 {
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        m_apSteps[i]->aiResultBlockIDs.Free();
+    for (int i = 0; i < GetNumSteps(); ++i)
+        StepAt(i)->aiResultBlockIDs.Free();
     m_bRead = false;
 }
 
@@ -380,7 +168,7 @@ int KRFResultStepBlock::GetResultIndex(int iStepIndex) const
 int KRFResultStepBlock::GetNumResultBlocks(int iStepIndex) const
 {
     const int iIndex = GetResultIndex(iStepIndex);
-    return iIndex < 0 ? -1 : m_apSteps[iIndex]->aiResultBlockIDs.GetNumItems();
+    return iIndex < 0 ? -1 : StepAt(iIndex)->aiResultBlockIDs.GetNumItems();
 }
 
 int KRFResultStepBlock::GetResultBlockID(int iStepIndex, int i) const
@@ -389,7 +177,7 @@ int KRFResultStepBlock::GetResultBlockID(int iStepIndex, int i) const
     const int iIndex = GetResultIndex(iStepIndex);
     if (iIndex < 0)
         return -1;
-    const KRIntArray& aiIDs = m_apSteps[iIndex]->aiResultBlockIDs;
+    const KRIntArray& aiIDs = StepAt(iIndex)->aiResultBlockIDs;
     return i < aiIDs.GetNumItems() ? aiIDs[i] : -1;
 }
 
@@ -416,12 +204,9 @@ bool KRFResultStepBlock::IsMappingInSteps(int iMapping, int iStepIndex) const
 
 bool KRFResultStepBlock::WriteBlock()
 {
-    ZVL_ASSERT_RETURN(m_pParser, false);
-    if (GetNumSteps() == 0)
-        return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
     // A block of a file holds its lists only while read; written unread
     // every step would come out without ids.
-    if (!StartWriteBlock())
+    if (!StartWriteSteps())
         return false;
     return m_pParser->IsAsciiFile() ? WriteASCII() : WriteBinary();
 }
@@ -429,39 +214,28 @@ bool KRFResultStepBlock::WriteBlock()
 bool KRFResultStepBlock::WriteASCII()
 {
     WriteASCIIOptions();
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFResultStepInfo& step = *m_apSteps[i];
-        WriteStepLines(step);
+    WriteTextSteps([this](const KRFResultStepInfo& step) {
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFResultStepBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-        iDataSize += static_cast<long long>(sizeof(KRFScalarSubHeader)) + 4LL * m_apSteps[i]->aiResultBlockIDs.GetNumItems();
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    if (!StartStepSection(static_cast<int>(sizeof(KRFScalarSubHeader)),
+                          [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
+        return false;
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         KRFScalarSubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumResultBlocks = step.aiResultBlockIDs.GetNumItems();
         record.iStateID = step.iStateID;
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiResultBlockIDs.GetDataPtr()),
-                                4 * record.iNumResultBlocks);
+        bWritten = WriteStepRecord(record, step.aiResultBlockIDs);
     }
     return WriteHeaderRecordAndSection(GetNumSteps(), bWritten) && WriteEOB();
 }
@@ -479,7 +253,7 @@ bool KRFResultStepBlock::VerifyBlock()
                                                            : L"Transformation results block (*TRANSFORMATIONRESULT)";
     for (int i = 0; i < GetNumSteps(); ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
         {
             if (!m_pParser->GetBlock(m_listedType, step.aiResultBlockIDs[k]))
@@ -505,7 +279,7 @@ KRString KRFResultStepBlock::StepsInfo(const wchar_t* pszStepFormat) const
         return sInfo;
     for (int i = 0; i < GetNumSteps() && i < 3; ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         sInfo += KRString::MakeFormWide(pszStepFormat, i + 1, step.iStateID, step.iStepNumber, ~step.sName);
         for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
             sInfo += KRString::MakeFormWide(L"%d, ", step.aiResultBlockIDs[k]);

@@ -14,14 +14,11 @@
 // the lists again. Steps are found by global step index over the step
 // numbers cached by the step base, so a lookup is a binary search.
 //
-// ASCII text opens a step with "%STEP n"; lines before the first id line
-// describe one step, which takes the last number given there. The second
-// pass pairs every later "%STEP" section with the record of its number (the
-// k-th section of a number with the k-th record of that number) and fails
-// when there is none, so ids never land under another step or outside the
-// list.
+// ASCII text opens a step with "%STEP n" (see KRFStepListBlock); the second
+// pass fails at a "%STEP" section that has no record, so ids never land
+// under another step or outside the list.
 
-#include "KROKRFStepBlockBase.h"
+#include "KROKRFStepListBlock.h"
 #include "KROIntArray.h"
 #include "KROString.h"
 #include "KROTemplateArray.h"
@@ -37,7 +34,7 @@ class KRFResultStepInfoPtrArray : public KROArray<KRFResultStepInfo*, KRFResultS
 {
 };
 
-class KRFResultStepBlock : public KRFStepBlockBase
+class KRFResultStepBlock : public KRFStepListBlock<KRFResultStepInfo>
 {
 public:
     ~KRFResultStepBlock() override;
@@ -56,12 +53,6 @@ public:
     // Empties every step's id list; the steps stay.
     void FreeBlock() override;
 
-    int GetNumSteps() const override;
-    KRFStepInfo* GetStepInfo(int iStepIndex) override;
-    const KRFStepInfo* GetStepInfo(int iStepIndex) const override;
-    // The record at a list position; null, reported, outside the list.
-    KRFResultStepInfo* GetStep(int iStepIndex);
-    const KRFResultStepInfo* GetStep(int iStepIndex) const;
     // Inserts a record by step number and takes it over; a repeated number
     // logs "Step already defined" and is refused (not taken over) unless
     // the kind keeps repeated steps.
@@ -125,20 +116,12 @@ protected:
     bool m_bKeepRepeatedSteps;
 
 private:
-    void DeleteSteps();
     bool ParseASCII();
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
-    bool ReadBinaryStep(KRFResultStepInfo* pStep);
     bool WriteASCII();
     bool WriteBinary();
-    // The k-th record (from 0) with the step number, null when there is none.
-    KRFResultStepInfo* FindStep(int iStepNumber, int k);
 
     KRFBlockType m_listedType;
-    KRFResultStepInfoPtrArray m_apSteps;
-    // ASCII: the number of the step that the lines before the first id line
-    // describe, for the second pass.
-    int m_iFirstStepNumber;
 };

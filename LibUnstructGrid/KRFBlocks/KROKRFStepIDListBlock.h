@@ -331,25 +331,14 @@ private:
             const size_t uiStep = static_cast<size_t>(i);
             KRString sName;
             int iNumIDs = 0;
-            bRead = parser.ReadOneInt(&m_aiStepNumbers[uiStep]) && parser.ReadC80AsString(&sName) &&
-                    parser.ReadOneFloat(&m_afStepTimes[uiStep]) && parser.ReadOneInt(&iNumIDs);
+            bRead = this->ReadStepRecordStart(&m_aiStepNumbers[uiStep], &sName, &m_afStepTimes[uiStep]) &&
+                    parser.ReadOneInt(&iNumIDs) && this->ReadIDList(&m_aaiResultBlockIDs[uiStep], iNumIDs);
             if (!bRead)
                 break;
-            if (iNumIDs < 0 || 4LL * iNumIDs > parser.GetRemainingInputSize())
-            {
-                bRead = this->Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-                break;
-            }
             if (bTrimStepNames)
                 sName.Trim();
             m_asStepNames[uiStep] = sName;
             m_aiNumResultBlocks[uiStep] = iNumIDs;
-            if (iNumIDs > 0)
-            {
-                KRIntArray& aiIDs = m_aaiResultBlockIDs[uiStep];
-                aiIDs.Alloc(iNumIDs, -1, true);
-                bRead = aiIDs.GetNumItems() == iNumIDs && parser.ReadInts(aiIDs.GetDataPtr(), iNumIDs);
-            }
         }
         parser.FinishReadDataBlock();
         return bRead;

@@ -11,20 +11,13 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
-#include <climits>
-
 KRFTovrexPositionResultBlock::KRFTovrexPositionResultBlock(KRFParser* pParser, int iBlockID)
-    : KRFStepIDListBlock<KRFStepBlockBase>(pParser, iBlockID), m_iResultID(-1)
+    : KRFStepIDListBlock<KRFStepListBlock<KRFResultStepInfo>>(pParser, iBlockID), m_iResultID(-1)
 {
     m_blockType = KRF_TOVREXPOSITIONRESULT;
 }
 
-KRFTovrexPositionResultBlock::~KRFTovrexPositionResultBlock()
-{
-    for (int i = 0; i < m_apSteps.GetSize(); ++i)
-        delete m_apSteps[i];
-    m_apSteps.RemoveAll();
-}
+KRFTovrexPositionResultBlock::~KRFTovrexPositionResultBlock() = default;
 
 bool KRFTovrexPositionResultBlock::ParseListOption(const KRString& /*sWord*/, KRString& /*sOption*/)
 {
@@ -41,43 +34,9 @@ bool KRFTovrexPositionResultBlock::RefuseOption(const KRString& /*sWord*/)
 // ---------------------------------------------------------------------------
 // Step records
 
-int KRFTovrexPositionResultBlock::GetNumSteps() const
-{
-    return m_apSteps.GetSize();
-}
-
-KRFStepInfo* KRFTovrexPositionResultBlock::GetStepInfo(int iStepIndex)
-{
-    return GetStep(iStepIndex);
-}
-
-const KRFStepInfo* KRFTovrexPositionResultBlock::GetStepInfo(int iStepIndex) const
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    return m_apSteps[iStepIndex];
-}
-
-KRFResultStepInfo* KRFTovrexPositionResultBlock::GetStep(int iStepIndex)
-{
-    ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-    // The caller may renumber the step.
-    StepsChanged();
-    return m_apSteps[iStepIndex];
-}
-
 bool KRFTovrexPositionResultBlock::AddStep(KRFResultStepInfo* pStep)
 {
-    ZVL_ASSERT_RETURN(pStep, false);
-    if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
-    {
-        if (m_logger && m_logger->isErrorEnabled())
-            m_logger->error(zvl::String("Step already defined"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (!m_apSteps.InsertAt(GetStepInsertionIndex(pStep->iStepNumber), pStep))
-        return false;
-    StepsChanged();
-    return true;
+    return InsertStep(pStep, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,43 +75,31 @@ bool KRFTovrexPositionResultBlock::WriteASCII()
         parser.WriteLine(KRString(L"%NAME \"") + m_sName + KRString(L"\""));
     if (!m_sDescription.IsBlank())
         parser.WriteLine(KRString(L"%DESCRIPTION \"") + m_sDescription + KRString(L"\""));
-    for (int i = 0; i < GetNumSteps(); ++i)
-    {
-        const KRFResultStepInfo& step = *m_apSteps[i];
-        WriteStepLines(step);
+    WriteTextSteps([this](const KRFResultStepInfo& step) {
         if (step.aiResultBlockIDs.GetNumItems() > 0)
             WriteCommaSeparatedData(step.aiResultBlockIDs);
-    }
+    });
     WriteEOB();
     return true;
 }
 
 bool KRFTovrexPositionResultBlock::WriteBinary()
 {
-    KRFParser& parser = *m_pParser;
-    long long iDataSize = 0;
-    for (int i = 0; i < GetNumSteps(); ++i)
-        iDataSize += static_cast<long long>(sizeof(KRFTovrexPositionResultSubHeader)) +
-                     4LL * m_apSteps[i]->aiResultBlockIDs.GetNumItems();
-    if (iDataSize > INT_MAX)
-        return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+    if (!StartStepSection(static_cast<int>(sizeof(KRFTovrexPositionResultSubHeader)),
+                          [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
+        return false;
     KRFTovrexPositionResultHeader header;
     header.iResultID = m_iResultID;
     KRFSetRecordText(header.szName, m_sName);
     header.iNumSteps = GetNumSteps();
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
     bool bWritten = true;
     for (int i = 0; i < GetNumSteps() && bWritten; ++i)
     {
-        const KRFResultStepInfo& step = *m_apSteps[i];
+        const KRFResultStepInfo& step = *StepAt(i);
         KRFTovrexPositionResultSubHeader record;
-        record.iStepNumber = step.iStepNumber;
-        KRFSetRecordText(record.szStepName, step.sName);
-        record.fStepTime = step.fTime;
+        FillStepRecord(record, step);
         record.iNumBlocks = step.aiResultBlockIDs.GetNumItems();
-        bWritten = parser.Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
-                   parser.Write(reinterpret_cast<const unsigned char*>(step.aiResultBlockIDs.GetDataPtr()),
-                                4 * record.iNumBlocks);
+        bWritten = WriteStepRecord(record, step.aiResultBlockIDs);
     }
     return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten) &&
            WriteEOB();

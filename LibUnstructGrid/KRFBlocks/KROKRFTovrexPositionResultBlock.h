@@ -8,10 +8,10 @@
 // block read from a file has GetSize() steps but GetNumSteps() 0.
 
 #include "KROKRFResultStepBlock.h"
-#include "KROKRFStepBlockBase.h"
 #include "KROKRFStepIDListBlock.h"
+#include "KROKRFStepListBlock.h"
 
-class KRFTovrexPositionResultBlock : public KRFStepIDListBlock<KRFStepBlockBase>
+class KRFTovrexPositionResultBlock : public KRFStepIDListBlock<KRFStepListBlock<KRFResultStepInfo>>
 {
 public:
     KRFTovrexPositionResultBlock(KRFParser* pParser, int iBlockID);
@@ -20,11 +20,7 @@ public:
     // Writes the added step records.
     bool WriteBlock() override;
 
-    // The added step records.
-    int GetNumSteps() const override;
-    KRFStepInfo* GetStepInfo(int iStepIndex) override;
-    const KRFStepInfo* GetStepInfo(int iStepIndex) const override;
-    KRFResultStepInfo* GetStep(int iStepIndex);
+    // The step records (GetNumSteps, GetStep) are the added ones.
     // Inserts a record by step number and takes it over; a repeated number
     // logs "Step already defined" and is refused.
     bool AddStep(KRFResultStepInfo* pStep);
@@ -48,5 +44,4 @@ private:
     bool WriteBinary();
 
     int m_iResultID;
-    KRFResultStepInfoPtrArray m_apSteps;
 };

@@ -175,13 +175,7 @@ bool KRFViewpointBlock::ReadBlock()
         return iStart == 0;
     if (m_iNumSteps < 0)
         return Error(KRString(L"Error allocating memory"), ZVL_CODE_LOCATION);
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
-    {
-        FreeBlock();
-        return false;
-    }
-    m_bRead = true;
-    return true;
+    return FinishRead(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary());
 }
 
 bool KRFViewpointBlock::ReadASCII()

@@ -9,6 +9,7 @@
 // the work of reading rather than the system's page faults for memory handed
 // back and taken again, which on virtual machines dominate and vary widely.
 
+#include "BenchFiles.h"
 #include "KROIFS.h"
 #include "KROIntArray.h"
 #include "KROKRFIndexedFaceSetBlock.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using krbench::FileSize;
+
 constexpr int kNumQuads = 1000000;
 // Quads over a grid of this many nodes per row, so references run to about
 // a million.
@@ -38,7 +41,7 @@ constexpr int kRowLength = 1001;
 
 std::string FilePath(bool bBinary, bool bWithFaceSet)
 {
-    return std::string("/tmp/krf-ifs-bench-") + std::to_string(static_cast<long long>(getpid())) +
+    return krbench::TempFile("krf-ifs-bench-") + std::to_string(static_cast<long long>(getpid())) +
            (bWithFaceSet ? "" : "-nodes") + (bBinary ? ".bin.krf" : ".ascii.krf");
 }
 
@@ -83,17 +86,6 @@ void WriteFile(const std::string& sPath, bool bBinary, bool bWithFaceSet)
         block.WriteBlock();
     }
     writer.CloseOutputFile();
-}
-
-long long FileSize(const std::string& sPath)
-{
-    FILE* pFile = std::fopen(sPath.c_str(), "rb");
-    if (!pFile)
-        return 0;
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
 }
 
 // The file of a form, written on first use, and the bytes of its face set

@@ -7,6 +7,7 @@
 // first pass over the file and the block's read, as a reader loads it. Two
 // sizes of each show that the time grows linearly; MB/s are of the file.
 
+#include "BenchFiles.h"
 #include "KROIntArray.h"
 #include "KROKRF2DPlotDataBlock.h"
 #include "KROKRFElementPropertiesBlock.h"
@@ -28,6 +29,8 @@
 
 namespace {
 
+using krbench::FileSize;
+
 enum Form
 {
     FORM_ASCII,
@@ -39,19 +42,7 @@ const char* const s_apszForms[] = {"ascii", "binary", "compressed"};
 
 std::string TempFile(const std::string& name)
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/krf-sets-bench-" + name + ".krf";
-}
-
-long long FileSize(const std::string& path)
-{
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (!pFile)
-        return 0;
-    std::fseek(pFile, 0, SEEK_END);
-    const long long iSize = std::ftell(pFile);
-    std::fclose(pFile);
-    return iSize;
+    return krbench::TempFile("krf-sets-bench-" + name + ".krf");
 }
 
 // Writes a file through fWrite once per name and gives its path.

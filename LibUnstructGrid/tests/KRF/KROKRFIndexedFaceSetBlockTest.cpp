@@ -411,6 +411,128 @@ TEST(KRFIndexedFaceSetBlock, FaceSetsTakePolygonsOfAtMost255Vertices)
     }
 }
 
+// The face set's vertex counts are counted while the section is read, in
+// pieces and (for runs of polygons) eight values at a time: polygons of every
+// size from 1 to 255, ending anywhere within and across the pieces, must
+// come out with the starts and counts of their own, in every file form.
+TEST(KRFIndexedFaceSetBlock, FaceSetsCountEveryPolygonOfALargeSection)
+{
+    Polygons polygons;
+    int iNumConnects = 0;
+    for (int i = 0; iNumConnects < 300000; ++i)
+    {
+        // Mostly short polygons, now and then a long one up to 255.
+        const int iSize = i % 97 == 0 ? 255 - i % 13 : 1 + (i * 7) % 9;
+        std::vector<int> polygon;
+        for (int v = 0; v < iSize; ++v)
+            polygon.push_back((i + v) % 8);
+        iNumConnects += iSize;
+        polygons.push_back(polygon);
+    }
+    std::vector<int> ids;
+    for (size_t i = 0; i < polygons.size(); ++i)
+        ids.push_back(static_cast<int>(i) + 10);
+    for (bool bWithIDs : {false, true})
+    {
+        for (int iForm = 0; iForm < 3; ++iForm)
+        {
+            const std::string context =
+                std::string(bWithIDs ? "ids " : "") + (iForm == 0 ? "ascii" : iForm == 1 ? "binary" : "compressed");
+            const std::string file = FaceSetFile("ifs-counts.krf", iForm > 0, iForm == 2, polygons,
+                                                 bWithIDs ? ids : std::vector<int>(), zvl::TS_FALSE, false);
+            auto pParser = NewParser("ifs-counts-read.krf", file);
+            KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
+            ASSERT_TRUE(pBlock) << context;
+            zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
+            ASSERT_TRUE(pIFS) << context;
+            ASSERT_EQ(static_cast<int>(polygons.size()), pIFS->GetNumPolygons()) << context;
+            KRString sError;
+            EXPECT_TRUE(pIFS->CheckConsistency(8, &sError)) << context << ": " << ~sError;
+            int iStart = 0;
+            for (int i = 0; i < pIFS->GetNumPolygons(); ++i)
+            {
+                const std::vector<int>& polygon = polygons[static_cast<size_t>(i)];
+                ASSERT_EQ(iStart, pIFS->GetPolygonStart(i)) << context << " polygon " << i;
+                ASSERT_EQ(static_cast<int>(polygon.size()), pIFS->GetNumPolygonVertices(i)) << context << " polygon " << i;
+                const int* piConnects = pIFS->GetConnects(i);
+                ASSERT_EQ(polygon, std::vector<int>(piConnects, piConnects + polygon.size())) << context;
+                iStart += static_cast<int>(polygon.size());
+            }
+        }
+    }
+}
+
+// A polygon of 256 vertices anywhere in a large section is refused by
+// number, whether the read counted it or the arrays were replaced since.
+TEST(KRFIndexedFaceSetBlock, FaceSetsRefuseALongPolygonDeepInTheSection)
+{
+    Polygons polygons(50000, std::vector<int>{0, 1, 2, 3});
+    polygons[40001] = std::vector<int>(256, 5);
+    for (int iForm = 0; iForm < 3; ++iForm)
+    {
+        for (bool bWithIDs : {false, true})
+        {
+            const std::string file =
+                FaceSetFile("ifs-long-deep.krf", iForm > 0, iForm == 2, polygons,
+                            bWithIDs ? std::vector<int>(polygons.size(), 3) : std::vector<int>(), zvl::TS_FALSE, false);
+            auto pParser = NewParser("ifs-long-deep-read.krf", file);
+            KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
+            ASSERT_TRUE(pBlock);
+            KRFLog log;
+            EXPECT_EQ(nullptr, pBlock->GetIFS()) << iForm << bWithIDs;
+            EXPECT_TRUE(log.Contains("Polygon 40001 has 256 vertices.")) << iForm << bWithIDs;
+            EXPECT_TRUE(pBlock->IsRead());
+        }
+    }
+
+    // Arrays replaced after the read are counted afresh.
+    const std::string file = FaceSetFile("ifs-long-replaced.krf", true, false, {{0, 1, 2}, {3}}, {}, zvl::TS_FALSE, false);
+    auto pParser = NewParser("ifs-long-replaced-read.krf", file);
+    KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    pBlock->SetConnects(IntArray(std::vector<int>(300, 1)));
+    pBlock->SetPolygonStart(IntArray({0, 10}));
+    KRFLog log;
+    EXPECT_EQ(nullptr, pBlock->GetIFS());
+    EXPECT_TRUE(log.Contains("Polygon 1 has 290 vertices."));
+    pBlock->SetPolygonStart(IntArray({0, 100, 299}));
+    zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
+    ASSERT_TRUE(pIFS);
+    EXPECT_EQ(100, pIFS->GetNumPolygonVertices(0));
+    EXPECT_EQ(199, pIFS->GetNumPolygonVertices(1));
+    EXPECT_EQ(1, pIFS->GetNumPolygonVertices(2));
+}
+
+// GetIFS reads the block when needed and leaves it read: a reader that
+// builds one geometry per state reads each face set once. The face set holds
+// copies of the block's arrays.
+TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysAndLeaveTheBlockRead)
+{
+    const Polygons polygons = {{0, 1, 2}, {3}, {4, 5, 6, 7}};
+    for (bool bBinary : {false, true})
+    {
+        const std::string file = FaceSetFile("ifs-copies.krf", bBinary, false, polygons, {4, 5, 6}, zvl::TS_FALSE, false);
+        auto pParser = NewParser("ifs-copies-read.krf", file);
+        KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
+        ASSERT_TRUE(pBlock);
+
+        zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
+        ASSERT_TRUE(pIFS) << bBinary;
+        EXPECT_EQ(3, pIFS->GetNumPolygons());
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pIFS->GetConnects())) << bBinary;
+        EXPECT_EQ(4, pIFS->GetNumPolygonVertices(2)) << bBinary;
+        EXPECT_TRUE(pBlock->IsRead()) << bBinary;
+        EXPECT_EQ(polygons, PolygonsOf(*pBlock)) << bBinary;
+        EXPECT_EQ((std::vector<int>{4, 5, 6}), Values(*pBlock->GetIDs())) << bBinary;
+        pIFS->GetConnects()->Set(0, 7);
+        EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary << ": the face set's own copy";
+
+        zvl::ref<KRIFS> pAgain(pBlock->GetIFS());
+        ASSERT_TRUE(pAgain) << bBinary;
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pAgain->GetConnects())) << bBinary;
+    }
+}
+
 TEST(KRFIndexedFaceSetBlock, FreeAndReadAgain)
 {
     for (bool bBinary : {false, true})

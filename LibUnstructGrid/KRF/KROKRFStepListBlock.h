@@ -1,0 +1,372 @@
+#pragma once
+
+// KRFStepListBlock<Step>: a step block that owns its steps, records of type
+// Step (a KRFStepInfo or a record that begins with one), in a list ordered
+// by step number: steps are inserted after the steps of equal numbers, so
+// the step base's cached-number lookups are binary searches. The block kinds
+// add what a step holds; the list, its lookups and the parts of the first
+// and second pass that only concern the steps are here once.
+//
+// Text files open a step with "%STEP n". The first pass makes the steps: the
+// lines before the first id line describe one step (the last "%STEP" there
+// gives its number), every later "%STEP" line adds one. The second pass goes
+// at each later "%STEP" line to the record of its number (the k-th section
+// of a number to the k-th record of that number), so steps written in any
+// order keep their own lists, and a section without a record is found out
+// (a null current step) instead of landing under another step. Binary files
+// store one record per step; their first pass makes placeholders numbered
+// 1, 2, 3, ... that the second pass renumbers.
+
+#include "KROKRFParser.h"
+#include "KROKRFStepBlockBase.h"
+#include "KROTemplateArray.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <climits>
+#include <map>
+
+template <class Step>
+class KRFStepListBlock : public KRFStepBlockBase
+{
+public:
+    ~KRFStepListBlock() override { DeleteSteps(); }
+
+    int GetNumSteps() const override { return m_apSteps.GetSize(); }
+    KRFStepInfo* GetStepInfo(int iStepIndex) override { return GetStep(iStepIndex); }
+    const KRFStepInfo* GetStepInfo(int iStepIndex) const override { return GetStep(iStepIndex); }
+    // The record at a list position; null, reported, outside the list.
+    Step* GetStep(int iStepIndex)
+    {
+        ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+        // The caller may renumber the step.
+        StepsChanged();
+        return m_apSteps[iStepIndex];
+    }
+    const Step* GetStep(int iStepIndex) const
+    {
+        ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
+        return m_apSteps[iStepIndex];
+    }
+
+protected:
+    KRFStepListBlock(KRFParser* pParser, int iBlockID) : KRFStepBlockBase(pParser, iBlockID) {}
+
+    // The list position without the checks and the cache note of GetStep,
+    // for loops over the list.
+    Step* StepAt(int iStepIndex) const { return m_apSteps[iStepIndex]; }
+
+    // Inserts a record by step number and takes it over. A step whose
+    // number the list holds already is reported (ReportRepeatedStep) and
+    // refused, not taken over, unless bKeepRepeated.
+    bool InsertStep(Step* pStep, bool bKeepRepeated)
+    {
+        ZVL_ASSERT_RETURN(pStep, false);
+        if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
+        {
+            ReportRepeatedStep(*pStep);
+            if (!bKeepRepeated)
+                return false;
+        }
+        if (!m_apSteps.InsertAt(GetStepInsertionIndex(pStep->iStepNumber), pStep))
+            return false;
+        StepsChanged();
+        return true;
+    }
+    // Logs "Step already defined" as an error.
+    virtual void ReportRepeatedStep(const Step& /*step*/) const
+    {
+        if (m_logger && m_logger->isErrorEnabled())
+            m_logger->error(zvl::String("Step already defined"), ZVL_CODE_LOCATION);
+    }
+
+    void DeleteSteps()
+    {
+        for (int i = 0; i < m_apSteps.GetSize(); ++i)
+            delete m_apSteps[i];
+        m_apSteps.RemoveAll();
+        StepsChanged();
+    }
+
+    // The binary first pass: iNumSteps records numbered 1, 2, 3, ... after
+    // the steps held, until the second pass reads the stored numbers. The
+    // caller has checked the count against the data section.
+    bool AddPlaceholderSteps(int iNumSteps)
+    {
+        const int iFirst = m_apSteps.GetSize();
+        if (iNumSteps <= 0)
+            return true;
+        if (!m_apSteps.SetSize(iFirst + iNumSteps))
+            return false;
+        for (int i = 0; i < iNumSteps; ++i)
+        {
+            Step* pStep = new Step;
+            pStep->iStepNumber = i + 1;
+            m_apSteps[iFirst + i] = pStep;
+        }
+        StepsChanged();
+        return true;
+    }
+
+    // The text first pass over the block's lines: makes the steps (see the
+    // top of this file) and accepts "%STEPNAME" and "%STEPTIME"; every other
+    // option line goes to takeOption(word, rest of the line), and one that it
+    // refuses (false) fails the pass with "Illegal directive found.". A step
+    // refused by InsertStep fails the pass with bRefusedStepFails, else it is
+    // passed over.
+    template <class TakeOption>
+    bool ParseTextSteps(bool bKeepRepeated, bool bRefusedStepFails, TakeOption takeOption)
+    {
+        KRFParser& parser = *m_pParser;
+        if (!parser.ReadNextLine())
+            return false;
+        Step* pFirst = new Step;
+        pFirst->iStepNumber = 1;
+        pFirst->iStateID = 1;
+        if (!InsertStep(pFirst, bKeepRepeated))
+        {
+            delete pFirst;
+            return false;
+        }
+        bool bIDLineMet = false;
+        const KRString& sLine = parser.GetCurrentLine();
+        while (!sLine.IsEmpty() && sLine[0] != L'*')
+        {
+            if (sLine[0] == L'%')
+            {
+                KRString sOption(sLine);
+                const KRString sWord = sOption.GetFirstWord();
+                if (sWord == L"%STEP")
+                {
+                    if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, bKeepRepeated) &&
+                        bRefusedStepFails)
+                        return false;
+                }
+                else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
+                {
+                    return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+                }
+            }
+            else
+            {
+                bIDLineMet = true;
+            }
+            if (!parser.ReadNextLine())
+                return false;
+        }
+        if (!sLine.IsEmpty())
+            parser.SetPendingLine();
+        m_iFirstTextStepNumber = pFirst->iStepNumber;
+        return true;
+    }
+
+    // The k-th record (from 0) with the step number, null when there is
+    // none. Records of one number stand together, as steps are inserted in
+    // step order.
+    Step* FindStep(int iStepNumber, int k)
+    {
+        const int iFirst = GetStepIndexByStepNumber(iStepNumber);
+        if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
+            return nullptr;
+        Step* pStep = m_apSteps[iFirst + k];
+        return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
+    }
+
+    // The second pass of a block that holds its lists while read: true at
+    // once when read; a block not parsed is refused ("Block not parsed"),
+    // one without steps with pszNoSteps. The lists are emptied (FreeBlock)
+    // first, as a read after a failed one must not append to what they
+    // hold; then read() reads them from the block start.
+    template <class Read>
+    bool ReadStepLists(const wchar_t* pszNoSteps, Read read)
+    {
+        if (m_bRead)
+            return true;
+        if (!m_bParsed)
+            return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
+        if (!GotoBlockStart())
+            return false;
+        if (GetNumSteps() == 0)
+            return Error(KRString(pszNoSteps), ZVL_CODE_LOCATION);
+        FreeBlock();
+        if (!read())
+            return false;
+        m_bRead = true;
+        return true;
+    }
+
+    // The text second pass over the block's lines from the block start. The
+    // lines before the first id line belong to the first pass's first step;
+    // after it each "%STEP" line goes to the
+    // record of its number (the k-th section of a number to the k-th record
+    // of that number). A line met without a record fails with pszNotFound.
+    // "%STEPNAME" and "%STEPTIME" go to the step; the other option lines to
+    // takeOption(step, word, rest of the line); an id line is handed back to
+    // the parser and read by readIDs(step).
+    template <class TakeOption, class ReadIDs>
+    bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
+    {
+        KRFParser& parser = *m_pParser;
+        Step* pStep = FindStep(m_iFirstTextStepNumber, 0);
+        std::map<int, int> sectionsOfNumber;
+        sectionsOfNumber[m_iFirstTextStepNumber] = 1;
+        bool bIDLineMet = false;
+        if (!parser.ReadNextLine())
+            return false;
+        const KRString& sLine = parser.GetCurrentLine();
+        while (!sLine.IsEmpty() && sLine[0] != L'*')
+        {
+            if (!pStep)
+                return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
+            if (sLine[0] == L'%')
+            {
+                KRString sOption(sLine);
+                const KRString sWord = sOption.GetFirstWord();
+                if (sWord == L"%STEP")
+                {
+                    if (bIDLineMet)
+                    {
+                        const int iNumber = sOption.GetNextWord().AsInt(0);
+                        pStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
+                    }
+                }
+                else if (sWord == L"%STEPNAME")
+                {
+                    pStep->sName = GetString(sOption);
+                }
+                else if (sWord == L"%STEPTIME")
+                {
+                    pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                }
+                else
+                {
+                    takeOption(*pStep, sWord, sOption);
+                }
+            }
+            else
+            {
+                bIDLineMet = true;
+                parser.SetPendingLine();
+                if (!readIDs(*pStep))
+                    return false;
+            }
+            if (!parser.ReadNextLine())
+                return false;
+        }
+        if (!sLine.IsEmpty())
+            parser.SetPendingLine();
+        return true;
+    }
+
+    // The binary second pass: past the header, for every step in list order
+    // from the loaded data section (which is finished after) the start of
+    // its record (step number, name and time, in start) and then
+    // readStep(step, start), which reads the rest and fills the step. The
+    // stored numbers replace the placeholders.
+    template <class ReadStep>
+    bool ReadStepRecords(ReadStep readStep)
+    {
+        if (!SkipHeader() || !StartReadDataSection())
+            return false;
+        bool bRead = true;
+        for (int i = 0; i < GetNumSteps() && bRead; ++i)
+        {
+            KRFStepInfo start;
+            // Values come from the data section only.
+            if (!m_pParser->InDataBlock())
+                bRead = Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+            else
+                bRead = ReadStepRecordStart(&start.iStepNumber, &start.sName, &start.fTime) &&
+                        readStep(*m_apSteps[i], start);
+        }
+        m_pParser->FinishReadDataBlock();
+        StepsChanged();
+        return bRead;
+    }
+
+    // The start of WriteBlock for a block that holds its lists while read:
+    // a block without steps is refused ("No steps in block"), then
+    // StartWriteBlock.
+    bool StartWriteSteps()
+    {
+        ZVL_ASSERT_RETURN(m_pParser, false);
+        if (GetNumSteps() == 0)
+            return Error(KRString(L"No steps in block"), ZVL_CODE_LOCATION);
+        return StartWriteBlock();
+    }
+    // Every step in text: its step lines (WriteStepLines), then what
+    // writeBody(step) writes.
+    template <class WriteBody>
+    void WriteTextSteps(WriteBody writeBody)
+    {
+        for (int i = 0; i < GetNumSteps(); ++i)
+        {
+            WriteStepLines(*m_apSteps[i]);
+            writeBody(*m_apSteps[i]);
+        }
+    }
+    // Starts the binary data section of the steps: per step a record of
+    // iRecordSize bytes followed by numIDs(step) ids. False, reported ("Too
+    // many block ids for one block"), when that is more than a block holds.
+    template <class NumIDs>
+    bool StartStepSection(int iRecordSize, NumIDs numIDs)
+    {
+        long long iDataSize = 0;
+        for (int i = 0; i < GetNumSteps(); ++i)
+            iDataSize += iRecordSize + 4LL * numIDs(*m_apSteps[i]);
+        if (iDataSize > INT_MAX)
+            return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
+        m_pParser->StartWriteDataBlock(static_cast<int>(iDataSize));
+        return true;
+    }
+    // The fields that every binary step record begins with.
+    template <class Record>
+    static void FillStepRecord(Record& record, const KRFStepInfo& step)
+    {
+        record.iStepNumber = step.iStepNumber;
+        KRFSetRecordText(record.szStepName, step.sName);
+        record.fStepTime = step.fTime;
+    }
+    // Writes a step's binary record, then its ids.
+    template <class Record>
+    bool WriteStepRecord(const Record& record, const KRIntArray& aiIDs)
+    {
+        return m_pParser->Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
+               WriteIDs(aiIDs);
+    }
+    bool WriteIDs(const KRIntArray& aiIDs)
+    {
+        return m_pParser->Write(reinterpret_cast<const unsigned char*>(aiIDs.GetDataPtr()), 4 * aiIDs.GetNumItems());
+    }
+
+private:
+    // The text step lines of the first pass: "%STEP n" before the first id
+    // line renumbers the first step, after it it adds step n (its state id
+    // n). False when the step is refused; the record is deleted then.
+    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated)
+    {
+        if (!bIDLineMet)
+        {
+            // Steps before the first id line are one: renumbered.
+            pFirst->iStepNumber = iNumber;
+            pFirst->iStateID = iNumber;
+            StepsChanged();
+            return true;
+        }
+        Step* pStep = new Step;
+        pStep->iStepNumber = iNumber;
+        pStep->iStateID = iNumber;
+        if (InsertStep(pStep, bKeepRepeated))
+            return true;
+        delete pStep;
+        return false;
+    }
+
+    KROArray<Step*, Step*> m_apSteps;
+    // Text files: the number of the step that the lines before the first id
+    // line describe, for the second pass.
+    int m_iFirstTextStepNumber = 1;
+};
