@@ -477,12 +477,9 @@ void KRFIndexedFaceSetBlock::SizeArrays()
 
 bool KRFIndexedFaceSetBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     // The mapping is known before the values are read, so binary indices
     // are made 0-based in the walk over the section; a missing node block is
     // reported before illegal indices, as the values were read first.
