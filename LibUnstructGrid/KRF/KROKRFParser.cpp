@@ -44,6 +44,9 @@ namespace {
 const int KRF_LINE_BUFFER_SIZE = 8192;
 // Bytes read from the input file at a time.
 const int KRF_READ_BUFFER_SIZE = 1 << 20;
+// Reads of this many bytes or more bypass the buffer: data sections, also
+// when a block reads one in cache-sized pieces.
+const int KRF_DIRECT_READ_SIZE = 1 << 16;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
@@ -292,7 +295,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         }
         if (!m_pInFile)
             break;
-        if (iNumBytes >= KRF_READ_BUFFER_SIZE / 2)
+        if (iNumBytes >= KRF_DIRECT_READ_SIZE)
         {
             // Large reads (data sections) go straight to their destination,
             // their tail after the buffered bytes too: refilling the buffer
