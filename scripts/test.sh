@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build everything with sanitizers under g++ and
-# under clang (which also builds the fuzz harnesses), and run all tests of both.
+# run every test, then build the libraries and the fuzz harnesses under clang
+# (ASan+UBSan, warnings as errors) and replay the harnesses' corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

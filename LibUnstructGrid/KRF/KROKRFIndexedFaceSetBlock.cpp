@@ -765,31 +765,8 @@ bool KRFIndexedFaceSetBlock::ReportPolygonsUnfit()
     return Error(KRString(L"Polygon starts disagree with the vertex references."), ZVL_CODE_LOCATION);
 }
 
-namespace {
-
-// Moves the items of one array into another (emptied first); the source is
-// left empty.
-template <class Array>
-void MoveItems(Array& target, Array& source)
-{
-    const int iNumItems = source.GetNumItems();
-    auto* pData = source.StealData();
-    target.Free();
-    if (iNumItems > 0)
-        target.SetDataPtr(pData, iNumItems);
-    else
-        delete[] pData;
-}
-
-} // namespace
-
 KRIFS* KRFIndexedFaceSetBlock::GetIFS()
 {
-    // A block that this call reads hands its arrays over to the face set and
-    // is left unread, as FreeBlock leaves it: no caller has asked for its
-    // arrays, and copying them would cost as much as reading them. A block
-    // read before keeps its arrays, and the face set gets copies.
-    const bool bHandOver = !m_bRead;
     if (!ReadBlock())
         return nullptr;
     if (!m_bVertexCountsFit && !CountVertices())
@@ -797,25 +774,14 @@ KRIFS* KRFIndexedFaceSetBlock::GetIFS()
         ReportPolygonsUnfit();
         return nullptr;
     }
+    // The block keeps its arrays until FreeBlock (readers of a geometry
+    // keep face set blocks read), so the face set gets copies; the vertex
+    // counts come with them instead of being counted again.
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
     KRIFS* pIFS = new KRIFS;
-    KRIntArray* paiStarts = new KRIntArray;
-    KRUbyteArray* paubCounts = new KRUbyteArray;
-    if (bHandOver)
-    {
-        MoveItems(*pIFS->GetConnects(), m_aiConnects);
-        MoveItems(*paiStarts, m_aiPolygonStart);
-        MoveItems(*paubCounts, m_aubNumVertices);
-        FreeBlock();
-    }
-    else
-    {
-        pIFS->SetConnects(m_aiConnects);
-        *paiStarts = m_aiPolygonStart;
-        *paubCounts = m_aubNumVertices;
-    }
-    pIFS->SetPolygonStart(paiStarts);
-    pIFS->SetNumPolygonVertices(paubCounts);
+    pIFS->SetConnects(m_aiConnects);
+    pIFS->SetPolygonStart(new KRIntArray(m_aiPolygonStart));
+    pIFS->SetNumPolygonVertices(new KRUbyteArray(m_aubNumVertices));
     KRIntArray* paiSourceIndices = new KRIntArray;
     if (iNumPolygons > 0)
         paiSourceIndices->AssignConsecutive(iNumPolygons, 0);

@@ -104,7 +104,8 @@ bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgres
         return false;
     }
     ClearStepInfo();
-    if (m_pParser->GetNumBlocks(KRF_TOVREXGEOMETRY) > 0 && !ComputeStepInfo(pError))
+    // A file without the geometry block (id 1) opens with no steps.
+    if (HasGeometry() && !ComputeStepInfo(pError))
     {
         LogError(zvl::String("Error computing step info."), ZVL_CODE_LOCATION);
         return false;
@@ -118,36 +119,9 @@ bool KRDataKRFInterface::Close()
     if (m_pParser)
         m_pParser->Reset();
     ClearStepInfo();
+    m_aiUsedScalarIDs.clear();
+    m_aiUsedVectorIDs.clear();
     return KRDataInterface::Close();
-}
-
-bool KRDataKRFInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* /*pProgress*/, KRError* /*pError*/)
-{
-    ZVL_ASSERT_RETURN(pMetaData, false);
-    return false;
-}
-
-bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* /*pImages*/)
-{
-    ZVL_ASSERT_RETURN(pViewCaseGroup && m_pParser, false);
-    return false;
-}
-
-bool KRDataKRFInterface::GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos)
-{
-    ZVL_ASSERT_RETURN(paDisplacementInfos, false);
-    return false;
-}
-
-KRRGBImage* KRDataKRFInterface::LoadTexture(KRString /*sTextureName*/)
-{
-    return nullptr;
-}
-
-bool KRDataKRFInterface::GetGeometryBoundingBox(int /*iGeometryID*/, KRBox* pBox)
-{
-    ZVL_ASSERT_RETURN(pBox, false);
-    return false;
 }
 
 bool KRDataKRFInterface::IsCompressed() const
@@ -173,6 +147,7 @@ void KRDataKRFInterface::ClearStepInfo()
     m_aiGeometryStepNumbers.clear();
     m_aiGeometryIDs.clear();
     m_bGeometryStepsAscend = true;
+    ClearResultCaches();
 }
 
 void KRDataKRFInterface::IndexStateInfos()

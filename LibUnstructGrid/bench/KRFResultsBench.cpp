@@ -9,6 +9,8 @@
 // for the binary reads is one read of a result block's bytes plus one copy.
 
 #include "BenchFiles.h"
+#include "BenchKRFGridModel.h"
+
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
@@ -36,63 +38,11 @@ constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
 constexpr int kNumStates = 10;
 
 // The whole file through the blocks' writers: nodes, states, and per state a
-// scalar and a displacement *RESULTS block (ids 100 + s and 200 + s), listed
-// by one scalar and one displacement step block.
+// scalar and a displacement *RESULTS block.
 void WriteModel(KRFParser& writer)
 {
-    {
-        KRFNodeBlock nodes(&writer, 1);
-        KRVectorArray aNodes;
-        aNodes.Alloc(kNumNodes);
-        for (int k = 0; k <= kCells; ++k)
-            for (int j = 0; j <= kCells; ++j)
-                for (int i = 0; i <= kCells; ++i)
-                    aNodes.Add(KRVector(0.01 * i, 0.01 * j, 0.01 * k));
-        nodes.SetNodes(aNodes, nullptr);
-        nodes.WriteBlock();
-    }
-    KRFTovrexStateInfoBlock states(&writer, 1);
-    KRFTovrexScalarBlock scalar(&writer, 1);
-    KRFTovrexDisplacementBlock displacement(&writer, 2);
-    scalar.SetName(KRString(L"Temperature"));
-    displacement.SetName(KRString(L"Displacement"));
-    displacement.SetRelativeDisplacementResults(true);
-    for (int s = 0; s < kNumStates; ++s)
-    {
-        KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
-        pInfo->m_iStateID = s + 1;
-        pInfo->m_iStepNumber = s + 1;
-        pInfo->m_fRefValue = 0.1f * static_cast<float>(s);
-        states.AddStateInfo(pInfo);
-
-        KRFResultBlock values(&writer, 100 + s);
-        values.SetMapToBlockID(1);
-        values.Allocate(kNumNodes, false, false);
-        for (int n = 0; n < kNumNodes; ++n)
-            values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1);
-        values.WriteBlock();
-
-        KRFResultBlock vectors(&writer, 200 + s);
-        vectors.SetDimension(3);
-        vectors.SetMapToBlockID(1);
-        vectors.Allocate(kNumNodes, false, false);
-        for (int n = 0; n < kNumNodes; ++n)
-            vectors.AddResult(KRVector(0.001 * (n % 97), -0.002 * s, 0.0005 * (n % 13)), -1);
-        vectors.WriteBlock();
-
-        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
-                                           static_cast<KRFResultStepBlock*>(&displacement)})
-        {
-            KRFResultStepInfo* pStep = new KRFResultStepInfo;
-            pStep->iStepNumber = s + 1;
-            pStep->iStateID = s + 1;
-            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
-            pBlock->AddStep(pStep);
-        }
-    }
-    states.WriteBlock();
-    scalar.WriteBlock();
-    displacement.WriteBlock();
+    krbench::WriteGridNodeBlock(writer, kCells);
+    krbench::WriteStatesAndNodeResults(writer, kNumNodes, kNumStates, true);
 }
 
 // The file of a form, written once.

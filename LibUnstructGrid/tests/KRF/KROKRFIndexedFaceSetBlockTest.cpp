@@ -503,35 +503,31 @@ TEST(KRFIndexedFaceSetBlock, FaceSetsRefuseALongPolygonDeepInTheSection)
     EXPECT_EQ(1, pIFS->GetNumPolygonVertices(2));
 }
 
-// A block that GetIFS reads hands its arrays to the face set and is left
-// unread; a block read before keeps its arrays, the face set has copies.
-TEST(KRFIndexedFaceSetBlock, FaceSetsTakeTheArraysOnlyOfABlockTheyRead)
+// The block keeps its arrays once GetIFS has read it (readers keep face set
+// blocks read); the face set has copies of its own.
+TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysOfABlockThatStaysRead)
 {
     const Polygons polygons = {{0, 1, 2}, {3}, {4, 5, 6, 7}};
     for (bool bBinary : {false, true})
     {
-        const std::string file = FaceSetFile("ifs-hand-over.krf", bBinary, false, polygons, {4, 5, 6}, zvl::TS_FALSE, false);
-        auto pParser = NewParser("ifs-hand-over-read.krf", file);
+        const std::string file = FaceSetFile("ifs-copies.krf", bBinary, false, polygons, {4, 5, 6}, zvl::TS_FALSE, false);
+        auto pParser = NewParser("ifs-copies-read.krf", file);
         KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
         ASSERT_TRUE(pBlock);
-
-        zvl::ref<KRIFS> pTaken(pBlock->GetIFS());
-        ASSERT_TRUE(pTaken) << bBinary;
-        EXPECT_EQ(3, pTaken->GetNumPolygons());
-        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pTaken->GetConnects())) << bBinary;
-        EXPECT_FALSE(pBlock->IsRead()) << bBinary;
-        EXPECT_EQ(0, pBlock->GetNumConnects()) << bBinary;
-        EXPECT_EQ(0, pBlock->GetIDs()->GetNumItems()) << bBinary;
-
-        ASSERT_TRUE(pBlock->ReadBlock()) << bBinary;
-        zvl::ref<KRIFS> pCopied(pBlock->GetIFS());
-        ASSERT_TRUE(pCopied) << bBinary;
+        zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
+        ASSERT_TRUE(pIFS) << bBinary;
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pIFS->GetConnects())) << bBinary;
+        EXPECT_EQ(4, pIFS->GetNumPolygonVertices(2)) << bBinary;
         EXPECT_TRUE(pBlock->IsRead()) << bBinary;
         EXPECT_EQ(polygons, PolygonsOf(*pBlock)) << bBinary;
         EXPECT_EQ((std::vector<int>{4, 5, 6}), Values(*pBlock->GetIDs())) << bBinary;
-        pCopied->GetConnects()->Set(0, 7);
-        EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary << ": the face set's own copy";
-        EXPECT_EQ(4, pCopied->GetNumPolygonVertices(2)) << bBinary;
+        pIFS->GetConnects()->Set(0, 7);
+        EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary;
+        // A second face set of the same block counts alike.
+        zvl::ref<KRIFS> pAgain(pBlock->GetIFS());
+        ASSERT_TRUE(pAgain) << bBinary;
+        EXPECT_EQ(3, pAgain->GetNumPolygonVertices(0)) << bBinary;
+        EXPECT_EQ(0, pAgain->GetConnects()->Get(0)) << bBinary;
     }
 }
 

@@ -43,6 +43,8 @@ StepInfo* NewStep(const Step& s)
     return pStep;
 }
 
+// Each step lists one block (element block 10 + n, value block 100 + n), so
+// that the text form keeps the steps apart.
 void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<Step>& steps)
 {
     KRFTovrexGeometryBlock block(&writer, iBlockID);
@@ -50,6 +52,7 @@ void WriteGeometry(KRFParser& writer, int iBlockID, const std::vector<Step>& ste
     {
         auto* pStep = NewStep<KRFTovrexGeometryStep>(s);
         pStep->iGeometryID = s.iGeometryID;
+        pStep->aiElementBlockIDs.AddGrow(10 + s.iNumber);
         EXPECT_TRUE(block.AddStep(pStep));
     }
     EXPECT_TRUE(block.WriteBlock());
@@ -59,7 +62,11 @@ void WriteScalar(KRFParser& writer, const std::vector<Step>& steps)
 {
     KRFTovrexScalarBlock block(&writer, 1);
     for (const Step& s : steps)
-        EXPECT_TRUE(block.AddStep(NewStep<KRFResultStepInfo>(s)));
+    {
+        auto* pStep = NewStep<KRFResultStepInfo>(s);
+        pStep->aiResultBlockIDs.AddGrow(100 + s.iNumber);
+        EXPECT_TRUE(block.AddStep(pStep));
+    }
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -99,9 +106,9 @@ std::wstring NameAt(const KRDataKRFInterface& interface, int iPosition)
 
 } // namespace
 
-// Unfinished: the scalar steps are not found by number after the block is read
-// (names, times and state ids stay at their defaults); to be fixed before enabling.
-TEST(KRDataKRFInterfaceSteps, DISABLED_BuildsTheTableFromTheStepBlocks)
+// Every step lists a value block: in the text form the steps before the first
+// id line are one step, so steps without ids would fold into one.
+TEST(KRDataKRFInterfaceSteps, BuildsTheTableFromTheStepBlocks)
 {
     for (const FileForm& form : AllForms())
     {
@@ -174,7 +181,7 @@ TEST(KRDataKRFInterfaceSteps, StateInfoBlocksGiveTheTableFirstIDKeepsItsPlace)
 
 // Pins a mended fault: a huge step number used to size the step table to that
 // many records; it now fails the open as a read error.
-TEST(KRDataKRFInterfaceSteps, RefusesStepNumbersAboveTheLimitAndMissingGeometry)
+TEST(KRDataKRFInterfaceSteps, RefusesStepNumbersAboveTheLimit)
 {
     struct Case
     {
@@ -187,7 +194,6 @@ TEST(KRDataKRFInterfaceSteps, RefusesStepNumbersAboveTheLimitAndMissingGeometry)
         {"huge-step", 1, 2000000000, KRError::KR_ERR_READ_FAILED, "Step number above the supported limit"},
         {"limit-plus-one", 1, KRDataKRFInterface::kMaxStepNumber + 1, KRError::KR_ERR_READ_FAILED,
          "Step number above the supported limit"},
-        {"no-geometry-1", 2, 2, KRError::KR_ERR_MISSING_DATA, "No geometry block found in KRF file."},
     };
     for (const FileForm& form : AllForms())
     {
@@ -239,5 +245,27 @@ TEST(KRDataKRFInterfaceSteps, TransformationListsNameTheStepsByPosition)
         EXPECT_EQ(std::wstring(expected[i].pszName), NameAt(interface, i)) << i;
         EXPECT_EQ(expected[i].fTime, info.m_fRefValue) << i;
         EXPECT_EQ(3, interface.GetGeometryID(i)) << i;
+    }
+}
+
+// Only the geometry block with id 1 describes the steps: a file without it
+// opens with no steps, and building the table from it fails with code 9.
+TEST(KRDataKRFInterfaceSteps, AFileWithoutGeometryBlockOneOpensWithoutSteps)
+{
+    for (const FileForm& form : AllForms())
+    {
+        const KRStringArray asFiles = FileOf("no-geometry-1", form, [](KRFParser& writer) {
+            WriteGeometry(writer, 2, {{1, L"", FLT_MAX, -1}});
+            WriteScalar(writer, {{1, L"", 0.0f, -1}, {2, L"", 1.0f, -1}});
+        });
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr)) << form.pszName;
+        EXPECT_FALSE(interface.HasGeometry());
+        EXPECT_TRUE(interface.GetStateInfos().empty()) << form.pszName;
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(interface.ComputeStepInfo(&error)) << form.pszName;
+        EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError()) << form.pszName;
+        EXPECT_TRUE(log.Contains("No geometry block found in KRF file.")) << form.pszName;
     }
 }

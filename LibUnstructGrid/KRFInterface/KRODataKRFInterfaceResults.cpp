@@ -1,0 +1,746 @@
+// Results of a native file: value ranges and the scalar, vector and
+// displacement results of one state.
+//
+// A result is one step block that lists, per step, the *RESULTS blocks
+// holding that step's values; each *RESULTS block maps to one node or
+// element block, and the parts of the geometry remember which blocks they
+// were built from. Two lookups keep a state's cost independent of how many
+// states, results and parts the file has: the step blocks of each result id
+// are indexed once after opening (first block in block-id order wins), and
+// each getter indexes the geometry's parts by node and element block id once,
+// so a *RESULTS block goes straight to its parts instead of walking them all.
+//
+// Every *RESULTS block is read, applied and freed again, so at most one
+// block's values are held at a time. Values from the file are floats: an
+// index from the file that falls outside the values gives no value, and
+// values at or above the single-precision undefined threshold become the
+// engine's undefined value.
+
+#include "KRODataKRFInterface.h"
+#include "KRODataKRFResultsSupport.h"
+
+#include "KRODataDisplacements.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KRODataScalarResult.h"
+#include "KRODataVectorResult.h"
+#include "KROError.h"
+#include "KROFEMResultSpec.h"
+#include "KROFloatArray.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexPositionResultBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexVectorBlock.h"
+#include "KRONodes.h"
+#include "KROProgress.h"
+#include "KRORealArray.h"
+#include "KROVectorArray.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// The single-precision undefined threshold widened to double: file values
+// arrive as widened floats, so an undefined float never exceeds 1e308.
+const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
+
+inline bool IsUndefinedFileVector(const KRVector& v)
+{
+    return v.x > kFloatUndefinedLimit || v.y > kFloatUndefinedLimit || v.z > kFloatUndefinedLimit;
+}
+
+// The number of items a part has for a *RESULTS mapping code.
+int ItemCount(const KRDataFEMPart& part, int iMapping)
+{
+    const KRDataFEMElements* pElements = part.GetElements();
+    switch (iMapping)
+    {
+    case KRF_RESULT_PER_NODE:
+        return part.GetNumNodes();
+    case KRF_RESULT_PER_ELEMENT:
+        return part.GetNumElements();
+    case KRF_RESULT_PER_ELEMENT_NODE:
+        return pElements ? pElements->GetNumElementNodes() : 0;
+    case KRF_RESULT_PER_ELEMENT_FACE:
+        return pElements ? pElements->GetNumElementSurfaces(-1) : 0;
+    default:
+        return 0;
+    }
+}
+
+const wchar_t* MappingName(int iMapping)
+{
+    if (iMapping == KRF_RESULT_PER_ELEMENT_NODE)
+        return L"PER_ELEMENT_NODE";
+    if (iMapping == KRF_RESULT_PER_ELEMENT_FACE)
+        return L"PER_ELEMENT_FACE";
+    return L"Unknown";
+}
+
+// Where value k of a part comes from in a *RESULTS block: by the id of item
+// k when the block and the items carry ids, else by position (per element)
+// or by the node's source index (per node). -1: no value.
+class ValueSource
+{
+public:
+    ValueSource(KRFResultBlock& block, const KRDataFEMPart& part, int iMapping)
+        : m_block(block), m_bWithID(block.WithID())
+    {
+        if (iMapping == KRF_RESULT_PER_NODE)
+        {
+            m_pNodes = part.GetNodes();
+            if (m_pNodes && m_pNodes->HasIDs())
+                m_pIDs = m_pNodes->GetIDArray();
+        }
+        else if (iMapping == KRF_RESULT_PER_ELEMENT && part.GetElements())
+        {
+            m_pIDs = part.GetElements()->GetIDArray();
+        }
+        m_bByID = m_bWithID && m_pIDs && m_pIDs->GetNumItems() > 0;
+    }
+
+    bool ByID() const { return m_bByID; }
+
+    int Index(int k) const
+    {
+        if (m_bByID)
+        {
+            // Ids come from the file too: a negative one names no value.
+            const int iID = k < m_pIDs->GetNumItems() ? m_pIDs->Get(k) : -1;
+            return iID >= 0 ? m_block.GetIndex(iID) : -1;
+        }
+        if (m_pNodes)
+            return m_pNodes->HasSourceIndices() && k < m_pNodes->GetNumNodes() ? m_pNodes->GetSourceIndex(k) : -1;
+        return k;
+    }
+
+private:
+    KRFResultBlock& m_block;
+    bool m_bWithID;
+    const KRNodes* m_pNodes = nullptr;
+    const KRIntArray* m_pIDs = nullptr;
+    bool m_bByID = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Step blocks by result id
+
+void KRDataKRFInterface::ClearResultCaches()
+{
+    m_resultBlockIndex = ResultBlockIndex();
+    m_iMapCacheGeometryID = -1;
+    m_aiMapCacheBlockIDs.clear();
+    m_aiMapCacheNodeBlockIDs.clear();
+    m_nodePositionsByID.clear();
+}
+
+const KRDataKRFInterface::ResultBlockIndex& KRDataKRFInterface::GetResultBlockIndex()
+{
+    ResultBlockIndex& index = m_resultBlockIndex;
+    if (index.bBuilt || !m_pParser)
+        return index;
+    for (int i = 0; i < m_pParser->GetNumBlocks(KRF_TOVREXSCALAR); ++i)
+        if (auto* pBlock = dynamic_cast<KRFTovrexScalarBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXSCALAR, i)))
+            index.scalars[pBlock->GetResultID()].push_back(pBlock);
+    for (int i = 0; i < m_pParser->GetNumBlocks(KRF_TOVREXVECTOR); ++i)
+        if (auto* pBlock = dynamic_cast<KRFTovrexVectorBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXVECTOR, i)))
+            index.vectors[pBlock->GetResultID()].push_back(pBlock);
+    for (int i = 0; i < m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT); ++i)
+        if (auto* pBlock =
+                dynamic_cast<KRFTovrexDisplacementBlock*>(m_pParser->GetBlockByIndex(KRF_TOVREXDISPLACEMENT, i)))
+            index.displacements.emplace(pBlock->GetResultID(), pBlock); // keeps the first
+    for (int i = 0; i < m_pParser->GetNumBlocks(KRF_TOVREXPOSITIONRESULT); ++i)
+        if (auto* pBlock = dynamic_cast<KRFTovrexPositionResultBlock*>(
+                m_pParser->GetBlockByIndex(KRF_TOVREXPOSITIONRESULT, i)))
+            index.positionResults.emplace(pBlock->GetResultID(), pBlock);
+    index.bBuilt = true;
+    return index;
+}
+
+namespace {
+
+template <class Block>
+Block* FirstOfSection(const std::unordered_map<int, std::vector<Block*>>& index, int iResultID, int iSectionID)
+{
+    const auto it = index.find(iResultID);
+    if (it == index.end())
+        return nullptr;
+    for (Block* pBlock : it->second)
+        if (iSectionID < 0 || pBlock->GetSectionID() == iSectionID)
+            return pBlock;
+    return nullptr;
+}
+
+} // namespace
+
+KRFTovrexScalarBlock* KRDataKRFInterface::GetScalarBlock(int iResultID, int iSectionID)
+{
+    return FirstOfSection(GetResultBlockIndex().scalars, iResultID, iSectionID);
+}
+
+KRFTovrexVectorBlock* KRDataKRFInterface::GetVectorBlock(int iResultID, int iSectionID)
+{
+    return FirstOfSection(GetResultBlockIndex().vectors, iResultID, iSectionID);
+}
+
+KRFTovrexDisplacementBlock* KRDataKRFInterface::GetDisplacementBlock(int iResultID)
+{
+    const auto& displacements = GetResultBlockIndex().displacements;
+    const auto it = displacements.find(iResultID);
+    return it == displacements.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Value ranges
+
+namespace {
+
+// Widens the range by the length of every defined vector.
+void WidenByLengths(const KRVectorArray& aVectors, KRRealMinMax* pRange)
+{
+    const KRVector* pVectors = aVectors.GetDataPtr();
+    for (int i = 0; i < aVectors.GetNumItems(); ++i)
+    {
+        if (!IsUndefinedFileVector(pVectors[i]))
+            pRange->Update(pVectors[i].Length(), -1, false);
+    }
+}
+
+} // namespace
+
+bool KRDataKRFInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int /*iModelID*/, int iStateID,
+                                         KRRealMinMax* pResultMinMax)
+{
+    ZVL_ASSERT_AS(pResultMinMax, "pResultMinMax");
+    if (!pResultMinMax)
+        return false;
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    pResultMinMax->Reset();
+    const int iStepIndex = GetStepIndex(iStateID);
+    const bool bDisplacementBlocks = m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT) > 0;
+    const auto fail = [&](const char* pszMessage) {
+        LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
+        return false;
+    };
+    // Reads, scans and frees one listed *RESULTS block after the other.
+    const auto scan = [&](KRFResultStepBlock& step, auto fScan) {
+        const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+        for (int i = 0; i < iNumBlocks; ++i)
+        {
+            auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, step.GetResultBlockID(iStepIndex, i)));
+            if (!pBlock)
+                continue;
+            if (pBlock->ReadBlock())
+                fScan(*pBlock);
+            pBlock->FreeBlock();
+        }
+        return true;
+    };
+
+    if (eType == KRFEM_RESTYPE_SCALAR)
+    {
+        KRFTovrexScalarBlock* pStep = GetScalarBlock(resultID.iID, resultID.iSectionID);
+        if (!pStep)
+            return fail("Could not find the block in the KRF file.");
+        if (!pStep->ReadBlock())
+            return fail("Error reading scalar block.");
+        return scan(*pStep, [&](KRFResultBlock& block) {
+            const KRFloatArray* pValues = block.Get1DValues();
+            if (!pValues || pValues->GetNumItems() == 0)
+                return;
+            const float* pfValues = pValues->GetDataPtr();
+            const auto minMax = std::minmax_element(pfValues, pfValues + pValues->GetNumItems());
+            const float fMin = *minMax.first;
+            const float fMax = *minMax.second;
+            if (!KRIsUndefined(fMin) && !KRIsUndefined(fMax) && fMin <= fMax)
+            {
+                pResultMinMax->Update(static_cast<double>(fMin), -1, false);
+                pResultMinMax->Update(static_cast<double>(fMax), -1, false);
+            }
+        });
+    }
+    const auto scanVectors = [&](KRFResultBlock& block) {
+        if (const KRVectorArray* pVectors = block.Get3DValues())
+            WidenByLengths(*pVectors, pResultMinMax);
+    };
+    if (eType == KRFEM_RESTYPE_VECTOR || (eType == KRFEM_RESTYPE_DISPLACEMENT && !bDisplacementBlocks))
+    {
+        KRFTovrexVectorBlock* pStep = GetVectorBlock(resultID.iID, resultID.iSectionID);
+        if (!pStep)
+            return fail("Could not find the block in the KRF file.");
+        if (!pStep->ReadBlock())
+            return fail("Error reading vector block.");
+        return scan(*pStep, scanVectors);
+    }
+    if (eType == KRFEM_RESTYPE_DISPLACEMENT)
+    {
+        KRFTovrexDisplacementBlock* pStep = GetDisplacementBlock(resultID.iID);
+        if (!pStep)
+            return fail("Could not find the block in the KRF file.");
+        if (!pStep->ReadBlock())
+            return fail("Error reading displacement block.");
+        if (!pStep->GetRelativeDisplacementResults())
+            return fail("Cannot get min/max displacement out of non-relative displacements in the file.");
+        const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
+        for (int i = 0; i < iNumBlocks; ++i)
+        {
+            const int iID = pStep->GetResultBlockID(iStepIndex, i);
+            auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iID));
+            if (!pBlock)
+            {
+                LogError(zvl::String("Could not find *RESULTS block with ID #%1. Referenced by *TOVREXDISPLACEMENT "
+                                     "block with ID #%2")
+                             .arg(iID)
+                             .arg(pStep->GetID()),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            if (!pBlock->ReadBlock())
+                return fail("Error reading block.");
+            scanVectors(*pBlock);
+            pBlock->FreeBlock();
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+KRFEMResultMappingType KRDataKRFInterface::GetFEMMappingType(int iKRFMappingType)
+{
+    switch (iKRFMappingType)
+    {
+    case KRF_RESULT_PER_NODE:
+        return KRFEM_RESMAPPING_NODES;
+    case KRF_RESULT_PER_ELEMENT:
+        return KRFEM_RESMAPPING_ELEMENT;
+    case KRF_RESULT_PER_ELEMENT_NODE:
+        return KRFEM_RESMAPPING_ELEMENT_NODES;
+    case KRF_RESULT_PER_ELEMENT_FACE:
+        return KRFEM_RESMAPPING_ELEMENT_SURFACES;
+    default:
+        return KRFEM_RESMAPPING_UNKNOWN;
+    }
+}
+
+void KRDataKRFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArray* realArray)
+{
+    ZVL_ASSERT_AS(realArray, "realArray");
+    if (!realArray)
+        return;
+    double* pfValues = realArray->GetNumItems() > 0 ? realArray->GetDataPtr() : nullptr;
+    for (int i = 0; i < realArray->GetNumItems(); ++i)
+        if (pfValues[i] > kFloatUndefinedLimit)
+            pfValues[i] = KR_UNDEFINED_REAL;
+}
+
+void KRDataKRFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray)
+{
+    ZVL_ASSERT_AS(vecArray, "vecArray");
+    if (!vecArray)
+        return;
+    KRVector* pVectors = vecArray->GetNumItems() > 0 ? vecArray->GetDataPtr() : nullptr;
+    for (int i = 0; i < vecArray->GetNumItems(); ++i)
+        if (IsUndefinedFileVector(pVectors[i]))
+            pVectors[i].SetUndefined();
+}
+
+// ---------------------------------------------------------------------------
+// Placing one *RESULTS block
+
+bool KRDataKRFInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                                KRDataScalarResult* pResult)
+{
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    if (!pFEMGeo)
+        return false;
+    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
+    if (!pResultBlock)
+        return false;
+    ZVL_ASSERT_AS(pResult, "pResult");
+    if (!pResult)
+        return false;
+    return ApplyScalarValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult);
+}
+
+bool KRDataKRFInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                                KRDataVectorResult* pResult)
+{
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    if (!pFEMGeo)
+        return false;
+    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
+    if (!pResultBlock)
+        return false;
+    ZVL_ASSERT_AS(pResult, "pResult");
+    if (!pResult)
+        return false;
+    return ApplyVectorValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult);
+}
+
+bool KRDataKRFInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                                      KRDataDisplacements* pResult, bool bRelative)
+{
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    if (!pFEMGeo)
+        return false;
+    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
+    if (!pResultBlock)
+        return false;
+    ZVL_ASSERT_AS(pResult, "pResult");
+    if (!pResult)
+        return false;
+    ApplyDisplacementValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
+    return true;
+}
+
+bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                           KRFResultBlock& block, KRDataScalarResult& result)
+{
+    const int iMapTo = block.GetMapToBlockID(-1);
+    const int iMapping = block.GetMappingType();
+    const std::vector<int>& aiSlots = parts.Parts(iMapping, iMapTo);
+    if (aiSlots.empty())
+        return true;
+
+    // The values: floats, or the lengths of 3-component values (as floats).
+    KRFloatArray afLengths;
+    const KRFloatArray* pValues = block.Get1DValues();
+    if (!pValues)
+    {
+        if (const KRVectorArray* pVectors = block.Get3DValues())
+        {
+            afLengths.Alloc(pVectors->GetNumItems(), -1, true);
+            for (int i = 0; i < pVectors->GetNumItems(); ++i)
+                afLengths[i] = static_cast<float>(pVectors->Get(i).Length());
+            pValues = &afLengths;
+        }
+    }
+    if (!pValues || pValues->GetNumItems() == 0)
+        return true;
+    const float* pfValues = pValues->GetDataPtr();
+    const int iNumValues = pValues->GetNumItems();
+
+    for (const int p : aiSlots)
+    {
+        const KRDataFEMPart* pPart = geometry.GetPart(p);
+        if (!pPart || p >= result.GetNumParts())
+            continue;
+        const int iNumItems = ItemCount(*pPart, iMapping);
+        KRDataPartScalarResult* pPartResult = result.GetPart(p);
+        if (!pPartResult)
+        {
+            pPartResult = new KRDataPartScalarResult;
+            result.SetPart(p, pPartResult);
+        }
+        if (pPartResult->GetNumResults() != iNumItems)
+        {
+            KRRealArray* pafNew = new KRRealArray;
+            KRResizeFilled(*pafNew, iNumItems, KR_UNDEFINED_REAL);
+            pPartResult->SetResults(pafNew);
+        }
+        double* pfOut = iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr;
+        int iCount = std::min(iNumItems, iNumValues);
+        if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
+        {
+            const ValueSource source(block, *pPart, iMapping);
+            if (source.ByID())
+                iCount = iNumItems;
+            for (int k = 0; k < iCount; ++k)
+            {
+                const int iIndex = source.Index(k);
+                if (iIndex >= 0 && iIndex < iNumValues)
+                    pfOut[k] = pfValues[iIndex];
+            }
+        }
+        else
+        {
+            if (block.WithID())
+            {
+                LogError(zvl::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
+                             .arg(zvl::String(MappingName(iMapping)))
+                             .arg(iMapTo),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            for (int i = 0; i < iCount; ++i)
+                pfOut[i] = pfValues[i];
+        }
+        pPartResult->RecomputeMinMax();
+        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+        pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
+    }
+    return true;
+}
+
+bool KRDataKRFInterface::ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                           KRFResultBlock& block, KRDataVectorResult& result)
+{
+    const int iMapTo = block.GetMapToBlockID(-1);
+    const int iMapping = block.GetMappingType();
+    const std::vector<int>& aiSlots = parts.Parts(iMapping, iMapTo);
+    if (aiSlots.empty() || block.Get1DValues())
+        return true;
+    const KRVectorArray* pValues = block.Get3DValues();
+    if (!pValues || pValues->GetNumItems() == 0)
+        return true;
+    const KRVector* pVectors = pValues->GetDataPtr();
+    const int iNumValues = pValues->GetNumItems();
+
+    for (const int p : aiSlots)
+    {
+        const KRDataFEMPart* pPart = geometry.GetPart(p);
+        if (!pPart || p >= result.GetNumParts())
+            continue;
+        const int iNumItems = ItemCount(*pPart, iMapping);
+        KRDataPartVectorResult* pPartResult = result.GetPart(p);
+        if (!pPartResult)
+        {
+            pPartResult = new KRDataPartVectorResult;
+            result.SetPart(p, pPartResult);
+        }
+        // Every application starts from undefined vectors.
+        if (iNumItems > 0)
+        {
+            KRVectorArray* paNew = new KRVectorArray;
+            KRVector undefined;
+            undefined.SetUndefined();
+            KRResizeFilled(*paNew, iNumItems, undefined);
+            pPartResult->SetVectors(paNew);
+        }
+        KRVector* pOut = iNumItems > 0 ? pPartResult->GetVectors()->GetDataPtr() : nullptr;
+        int iCount = std::min(iNumItems, iNumValues);
+        if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
+        {
+            const ValueSource source(block, *pPart, iMapping);
+            if (source.ByID())
+                iCount = iNumItems;
+            for (int k = 0; k < iCount; ++k)
+            {
+                const int iIndex = source.Index(k);
+                if (iIndex >= 0 && iIndex < iNumValues)
+                    pOut[k] = pVectors[iIndex];
+            }
+        }
+        else
+        {
+            if (block.WithID())
+            {
+                LogError(zvl::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
+                             .arg(zvl::String(MappingName(iMapping)))
+                             .arg(iMapTo),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            for (int i = 0; i < iCount; ++i)
+                pOut[i] = pVectors[i];
+        }
+        pPartResult->RecomputeMinMax();
+        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+        pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
+    }
+    return true;
+}
+
+void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative)
+{
+    // Only per-node blocks displace anything.
+    const int iMapTo = block.GetMapToBlockID(KRF_RESULT_PER_NODE);
+    if (iMapTo < 0 && block.GetMappingType() != KRF_RESULT_PER_NODE)
+        return;
+    const std::vector<int>& aiSlots = parts.Parts(KRF_RESULT_PER_NODE, iMapTo);
+    const KRVectorArray* pValues = aiSlots.empty() ? nullptr : block.Get3DValues();
+    if (!pValues || pValues->GetNumItems() == 0)
+        return;
+    const KRVector* pVectors = pValues->GetDataPtr();
+    const int iNumValues = pValues->GetNumItems();
+    for (const int p : aiSlots)
+    {
+        const KRDataFEMPart* pPart = geometry.GetPart(p);
+        const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+        if (!pNodes || p >= result.GetNumParts())
+            continue;
+        KRDataPartDisplacements* pPartResult = result.GetPart(p);
+        if (!pPartResult)
+        {
+            pPartResult = new KRDataPartDisplacements;
+            result.SetPart(p, pPartResult);
+        }
+        const int iNumNodes = pNodes->GetNumNodes();
+        KRNodes* pDisplaced = new KRNodes(false, false);
+        if (iNumNodes > 0)
+            pDisplaced->CopyNodeArray(*pNodes->GetNodeArray());
+        KRVector* pOut = iNumNodes > 0 ? pDisplaced->GetNodePtr() : nullptr;
+        const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
+        const int iCount = std::min(iNumNodes, iNumValues);
+        for (int k = 0; k < iCount; ++k)
+        {
+            const int iIndex = source.Index(k);
+            if (iIndex < 0 || iIndex >= iNumValues)
+                continue;
+            pOut[k] = bRelative ? pOut[k] + pVectors[iIndex] : pVectors[iIndex];
+        }
+        pDisplaced->FlagBoundingBoxDirty();
+        pPartResult->SetNodes(pDisplaced);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The getters
+
+void KRDataKRFInterface::ReportError(KRError* pError, int iCode, const zvl::String& sMessage) const
+{
+    KRError::SafeSetError(pError, static_cast<KRError::ErrorCode>(iCode));
+    LogError(sMessage, ZVL_CODE_LOCATION);
+}
+
+bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                   KRError* pError)
+{
+    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
+    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
+    if (!pResult || !pFEMGeo || !m_pParser)
+        return KRDiscardResult(pResult);
+    const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
+        ReportError(pError, iCode, sMessage);
+        return KRDiscardResult(pResult);
+    };
+    const int iStepIndex = GetStepIndex(spec.GetStateID());
+    KRFTovrexScalarBlock* pStep = GetScalarBlock(spec.GetResultID(), spec.GetResultSectionID());
+    if (!pStep)
+        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
+    if (!pStep->ReadBlock())
+        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading scalar block."));
+    pResult->SetNumParts(pFEMGeo->GetNumParts());
+    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Scalar Result..."));
+    const PartBlockIndex parts(*pFEMGeo);
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXSCALAR", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            return ApplyScalarValues(*pFEMGeo, parts, block, *pResult) ||
+                   fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying scalar results from KRF file."));
+        });
+}
+
+bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                                   KRError* pError)
+{
+    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
+    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
+    if (!pResult || !pFEMGeo || !m_pParser)
+        return KRDiscardResult(pResult);
+    const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
+        ReportError(pError, iCode, sMessage);
+        return KRDiscardResult(pResult);
+    };
+    const int iStepIndex = GetStepIndex(spec.GetStateID());
+    KRFTovrexVectorBlock* pStep = GetVectorBlock(spec.GetResultID(), spec.GetResultSectionID());
+    if (!pStep)
+        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
+    if (!pStep->ReadBlock())
+        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading vector block."));
+    pResult->SetNumParts(pFEMGeo->GetNumParts());
+    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Vector Result..."));
+    const PartBlockIndex parts(*pFEMGeo);
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXVECTOR", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            return ApplyVectorValues(*pFEMGeo, parts, block, *pResult) ||
+                   fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying vector results from KRF file."));
+        });
+}
+
+bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                         KRProgress* pProgress, KRError* pError)
+{
+    ZVL_ASSERT_AS(pResult, "pResult");
+    if (!pResult || !m_pParser)
+        return KRDiscardResult(pResult);
+    if (m_pParser->GetNumBlocks(KRF_TOVREXDISPLACEMENT) == 0)
+        return CreateDisplacementFromVector(spec, pResult, pProgress, pError) || KRDiscardResult(pResult);
+    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    if (!pFEMGeo)
+        return KRDiscardResult(pResult);
+    const auto fail = [&](KRError::ErrorCode iCode, const zvl::String& sMessage) {
+        ReportError(pError, iCode, sMessage);
+        return KRDiscardResult(pResult);
+    };
+    const int iStepIndex = GetStepIndex(spec.GetStateID());
+    pResult->SetID(spec.GetResultID());
+    KRFTovrexDisplacementBlock* pStep = GetDisplacementBlock(spec.GetResultID());
+    if (!pStep)
+        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
+    if (!pStep->ReadBlock())
+        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading displacement block."));
+    pResult->SetNumParts(pFEMGeo->GetNumParts());
+    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Displacement Result..."));
+    const bool bRelative = pStep->GetRelativeDisplacementResults();
+    const PartBlockIndex parts(*pFEMGeo);
+    return KRForEachListedBlock<KRFResultBlock>(
+        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXDISPLACEMENT", pProgress, fail,
+        [&](KRFResultBlock& block) {
+            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, bRelative);
+            return true;
+        });
+}
+
+bool KRDataKRFInterface::CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                                      KRProgress* pProgress, KRError* pError)
+{
+    ZVL_ASSERT_AS(pResult, "pResult");
+    if (!pResult)
+        return false;
+    zvl::ref<KRDataVectorResult> vectors(new KRDataVectorResult);
+    if (!GetVector(spec, vectors.p(), pProgress, pError))
+        return false;
+    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
+    const int iNumSlots = vectors->GetNumParts();
+    pResult->SetNumParts(iNumSlots);
+    pResult->SetID(spec.GetResultID());
+    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Displacement Result..."));
+    for (int p = 0; p < iNumSlots; ++p)
+    {
+        KRProgress::SafeUpdate(pProgress, p * 100 / iNumSlots);
+        pResult->SetPart(p, nullptr);
+        const KRDataPartVectorResult* pVectors = vectors->GetPart(p);
+        const KRDataFEMPart* pPart = pFEMGeo ? pFEMGeo->GetPart(p) : nullptr;
+        const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+        if (!pVectors || !pNodes)
+            continue;
+        const int iNumNodes = pNodes->GetNumNodes();
+        KRNodes* pDisplaced = new KRNodes(false, false);
+        if (iNumNodes > 0)
+            pDisplaced->CopyNodeArray(*pNodes->GetNodeArray());
+        KRVector* pOut = iNumNodes > 0 ? pDisplaced->GetNodePtr() : nullptr;
+        const int iCount = std::min(iNumNodes, pVectors->GetNumVectors());
+        for (int i = 0; i < iCount; ++i)
+        {
+            const KRVector v = pVectors->GetVector(i);
+            if (v.IsUndefined())
+                pOut[i].SetUndefined();
+            else
+                pOut[i] = pOut[i] + v;
+        }
+        pDisplaced->FlagBoundingBoxDirty();
+        KRDataPartDisplacements* pPartResult = new KRDataPartDisplacements;
+        pPartResult->SetNodes(pDisplaced);
+        pResult->SetPart(p, pPartResult);
+    }
+    KRProgress::SafeUpdate(pProgress, 100);
+    return true;
+}

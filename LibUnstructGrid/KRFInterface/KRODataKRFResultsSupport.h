@@ -1,0 +1,106 @@
+#pragma once
+
+// What the result readers of the native interface share: the geometry's
+// parts indexed by the blocks they were built from, the walk over the value
+// blocks a step lists, and the emptying of a result whose getter failed.
+
+#include "KRODataKRFInterface.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMPart.h"
+#include "KROError.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KROProgress.h"
+
+#include "zvlString.h"
+
+#include <unordered_map>
+#include <vector>
+
+// The slots of a geometry by the node block and the element block their
+// parts were built from, in slot order.
+struct KRDataKRFInterface::PartBlockIndex
+{
+    explicit PartBlockIndex(const KRDataFEMGeometry& geometry)
+    {
+        for (int p = 0; p < geometry.GetNumParts(); ++p)
+        {
+            const KRDataFEMPart* pPart = geometry.GetPart(p);
+            if (!pPart)
+                continue;
+            const KRPartInterfaceInfo info = pPart->GetInterfaceInfo();
+            byNodeBlock[info.iNodeBlockID].push_back(p);
+            byElementBlock[info.iElementBlockID].push_back(p);
+            all.push_back(p);
+        }
+    }
+
+    // The slots whose part's block for the mapping code is iMapTo; a part
+    // counts its block as 0 for an unknown code.
+    const std::vector<int>& Parts(int iMapping, int iMapTo) const
+    {
+        static const std::vector<int> s_none;
+        const std::unordered_map<int, std::vector<int>>* pMap = nullptr;
+        switch (iMapping)
+        {
+        case KRF_RESULT_PER_NODE:
+            pMap = &byNodeBlock;
+            break;
+        case KRF_RESULT_PER_ELEMENT:
+        case KRF_RESULT_PER_ELEMENT_NODE:
+        case KRF_RESULT_PER_ELEMENT_FACE:
+            pMap = &byElementBlock;
+            break;
+        default:
+            return iMapTo == 0 ? all : s_none;
+        }
+        const auto it = pMap->find(iMapTo);
+        return it == pMap->end() ? s_none : it->second;
+    }
+
+    std::unordered_map<int, std::vector<int>> byNodeBlock;
+    std::unordered_map<int, std::vector<int>> byElementBlock;
+    std::vector<int> all;
+};
+
+// Empties a result whose getter failed: the caller holds the reference that
+// frees it, so the object itself must stay alive.
+template <class Result>
+bool KRDiscardResult(Result* pResult)
+{
+    if (pResult)
+        pResult->SetNumParts(0);
+    return false;
+}
+
+// Reads each value block that a step block lists for a step index, hands it
+// to fApply and frees it again, with the progress of the walk. A listed
+// block that the file lacks (code 9) or that cannot be read (code 7) ends
+// the walk through fFail; so does fApply's false, which has reported.
+template <class Block, class Step, class Fail, class Apply>
+bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, KRFBlockType listedType,
+                          const char* pszListedKeyword, const char* pszStepKeyword, KRProgress* pProgress, Fail fFail,
+                          Apply fApply)
+{
+    const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+    for (int i = 0; i < iNumBlocks; ++i)
+    {
+        KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
+        const int iID = step.GetResultBlockID(iStepIndex, i);
+        auto* pBlock = dynamic_cast<Block*>(parser.GetBlock(listedType, iID));
+        if (!pBlock)
+            return fFail(KRError::KR_ERR_MISSING_DATA,
+                         zvl::String("Could not find %1 block with ID #%2. Referenced by %3 block with ID #%4")
+                             .arg(zvl::String(pszListedKeyword))
+                             .arg(iID)
+                             .arg(zvl::String(pszStepKeyword))
+                             .arg(step.GetID()));
+        if (!pBlock->ReadBlock())
+            return fFail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
+        if (!fApply(*pBlock))
+            return false;
+        pBlock->FreeBlock();
+    }
+    KRProgress::SafeUpdate(pProgress, 100);
+    return true;
+}

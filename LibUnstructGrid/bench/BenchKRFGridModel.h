@@ -1,0 +1,88 @@
+#pragma once
+
+// The native-format files of the loading benchmarks, written by the blocks
+// themselves: the nodes of a grid of n x n x n cells in one node block, and
+// per state a per-node scalar and a per-node displacement *RESULTS block
+// (ids 100 + s and 200 + s) listed by one scalar and one displacement step
+// block, with a state-info record per state.
+
+#include "KROKRFNodeBlock.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexScalarBlock.h"
+#include "KROKRFTovrexStateInfoBlock.h"
+#include "KROString.h"
+#include "KROVectorArray.h"
+
+namespace krbench {
+
+// Node block 1: node (i, j, k) at 0.01 * (i, j, k), numbered i fastest.
+inline void WriteGridNodeBlock(KRFParser& writer, int iCells)
+{
+    const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
+    KRFNodeBlock nodes(&writer, 1);
+    KRVectorArray aNodes;
+    aNodes.Alloc(iNumNodes);
+    for (int k = 0; k <= iCells; ++k)
+        for (int j = 0; j <= iCells; ++j)
+            for (int i = 0; i <= iCells; ++i)
+                aNodes.Add(KRVector(0.01 * i, 0.01 * j, 0.01 * k));
+    nodes.SetNodes(aNodes, nullptr);
+    nodes.WriteBlock();
+}
+
+// States 1 .. iNumStates at steps 1 .. iNumStates, each with its scalar and
+// displacement values over node block 1 when asked.
+inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNumStates, bool bResults)
+{
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    KRFTovrexScalarBlock scalar(&writer, 1);
+    KRFTovrexDisplacementBlock displacement(&writer, 2);
+    scalar.SetName(KRString(L"Temperature"));
+    displacement.SetName(KRString(L"Displacement"));
+    displacement.SetRelativeDisplacementResults(true);
+    for (int s = 0; s < iNumStates; ++s)
+    {
+        KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = s + 1;
+        pInfo->m_iStepNumber = s + 1;
+        pInfo->m_fRefValue = 0.1f * static_cast<float>(s);
+        states.AddStateInfo(pInfo);
+        if (!bResults)
+            continue;
+
+        KRFResultBlock values(&writer, 100 + s);
+        values.SetMapToBlockID(1);
+        values.Allocate(iNumNodes, false, false);
+        for (int n = 0; n < iNumNodes; ++n)
+            values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1);
+        values.WriteBlock();
+
+        KRFResultBlock vectors(&writer, 200 + s);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        vectors.Allocate(iNumNodes, false, false);
+        for (int n = 0; n < iNumNodes; ++n)
+            vectors.AddResult(KRVector(0.001 * (n % 97), -0.002 * s, 0.0005 * (n % 13)), -1);
+        vectors.WriteBlock();
+
+        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
+                                           static_cast<KRFResultStepBlock*>(&displacement)})
+        {
+            KRFResultStepInfo* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = s + 1;
+            pStep->iStateID = s + 1;
+            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
+            pBlock->AddStep(pStep);
+        }
+    }
+    states.WriteBlock();
+    if (bResults)
+    {
+        scalar.WriteBlock();
+        displacement.WriteBlock();
+    }
+}
+
+} // namespace krbench

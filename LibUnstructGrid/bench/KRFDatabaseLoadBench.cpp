@@ -1,0 +1,270 @@
+// Loading a native file through the database: one million hexahedra (a
+// 100 x 100 x 100 cell grid over one node block) with 10 states of a per-node
+// scalar and a per-node displacement, written by the blocks themselves in
+// ASCII, binary and compressed binary form. Per form and phase, in seconds
+// and MB/s of the whole file: Open (the parser's first pass and the step
+// table), the directory, the geometry (the first state), and all states
+// (Open, directory and every state, which share one geometry). The floor for
+// the binary forms is one read of the file plus one copy of its bytes.
+//
+// Node compaction on many parts: the same cells split into 1,000 element
+// blocks of 10 x 10 x 10 cells over the one node block, whose geometry must
+// cost about what the single block's does, not parts x nodes.
+
+#include "BenchFiles.h"
+#include "BenchKRFGridModel.h"
+
+#include "../tests/KRFInterface/KRFStateDirectoryStandIn.h"
+
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFParser.h"
+#include "KROKRFTovrexGeometryBlock.h"
+#include "KROStateSpec.h"
+#include "KROString.h"
+#include "KROStringArray.h"
+
+#include "zvlRef.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCells = 100;
+constexpr int kNodesPerSide = kCells + 1;
+constexpr int kNumNodes = kNodesPerSide * kNodesPerSide * kNodesPerSide;
+constexpr int kNumStates = 10;
+// Blocks of the split model: cubes of kSplit^3 cells.
+constexpr int kSplit = 10;
+
+int Node(int i, int j, int k)
+{
+    return i + kNodesPerSide * (j + kNodesPerSide * k);
+}
+
+void AppendCell(std::vector<int>& connects, int i, int j, int k)
+{
+    const int aiCell[8] = {Node(i, j, k),         Node(i + 1, j, k),         Node(i + 1, j + 1, k),
+                           Node(i, j + 1, k),     Node(i, j, k + 1),         Node(i + 1, j, k + 1),
+                           Node(i + 1, j + 1, k + 1), Node(i, j + 1, k + 1)};
+    connects.insert(connects.end(), aiCell, aiCell + 8);
+}
+
+void WriteElementBlock(KRFParser& writer, int iBlockID, const std::vector<int>& connects)
+{
+    KRFElementBlock block(&writer, iBlockID);
+    block.SetNodeBlockID(1);
+    block.SetPartID(iBlockID);
+    block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8, nullptr, -1, -1);
+    block.WriteBlock();
+}
+
+// Element blocks 2, 3, ...: the whole grid in one block, or split into
+// cubes; returns their ids.
+std::vector<int> WriteElements(KRFParser& writer, bool bSplit)
+{
+    std::vector<int> ids;
+    std::vector<int> connects;
+    if (!bSplit)
+    {
+        connects.reserve(8LL * kCells * kCells * kCells);
+        for (int k = 0; k < kCells; ++k)
+            for (int j = 0; j < kCells; ++j)
+                for (int i = 0; i < kCells; ++i)
+                    AppendCell(connects, i, j, k);
+        WriteElementBlock(writer, 2, connects);
+        return {2};
+    }
+    for (int bk = 0; bk < kCells; bk += kSplit)
+        for (int bj = 0; bj < kCells; bj += kSplit)
+            for (int bi = 0; bi < kCells; bi += kSplit)
+            {
+                connects.clear();
+                for (int k = bk; k < bk + kSplit; ++k)
+                    for (int j = bj; j < bj + kSplit; ++j)
+                        for (int i = bi; i < bi + kSplit; ++i)
+                            AppendCell(connects, i, j, k);
+                const int iBlockID = 2 + static_cast<int>(ids.size());
+                WriteElementBlock(writer, iBlockID, connects);
+                ids.push_back(iBlockID);
+            }
+    return ids;
+}
+
+// Nodes, elements and the geometry; with results, per state a scalar and a
+// displacement *RESULTS block listed by one scalar and one displacement step
+// block, and the states.
+void WriteModel(KRFParser& writer, bool bSplit, bool bResults)
+{
+    krbench::WriteGridNodeBlock(writer, kCells);
+    const std::vector<int> elementIDs = WriteElements(writer, bSplit);
+    {
+        KRFTovrexGeometryBlock geometry(&writer, 1);
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        pStep->iGeometryID = 1;
+        for (int id : elementIDs)
+            pStep->aiElementBlockIDs.AddGrow(id);
+        geometry.AddStep(pStep);
+        geometry.WriteBlock();
+    }
+    krbench::WriteStatesAndNodeResults(writer, kNumNodes, kNumStates, bResults);
+}
+
+// The file of a form (0 ASCII, 1 binary, 2 compressed binary; 3 the split
+// model without results, binary), written once.
+const std::string& ModelFile(int iForm)
+{
+    static std::string s_aPaths[4];
+    std::string& path = s_aPaths[iForm];
+    if (!path.empty())
+        return path;
+    static const char* const s_apszNames[4] = {"krf-load-bench.krf", "krf-load-bench.krfb",
+                                               "krf-load-bench-compressed.krfb", "krf-load-bench-split.krfb"};
+    path = krbench::TempFile(s_apszNames[iForm]);
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (writer.CreateOutputFile(iForm > 0, iForm == 2))
+    {
+        WriteModel(writer, iForm == 3, iForm < 3);
+        writer.CloseOutputFile();
+    }
+    return path;
+}
+
+KRStringArray FileList(const std::string& path)
+{
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(path.c_str()));
+    return asFiles;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The phases of one load; the benchmark's time is the phase asked for.
+enum Phase
+{
+    OPEN,
+    METADATA,
+    GEOMETRY,
+    ALL_STATES,
+};
+
+void Load(benchmark::State& state, Phase phase)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = ModelFile(iForm);
+    const int iNumElements = kCells * kCells * kCells;
+    // The directory is read again and again from one opened file.
+    KRFInterfaceWithStateDirectory opened;
+    if (phase == METADATA && !opened.Open(FileList(path), nullptr, nullptr))
+    {
+        state.SkipWithError("Open failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        Clock::time_point start = Clock::now();
+        if (phase == OPEN)
+        {
+            KRFInterfaceWithStateDirectory interface;
+            if (!interface.Open(FileList(path), nullptr, nullptr))
+            {
+                state.SkipWithError("Open failed");
+                return;
+            }
+            state.SetIterationTime(Seconds(start));
+            continue;
+        }
+        if (phase == METADATA)
+        {
+            KRDatabaseMetaData metaData;
+            if (!opened.GetMetaData(&metaData, nullptr, nullptr) || metaData.GetStates().GetSize() != kNumStates)
+            {
+                state.SkipWithError("GetMetaData failed");
+                return;
+            }
+            state.SetIterationTime(Seconds(start));
+            continue;
+        }
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRFInterfaceWithStateDirectory));
+        database->SetID(1);
+        database->SetFilenames(FileList(path));
+        if (!database->Open(nullptr, nullptr))
+        {
+            state.SkipWithError("Open failed");
+            return;
+        }
+        if (phase == GEOMETRY)
+            start = Clock::now();
+        const KRStateSpec noResults;
+        const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
+        for (int s = 1; s <= iNumStates; ++s)
+        {
+            if (!database->AddState(s, noResults, false, nullptr, nullptr))
+            {
+                state.SkipWithError("AddState failed");
+                return;
+            }
+        }
+        state.SetIterationTime(Seconds(start));
+        const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0)->GetGeometry();
+        if (!pGeometry || pGeometry->GetTotalNumElements() != iNumElements ||
+            pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
+        {
+            state.SkipWithError("wrong geometry");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
+    state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    Load(state, OPEN);
+}
+
+void BM_MetaData(benchmark::State& state)
+{
+    Load(state, METADATA);
+}
+
+void BM_Geometry(benchmark::State& state)
+{
+    Load(state, GEOMETRY);
+}
+
+void BM_AllStates(benchmark::State& state)
+{
+    Load(state, ALL_STATES);
+}
+
+void BM_FileReadAndCopy(benchmark::State& state)
+{
+    krbench::ReadAndCopyFile(state, ModelFile(static_cast<int>(state.range(0))));
+}
+
+} // namespace
+
+// Argument: 0 ASCII, 1 binary, 2 compressed binary, 3 the model split into
+// 1,000 element blocks over one node block (binary, no results).
+BENCHMARK(BM_Open)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MetaData)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Geometry)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_AllStates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FileReadAndCopy)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
