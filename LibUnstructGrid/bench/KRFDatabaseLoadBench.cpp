@@ -21,6 +21,7 @@
 #include "KRODataResultInfo.h"
 #include "KRODataScalarResult.h"
 #include "KRODataFEMModel.h"
+#include "KRODataKRFInterface.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROKRFElementBlock.h"
