@@ -9,6 +9,7 @@
 #include "KRODataKRFInterface.h"
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
@@ -54,17 +55,7 @@ inline void WriteStates(KRFParser& writer, int iNumStates)
 // face-set and element blocks.
 inline void WriteGeometry(KRFParser& writer, const std::vector<int>& aiFaceSets, const std::vector<int>& aiElements)
 {
-    KRFTovrexGeometryBlock block(&writer, 1);
-    auto* pStep = new KRFTovrexGeometryStep;
-    pStep->iStepNumber = 1;
-    pStep->iStateID = 1;
-    pStep->iGeometryID = 1;
-    for (int iID : aiFaceSets)
-        pStep->aiFaceSetIDs.AddGrow(iID);
-    for (int iID : aiElements)
-        pStep->aiElementBlockIDs.AddGrow(iID);
-    EXPECT_TRUE(block.AddStep(pStep));
-    EXPECT_TRUE(block.WriteBlock());
+    krftest::WriteGeometry(writer, 1, {{1, 1, aiFaceSets, aiElements}});
 }
 
 // A *RESULTS block: iDimension floats per value, ids (one per value) or none.

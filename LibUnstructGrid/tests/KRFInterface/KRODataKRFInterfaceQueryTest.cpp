@@ -361,26 +361,7 @@ TEST(KRDataKRFInterfaceQuery, PartBlocksFollowTheGeometryOfEachState)
             WriteQueryFile(writer);
             // A geometry block of the same id after the file's own takes its
             // place: from step 2 on a second geometry, the quad block first.
-            KRFTovrexGeometryBlock geometry(&writer, 1);
-            const struct
-            {
-                int iStep;
-                std::vector<int> aiFaceSets;
-                std::vector<int> aiElements;
-            } steps[] = {{1, {5}, {2, 3}}, {2, {}, {3, 2}}};
-            for (const auto& s : steps)
-            {
-                auto* pStep = new KRFTovrexGeometryStep;
-                pStep->iStepNumber = s.iStep;
-                pStep->iStateID = s.iStep;
-                pStep->iGeometryID = s.iStep;
-                for (int iID : s.aiFaceSets)
-                    pStep->aiFaceSetIDs.AddGrow(iID);
-                for (int iID : s.aiElements)
-                    pStep->aiElementBlockIDs.AddGrow(iID);
-                EXPECT_TRUE(geometry.AddStep(pStep));
-            }
-            EXPECT_TRUE(geometry.WriteBlock());
+            krftest::WriteGeometry(writer, 1, {{1, 1, {5}, {2, 3}}, {2, 2, {}, {3, 2}}});
         });
         const struct
         {
