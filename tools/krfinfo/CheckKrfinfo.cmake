@@ -1,6 +1,7 @@
 # Runs krfinfo on the text sample and on the binary twin it writes, and
 # checks the main lines of what it prints; then on a file that is not a
-# native file, which must fail with a message.
+# native file and on one whose state cannot be loaded, which must fail with
+# a message.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfinfo out_var)
@@ -49,4 +50,17 @@ file(WRITE ${WORK}/not-krf.krf "this is not a result file\n")
 execute_process(COMMAND ${KRFINFO} ${WORK}/not-krf.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "krfinfo: .*not-krf.krf: cannot open: ")
   message(FATAL_ERROR "A file that is not a KRF file gave ${rc}:\n${out}\n${err}")
+endif()
+
+# The sample without the scalar values of state 2: the state cannot be
+# loaded, and krfinfo says which one and why.
+file(READ ${SAMPLE} sample)
+string(FIND "${sample}" "*RESULTS 12\n" cut_from)
+string(FIND "${sample}" "*RESULTS 22\n" cut_to)
+string(SUBSTRING "${sample}" 0 ${cut_from} head)
+string(SUBSTRING "${sample}" ${cut_to} -1 tail)
+file(WRITE ${WORK}/missing-values.krf "${head}${tail}")
+execute_process(COMMAND ${KRFINFO} ${WORK}/missing-values.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "missing-values.krf: cannot load state 2: data missing \\(code 9\\)")
+  message(FATAL_ERROR "A state whose values are missing gave ${rc}:\n${out}\n${err}")
 endif()
