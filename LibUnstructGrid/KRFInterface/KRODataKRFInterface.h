@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KRBox;
@@ -403,6 +404,6 @@ private:
     std::vector<int> m_aiMapCacheBlockIDs;
     std::vector<int> m_aiMapCacheNodeBlockIDs;
     // Per node block with ids: the position of the first node of each id.
-    std::unordered_map<int, std::unordered_map<int, int>> m_nodePositionsByID;
+    std::unordered_map<int, std::vector<std::pair<int, int>>> m_nodePositionsByID;
     int FirstNodePosition(int iNodeBlockID, const KRIntArray& aiIDs, int iNodeID);
 };

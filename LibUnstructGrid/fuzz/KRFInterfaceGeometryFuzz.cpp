@@ -14,6 +14,8 @@
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead.
 
+#include "KRFFuzzFiles.h"
+
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataKRFInterface.h"
@@ -24,18 +26,10 @@
 #include "KROKRFParser.h"
 #include "KROStringArray.h"
 
-#include "zvlAssert.h"
-#include "zvlLogManager.h"
-#include "zvlLogger.h"
 #include "zvlRef.h"
-#include "zvlString.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,25 +37,6 @@
 namespace {
 
 const int MAX_ITEMS = 64;
-
-bool Setup()
-{
-    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
-                                                                               : zvl::Assert::CONTINUE);
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
-    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
-        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile)
-        return false;
-    const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-    return std::fclose(pFile) == 0 && bWritten;
-}
 
 // The interface with its parser in reach, to make parts of single blocks.
 class ExposedInterface : public KRDataKRFInterface
@@ -74,23 +49,15 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 {
-    static const bool s_bSetup = Setup();
-    static const std::string s_inputPath = [] {
-        const char* pszDir = std::getenv("TMPDIR");
-        return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/krf-geometry-fuzz-" + std::to_string(getpid()) +
-               ".krf";
-    }();
+    static const bool s_bSetup = krffuzz::Setup();
+    static const std::string s_inputPath = krffuzz::TempPath("krf-geometry-fuzz") + ".krf";
     (void)s_bSetup;
 
     std::vector<uint8_t> bytes(pData, pData + uiSize);
 #ifdef KRF_FUZZ_TEXT
-    for (uint8_t& ub : bytes)
-    {
-        if ((ub < 32 && ub != 9 && ub != 10 && ub != 13) || ub == 255)
-            ub = '\n';
-    }
+    krffuzz::MakeText(bytes);
 #endif
-    if (!WriteFile(s_inputPath, bytes))
+    if (!krffuzz::WriteFile(s_inputPath, bytes))
         return 0;
 
     ExposedInterface interface;
