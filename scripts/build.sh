@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Set up a fresh Debian machine, build the optimised kit and run its demonstration.
+# Set up a fresh Debian machine, build the optimised kit and run its
+# demonstration: krfinfo describes the text sample in testdata/ and the binary
+# twin that our writer makes of it, with their load times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +11,8 @@ cmake --build --preset release -j "$jobs"
 if [ -x build/release/demo/qlndemo ]; then
   build/release/demo/qlndemo
 fi
+krfinfo=build/release/tools/krfinfo/krfinfo
+mkdir -p build/release/demo-files
+"$krfinfo" --write-binary testdata/plate.krf build/release/demo-files/plate-binary.krf
+"$krfinfo" testdata/plate.krf
+"$krfinfo" build/release/demo-files/plate-binary.krf

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -58,6 +60,25 @@ void FillUnreadable(KRVector* pPosition, double* pfScalar, KRVector* pVector, do
         *pfT = 0.0;
 }
 
+// The side buffer of the last intersector this thread finished, kept for
+// the next one: a whole-part computation needs a byte per node, and a fresh
+// buffer of millions of bytes costs a page fault per page on every call,
+// which on a virtual machine outweighs the classification itself. Buffers
+// above kMaxSpareSides are not kept.
+struct SideBufferSpare
+{
+    std::unique_ptr<unsigned char[]> pBuffer;
+    size_t uiCapacity = 0;
+};
+
+const size_t kMaxSpareSides = static_cast<size_t>(64) << 20;
+
+SideBufferSpare& ThreadSideBufferSpare()
+{
+    thread_local SideBufferSpare spare;
+    return spare;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -91,7 +112,10 @@ KRSurfaceIntersector::KRSurfaceIntersector(KRResultID scalarID, const KRRealArra
         m_pafNodeValues = pafScalars;
 }
 
-KRSurfaceIntersector::~KRSurfaceIntersector() = default;
+KRSurfaceIntersector::~KRSurfaceIntersector()
+{
+    DropSides();
+}
 
 int KRSurfaceIntersector::GetNumNodes() const
 {
@@ -154,10 +178,35 @@ void KRSurfaceIntersector::ClassifyNodes() const
     DropSides();
     if (n <= 0)
         return;
-    m_pSides.reset(new unsigned char[static_cast<size_t>(n) + 1]);
+    const size_t uiNeeded = static_cast<size_t>(n) + 1;
+    SideBufferSpare& spare = ThreadSideBufferSpare();
+    if (spare.uiCapacity >= uiNeeded)
+    {
+        m_pSides = std::move(spare.pBuffer);
+        m_uiSideCapacity = spare.uiCapacity;
+        spare.uiCapacity = 0;
+    }
+    else
+    {
+        m_pSides.reset(new unsigned char[uiNeeded]);
+        m_uiSideCapacity = uiNeeded;
+    }
     m_uiNumSides = static_cast<size_t>(n);
     ClassifyAll(m_pSides.get(), n);
     m_pSides[static_cast<size_t>(n)] = kGuardSide;
+}
+
+void KRSurfaceIntersector::DropSides() const
+{
+    SideBufferSpare& spare = ThreadSideBufferSpare();
+    if (m_pSides && m_uiSideCapacity <= kMaxSpareSides && m_uiSideCapacity > spare.uiCapacity)
+    {
+        spare.pBuffer = std::move(m_pSides);
+        spare.uiCapacity = m_uiSideCapacity;
+    }
+    m_pSides.reset();
+    m_uiSideCapacity = 0;
+    m_uiNumSides = 0;
 }
 
 void KRSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const

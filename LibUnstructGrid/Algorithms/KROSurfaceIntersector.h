@@ -180,11 +180,9 @@ protected:
     // The common body of EvaluateElement over CornerSide.
     int EvaluateBySides(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                         KRUbyteArray* paubCutEdges) const;
-    void DropSides() const
-    {
-        m_pSides.reset();
-        m_uiNumSides = 0;
-    }
+    // Forgets the sides; the buffer goes back to the thread's spare (see
+    // ClassifyNodes).
+    void DropSides() const;
     // The index of an end point's value under a mapping.
     static int ValueIndex(KRFEMResultMappingType mapping, int iNode, int iElementIndex, int iElementNode)
     {
@@ -215,6 +213,7 @@ protected:
 private:
     // Written whole by ClassifyAll (and the guard byte), so not cleared first.
     mutable std::unique_ptr<unsigned char[]> m_pSides;
+    mutable size_t m_uiSideCapacity = 0;
     mutable size_t m_uiNumSides;
     mutable KRFEMResultMappingType m_sideMapping;
 };

@@ -1,15 +1,21 @@
 // A part's share of a cutting plane or any other intersector surface.
 //
 // Strategy: the intersector classifies every node (or iso value) once into a
-// side byte; the element loop rejects an element from its corners' bytes
-// without a virtual call, so only the few elements the surface crosses reach
-// EvaluateElement and the polygon builder. Elements go through a buffer in
-// ranges of c + 1 (c = min(n, 1000)); each range's polygons are merged into
-// the output through buckets keyed by the cut edges' nodes, so a vertex is
-// compared only with the few earlier vertices of the same edge ends. The
-// polygon builder works in fixed stack buffers (an element has at most 255
-// crossings) and orders polygons of more than three corners by GrahamScan in
-// place.
+// side byte. For a block of one element type a scan over the raw arrays sums
+// each element's corner sides without a branch per corner and stops only at
+// the few elements the surface crosses; it gathers them in batches and asks
+// for their corners' positions and values ahead, so the cut does not wait on
+// memory edge by edge. With an intersector that cuts by sides the candidates
+// find their cut edges in a per-type table of corner-side masks; every other
+// element (mixed blocks, polyhedra, undefined corners, data the scan cannot
+// vouch for) takes the general path through EvaluateElement, which gives the
+// same edges. Elements go through a buffer in ranges of c + 1
+// (c = min(n, 1000)); each range's polygons are merged into the output
+// through buckets keyed by the cut edges' nodes, so a vertex is compared
+// only with the few earlier vertices of the same edge ends. The polygon
+// builder works in fixed buffers (an element has at most 255 crossings),
+// orders polygons of more than three corners by GrahamScan and appends a
+// polygon to the buffer only once it is final.
 
 #include "KRODataFEMPart.h"
 
@@ -30,6 +36,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -281,6 +288,9 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
         if (bPerNode)
         {
             const int* piCorners = scan.piConn + s;
+            // The connectivity a few elements on, asked for while the side
+            // loads of this one wait (a hint: nothing is read there).
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piCorners) + 512));
             if constexpr (P > 0)
             {
                 uSum = SumNodeSides(piCorners, pSides, n, std::make_index_sequence<static_cast<size_t>(P)>());

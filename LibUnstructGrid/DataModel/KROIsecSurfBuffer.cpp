@@ -13,7 +13,7 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     m_iNumNodes = iNumNodes > 0 ? iNumNodes : 0;
     m_heads.assign(1024, std::make_pair(-1, -1));
     m_uiNumUsed = 0;
-    m_next.clear();
+    m_entries.clear();
 }
 
 // Nodes are hashed in groups of eight consecutive indices that keep their
@@ -39,33 +39,36 @@ void KRIsecVertexBuckets::Grow()
             m_heads[Slot(entry.first)] = entry;
 }
 
-inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, const KRVector* pOutVertices,
-                                double fSquaredDistance) const
+inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
 {
     if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
         return -1;
-    for (int v = m_heads[Slot(iNode)].second; v >= 0; v = m_next[static_cast<size_t>(v)])
-        if ((pOutVertices[v] - point).L2Norm() <= fSquaredDistance)
+    for (int v = m_heads[Slot(iNode)].second; v >= 0; v = m_entries[static_cast<size_t>(v)].iNext)
+        if ((m_entries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
             return v;
     return -1;
 }
 
-int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, const KRVector* pOutVertices,
-                              double fSquaredDistance) const
+int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const
 {
-    const int v = FindIn(iNearNode, point, pOutVertices, fSquaredDistance);
+    const int v = FindIn(iNearNode, point, fSquaredDistance);
     if (v >= 0 || iFarNode == iNearNode)
         return v;
-    return FindIn(iFarNode, point, pOutVertices, fSquaredDistance);
+    return FindIn(iFarNode, point, fSquaredDistance);
 }
 
-void KRIsecVertexBuckets::Insert(int iNode, int iVertex)
+void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& position)
 {
     if (iVertex < 0)
         return;
-    // Grown geometrically: a call per new vertex would cost a resize each.
-    if (m_next.size() <= static_cast<size_t>(iVertex))
-        m_next.resize(std::max(2 * m_next.size(), static_cast<size_t>(iVertex) + 1), -1);
+    // Output vertices arrive in order, so the next one is appended; a gap
+    // (never left by the merge) is filled with unfiled entries.
+    if (m_entries.size() <= static_cast<size_t>(iVertex))
+    {
+        if (m_entries.size() < static_cast<size_t>(iVertex))
+            m_entries.resize(static_cast<size_t>(iVertex), Entry{KRVector(0.0, 0.0, 0.0), -1});
+        m_entries.push_back(Entry{position, -1});
+    }
     if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
         return;
     size_t i = Slot(iNode);
@@ -79,7 +82,9 @@ void KRIsecVertexBuckets::Insert(int iNode, int iVertex)
         m_heads[i].first = iNode;
         ++m_uiNumUsed;
     }
-    m_next[static_cast<size_t>(iVertex)] = m_heads[i].second;
+    Entry& entry = m_entries[static_cast<size_t>(iVertex)];
+    entry.position = position;
+    entry.iNext = m_heads[i].second;
     m_heads[i].second = iVertex;
 }
 
@@ -181,10 +186,7 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
         if (v < 0 || v >= iNumVertices)
             continue;
         const KRVector& p = pNodes[v];
-        // The read-only pointer: the writable one would first value every
-        // reserved slot of the output.
-        const KRVector* pOut = static_cast<const KRVectorArray*>(paRetNodes)->GetDataPtr();
-        const int iFound = pBuckets->Find(piKeys[v], piFarKeys[v], p, pOut, fSquaredDistance);
+        const int iFound = pBuckets->Find(piKeys[v], piFarKeys[v], p, fSquaredDistance);
         if (iFound >= 0)
         {
             paiRetConn->AddGrow(iFound);
@@ -199,7 +201,7 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
         const int iNew = paRetNodes->GetNumItems();
         paiRetConn->AddGrow(iNew);
         paRetNodes->AddGrow(p);
-        pBuckets->Insert(piKeys[v], iNew);
+        pBuckets->Insert(piKeys[v], iNew, p);
     }
 
     // Per polygon: the value at its first vertex; per connectivity entry:

@@ -13,7 +13,8 @@
 //
 // KRIsecVertexBuckets is the merge's table: one bucket per node of the part,
 // each a chain of output vertices, newest first, kept in two flat arrays
-// (bucket heads and next links), so filing a vertex allocates nothing.
+// (bucket heads and next links with the vertices' positions), so filing a
+// vertex allocates nothing.
 
 #include "KROFEMResultTypes.h"
 #include "KROIntArray.h"
@@ -39,14 +40,13 @@ public:
     // The first output vertex, newest first in the bucket of iNearNode and
     // then of iFarNode, within the squared distance of the point; -1 when
     // none is.
-    int Find(int iNearNode, int iFarNode, const KRVector& point, const KRVector* pOutVertices,
-             double fSquaredDistance) const;
-    // Files output vertex iVertex in the bucket of the node (ignored for a
-    // node outside the table).
-    void Insert(int iNode, int iVertex);
+    int Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const;
+    // Files output vertex iVertex at the position in the bucket of the node
+    // (ignored for a node outside the table).
+    void Insert(int iNode, int iVertex, const KRVector& position);
 
 private:
-    int FindIn(int iNode, const KRVector& point, const KRVector* pOutVertices, double fSquaredDistance) const;
+    int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
     // The slot of the node in the open-addressed table of bucket heads: the
     // slot that holds it, or the empty slot where it would go.
     size_t Slot(int iNode) const;
@@ -59,7 +59,14 @@ private:
     std::vector<std::pair<int, int>> m_heads;
     size_t m_uiNumUsed = 0;
     int m_iNumNodes = 0;
-    std::vector<int> m_next;
+    // Per output vertex: its position and the next older vertex of its
+    // bucket, side by side, so that a chain walk reads one place per step.
+    struct Entry
+    {
+        KRVector position;
+        int iNext;
+    };
+    std::vector<Entry> m_entries;
 };
 
 class KRIsecSurfBuffer

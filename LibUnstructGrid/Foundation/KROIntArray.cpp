@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Sum with wrap-around instead of signed overflow.
@@ -262,7 +266,19 @@ void KRIntArray::AssignConsecutive(int iNumItems, int iFirstValue)
     ZVL_ASSERT(m_iNumAllocated >= iNumItems);
     if (iNumItems < 0 || m_iNumAllocated < iNumItems)
         return;
-    for (int i = 0; i < iNumItems; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four values a store: a face set numbers its millions of polygons so.
+    // The vector additions wrap as WrappingAdd does.
+    __m128i values = _mm_add_epi32(_mm_set1_epi32(iFirstValue), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i step = _mm_set1_epi32(4);
+    for (; i + 4 <= iNumItems; i += 4)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_pData + i), values);
+        values = _mm_add_epi32(values, step);
+    }
+#endif
+    for (; i < iNumItems; ++i)
         m_pData[i] = WrappingAdd(iFirstValue, i);
     if (m_iNumItems < iNumItems)
         m_iNumItems = iNumItems;

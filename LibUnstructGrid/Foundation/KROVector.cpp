@@ -14,9 +14,6 @@
 
 namespace {
 
-// Below this squared length a vector has no direction.
-const double kMinSquaredLength = 1e-60;
-
 // Single-precision values of 0.999999 and π: the angle between two vectors
 // snaps to 0 or π beyond this cosine.
 const double kAngleCosineLimit = static_cast<double>(0.999999f);
@@ -56,23 +53,6 @@ bool KRVector::IsZero(bool bExact) const
     if (bExact)
         return x == 0.0 && y == 0.0 && z == 0.0;
     return KRFeqZero(x) && KRFeqZero(y) && KRFeqZero(z);
-}
-
-double KRVector::Length() const
-{
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-bool KRVector::Normalize()
-{
-    const double s = x * x + y * y + z * z;
-    if (s > kMinSquaredLength)
-    {
-        Scale(1.0 / std::sqrt(s));
-        return true;
-    }
-    SetZero();
-    return false;
 }
 
 KRVector KRVector::GetNormalized() const

@@ -8,12 +8,17 @@
 
 #include "KROBaseTypes.h"
 
+#include <cmath>
+
 class KRMatrix4;
 class KRVector4;
 
 class KRVector
 {
 public:
+    // Below this squared length a vector has no direction.
+    static constexpr double kMinSquaredLength = 1e-60;
+
     double x, y, z;
 
     KRVector() {}
@@ -47,9 +52,20 @@ public:
     // bExact: all components exactly 0; otherwise each below the zero tolerance.
     bool IsZero(bool bExact) const;
 
-    double Length() const;
+    double Length() const { return std::sqrt(x * x + y * y + z * z); }
     double L2Norm() const { return x * x + y * y + z * z; }
-    bool Normalize();
+    // Inline: the cut polygons normalise several vectors each.
+    bool Normalize()
+    {
+        const double s = x * x + y * y + z * z;
+        if (s > kMinSquaredLength)
+        {
+            Scale(1.0 / std::sqrt(s));
+            return true;
+        }
+        SetZero();
+        return false;
+    }
     KRVector GetNormalized() const;
     bool SetLength(double fLength);
     void Round();

@@ -306,6 +306,15 @@ bool KRFBlock::SkipHeader()
            m_pParser->SkipForward(static_cast<long long>(iHeaderSize) - 8);
 }
 
+int KRFStartRead(KRFBlock& block)
+{
+    if (block.IsRead())
+        return 0;
+    if (!block.IsParsed())
+        return block.Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION) ? 1 : -1;
+    return block.GotoBlockStart() ? 1 : -1;
+}
+
 bool KRFBlock::FinishRead(bool bRead)
 {
     if (!bRead)

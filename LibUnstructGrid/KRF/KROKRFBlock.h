@@ -221,3 +221,9 @@ private:
     bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
     bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
 };
+
+// The start of a block's ReadBlock: 0 when the block is read already, -1
+// when it is not parsed ("Block not parsed") or its start cannot be reached,
+// else 1 with the parser at the block start.
+int KRFStartRead(KRFBlock& block);
+

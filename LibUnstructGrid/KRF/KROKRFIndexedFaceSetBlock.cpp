@@ -402,18 +402,16 @@ bool KRFIndexedFaceSetBlock::ParseOption(KRString& sLine)
 bool KRFIndexedFaceSetBlock::ParseASCII()
 {
     KRFParser& parser = *m_pParser;
-    // Polygon lines are only counted: their 8-bit text serves, and only
-    // option lines are widened.
-    if (!parser.ReadNextLineText())
+    if (!parser.ReadNextLine())
         return false;
-    while (parser.GetCurrentLineText()[0] == '%')
+    const KRString& sLine = parser.GetCurrentLine();
+    while (!sLine.IsEmpty() && sLine[0] == L'%')
     {
-        KRString sOption(parser.GetCurrentLine());
-        if (!ParseOption(sOption) || !parser.ReadNextLineText())
+        KRString sOption(sLine);
+        if (!ParseOption(sOption) || !parser.ReadNextLine())
             return false;
     }
-    char cFirst = parser.GetCurrentLineText()[0];
-    if (cFirst == '*')
+    if (!sLine.IsEmpty() && sLine[0] == L'*')
     {
         parser.SetPendingLine();
         return Error(KRString(L"No data in indexed face set block."), ZVL_CODE_LOCATION);
@@ -422,19 +420,18 @@ bool KRFIndexedFaceSetBlock::ParseASCII()
     // Counted in 64 bits, so an enormous file is refused instead of wrapping.
     long long iNumPolygons = 0;
     long long iNumConnects = 0;
-    while (cFirst != '\0' && cFirst != '*')
+    while (!sLine.IsEmpty() && sLine[0] != L'*')
     {
-        if (cFirst == '%')
+        if (sLine[0] == L'%')
             return Error(KRString(L"A directive (%XX) was found in the data section."), ZVL_CODE_LOCATION);
-        iNumConnects += CountLineWords(parser.GetCurrentLineText()) - (m_bWithID ? 1 : 0);
+        iNumConnects += sLine.GetNumWords() - (m_bWithID ? 1 : 0);
         ++iNumPolygons;
         if (iNumPolygons > INT_MAX || iNumConnects > INT_MAX)
             return Error(KRString(L"Too many polygons in block"), ZVL_CODE_LOCATION);
-        if (!parser.ReadNextLineText())
+        if (!parser.ReadNextLine())
             return false;
-        cFirst = parser.GetCurrentLineText()[0];
     }
-    if (cFirst != '\0')
+    if (!sLine.IsEmpty())
         parser.SetPendingLine();
     m_iNumPolygons = static_cast<int>(iNumPolygons);
     m_iNumConnects = static_cast<int>(iNumConnects);
@@ -480,12 +477,9 @@ void KRFIndexedFaceSetBlock::SizeArrays()
 
 bool KRFIndexedFaceSetBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     // The mapping is known before the values are read, so binary indices
     // are made 0-based in the walk over the section; a missing node block is
     // reported before illegal indices, as the values were read first.
@@ -535,24 +529,23 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
     std::vector<int> aiWords(64);
     int iNumPolygons = 0;
     int iNumConnects = 0;
-    char cFirst = '\0';
+    const KRString& sLine = parser.GetCurrentLine();
     for (;;)
     {
-        if (!parser.ReadNextLineText())
+        if (!parser.ReadNextLine())
             return false;
         // The first character tells the line's kind; the end of the file
         // gives an empty line.
-        const char* pszLine = parser.GetCurrentLineText();
-        cFirst = pszLine[0];
-        if (cFirst == '\0' || cFirst == '*')
+        const wchar_t cFirst = (~sLine)[0];
+        if (cFirst == 0 || cFirst == L'*')
             break;
-        if (cFirst == '%')
+        if (cFirst == L'%')
             continue;
-        int iNumWords = ScanLineInts(pszLine, aiWords.data(), static_cast<int>(aiWords.size()));
+        int iNumWords = ScanLineInts(sLine, aiWords.data(), static_cast<int>(aiWords.size()));
         if (iNumWords > static_cast<int>(aiWords.size()))
         {
             aiWords.resize(static_cast<size_t>(iNumWords));
-            iNumWords = ScanLineInts(pszLine, aiWords.data(), iNumWords);
+            iNumWords = ScanLineInts(sLine, aiWords.data(), iNumWords);
         }
         const int iNumRefs = iNumWords - iFirstRef;
         // Mended fault: a line holding only an id used to negate the last
@@ -574,7 +567,7 @@ bool KRFIndexedFaceSetBlock::ReadASCII()
         piStarts[iNumPolygons++] = iNumConnects;
         iNumConnects += iNumRefs;
     }
-    if (cFirst != '\0')
+    if (!sLine.IsEmpty())
         parser.SetPendingLine();
     if (iNumPolygons != m_iNumPolygons)
         return Error(KRString(MSG_WRONG_NUM_POLYGONS), ZVL_CODE_LOCATION);
@@ -774,9 +767,6 @@ bool KRFIndexedFaceSetBlock::ReportPolygonsUnfit()
 
 KRIFS* KRFIndexedFaceSetBlock::GetIFS()
 {
-    // The block keeps its arrays until FreeBlock (a reader building several
-    // geometries from one face set reads it once), so the face set gets
-    // copies.
     if (!ReadBlock())
         return nullptr;
     if (!m_bVertexCountsFit && !CountVertices())
@@ -784,15 +774,14 @@ KRIFS* KRFIndexedFaceSetBlock::GetIFS()
         ReportPolygonsUnfit();
         return nullptr;
     }
+    // The block keeps its arrays until FreeBlock (readers of a geometry
+    // keep face set blocks read), so the face set gets copies; the vertex
+    // counts come with them instead of being counted again.
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
     KRIFS* pIFS = new KRIFS;
-    KRIntArray* paiStarts = new KRIntArray;
-    KRUbyteArray* paubCounts = new KRUbyteArray;
     pIFS->SetConnects(m_aiConnects);
-    *paiStarts = m_aiPolygonStart;
-    *paubCounts = m_aubNumVertices;
-    pIFS->SetPolygonStart(paiStarts);
-    pIFS->SetNumPolygonVertices(paubCounts);
+    pIFS->SetPolygonStart(new KRIntArray(m_aiPolygonStart));
+    pIFS->SetNumPolygonVertices(new KRUbyteArray(m_aubNumVertices));
     KRIntArray* paiSourceIndices = new KRIntArray;
     if (iNumPolygons > 0)
         paiSourceIndices->AssignConsecutive(iNumPolygons, 0);

@@ -47,9 +47,7 @@ public:
 
     // Reads the block and returns a new face set of its polygons (the caller
     // takes it over), or null. Polygons of more than 255 vertices are refused.
-    // A block that was not read before the call hands its arrays over to the
-    // face set and is left unread (as after FreeBlock); a block read before
-    // keeps its arrays.
+    // The block stays read and keeps its arrays; the face set has copies.
     KRIFS* GetIFS();
 
     int GetNodeBlockID() const override { return m_iNodeBlockID; }

@@ -60,6 +60,9 @@ const int KRF_SMALL_READ_BUFFER_SIZE = 2 * KRF_LINE_BUFFER_SIZE;
 // Bytes behind the buffer's end: room for the zero that terminates a line in
 // place, and for the last 16-byte load of a line search.
 const int KRF_READ_BUFFER_SLACK = 64;
+// Reads of this many bytes or more bypass the buffer: data sections, also
+// when a block reads one in cache-sized pieces.
+const int KRF_DIRECT_READ_SIZE = 1 << 16;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
@@ -376,7 +379,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         }
         if (!m_pInFile)
             break;
-        if (m_iReadBufferSize > 0 && iNumBytes >= m_iReadBufferSize / 2)
+        if (iNumBytes >= KRF_DIRECT_READ_SIZE)
         {
             // Large reads (data sections) go straight to their destination,
             // their tail after the buffered bytes too: refilling the buffer

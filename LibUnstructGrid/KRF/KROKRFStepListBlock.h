@@ -183,12 +183,9 @@ protected:
     template <class Read>
     bool ReadStepLists(const wchar_t* pszNoSteps, Read read)
     {
-        if (m_bRead)
-            return true;
-        if (!m_bParsed)
-            return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-        if (!GotoBlockStart())
-            return false;
+        const int iStart = KRFStartRead(*this);
+        if (iStart <= 0)
+            return iStart == 0;
         if (GetNumSteps() == 0)
             return Error(KRString(pszNoSteps), ZVL_CODE_LOCATION);
         FreeBlock();

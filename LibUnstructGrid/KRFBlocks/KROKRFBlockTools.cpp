@@ -37,15 +37,6 @@ bool KRFReadEndOfBlock(KRFBlock& block)
     return true;
 }
 
-int KRFStartRead(KRFBlock& block)
-{
-    if (block.IsRead())
-        return 0;
-    if (!block.IsParsed())
-        return block.Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION) ? 1 : -1;
-    return block.GotoBlockStart() ? 1 : -1;
-}
-
 int KRFNextBlockLine(KRFParser& parser)
 {
     if (!parser.ReadNextLine())

@@ -30,11 +30,6 @@ bool KRFSectionHolds(const KRFParser& parser, long long iNumBytes);
 // follow it ("End of block marker not found at expected position.").
 bool KRFReadEndOfBlock(KRFBlock& block);
 
-// The start of a block's ReadBlock: 0 when the block is read already, -1
-// when it is not parsed ("Block not parsed") or its start cannot be reached,
-// else 1 with the parser at the block start.
-int KRFStartRead(KRFBlock& block);
-
 // The next line of a block's ASCII contents, which is then the parser's
 // current line: 1 a line, 0 the end of the block (the end of the file, or a
 // keyword line, which is handed back to the parser), -1 a failed read.

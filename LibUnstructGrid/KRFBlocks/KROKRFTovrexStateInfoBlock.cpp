@@ -91,12 +91,9 @@ bool KRFTovrexStateInfoBlock::ParseBlock()
 
 bool KRFTovrexStateInfoBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     DeleteStateInfos();
     const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
     if (!bRead)

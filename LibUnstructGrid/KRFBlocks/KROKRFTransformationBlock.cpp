@@ -150,12 +150,9 @@ bool KRFTransformationBlock::ParseBinary()
 
 bool KRFTransformationBlock::ReadBlock()
 {
-    if (m_bRead)
-        return true;
-    if (!m_bParsed)
-        return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
-    if (!GotoBlockStart())
-        return false;
+    const int iStart = KRFStartRead(*this);
+    if (iStart <= 0)
+        return iStart == 0;
     FreeBlock();
     const size_t uiNumSteps = static_cast<size_t>(m_iNumSteps);
     m_asStepNames.resize(uiNumSteps);

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KRBox;
@@ -315,24 +316,20 @@ public:
 private:
     // Loads the face set and nodes a cut-surface group names by block ids.
     bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
-    // Whether any feature text exists.
-    bool HasFeatureTexts();
     // The line for the state of the first feature text with the keyword and
     // the feature id; false when there is none.
     bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
     // The texts of the internal-string blocks in block order whose first
     // word is the keyword (null: any feature keyword).
-    void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts);
+    void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts) const;
     // One item of a cutting plane or iso surface into a new result.
     bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,
                          KRError* pError);
     bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
-    // A feature getter's failure: the code stored, the message logged; false.
-    bool FailFeature(KRError* pError, int iCode, const char* pszMessage) const;
-    // The *RESULTS block of an id, read; null after FailFeature with the
-    // code and message for a missing block, or iReadCode for a failed read.
-    KRFResultBlock* ReadFeatureResults(int iBlockID, int iMissingCode, const char* pszMissing, int iReadCode,
-                                       KRError* pError);
+    // The *RESULTS block of an id, read; null after Fail with the code and
+    // message for a missing block, or readCode for a failed read.
+    KRFResultBlock* ReadFeatureResults(int iBlockID, KRError::ErrorCode missingCode, const char* pszMissing,
+                                       KRError::ErrorCode readCode, KRError* pError);
 
 protected:
     // Logs at error level when error logging is on.
@@ -407,6 +404,6 @@ private:
     std::vector<int> m_aiMapCacheBlockIDs;
     std::vector<int> m_aiMapCacheNodeBlockIDs;
     // Per node block with ids: the position of the first node of each id.
-    std::unordered_map<int, std::unordered_map<int, int>> m_nodePositionsByID;
+    std::unordered_map<int, std::vector<std::pair<int, int>>> m_nodePositionsByID;
     int FirstNodePosition(int iNodeBlockID, const KRIntArray& aiIDs, int iNodeID);
 };

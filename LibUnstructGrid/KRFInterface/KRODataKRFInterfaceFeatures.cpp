@@ -195,7 +195,7 @@ std::wstring Wide(const KRString& s)
 // ---------------------------------------------------------------------------
 // Finding feature texts
 
-void KRDataKRFInterface::FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts)
+void KRDataKRFInterface::FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts) const
 {
     ZVL_ASSERT_RETURN(m_pParser && pasTexts, );
     const int iNumBlocks = m_pParser->GetNumBlocks(KRF_INTERNALSTRING);
@@ -217,13 +217,6 @@ void KRDataKRFInterface::FindFeatureTexts(const wchar_t* pszKeyword, bool bFirst
         if (bFirstOnly)
             return;
     }
-}
-
-bool KRDataKRFInterface::HasFeatureTexts()
-{
-    std::vector<KRString> asTexts;
-    FindFeatureTexts(nullptr, true, &asTexts);
-    return !asTexts.empty();
 }
 
 bool KRDataKRFInterface::HasPrecomputedCuttingPlanes()
@@ -407,25 +400,19 @@ KRRealArray* PickValues(const KRFloatArray& afValues, const zvl::Array<unsigned 
 
 } // namespace
 
-bool KRDataKRFInterface::FailFeature(KRError* pError, int iCode, const char* pszMessage) const
-{
-    KRError::SafeSetError(pError, static_cast<KRError::ErrorCode>(iCode));
-    LogError(zvl::String(pszMessage), ZVL_CODE_LOCATION);
-    return false;
-}
-
-KRFResultBlock* KRDataKRFInterface::ReadFeatureResults(int iBlockID, int iMissingCode, const char* pszMissing,
-                                                       int iReadCode, KRError* pError)
+KRFResultBlock* KRDataKRFInterface::ReadFeatureResults(int iBlockID, KRError::ErrorCode missingCode,
+                                                       const char* pszMissing, KRError::ErrorCode readCode,
+                                                       KRError* pError)
 {
     auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, iBlockID));
     if (!pBlock)
     {
-        FailFeature(pError, iMissingCode, pszMissing);
+        Fail(pError, missingCode, pszMissing);
         return nullptr;
     }
     if (!pBlock->ReadBlock())
     {
-        FailFeature(pError, iReadCode, "Error reading block.");
+        Fail(pError, readCode, "Error reading block.");
         return nullptr;
     }
     return pBlock;
@@ -443,11 +430,11 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
     auto* pIFSBlock = dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iGeometryID));
     auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iGeometryID));
     if (!pIFSBlock || !pNodeBlock)
-        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                            bCutPlane ? "Could not find IFS or node block for cutplane."
                                      : "Could not find IFS or node block for iso surface.");
     if (!pIFSBlock->ReadBlock() || !pNodeBlock->ReadBlock() || !pNodeBlock->GetNodes())
-        return FailFeature(pError, KRError::KR_ERR_READ_FAILED, "Error reading block.");
+        return Fail(pError, KRError::KR_ERR_READ_FAILED, "Error reading block.");
     const KRVectorArray& aNodes = *pNodeBlock->GetNodes();
     const zvl::ref<KRIFS> pIFS(pIFSBlock->GetIFS());
     // Mended fault: the vertex references indexed the node block's positions
@@ -458,7 +445,7 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
         for (int i = 0; i < aiConnects.GetNumItems(); ++i)
         {
             if (aiConnects[i] < 0 || aiConnects[i] >= aNodes.GetNumItems())
-                return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+                return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                                    bCutPlane ? "IFS block of cutplane refers to a node that does not exist."
                                              : "IFS block of iso surface refers to a node that does not exist.");
         }
@@ -539,10 +526,10 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     auto* pNodeBlock = dynamic_cast<KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, aiFields[0]));
     auto* pComputedBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, aiFields[3]));
     if (!pNodeBlock || !pComputedBlock)
-        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                            "Could not find node and computed blocks for cutplane grid.");
     if (!pNodeBlock->ReadBlock() || !pNodeBlock->GetNodes() || !pComputedBlock->ReadBlock())
-        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA, "Error reading block.");
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA, "Error reading block.");
     // Mended fault: I and J from the text sized the grid whatever its blocks
     // held. The grid's points and computed flags come from these blocks, so
     // both must hold exactly I x J items.
@@ -550,7 +537,7 @@ bool KRDataKRFInterface::ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCu
     const KRFloatArray* pafComputed = pComputedBlock->Get1DValues();
     if (iNumI < 1 || iNumJ < 1 || iNumPoints != pNodeBlock->GetNodes()->GetNumItems() ||
         (pafComputed && iNumPoints != pafComputed->GetNumItems()))
-        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA,
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                            "The cutplane grid's size does not match its node and computed blocks.");
 
     std::unique_ptr<KRCutPlaneGrid> pGrid(new KRCutPlaneGrid(iNumI, iNumJ, iScalarID >= 0, iVectorID >= 0));
@@ -699,7 +686,7 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
         return false;
     const KRVectorArray* paPositions = pPositionBlock->Get3DValues();
     if (!paPositions)
-        return FailFeature(pError, KRError::KR_ERR_MISSING_DATA, "Inconsistent data.");
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA, "Inconsistent data.");
     // The time and the scalar block are missing under one message.
     KRFResultBlock* apBlocks[2] = {nullptr, nullptr};
     const int aiIDs[2] = {iTimeID, iScalarID};

@@ -21,7 +21,6 @@
 #include "KRODataTransformationInfo.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
-#include "KROKRFInternalStringBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFPropertiesBlock.h"
 #include "KROKRFSetBlock.h"
@@ -47,6 +46,7 @@
 #include <cfloat>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -613,18 +613,7 @@ bool KRDataKRFInterface::GetSetInfo(KRDataSetInfoINPArray* paSetInfos, KRError* 
 bool KRDataKRFInterface::HasPreComputedFeatures() const
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
-    static const wchar_t* const s_apszKeywords[] = {L"%CUTPLANE", L"%ISOSURFACE", L"%PARTICLETRACE", L"%CUTSURFACE"};
-    const int iNumBlocks = m_pParser->GetNumBlocks(KRF_INTERNALSTRING);
-    for (int b = 0; b < iNumBlocks; ++b)
-    {
-        auto* pBlock = dynamic_cast<KRFInternalStringBlock*>(m_pParser->GetBlockByIndex(KRF_INTERNALSTRING, b));
-        if (!pBlock || !pBlock->ReadBlock())
-            continue;
-        KRString sText = *pBlock->GetString();
-        const KRString sFirstWord = sText.GetFirstWord();
-        for (const wchar_t* pszKeyword : s_apszKeywords)
-            if (sFirstWord == pszKeyword)
-                return true;
-    }
-    return false;
+    std::vector<KRString> asTexts;
+    FindFeatureTexts(nullptr, true, &asTexts);
+    return !asTexts.empty();
 }

@@ -125,7 +125,7 @@ bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCase
         return false;
     pViewCaseGroup->SetID(1);
     pViewCaseGroup->SetClassType(KR_CT_VIEW_CASE);
-    const bool bFeatures = HasFeatureTexts();
+    const bool bFeatures = HasPreComputedFeatures();
     TextureMap textures;
     for (int i = 0; i < iNumBlocks; ++i)
     {

@@ -37,7 +37,10 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <utility>
 
 int KRDataKRFInterface::GetKRFMappingType(KRFEMResultMappingType mapping)
 {
@@ -275,16 +278,19 @@ int KRDataKRFInterface::GetMapResultBlockID(int iPartIndex, KRFEMResultMappingTy
 
 int KRDataKRFInterface::FirstNodePosition(int iNodeBlockID, const KRIntArray& aiIDs, int iNodeID)
 {
-    auto inserted = m_nodePositionsByID.emplace(iNodeBlockID, std::unordered_map<int, int>());
-    std::unordered_map<int, int>& positions = inserted.first->second;
+    // (id, position) pairs sorted once per node block: eight bytes a node,
+    // and the first position of an id is the first pair of that id.
+    auto inserted = m_nodePositionsByID.emplace(iNodeBlockID, std::vector<std::pair<int, int>>());
+    std::vector<std::pair<int, int>>& pairs = inserted.first->second;
     if (inserted.second)
     {
-        positions.reserve(static_cast<size_t>(aiIDs.GetNumItems()));
+        pairs.reserve(static_cast<size_t>(aiIDs.GetNumItems()));
         for (int i = 0; i < aiIDs.GetNumItems(); ++i)
-            positions.emplace(aiIDs[i], i); // keeps the first
+            pairs.emplace_back(aiIDs[i], i);
+        std::sort(pairs.begin(), pairs.end());
     }
-    const auto it = positions.find(iNodeID);
-    return it == positions.end() ? -1 : it->second;
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(iNodeID, INT_MIN));
+    return it != pairs.end() && it->first == iNodeID ? it->second : -1;
 }
 
 bool KRDataKRFInterface::ComputeIndices(KRFEMQuerySpec* pSpec)

@@ -4,8 +4,9 @@
 // ASCII, binary and compressed binary form. Per form and phase, in seconds
 // and MB/s of the whole file: Open (the parser's first pass and the step
 // table), the directory, the geometry (the first state), and all states
-// (Open, directory and every state, which share one geometry). The floor for
-// the binary forms is one read of the file plus one copy of its bytes.
+// (Open, directory and every state with its scalar and displacement; the
+// states share one geometry). The floor for the binary forms is one read of
+// the file plus one copy of its bytes.
 //
 // Node compaction on many parts: the same cells split into 1,000 element
 // blocks of 10 x 10 x 10 cells over the one node block, whose geometry must
@@ -14,15 +15,19 @@
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
 
-#include "../tests/KRFInterface/KRFStateDirectoryStandIn.h"
-
 #include "KRODataFEMGeometry.h"
+#include "KRODataDisplacements.h"
+#include "KRODataKRFInterface.h"
+#include "KRODataResultInfo.h"
+#include "KRODataScalarResult.h"
 #include "KRODataFEMModel.h"
+#include "KRODataKRFInterface.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROKRFElementBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROResultIDArray.h"
 #include "KROStateSpec.h"
 #include "KROString.h"
 #include "KROStringArray.h"
@@ -169,7 +174,7 @@ void Load(benchmark::State& state, Phase phase)
     const std::string& path = ModelFile(iForm);
     const int iNumElements = kCells * kCells * kCells;
     // The directory is read again and again from one opened file.
-    KRFInterfaceWithStateDirectory opened;
+    KRDataKRFInterface opened;
     if (phase == METADATA && !opened.Open(FileList(path), nullptr, nullptr))
     {
         state.SkipWithError("Open failed");
@@ -180,7 +185,7 @@ void Load(benchmark::State& state, Phase phase)
         Clock::time_point start = Clock::now();
         if (phase == OPEN)
         {
-            KRFInterfaceWithStateDirectory interface;
+            KRDataKRFInterface interface;
             if (!interface.Open(FileList(path), nullptr, nullptr))
             {
                 state.SkipWithError("Open failed");
@@ -200,7 +205,7 @@ void Load(benchmark::State& state, Phase phase)
             state.SetIterationTime(Seconds(start));
             continue;
         }
-        zvl::ref<KRDatabase> database(new KRDatabase(new KRFInterfaceWithStateDirectory));
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
         database->SetID(1);
         database->SetFilenames(FileList(path));
         if (!database->Open(nullptr, nullptr))
@@ -210,11 +215,24 @@ void Load(benchmark::State& state, Phase phase)
         }
         if (phase == GEOMETRY)
             start = Clock::now();
-        const KRStateSpec noResults;
+        // All states ask for every scalar and displacement of the directory.
+        KRResultIDArray scalars;
+        KRIntArray displacements;
+        KRStateSpec spec;
+        if (phase == ALL_STATES)
+        {
+            const KRDatabaseMetaData& metaData = *database->GetMetaData();
+            for (int i = 0; i < metaData.GetScalars().GetSize(); ++i)
+                scalars.AddGrow(KRResultID(metaData.GetScalars().GetAt(i)->GetID(), -1));
+            for (int i = 0; i < metaData.GetDisplacements().GetSize(); ++i)
+                displacements.AddGrow(metaData.GetDisplacements().GetAt(i)->GetID());
+            spec.m_paScalarResultIDs = &scalars;
+            spec.m_paiDisplacementIDs = &displacements;
+        }
         const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
         for (int s = 1; s <= iNumStates; ++s)
         {
-            if (!database->AddState(s, noResults, false, nullptr, nullptr))
+            if (!database->AddState(s, spec, false, nullptr, nullptr))
             {
                 state.SkipWithError("AddState failed");
                 return;
@@ -226,6 +244,13 @@ void Load(benchmark::State& state, Phase phase)
             pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
         {
             state.SkipWithError("wrong geometry");
+            return;
+        }
+        if (phase == ALL_STATES && (scalars.GetNumItems() != 1 || displacements.GetNumItems() != 1 ||
+                                    !database->GetFEMModel(kNumStates, 0)->GetScalarByID(scalars.Get(0)) ||
+                                    !database->GetFEMModel(kNumStates, 0)->GetDisplacementsByID(displacements.Get(0))))
+        {
+            state.SkipWithError("results missing");
             return;
         }
     }

@@ -15,6 +15,8 @@
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead, which shows the inputs that reach one.
 
+#include "KRFFuzzFiles.h"
+
 #include "KROBoundingBox.h"
 #include "KROCutPlaneParameters.h"
 #include "KROCutSurfaceParameters.h"
@@ -70,32 +72,6 @@ namespace {
 
 // States loaded per input: the first few and the last.
 const int kFirstStates = 3;
-
-std::string TempPath()
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/krf-interface-fuzz-" + std::to_string(getpid()) +
-           ".krf";
-}
-
-bool WriteFile(const std::string& path, const uint8_t* pData, size_t uiSize)
-{
-    FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile)
-        return false;
-    const bool bWritten = uiSize == 0 || std::fwrite(pData, 1, uiSize, pFile) == uiSize;
-    return std::fclose(pFile) == 0 && bWritten;
-}
-
-bool Setup()
-{
-    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
-                                                                               : zvl::Assert::CONTINUE);
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
-    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
-        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
-    return true;
-}
 
 // The interface with its parser in reach, for the blocks' ids.
 class FuzzInterface : public KRDataKRFInterface
@@ -324,10 +300,10 @@ void ReadPresentation(FuzzInterface& interface, int iStateID)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 {
-    static const bool s_bSetup = Setup();
-    static const std::string s_path = TempPath();
+    static const bool s_bSetup = krffuzz::Setup();
+    static const std::string s_path = krffuzz::TempPath("krf-interface-fuzz") + ".krf";
     (void)s_bSetup;
-    if (!WriteFile(s_path, pData, uiSize))
+    if (!krffuzz::WriteFile(s_path, std::vector<uint8_t>(pData, pData + uiSize)))
         return 0;
     const KRString sPath(s_path.c_str());
 

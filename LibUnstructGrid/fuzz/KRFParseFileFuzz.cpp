@@ -24,6 +24,8 @@
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead, which shows the inputs that reach one.
 
+#include "KRFFuzzFiles.h"
+
 #include "KROColor.h"
 #include "KRODataFEMElements.h"
 #include "KRODataKRFBriskInterface.h"
@@ -72,31 +74,6 @@
 #include <vector>
 
 namespace {
-
-std::string TempPath(const char* pszSuffix)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/krf-parse-fuzz-" + std::to_string(getpid()) + pszSuffix;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile)
-        return false;
-    const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-    return std::fclose(pFile) == 0 && bWritten;
-}
-
-bool Setup()
-{
-    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
-                                                                               : zvl::Assert::CONTINUE);
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
-    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
-        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
-    return true;
-}
 
 // Writes a block that was read into the output file of the input's encoding,
 // the way a converter would; one output file takes every block of an input,
@@ -336,20 +313,16 @@ void ConvertBriskSettings(const KRString& sPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 {
-    static const bool s_bSetup = Setup();
-    static const std::string s_inputPath = TempPath(".krf");
-    static const std::string s_outputPath = TempPath("-out.krf");
+    static const bool s_bSetup = krffuzz::Setup();
+    static const std::string s_inputPath = krffuzz::TempPath("krf-parse-fuzz") + ".krf";
+    static const std::string s_outputPath = krffuzz::TempPath("krf-parse-fuzz") + "-out.krf";
     (void)s_bSetup;
 
     std::vector<uint8_t> bytes(pData, pData + uiSize);
 #ifdef KRF_FUZZ_TEXT
-    for (uint8_t& ub : bytes)
-    {
-        if ((ub < 32 && ub != 9 && ub != 10 && ub != 13) || ub == 255)
-            ub = '\n';
-    }
+    krffuzz::MakeText(bytes);
 #endif
-    if (!WriteFile(s_inputPath, bytes))
+    if (!krffuzz::WriteFile(s_inputPath, bytes))
         return 0;
 
     const KRString sPath(s_inputPath.c_str());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -272,6 +273,12 @@ TEST(KRSurfaceIntersector, ClassifiedSidesGiveTheSameAnswers)
         KRIsoSurfaceIntersector classified(params, &iso, &iso, mapping, mapping, nullptr, KRFEM_RESMAPPING_NODES,
                                            nullptr, KRFEM_RESMAPPING_NODES, &nodes, nullptr);
         classified.ClassifyNodes();
+        size_t uiNumSides = 0;
+        KRFEMResultMappingType sideMapping = KRFEM_RESMAPPING_UNKNOWN;
+        const unsigned char* pubSides = classified.GetSides(&uiNumSides, &sideMapping);
+        ASSERT_EQ(static_cast<size_t>(iNum), uiNumSides);
+        EXPECT_EQ(mapping, sideMapping);
+        EXPECT_EQ(KRSurfaceIntersector::kGuardSide, pubSides[uiNumSides]) << "the guard byte past the sides";
         int iNumCut = 0;
         for (int e = 0; e < block->GetNumElements(); ++e)
         {
@@ -291,6 +298,54 @@ TEST(KRSurfaceIntersector, ClassifiedSidesGiveTheSameAnswers)
         }
         EXPECT_GT(iNumCut, 10);
     }
+}
+
+// The sides of an intersector as a vector, with the guard byte.
+std::vector<int> SidesWithGuard(const KRSurfaceIntersector& intersector)
+{
+    size_t uiNumSides = 0;
+    KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+    const unsigned char* pubSides = intersector.GetSides(&uiNumSides, &mapping);
+    return pubSides ? std::vector<int>(pubSides, pubSides + uiNumSides + 1) : std::vector<int>();
+}
+
+TEST(KRSurfaceIntersector, SideBuffersPassFromOneIntersectorToTheNext)
+{
+    // A finished intersector leaves its buffer to the next one on the
+    // thread; a smaller classification in a larger buffer, and one made
+    // while another is alive, must each hold exactly their own sides.
+    Tet tet;
+    std::vector<double> many(1000, 2.0);
+    many[7] = KR_UNDEFINED_REAL;
+    const KRRealArray large = Reals(many);
+    const KRRealArray small = Reals({0, 1, KR_UNDEFINED_REAL, 0.2});
+    const int g = KRSurfaceIntersector::kGuardSide;
+    auto make = [&](const KRRealArray& field, double fIso) {
+        return std::unique_ptr<KRIsoSurfaceIntersector>(new KRIsoSurfaceIntersector(
+            IsoParams(fIso), &field, &field, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
+            KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr));
+    };
+    {
+        std::unique_ptr<KRIsoSurfaceIntersector> pLarge = make(large, 0.5);
+        pLarge->ClassifyNodes();
+        EXPECT_EQ(1001u, SidesWithGuard(*pLarge).size());
+    }
+    std::unique_ptr<KRIsoSurfaceIntersector> pFirst = make(small, 0.5);
+    pFirst->ClassifyNodes();
+    std::unique_ptr<KRIsoSurfaceIntersector> pSecond = make(small, 0.1);
+    pSecond->ClassifyNodes();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 0, g}), SidesWithGuard(*pFirst));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 1, g}), SidesWithGuard(*pSecond));
+    pFirst->ClassifyNodes();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 0, g}), SidesWithGuard(*pFirst)) << "classified again";
+    pFirst.reset();
+    std::unique_ptr<KRIsoSurfaceIntersector> pThird = make(large, 1.5);
+    pThird->ClassifyNodes();
+    const std::vector<int> third = SidesWithGuard(*pThird);
+    ASSERT_EQ(1001u, third.size());
+    EXPECT_EQ(2, third[7]);
+    EXPECT_EQ(1, third[999]);
+    EXPECT_EQ(g, third[1000]);
 }
 
 TEST(KRSurfaceIntersector, IndicesOutsideTheArraysAreReported)

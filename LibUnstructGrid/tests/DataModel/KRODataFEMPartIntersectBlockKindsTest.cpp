@@ -17,6 +17,7 @@
 #include "KROVectorArray.h"
 #include "zvlRef.h"
 
+#include "../Foundation/ExpectAssert.h"
 #include "PartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,29 @@ TEST(KRDataFEMPartIntersectBlockKinds, TypedAndMixedBlocksGiveTheSameSurface)
             ExpectSameResult(pTyped, iso(*mixed), kind + " iso " + std::to_string(c));
         }
     }
+}
+
+TEST(KRDataFEMPartIntersectBlockKinds, NodeOutsideTheFieldIsReportedFromTheScan)
+{
+    // The scan clamps node indices to the field instead of checking each
+    // one; an element naming a node past the iso field must still reach the
+    // check that reports it rather than be passed over as uncut.
+    const HexGrid grid{2, 1, 1};
+    KRNodes* pNodes = krtest::MakeGridNodes(grid);
+    pNodes->ComputeBoundingBox();
+    PartRef part(krtest::MakePart(1, krtest::MakeHexBlock(grid), pNodes));
+    KRRealArray field;
+    for (int n = 0; n + 1 < part->GetNumNodes(); ++n)
+        field.AddGrow(1.0);
+    KRIsoSurfaceParameters params;
+    params.SetIsoScalarValue(0.5);
+    krtest::ExpectAssert(
+        [&] {
+            ResultPtr(part->ComputeIsoSurface(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                              KRFEM_RESMAPPING_NODES, *part->GetNodes(), &field, nullptr, nullptr,
+                                              nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+        },
+        "m_pafIsoScalars->IsValidIndex(iScalarIndex)");
 }
 
 } // namespace

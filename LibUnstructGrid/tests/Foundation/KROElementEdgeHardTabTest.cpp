@@ -48,6 +48,14 @@ TEST(KRElementEdgeHardTab, HoldsTheKnownEntries)
     EXPECT_EQ(KRLookupElementEdgeHardTab(4095, 11), 11);
     EXPECT_EQ(KRLookupElementEdgeHardTab(54, 2), 5);
     EXPECT_EQ(KRLookupElementEdgeHardTab(54, 4), -1);
+    // A whole entry reads the same slots.
+    for (const Case& c : cases)
+    {
+        const int* piEntry = KRElementEdgeHardTabEntry(c.index);
+        ASSERT_NE(nullptr, piEntry);
+        for (int s = 0; s < KR_ELEMENTEDGE_HARDTAB_NUMEDGES; ++s)
+            EXPECT_EQ(KRLookupElementEdgeHardTab(c.index, s), piEntry[s]) << "index " << c.index << " slot " << s;
+    }
 }
 
 TEST(KRElementEdgeHardTab, EveryEntryListsTheBitsOfItsIndexThenOnlyEndMarks)
@@ -188,6 +196,8 @@ TEST(KRElementEdgeHardTab, RejectsArgumentsOutOfRange)
     EXPECT_THROW(KRLookupElementEdgeHardTab(KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0), std::logic_error);
     EXPECT_THROW(KRLookupElementEdgeHardTab(0, -1), std::logic_error);
     EXPECT_THROW(KRLookupElementEdgeHardTab(0, KR_ELEMENTEDGE_HARDTAB_NUMEDGES), std::logic_error);
+    EXPECT_THROW(KRElementEdgeHardTabEntry(-1), std::logic_error);
+    EXPECT_THROW(KRElementEdgeHardTabEntry(KR_ELEMENTEDGE_HARDTAB_NUMENTRIES), std::logic_error);
 }
 
 } // namespace

@@ -237,6 +237,13 @@ TEST(KRIntArray, ConsecutiveRangeAndMake)
     KRIntArray b;
     b.AssignConsecutive(4, 0);
     EXPECT_EQ(4, b.GetNumAllocated());
+    // Runs of four and a rest, wrapping past the largest int.
+    KRIntArray wrapped;
+    wrapped.AssignConsecutive(11, INT_MAX - 5);
+    std::vector<int> expected;
+    for (int i = 0; i < 11; ++i)
+        expected.push_back(static_cast<int>(static_cast<unsigned int>(INT_MAX - 5) + static_cast<unsigned int>(i)));
+    EXPECT_EQ(expected, Items(wrapped));
 
     KRIntArray range;
     a.GetRange(&range, 1, 3);

@@ -201,6 +201,7 @@ public:
     long long GetBlockStartPos() const { return m_blockStartPos; }
 
     using KRFBlock::CheckItemCount;
+    using KRFBlock::CountLineWords;
     using KRFBlock::GetNumCommaSeparatedValues;
     using KRFBlock::GetString;
     using KRFBlock::Read1DData;

@@ -882,6 +882,7 @@ TEST(KRFBlockReaders, WordIntegersOf8BitTextMatchTheWideScan)
 {
     const char* const apszLines[] = {
         "1 2 3\n", "1,2,,3\r\n", " ,5 x7 8y\t-9", "99999999999 +4 -2147483648 2147483648", ",", "", "  \n",
+        "a , b\r\n", "\t,\t,", "7\r", "1 \r\n",
     };
     for (const char* pszLine : apszLines)
     {
@@ -891,5 +892,7 @@ TEST(KRFBlockReaders, WordIntegersOf8BitTextMatchTheWideScan)
         const int iWide = TestBlock::ScanLineInts(KRString(pszLine), wide.data(), 6);
         EXPECT_EQ(iWide, TestBlock::ScanLineInts(pszLine, narrow.data(), 6));
         EXPECT_EQ(wide, narrow);
+        // The first passes count the words of the 8-bit text.
+        EXPECT_EQ(KRString(pszLine).GetNumWords(), TestBlock::CountLineWords(pszLine));
     }
 }

@@ -503,10 +503,9 @@ TEST(KRFIndexedFaceSetBlock, FaceSetsRefuseALongPolygonDeepInTheSection)
     EXPECT_EQ(1, pIFS->GetNumPolygonVertices(2));
 }
 
-// GetIFS reads the block when needed and leaves it read: a reader that
-// builds one geometry per state reads each face set once. The face set holds
-// copies of the block's arrays.
-TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysAndLeaveTheBlockRead)
+// The block keeps its arrays once GetIFS has read it (readers keep face set
+// blocks read); the face set has copies of its own.
+TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysOfABlockThatStaysRead)
 {
     const Polygons polygons = {{0, 1, 2}, {3}, {4, 5, 6, 7}};
     for (bool bBinary : {false, true})
@@ -515,21 +514,20 @@ TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysAndLeaveTheBlockRead)
         auto pParser = NewParser("ifs-copies-read.krf", file);
         KRFIndexedFaceSetBlock* pBlock = ParsedFaceSet(*pParser);
         ASSERT_TRUE(pBlock);
-
         zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
         ASSERT_TRUE(pIFS) << bBinary;
-        EXPECT_EQ(3, pIFS->GetNumPolygons());
         EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pIFS->GetConnects())) << bBinary;
         EXPECT_EQ(4, pIFS->GetNumPolygonVertices(2)) << bBinary;
         EXPECT_TRUE(pBlock->IsRead()) << bBinary;
         EXPECT_EQ(polygons, PolygonsOf(*pBlock)) << bBinary;
         EXPECT_EQ((std::vector<int>{4, 5, 6}), Values(*pBlock->GetIDs())) << bBinary;
         pIFS->GetConnects()->Set(0, 7);
-        EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary << ": the face set's own copy";
-
+        EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary;
+        // A second face set of the same block counts alike.
         zvl::ref<KRIFS> pAgain(pBlock->GetIFS());
         ASSERT_TRUE(pAgain) << bBinary;
-        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pAgain->GetConnects())) << bBinary;
+        EXPECT_EQ(3, pAgain->GetNumPolygonVertices(0)) << bBinary;
+        EXPECT_EQ(0, pAgain->GetConnects()->Get(0)) << bBinary;
     }
 }
 

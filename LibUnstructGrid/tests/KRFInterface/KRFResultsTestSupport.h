@@ -9,6 +9,7 @@
 #include "KRODataKRFInterface.h"
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
+#include "KRFInterfaceTestSupport.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
@@ -54,17 +55,7 @@ inline void WriteStates(KRFParser& writer, int iNumStates)
 // face-set and element blocks.
 inline void WriteGeometry(KRFParser& writer, const std::vector<int>& aiFaceSets, const std::vector<int>& aiElements)
 {
-    KRFTovrexGeometryBlock block(&writer, 1);
-    auto* pStep = new KRFTovrexGeometryStep;
-    pStep->iStepNumber = 1;
-    pStep->iStateID = 1;
-    pStep->iGeometryID = 1;
-    for (int iID : aiFaceSets)
-        pStep->aiFaceSetIDs.AddGrow(iID);
-    for (int iID : aiElements)
-        pStep->aiElementBlockIDs.AddGrow(iID);
-    EXPECT_TRUE(block.AddStep(pStep));
-    EXPECT_TRUE(block.WriteBlock());
+    krftest::WriteGeometry(writer, 1, {{1, 1, aiFaceSets, aiElements}});
 }
 
 // A *RESULTS block: iDimension floats per value, ids (one per value) or none.
@@ -180,6 +171,23 @@ inline std::unique_ptr<KRDataKRFInterface> OpenedBytes(const std::string& name, 
     if (!pInterface->Open(asFiles, nullptr, nullptr))
         pInterface.reset();
     return pInterface;
+}
+
+// Opens an interface on iCount copies of the file that fWrite writes in a
+// binary form, each with one word damaged, and runs fCheck on those that
+// open.
+template <class Write, class Check>
+void ForEachDamagedCopy(const std::string& name, const krftest::FileForm& form, Write fWrite, unsigned int uiSeed,
+                        int iCount, Check fCheck)
+{
+    const std::string bytes =
+        krftest::WrittenFile(name + "-written-" + form.pszName, true, form.bCompressed, fWrite);
+    for (int k = 0; k < iCount; ++k)
+    {
+        std::unique_ptr<KRDataKRFInterface> pInterface = OpenedBytes(name, WithDamagedWord(bytes, &uiSeed));
+        if (pInterface)
+            fCheck(*pInterface);
+    }
 }
 
 // A part as the geometry reader makes it: nodes of a node block (their

@@ -260,20 +260,14 @@ TEST(KRDataKRFInterfaceElementResults, DamagedBytesAnywhereNeverBreakTheGetter)
     zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
-        const std::string bytes = krftest::WrittenFile(std::string("element-damaged-written-") + form.pszName, true,
-                                                       form.bCompressed, WriteElementResultFile);
-        unsigned int uiSeed = 4242;
-        for (int k = 0; k < 300; ++k)
-        {
-            auto pInterface = krfres::OpenedBytes("element-damaged", krfres::WithDamagedWord(bytes, &uiSeed));
-            if (!pInterface)
-                continue;
-            KRDataKRFInterface& interface = *pInterface;
-            for (int iState = 1; iState <= 3; ++iState)
-            {
-                zvl::ref<KRDataElementResult> result(new KRDataElementResult);
-                interface.GetElementResult(Spec(geometry.p(), 80, iState), result.p(), nullptr, nullptr);
-            }
-        }
+        krfres::ForEachDamagedCopy("element-damaged", form, WriteElementResultFile, 4242, 300,
+                                   [&](KRDataKRFInterface& interface) {
+                                       for (int iState = 1; iState <= 3; ++iState)
+                                       {
+                                           zvl::ref<KRDataElementResult> result(new KRDataElementResult);
+                                           interface.GetElementResult(Spec(geometry.p(), 80, iState), result.p(),
+                                                                      nullptr, nullptr);
+                                       }
+                                   });
     }
 }

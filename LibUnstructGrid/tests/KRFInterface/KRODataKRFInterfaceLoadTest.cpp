@@ -1,9 +1,17 @@
-// Native files loaded end to end: opened through the database, every state's
-// geometry read through the request the database makes, shared between the
-// states of one geometry id.
+// Native files loaded end to end: opened through the database with their
+// directory, every state's geometry read through the request the database
+// makes and shared between the states of one geometry id, and every state's
+// node scalar and displacement on the parts.
 
+#include "KRFInterfaceFileSupport.h"
 #include "KRFModelFileSupport.h"
-#include "KRFStateDirectoryStandIn.h"
+#include "KRFResultsTestSupport.h"
+
+#include "KRODataDisplacements.h"
+#include "KRODataScalarResult.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
+#include "KROResultIDArray.h"
 
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
@@ -34,6 +42,25 @@ using krftest::ValuesOf;
 
 namespace {
 
+// The interface with its parser in reach, to see which blocks stay read.
+class InspectedInterface : public KRDataKRFInterface
+{
+public:
+    KRFParser* Parser() { return m_pParser; }
+};
+
+// Node i of node block 1 in state s: scalar 100 s + i, displacement
+// (s, i, 0).
+float ScalarAt(int iState, int iNode)
+{
+    return static_cast<float>(100 * iState + iNode);
+}
+
+KRVector DisplacementAt(int iState, int iNode)
+{
+    return KRVector(iState, iNode, 0);
+}
+
 // Three states: 10 and 20 over geometry 1 (a face set and a quad block),
 // 30 over geometry 2 (the quad block and a beam block over a node block with
 // ids).
@@ -63,6 +90,26 @@ ModelSpec ChangingModel()
             EXPECT_TRUE(block.AddStateInfo(pInfo));
         }
         EXPECT_TRUE(block.WriteBlock());
+        // Per state a node scalar (result 5) and a relative displacement
+        // (result 6) over node block 1.
+        std::vector<krfres::StepIDs> scalarSteps;
+        std::vector<krfres::StepIDs> displacementSteps;
+        for (int iStep = 1; iStep <= 3; ++iStep)
+        {
+            std::vector<float> afScalars;
+            std::vector<KRVector> aDisplacements;
+            for (int i = 0; i < 6; ++i)
+            {
+                afScalars.push_back(ScalarAt(iStep, i));
+                aDisplacements.push_back(DisplacementAt(iStep, i));
+            }
+            krftest::WriteScalars(writer, 100 + iStep, 1, afScalars);
+            krftest::WriteVectors(writer, 200 + iStep, 1, aDisplacements);
+            scalarSteps.push_back({iStep, {100 + iStep}});
+            displacementSteps.push_back({iStep, {200 + iStep}});
+        }
+        krfres::WriteScalar(writer, 5, scalarSteps);
+        krfres::WriteDisplacement(writer, 6, displacementSteps, true);
     };
     return model;
 }
@@ -109,7 +156,7 @@ TEST(KRDataKRFInterfaceLoad, EveryStateGetsTheGeometryInForceAtItsStep)
 {
     for (const FileForm& form : AllForms())
     {
-        KRFInterfaceWithStateDirectory interface;
+        InspectedInterface interface;
         KRError error;
         ASSERT_TRUE(interface.Open(ModelFile("load-changing", form, ChangingModel()), nullptr, &error))
             << form.pszName;
@@ -138,26 +185,70 @@ TEST(KRDataKRFInterfaceLoad, EveryStateGetsTheGeometryInForceAtItsStep)
     }
 }
 
+// Source indices of a part's nodes in node block 1, or none.
+std::vector<int> BlockOneSources(const KRDataFEMPart* pPart)
+{
+    return pPart->GetInterfaceInfo().iNodeBlockID == 1 ? SourcesOf(pPart) : std::vector<int>{};
+}
+
 TEST(KRDataKRFInterfaceLoad, FileLoadsThroughTheDatabase)
 {
     for (const FileForm& form : AllForms())
     {
-        KRFInterfaceWithStateDirectory* pInterface = new KRFInterfaceWithStateDirectory;
+        KRDataKRFInterface* pInterface = new KRDataKRFInterface;
         zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
         database->SetID(1);
         database->SetFilenames(ModelFile("load-database", form, ChangingModel()));
         KRError error;
         ASSERT_TRUE(database->Open(nullptr, &error)) << form.pszName;
-        ASSERT_EQ(3, database->GetMetaData()->GetStates().GetSize()) << form.pszName;
-        const KRStateSpec noResults;
-        for (int iStateID : {10, 20, 30})
-            ASSERT_TRUE(database->AddState(iStateID, noResults, false, nullptr, &error)) << form.pszName << iStateID;
-        for (int iStateID : {10, 20, 30})
+        const KRDatabaseMetaData& metaData = *database->GetMetaData();
+        ASSERT_EQ(3, metaData.GetStates().GetSize()) << form.pszName;
+        EXPECT_EQ(std::wstring(L"second"), std::wstring(~metaData.GetStates().GetByID(20)->GetName()));
+        ASSERT_NE(nullptr, metaData.GetScalars().GetByID(5)) << form.pszName;
+        ASSERT_NE(nullptr, metaData.GetDisplacements().GetByID(6)) << form.pszName;
+
+        KRResultIDArray scalars;
+        scalars.AddGrow(KRResultID(5, -1));
+        KRIntArray displacements;
+        displacements.AddGrow(6);
+        KRStateSpec spec;
+        spec.m_paScalarResultIDs = &scalars;
+        spec.m_paiDisplacementIDs = &displacements;
+        const int aiStates[] = {10, 20, 30};
+        for (int iStateID : aiStates)
+            ASSERT_TRUE(database->AddState(iStateID, spec, false, nullptr, &error)) << form.pszName << iStateID;
+        for (int s = 0; s < 3; ++s)
         {
+            const int iStateID = aiStates[s];
+            const std::string context = std::string(form.pszName) + " state " + std::to_string(iStateID);
             const KRDataFEMModel* pModel = database->GetFEMModel(iStateID, 0);
-            ASSERT_NE(nullptr, pModel) << form.pszName << iStateID;
-            ExpectStateGeometry(*pModel->GetGeometry(), iStateID,
-                                std::string(form.pszName) + " state " + std::to_string(iStateID));
+            ASSERT_NE(nullptr, pModel) << context;
+            const KRDataFEMGeometry& geometry = *pModel->GetGeometry();
+            ExpectStateGeometry(geometry, iStateID, context);
+            const KRDataScalarResult* pScalar = pModel->GetScalarByID(KRResultID(5, -1));
+            const KRDataDisplacements* pDisplacements = pModel->GetDisplacementsByID(6);
+            ASSERT_TRUE(pScalar && pDisplacements) << context;
+            // Each part over node block 1 carries the state's values of its
+            // own nodes, found through their source indices.
+            for (int p = 0; p < geometry.GetNumParts(); ++p)
+            {
+                const std::vector<int> sources = BlockOneSources(geometry.GetPart(p));
+                if (sources.empty())
+                    continue;
+                const KRDataPartScalarResult* pPartScalar = pScalar->GetPart(p);
+                const KRDataPartDisplacements* pPartMoved = pDisplacements->GetPart(p);
+                ASSERT_TRUE(pPartScalar && pPartMoved && pPartMoved->GetNodes()) << context << " part " << p;
+                ASSERT_EQ(static_cast<int>(sources.size()), pPartScalar->GetNumResults()) << context;
+                for (size_t i = 0; i < sources.size(); ++i)
+                {
+                    EXPECT_EQ(ScalarAt(s + 1, sources[i]), pPartScalar->GetValue(static_cast<int>(i)))
+                        << context << " part " << p << " node " << i;
+                    const KRVector moved = (*pPartMoved->GetNodes())[static_cast<int>(i)];
+                    const KRVector expected = NodePosition(1, sources[i]) + DisplacementAt(s + 1, sources[i]);
+                    EXPECT_EQ(expected.x, moved.x) << context << " part " << p << " node " << i;
+                    EXPECT_EQ(expected.y, moved.y) << context << " part " << p << " node " << i;
+                }
+            }
         }
         EXPECT_EQ(database->GetFEMModel(10, 0)->GetGeometry(), database->GetFEMModel(20, 0)->GetGeometry())
             << form.pszName;

@@ -333,21 +333,14 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
     // changed at many places: a query may fail, but must stay in bounds.
     zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
     const std::vector<ItemDef> items = {{1, 101, NONE}, {2, 104, NONE}, {2, 12, 2}, {3, 21, 0}, {3, 106, 1}};
+    const KRFEMResultMappingType aMappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
+                                                KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES};
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
-        const std::string bytes = krftest::WrittenFile(std::string("query-damaged-written-") + form.pszName, true,
-                                                       form.bCompressed, WriteQueryFile);
-        unsigned int uiSeed = 777;
-        for (int k = 0; k < 300; ++k)
-        {
-            auto pInterface = krfres::OpenedBytes("query-damaged", krfres::WithDamagedWord(bytes, &uiSeed));
-            if (!pInterface)
-                continue;
-            KRDataKRFInterface& interface = *pInterface;
+        krfres::ForEachDamagedCopy("query-damaged", form, WriteQueryFile, 777, 300, [&](KRDataKRFInterface& interface) {
             for (KRDataFEMGeometry* pGeometry : {geometry.p(), static_cast<KRDataFEMGeometry*>(nullptr)})
             {
-                for (KRFEMResultMappingType mapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
-                                                       KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES})
+                for (KRFEMResultMappingType mapping : aMappings)
                 {
                     KRDataValueCollection values;
                     interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_SCALAR, mapping, {1, 2, 3}, {1, 2, 3, 4, 5}, items),
@@ -356,6 +349,32 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
                                     nullptr, nullptr);
                 }
             }
-        }
+        });
+    }
+}
+
+TEST(KRDataKRFInterfaceQuery, PartBlocksFollowTheGeometryOfEachState)
+{
+    for (const FileForm& form : AllForms())
+    {
+        auto pInterface = Opened("query-geometries", form, [](KRFParser& writer) {
+            WriteQueryFile(writer);
+            // A geometry block of the same id after the file's own takes its
+            // place: from step 2 on a second geometry, the quad block first.
+            krftest::WriteGeometry(writer, 1, {{1, 1, {5}, {2, 3}}, {2, 2, {}, {3, 2}}});
+        });
+        const struct
+        {
+            int iStateID;
+            int iPartIndex;
+            KRFEMResultMappingType mapping;
+            int iBlockID;
+        } cases[] = {{1, 0, KRFEM_RESMAPPING_ELEMENT, 5}, {1, 1, KRFEM_RESMAPPING_ELEMENT, 2},
+                     {1, 0, KRFEM_RESMAPPING_NODES, 1},   {2, 0, KRFEM_RESMAPPING_ELEMENT, 3},
+                     {3, 1, KRFEM_RESMAPPING_ELEMENT, 2}, {3, 2, KRFEM_RESMAPPING_ELEMENT, -1},
+                     {1, 2, KRFEM_RESMAPPING_ELEMENT, 3}, {9, 0, KRFEM_RESMAPPING_ELEMENT, -1}};
+        for (const auto& c : cases)
+            EXPECT_EQ(c.iBlockID, pInterface->GetMapResultBlockID(c.iPartIndex, c.mapping, c.iStateID))
+                << form.pszName << " state " << c.iStateID << " part " << c.iPartIndex;
     }
 }

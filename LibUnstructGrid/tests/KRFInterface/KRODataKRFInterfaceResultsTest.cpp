@@ -512,18 +512,10 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
     // Every getter of results on a written file with one word changed at
     // many places: a getter may fail, but must stay in bounds.
     zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    const auto write = [](KRFParser& writer) { WriteResultsFile(writer, true); };
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
-        const std::string bytes = krftest::WrittenFile(std::string("damaged-words-written-") + form.pszName, true,
-                                                       form.bCompressed,
-                                                       [](KRFParser& writer) { WriteResultsFile(writer, true); });
-        unsigned int uiSeed = 12345;
-        for (int k = 0; k < 250; ++k)
-        {
-            auto pInterface = krfres::OpenedBytes("damaged-words", krfres::WithDamagedWord(bytes, &uiSeed));
-            if (!pInterface)
-                continue;
-            KRDataKRFInterface& interface = *pInterface;
+        krfres::ForEachDamagedCopy("damaged-words", form, write, 12345, 250, [&](KRDataKRFInterface& interface) {
             for (int iState = 1; iState <= 3; ++iState)
             {
                 for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
@@ -538,11 +530,13 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
                     zvl::ref<KRDataVectorResult> vector(new KRDataVectorResult);
                     interface.GetVector(Spec(geometry.p(), iResultID, iState), vector.p(), nullptr, nullptr);
                     zvl::ref<KRDataDisplacements> displacement(new KRDataDisplacements);
-                    interface.GetDisplacement(Spec(geometry.p(), iResultID, iState), displacement.p(), nullptr, nullptr);
+                    interface.GetDisplacement(Spec(geometry.p(), iResultID, iState), displacement.p(), nullptr,
+                                              nullptr);
                     KRRealMinMax range;
-                    interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1), 0, iState, &range);
+                    interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1), 0, iState,
+                                              &range);
                 }
             }
-        }
+        });
     }
 }

@@ -1,25 +1,23 @@
-// The settings converter, reached as the Brisk interface reaches it. The
-// interface's own metadata reader is still to come, so a test subclass
-// supplies the directory.
+// The settings converter, reached as the Brisk interface reaches it, over
+// the directory the interface reads from the file: each test file holds a
+// model that the directory lists (geometry "Bracket", states 4 and 9, scalar
+// 11, displacement 12) besides the settings blocks under test.
 
 #include "KRODataKRFBriskInterface.h"
 #include "KROKRFTvx6Converter.h"
 
 #include "../KRF/KRFBriskTestSupport.h"
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMModelInfo.h"
+#include "KRFInterfaceFileSupport.h"
+#include "KRFResultsTestSupport.h"
+#include "KROColor.h"
 #include "KRODataResultInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
 #include "KROImageCollection.h"
 #include "KROKRFInternalStringBlock.h"
-#include "KROKRFNodeBlock.h"
 #include "KROLegacyAPIPropClassType.h"
 #include "KROLegacyAPIPropID.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KROStringArray.h"
 #include "KROVector.h"
-#include "KROVectorArray.h"
 
 #include "zvlRef.h"
 
@@ -51,50 +49,38 @@ namespace {
 class TestBriskInterface : public KRDataKRFBriskInterface
 {
 public:
-    bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress*, KRError*) override
-    {
-        return fillMetaData && fillMetaData(pMetaData);
-    }
     KRFBriskParser* Parser() { return static_cast<KRFBriskParser*>(m_pParser); }
-
-    std::function<bool(KRDatabaseMetaData*)> fillMetaData;
 };
 
-// Two states, a model, a named geometry, a scalar, a vector and a
-// displacement loaded by default.
-bool FillDirectory(KRDatabaseMetaData* pMetaData)
+// Node block 1 and face set 2 make geometry 1 ("Bracket") from step 1 on;
+// states 4 and 9 are steps 1 and 2; scalar 11 and displacement 12 give a
+// value per node at both steps.
+void WriteModel(KRFParser& writer)
 {
-    for (int iID : {4, 9})
+    krftest::WriteNodes(writer, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    krftest::WriteFaceSet(writer, 2, 1, {{0, 1, 2}});
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    geometry.SetName(KRString(L"Bracket"));
+    auto* pStep = new KRFTovrexGeometryStep;
+    pStep->iStepNumber = 1;
+    pStep->iStateID = 4;
+    pStep->iGeometryID = 1;
+    pStep->aiFaceSetIDs.AddGrow(2);
+    EXPECT_TRUE(geometry.AddStep(pStep));
+    EXPECT_TRUE(geometry.WriteBlock());
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    for (int i : {1, 2})
     {
-        KRDataStateInfo* pState = new KRDataStateInfo;
-        pState->SetID(iID);
-        pMetaData->GetStates().Add(pState);
+        auto* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = i == 1 ? 4 : 9;
+        pInfo->m_iStepNumber = i;
+        EXPECT_TRUE(states.AddStateInfo(pInfo));
     }
-    KRDataFEMModelInfo* pModel = new KRDataFEMModelInfo;
-    pModel->SetID(3);
-    pMetaData->GetModels().Add(pModel);
-    KRDataFEMGeometryInfo* pGeometry = new KRDataFEMGeometryInfo;
-    pGeometry->SetGeometryID(1);
-    pGeometry->SetName(KRString(L"Bracket"));
-    pMetaData->GetGeometries().Add(pGeometry);
-    for (KRDataResultInfoINPArray* pList : {&pMetaData->GetScalars(), &pMetaData->GetVectors(),
-                                            &pMetaData->GetDisplacements()})
-    {
-        KRDataResultInfo* pInfo = new KRDataResultInfo;
-        pInfo->SetID(pList == &pMetaData->GetScalars() ? 11 : 12);
-        pInfo->SetLoadDefault(true);
-        pList->Add(pInfo);
-    }
-    return true;
-}
-
-void WriteNodes(KRFParser& writer)
-{
-    KRFNodeBlock block(&writer, 1);
-    KRVectorArray aNodes;
-    aNodes.AddGrow(KRVector(0.0, 0.0, 0.0));
-    block.SetNodes(aNodes, nullptr);
-    EXPECT_TRUE(block.WriteBlock());
+    EXPECT_TRUE(states.WriteBlock());
+    krfres::WriteValues(writer, {30, 1, KRF_RESULT_PER_NODE, 1, {1, 2, 3}, {}});
+    krfres::WriteValues(writer, {31, 3, KRF_RESULT_PER_NODE, 1, {0, 0, 1, 0, 0, 2, 0, 0, 3}, {}});
+    krfres::WriteScalar(writer, 11, {{1, {30}}, {2, {30}}});
+    krfres::WriteDisplacement(writer, 12, {{1, {31}}, {2, {31}}}, true);
 }
 
 void WriteBoundingBox(KRFParser& writer, const wchar_t* pszText)
@@ -109,11 +95,10 @@ std::unique_ptr<TestBriskInterface> Open(const std::string& name, const std::fun
 {
     const std::string path = TempPath(name);
     WriteFile(path, BriskFile(name + "-bytes", [&](KRFParser& writer) {
-                  WriteNodes(writer);
+                  WriteModel(writer);
                   fWrite(writer);
               }));
     std::unique_ptr<TestBriskInterface> pInterface(new TestBriskInterface);
-    pInterface->fillMetaData = FillDirectory;
     KRStringArray asFiles;
     asFiles.AddGrow(Path(path));
     EXPECT_TRUE(pInterface->Open(asFiles, nullptr, nullptr)) << name;
@@ -309,7 +294,8 @@ TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
     // The model extent 5 from the bounding-box text, over (10 + 10) / 2.
     EXPECT_EQ(0.5f, groups[3].pGroup->GetFloatByID(KR_PF_CP_GRID_SPACING, 0.0f));
     EXPECT_FALSE(Has(groups[1].pGroup, KR_PF_CP_GRID_SPACING));
-    EXPECT_FALSE(Has(groups[1].pGroup, KR_PR_CP_MAP_SCALAR_RES_ID));
+    // The file has scalar step blocks: the planes map the first result.
+    EXPECT_EQ(1, groups[1].pGroup->GetResultIDByID(KR_PR_CP_MAP_SCALAR_RES_ID, KRResultID()).iID);
     // The plane z = 3: 0x + 0y + 1z - 3.
     EXPECT_EQ(1.0f, groups[5].pGroup->GetFloatByID(KR_PF_CS_PLANE_C, 0.0f));
     EXPECT_EQ(-3.0f, groups[5].pGroup->GetFloatByID(KR_PF_CS_PLANE_D, 0.0f));
@@ -355,7 +341,8 @@ TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
     ASSERT_TRUE(pGenerator->GetIntArray(KR_PI_FG_STATE_IDS, &aiStates));
     ASSERT_EQ(2, aiStates.GetNumItems());
     EXPECT_EQ(9, aiStates[1]);
-    EXPECT_EQ(3, pGenerator->GetIntByID(KR_PI_FG_FEM_MODEL_IDS, 0));
+    // The one model of every state of a native file.
+    EXPECT_EQ(0, pGenerator->GetIntByID(KR_PI_FG_FEM_MODEL_IDS, -1));
     EXPECT_EQ(11, pGenerator->GetResultIDByID(KR_PR_FG_CONTOUR_RESULT_ID, KRResultID()).iID);
     EXPECT_EQ(12, pGenerator->GetIntByID(KR_PI_FG_DISPLACEMENT_RESULT_ID, 0));
 
@@ -484,7 +471,11 @@ TEST(KRFTvx6Converter, FindsTheModelExtentInTheBoundingBoxText)
     {
         const wchar_t* pszText;
         float fExtent;
-    } cases[] = {{L"boundingbox;0;0;0;2;5;3", 5.0f}, {L"box;0;0;0;2;5;3", FLT_MAX}, {nullptr, FLT_MAX}};
+    } cases[] = {{L"boundingbox;0;0;0;2;5;3", 5.0f},
+                 {L"box;0;0;0;2;5;3", FLT_MAX},
+                 // Without the text, the box of the first step's nodes: the
+                 // triangle spans 1 along x and y.
+                 {nullptr, 1.0f}};
     for (const Case& c : cases)
     {
         std::unique_ptr<TestBriskInterface> pInterface = Open("tvx6-extent", [&](KRFParser& writer) {

@@ -1,0 +1,60 @@
+#pragma once
+
+// Shared by the harnesses that hand their input to a reader as a file: the
+// assertion action and quiet loggers, the input written to a temporary file,
+// and the text form of an input for the harnesses that explore ASCII files.
+
+#include "zvlAssert.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace krffuzz {
+
+// Assertions continue (or throw with KRF_FUZZ_THROW_ON_ASSERT set); the
+// format's loggers stay quiet.
+inline bool Setup()
+{
+    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
+                                                                               : zvl::Assert::CONTINUE);
+    zvl::LogManager::instance()->rootLogger()->setLevel(0);
+    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
+        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
+    return true;
+}
+
+// A file of this process in the temporary folder.
+inline std::string TempPath(const std::string& name)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name + "-" + std::to_string(getpid());
+}
+
+inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (!pFile)
+        return false;
+    const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    return std::fclose(pFile) == 0 && bWritten;
+}
+
+// Bytes that would make the input binary become line ends.
+inline void MakeText(std::vector<uint8_t>& bytes)
+{
+    for (uint8_t& ub : bytes)
+    {
+        if ((ub < 32 && ub != 9 && ub != 10 && ub != 13) || ub == 255)
+            ub = '\n';
+    }
+}
+
+} // namespace krffuzz
