@@ -8,9 +8,6 @@ bash scripts/install-deps.sh
 source scripts/env.sh
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-if [ -x build/release/demo/qlndemo ]; then
-  build/release/demo/qlndemo
-fi
 krfinfo=build/release/tools/krfinfo/krfinfo
 mkdir -p build/release/demo-files
 "$krfinfo" --write-binary testdata/plate.krf build/release/demo-files/plate-binary.krf
