@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build everything with sanitizers under g++ and
 # run every test, then build the libraries and the fuzz harnesses under clang
-# (ASan+UBSan, warnings as errors) and replay the harnesses' corpora.
+# (ASan+UBSan, warnings as errors) and run each harness for 60 s from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
