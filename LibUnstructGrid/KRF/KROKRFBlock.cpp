@@ -888,8 +888,8 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         return true;
     }
 
-    // Floats and ids are spread straight into their new buffers; vectors,
-    // which are constructed, go through a chunk.
+    // Floats, vectors and ids are spread straight into their new buffers:
+    // only the raw words pass through a chunk.
     std::unique_ptr<float[]> pfValues(pafValues ? new (std::nothrow) float[static_cast<size_t>(iNumItems)] : nullptr);
     std::unique_ptr<int[]> piIDs(bWithID ? new (std::nothrow) int[static_cast<size_t>(iNumItems)] : nullptr);
     if ((pafValues && !pfValues) || (bWithID && !piIDs))
@@ -897,13 +897,15 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
     if (paVectors)
     {
-        paVectors->Alloc(iNumItems);
-        if (paVectors->GetNumAllocated() != iNumItems)
+        paVectors->Alloc(iNumItems, -1, true);
+        if (paVectors->GetNumAllocated() != iNumItems || paVectors->GetNumItems() != iNumItems)
+        {
+            paVectors->Free();
             return false;
+        }
     }
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
-    std::vector<KRVector> aChunk(paVectors ? static_cast<size_t>(iChunkSize) : 0);
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
@@ -915,15 +917,13 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         }
         float* pfChunkValues = pfValues ? pfValues.get() + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs.get() + iFirst : nullptr;
-        KRVector* pChunkVectors = paVectors ? aChunk.data() : nullptr;
+        KRVector* pChunkVectors = paVectors ? paVectors->GetDataPtr() + iFirst : nullptr;
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);
         else
             SpreadItemWords<std::false_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                              piChunkIDs);
-        if (paVectors)
-            paVectors->Add(aChunk.data(), iCount);
     }
     if (pafValues)
         pafValues->SetDataPtr(pfValues.release(), iNumItems);
