@@ -891,33 +891,23 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     // Floats, vectors and ids are spread straight into their new buffers:
     // only the raw words pass through a chunk.
     std::unique_ptr<float[]> pfValues(pafValues ? new (std::nothrow) float[static_cast<size_t>(iNumItems)] : nullptr);
+    // The buffers are not cleared first: every slot is written below.
+    std::unique_ptr<KRVector[]> pVectors(paVectors ? new (std::nothrow) KRVector[static_cast<size_t>(iNumItems)]
+                                                   : nullptr);
     std::unique_ptr<int[]> piIDs(bWithID ? new (std::nothrow) int[static_cast<size_t>(iNumItems)] : nullptr);
-    if ((pafValues && !pfValues) || (bWithID && !piIDs))
+    if ((pafValues && !pfValues) || (paVectors && !pVectors) || (bWithID && !piIDs))
         return false;
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
-    if (paVectors)
-    {
-        paVectors->Alloc(iNumItems, -1, true);
-        if (paVectors->GetNumAllocated() != iNumItems || paVectors->GetNumItems() != iNumItems)
-        {
-            paVectors->Free();
-            return false;
-        }
-    }
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
         if (!parser.ReadBytes(reinterpret_cast<unsigned char*>(auiWords.data()), iCount * iWordsPerItem * 4))
-        {
-            if (paVectors)
-                paVectors->Free();
             return false;
-        }
         float* pfChunkValues = pfValues ? pfValues.get() + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs.get() + iFirst : nullptr;
-        KRVector* pChunkVectors = paVectors ? paVectors->GetDataPtr() + iFirst : nullptr;
+        KRVector* pChunkVectors = pVectors ? pVectors.get() + iFirst : nullptr;
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);
@@ -927,6 +917,8 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     }
     if (pafValues)
         pafValues->SetDataPtr(pfValues.release(), iNumItems);
+    if (paVectors)
+        paVectors->SetDataPtr(pVectors.release(), iNumItems);
     if (paiIDs)
         paiIDs->SetDataPtr(piIDs.release(), iNumItems);
     return true;

@@ -586,12 +586,10 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
         if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
-            // One pass writes every displaced node: the positions are not
-            // copied first and then overwritten.
-            KRVectorArray* paOut = new KRVectorArray;
-            paOut->Alloc(iNumNodes, -1, true);
+            // One pass writes every displaced node: the positions are
+            // neither cleared nor copied first and then overwritten.
+            KRVector* pOut = new KRVector[static_cast<size_t>(iNumNodes)];
             const KRVector* pIn = paPositions->GetDataPtr();
-            KRVector* pOut = paOut->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
             for (int k = 0; k < iCount; ++k)
@@ -603,6 +601,8 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
                     pOut[k] = bRelative ? pIn[k] + pVectors[iIndex] : pVectors[iIndex];
             }
             std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
+            KRVectorArray* paOut = new KRVectorArray;
+            paOut->SetDataPtr(pOut, iNumNodes);
             pDisplaced->SetNodeArray(paOut);
         }
         pDisplaced->FlagBoundingBoxDirty();
