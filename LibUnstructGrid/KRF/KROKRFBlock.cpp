@@ -429,8 +429,14 @@ bool KRFBlock::GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize
 {
     ZVL_ASSERT_RETURN(m_pParser && piPayloadSize, false);
     KRFParser& parser = *m_pParser;
+    // A negative size holds nothing; the section skip refuses it too, but a
+    // first pass that took it for "unknown" would size its lists by a count
+    // no section checks (a geometry block of 100 million steps from a few
+    // bytes).
+    if (iDataSize < 0)
+        return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
     *piPayloadSize = iDataSize;
-    if (!parser.IsCompressedFile() || iDataSize <= 0)
+    if (!parser.IsCompressedFile() || iDataSize == 0)
         return true;
     long long iSectionPos = 0;
     if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
@@ -888,37 +894,45 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         return true;
     }
 
-    // Floats, vectors and ids are spread straight into their new buffers:
-    // only the raw words pass through a chunk.
+    // Floats and ids are spread straight into their new buffers; vectors,
+    // which are constructed, go through a chunk.
     std::unique_ptr<float[]> pfValues(pafValues ? new (std::nothrow) float[static_cast<size_t>(iNumItems)] : nullptr);
-    // The buffers are not cleared first: every slot is written below.
-    std::unique_ptr<KRVector[]> pVectors(paVectors ? new (std::nothrow) KRVector[static_cast<size_t>(iNumItems)]
-                                                   : nullptr);
     std::unique_ptr<int[]> piIDs(bWithID ? new (std::nothrow) int[static_cast<size_t>(iNumItems)] : nullptr);
-    if ((pafValues && !pfValues) || (paVectors && !pVectors) || (bWithID && !piIDs))
+    if ((pafValues && !pfValues) || (bWithID && !piIDs))
         return false;
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
+    if (paVectors)
+    {
+        paVectors->Alloc(iNumItems);
+        if (paVectors->GetNumAllocated() != iNumItems)
+            return false;
+    }
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
+    std::vector<KRVector> aChunk(paVectors ? static_cast<size_t>(iChunkSize) : 0);
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
         if (!parser.ReadBytes(reinterpret_cast<unsigned char*>(auiWords.data()), iCount * iWordsPerItem * 4))
+        {
+            if (paVectors)
+                paVectors->Free();
             return false;
+        }
         float* pfChunkValues = pfValues ? pfValues.get() + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs.get() + iFirst : nullptr;
-        KRVector* pChunkVectors = pVectors ? pVectors.get() + iFirst : nullptr;
+        KRVector* pChunkVectors = paVectors ? aChunk.data() : nullptr;
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);
         else
             SpreadItemWords<std::false_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                              piChunkIDs);
+        if (paVectors)
+            paVectors->Add(aChunk.data(), iCount);
     }
     if (pafValues)
         pafValues->SetDataPtr(pfValues.release(), iNumItems);
-    if (paVectors)
-        paVectors->SetDataPtr(pVectors.release(), iNumItems);
     if (paiIDs)
         paiIDs->SetDataPtr(piIDs.release(), iNumItems);
     return true;
