@@ -429,14 +429,8 @@ bool KRFBlock::GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize
 {
     ZVL_ASSERT_RETURN(m_pParser && piPayloadSize, false);
     KRFParser& parser = *m_pParser;
-    // A negative size holds nothing; the section skip refuses it too, but a
-    // first pass that took it for "unknown" would size its lists by a count
-    // no section checks (a geometry block of 100 million steps from a few
-    // bytes).
-    if (iDataSize < 0)
-        return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
     *piPayloadSize = iDataSize;
-    if (!parser.IsCompressedFile() || iDataSize == 0)
+    if (!parser.IsCompressedFile() || iDataSize <= 0)
         return true;
     long long iSectionPos = 0;
     if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
