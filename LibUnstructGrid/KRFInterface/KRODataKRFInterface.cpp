@@ -144,6 +144,7 @@ void KRDataKRFInterface::ClearStepInfo()
 {
     m_aStateInfos.clear();
     m_stateIndexByID.clear();
+    m_iNumSteps = 0;
     m_aiGeometryStepNumbers.clear();
     m_aiGeometryIDs.clear();
     m_bGeometryStepsAscend = true;
@@ -154,8 +155,12 @@ void KRDataKRFInterface::IndexStateInfos()
 {
     m_stateIndexByID.clear();
     m_stateIndexByID.reserve(m_aStateInfos.size());
+    m_iNumSteps = 0;
     for (size_t i = 0; i < m_aStateInfos.size(); ++i)
+    {
         m_stateIndexByID.emplace(m_aStateInfos[i].m_iStateID, static_cast<int>(i)); // keeps the first match
+        m_iNumSteps += m_aStateInfos[i].m_iStepNumber > 0 ? 1 : 0;
+    }
     m_bGeometryStepsAscend =
         KRStepNumbersAscending(m_aiGeometryStepNumbers.data(), static_cast<int>(m_aiGeometryStepNumbers.size()));
 }
@@ -367,8 +372,5 @@ int KRDataKRFInterface::GetGeometryID(int iStepIndex) const
 
 int KRDataKRFInterface::GetNumSteps() const
 {
-    int iNumSteps = 0;
-    for (const KRFTovrexStateInfo& info : m_aStateInfos)
-        iNumSteps += info.m_iStepNumber > 0 ? 1 : 0;
-    return iNumSteps;
+    return m_iNumSteps;
 }

@@ -360,6 +360,9 @@ private:
 
     std::vector<KRFTovrexStateInfo> m_aStateInfos;
     std::unordered_map<int, int> m_stateIndexByID;
+    // The records with a step, counted once the table is indexed: every
+    // geometry and box request asks for it.
+    int m_iNumSteps = 0;
     std::vector<int> m_aiGeometryStepNumbers;
     std::vector<int> m_aiGeometryIDs;
     bool m_bGeometryStepsAscend = true;

@@ -583,17 +583,27 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         }
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
-        if (iNumNodes > 0)
-            pDisplaced->CopyNodeArray(*pNodes->GetNodeArray());
-        KRVector* pOut = iNumNodes > 0 ? pDisplaced->GetNodePtr() : nullptr;
-        const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
-        const int iCount = std::min(iNumNodes, iNumValues);
-        for (int k = 0; k < iCount; ++k)
+        const KRVectorArray* paPositions = pNodes->GetNodeArray();
+        if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
-            const int iIndex = source.Index(k);
-            if (iIndex < 0 || iIndex >= iNumValues)
-                continue;
-            pOut[k] = bRelative ? pOut[k] + pVectors[iIndex] : pVectors[iIndex];
+            // One pass writes every displaced node: the positions are
+            // neither cleared nor copied first and then overwritten.
+            KRVector* pOut = new KRVector[static_cast<size_t>(iNumNodes)];
+            const KRVector* pIn = paPositions->GetDataPtr();
+            const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
+            const int iCount = std::min(iNumNodes, iNumValues);
+            for (int k = 0; k < iCount; ++k)
+            {
+                const int iIndex = source.Index(k);
+                if (iIndex < 0 || iIndex >= iNumValues)
+                    pOut[k] = pIn[k];
+                else
+                    pOut[k] = bRelative ? pIn[k] + pVectors[iIndex] : pVectors[iIndex];
+            }
+            std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
+            KRVectorArray* paOut = new KRVectorArray;
+            paOut->SetDataPtr(pOut, iNumNodes);
+            pDisplaced->SetNodeArray(paOut);
         }
         pDisplaced->FlagBoundingBoxDirty();
         pPartResult->SetNodes(pDisplaced);

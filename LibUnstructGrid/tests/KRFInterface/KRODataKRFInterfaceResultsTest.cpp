@@ -81,6 +81,9 @@ void WriteResultsFile(KRFParser& writer, bool bDisplacements)
     {
         krfres::WriteDisplacement(writer, 50, {{1, {17}}, {2, {21}}}, true);
         krfres::WriteDisplacement(writer, 51, {{1, {17, 20}}}, false);
+        // One vector for a node block of six nodes.
+        krfres::WriteValues(writer, {24, 3, KRF_RESULT_PER_NODE, 1, {0, 0, 3}, {}});
+        krfres::WriteDisplacement(writer, 52, {{1, {24}}}, true);
     }
 }
 
@@ -293,6 +296,23 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         EXPECT_EQ(KRVector(1, 0, 0), placed[2]); // id 105
         ASSERT_TRUE(result->GetPart(1) && result->GetPart(1)->GetNodes());
         EXPECT_EQ(KRVector(1, 0, 0), (*result->GetPart(1)->GetNodes())[0]);
+
+        // Fewer values than a part's nodes: the nodes past them, and those
+        // whose source has no value, keep their positions.
+        result = new KRDataDisplacements;
+        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 52, 1), result.p(), nullptr, nullptr));
+        for (int p = 0; p < 2; ++p)
+        {
+            ASSERT_TRUE(result->GetPart(p) && result->GetPart(p)->GetNodes()) << p;
+            const KRNodes& shifted = *result->GetPart(p)->GetNodes();
+            const KRNodes& original = *geometry->GetPart(p)->GetNodes();
+            ASSERT_EQ(original.GetNumNodes(), shifted.GetNumNodes());
+            for (int i = 0; i < original.GetNumNodes(); ++i)
+            {
+                const bool bMoved = p == 1 && i == 0; // source 0, the one value
+                EXPECT_EQ(bMoved ? original[i] + KRVector(0, 0, 3) : original[i], shifted[i]) << p << " " << i;
+            }
+        }
 
         // Displacement blocks exist, none with the id: no vector fallback.
         KRError error;
