@@ -131,6 +131,42 @@ private:
     bool m_bByID = false;
 };
 
+// Copies a block's values onto one part's items: through the part's item map
+// for node and element mappings (every item when the block names its items
+// by id), else in order. False for a block with ids under another mapping,
+// which the file cannot map.
+template <class In, class Out>
+bool CopyPartValues(KRFResultBlock& block, const KRDataFEMPart& part, int iMapping, const In* pIn, int iNumValues,
+                    Out* pOut, int iNumItems)
+{
+    int iCount = std::min(iNumItems, iNumValues);
+    if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
+    {
+        const ValueSource source(block, part, iMapping);
+        if (source.ByID())
+            iCount = iNumItems;
+        for (int k = 0; k < iCount; ++k)
+        {
+            const int iIndex = source.Index(k);
+            if (iIndex >= 0 && iIndex < iNumValues)
+                pOut[k] = pIn[iIndex];
+        }
+        return true;
+    }
+    if (block.WithID())
+        return false;
+    for (int i = 0; i < iCount; ++i)
+        pOut[i] = pIn[i];
+    return true;
+}
+
+zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
+{
+    return zvl::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
+        .arg(zvl::String(MappingName(iMapping)))
+        .arg(iMapTo);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -454,31 +490,10 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
             pPartResult->SetResults(pafNew);
         }
         double* pfOut = iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr;
-        int iCount = std::min(iNumItems, iNumValues);
-        if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
+        if (!CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems))
         {
-            const ValueSource source(block, *pPart, iMapping);
-            if (source.ByID())
-                iCount = iNumItems;
-            for (int k = 0; k < iCount; ++k)
-            {
-                const int iIndex = source.Index(k);
-                if (iIndex >= 0 && iIndex < iNumValues)
-                    pfOut[k] = pfValues[iIndex];
-            }
-        }
-        else
-        {
-            if (block.WithID())
-            {
-                LogError(zvl::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
-                             .arg(zvl::String(MappingName(iMapping)))
-                             .arg(iMapTo),
-                         ZVL_CODE_LOCATION);
-                return false;
-            }
-            for (int i = 0; i < iCount; ++i)
-                pfOut[i] = pfValues[i];
+            LogError(IDMappingUnsupported(iMapping, iMapTo), ZVL_CODE_LOCATION);
+            return false;
         }
         pPartResult->RecomputeMinMax();
         pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
@@ -523,31 +538,10 @@ bool KRDataKRFInterface::ApplyVectorValues(const KRDataFEMGeometry& geometry, co
             pPartResult->SetVectors(paNew);
         }
         KRVector* pOut = iNumItems > 0 ? pPartResult->GetVectors()->GetDataPtr() : nullptr;
-        int iCount = std::min(iNumItems, iNumValues);
-        if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
+        if (!CopyPartValues(block, *pPart, iMapping, pVectors, iNumValues, pOut, iNumItems))
         {
-            const ValueSource source(block, *pPart, iMapping);
-            if (source.ByID())
-                iCount = iNumItems;
-            for (int k = 0; k < iCount; ++k)
-            {
-                const int iIndex = source.Index(k);
-                if (iIndex >= 0 && iIndex < iNumValues)
-                    pOut[k] = pVectors[iIndex];
-            }
-        }
-        else
-        {
-            if (block.WithID())
-            {
-                LogError(zvl::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
-                             .arg(zvl::String(MappingName(iMapping)))
-                             .arg(iMapTo),
-                         ZVL_CODE_LOCATION);
-                return false;
-            }
-            for (int i = 0; i < iCount; ++i)
-                pOut[i] = pVectors[i];
+            LogError(IDMappingUnsupported(iMapping, iMapTo), ZVL_CODE_LOCATION);
+            return false;
         }
         pPartResult->RecomputeMinMax();
         pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
