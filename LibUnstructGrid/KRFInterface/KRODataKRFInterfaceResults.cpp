@@ -167,6 +167,25 @@ zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
         .arg(iMapTo);
 }
 
+// One result of a step block: the block found and read, the result sized to
+// the geometry's parts, then every *RESULTS block the state's step lists
+// handed to fApply. A failure reports through fail, which discards the
+// result.
+template <class StepBlock, class Result, class Fail, class Apply>
+bool LoadStepResult(KRFParser& parser, StepBlock* pStep, int iStepIndex, const KRDataFEMGeometry& geometry,
+                    Result& result, const char* pszStepKeyword, const char* pszReadError, const wchar_t* pszProgress,
+                    KRProgress* pProgress, Fail fail, Apply fApply)
+{
+    if (!pStep)
+        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
+    if (!pStep->ReadBlock())
+        return fail(KRError::KR_ERR_READ_FAILED, zvl::String(pszReadError));
+    result.SetNumParts(geometry.GetNumParts());
+    KRProgress::SafeSetMessage(pProgress, KRString(pszProgress));
+    return KRForEachListedBlock<KRFResultBlock>(parser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", pszStepKeyword,
+                                                pProgress, fail, fApply);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -625,16 +644,10 @@ bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResu
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
-    KRFTovrexScalarBlock* pStep = GetScalarBlock(spec.GetResultID(), spec.GetResultSectionID());
-    if (!pStep)
-        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
-    if (!pStep->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading scalar block."));
-    pResult->SetNumParts(pFEMGeo->GetNumParts());
-    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Scalar Result..."));
     const PartBlockIndex parts(*pFEMGeo);
-    return KRForEachListedBlock<KRFResultBlock>(
-        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXSCALAR", pProgress, fail,
+    return LoadStepResult(
+        *m_pParser, GetScalarBlock(spec.GetResultID(), spec.GetResultSectionID()), iStepIndex, *pFEMGeo, *pResult,
+        "*TOVREXSCALAR", "Error reading scalar block.", L"Getting Scalar Result...", pProgress, fail,
         [&](KRFResultBlock& block) {
             return ApplyScalarValues(*pFEMGeo, parts, block, *pResult) ||
                    fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying scalar results from KRF file."));
@@ -653,16 +666,10 @@ bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResu
         return KRDiscardResult(pResult);
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
-    KRFTovrexVectorBlock* pStep = GetVectorBlock(spec.GetResultID(), spec.GetResultSectionID());
-    if (!pStep)
-        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
-    if (!pStep->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading vector block."));
-    pResult->SetNumParts(pFEMGeo->GetNumParts());
-    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Vector Result..."));
     const PartBlockIndex parts(*pFEMGeo);
-    return KRForEachListedBlock<KRFResultBlock>(
-        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXVECTOR", pProgress, fail,
+    return LoadStepResult(
+        *m_pParser, GetVectorBlock(spec.GetResultID(), spec.GetResultSectionID()), iStepIndex, *pFEMGeo, *pResult,
+        "*TOVREXVECTOR", "Error reading vector block.", L"Getting Vector Result...", pProgress, fail,
         [&](KRFResultBlock& block) {
             return ApplyVectorValues(*pFEMGeo, parts, block, *pResult) ||
                    fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying vector results from KRF file."));
@@ -688,18 +695,12 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     const int iStepIndex = GetStepIndex(spec.GetStateID());
     pResult->SetID(spec.GetResultID());
     KRFTovrexDisplacementBlock* pStep = GetDisplacementBlock(spec.GetResultID());
-    if (!pStep)
-        return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
-    if (!pStep->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading displacement block."));
-    pResult->SetNumParts(pFEMGeo->GetNumParts());
-    KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Displacement Result..."));
-    const bool bRelative = pStep->GetRelativeDisplacementResults();
     const PartBlockIndex parts(*pFEMGeo);
-    return KRForEachListedBlock<KRFResultBlock>(
-        *m_pParser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", "*TOVREXDISPLACEMENT", pProgress, fail,
-        [&](KRFResultBlock& block) {
-            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, bRelative);
+    return LoadStepResult(
+        *m_pParser, pStep, iStepIndex, *pFEMGeo, *pResult, "*TOVREXDISPLACEMENT", "Error reading displacement block.",
+        L"Getting Displacement Result...", pProgress, fail, [&](KRFResultBlock& block) {
+            // Read with the step block, so known by the first listed block.
+            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, pStep->GetRelativeDisplacementResults());
             return true;
         });
 }
