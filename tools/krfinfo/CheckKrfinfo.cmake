@@ -1,7 +1,8 @@
 # Runs krfinfo on the text sample and on the binary twin it writes, and
 # checks the main lines of what it prints; then on a file that is not a
 # native file and on one whose state cannot be loaded, which must fail with
-# a message.
+# a message; last the usage error and a binary twin that cannot be written,
+# with their messages and exit codes.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfinfo out_var)
@@ -63,4 +64,19 @@ file(WRITE ${WORK}/missing-values.krf "${head}${tail}")
 execute_process(COMMAND ${KRFINFO} ${WORK}/missing-values.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "missing-values.krf: cannot load state 2: data missing \\(code 9\\)")
   message(FATAL_ERROR "A state whose values are missing gave ${rc}:\n${out}\n${err}")
+endif()
+
+# No file named: the usage, exit code 2.
+execute_process(COMMAND ${KRFINFO} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfinfo FILE\n       krfinfo --write-binary IN OUT\n")
+  message(FATAL_ERROR "krfinfo without a file gave ${rc}:\n${out}\n${err}")
+endif()
+
+# A binary twin into a folder that does not exist: nothing is written, and
+# krfinfo names the output and fails with exit code 1.
+execute_process(COMMAND ${KRFINFO} --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "krfinfo: [^\n]*/no-such-folder/twin.krf: cannot be written\n"
+   OR out MATCHES "Wrote")
+  message(FATAL_ERROR "A binary twin into a missing folder gave ${rc}:\n${out}\n${err}")
 endif()

@@ -133,6 +133,26 @@ TEST(KRDatabaseStates, StatesShareGeometryById)
     EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 1);
 }
 
+// A load first tries the directory record after the last one loaded; it
+// must take that record only when its id is the requested one.
+TEST(KRDatabaseStates, EachStateGetsItsOwnGeometryInAnyLoadOrder)
+{
+    const std::vector<std::vector<int>> orders = {{1, 3}, {3, 1}, {2, 1, 3}};
+    for (const std::vector<int>& order : orders)
+    {
+        LoadedDatabase loaded(Directory{3, {10, 20, 30}});
+        for (int iState : order)
+        {
+            ASSERT_TRUE(loaded.database->AddState(iState, NoResults(), false, nullptr, nullptr))
+                << testing::PrintToString(order);
+            const KRDataFEMModel* pModel = loaded.database->GetFEMModel(iState, 0);
+            ASSERT_NE(pModel, nullptr) << testing::PrintToString(order) << " state " << iState;
+            EXPECT_EQ(pModel->GetGeometry()->GetID(), 10 * iState)
+                << testing::PrintToString(order) << " state " << iState;
+        }
+    }
+}
+
 // Loaded states are found by id through a map; it must follow ids changed
 // on the states themselves and states removed from the list.
 TEST(KRDatabaseStates, FindsLoadedStatesAfterTheirIdsChange)

@@ -377,6 +377,7 @@ TEST(KRFResultBlock, RefusesCompressedSectionShorterThanItsCount)
     ASSERT_TRUE(pBlock);
     KRFLog log;
     EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
     EXPECT_TRUE(log.Contains("Error reading 1D results from KRF file"));
     EXPECT_FALSE(pBlock->IsRead());
     EXPECT_EQ(0, pBlock->GetNumResults());
