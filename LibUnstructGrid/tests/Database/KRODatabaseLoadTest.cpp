@@ -5,6 +5,7 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataSets.h"
 #include "KRODatabaseMetaData.h"
+#include "KROError.h"
 #include "KROResultCalculatorManager.h"
 
 #include "../DataModel/FakeResultCalculators.h"
@@ -240,12 +241,19 @@ TEST(KRDatabaseStates, ModelsAndGeometryIdsFromTheDirectory)
         DatabaseLog log;
         LoadedDatabase loaded;
         c.change(loaded.database->GetMetaData());
-        EXPECT_EQ(loaded.database->AddState(1, NoResults(), false, nullptr, nullptr), c.bResult) << c.pszName;
+        KRError error;
+        EXPECT_EQ(loaded.database->AddState(1, NoResults(), false, nullptr, &error), c.bResult) << c.pszName;
         const KRDataState* pState = loaded.database->GetStateByID(1);
         EXPECT_EQ(pState ? pState->GetNumFEMModels() : -1, c.iNumModels) << c.pszName;
         if (c.pszLog)
         {
             EXPECT_TRUE(log.Contains(c.pszLog)) << c.pszName;
+        }
+        // Mended fault: a refusal reached the caller without its reason.
+        if (!c.bResult)
+        {
+            EXPECT_EQ(KRError::KR_ERR_USER_DEFINED_MESSAGE, error.GetError()) << c.pszName;
+            EXPECT_EQ(KRString(c.pszLog), error.GetUserDefinedErrorMessage()) << c.pszName;
         }
     }
 }
