@@ -7,15 +7,18 @@
 // a few per cent of a solid mesh's faces, and the block lists them when it
 // builds its neighbour table. When no element is left out by the flags (the
 // flags are checked once, 64 bytes at a time) the hull walks that list
-// instead of sweeping the table: the outer faces lie scattered through the
-// arrays, so each face's connectivity is fetched 16 faces ahead and its node
-// values 8 faces ahead. A face with no node value inside the range and none
-// below it (or none above it) gives no piece, so it is passed over before
-// its triangles are split. Values per element, flags that leave elements
-// out (a face towards a left-out element is a hull face too) and blocks
-// without a neighbour table take the general path, which sweeps the
-// elements and asks for each face's neighbour; both give the same triangles
-// in the same order.
+// instead of sweeping the table. Otherwise (a face towards a left-out
+// element is a hull face too, and the table need not pair faces both ways,
+// so the faces towards an element cannot be found from its own entries)
+// the elements are swept, each element's entries read in a row, and the
+// faces found are listed the same way. The listed faces lie scattered
+// through the arrays, so each face's connectivity is fetched 16 faces ahead
+// and its node values 8 faces ahead. A face with no node value inside the
+// range and none below it (or none above it) gives no piece, so it is
+// passed over before its triangles are split. Values per element keep the
+// element sweep that clips nothing; blocks without a neighbour table ask for
+// each face's neighbour. Every way gives the same triangles in the same
+// order.
 //
 // Everything is gathered in growable buffers and copied into the caller's
 // arrays once at the end; face node lists go into a fixed buffer, so nothing
@@ -517,6 +520,15 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
     const int* piNeighbours = bNeighbourTable ? paiNeighbours->GetDataPtr() : nullptr;
     const int* piSurfaceStarts = bNeighbourTable ? paiSurfaceStarts->GetDataPtr() : nullptr;
     const long long iNumNeighbourEntries = bNeighbourTable ? paiNeighbours->GetNumItems() : 0;
+    // A block of one table type gives every element the same face count.
+    const KRFEMElementType singleType = block.GetSingleElementType();
+    const bool bSingleType =
+            !block.GetElementTypes() && KRFEMIsValidElementType(singleType) && singleType != KRFEM_POLYHEDRONS;
+    const int iSingleTypeFaces = bSingleType ? block.GetNumElementSurfaces(0, singleType) : -1;
+    // With values per node the faces found are clipped once the sweep is
+    // done, as the listed ones are.
+    std::vector<int> outerElements;
+    std::vector<unsigned char> outerFaces;
     int aiFaceNodes[kMaxHullFaceNodes];
     for (int e = 0; e < iNumElements; ++e)
     {
@@ -525,7 +537,26 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
         const double fElement = bPerElement ? GetScalarValue(isoMapping, pafIsoSclField, e, -1) : 0.0;
         if (bPerElement && !(fElement >= fLower && fElement <= fUpper))
             continue;
-        const int iNumFaces = block.GetNumElementSurfaces(e);
+        const int iNumFaces = iSingleTypeFaces >= 0 ? iSingleTypeFaces : block.GetNumElementSurfaces(e);
+        const int iStart = piNeighbours ? piSurfaceStarts[e] : -1;
+        const int* piEntries = (iStart >= 0 && static_cast<long long>(iStart) + iNumFaces <= iNumNeighbourEntries)
+                                       ? piNeighbours + iStart
+                                       : nullptr;
+        if (piEntries && !bPerElement)
+        {
+            // The element's entries lie inside the table: read them in a
+            // row, without the per-face checks below.
+            for (int s = 0; s < iNumFaces && s < 255; ++s)
+            {
+                const int iNeighbour = piEntries[s];
+                if (static_cast<unsigned int>(iNeighbour) < static_cast<unsigned int>(iNumElements) &&
+                    !excluded(iNeighbour))
+                    continue;
+                outerElements.push_back(e);
+                outerFaces.push_back(static_cast<unsigned char>(s));
+            }
+            continue;
+        }
         for (int s = 0; s < iNumFaces && s < 255; ++s)
         {
             int iNeighbour = -1;
@@ -548,18 +579,20 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
                 if (iNeighbour >= 0 && v >= fLower && v <= fUpper)
                     continue;
             }
-            else if (iNeighbour >= 0)
+            else
+            {
+                if (iNeighbour < 0)
+                {
+                    outerElements.push_back(e);
+                    outerFaces.push_back(static_cast<unsigned char>(s));
+                }
                 continue;
+            }
             int iNumFaceNodes = 0;
             if (!block.GetElementSurface(e, static_cast<unsigned char>(s), aiFaceNodes, kMaxHullFaceNodes,
                                          &iNumFaceNodes, true) ||
                 iNumFaceNodes < 3 || iNumFaceNodes > kMaxHullFaceNodes)
                 continue;
-            if (!bPerElement)
-            {
-                hull.AddOuterFace(e, aiFaceNodes, iNumFaceNodes, fLower, fUpper);
-                continue;
-            }
             // Node indices come from the block: a face reaching past the
             // node set makes no triangles.
             bool bNodesValid = true;
@@ -571,5 +604,6 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
                 hull.EmitNodes(e, aiFaceNodes[0], aiFaceNodes[k + 1], aiFaceNodes[k + 2]);
         }
     }
+    ClipOuterFaces(hull, block, outerElements, outerFaces, fLower, fUpper);
     return CopyOutHull(hull, pHullTriangleNodes, pHullMapScalarArray, pHullMapVectorArray, pHullSourceIndices);
 }

@@ -292,7 +292,8 @@ void ExpectSameHull(const HullArrays& a, const HullArrays& b, const std::string&
 // Flags that leave out only an element standing apart, whose values lie
 // above every range, change no hull; with them the hull sweeps the elements,
 // without flags (or with flags that leave out none) it walks the block's
-// outer faces.
+// outer faces. Flags that leave out some elements at random give the same
+// hull on a typed and a mixed block.
 TEST(KRDataFEMPartIntersectBlockKinds, OuterFaceListAndElementSweepGiveTheSameHull)
 {
     std::mt19937 rng(23);
@@ -363,6 +364,8 @@ TEST(KRDataFEMPartIntersectBlockKinds, OuterFaceListAndElementSweepGiveTheSameHu
             ExpectSameHull(listed, hull(*typed, allIn.data()), what + " typed, all in");
             ExpectSameHull(listed, hull(*mixed, nullptr), what + " mixed, listed");
             ExpectSameHull(listed, hull(*mixed, apartOut.data()), what + " mixed, swept");
+            ExpectSameHull(hull(*typed, fields.flags.data()), hull(*mixed, fields.flags.data()),
+                           what + " elements left out");
 
             KRIsoVolumeParameters params;
             params.SetID(1);
