@@ -40,8 +40,7 @@ namespace {
 
 // Payloads up to this size are stored as they are in compressed files.
 const int KRF_MAX_STORED_PAYLOAD = 4096;
-// The least a compressed section is unpacked by at a time; reads of one value
-// at a time then cost one decoder call per doubling of the section.
+// The least a compressed section is unpacked by at a time.
 const int KRF_MIN_UNPACK_STEP = 4096;
 
 const char* const MSG_READ_INT = "Error reading one int from KRF file";
@@ -616,38 +615,40 @@ bool KRFParser::UnpackSectionTo(long long iEnd)
         return true;
     if (!m_pSectionStream || !m_bInDataBlock)
         return false;
-    // At least what the read needs, at least double what is there (so reads
-    // of one value at a time cost few decoder calls), never beyond the
-    // payload size.
-    const long long iTarget = std::min<long long>(
-        m_iSectionSize, std::max<long long>({iEnd, 2LL * iHave, static_cast<long long>(KRF_MIN_UNPACK_STEP)}));
-    if (iTarget <= iHave)
-    {
-        DropSectionStream();
-        return false;
-    }
-    m_aubDataBlock.Realloc(static_cast<int>(iTarget), -1, true);
-    if (m_aubDataBlock.GetNumItems() != iTarget)
-    {
-        m_aubDataBlock.Realloc(iHave, -1, true);
-        DropSectionStream();
-        return false;
-    }
-    char* pOut = reinterpret_cast<char*>(m_aubDataBlock.GetDataPtr());
+    // The buffer grows by doubling, each step filled by the decoder before the
+    // next is allocated: a count from the file that the stream cannot back
+    // costs at most twice the bytes the stream really holds, not the count.
+    // Doubling also keeps reads of one value at a time to a few decoder calls.
     long long iDone = iHave;
     KRDecompressStream::Step eStep = KRDecompressStream::MORE;
-    while (iDone < iTarget && eStep == KRDecompressStream::MORE)
+    while (iDone < iEnd && eStep == KRDecompressStream::MORE)
     {
-        unsigned int uiProduced = 0;
-        eStep = m_pSectionStream->Decode(pOut + iDone, static_cast<unsigned int>(iTarget - iDone), &uiProduced);
-        iDone += uiProduced;
+        // Never beyond the payload size.
+        const long long iTarget = std::min<long long>(
+            m_iSectionSize, std::max<long long>(2LL * iDone, static_cast<long long>(KRF_MIN_UNPACK_STEP)));
+        if (iTarget <= iDone)
+            break;
+        m_aubDataBlock.Realloc(static_cast<int>(iTarget), -1, true);
+        if (m_aubDataBlock.GetNumItems() != iTarget)
+        {
+            m_aubDataBlock.Realloc(iHave, -1, true);
+            DropSectionStream();
+            return false;
+        }
+        char* pOut = reinterpret_cast<char*>(m_aubDataBlock.GetDataPtr());
+        while (iDone < iTarget && eStep == KRDecompressStream::MORE)
+        {
+            unsigned int uiProduced = 0;
+            eStep = m_pSectionStream->Decode(pOut + iDone, static_cast<unsigned int>(iTarget - iDone), &uiProduced);
+            iDone += uiProduced;
+        }
     }
     // Past the payload size the stream is not looked at: no read goes there.
     if (eStep != KRDecompressStream::MORE || iDone >= m_iSectionSize)
         DropSectionStream();
     if (eStep == KRDecompressStream::FAILED)
     {
-        // Damaged data: nothing from this step on is delivered.
+        // Damaged data: nothing from this call on is delivered.
         m_aubDataBlock.SetNumItems(iHave);
         LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
         return false;

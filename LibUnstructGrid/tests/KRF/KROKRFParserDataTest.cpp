@@ -368,6 +368,7 @@ class UnpackedSectionParser : public KRFParser
 public:
     using KRFParser::KRFParser;
     int GetUnpackedSize() const { return m_aubDataBlock.GetNumItems(); }
+    int GetUnpackAllocation() const { return m_aubDataBlock.GetNumAllocated(); }
 };
 
 // The bzip2 stream of iNumBytes zero bytes or of the given bytes.
@@ -538,6 +539,26 @@ TEST(KRFParserData, ReadsStopWhereTheStreamOrTheDeclaredSizeEnds)
         ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
         EXPECT_EQ(-999, iMarker);
     }
+}
+
+// Mended fault: a count from the file was trusted as far as the declared
+// size and its bytes allocated before the stream had produced them.
+TEST(KRFParserData, CountsTheStreamCannotBackAllocateOnlyWhatItProduces)
+{
+    const std::string stream = Bzip2Stream(Payload(10000));
+    const int iDeclared = 40 * 1024 * 1024;
+    ASSERT_LE(iDeclared, KRMaxDecompressedSize(static_cast<long long>(stream.size())));
+    const std::string path = TempPath("section-count-beyond-stream");
+    WriteFile(path, CompressedSectionFile(iDeclared, stream));
+    int iDataSize = 0;
+    std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+    EXPECT_FALSE(pParser->InputHolds(iDeclared));
+    EXPECT_EQ(10000, pParser->GetUnpackedSize());
+    EXPECT_LE(pParser->GetUnpackAllocation(), 2 * 10000);
+    EXPECT_TRUE(pParser->InputHolds(10000));
+    EXPECT_FALSE(pParser->InputHolds(10001));
+    pParser->FinishReadDataBlock();
 }
 
 TEST(KRFParserData, WritesStayInsideTheAnnouncedSection)
