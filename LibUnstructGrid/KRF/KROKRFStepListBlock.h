@@ -27,7 +27,7 @@
 #include "zvlString.h"
 
 #include <climits>
-#include <map>
+#include <vector>
 
 template <class Step>
 class KRFStepListBlock : public KRFStepBlockBase
@@ -38,12 +38,11 @@ public:
     int GetNumSteps() const override { return m_apSteps.GetSize(); }
     KRFStepInfo* GetStepInfo(int iStepIndex) override { return GetStep(iStepIndex); }
     const KRFStepInfo* GetStepInfo(int iStepIndex) const override { return GetStep(iStepIndex); }
-    // The record at a list position; null, reported, outside the list.
+    // The record at a list position; null, reported, outside the list. A
+    // read: the cached step numbers stay (steps are renumbered only here).
     Step* GetStep(int iStepIndex)
     {
         ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-        // The caller may renumber the step.
-        StepsChanged();
         return m_apSteps[iStepIndex];
     }
     const Step* GetStep(int iStepIndex) const
@@ -71,9 +70,12 @@ protected:
             if (!bKeepRepeated)
                 return false;
         }
-        if (!m_apSteps.InsertAt(GetStepInsertionIndex(pStep->iStepNumber), pStep))
+        // Steps in ascending order go to the end: no element moves and the
+        // cached numbers grow by one.
+        const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
+        if (!m_apSteps.InsertAt(iIndex, pStep))
             return false;
-        StepsChanged();
+        StepInserted(iIndex);
         return true;
     }
     // Logs "Step already defined" as an error.
@@ -137,17 +139,18 @@ protected:
         {
             if (sLine[0] == L'%')
             {
-                KRString sOption(sLine);
-                const KRString sWord = sOption.GetFirstWord();
-                if (sWord == L"%STEP")
+                if (FirstWordIs(sLine, L"%STEP"))
                 {
-                    if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, bKeepRepeated) &&
+                    if (!TextStepLine(pFirst, SecondWordAsInt(sLine, 0), bIDLineMet, bKeepRepeated) &&
                         bRefusedStepFails)
                         return false;
                 }
-                else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
+                else
                 {
-                    return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+                    KRString sOption(sLine);
+                    const KRString sWord = sOption.GetFirstWord();
+                    if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
+                        return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
                 }
             }
             else
@@ -163,13 +166,18 @@ protected:
         return true;
     }
 
-    // The k-th record (from 0) with the step number, null when there is
-    // none. Records of one number stand together, as steps are inserted in
-    // step order.
-    Step* FindStep(int iStepNumber, int k)
+    // The record of the next text section of a step number: the k-th
+    // record (from 0) of that number for its k-th section, counted in
+    // aiSectionsTaken (one count per list position, kept at the number's
+    // first record); null when there is none. Records of one number stand
+    // together, as steps are inserted in step order.
+    Step* TakeSectionStep(int iStepNumber, std::vector<int>& aiSectionsTaken)
     {
         const int iFirst = GetStepIndexByStepNumber(iStepNumber);
-        if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
+        if (iFirst < 0 || static_cast<size_t>(iFirst) >= aiSectionsTaken.size())
+            return nullptr;
+        const int k = aiSectionsTaken[static_cast<size_t>(iFirst)]++;
+        if (k < 0 || k >= GetNumSteps() - iFirst)
             return nullptr;
         Step* pStep = m_apSteps[iFirst + k];
         return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
@@ -207,9 +215,8 @@ protected:
     bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
     {
         KRFParser& parser = *m_pParser;
-        Step* pStep = FindStep(m_iFirstTextStepNumber, 0);
-        std::map<int, int> sectionsOfNumber;
-        sectionsOfNumber[m_iFirstTextStepNumber] = 1;
+        std::vector<int> aiSectionsTaken(static_cast<size_t>(GetNumSteps()), 0);
+        Step* pStep = TakeSectionStep(m_iFirstTextStepNumber, aiSectionsTaken);
         bool bIDLineMet = false;
         if (!parser.ReadNextLine())
             return false;
@@ -220,27 +227,21 @@ protected:
                 return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
             if (sLine[0] == L'%')
             {
-                KRString sOption(sLine);
-                const KRString sWord = sOption.GetFirstWord();
-                if (sWord == L"%STEP")
+                if (FirstWordIs(sLine, L"%STEP"))
                 {
                     if (bIDLineMet)
-                    {
-                        const int iNumber = sOption.GetNextWord().AsInt(0);
-                        pStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
-                    }
-                }
-                else if (sWord == L"%STEPNAME")
-                {
-                    pStep->sName = GetString(sOption);
-                }
-                else if (sWord == L"%STEPTIME")
-                {
-                    pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                        pStep = TakeSectionStep(SecondWordAsInt(sLine, 0), aiSectionsTaken);
                 }
                 else
                 {
-                    takeOption(*pStep, sWord, sOption);
+                    KRString sOption(sLine);
+                    const KRString sWord = sOption.GetFirstWord();
+                    if (sWord == L"%STEPNAME")
+                        pStep->sName = GetString(sOption);
+                    else if (sWord == L"%STEPTIME")
+                        pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                    else
+                        takeOption(*pStep, sWord, sOption);
                 }
             }
             else
