@@ -108,6 +108,18 @@ int KRDatabase::FindLoadedStateIndex(int iStateID) const
     return it == m_stateIndexByID.end() ? -1 : it->second;
 }
 
+KRDataState* KRDatabase::GetStateByID(int iStateID)
+{
+    const int iIndex = FindLoadedStateIndex(iStateID);
+    return iIndex >= 0 ? m_apStates[iIndex] : nullptr;
+}
+
+const KRDataState* KRDatabase::GetStateByID(int iStateID) const
+{
+    const int iIndex = FindLoadedStateIndex(iStateID);
+    return iIndex >= 0 ? m_apStates[iIndex] : nullptr;
+}
+
 int KRDatabase::AppendLoadedState(KRDataState* pState)
 {
     const bool bMapValid = GeometryMapValid();

@@ -97,9 +97,11 @@ public:
     // The index is asserted; may be null.
     KRDataState* GetState(int iIndex) { return m_apStates.GetAt(iIndex); }
     const KRDataState* GetState(int iIndex) const { return m_apStates.GetAt(iIndex); }
-    KRDataState* GetStateByID(int iStateID) { return m_apStates.GetByID(iStateID); }
-    const KRDataState* GetStateByID(int iStateID) const { return m_apStates.GetByID(iStateID); }
-    int GetStateIndex(int iStateID) const { return m_apStates.FindID(iStateID); }
+    // The first loaded state with the id, and its index (-1 when none), from
+    // the id map: a lookup per state does not walk the states.
+    KRDataState* GetStateByID(int iStateID);
+    const KRDataState* GetStateByID(int iStateID) const;
+    int GetStateIndex(int iStateID) const { return FindLoadedStateIndex(iStateID); }
     // Appends and references the state (its id must be set) and becomes its
     // parent; the new index.
     int AddState(KRDataState* pState);
