@@ -550,7 +550,9 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     if (iInfo < 0 || iInfo >= aStateInfos.GetSize() || !aStateInfos.GetAt(iInfo) ||
         aStateInfos.GetAt(iInfo)->GetID() != iStateID)
         iInfo = aStateInfos.FindID(iStateID);
-    if (iInfo < 0)
+    // -1 is no state id: a directory entry without one names no state that
+    // the state list could hold.
+    if (iInfo < 0 || iStateID == -1)
     {
         KRDBLogError(m_logger, [] { return zvl::String("No state found or specified"); });
         return false;
@@ -566,7 +568,8 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     {
         zvl::ref<KRDataState> state(new KRDataState);
         state->SetID(iStateID);
-        AppendLoadedState(state.p());
+        if (AppendLoadedState(state.p()) < 0)
+            return false;
         pState = state.p();
         KRDBLogInfo(m_logger, [&] { return zvl::String("Adding a new state with id: %1").arg(iStateID); });
     }

@@ -230,6 +230,19 @@ TEST(KRDatabaseStates, ModelsAndGeometryIdsFromTheDirectory)
     }
 }
 
+// Pins a mended fault: a directory entry without a state id (-1) made a new
+// state that the state list refused, and the load went on with it freed.
+TEST(KRDatabaseStates, RefusesAStateWithoutAnId)
+{
+    DatabaseLog log;
+    LoadedDatabase loaded;
+    loaded.database->GetMetaData()->GetStates().GetByID(1)->SetID(-1);
+    EXPECT_FALSE(loaded.database->AddState(-1, NoResults(), false, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains("No state found or specified"));
+    EXPECT_EQ(loaded.database->GetNumStates(), 0);
+    EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 0);
+}
+
 TEST(KRDatabaseStates, DatabaseWithoutInterfaceAddsNoState)
 {
     zvl::ref<KRDatabase> database(new KRDatabase(nullptr));
