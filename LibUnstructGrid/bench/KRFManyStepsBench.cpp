@@ -13,7 +13,10 @@
 // as a program that lists a file does; the counter "us_per_state" must stay
 // flat from 1,000 to 100,000 states.
 //
-// Every phase runs once per process-level iteration (the first load, cold).
+// Each benchmark loads its file once per repetition, three times: the first
+// repetition is the process's first load of that file (cold as far as the
+// process goes; the file itself was just written), the best of the other
+// two the warm figure.
 
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
