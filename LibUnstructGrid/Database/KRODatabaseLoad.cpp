@@ -549,7 +549,7 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     int iInfo = m_iCurrentStateIndex + 1;
     if (iInfo < 0 || iInfo >= aStateInfos.GetSize() || !aStateInfos.GetAt(iInfo) ||
         aStateInfos.GetAt(iInfo)->GetID() != iStateID)
-        iInfo = aStateInfos.FindID(iStateID);
+        iInfo = FindStateInfoIndex(iStateID);
     // -1 is no state id: a directory entry without one names no state that
     // the state list could hold.
     if (iInfo < 0 || iStateID == -1)

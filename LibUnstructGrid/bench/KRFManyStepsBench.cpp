@@ -10,8 +10,8 @@
 //
 // States: the database opened on a file of S states (one *RESULTS block per
 // state, listed by one scalar block) and every state loaded with its scalar,
-// as a program that lists a file does; the counter "us_per_state" must stay
-// flat from 1,000 to 100,000 states.
+// as a program that lists a file does, or in the reverse order; the counter
+// "us_per_state" must stay flat from 1,000 to 100,000 states.
 //
 // Each benchmark loads its file once per repetition, three times: the first
 // repetition is the process's first load of that file (cold as far as the
@@ -195,10 +195,12 @@ void BM_StepBlocks(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
 }
 
-// Open and every state with its scalar, in the directory's order.
+// Open and every state with its scalar, in the directory's order or in the
+// reverse order.
 void BM_LoadAllStates(benchmark::State& state)
 {
     const int iNumStates = static_cast<int>(state.range(1));
+    const bool bReverse = state.range(2) != 0;
     const std::string& path = BenchFile(true, iNumStates, static_cast<int>(state.range(0)));
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
@@ -225,8 +227,9 @@ void BM_LoadAllStates(benchmark::State& state)
         KRStateSpec spec;
         spec.m_paScalarResultIDs = &aScalars;
         int iLoaded = 0;
-        for (int i = 0; i < iNumStates; ++i)
+        for (int k = 0; k < iNumStates; ++k)
         {
+            const int i = bReverse ? iNumStates - 1 - k : k;
             const int iStateID = meta.GetStates().GetAt(i)->GetID();
             if (!database->AddState(iStateID, spec, false, nullptr, nullptr))
             {
@@ -259,9 +262,10 @@ BENCHMARK(BM_StepBlocks)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3);
-// Arguments: form (0 ASCII, 1 binary), states.
+// Arguments: form (0 ASCII, 1 binary), states, order (0 the directory's,
+// 1 the reverse).
 BENCHMARK(BM_LoadAllStates)
-    ->ArgsProduct({{0, 1}, {1000, 10000, 100000}})
+    ->ArgsProduct({{0, 1}, {1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
