@@ -549,8 +549,10 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     int iInfo = m_iCurrentStateIndex + 1;
     if (iInfo < 0 || iInfo >= aStateInfos.GetSize() || !aStateInfos.GetAt(iInfo) ||
         aStateInfos.GetAt(iInfo)->GetID() != iStateID)
-        iInfo = aStateInfos.FindID(iStateID);
-    if (iInfo < 0)
+        iInfo = FindStateInfoIndex(iStateID);
+    // -1 is no state id: a directory entry without one names no state that
+    // the state list could hold.
+    if (iInfo < 0 || iStateID == -1)
     {
         KRDBRefuse(m_logger, pError, [] { return zvl::String("No state found or specified"); });
         return false;
@@ -566,7 +568,8 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     {
         zvl::ref<KRDataState> state(new KRDataState);
         state->SetID(iStateID);
-        AppendLoadedState(state.p());
+        if (AppendLoadedState(state.p()) < 0)
+            return false;
         pState = state.p();
         KRDBLogInfo(m_logger, [&] { return zvl::String("Adding a new state with id: %1").arg(iStateID); });
     }

@@ -1117,6 +1117,25 @@ int ScanWordInts(const Char* p, int* piValues, int iMaxValues)
 
 } // namespace
 
+bool KRFBlock::FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword)
+{
+    WideWordScan words(~sLine, sLine.Length());
+    const wchar_t* pBegin = nullptr;
+    const wchar_t* pEnd = nullptr;
+    words.Next(pBegin, pEnd);
+    const size_t uiLength = std::wcslen(pszKeyword);
+    return static_cast<size_t>(pEnd - pBegin) == uiLength && std::wmemcmp(pBegin, pszKeyword, uiLength) == 0;
+}
+
+int KRFBlock::SecondWordAsInt(const KRString& sLine, int iDefault)
+{
+    WideWordScan words(~sLine, sLine.Length());
+    const wchar_t* pBegin = nullptr;
+    const wchar_t* pEnd = nullptr;
+    words.Next(pBegin, pEnd);
+    return words.NextInt(iDefault);
+}
+
 int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
 {
     return ScanWordInts(~sLine, piValues, iMaxValues);

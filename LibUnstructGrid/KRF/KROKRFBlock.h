@@ -158,6 +158,12 @@ protected:
     // the number after the first '#'.
     KRString GetString(KRString& sLine);
     int GetID(KRString& sLine);
+    // Whether the first word of a line is the keyword, and the second word
+    // as KRString::AsInt reads it (iDefault when it has none): what
+    // GetFirstWord and GetNextWord give, without copying the line, for the
+    // option lines that come once per step.
+    static bool FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword);
+    static int SecondWordAsInt(const KRString& sLine, int iDefault);
 
     // Item readers (see the source for the line formats).
     bool ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);

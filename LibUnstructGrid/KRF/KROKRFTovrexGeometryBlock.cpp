@@ -381,10 +381,10 @@ KRString KRFTovrexGeometryBlock::GetBlockInfo()
 
 int KRFTovrexGeometryBlock::GetGeometryIndex(int iStateIndex) const
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    if (aiNumbers.GetNumItems() == 0)
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.empty())
         return -1;
-    return KRGetStepIndex(iStateIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+    return KRGetStepIndex(iStateIndex, aiNumbers.data(), static_cast<int>(aiNumbers.size()), CachedStepNumbersAscend());
 }
 
 int KRFTovrexGeometryBlock::GetGeometryIDs(KRIntArray* piGeometryIDs)

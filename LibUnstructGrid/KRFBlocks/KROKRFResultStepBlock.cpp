@@ -159,10 +159,10 @@ int KRFResultStepBlock::GetSize()
 
 int KRFResultStepBlock::GetResultIndex(int iStepIndex) const
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    if (aiNumbers.GetNumItems() == 0)
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.empty())
         return -1;
-    return KRGetStepIndex(iStepIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+    return KRGetStepIndex(iStepIndex, aiNumbers.data(), static_cast<int>(aiNumbers.size()), CachedStepNumbersAscend());
 }
 
 int KRFResultStepBlock::GetNumResultBlocks(int iStepIndex) const

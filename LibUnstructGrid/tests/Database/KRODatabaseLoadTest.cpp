@@ -175,6 +175,36 @@ TEST(KRDatabaseStates, FindsLoadedStatesAfterTheirIdsChange)
     EXPECT_EQ(database.GetNumStates(), 4);
 }
 
+// Directory entries are found by id through a map checked against the
+// directory, which the host may change between loads.
+TEST(KRDatabaseStates, FindsDirectoryEntriesOutOfOrderAndAfterTheDirectoryChanges)
+{
+    DatabaseLog log;
+    LoadedDatabase loaded(Directory{4, {}});
+    KRDatabase& database = *loaded.database;
+    KRDataStateInfoINPArray& infos = database.GetMetaData()->GetStates();
+    for (int iState : {4, 2, 3, 1})
+        ASSERT_TRUE(database.AddState(iState, NoResults(), false, nullptr, nullptr)) << iState;
+    EXPECT_EQ(database.GetState(0)->GetMetaData(), infos.GetByID(4));
+
+    infos.GetByID(2)->SetID(7);
+    EXPECT_FALSE(database.AddState(2, NoResults(), false, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains("No state found or specified"));
+    ASSERT_TRUE(database.AddState(7, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetStateByID(7)->GetMetaData(), infos.GetAt(1));
+
+    // Entries removed and added.
+    infos.DeleteByID(4);
+    EXPECT_FALSE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    auto* pInfo = new KRDataStateInfo;
+    pInfo->SetID(4);
+    pInfo->SetModelIDs(infos.GetAt(0)->GetModelIDs());
+    pInfo->SetGeometryIDs(infos.GetAt(0)->GetGeometryIDs());
+    infos.Add(pInfo);
+    ASSERT_TRUE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetStateByID(4)->GetMetaData(), pInfo);
+}
+
 TEST(KRDatabaseStates, ForceOrStaleReadsTheGeometryOfThatStateAgain)
 {
     for (bool bForce : {true, false})
@@ -256,6 +286,19 @@ TEST(KRDatabaseStates, ModelsAndGeometryIdsFromTheDirectory)
             EXPECT_EQ(KRString(c.pszLog), error.GetUserDefinedErrorMessage()) << c.pszName;
         }
     }
+}
+
+// Pins a mended fault: a directory entry without a state id (-1) made a new
+// state that the state list refused, and the load went on with it freed.
+TEST(KRDatabaseStates, RefusesAStateWithoutAnId)
+{
+    DatabaseLog log;
+    LoadedDatabase loaded;
+    loaded.database->GetMetaData()->GetStates().GetByID(1)->SetID(-1);
+    EXPECT_FALSE(loaded.database->AddState(-1, NoResults(), false, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains("No state found or specified"));
+    EXPECT_EQ(loaded.database->GetNumStates(), 0);
+    EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 0);
 }
 
 TEST(KRDatabaseStates, DatabaseWithoutInterfaceAddsNoState)
