@@ -26,5 +26,9 @@ inline bool ugCheckReport(bool ok, const char* file, int line, const char* expr,
 } // namespace ug
 } // namespace qln
 
+// The same with the condition reported by another text than the code that
+// tests it.
+#define QLNUG_CHECK_AS(expr, text, msg) ::qln::ug::internal::ugCheckReport(static_cast<bool>(expr), __FILE__, __LINE__, text, msg)
+
 #define QLNUG_CHECK(expr, msg) ::qln::ug::internal::ugCheckReport(static_cast<bool>(expr), __FILE__, __LINE__, #expr, msg)
 
