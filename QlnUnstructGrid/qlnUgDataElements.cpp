@@ -10,26 +10,31 @@
 
 // Adding elements: the counts are checked first and a refused call adds
 // nothing, so the engine never reads past the caller's buffer. Node indices
-// go to the engine as int; the unsigned forms check each index and narrow it
-// in a small buffer on the stack (an element has at most 20 nodes), so adding
-// one element allocates nothing.
+// go to the engine as int; the unsigned forms check that every index is below
+// the int limit (one branch-free pass for the common case) and then hand the
+// caller's buffer on as it is, since such an unsigned index has the bits of
+// the same int. Adding an element allocates nothing of its own.
 
 namespace qln {
 namespace ug {
 
 namespace {
 
-const size_t UG_MAX_NODES_PER_ELEMENT = 32;
-
-bool ugNarrowElementNodes(const unsigned int* elementNodes, size_t count, int* out)
+// True when every index fits the engine's int; otherwise each index that
+// does not is reported.
+bool ugNodesFitInt(const unsigned int* elementNodes, size_t count)
 {
-    bool ok = true;
+    unsigned int largest = 0;
+    for (size_t i = 0; i < count; ++i) largest = elementNodes[i] > largest ? elementNodes[i] : largest;
+    if (largest < static_cast<unsigned int>(std::numeric_limits<int>::max())) return true;
     for (size_t i = 0; i < count; ++i)
-    {
-        ok = QLNUG_CHECK(elementNodes[i] < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr) && ok;
-        out[i] = static_cast<int>(elementNodes[i]);
-    }
-    return ok;
+        QLNUG_CHECK(elementNodes[i] < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr);
+    return false;
+}
+
+const int* ugAsInt(const unsigned int* checkedNodes)
+{
+    return reinterpret_cast<const int*>(checkedNodes);
 }
 
 } // namespace
@@ -105,10 +110,8 @@ size_t DataElements::addElement(Element::Type type, const unsigned int* elementN
     if (!QLNUG_CHECK(elementNodeCount == expectedNumElementNodes,
                      "Specified number of element nodes does not match element type"))
         return qln::UNDEFINED_SIZE_T;
-    int nodes[UG_MAX_NODES_PER_ELEMENT];
-    if (expectedNumElementNodes > UG_MAX_NODES_PER_ELEMENT) return qln::UNDEFINED_SIZE_T;
-    if (!ugNarrowElementNodes(elementNodes, expectedNumElementNodes, nodes)) return qln::UNDEFINED_SIZE_T;
-    m_pimpl->appendElements(ElementPrivate::elementType(type), 1, nodes, expectedNumElementNodes);
+    if (!ugNodesFitInt(elementNodes, expectedNumElementNodes)) return qln::UNDEFINED_SIZE_T;
+    m_pimpl->appendElements(ElementPrivate::elementType(type), 1, ugAsInt(elementNodes), expectedNumElementNodes);
     return elementCount() - 1;
 }
 
@@ -168,12 +171,20 @@ void DataElements::addElements(Element::Type type, size_t elementCount, const un
         m_pimpl->appendElements(krType, elementCount, nullptr, 0);
         return;
     }
-    if (perElement > UG_MAX_NODES_PER_ELEMENT) return;
-    int nodes[UG_MAX_NODES_PER_ELEMENT];
+    // Each element's indices are checked right before the engine reads them,
+    // while they are in cache; an element with an index beyond the limit is
+    // left out, the others go in.
+    KRDataFEMElements* target = m_pimpl->krElements();
+    const int nodeCount = static_cast<int>(perElement);
     for (size_t e = 0; e < elementCount; ++e)
     {
-        if (ugNarrowElementNodes(elementNodes + e * perElement, perElement, nodes))
-            m_pimpl->appendElements(krType, 1, nodes, perElement);
+        const unsigned int* nodes = elementNodes + e * perElement;
+        unsigned int largest = 0;
+        for (size_t i = 0; i < perElement; ++i) largest = nodes[i] > largest ? nodes[i] : largest;
+        if (largest < static_cast<unsigned int>(std::numeric_limits<int>::max()))
+            target->AddElement(krType, ugAsInt(nodes), nodeCount, -1, -1);
+        else
+            ugNodesFitInt(nodes, perElement);
     }
 }
 

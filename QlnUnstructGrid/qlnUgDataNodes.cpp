@@ -30,8 +30,10 @@ size_t DataNodes::nodeCount() const
 
 qln::Vec3d DataNodes::node(size_t nodeIndex) const
 {
-    if (!QLNUG_CHECK(nodeIndex < nodeCount(), "Invalid index")) return qln::Vec3d();
-    return Convert::toVec3d(m_pimpl->krNodes()->Get(static_cast<int>(nodeIndex)));
+    const KRNodes* krNodes = m_pimpl->krNodes();
+    const size_t count = krNodes ? static_cast<size_t>(krNodes->GetNumNodes()) : 0;
+    if (!QLNUG_CHECK_AS(nodeIndex < count, "nodeIndex < nodeCount()", "Invalid index")) return qln::Vec3d();
+    return Convert::toVec3d(krNodes->GetNodePtr()[nodeIndex]);
 }
 
 const double* DataNodes::rawNodesPointer() const

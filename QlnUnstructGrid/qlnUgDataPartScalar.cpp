@@ -28,18 +28,20 @@ size_t DataPartScalar::count() const
 // Past the end the engine writes nothing and reads the undefined value.
 double DataPartScalar::value(size_t index) const
 {
-    const bool inRange = QLNUG_CHECK(index < count(), "Invalid index");
+    const KRDataPartScalarResult* krPart = m_pimpl->krPart();
+    const bool inRange = QLNUG_CHECK_AS(index < static_cast<size_t>(krPart->GetNumResults()), "index < count()", "Invalid index");
     const bool inLimit = QLNUG_CHECK(index < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr);
     if (!inRange || !inLimit) return DBL_MAX;
-    return m_pimpl->krPart()->GetValue(static_cast<int>(index));
+    return krPart->GetValue(static_cast<int>(index));
 }
 
 void DataPartScalar::setValue(size_t index, double value)
 {
-    const bool inRange = QLNUG_CHECK(index < count(), "Invalid index");
+    KRDataPartScalarResult* krPart = m_pimpl->krPart();
+    const bool inRange = QLNUG_CHECK_AS(index < static_cast<size_t>(krPart->GetNumResults()), "index < count()", "Invalid index");
     const bool inLimit = QLNUG_CHECK(index < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr);
     if (!inRange || !inLimit) return;
-    m_pimpl->krPart()->SetValue(static_cast<int>(index), value);
+    krPart->SetValue(static_cast<int>(index), value);
 }
 
 void DataPartScalar::setValues(const std::vector<double>& values)

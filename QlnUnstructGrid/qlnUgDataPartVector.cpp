@@ -34,11 +34,18 @@ qln::Vec3d DataPartVector::value(size_t index) const
     return Convert::toVec3d(m_pimpl->krPart()->GetVectors()->Get(index));
 }
 
+// The components are read one by one: a caller that has just stored them one
+// by one would stall on a wide load spanning its stores.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 void DataPartVector::setValue(size_t index, const qln::Vec3d& value)
 {
+    KRDataPartVectorResult* krPart = m_pimpl->krPart();
     const bool inLimit = QLNUG_CHECK(index < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr);
-    if (!inLimit || !QLNUG_CHECK(index < count(), "Invalid index")) return;
-    m_pimpl->krPart()->SetVector(static_cast<int>(index), Convert::toKRVector(value));
+    if (!inLimit || !QLNUG_CHECK_AS(index < static_cast<size_t>(krPart->GetNumVectors()), "index < count()", "Invalid index"))
+        return;
+    krPart->SetVector(static_cast<int>(index), Convert::toKRVector(value));
 }
 
 void DataPartVector::setValueUndefined(size_t index)
