@@ -22,7 +22,7 @@ DataState::DataState(int stateId, size_t geometryCount)
     zvl::ref<KRDataState> krState(new KRDataState);
     krState->SetID(stateId);
     m_pimpl->setKRState(krState.p());
-    QLNUG_CHECK(krState->GetNumFEMModels() == 0, nullptr);
+    QLNUG_CHECK_AS(krState->GetNumFEMModels() == 0, "m_krState->GetNumFEMModels() == 0", nullptr);
     if (!QLNUG_CHECK(geometryCount < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return;
     for (size_t i = 0; i < geometryCount; ++i)
     {

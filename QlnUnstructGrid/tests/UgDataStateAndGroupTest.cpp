@@ -13,6 +13,7 @@
 #include "qlnUgDataResultTransformation_p.h"
 #include "qlnUgDataResultVector.h"
 #include "qlnUgDataResultVisibility.h"
+#include "qlnUgDataResultVisibility_p.h"
 #include "qlnUgDataState.h"
 #include "qlnUgDataState_p.h"
 
@@ -146,4 +147,49 @@ TEST(UgDataResultGroup, ListsAndTheEngineModelChangeTogether)
     EXPECT_EQ(2u, group->scalarCount());
     EXPECT_EQ(nullptr, group->scalar(5));
     EXPECT_UG_CHECK(record, "index < results.size()", "Invalid index");
+}
+
+TEST(UgDataResultGroup, RebuildKeepsTransformationAndVisibilityWrappers)
+{
+    PtrRef<DataState> state = new DataState(1, 1);
+    PtrRef<DataGeometry> geometry = new DataGeometry;
+    state->setGeometry(0, geometry.p());
+    DataResultGroup* group = state->results(geometry.p());
+    PtrRef<DataResultTransformation> transformation = new DataResultTransformation;
+    PtrRef<DataResultVisibility> visibility = new DataResultVisibility;
+    group->setTransformation(transformation.p());
+    group->setVisibility(visibility.p());
+    KRDataFEMModel* model = group->m_pimpl->femModel();
+    zvl::ref<KRDataPartVisibilityResult> krVisible(new KRDataPartVisibilityResult);
+    model->GetVisibilityResult(0)->AddPart(krVisible.p());
+    group->m_pimpl->updateNqObjects(nullptr);
+    EXPECT_EQ(transformation.p(), group->transformation());
+    EXPECT_EQ(visibility.p(), group->visibility());
+    EXPECT_EQ(1u, visibility->partCount());
+
+    // An engine model with two transformation results is refused: the group
+    // keeps what it had.
+    zvl::ref<KRDataTransformations> second(new KRDataTransformations);
+    model->AddTransformations(second.p());
+    ugtest::ContinueAndRecord record;
+    group->m_pimpl->updateNqObjects(nullptr);
+    EXPECT_UG_CHECK(record, "m_femModel->GetNumTransformations() == 1", "");
+    EXPECT_EQ(transformation.p(), group->transformation());
+
+    // Without them in the engine model the references go.
+    model->DeleteAllTransformations();
+    model->DeleteAllVisibilityResults();
+    group->m_pimpl->updateNqObjects(nullptr);
+    EXPECT_EQ(nullptr, group->transformation());
+    EXPECT_EQ(nullptr, group->visibility());
+}
+
+TEST(UgDataState, RebuildNeedsAStateOfADatabase)
+{
+    PtrRef<DataState> state = new DataState(1, 1);
+    ugtest::ContinueAndRecord record;
+    state->m_pimpl->updateNqObjects(nullptr);
+    EXPECT_UG_CHECK(record, "db", "");
+    EXPECT_UG_CHECK(record, "krGeometry", "");
+    EXPECT_EQ(nullptr, state->geometry(0));
 }
