@@ -57,6 +57,9 @@ void CZipArchive::Reset()
     m_bChanged = false;
     m_bNewFileOpen = false;
     m_newBytes.clear();
+    // A password belongs to one opening of an archive.
+    m_sPassword.clear();
+    m_iEncryption = encNone;
 }
 
 void CZipArchive::OpenSource(zip_source* pSource, int iMode)
@@ -84,7 +87,6 @@ void CZipArchive::OpenSource(zip_source* pSource, int iMode)
         m_aLive[i] = i;
         m_aPosition[i] = static_cast<int>(i);
     }
-    if (!m_sPassword.empty()) zip_set_default_password(m_pZip, m_sPassword.c_str());
 }
 
 bool CZipArchive::Open(const std::string& sPath, int iMode)

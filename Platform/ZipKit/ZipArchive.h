@@ -85,7 +85,8 @@ public:
 
     bool SetEncryptionMethod(int iMethod);
     int GetEncryptionMethod() const { return m_iEncryption; }
-    // UTF-8 bytes; empty turns encryption of new entries off.
+    // UTF-8 bytes; empty turns encryption of new entries off. Closing the
+    // archive forgets the password and the method.
     bool SetPassword(const std::string& sPassword);
     const std::string& GetPassword() const { return m_sPassword; }
 
