@@ -70,9 +70,9 @@ void KRFxAccess::LogError(const zvl::String& sMessage, const zvl::CodeLocation& 
     if (m_logger && m_logger->isErrorEnabled()) m_logger->error(sMessage, location);
 }
 
-void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog)
+void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose)
 {
-    m_pZipArchive->Close(true);
+    if (bClose) m_pZipArchive->Close(true);
     if (bLog)
         LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
                  ZVL_CODE_LOCATION);
