@@ -263,7 +263,8 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
 int CZipArchive::FindFile(const std::string& sName) const
 {
     if (!m_pZip) return -1;
-    const zip_int64_t iZip = zip_name_locate(m_pZip, ZipKitStoredName(sName).c_str(), 0);
+    const bool bPlainName = sName.find('\\') == std::string::npos;
+    const zip_int64_t iZip = zip_name_locate(m_pZip, bPlainName ? sName.c_str() : ZipKitStoredName(sName).c_str(), 0);
     if (iZip < 0) return -1;
     if (m_bPositionsStale) RebuildPositions();
     return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
@@ -288,8 +289,8 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     const size_t uStart = memFile.GetPosition();
     memFile.SetLength(uStart + uSize);
     if (uBufSize == 0) uBufSize = 65536;
-    const bool bPlain = !header.IsEncrypted() && (header.m_iMethod == CZipFileHeader::methodStore ||
-                                                  header.m_iMethod == CZipFileHeader::methodDeflate);
+    // Stored entries go through libzip, which checks their CRC on the way.
+    const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
     const std::string sError =
         bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize)
                : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize);
@@ -334,36 +335,16 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
 std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
                                       size_t uBufSize)
 {
-    // Unencrypted entries: the entry's bytes are read raw and inflated here in
-    // large pieces straight into the output, with one CRC pass at the end,
-    // which costs what zlib alone costs; libzip's own reading inflates in
-    // 8 KiB steps.
+    // Unencrypted deflated entries: the stream is read raw and inflated here
+    // in large pieces straight into the output, with one CRC pass at the
+    // end, which costs what zlib alone costs; libzip's own reading inflates
+    // in 8 KiB steps.
     zip_stat_t stat;
     if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
     if (!pFile) return zip_strerror(m_pZip);
     std::string sError;
     size_t uDone = 0;
-    if (header.m_iMethod == CZipFileHeader::methodStore)
-    {
-        while (sError.empty() && uDone < uSize)
-        {
-            const zip_int64_t iRead = zip_fread(pFile, pOut + uDone, std::min(uBufSize, uSize - uDone));
-            if (iRead < 0)
-                sError = zip_file_strerror(pFile);
-            else if (iRead == 0)
-                sError = "Entry data shorter than its declared size.";
-            else
-                uDone += static_cast<size_t>(iRead);
-        }
-        unsigned char ubExtra = 0;
-        const zip_int64_t iExtra = sError.empty() ? zip_fread(pFile, &ubExtra, 1) : 0;
-        if (iExtra < 0)
-            sError = zip_file_strerror(pFile);
-        else if (iExtra > 0)
-            sError = "Entry data longer than its declared size.";
-    }
-    else
     {
         z_stream zs{};
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
