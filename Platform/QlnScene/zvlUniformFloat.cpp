@@ -15,6 +15,11 @@ UniformFloat::UniformFloat(const char* name, const std::vector<float>& values) :
 {
 }
 
+UniformFloat::UniformFloat(const char* name, const Color4f& value)
+    : Uniform(name), m_values{value.r(), value.g(), value.b(), value.a()}
+{
+}
+
 UniformFloat::~UniformFloat() = default;
 
 } // namespace zvl

@@ -4,6 +4,7 @@
 // as the floats passed in their order.
 
 #include "zvlUniform.h"
+#include "zvlColor4.h"
 #include "zvlVector3.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     UniformFloat(const char* name, float value);
     UniformFloat(const char* name, const Vector3<float>& value);
     UniformFloat(const char* name, const std::vector<float>& values);
+    // A colour with opacity: four values, red to alpha.
+    UniformFloat(const char* name, const Color4f& value);
     ~UniformFloat() override;
 
     size_t valueCount() const { return m_values.size(); }
