@@ -16,6 +16,7 @@
 #include "qlnPltDoubleMinMax.h"
 #include "qlnPltPlotAxis.h"
 #include "qlnPltPlotCurveLegend.h"
+#include "qlnPltPlotCurveSegments.h"
 #include "qlnPltPlotLayoutInfo.h"
 #include "qlnPltPlotXYMarkerLines.h"
 #include "qlnStr.h"
@@ -149,11 +150,9 @@ public:
     void renderMarkerLines(zvl::OpenGLContext* oglContext, const zvl::Vector2<int>& position,
                            const zvl::Vector2<unsigned int>& size, bool software);
 
-    // Builds the segments of every curve in axis units (x, y, 0 per vertex),
-    // the running indices and each curve's vertex count: the work of
+    // Builds the segments of every curve in axis units: the work of
     // renderCurves before it draws.
-    void buildCurveSegments(std::vector<float>* vertices, std::vector<unsigned int>* indices,
-                            std::vector<size_t>* vertexCounts) const;
+    void buildCurveSegments(PlotCurveSegments* segments) const;
 
 private:
     // The axis's drawn range: its own range, or 0..decade count on a
@@ -198,6 +197,9 @@ private:
     bool m_plotTitleFits;
     bool m_curveLegendFits;
     bool m_layoutDirty;
+    // Storage of the curve segments, rebuilt on every render; kept so that
+    // frames after the first fill memory already mapped.
+    PlotCurveSegments m_curveSegments;
 };
 
 } // namespace plt

@@ -36,70 +36,88 @@ double pltLogPosition(double v, int logMinimumValue)
     return std::log10(std::max(v, 1e-30)) - static_cast<double>(logMinimumValue);
 }
 
+struct PltSegmentInput
+{
+    const double* xs;
+    const double* ys;
+    size_t n;
+    int xLogMin;
+    int yLogMin;
+};
+
+// Appends one curve: every point once as a vertex, and two indices per
+// segment drawn, so a point shared by two segments is stored once. The axis
+// kinds are template arguments so the loop carries no branch for them.
+// Returns the number of indices written; the vertex count is in.n.
+template <bool X_LOG, bool Y_LOG>
+size_t pltAppendSegments(const PltSegmentInput& in, float* v, unsigned int* idx, unsigned int firstVertex)
+{
+    if (in.n < 2) return 0;
+    for (size_t j = 0; j < in.n; ++j)
+    {
+        const double y = in.ys[j];
+        v[0] = static_cast<float>(X_LOG ? pltLogPosition(in.xs[j], in.xLogMin) : in.xs[j]);
+        // An undefined point is never an end of a drawn segment.
+        v[1] = y == DBL_MAX ? 0.0f : static_cast<float>(Y_LOG ? pltLogPosition(y, in.yLogMin) : y);
+        v[2] = 0.0f;
+        v += 3;
+    }
+    unsigned int* const start = idx;
+    for (size_t j = 0; j + 1 < in.n; ++j)
+    {
+        if (in.ys[j] == DBL_MAX || in.ys[j + 1] == DBL_MAX) continue;
+        idx[0] = firstVertex + static_cast<unsigned int>(j);
+        idx[1] = firstVertex + static_cast<unsigned int>(j + 1);
+        idx += 2;
+    }
+    return static_cast<size_t>(idx - start);
+}
+
 } // namespace
 
-void Plot::buildCurveSegments(std::vector<float>* vertices, std::vector<unsigned int>* indices,
-                              std::vector<size_t>* vertexCounts) const
+void Plot::buildCurveSegments(PlotCurveSegments* segments) const
 {
     size_t maxVertices = 0;
+    size_t maxIndices = 0;
     for (const Curve& curve : m_curves)
     {
-        const size_t n = curve.valueCount();
-        if (n > 1) maxVertices += 2 * (n - 1);
+        const size_t n = std::min(curve.m_pimpl->m_valuesX.size(), curve.m_pimpl->m_valuesY.size());
+        if (n > 1)
+        {
+            maxVertices += n;
+            maxIndices += 2 * (n - 1);
+        }
     }
-    vertices->resize(3 * maxVertices);
-    indices->resize(maxVertices);
-    vertexCounts->assign(m_curves.size(), 0);
+    segments->reserve(maxVertices, maxIndices, m_curves.size());
 
     const bool xLog = m_xAxis.useLogarithmicScale();
     const bool yLog = m_yAxis.useLogarithmicScale();
-    const int xLogMin = m_xAxis.logMinimumValue();
-    const int yLogMin = m_yAxis.logMinimumValue();
-    float* v = vertices->data();
-    unsigned int* idx = indices->data();
-    unsigned int nextIndex = 0;
+    float* v = segments->vertexData();
+    unsigned int* idx = segments->indexData();
+    size_t vertexCount = 0;
+    size_t indexCount = 0;
     for (size_t c = 0; c < m_curves.size(); ++c)
     {
         const CurvePrivate& curve = *m_curves[c].m_pimpl;
         // Only points with both values: a short y vector is never read past
         // its end.
         const size_t n = std::min(curve.m_valuesX.size(), curve.m_valuesY.size());
-        const double* xs = curve.m_valuesX.data();
-        const double* ys = curve.m_valuesY.data();
+        if (n < 2) continue;
+        const PltSegmentInput input{curve.m_valuesX.data(), curve.m_valuesY.data(), n, m_xAxis.logMinimumValue(),
+                                    m_yAxis.logMinimumValue()};
+        const unsigned int first = static_cast<unsigned int>(vertexCount);
         size_t count = 0;
-        for (size_t j = 0; j + 1 < n; ++j)
-        {
-            if (ys[j] == DBL_MAX || ys[j + 1] == DBL_MAX) continue;
-            double x0 = xs[j];
-            double x1 = xs[j + 1];
-            double y0 = ys[j];
-            double y1 = ys[j + 1];
-            if (xLog)
-            {
-                x0 = pltLogPosition(x0, xLogMin);
-                x1 = pltLogPosition(x1, xLogMin);
-            }
-            if (yLog)
-            {
-                y0 = pltLogPosition(y0, yLogMin);
-                y1 = pltLogPosition(y1, yLogMin);
-            }
-            v[0] = static_cast<float>(x0);
-            v[1] = static_cast<float>(y0);
-            v[2] = 0.0f;
-            v[3] = static_cast<float>(x1);
-            v[4] = static_cast<float>(y1);
-            v[5] = 0.0f;
-            v += 6;
-            idx[0] = nextIndex++;
-            idx[1] = nextIndex++;
-            idx += 2;
-            count += 2;
-        }
-        (*vertexCounts)[c] = count;
+        if (xLog && yLog) count = pltAppendSegments<true, true>(input, v, idx, first);
+        else if (xLog) count = pltAppendSegments<true, false>(input, v, idx, first);
+        else if (yLog) count = pltAppendSegments<false, true>(input, v, idx, first);
+        else count = pltAppendSegments<false, false>(input, v, idx, first);
+        v += 3 * n;
+        vertexCount += n;
+        idx += count;
+        indexCount += count;
+        segments->curveIndexCounts()[c] = count;
     }
-    vertices->resize(3 * static_cast<size_t>(nextIndex));
-    indices->resize(nextIndex);
+    segments->setCounts(vertexCount, indexCount);
 }
 
 void Plot::renderCurves(zvl::OpenGLContext* oglContext, const zvl::Vector2<int>& position,
@@ -115,11 +133,12 @@ void Plot::renderCurves(zvl::OpenGLContext* oglContext, const zvl::Vector2<int>&
     camera->setViewMatrix(zvl::Mat4d());
     pass.applyDepthAndViewport(true);
 
-    std::vector<float> vertices;
-    std::vector<unsigned int> indices;
-    std::vector<size_t> counts;
-    buildCurveSegments(&vertices, &indices, &counts);
-    pass.prepare(vertices.data());
+    PlotCurveSegments& segments = m_curveSegments;
+    buildCurveSegments(&segments);
+    const float* vertices = segments.vertexData();
+    const unsigned int* indices = segments.indexData();
+    const std::vector<size_t>& counts = segments.curveIndexCounts();
+    pass.prepare(vertices);
 
     zvl::OpenGLFunctions* gl = pass.gl();
     zvl::OpenGLFunctionsFF* ff = pass.ff();
@@ -133,7 +152,7 @@ void Plot::renderCurves(zvl::OpenGLContext* oglContext, const zvl::Vector2<int>&
             gl->glLineWidth(m_curveWidth);
             ff->glColor3f(color.r(), color.g(), color.b());
             ff->glBegin(GL_LINES);
-            for (size_t i = offset; i < offset + count; ++i) ff->glVertex3fv(&vertices[3 * i]);
+            for (size_t i = offset; i < offset + count; ++i) ff->glVertex3fv(vertices + 3 * static_cast<size_t>(indices[i]));
             ff->glEnd();
             gl->glLineWidth(1.0f);
         }
@@ -141,7 +160,7 @@ void Plot::renderCurves(zvl::OpenGLContext* oglContext, const zvl::Vector2<int>&
         {
             pass.setColor(zvl::Color4f(color.r(), color.g(), color.b(), 1.0f));
             zvl::RenderStateLine(m_curveWidth).applyOpenGL(oglContext);
-            gl->glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices.data() + offset);
+            gl->glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices + offset);
             zvl::RenderStateLine(1.0f).applyOpenGL(oglContext);
         }
         offset += count;

@@ -236,39 +236,43 @@ TEST_F(PlotRecordingTest, CurveSegmentsLeaveGapsAndShortCurvesOut)
         const char* name;
         std::vector<double> x, y;
         bool yLog;
-        std::vector<float> vertices; // x, y, 0 per vertex
+        std::vector<float> segments; // x0, y0, x1, y1 per segment drawn
     };
     const Case cases[] = {
         {"one value", {1}, {1}, false, {}},
-        {"gap at undefined", {1, 2, 3, 4}, {1, DBL_MAX, 3, 4}, false, {3, 3, 0, 4, 4, 0}},
-        {"gap at undefined, log y", {1, 2, 3, 4}, {1, DBL_MAX, 10, 100}, true, {3, 1, 0, 4, 2, 0}},
+        {"gap at undefined", {1, 2, 3, 4}, {1, DBL_MAX, 3, 4}, false, {3, 3, 4, 4}},
+        {"gap at undefined, log y", {1, 2, 3, 4}, {1, DBL_MAX, 10, 100}, true, {3, 1, 4, 2}},
         // Mended: only the points with both values.
-        {"short y vector", {1, 2, 3, 4}, {5, 6}, false, {1, 5, 0, 2, 6, 0}},
+        {"short y vector", {1, 2, 3, 4}, {5, 6}, false, {1, 5, 2, 6}},
         // log10(1e-30) - 0: far under the first decade.
-        {"zero on a log axis", {1, 2}, {0, 10}, true, {1, -30, 0, 2, 1, 0}},
+        {"zero on a log axis", {1, 2}, {0, 10}, true, {1, -30, 2, 1}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         zvl::ref<Plot> plot = new Plot(m_font.p());
         plot->yAxis().setUseLogarithmicScale(c.yLog);
+        plottest::ContinueOnAssert goOn; // the short vector fails valueCount's check
+        plot->addCurve("c", c.x, c.y);
+        qln::plt::PlotCurveSegments segments;
+        plot->buildCurveSegments(&segments);
+        std::vector<float> drawn;
+        for (size_t i = 0; i < segments.indexCount(); ++i)
         {
-            plottest::ContinueOnAssert goOn; // the short vector fails valueCount's check
-            plot->addCurve("c", c.x, c.y);
-            std::vector<float> vertices;
-            std::vector<unsigned int> indices;
-            std::vector<size_t> counts;
-            plot->buildCurveSegments(&vertices, &indices, &counts);
-            std::vector<float> expected = c.vertices;
-            if (c.yLog)
-            {
-                for (size_t i = 1; i < expected.size(); i += 3) expected[i] -= static_cast<float>(plot->yAxis().logMinimumValue());
-            }
-            EXPECT_EQ(vertices, expected);
-            ASSERT_EQ(counts.size(), 1u);
-            EXPECT_EQ(counts[0], c.vertices.size() / 3);
-            EXPECT_EQ(indices.size(), c.vertices.size() / 3);
+            ASSERT_LT(segments.indexData()[i], segments.vertexCount());
+            const float* v = segments.vertexData() + 3 * segments.indexData()[i];
+            drawn.push_back(v[0]);
+            drawn.push_back(v[1]);
+            EXPECT_EQ(v[2], 0.0f);
         }
+        std::vector<float> expected = c.segments;
+        if (c.yLog)
+        {
+            for (size_t i = 1; i < expected.size(); i += 2) expected[i] -= static_cast<float>(plot->yAxis().logMinimumValue());
+        }
+        EXPECT_EQ(drawn, expected);
+        ASSERT_EQ(segments.curveIndexCounts().size(), 1u);
+        EXPECT_EQ(segments.curveIndexCounts()[0], c.segments.size() / 2);
     }
 }
 
