@@ -46,6 +46,7 @@ TEST_F(PlotLayoutTest, WorkedLayoutsPlaceWhatFits)
         bool plotArea, labels, titles, title, legendFits;
         int areaX, areaY;
         unsigned int areaW, areaH;
+        size_t legendColumns = 1, legendRows = 0;
     };
     const Case cases[] = {
         // 15 + 15 + 75 exceeds 100: only background and border.
@@ -61,7 +62,11 @@ TEST_F(PlotLayoutTest, WorkedLayoutsPlaceWhatFits)
          10 + 67, 20 + 47, 138, 172},
         // Below: 3 columns of 68 in 268 pixels, 2 rows: 36 high plus 4.
         {"350x250 legend below", 350, 250, 5, true, PlotCurveLegend::BELOW, true, true, true, true, true, 10 + 67,
-         20 + 87, 268, 132},
+         20 + 87, 268, 132, 3, 2},
+        // 200 pixels for the legend: items 68 wide, 180 usable, 2 columns and
+        // 3 rows, 3 * 16 - 4 + 8 = 52 high plus 4.
+        {"282x250 legend below", 282, 250, 5, true, PlotCurveLegend::BELOW, true, true, true, true, true, 10 + 67,
+         20 + 103, 200, 116, 2, 3},
     };
     for (const Case& c : cases)
     {
@@ -82,6 +87,11 @@ TEST_F(PlotLayoutTest, WorkedLayoutsPlaceWhatFits)
         EXPECT_EQ(area.m_position.y(), c.areaY);
         EXPECT_EQ(area.m_size.x(), c.areaW);
         EXPECT_EQ(area.m_size.y(), c.areaH);
+        if (c.legend && c.position == PlotCurveLegend::BELOW)
+        {
+            EXPECT_EQ(plot->curveLegend().m_columnCount, c.legendColumns);
+            EXPECT_EQ(plot->curveLegend().m_rowCount, c.legendRows);
+        }
         const ViewPort2D& data = plot->layoutInfo().m_dataViewPort;
         EXPECT_EQ(data.m_position, area.m_position);
         EXPECT_EQ(data.clipLeft(), 0.0f);

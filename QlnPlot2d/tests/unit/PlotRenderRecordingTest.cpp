@@ -472,3 +472,43 @@ TEST_F(PlotRecordingTest, MarkerLineDrawsOnlyInsideTheRangeAndLooksLikeAnAxisWit
         }
     }
 }
+
+TEST_F(PlotRecordingTest, LegendBelowCutDownStillLaysOutEveryRow)
+{
+    useRecorder(true);
+    zvl::ref<Plot> plot = new Plot(m_font.p());
+    for (int i = 1; i <= 8; ++i) plot->addCurve(qln::Str("Curv") + qln::Str(std::to_string(i)), {0, 1}, {0, 1});
+    plot->setDrawCurveLegend(true);
+    plot->setCurveLegendPostion(PlotCurveLegend::BELOW);
+    plottest::TextRecorder texts;
+    render(plot.p(), false, 140, 250);
+    ASSERT_EQ(plot->curveLegend().m_rowCount, 8u);
+    EXPECT_EQ(plot->curveLegend().m_extent.y(), 129u); // cut from 132
+    EXPECT_EQ(texts.drawers().back().texts.size(), 8u);
+}
+
+TEST_F(PlotRecordingTest, ScaledLegendShortensItsSampleLines)
+{
+    useRecorder(true);
+    zvl::ref<Plot> plot = new Plot(m_font.p());
+    // A 14-character title: items of 112 + 28, 148 wide with the frame; 74
+    // pixels of room in a 140-pixel item, so a scale of 0.5.
+    plot->addCurve("abcdefghijklmn", {0, 7.3}, {0, 1000});
+    plot->setDrawCurveLegend(true);
+    plot->setCurveLegendPostion(PlotCurveLegend::BELOW);
+    render(plot.p(), true, 140, 250);
+    ASSERT_FLOAT_EQ(plot->curveLegend().m_scale, 0.5f);
+    const std::vector<std::string>& calls = m_recorder->calls();
+    // The frame is the second line loop (the first is the border).
+    size_t loop = indexOf("glBegin(GL_LINE_LOOP)");
+    loop = indexOf("glBegin(GL_LINE_LOOP)", loop + 1);
+    const size_t strip = indexOf("glBegin(GL_LINE_STRIP)");
+    ASSERT_NE(loop, std::string::npos);
+    ASSERT_NE(strip, std::string::npos);
+    auto xOf = [](const std::string& vertexCall) {
+        return std::stof(vertexCall.substr(vertexCall.find('(') + 1));
+    };
+    const float frameLeft = xOf(calls[loop + 1]);
+    EXPECT_FLOAT_EQ(xOf(calls[strip + 1]) - frameLeft, 2.0f);
+    EXPECT_FLOAT_EQ(xOf(calls[strip + 2]) - xOf(calls[strip + 1]), 10.0f);
+}
