@@ -9,9 +9,12 @@
 #include "qlnPtrRef.h"
 #include "qlnVisFont.h"
 #include "zvlLogManager.h"
+#include "zvlOpenGLContext.h"
+#include "zvlOpenGLFunctionsRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <stdexcept>
 
@@ -134,6 +137,14 @@ TEST_F(OverlayPlotTest, NullFontIsRefusedAndTheOldFontStays)
     fontless->m_pimpl->m_plot->updateViewportsAndDrawableItems();
     EXPECT_TRUE(fontless->m_pimpl->m_plot->plotAreaFits());
     EXPECT_EQ(fontless->m_pimpl->m_plot->font(), nullptr);
+    zvl::OpenGLFunctionsRecorder gl;
+    zvl::ref<zvl::OpenGLContext> context = new zvl::OpenGLContext(&gl);
+    fontless->m_pimpl->m_plot->setDrawCurveLegend(true);
+    fontless->internal_zvlOverlayItem()->render(context.p(), zvl::Vector2<int>(0, 0),
+                                                zvl::Vector2<unsigned int>(350, 250), zvl::OverlayItem::TOP_LEFT);
+    EXPECT_TRUE(texts.drawers().empty());
+    EXPECT_NE(std::find(gl.calls().begin(), gl.calls().end(), "glDrawElements(GL_LINES,2,GL_UNSIGNED_INT)"),
+              gl.calls().end());
 }
 
 TEST_F(OverlayPlotTest, CurvesAreAddedNamedColouredAndRemoved)
