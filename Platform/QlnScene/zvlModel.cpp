@@ -1,0 +1,9 @@
+#include "zvlModel.h"
+
+namespace zvl {
+
+Model::Model() = default;
+
+Model::~Model() = default;
+
+} // namespace zvl
