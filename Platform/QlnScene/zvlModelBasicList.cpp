@@ -24,6 +24,11 @@ void ModelBasicList::removePart(Part* part)
     m_parts.erase(it);
 }
 
+void ModelBasicList::removeAllParts()
+{
+    m_parts.clear();
+}
+
 Part* ModelBasicList::part(size_t index)
 {
     ZVL_ASSERT_RETURN(index < m_parts.size(), nullptr);

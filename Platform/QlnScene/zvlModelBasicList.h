@@ -20,7 +20,7 @@ public:
     void addPart(Part* part);
     // Removes the part's first entry; reported when it is not there.
     void removePart(Part* part);
-    void removeAllParts() { m_parts.clear(); }
+    void removeAllParts();
 
     size_t partCount() const { return m_parts.size(); }
     // Null (reported) past the end.
