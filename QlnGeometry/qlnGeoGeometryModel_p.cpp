@@ -14,7 +14,6 @@
 #include "zvlTexture.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace qln {
 namespace geo {
@@ -22,11 +21,6 @@ namespace geo {
 namespace {
 
 const size_t kGeoPartArrayReserve = 1024;
-
-bool geoPartAddressLess(const PtrRef<Part>& a, const PtrRef<Part>& b)
-{
-    return std::less<const Part*>()(a.p(), b.p());
-}
 
 } // namespace
 
@@ -38,7 +32,6 @@ GeometryModelPrivate::GeometryModelPrivate()
       m_clipPlanesFF(new zvl::RenderStateClipPlanes_FF),
       m_clippingUniforms(new zvl::ClippingUniformSetController),
       m_partsAccumulatedStale(false),
-      m_partsToBeRemovedUnsorted(false),
       m_zvlModel(new GeometryModelPrivateBoundingBox)
 {
     m_partsAccumulated.reserve(kGeoPartArrayReserve);
@@ -51,6 +44,41 @@ GeometryModelPrivate::GeometryModelPrivate()
 GeometryModelPrivate::~GeometryModelPrivate()
 {
     removeAllParts();
+    // No part may keep a mark naming a model that is gone.
+    unmarkAllWaitingForRemoval();
+}
+
+bool GeometryModelPrivate::waitsForRemoval(const Part* part) const
+{
+    if (part->m_pimpl->waitingToBeRemovedFrom() == this) return true;
+    return !m_partsToBeRemovedMarkedElsewhere.empty() && m_partsToBeRemovedMarkedElsewhere.count(part) > 0;
+}
+
+void GeometryModelPrivate::markWaitingForRemoval(Part* part)
+{
+    GeometryModelPrivate* marked = part->m_pimpl->waitingToBeRemovedFrom();
+    if (marked == this) return;
+    if (!marked)
+        part->m_pimpl->setWaitingToBeRemovedFrom(this);
+    else
+        m_partsToBeRemovedMarkedElsewhere.insert(part);
+}
+
+void GeometryModelPrivate::unmarkWaitingForRemoval(Part* part)
+{
+    if (part->m_pimpl->waitingToBeRemovedFrom() == this)
+        part->m_pimpl->setWaitingToBeRemovedFrom(nullptr);
+    else
+        m_partsToBeRemovedMarkedElsewhere.erase(part);
+}
+
+void GeometryModelPrivate::unmarkAllWaitingForRemoval()
+{
+    for (const PtrRef<Part>& part : m_partsToBeRemoved)
+    {
+        if (part && part->m_pimpl->waitingToBeRemovedFrom() == this) part->m_pimpl->setWaitingToBeRemovedFrom(nullptr);
+    }
+    m_partsToBeRemovedMarkedElsewhere.clear();
 }
 
 void GeometryModelPrivate::debugLog(const char* message) const
@@ -67,9 +95,10 @@ void GeometryModelPrivate::addPart(Part* part)
 
     part->m_pimpl->refModel(this);
 
-    if (m_partsToBeRemovedSet.erase(part) > 0)
+    if (waitsForRemoval(part))
     {
         // Removed and added again before an update: it keeps its place.
+        unmarkWaitingForRemoval(part);
         auto it = std::find(m_partsToBeRemoved.begin(), m_partsToBeRemoved.end(), part);
         if (it != m_partsToBeRemoved.end()) m_partsToBeRemoved.erase(it);
     }
@@ -87,7 +116,7 @@ bool GeometryModelPrivate::holdsOrWaitsToRemove(Part* part) const
 {
     // A part is attached to this model exactly while it waits to be added
     // or is processed and not waiting for removal.
-    return part->m_pimpl->model() == this || m_partsToBeRemovedSet.count(part) > 0;
+    return part->m_pimpl->model() == this || waitsForRemoval(part);
 }
 
 void GeometryModelPrivate::removePart(Part* part)
@@ -112,8 +141,7 @@ void GeometryModelPrivate::removePart(Part* part)
     else
     {
         m_partsToBeRemoved.emplace_back(part);
-        m_partsToBeRemovedSet.insert(part);
-        m_partsToBeRemovedUnsorted = true;
+        markWaitingForRemoval(part);
     }
 
     if (!m_partsToBeAdded.empty() || !m_partsToBeRemoved.empty()) addDirtyMask(MODEL);
@@ -141,15 +169,14 @@ void GeometryModelPrivate::removeAllParts()
     // already, and may since have joined another model: detaching it again
     // would take it, its settings, data, coordinates and effects from that
     // model. Only the parts still attached here are detached.
+    unmarkAllWaitingForRemoval();
     m_partsToBeRemoved = m_partsProcessed;
-    m_partsToBeRemovedUnsorted = true;
-    m_partsToBeRemovedSet.clear();
     for (const PtrRef<Part>& part : m_partsToBeRemoved)
     {
         ZVL_ASSERT(part);
         if (!part) continue;
         ZVL_ASSERT(part->m_pimpl.get());
-        m_partsToBeRemovedSet.insert(part.p());
+        markWaitingForRemoval(part.p());
         if (part->m_pimpl->model() == this) part->m_pimpl->refModel(nullptr);
     }
     m_partsAccumulatedStale = true;
@@ -183,17 +210,14 @@ void GeometryModelPrivate::updatePartsAccumulated() const
 
     if (r > 0)
     {
-        if (m_partsToBeRemovedUnsorted)
-        {
-            std::sort(m_partsToBeRemoved.begin(), m_partsToBeRemoved.end(), geoPartAddressLess);
-            m_partsToBeRemovedUnsorted = false;
-        }
         size_t countdown = r;
         size_t i = 0;
         for (; i < p && countdown > 0; ++i)
         {
             const PtrRef<Part>& part = m_partsProcessed[i];
-            if (std::binary_search(m_partsToBeRemoved.begin(), m_partsToBeRemoved.end(), part, geoPartAddressLess))
+            // The part's own removal mark answers in O(1), and the part
+            // object next to it is read for the copy anyway.
+            if (waitsForRemoval(part.p()))
                 --countdown;
             else
                 m_partsAccumulated.push_back(part);
@@ -290,13 +314,12 @@ void GeometryModelPrivate::recreateDisplayModel()
 
     updatePartsAccumulated();
     for (const PtrRef<Part>& part : m_partsToBeAdded) part->m_pimpl->setWaitingToBeAddedTo(nullptr);
+    unmarkAllWaitingForRemoval();
     m_partsProcessed = m_partsAccumulated;
     m_partsToBeAdded.clear();
     m_partsToBeAdded.reserve(kGeoPartArrayReserve);
     m_partsToBeRemoved.clear();
     m_partsToBeRemoved.reserve(kGeoPartArrayReserve);
-    m_partsToBeRemovedSet.clear();
-    m_partsToBeRemovedUnsorted = false;
 
     // The visible parts are classified by look, each class merged and made
     // one drawable part of the display model here, once classification,

@@ -8,10 +8,11 @@
 //
 // The part order the host sees is the processed parts less those waiting
 // for removal, then the parts waiting to be added. It is kept as a list
-// rebuilt on demand (sort the removals once, binary-search each processed
-// part), so a change costs one array operation however many parts there are.
-// Membership ("does the model hold this part") is answered in O(1) from the
-// part's attachment: a part is attached to exactly the model that holds it.
+// rebuilt on demand in one pass over the processed parts, so a change costs
+// one array operation however many parts there are. Membership is answered
+// in O(1) from the part itself: a part is attached to exactly the model that
+// holds it, and a part waiting for removal carries a mark naming the model
+// (a model whose mark slot another model took keeps such parts in a set).
 
 #include "qlnBoundingBox.h"
 #include "qlnMat4d.h"
@@ -143,6 +144,10 @@ public:
 
 private:
     void debugLog(const char* message) const;
+    bool waitsForRemoval(const Part* part) const;
+    void markWaitingForRemoval(Part* part);
+    void unmarkWaitingForRemoval(Part* part);
+    void unmarkAllWaitingForRemoval();
 
     zvl::ref<zvl::Logger> m_logger;
     Mat4d m_transformation;
@@ -157,10 +162,10 @@ private:
     mutable bool m_partsAccumulatedStale;
     std::vector<PtrRef<Part>> m_partsProcessed;
     std::vector<PtrRef<Part>> m_partsToBeAdded;
-    mutable std::vector<PtrRef<Part>> m_partsToBeRemoved;
-    mutable bool m_partsToBeRemovedUnsorted;
-    // The parts of m_partsToBeRemoved, for O(1) membership.
-    std::unordered_set<const Part*> m_partsToBeRemovedSet;
+    std::vector<PtrRef<Part>> m_partsToBeRemoved;
+    // Parts of m_partsToBeRemoved whose own removal mark names another
+    // model (rare); the others carry this model in their mark.
+    std::unordered_set<const Part*> m_partsToBeRemovedMarkedElsewhere;
     zvl::ref<GeometryModelPrivateBoundingBox> m_zvlModel;
     std::map<const Image*, unsigned char> m_textureToIdMap;
     std::map<const Image*, zvl::ref<zvl::Texture>> m_textureMap;

@@ -39,6 +39,13 @@ public:
     // (at most one: such a part is attached to that model), or null.
     GeometryModelPrivate* waitingToBeAddedTo() const { return m_waitingToBeAddedTo; }
     void setWaitingToBeAddedTo(GeometryModelPrivate* model) { m_waitingToBeAddedTo = model; }
+    // A model whose list of parts waiting for removal holds this part, or
+    // null. A part can wait for removal from several models at once (it
+    // left one, joined another and left that too before either rebuilt);
+    // the first takes this slot, the others keep the part in a set of
+    // their own.
+    GeometryModelPrivate* waitingToBeRemovedFrom() const { return m_waitingToBeRemovedFrom; }
+    void setWaitingToBeRemovedFrom(GeometryModelPrivate* model) { m_waitingToBeRemovedFrom = model; }
 
 private:
     void markPart();
@@ -50,6 +57,7 @@ private:
     PtrRef<TextureCoordinates> m_textureCoordinates;
     PtrRef<PartSettings> m_settings;
     GeometryModelPrivate* m_waitingToBeAddedTo;
+    GeometryModelPrivate* m_waitingToBeRemovedFrom;
 };
 
 } // namespace geo

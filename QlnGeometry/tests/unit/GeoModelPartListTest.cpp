@@ -300,3 +300,35 @@ TEST_F(GeoModelPartList, FailedChecksStopTheCall)
     EXPECT_EQ(nullptr, part->m_pimpl->model());
     EXPECT_EQ(5u, continueOnAssert.count());
 }
+
+TEST_F(GeoModelPartList, PartWaitingForRemovalFromTwoModelsKeepsEachPlace)
+{
+    PtrRef<GeometryModel> first = new GeometryModel;
+    PtrRef<GeometryModel> second = new GeometryModel;
+    PtrRef<Part> p = makeTrianglePart(1), q = makeTrianglePart(2), r = makeTrianglePart(3);
+    first->addPart(p.p());
+    first->addPart(q.p());
+    first->update(false);
+    second->addPart(r.p());
+    second->update(false);
+
+    first->removePart(p.p());
+    second->addPart(p.p());
+    second->update(false);
+    second->removePart(p.p());
+    EXPECT_FALSE(first->hasPart(p.p()));
+    EXPECT_FALSE(second->hasPart(p.p()));
+    EXPECT_EQ((std::vector<Part*>{q.p()}), partsInOrder(*first));
+    EXPECT_EQ((std::vector<Part*>{r.p()}), partsInOrder(*second));
+
+    second->addPart(p.p());
+    EXPECT_EQ((std::vector<Part*>{r.p(), p.p()}), partsInOrder(*second)) << "back in its place in the second model";
+    second->removePart(p.p());
+    first->addPart(p.p());
+    EXPECT_EQ((std::vector<Part*>{p.p(), q.p()}), partsInOrder(*first)) << "back in its place in the first model";
+    second->update(false);
+    first->update(false);
+    EXPECT_EQ((std::vector<Part*>{p.p(), q.p()}), partsInOrder(*first));
+    EXPECT_EQ((std::vector<Part*>{r.p()}), partsInOrder(*second));
+    EXPECT_EQ(nullptr, p->m_pimpl->waitingToBeRemovedFrom());
+}
