@@ -1,7 +1,6 @@
 #include "qlnGeoDataIndexedPolylines.h"
 
 #include "qlnGeoDataIndexedPolylines_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

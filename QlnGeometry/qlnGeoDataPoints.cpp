@@ -1,7 +1,6 @@
 #include "qlnGeoDataPoints.h"
 
 #include "qlnGeoDataPoints_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

@@ -1,7 +1,6 @@
 #include "qlnGeoDataPoints_p.h"
 
 #include "qlnGeoGeometryModel_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

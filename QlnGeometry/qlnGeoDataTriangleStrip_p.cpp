@@ -1,7 +1,6 @@
 #include "qlnGeoDataTriangleStrip_p.h"
 
 #include "qlnGeoGeometryModel_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

@@ -46,8 +46,7 @@ float EffectColor::ambientIntensity() const
 
 void EffectColor::setAmbientIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid ambient intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkAmbientIntensity(intensity);
     m_pimpl->setAmbientIntensity(intensity);
 }
 
@@ -58,8 +57,7 @@ float EffectColor::specularIntensity() const
 
 void EffectColor::setSpecularIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid specular intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkSpecularIntensity(intensity);
     m_pimpl->setSpecularIntensity(intensity);
 }
 

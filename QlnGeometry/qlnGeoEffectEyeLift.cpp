@@ -1,7 +1,6 @@
 #include "qlnGeoEffectEyeLift.h"
 
 #include "qlnGeoEffectEyeLift_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

@@ -56,8 +56,7 @@ float EffectFrontAndBackColor::ambientIntensity() const
 
 void EffectFrontAndBackColor::setAmbientIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid ambient intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkAmbientIntensity(intensity);
     m_pimpl->setAmbientIntensity(intensity);
 }
 
@@ -68,8 +67,7 @@ float EffectFrontAndBackColor::specularIntensity() const
 
 void EffectFrontAndBackColor::setSpecularIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid specular intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkSpecularIntensity(intensity);
     m_pimpl->setSpecularIntensity(intensity);
 }
 

@@ -1,7 +1,6 @@
 #include "qlnGeoEffectFrontAndBackOpacity.h"
 
 #include "qlnGeoEffectFrontAndBackOpacity_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

@@ -1,7 +1,6 @@
 #include "qlnGeoEffectLighting.h"
 
 #include "qlnGeoEffectLighting_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

@@ -1,7 +1,6 @@
 #include "qlnGeoEffectOpacity.h"
 
 #include "qlnGeoEffectOpacity_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

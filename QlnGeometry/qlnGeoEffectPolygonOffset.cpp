@@ -1,7 +1,6 @@
 #include "qlnGeoEffectPolygonOffset.h"
 
 #include "qlnGeoEffectPolygonOffset_p.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {

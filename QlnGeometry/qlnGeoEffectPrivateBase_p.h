@@ -19,6 +19,11 @@ public:
 
     void refModel(GeometryModelPrivate* model) override;
 
+    // The checks of the public intensity setters (the value is stored even
+    // when they fail).
+    static void checkAmbientIntensity(float intensity);
+    static void checkSpecularIntensity(float intensity);
+
 protected:
     // Sets the effect dirty and marks EFFECT in the attached model.
     void markChanged();

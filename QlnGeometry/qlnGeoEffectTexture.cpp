@@ -2,7 +2,6 @@
 
 #include "qlnGeoEffectTexture_p.h"
 #include "qlnImage.h"
-#include "zvlAssert.h"
 
 namespace qln {
 namespace geo {
@@ -85,8 +84,7 @@ float EffectTexture::ambientIntensity() const
 
 void EffectTexture::setAmbientIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid ambient intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkAmbientIntensity(intensity);
     m_pimpl->setAmbientIntensity(intensity);
 }
 
@@ -97,8 +95,7 @@ float EffectTexture::specularIntensity() const
 
 void EffectTexture::setSpecularIntensity(float intensity)
 {
-    ZVL_ASSERT_MSG(intensity >= 0.0f && intensity <= 1.0f,
-                   "Invalid specular intensity specified. Value must be in the 0.0 to 1.0 range.");
+    EffectPrivateBase::checkSpecularIntensity(intensity);
     m_pimpl->setSpecularIntensity(intensity);
 }
 
