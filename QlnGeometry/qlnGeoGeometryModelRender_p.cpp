@@ -246,5 +246,73 @@ void GeometryModelPrivate::resetDirtyFlags()
     }
 }
 
+template <typename EffectKind>
+void GeometryModelPrivate::checkEffectForUpdate(EffectKind* effect)
+{
+    ZVL_ASSERT(effect);
+    if (!effect) return;
+    ZVL_ASSERT(effect->m_pimpl->dirty());
+}
+
+void GeometryModelPrivate::updateEffect(EffectColor* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectOpacity* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectFrontAndBackColor* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectFrontAndBackOpacity* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectTexture* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectEyeLift* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectPolygonOffset* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectHalo* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectLighting* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectLineWidth* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateEffect(EffectPointSize* effect)
+{
+    checkEffectForUpdate(effect);
+}
+
+void GeometryModelPrivate::updateDirtyEffects()
+{
+    ZVL_ASSERT((m_dirtyMask & EFFECT) == 0);
+}
+
 } // namespace geo
 } // namespace qln

@@ -334,6 +334,42 @@ void GeometryModelPrivate::recreateDisplayModel()
     m_dirtyMask = 0;
 }
 
+void GeometryModelPrivate::updateDisplayModelData()
+{
+    recreateDisplayModel();
+    ZVL_ASSERT((m_dirtyMask & DATA_POINTS) == 0);
+    ZVL_ASSERT((m_dirtyMask & DATA_INDEXED_POLYLINES) == 0);
+    ZVL_ASSERT((m_dirtyMask & DATA_INDEXED_TRIANGLES) == 0);
+    ZVL_ASSERT((m_dirtyMask & DATA_TEXTURE_COORDS) == 0);
+    ZVL_ASSERT((m_dirtyMask & DATA_TRIANGLE_FAN) == 0);
+    ZVL_ASSERT((m_dirtyMask & DATA_TRIANGLE_STRIP) == 0);
+}
+
+void GeometryModelPrivate::updateDisplayModelSettings()
+{
+    recreateDisplayModel();
+    ZVL_ASSERT((m_dirtyMask & SETTINGS) == 0);
+}
+
+void GeometryModelPrivate::updateDisplayModelParts()
+{
+    ZVL_ASSERT((m_partsToBeAdded.size() > 0) || (m_partsToBeRemoved.size() > 0));
+    if (!m_partsToBeAdded.empty() || !m_partsToBeRemoved.empty()) recreateDisplayModel();
+    ZVL_ASSERT((m_dirtyMask & PART) == 0);
+}
+
+void GeometryModelPrivate::updateDisplayModelModel()
+{
+    recreateDisplayModel();
+    ZVL_ASSERT((m_dirtyMask & MODEL) == 0);
+}
+
+long long GeometryModelPrivate::addLineSegments(PartSettings*, const std::vector<Vec3d>&)
+{
+    std::lock_guard<std::mutex> lock(m_displayModelMutex);
+    return static_cast<long long>(m_zvlModel->partCount()) - 1;
+}
+
 BoundingBox GeometryModelPrivate::boundingBox()
 {
     std::lock_guard<std::mutex> lock(m_displayModelMutex);

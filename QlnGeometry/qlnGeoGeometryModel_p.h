@@ -18,6 +18,7 @@
 #include "qlnMat4d.h"
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
+#include "qlnVector.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
 
@@ -44,8 +45,20 @@ class Image;
 
 namespace geo {
 
+class EffectColor;
+class EffectEyeLift;
+class EffectFrontAndBackColor;
+class EffectFrontAndBackOpacity;
+class EffectHalo;
+class EffectLighting;
+class EffectLineWidth;
+class EffectOpacity;
+class EffectPointSize;
+class EffectPolygonOffset;
+class EffectTexture;
 class GeometryModelPrivateBoundingBox;
 class Part;
+class PartSettings;
 
 class GeometryModelPrivate
 {
@@ -140,10 +153,37 @@ public:
     // Brings every changed effect's applied values up to date after a rebuild.
     void resetDirtyFlags();
 
+    // Rebuilds for one kind of change and checks that its bits are gone;
+    // the update path rebuilds for all kinds at once instead.
+    void updateDisplayModelData();
+    void updateDisplayModelSettings();
+    void updateDisplayModelParts();
+    void updateDisplayModelModel();
+    // Checks that no effect change is left pending, or that an effect given
+    // for consumption is there and dirty; they consume nothing themselves.
+    void updateDirtyEffects();
+    void updateEffect(EffectColor* effect);
+    void updateEffect(EffectOpacity* effect);
+    void updateEffect(EffectFrontAndBackColor* effect);
+    void updateEffect(EffectFrontAndBackOpacity* effect);
+    void updateEffect(EffectTexture* effect);
+    void updateEffect(EffectEyeLift* effect);
+    void updateEffect(EffectPolygonOffset* effect);
+    void updateEffect(EffectHalo* effect);
+    void updateEffect(EffectLighting* effect);
+    void updateEffect(EffectLineWidth* effect);
+    void updateEffect(EffectPointSize* effect);
+    void updateDirtyObjects() {}
+    // Adds nothing; the display model's part count less one.
+    long long addLineSegments(PartSettings* settings, const std::vector<Vec3d>& vertices);
+
     zvl::Logger* logger() const { return m_logger.p(); }
 
 private:
     void debugLog(const char* message) const;
+    // The checks of updateEffect(), for every kind.
+    template <typename EffectKind>
+    void checkEffectForUpdate(EffectKind* effect);
     bool waitsForRemoval(const Part* part) const;
     void markWaitingForRemoval(Part* part);
     void unmarkWaitingForRemoval(Part* part);

@@ -321,3 +321,31 @@ TEST_F(GeoModelRender, QueriesUpdateFirstAndPicksAnswerFalse)
     EXPECT_FALSE(model->internal_exportGeometry(Str("unused.cgf")));
     EXPECT_TRUE(model->m_pimpl->isDirty()) << "the export writes what the display model holds";
 }
+
+TEST_F(GeoModelRender, SingleKindRebuildsClearTheirBitsAndEffectChecksRefuse)
+{
+    PtrRef<GeometryModel> model = new GeometryModel;
+    PtrRef<Part> part = new Part(new DataPoints({Vec3d()}));
+    model->addPart(part.p());
+    model->m_pimpl->updateDisplayModelParts();
+    EXPECT_EQ(0u, model->m_pimpl->dirtyMask());
+    EXPECT_FALSE(model->m_pimpl->isDirty());
+    part->settings()->setVisible(false);
+    model->m_pimpl->updateDisplayModelSettings();
+    EXPECT_EQ(0u, model->m_pimpl->dirtyMask());
+    geotest::expectAssert([&] { model->m_pimpl->updateDisplayModelParts(); },
+                          "(m_partsToBeAdded.size() > 0) || (m_partsToBeRemoved.size() > 0)", nullptr);
+
+    model->addPart(new Part(new DataPoints({Vec3d()})));
+    model->m_pimpl->addDirtyMask(Private::EFFECT);
+    geotest::expectAssert([&] { model->m_pimpl->updateDirtyEffects(); }, "(m_dirtyMask & EFFECT) == 0", nullptr);
+    model->m_pimpl->updateDisplayModelData();
+    model->m_pimpl->updateDirtyEffects();
+
+    PtrRef<EffectHalo> halo = new EffectHalo;
+    model->m_pimpl->updateEffect(halo.p());
+    halo->m_pimpl->setDirty(false);
+    geotest::expectAssert([&] { model->m_pimpl->updateEffect(halo.p()); }, "effect->m_pimpl->dirty()", nullptr);
+    geotest::expectAssert([&] { model->m_pimpl->updateEffect(static_cast<EffectHalo*>(nullptr)); }, "effect", nullptr);
+    EXPECT_EQ(-1, model->m_pimpl->addLineSegments(part->settings(), {Vec3d(), Vec3d(1, 0, 0)}));
+}
