@@ -17,6 +17,11 @@ public:
 
     // The list's cached box, or an empty box when it holds nothing valid.
     BoundingBox nqBoundingBox() const;
+
+    // Tests every enabled, visible part against the request's ray and adds
+    // each part's hit; the caller picks the nearest. Runs on the calling
+    // thread.
+    bool rayIntersect(const zvl::RayIntersectSpec& spec, zvl::HitItemCollection* hitItems) override;
 };
 
 } // namespace geo

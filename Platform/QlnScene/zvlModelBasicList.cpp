@@ -41,6 +41,11 @@ const Part* ModelBasicList::part(size_t index) const
     return m_parts[index].p();
 }
 
+bool ModelBasicList::partVisible(const Part* part, const Camera*, const CullSettings*, unsigned int enableMask) const
+{
+    return part && (part->enableMask() & enableMask) != 0;
+}
+
 void ModelBasicList::allParts(std::vector<Part*>* parts)
 {
     ZVL_ASSERT_RETURN(parts, );

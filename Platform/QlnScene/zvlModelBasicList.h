@@ -11,6 +11,9 @@
 
 namespace zvl {
 
+class Camera;
+class CullSettings;
+
 class ModelBasicList : public Model
 {
 public:
@@ -26,6 +29,11 @@ public:
     // Null (reported) past the end.
     Part* part(size_t index);
     const Part* part(size_t index) const;
+
+    // Whether picking and drawing consider the part: headless, only the
+    // enable mask decides (the camera and cull settings are the scene
+    // library's business).
+    bool partVisible(const Part* part, const Camera* camera, const CullSettings* cullSettings, unsigned int enableMask) const;
 
     void allParts(std::vector<Part*>* parts) override;
     void updateBoundingBoxesRecursive() override;

@@ -3,6 +3,7 @@
 #include "qlnGeoEffectHalo.h"
 #include "qlnGeoEffectHalo_p.h"
 #include "qlnGeoGeometryModel.h"
+#include "qlnGeoGeometryModelPrivateBoundingBox_p.h"
 #include "qlnGeoGeometryModel_p.h"
 #include "qlnGeoPart.h"
 #include "qlnGeoPartSettings.h"
@@ -10,6 +11,12 @@
 #include "qlnVisView.h"
 #include "zvlCamera.h"
 #include "zvlClipPlaneSet.h"
+#include "zvlDrawableGeo.h"
+#include "zvlHitItem.h"
+#include "zvlHitItemCollection.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlRayIntersectSpec.h"
+#include "zvlTransform.h"
 #include "zvlClippingUniformSetController.h"
 #include "zvlEffect.h"
 #include "zvlModelBasicList.h"
@@ -348,4 +355,51 @@ TEST_F(GeoModelRender, SingleKindRebuildsClearTheirBitsAndEffectChecksRefuse)
     geotest::expectAssert([&] { model->m_pimpl->updateEffect(halo.p()); }, "effect->m_pimpl->dirty()", nullptr);
     geotest::expectAssert([&] { model->m_pimpl->updateEffect(static_cast<EffectHalo*>(nullptr)); }, "effect", nullptr);
     EXPECT_EQ(-1, model->m_pimpl->addLineSegments(part->settings(), {Vec3d(), Vec3d(1, 0, 0)}));
+}
+
+TEST_F(GeoModelRender, DisplayModelRayTestsEnabledPartsInOrder)
+{
+    GeometryModelPrivateBoundingBox list;
+    auto makeTriangle = [](double z, unsigned int mask) {
+        zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+        vertices->add(zvl::Vec3f(0, 0, 0));
+        vertices->add(zvl::Vec3f(2, 0, 0));
+        vertices->add(zvl::Vec3f(0, 2, 0));
+        zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+        for (unsigned int i : {0u, 1u, 2u}) indices->add(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> set = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_TRIANGLES);
+        set->setIndices(indices.p(), 0, 3);
+        zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+        geo->setVertexArray(vertices.p());
+        geo->addPrimitiveSet(set.p());
+        zvl::ref<zvl::Part> part = new zvl::Part;
+        part->setDrawable(geo.p());
+        part->setEnableMask(mask);
+        zvl::ref<zvl::Transform> transform = new zvl::Transform;
+        transform->setWorldTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(0, 0, z)));
+        part->setTransform(transform.p());
+        return part;
+    };
+    zvl::ref<zvl::Part> far = makeTriangle(-5, 3), drawOnly = makeTriangle(-2, 1), near = makeTriangle(-1, 3);
+    list.addPart(far.p());
+    list.addPart(drawOnly.p());
+    list.addPart(near.p());
+
+    const zvl::Ray ray(zvl::Vec3d(0.5, 0.5, 10), zvl::Vec3d(0, 0, -1));
+    zvl::HitItemCollection hits;
+    EXPECT_TRUE(list.rayIntersect(zvl::RayIntersectSpec(&ray, nullptr, nullptr, 2), &hits));
+    ASSERT_EQ(2u, hits.count());
+    EXPECT_EQ(far.p(), hits.item(0)->part());
+    EXPECT_EQ(near.p(), hits.item(1)->part());
+    EXPECT_DOUBLE_EQ(11.0, hits.item(1)->distanceAlongRay());
+    EXPECT_EQ(zvl::Vec3d(0.5, 0.5, -1), hits.item(1)->intersectionPoint());
+
+    zvl::HitItemCollection none;
+    list.setPartEnableMask(1);
+    EXPECT_FALSE(list.rayIntersect(zvl::RayIntersectSpec(&ray, nullptr, nullptr, 2), &none)) << "the list's own mask";
+    list.setPartEnableMask(0xFFFFFFFFu);
+    EXPECT_FALSE(list.rayIntersect(zvl::RayIntersectSpec(nullptr, nullptr, nullptr, 3), &none)) << "no ray";
+    const zvl::Ray beside(zvl::Vec3d(3, 3, 10), zvl::Vec3d(0, 0, -1));
+    EXPECT_FALSE(list.rayIntersect(zvl::RayIntersectSpec(&beside, nullptr, nullptr, 3), &none));
+    EXPECT_EQ(0u, none.count());
 }
