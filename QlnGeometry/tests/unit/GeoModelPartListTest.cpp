@@ -37,9 +37,7 @@ std::vector<Part*> partsInOrder(const GeometryModel& model)
     return result;
 }
 
-class GeoModelPartList : public geotest::GeoTest
-{
-};
+using GeoModelPartList = geotest::GeoTest;
 
 } // namespace
 
