@@ -1,7 +1,5 @@
 #include "zvlClippingUniformSetController.h"
 
-#include "zvlAssert.h"
-#include "zvlClipPlaneSet.h"
 #include "zvlUniformFloat.h"
 #include "zvlUniformSet.h"
 
@@ -16,27 +14,21 @@ ClippingUniformSetController::~ClippingUniformSetController() = default;
 
 void ClippingUniformSetController::clear()
 {
-    m_planes.clear();
+    m_planes.removeAllPlanes();
     refreshUniforms();
 }
 
 void ClippingUniformSetController::setFromClipPlaneSet(const ClipPlaneSet& clipPlaneSet)
 {
-    m_planes.clear();
-    for (size_t i = 0; i < clipPlaneSet.planeCount(); ++i) m_planes.push_back(clipPlaneSet.plane(i));
+    m_planes.removeAllPlanes();
+    for (size_t i = 0; i < clipPlaneSet.planeCount(); ++i) m_planes.addPlane(clipPlaneSet.plane(i));
     refreshUniforms();
 }
 
 void ClippingUniformSetController::addPlane(const Plane& plane)
 {
-    m_planes.push_back(plane);
+    m_planes.addPlane(plane);
     refreshUniforms();
-}
-
-Plane ClippingUniformSetController::plane(size_t index) const
-{
-    ZVL_ASSERT_RETURN(index < m_planes.size(), Plane());
-    return m_planes[index];
 }
 
 void ClippingUniformSetController::updateUniformSet(const Camera& camera)
@@ -48,16 +40,17 @@ void ClippingUniformSetController::updateUniformSet(const Camera& camera)
 void ClippingUniformSetController::refreshUniforms()
 {
     std::vector<float> values;
-    values.reserve(m_planes.size() * 4);
-    for (const Plane& plane : m_planes)
+    values.reserve(m_planes.planeCount() * 4);
+    for (size_t i = 0; i < m_planes.planeCount(); ++i)
     {
+        const Plane plane = m_planes.plane(i);
         values.push_back(static_cast<float>(plane.A()));
         values.push_back(static_cast<float>(plane.B()));
         values.push_back(static_cast<float>(plane.C()));
         values.push_back(static_cast<float>(plane.D()));
     }
     m_uniformSet->setUniform(new UniformFloat("u_clipPlanes", values));
-    m_uniformSet->setUniform(new UniformFloat("u_clipPlaneCount", static_cast<float>(m_planes.size())));
+    m_uniformSet->setUniform(new UniformFloat("u_clipPlaneCount", static_cast<float>(m_planes.planeCount())));
 }
 
 } // namespace zvl

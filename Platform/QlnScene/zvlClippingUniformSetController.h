@@ -6,17 +6,16 @@
 // that it happened; the planes stay as given. Whether a point must lie behind
 // every plane to be clipped is the scene library's choice, set by tests here.
 
+#include "zvlClipPlaneSet.h"
 #include "zvlObject.h"
 #include "zvlPlane.h"
 #include "zvlRef.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace zvl {
 
 class Camera;
-class ClipPlaneSet;
 class UniformSet;
 
 class ClippingUniformSetController : public Object
@@ -29,9 +28,9 @@ public:
     void setFromClipPlaneSet(const ClipPlaneSet& clipPlaneSet);
     void addPlane(const Plane& plane);
 
-    size_t planeCount() const { return m_planes.size(); }
+    size_t planeCount() const { return m_planes.planeCount(); }
     // The plane at index (reported, and the invalid plane, past the end).
-    Plane plane(size_t index) const;
+    Plane plane(size_t index) const { return m_planes.plane(index); }
 
     bool mustBeBehindAllPlanesToClip() const { return m_behindAll; }
     void setMustBeBehindAllPlanesToClip(bool behindAll) { m_behindAll = behindAll; }
@@ -44,7 +43,7 @@ public:
 private:
     void refreshUniforms();
 
-    std::vector<Plane> m_planes;
+    ClipPlaneSet m_planes;
     bool m_behindAll = false;
     const Camera* m_lastCamera = nullptr;
     ref<UniformSet> m_uniformSet;

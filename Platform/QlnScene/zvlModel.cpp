@@ -6,4 +6,9 @@ Model::Model() = default;
 
 Model::~Model() = default;
 
+bool Model::rayIntersect(const RayIntersectSpec&, HitItemCollection*)
+{
+    return false;
+}
+
 } // namespace zvl

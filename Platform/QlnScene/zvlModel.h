@@ -11,7 +11,9 @@
 
 namespace zvl {
 
+class HitItemCollection;
 class Part;
+class RayIntersectSpec;
 
 class Model : public Object
 {
@@ -30,6 +32,9 @@ public:
     virtual void allParts(std::vector<Part*>* parts) = 0;
     virtual void updateBoundingBoxesRecursive() = 0;
     virtual BoundingBox boundingBox() const = 0;
+    // Appends the hits of the request's ray; true when it added any. A model
+    // that cannot be picked answers false.
+    virtual bool rayIntersect(const RayIntersectSpec& spec, HitItemCollection* hitItems);
 
 private:
     std::string m_name;

@@ -24,6 +24,11 @@ void ModelBasicList::removePart(Part* part)
     m_parts.erase(it);
 }
 
+void ModelBasicList::removeAllParts()
+{
+    m_parts.clear();
+}
+
 Part* ModelBasicList::part(size_t index)
 {
     ZVL_ASSERT_RETURN(index < m_parts.size(), nullptr);
@@ -34,6 +39,11 @@ const Part* ModelBasicList::part(size_t index) const
 {
     ZVL_ASSERT_RETURN(index < m_parts.size(), nullptr);
     return m_parts[index].p();
+}
+
+bool ModelBasicList::partVisible(const Part* part, const Camera*, const CullSettings*, unsigned int enableMask) const
+{
+    return part && (part->enableMask() & enableMask) != 0;
 }
 
 void ModelBasicList::allParts(std::vector<Part*>* parts)

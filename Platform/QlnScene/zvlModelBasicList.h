@@ -11,6 +11,9 @@
 
 namespace zvl {
 
+class Camera;
+class CullSettings;
+
 class ModelBasicList : public Model
 {
 public:
@@ -20,12 +23,17 @@ public:
     void addPart(Part* part);
     // Removes the part's first entry; reported when it is not there.
     void removePart(Part* part);
-    void removeAllParts() { m_parts.clear(); }
+    void removeAllParts();
 
     size_t partCount() const { return m_parts.size(); }
     // Null (reported) past the end.
     Part* part(size_t index);
     const Part* part(size_t index) const;
+
+    // Whether picking and drawing consider the part: headless, only the
+    // enable mask decides (the camera and cull settings are the scene
+    // library's business).
+    bool partVisible(const Part* part, const Camera* camera, const CullSettings* cullSettings, unsigned int enableMask) const;
 
     void allParts(std::vector<Part*>* parts) override;
     void updateBoundingBoxesRecursive() override;

@@ -16,6 +16,8 @@ namespace zvl {
 
 class DrawableGeo;
 class Effect;
+class HitItem;
+class Ray;
 class Transform;
 
 class Part : public Object
@@ -46,6 +48,10 @@ public:
     unsigned int enableMask() const { return m_enableMask; }
     void setVisualHintFlags(unsigned int flags) { m_visualHints = flags; }
     unsigned int visualHintFlags() const { return m_visualHints; }
+
+    // The nearest hit of the ray with the drawable's triangles (in world
+    // coordinates, through the transform); null and false on a miss.
+    bool rayIntersect(const Ray& ray, ref<HitItem>* hitItem);
 
     void updateBoundingBox();
     const BoundingBox& boundingBox() const { return m_boundingBox; }

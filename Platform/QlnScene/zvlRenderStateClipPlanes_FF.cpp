@@ -1,7 +1,5 @@
 #include "zvlRenderStateClipPlanes_FF.h"
 
-#include "zvlAssert.h"
-
 namespace zvl {
 
 RenderStateClipPlanes_FF::RenderStateClipPlanes_FF() : RenderState(CLIP_PLANES_FF)
@@ -9,11 +7,5 @@ RenderStateClipPlanes_FF::RenderStateClipPlanes_FF() : RenderState(CLIP_PLANES_F
 }
 
 RenderStateClipPlanes_FF::~RenderStateClipPlanes_FF() = default;
-
-Plane RenderStateClipPlanes_FF::plane(size_t index) const
-{
-    ZVL_ASSERT_RETURN(index < m_planes.size(), Plane());
-    return m_planes[index];
-}
 
 } // namespace zvl

@@ -2,11 +2,10 @@
 
 // Fixed-function clip planes: the planes in the order added.
 
-#include "zvlPlane.h"
+#include "zvlClipPlaneSet.h"
 #include "zvlRenderState.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace zvl {
 
@@ -16,14 +15,14 @@ public:
     RenderStateClipPlanes_FF();
     ~RenderStateClipPlanes_FF() override;
 
-    void addPlane(const Plane& plane) { m_planes.push_back(plane); }
-    void removeAllPlanes() { m_planes.clear(); }
-    size_t planeCount() const { return m_planes.size(); }
+    void addPlane(const Plane& plane) { m_planes.addPlane(plane); }
+    void removeAllPlanes() { m_planes.removeAllPlanes(); }
+    size_t planeCount() const { return m_planes.planeCount(); }
     // The plane at index (reported, and the invalid plane, past the end).
-    Plane plane(size_t index) const;
+    Plane plane(size_t index) const { return m_planes.plane(index); }
 
 private:
-    std::vector<Plane> m_planes;
+    ClipPlaneSet m_planes;
 };
 
 } // namespace zvl
