@@ -70,9 +70,9 @@ void KRFxAccess::LogError(const zvl::String& sMessage, const zvl::CodeLocation& 
     if (m_logger && m_logger->isErrorEnabled()) m_logger->error(sMessage, location);
 }
 
-void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog)
+void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose)
 {
-    m_pZipArchive->Close(true);
+    if (bClose) m_pZipArchive->Close(true);
     if (bLog)
         LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
                  ZVL_CODE_LOCATION);
@@ -80,9 +80,23 @@ void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* psz
 
 std::string KRFxAccess::ToStoredName(const KRString& sPath)
 {
-    KRString sStored = sPath;
-    sStored.Replace(L'\\', L'/');
-    return std::string(KRZvlConvertApi::toString(sStored).toUtf8().ptr());
+    // Lookups run once per entry of large archives: ASCII names, the rule,
+    // are converted in one pass without intermediate strings.
+    const int iLength = sPath.Length();
+    const wchar_t* pszPath = ~sPath;
+    std::string sStored(static_cast<size_t>(iLength), '\0');
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = pszPath[i];
+        if (c <= 0 || c >= 128)
+        {
+            KRString sCopy = sPath;
+            sCopy.Replace(L'\\', L'/');
+            return std::string(KRZvlConvertApi::toString(sCopy).toUtf8().ptr());
+        }
+        sStored[static_cast<size_t>(i)] = c == L'\\' ? '/' : static_cast<char>(c);
+    }
+    return sStored;
 }
 
 void KRFxAccess::SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2)

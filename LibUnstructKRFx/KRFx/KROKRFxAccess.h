@@ -124,8 +124,9 @@ public:
 private:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Closes after a kit exception (nothing more is written) and logs the
-    // prefix followed by the kit's text.
-    void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog);
+    // prefix followed by the kit's text; bClose false only logs (the archive
+    // keeps its pending changes).
+    void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
     // The stored name of a path: UTF-8, backslashes turned into "/".
     static std::string ToStoredName(const KRString& sPath);
     // A disk path in UTF-8.

@@ -79,12 +79,7 @@ bool KRFxAccess::ComputeDigest(KRString* psSignature, bool bCloseOnKitError)
         }
         catch (const CZipException& e)
         {
-            if (bCloseOnKitError)
-                CloseAfterKitError(e.GetErrorDescription(), "", true);
-            else
-                LogError(zvl::String("Error returned from file access library : ") +
-                             zvl::String::fromUtf8(e.GetErrorDescription().c_str()),
-                         ZVL_CODE_LOCATION);
+            CloseAfterKitError(e.GetErrorDescription(), "", true, bCloseOnKitError);
             return false;
         }
         signature.UpdateSignature(memFile.GetData(), static_cast<unsigned int>(memFile.GetLength()));

@@ -5,6 +5,7 @@
 #include "ZipMemFile.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -262,7 +263,8 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
 int CZipArchive::FindFile(const std::string& sName) const
 {
     if (!m_pZip) return -1;
-    const zip_int64_t iZip = zip_name_locate(m_pZip, ZipKitStoredName(sName).c_str(), 0);
+    const bool bPlainName = sName.find('\\') == std::string::npos;
+    const zip_int64_t iZip = zip_name_locate(m_pZip, bPlainName ? sName.c_str() : ZipKitStoredName(sName).c_str(), 0);
     if (iZip < 0) return -1;
     if (m_bPositionsStale) RebuildPositions();
     return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
@@ -282,30 +284,40 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
         memFile.Write(pending->second->bytes.data(), pending->second->bytes.size());
         return true;
     }
-    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
-    if (!pFile) throw CZipException(zip_strerror(m_pZip));
-    if (uBufSize == 0) uBufSize = 65536;
     // Read straight into the memory file's buffer, never beyond the declared
     // size: a stream that goes on past it is damaged (or forged).
     const size_t uStart = memFile.GetPosition();
     memFile.SetLength(uStart + uSize);
+    if (uBufSize == 0) uBufSize = 65536;
+    // Stored entries go through libzip, which checks their CRC on the way.
+    const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
+    const std::string sError =
+        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize)
+               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize);
+    if (!sError.empty())
+    {
+        memFile.SetLength(uStart);
+        throw CZipException(sError);
+    }
+    memFile.Seek(uStart + uSize);
+    return true;
+}
+
+std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize)
+{
+    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
+    if (!pFile) return zip_strerror(m_pZip);
     size_t uDone = 0;
     std::string sError;
-    while (uDone < uSize)
+    while (uDone < uSize && sError.empty())
     {
-        const size_t uChunk = std::min(uBufSize, uSize - uDone);
-        const zip_int64_t iRead = zip_fread(pFile, memFile.GetData() + uStart + uDone, uChunk);
+        const zip_int64_t iRead = zip_fread(pFile, pOut + uDone, std::min(uBufSize, uSize - uDone));
         if (iRead < 0)
-        {
             sError = zip_file_strerror(pFile);
-            break;
-        }
-        if (iRead == 0)
-        {
+        else if (iRead == 0)
             sError = "Entry data shorter than its declared size.";
-            break;
-        }
-        uDone += static_cast<size_t>(iRead);
+        else
+            uDone += static_cast<size_t>(iRead);
     }
     if (sError.empty())
     {
@@ -317,13 +329,80 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
             sError = "Entry data longer than its declared size.";
     }
     zip_fclose(pFile);
-    if (!sError.empty())
+    return sError;
+}
+
+std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
+                                      size_t uBufSize)
+{
+    // Unencrypted deflated entries: the stream is read raw and inflated here
+    // in large pieces straight into the output, with one CRC pass at the
+    // end, which costs what zlib alone costs; libzip's own reading inflates
+    // in 8 KiB steps.
+    zip_stat_t stat;
+    if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
+    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
+    if (!pFile) return zip_strerror(m_pZip);
+    std::string sError;
+    size_t uDone = 0;
     {
-        memFile.SetLength(uStart);
-        throw CZipException(sError);
+        z_stream zs{};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        {
+            zip_fclose(pFile);
+            return "Could not start decompressing.";
+        }
+        std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
+        bool bEnded = false;
+        while (sError.empty() && !bEnded)
+        {
+            const zip_int64_t iRead = zip_fread(pFile, input.data(), input.size());
+            if (iRead < 0)
+            {
+                sError = zip_file_strerror(pFile);
+                break;
+            }
+            if (iRead == 0)
+            {
+                sError = "Entry data shorter than its declared size.";
+                break;
+            }
+            zs.next_in = input.data();
+            zs.avail_in = static_cast<uInt>(iRead);
+            while (zs.avail_in > 0 && sError.empty() && !bEnded)
+            {
+                // zlib counts in 32-bit pieces.
+                zs.next_out = pOut + uDone;
+                zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
+                const int iResult = inflate(&zs, Z_NO_FLUSH);
+                uDone = static_cast<size_t>(zs.next_out - pOut);
+                if (iResult == Z_STREAM_END)
+                {
+                    bEnded = true;
+                    if (uDone != uSize) sError = "Entry data shorter than its declared size.";
+                }
+                else if (iResult == Z_BUF_ERROR && uDone == uSize)
+                {
+                    // The declared size is reached while the stream goes on.
+                    sError = "Entry data longer than its declared size.";
+                }
+                else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
+                {
+                    sError = "Entry data is damaged.";
+                }
+            }
+        }
+        inflateEnd(&zs);
     }
-    memFile.Seek(uStart + uSize);
-    return true;
+    zip_fclose(pFile);
+    if (sError.empty())
+    {
+        uLong uiCrc = crc32(0L, Z_NULL, 0);
+        for (size_t uPos = 0; uPos < uSize; uPos += size_t(1) << 30)
+            uiCrc = crc32(uiCrc, pOut + uPos, static_cast<uInt>(std::min<size_t>(uSize - uPos, size_t(1) << 30)));
+        if (static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
+    }
+    return sError;
 }
 
 bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness)
@@ -345,7 +424,9 @@ bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string
     }
     const bool bStore = iLevel == 0 || ((iSmartness & zipsmNotCompSmall) && uSize < 5);
     pPending->iMethod = bStore ? CZipFileHeader::methodStore : CZipFileHeader::methodDeflate;
-    const zip_uint32_t uLevel = iLevel > 0 && iLevel <= 9 ? static_cast<zip_uint32_t>(iLevel) : 0;
+    // libzip's own default is the slowest level (9); the kit's default, -1,
+    // is zlib's usual balance (6).
+    const zip_uint32_t uLevel = iLevel > 0 && iLevel <= 9 ? static_cast<zip_uint32_t>(iLevel) : 6;
     bool bOk = zip_set_file_compression(m_pZip, static_cast<zip_uint64_t>(iZip),
                                         bStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE, bStore ? 0 : uLevel) == 0;
     pPending->bEncrypted =

@@ -104,6 +104,11 @@ private:
     };
 
     void OpenSource(zip_source* pSource, int iMode);
+    // Fill exactly uSize bytes at pOut from an entry; the error text, or
+    // empty on success.
+    std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize);
+    std::string ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
+                             size_t uBufSize);
     bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;

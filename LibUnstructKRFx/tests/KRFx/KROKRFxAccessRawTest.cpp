@@ -115,6 +115,8 @@ TEST(KRFxAccessRawTest, RejectsForgedDeclaredSizes)
          "Unable to read raw data from 'Database001/huge.dat', its declared size exceeds what its compressed bytes "
          "can hold.",
          false},
+        {"Database001/long.dat", false, zeros, 10 * 1024 * 1024 + 1000,
+         "Error returned from file access library : Entry data shorter than its declared size.", true},
         {"Database001/stored.dat", true, std::string(100, 's'), 1000,
          "Unable to read raw data from 'Database001/stored.dat', its declared size exceeds its stored bytes.", false},
     };
@@ -133,6 +135,24 @@ TEST(KRFxAccessRawTest, RejectsForgedDeclaredSizes)
         EXPECT_EQ(access.IsClosed(), c.bClosed) << c.name;
         access.Close();
     }
+}
+
+TEST(KRFxAccessRawTest, DamagedDataFailsItsChecksum)
+{
+    const std::string path = TempPath("damaged.krfx");
+    MakeZip(path, {{"Database001/a.dat", std::string(300, 'q'), true}});
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    std::string bytes = text.str();
+    bytes[bytes.find(std::string(300, 'q')) + 150] = 'Q';
+    std::ofstream(path, std::ios::binary) << bytes;
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+    Messages messages;
+    KRFxZipRawData data;
+    EXPECT_FALSE(access.ReadDataRaw(K("Database001/a.dat"), &data));
+    EXPECT_TRUE(messages.Has("Error returned from file access library : CRC error")) << (messages.Count() ? messages.All()[0] : "");
+    EXPECT_TRUE(access.IsClosed());
 }
 
 TEST(KRFxAccessRawTest, WrongPasswordQuietReadFailsAndClosesArchive)

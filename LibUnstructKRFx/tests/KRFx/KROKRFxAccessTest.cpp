@@ -118,6 +118,9 @@ TEST(KRFxAccessTest, LookupConvertsSeparatorsAndIsCaseSensitive)
     EXPECT_EQ(access.InternalFindFile(K("Database001/Nodes/Nodes0001.xml"), KRFxAccess::LOG_ERRORS), 1);
     EXPECT_EQ(access.InternalFindFile(K("KRF.XML"), KRFxAccess::LOG_ERRORS), -1);
     EXPECT_EQ(access.InternalFindFile(K("Nodes0001.xml"), KRFxAccess::LOG_ERRORS), -1);
+    ASSERT_TRUE(WriteText(access, "D\xC3\xA4ta\\\xC3\xA9.xml", "<x/>"));
+    EXPECT_EQ(access.InternalFindFile(K("D\xC3\xA4ta/\xC3\xA9.xml"), KRFxAccess::LOG_ERRORS), 2);
+    EXPECT_EQ(ReadText(access, "D\xC3\xA4ta\\\xC3\xA9.xml"), "<x/>");
     ASSERT_TRUE(access.Close());
     Messages messages;
     EXPECT_FALSE(access.IsFileInArchive(K("KRF.xml")));
