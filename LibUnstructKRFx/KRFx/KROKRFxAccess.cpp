@@ -92,7 +92,7 @@ std::string KRFxAccess::ToStoredName(const KRString& sPath)
         {
             KRString sCopy = sPath;
             sCopy.Replace(L'\\', L'/');
-            return std::string(KRZvlConvertApi::toString(sCopy).toUtf8().ptr());
+            return KRZvlConvertApi::toUtf8StdString(sCopy);
         }
         sStored[static_cast<size_t>(i)] = c == L'\\' ? '/' : static_cast<char>(c);
     }
@@ -114,7 +114,7 @@ bool KRFxAccess::IsKRFxFile(const KRString& sFileName)
     try
     {
         CZipArchive archive;
-        archive.Open(ToUtf8Path(sFileName), CZipArchive::zipOpenReadOnly);
+        archive.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipArchive::zipOpenReadOnly);
         bool bFound = false;
         for (int i = archive.GetCount() - 1; i >= 0 && !bFound; --i)
         {
@@ -178,7 +178,7 @@ bool KRFxAccess::OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile)
             if (pMemFile)
                 m_pZipArchive->Open(*pMemFile, iKitMode);
             else
-                m_pZipArchive->Open(ToUtf8Path(m_sFileName), iKitMode);
+                m_pZipArchive->Open(KRZvlConvertApi::toUtf8StdString(m_sFileName), iKitMode);
             m_bReadOnly = eMode == KR_ZIP_OPEN_READ_ONLY;
         }
         catch (const CZipException& e)
@@ -193,11 +193,6 @@ bool KRFxAccess::OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile)
         return false;
     }
     return true;
-}
-
-std::string KRFxAccess::ToUtf8Path(const KRString& sPath)
-{
-    return std::string(KRZvlConvertApi::toString(sPath).toUtf8().ptr());
 }
 
 bool KRFxAccess::ReOpenFile()

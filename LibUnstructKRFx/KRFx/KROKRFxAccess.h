@@ -159,8 +159,6 @@ private:
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
     // The stored name of a path: UTF-8, backslashes turned into "/".
     static std::string ToStoredName(const KRString& sPath);
-    // A disk path in UTF-8.
-    static std::string ToUtf8Path(const KRString& sPath);
     // Opens the kit's archive on the file name member or the memory file.
     bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
     // Refuses an entry whose declared size the byte count cannot hold or its

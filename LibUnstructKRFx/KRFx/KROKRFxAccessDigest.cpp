@@ -152,7 +152,7 @@ bool KRFxAccess::SetPassword(const KRString& sPassword)
         LogError(zvl::String("Failed to set archive encryption method"), ZVL_CODE_LOCATION);
         return false;
     }
-    if (!m_pZipArchive->SetPassword(std::string(KRZvlConvertApi::toString(sPassword).toUtf8().ptr())))
+    if (!m_pZipArchive->SetPassword(KRZvlConvertApi::toUtf8StdString(sPassword)))
     {
         LogError(zvl::String("Failed to set password on file"), ZVL_CODE_LOCATION);
         return false;

@@ -36,11 +36,6 @@ KRString KRFxChildText(const zvl::XmlElement* pParent, const char* pszName)
     return pChild ? KRZvlConvertApi::toKRString(pChild->valueText()) : KRString();
 }
 
-std::string KRFxAscii(const KRString& sText)
-{
-    return std::string(KRZvlConvertApi::toString(sText).toUtf8().ptr());
-}
-
 // The entry at the index among all child elements, or null.
 const zvl::XmlElement* KRFxChildAt(const zvl::XmlElement* pParent, int iIdx)
 {
@@ -147,9 +142,9 @@ bool KRFxAccess::GetExportDate(KRSystemTime* pTime, bool* pbValid)
     if (!sDate.IsBlank() && !sTime.IsBlank() && pTime)
     {
         const int iDateFields =
-            std::sscanf(KRFxAscii(sDate).c_str(), "%d-%d-%d", &pTime->iYear, &pTime->iMonth, &pTime->iDay);
+            std::sscanf(KRZvlConvertApi::toUtf8StdString(sDate).c_str(), "%d-%d-%d", &pTime->iYear, &pTime->iMonth, &pTime->iDay);
         const int iTimeFields =
-            std::sscanf(KRFxAscii(sTime).c_str(), "%d:%d:%d", &pTime->iHour, &pTime->iMinute, &pTime->iSecond);
+            std::sscanf(KRZvlConvertApi::toUtf8StdString(sTime).c_str(), "%d:%d:%d", &pTime->iHour, &pTime->iMinute, &pTime->iSecond);
         if (pbValid) *pbValid = iDateFields == 3 && iTimeFields == 3;
     }
     return true;

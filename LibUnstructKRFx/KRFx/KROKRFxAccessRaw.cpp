@@ -40,6 +40,8 @@ bool KRFxAccess::CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMod
     const char* pszWhy = nullptr;
     if (header.m_uUncomprSize > MAX_ENTRY_BYTES)
         pszWhy = "Unable to read raw data from '%1', its declared size is too large.";
+    else if (!header.m_bPending && header.m_uComprSize > m_pZipArchive->GetArchiveSize())
+        pszWhy = "Unable to read raw data from '%1', its compressed size exceeds the archive.";
     else if (!header.m_bPending && header.m_uUncomprSize > 0 && !header.IsDirectory())
     {
         if (header.m_iMethod == CZipFileHeader::methodStore)

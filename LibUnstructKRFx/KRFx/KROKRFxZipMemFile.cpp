@@ -13,15 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-std::string KRFxMemFilePath(const KRString& sFileName)
-{
-    return std::string(KRZvlConvertApi::toString(sFileName).toUtf8().ptr());
-}
-
-} // namespace
-
 KRFxZipMemFile::KRFxZipMemFile() : m_pMemFile(new CZipMemFile(1024)) {}
 
 KRFxZipMemFile::~KRFxZipMemFile()
@@ -68,7 +59,7 @@ bool KRFxZipMemFile::GetData(KRUbyteArray* paubData) const
 bool KRFxZipMemFile::Save(const KRString& sFileName) const
 {
     CZipFile file;
-    if (!file.Open(KRFxMemFilePath(sFileName), CZipFile::modeWriteCreate)) return false;
+    if (!file.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipFile::modeWriteCreate)) return false;
     const bool bWritten = file.Write(m_pMemFile->GetData(), m_pMemFile->GetLength());
     return file.Close() && bWritten;
 }
@@ -76,7 +67,7 @@ bool KRFxZipMemFile::Save(const KRString& sFileName) const
 bool KRFxZipMemFile::Load(const KRString& sFileName)
 {
     CZipFile file;
-    if (!file.Open(KRFxMemFilePath(sFileName), CZipFile::modeRead)) return false;
+    if (!file.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipFile::modeRead)) return false;
     const long long iLength = file.GetLength();
     if (iLength < 0) return false;
     unsigned char* pBuffer = static_cast<unsigned char*>(std::malloc(iLength > 0 ? static_cast<size_t>(iLength) : 1));

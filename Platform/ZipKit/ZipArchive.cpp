@@ -80,6 +80,8 @@ void CZipArchive::OpenSource(zip_source* pSource, int iMode)
     }
     zip_error_fini(&error);
     m_bReadOnly = iMode == zipOpenReadOnly;
+    zip_stat_t sourceStat;
+    m_uArchiveSize = zip_source_stat(pSource, &sourceStat) == 0 && (sourceStat.valid & ZIP_STAT_SIZE) ? sourceStat.size : 0;
     const zip_int64_t iCount = zip_get_num_entries(m_pZip, 0);
     m_aLive.resize(iCount > 0 ? static_cast<size_t>(iCount) : 0);
     m_aPosition.resize(m_aLive.size());

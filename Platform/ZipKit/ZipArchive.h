@@ -64,6 +64,8 @@ public:
     void Close(bool bAfterException = false);
     bool IsClosed() const { return m_pZip == nullptr; }
     bool IsReadOnly() const { return m_bReadOnly; }
+    // Bytes of the archive as opened; no committed entry can hold more.
+    uint64_t GetArchiveSize() const { return m_uArchiveSize; }
 
     // Live entries, in archive order.
     int GetCount() const;
@@ -121,6 +123,7 @@ private:
     std::string m_sPath;
     bool m_bReadOnly = false;
     bool m_bChanged = false;
+    uint64_t m_uArchiveSize = 0;
     int m_iEncryption = encNone;
     std::string m_sPassword;
 

@@ -63,7 +63,6 @@ void CZipMemFile::Reserve(size_t uCapacity)
 void CZipMemFile::SetLength(size_t uLength)
 {
     if (uLength > m_uCapacity) Reserve(uLength);
-    if (uLength > m_uLength) std::memset(m_pBuffer + m_uLength, 0, uLength - m_uLength);
     m_uLength = uLength;
     if (m_uPosition > m_uLength) m_uPosition = m_uLength;
 }

@@ -27,8 +27,9 @@ public:
     unsigned char* Detach();
 
     size_t GetLength() const { return m_uLength; }
-    // Shortens or lengthens (new bytes are zero); throws when a fixed buffer
-    // would have to grow.
+    // Shortens or lengthens; new bytes are left as they are (the callers fill
+    // them at once, and a 100 MB entry should not be written twice). Throws
+    // when a fixed buffer would have to grow.
     void SetLength(size_t uLength);
     // Room for at least the given bytes, allocated at once.
     void Reserve(size_t uCapacity);

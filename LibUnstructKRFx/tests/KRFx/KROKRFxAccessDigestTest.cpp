@@ -141,6 +141,14 @@ TEST(KRFxAccessDigestTest, PasswordEncryptsNewEntriesAndIsChecked)
         EXPECT_TRUE(messages.Has("Cannot set password, file is closed"));
     }
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+    {
+        // The kit refuses a new method while a streamed entry is open.
+        Messages messages;
+        ASSERT_TRUE(access.OpenNewFile(K("UserData\\log.txt")));
+        EXPECT_FALSE(access.SetPassword(K("pw")));
+        EXPECT_TRUE(messages.Has("Failed to set archive encryption method"));
+        ASSERT_TRUE(access.CloseNewFile());
+    }
     ASSERT_TRUE(access.SetPassword(K("p\xC3\xA4ss")));
     ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
     ASSERT_TRUE(WriteText(access, "Database001\\a.dat", "secret data"));

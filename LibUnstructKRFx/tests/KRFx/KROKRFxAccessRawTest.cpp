@@ -15,9 +15,10 @@ using namespace krfxtest;
 
 namespace {
 
-// Rewrites the uncompressed size in every local and central header of a
-// one-entry archive, as a forger would.
-void KRFxForgeDeclaredSize(const std::string& path, uint32_t uiSize)
+// Rewrites the uncompressed size (or, with bCompressed, the compressed size)
+// in every local and central header of a one-entry archive, as a forger
+// would.
+void KRFxForgeDeclaredSize(const std::string& path, uint32_t uiSize, bool bCompressed = false)
 {
     std::stringstream text;
     text << std::ifstream(path, std::ios::binary).rdbuf();
@@ -27,8 +28,8 @@ void KRFxForgeDeclaredSize(const std::string& path, uint32_t uiSize)
     };
     for (size_t uPos = 0; uPos + 46 < bytes.size(); ++uPos)
     {
-        if (bytes.compare(uPos, 4, std::string("PK\x03\x04", 4)) == 0) put(uPos + 22);
-        if (bytes.compare(uPos, 4, std::string("PK\x01\x02", 4)) == 0) put(uPos + 24);
+        if (bytes.compare(uPos, 4, std::string("PK\x03\x04", 4)) == 0) put(uPos + (bCompressed ? 18 : 22));
+        if (bytes.compare(uPos, 4, std::string("PK\x01\x02", 4)) == 0) put(uPos + (bCompressed ? 20 : 24));
     }
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -105,26 +106,31 @@ TEST(KRFxAccessRawTest, RejectsForgedDeclaredSizes)
         bool bStore;
         std::string bytes;
         uint32_t uiForged;
+        bool bCompressedSize;
         const char* pszMessage;
         bool bClosed;
     };
     const Case cases[] = {
-        {"Database001/short.dat", false, zeros, 1000,
+        {"Database001/short.dat", false, zeros, 1000, false,
          "Error returned from file access library : Entry data longer than its declared size.", true},
-        {"Database001/huge.dat", false, zeros, 0xFFFFFFF0u,
+        {"Database001/huge.dat", false, zeros, 0xFFFFFFF0u, false,
          "Unable to read raw data from 'Database001/huge.dat', its declared size exceeds what its compressed bytes "
          "can hold.",
          false},
-        {"Database001/long.dat", false, zeros, 10 * 1024 * 1024 + 1000,
+        {"Database001/long.dat", false, zeros, 10 * 1024 * 1024 + 1000, false,
          "Error returned from file access library : Entry data shorter than its declared size.", true},
-        {"Database001/stored.dat", true, std::string(100, 's'), 1000,
+        {"Database001/stored.dat", true, std::string(100, 's'), 1000, false,
          "Unable to read raw data from 'Database001/stored.dat', its declared size exceeds its stored bytes.", false},
+        // A compressed size beyond the archive would let any declared size pass
+        // the expansion check.
+        {"Database001/wide.dat", false, zeros, 3000000, true,
+         "Unable to read raw data from 'Database001/wide.dat', its compressed size exceeds the archive.", false},
     };
     for (const Case& c : cases)
     {
         const std::string path = TempPath("forged.krfx");
         MakeZip(path, {{c.name, c.bytes, c.bStore}});
-        KRFxForgeDeclaredSize(path, c.uiForged);
+        KRFxForgeDeclaredSize(path, c.uiForged, c.bCompressedSize);
         KRFxAccess access;
         ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY)) << c.name;
         Messages messages;
