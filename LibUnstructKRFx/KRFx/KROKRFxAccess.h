@@ -174,10 +174,13 @@ private:
     bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
     bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
-    // Reads an entry of items of that size into a raw holder, swapping 4-byte
-    // words on big-endian hosts; the item count through piNumItems.
-    bool ReadItems(const KRString& sFileName, unsigned int uiItemBytes, bool bSwapWords, KRFxZipRawData* pData,
-                   int* piNumItems);
+    // Extracts an entry of items of that size straight into the buffer that
+    // fnReserve makes room for (called once, with the item count the
+    // declared size needs, a partial item rounded up): no copy after
+    // inflating. The bytes extracted go to *puiNumBytes.
+    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                          unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
+                          unsigned int* puiNumBytes);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.

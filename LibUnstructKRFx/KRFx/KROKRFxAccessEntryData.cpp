@@ -22,6 +22,11 @@
 #include "KROVectorArray.h"
 #include "KROZvlConvertApi.h"
 
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -34,6 +39,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -110,66 +117,139 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
     return true;
 }
 
-bool KRFxAccess::ReadItems(const KRString& sFileName, unsigned int uiItemBytes, bool bSwapWords,
-                           KRFxZipRawData* pData, int* piNumItems)
+bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                                  unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
+                                  unsigned int* puiNumBytes)
 {
-    *piNumItems = 0;
-    if (!ReadDataRaw(sFileName, pData)) return false;
-    if (bSwapWords && KRIsBigEndian()) pData->ByteSwapData(4);
-    const unsigned int uiCount = pData->NumBytes() / uiItemBytes;
-    // An int count is what the engine's arrays hold.
-    if (uiCount > static_cast<unsigned int>(std::numeric_limits<int>::max()))
+    *puiNumBytes = 0;
+    if (IsClosed())
     {
-        LogError(zvl::String("Entry '%1' holds more items than an array can.").arg(KRZvlConvertApi::toString(sFileName)),
+        LogError(zvl::String("Archive is not open."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const int iIndex = InternalFindFile(sFileName, LOG_ERRORS);
+    if (iIndex < 0)
+    {
+        LogError(zvl::String("Unable to read raw data from '%1', file not found.")
+                     .arg(KRZvlConvertApi::toString(sFileName)),
                  ZVL_CODE_LOCATION);
         return false;
     }
-    *piNumItems = static_cast<int>(uiCount);
+    if (!CheckDeclaredSize(iIndex, sFileName, LOG_ERRORS)) return false;
+    try
+    {
+        CZipFileHeader header;
+        if (!m_pZipArchive->GetFileInfo(header, iIndex) || header.IsDirectory())
+        {
+            LogError(zvl::String("Unable to read raw data from '%1', it is a folder.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        // The declared size passed the check against what the entry's
+        // compressed bytes can produce, so it bounds the room taken.
+        const size_t nDeclared = static_cast<size_t>(header.m_uUncomprSize);
+        if (nDeclared / uiItemBytes > static_cast<size_t>(std::numeric_limits<int>::max()))
+        {
+            LogError(zvl::String("Entry '%1' holds more items than an array can.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        if (nDeclared == 0) return true;
+        const size_t nItems = (nDeclared + uiItemBytes - 1) / uiItemBytes;
+        unsigned char* pubTarget = fnReserve(pTarget, nItems);
+        if (!pubTarget) return false;
+        CZipMemFile memFile;
+        memFile.Attach(pubTarget, nItems * uiItemBytes, 0);
+        memFile.SetLength(0);
+        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize))) return false;
+        *puiNumBytes = static_cast<unsigned int>(memFile.GetLength());
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+namespace {
+
+// The buffer the extraction fills: new[] slots without values (new[] of a
+// trivial type writes nothing), which the array then takes over, so the
+// bytes are written once, by the inflater.
+template <class TItem>
+struct KRFxItemBuffer
+{
+    TItem* pItems = nullptr;
+    size_t nItems = 0;
+};
+
+template <class TItem>
+unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
+{
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    pBuffer->pItems = new (std::nothrow) TItem[nItems];
+    pBuffer->nItems = pBuffer->pItems ? nItems : 0;
+    return reinterpret_cast<unsigned char*>(pBuffer->pItems);
+}
+
+// Extracts into the array and counts whole items only; 4-byte words are
+// swapped on big-endian hosts.
+template <class TArray>
+bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
+                        bool (KRFxAccess::*fnExtract)(const KRString&, unsigned int,
+                                                       unsigned char* (*)(void*, size_t), void*, unsigned int*))
+{
+    typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
+        TItem;
+    static_assert(std::is_trivially_copyable<TItem>::value, "items are plain bytes");
+    pArray->SetNumItems(0);
+    KRFxItemBuffer<TItem> buffer;
+    unsigned int uiNumBytes = 0;
+    if (!(pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes))
+    {
+        delete[] buffer.pItems;
+        return false;
+    }
+    const int iCount = static_cast<int>(uiNumBytes / sizeof(TItem));
+    if (iCount == 0)
+    {
+        delete[] buffer.pItems;
+        return true;
+    }
+    if (bSwapWords && KRIsBigEndian())
+        KRFxSwapWords(reinterpret_cast<unsigned char*>(buffer.pItems), static_cast<size_t>(iCount) * sizeof(TItem) / 4);
+    pArray->SetDataPtr(buffer.pItems, static_cast<int>(buffer.nItems));
+    pArray->SetNumItems(iCount);
     return true;
 }
+
+} // namespace
 
 bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData)
 {
     ZVL_ASSERT_RETURN(paiData, false);
-    paiData->SetNumItems(0);
-    KRFxZipRawData data;
-    int iCount = 0;
-    if (!ReadItems(sFileName, 4, true, &data, &iCount)) return false;
-    if (iCount > 0) paiData->CopyData(static_cast<const int*>(data.DataPtr()), iCount);
-    return true;
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData)
 {
     ZVL_ASSERT_RETURN(pafData, false);
-    pafData->SetNumItems(0);
-    KRFxZipRawData data;
-    int iCount = 0;
-    if (!ReadItems(sFileName, 4, true, &data, &iCount)) return false;
-    if (iCount > 0) pafData->CopyData(static_cast<const float*>(data.DataPtr()), iCount);
-    return true;
+    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto);
 }
 
 bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData)
 {
     ZVL_ASSERT_RETURN(pavData, false);
-    pavData->SetNumItems(0);
-    KRFxZipRawData data;
-    int iCount = 0;
-    if (!ReadItems(sFileName, 12, true, &data, &iCount)) return false;
-    if (iCount > 0) pavData->CopyData(static_cast<const KRVectorFloat*>(data.DataPtr()), iCount);
-    return true;
+    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto);
 }
 
 bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData)
 {
     ZVL_ASSERT_RETURN(paubData, false);
-    paubData->SetNumItems(0);
-    KRFxZipRawData data;
-    int iCount = 0;
-    if (!ReadItems(sFileName, 1, false, &data, &iCount)) return false;
-    if (iCount > 0) paubData->CopyData(static_cast<const unsigned char*>(data.DataPtr()), iCount);
-    return true;
+    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto);
 }
 
 // ---- Texts -----------------------------------------------------------------

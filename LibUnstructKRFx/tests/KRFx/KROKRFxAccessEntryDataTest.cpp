@@ -103,6 +103,22 @@ TEST_F(KRFxEntryDataFixture, TypedArraysRoundTripLittleEndian)
     KRUbyteArray aubBack;
     ASSERT_TRUE(m_access.ReadData(K("b.dat"), &aubBack));
     EXPECT_EQ(aubBack, aub);
+
+    // The same from the committed archive, stored and deflated.
+    for (int iLevel : {0, -1})
+    {
+        m_access.Close();
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
+        ASSERT_TRUE(m_access.WriteDataInt(K("i.dat"), ai));
+        ASSERT_TRUE(m_access.WriteDataVectorAsFloat(K("v.dat"), av));
+        ASSERT_TRUE(m_access.Close());
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_OPEN_READ_ONLY));
+        ASSERT_TRUE(m_access.ReadDataInt(K("i.dat"), &aiBack));
+        EXPECT_EQ(aiBack, ai);
+        ASSERT_TRUE(m_access.ReadDataVectorAsFloat(K("v.dat"), &avBack));
+        EXPECT_EQ(avBack[0].y, 2.0f);
+    }
 }
 
 TEST_F(KRFxEntryDataFixture, EntryLengthGivesTheCountAndEmptyArraysGiveEmptyEntries)
