@@ -34,13 +34,15 @@
 namespace {
 
 // The I/O function table: one handle, four functions in the manner of
-// fread/fwrite/fseek/ftell.
+// fread/fwrite/fseek/ftell, and for sources already in memory a fifth that
+// lends the rest of the bytes without copying them (null for files).
 struct KRFxJpegIO
 {
     size_t (*read)(void* pBuffer, size_t nBytes, void* pHandle);
     size_t (*write)(const void* pBuffer, size_t nBytes, void* pHandle);
     int (*seek)(void* pHandle, long lOffset, int iOrigin);
     long (*tell)(void* pHandle);
+    const unsigned char* (*lend)(void* pHandle, size_t* pnBytes);
 };
 
 // ---- Files -----------------------------------------------------------------
@@ -65,7 +67,8 @@ long KRFxJpegFileTell(void* pHandle)
     return ftell(static_cast<FILE*>(pHandle));
 }
 
-const KRFxJpegIO sg_krfxJpegFileIO = {KRFxJpegFileRead, KRFxJpegFileWrite, KRFxJpegFileSeek, KRFxJpegFileTell};
+const KRFxJpegIO sg_krfxJpegFileIO = {KRFxJpegFileRead, KRFxJpegFileWrite, KRFxJpegFileSeek, KRFxJpegFileTell,
+                                     nullptr};
 
 // ---- Memory ----------------------------------------------------------------
 
@@ -125,7 +128,18 @@ long KRFxJpegMemTell(void* pHandle)
     return static_cast<long>(static_cast<KRFxJpegMemory*>(pHandle)->nPos);
 }
 
-const KRFxJpegIO sg_krfxJpegMemIO = {KRFxJpegMemRead, KRFxJpegMemWrite, KRFxJpegMemSeek, KRFxJpegMemTell};
+const unsigned char* KRFxJpegMemLend(void* pHandle, size_t* pnBytes)
+{
+    KRFxJpegMemory* pMem = static_cast<KRFxJpegMemory*>(pHandle);
+    const size_t nLeft = pMem->pubRead && pMem->nPos < pMem->nSize ? pMem->nSize - pMem->nPos : 0;
+    *pnBytes = nLeft;
+    const unsigned char* pubRest = nLeft > 0 ? pMem->pubRead + pMem->nPos : nullptr;
+    pMem->nPos += nLeft;
+    return pubRest;
+}
+
+const KRFxJpegIO sg_krfxJpegMemIO = {KRFxJpegMemRead, KRFxJpegMemWrite, KRFxJpegMemSeek, KRFxJpegMemTell,
+                                    KRFxJpegMemLend};
 
 // ---- Error manager ---------------------------------------------------------
 
@@ -170,7 +184,19 @@ void KRFxJpegInitSource(j_decompress_ptr) {}
 boolean KRFxJpegFillInputBuffer(j_decompress_ptr pInfo)
 {
     KRFxJpegSource* pSrc = reinterpret_cast<KRFxJpegSource*>(pInfo->src);
-    size_t n = pSrc->pIO->read(pSrc->aBuffer, KRFX_JPEG_BUFFER_BYTES, pSrc->pHandle);
+    if (pSrc->pIO->lend)
+    {
+        // Bytes in memory are read where they lie.
+        size_t nLent = 0;
+        const unsigned char* pubLent = pSrc->pIO->lend(pSrc->pHandle, &nLent);
+        if (nLent > 0)
+        {
+            pSrc->mgr.next_input_byte = pubLent;
+            pSrc->mgr.bytes_in_buffer = nLent;
+            return TRUE;
+        }
+    }
+    size_t n = pSrc->pIO->lend ? 0 : pSrc->pIO->read(pSrc->aBuffer, KRFX_JPEG_BUFFER_BYTES, pSrc->pHandle);
     if (n == 0)
     {
         // A premature end: warn and give libjpeg an end marker, as its own
@@ -307,11 +333,15 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage)
     bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle);
     if (bOk)
     {
+        // Not cleared: libjpeg writes every row of a decode that succeeds
+        // (a premature end gives grey rows), and a failed one empties the
+        // image below, so no unwritten byte is ever seen.
         bOk = pImage->Alloc(static_cast<int>(pJob->info.output_width), static_cast<int>(pJob->info.output_height),
-                            true) &&
+                            false) &&
               pImage->GetImageDataPtr() != nullptr;
+        if (bOk) bOk = KRFxJpegReadRows(pJob, pImage->GetImageDataPtr());
+        if (!bOk) pImage->Delete();
     }
-    if (bOk) bOk = KRFxJpegReadRows(pJob, pImage->GetImageDataPtr());
     if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
     free(pJob);
     return bOk;
