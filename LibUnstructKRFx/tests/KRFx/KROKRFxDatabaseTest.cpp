@@ -314,3 +314,37 @@ TEST(KRFxBlockDBTest, DeferredAdditionsSortAndKeepTheLastOfEqualIds)
     EXPECT_EQ(store.GetBlock(KRFX_BLOCK_NODES, 2)->GetID(), 7);
     EXPECT_EQ(first->refCount(), 1);
 }
+
+TEST_F(DatabaseFixture, ParseTakesDefaultsForMissingTypesAndEmptyDescription)
+{
+    ASSERT_TRUE(WriteText(m_access, "Database009\\Database.xml",
+                          "<Database ID=\"9\" Folder=\"Database009\" SolutionType=\"Buckling\"><Description/></Database>"));
+    KRFxDatabase db(&m_access);
+    ASSERT_TRUE(db.Parse(K("Database009\\Database.xml"), nullptr));
+    EXPECT_EQ(db.GetSimulationType(), KRFEM_SIMULATION_OTHER);
+    EXPECT_EQ(db.GetSolutionType(), KRFEM_SOLUTION_BUCKLING);
+    EXPECT_TRUE(db.GetDescription().IsEmpty());
+    EXPECT_EQ(db.GetNumBlocks(KRFX_BLOCK_NODES), 0);
+}
+
+TEST(KRFxDatabaseCreateTest, NeedsAReadableMainDocument)
+{
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(TempPath("nomain.krfx")), KR_ZIP_CREATE));
+    Messages messages;
+    KRFxDatabase db(&access);
+    EXPECT_FALSE(db.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
+    EXPECT_TRUE(messages.Has("File structure error."));
+    EXPECT_FALSE(access.IsFileInArchive(K("Database001\\Database.xml")));
+    access.Close();
+
+    // Read-only: the lookup works, storing the database document does not.
+    ASSERT_TRUE(access.Open(K(TempPath("readonly.krfx")), KR_ZIP_CREATE));
+    ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
+    ASSERT_TRUE(access.Close());
+    ASSERT_TRUE(access.Open(K(TempPath("readonly.krfx")), KR_ZIP_OPEN_READ_ONLY));
+    KRFxDatabase readOnly(&access);
+    EXPECT_FALSE(readOnly.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
+    EXPECT_TRUE(messages.Has("Error adding database."));
+    access.Close();
+}
