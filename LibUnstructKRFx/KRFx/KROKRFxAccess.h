@@ -25,12 +25,19 @@ class KRFxInfoCase;
 class KRFxInfoDatabase;
 class KRFxZipMemFile;
 class KRFxZipRawData;
+class KRFloatArray;
+class KRIntArray;
+class KRMatrix4;
+class KRRGBImage;
 class KRStringArray;
+class KRUbyteArray;
+class KRVectorFloatArray;
 struct KRSystemTime;
 
 namespace zvl {
 class CodeLocation;
 class Logger;
+class PropertySetCollection;
 class String;
 class XmlDocument;
 class XmlElement;
@@ -121,6 +128,29 @@ public:
     bool IsPasswordValid();
     bool IsEncrypted() const;
 
+    // Typed, text, image and property entries; case snapshot and
+    // description; integer arrays and matrices in XML (...EntryData.cpp).
+    bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData);
+    bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData);
+    bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData);
+    bool ReadData(const KRString& sFileName, KRUbyteArray* paubData);
+    bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
+    bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
+    bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
+    bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
+    bool WriteDataString(const KRString& sFileName, const KRString& sText);
+    bool ReadDataString(const KRString& sFileName, KRString* psText);
+    bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
+    bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
+    bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
+    bool GetCaseDescription(int iCaseID, KRString* psDescription);
+    bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
+    bool ReadProperties(const KRString& sFileName, zvl::PropertySetCollection* pProperties);
+    static bool SetIntArray(zvl::XmlElement* pElement, const KRIntArray& aiValues);
+    static void GetIntArray(const zvl::XmlElement* pElement, KRIntArray* paiValues);
+    static bool SetMatrix(zvl::XmlElement* pElement, const KRMatrix4& matrix);
+    static bool GetMatrix(const zvl::XmlElement* pElement, KRMatrix4* pMatrix);
+
 private:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Closes after a kit exception (nothing more is written) and logs the
@@ -142,6 +172,19 @@ private:
     // The main document's child of the root with that name.
     static zvl::XmlElement* GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName);
     bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
+    // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
+    bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
+    // Extracts an entry of items of that size straight into the buffer that
+    // fnReserve makes room for (called once, with the item count the
+    // declared size needs, a partial item rounded up): no copy after
+    // inflating. The bytes extracted go to *puiNumBytes.
+    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                          unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
+                          unsigned int* puiNumBytes);
+    // The case folder and its document's child of that name (snapshot or
+    // description); false after a logged failure, true with an empty
+    // entry name when the case has no such item.
+    bool GetCaseItemEntry(int iCaseID, const char* pszElement, const char* pszMissingText, KRString* psEntry);
 
     KRString m_sFileName;
     zvl::cref<KRFxZipMemFile> m_pMemFile;
