@@ -139,7 +139,7 @@ protected:
         array.Free();
         if (iNumItems <= 0)
             return iNumItems == 0;
-        Item* pItems = new (std::nothrow) Item[static_cast<size_t>(iNumItems)];
+        Item* pItems = std::remove_reference_t<Array>::NewBuffer(static_cast<size_t>(iNumItems));
         if (!pItems)
             return false;
         array.SetDataPtr(pItems, iNumItems);
