@@ -163,6 +163,9 @@ KRFParser::KRFParser(KRString sInputFile)
       m_bFastParsing(true),
       m_bInDataBlock(false),
       m_iDataBlockPos(0),
+      m_bSectionInFile(false),
+      m_iSectionInFileStart(0),
+      m_iSectionInFileSize(0),
       m_iUncompressedSize(-1),
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),
@@ -209,6 +212,9 @@ void KRFParser::Reset()
     m_iReadCount = 0;
     m_bInDataBlock = false;
     m_iDataBlockPos = 0;
+    m_bSectionInFile = false;
+    m_iSectionInFileStart = 0;
+    m_iSectionInFileSize = 0;
     m_tsReadingDataBlock = zvl::TS_UNDEFINED;
     m_aubDataBlock.Free();
 }

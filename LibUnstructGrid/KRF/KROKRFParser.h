@@ -18,6 +18,7 @@
 #include "zvlTriState.h"
 
 #include <cstdio>
+#include <vector>
 
 class KRFBlock;
 class KRFBlockDB;
@@ -160,7 +161,7 @@ public:
     // read from it fails.
     bool StartReadStoredDataBlock(int iDataSize);
     void FinishReadDataBlock();
-    int GetDataBlockSize() const { return m_aubDataBlock.GetNumItems(); }
+    int GetDataBlockSize() const { return m_bSectionInFile ? m_iSectionInFileSize : m_aubDataBlock.GetNumItems(); }
     bool InDataBlock() const { return m_bInDataBlock; }
     void StartWriteDataBlock(int iDataSize);
     bool FinishWriteDataBlock(int* piWrittenDataSize);
@@ -228,6 +229,11 @@ private:
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool LoadDataSection(int iDataSize, int* piPayloadSize);
+    // The next iNumBytes bytes of the section being read, without moving on:
+    // in the loaded section itself, or read from the file into the scratch
+    // buffer when the section is read from the file. Null when they cannot
+    // be read.
+    const unsigned char* PeekSectionBytes(long long iNumBytes, std::vector<unsigned char>& aubScratch);
     void AddToReadCount(long long iNumBytes);
     // How many whole items of iItemBytes bytes the loaded section still
     // holds, up to iNumItems; logs pszError when fewer.
@@ -256,6 +262,12 @@ protected:
     KRUbyteArray m_aubDataBlock;
     bool m_bInDataBlock;
     int m_iDataBlockPos;
+    // A large section of an uncompressed file is not loaded: its reads go
+    // to the file, which holds it from m_iSectionInFileStart on, so the
+    // values land in the arrays that keep them without a staging copy.
+    bool m_bSectionInFile;
+    long long m_iSectionInFileStart;
+    int m_iSectionInFileSize;
     int m_iUncompressedSize;
     zvl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;
