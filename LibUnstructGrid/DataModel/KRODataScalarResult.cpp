@@ -9,6 +9,7 @@
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -146,13 +147,31 @@ void KRDataPartScalarResult::SetAllValues(double fValue)
 void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 {
     bool bChanged = false;
-    double* pfValues = m_pafData->GetNumItems() > 0 ? m_pafData->GetDataPtr() : nullptr;
-    for (int i = 0; i < m_pafData->GetNumItems(); ++i)
+    const int iNumValues = m_pafData->GetNumItems();
+    double* pfValues = iNumValues > 0 ? m_pafData->GetDataPtr() : nullptr;
+    // Every loaded state passes here and nearly never holds a marker: whole
+    // blocks are tested first by a loop of fixed length without branches
+    // (which the compiler vectorises), and only a block with a value above
+    // the limit is walked value by value.
+    constexpr int kValuesPerBlock = 256;
+    for (int iFirst = 0; iFirst < iNumValues; iFirst += kValuesPerBlock)
     {
-        if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+        const int iEnd = std::min(iFirst + kValuesPerBlock, iNumValues);
+        if (iEnd - iFirst == kValuesPerBlock)
         {
-            pfValues[i] = KR_UNDEFINED_REAL;
-            bChanged = true;
+            bool bAny = false;
+            for (int k = 0; k < kValuesPerBlock; ++k)
+                bAny |= pfValues[iFirst + k] > kFloatUndefinedLimit;
+            if (!bAny)
+                continue;
+        }
+        for (int i = iFirst; i < iEnd; ++i)
+        {
+            if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+            {
+                pfValues[i] = KR_UNDEFINED_REAL;
+                bChanged = true;
+            }
         }
     }
     if (bChanged)

@@ -187,7 +187,22 @@ int KRVectorArray::FindUndefined(int iStartIndex) const
 {
     if (!m_pData)
         return -1;
-    for (int i = std::max(iStartIndex, 0); i < m_iNumItems; ++i)
+    // Loads of millions of positions ask this of every state, and nearly
+    // always find none: whole blocks of components are tested first by a
+    // loop of fixed length without branches (which the compiler vectorises),
+    // and only a block that holds an undefined component is searched.
+    constexpr int kVectorsPerBlock = 64;
+    int i = std::max(iStartIndex, 0);
+    for (; i + kVectorsPerBlock <= m_iNumItems; i += kVectorsPerBlock)
+    {
+        const double* pdComponents = m_pData[i].GetPtr();
+        bool bAny = false;
+        for (int k = 0; k < 3 * kVectorsPerBlock; ++k)
+            bAny |= KRIsAboveUndefined(pdComponents[k]);
+        if (bAny)
+            break;
+    }
+    for (; i < m_iNumItems; ++i)
     {
         if (m_pData[i].IsUndefined())
             return i;
