@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A single-precision undefined marker seen as a double.
@@ -150,8 +154,8 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
     const int iNumValues = m_pafData->GetNumItems();
     double* pfValues = iNumValues > 0 ? m_pafData->GetDataPtr() : nullptr;
     // Every loaded state passes here and nearly never holds a marker: whole
-    // blocks are tested first by a loop of fixed length without branches
-    // (which the compiler vectorises), and only a block with a value above
+    // blocks are tested first by a loop of fixed length without branches,
+    // and only a block with a value above
     // the limit is walked value by value.
     constexpr int kValuesPerBlock = 256;
     for (int iFirst = 0; iFirst < iNumValues; iFirst += kValuesPerBlock)
@@ -159,9 +163,17 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
         const int iEnd = std::min(iFirst + kValuesPerBlock, iNumValues);
         if (iEnd - iFirst == kValuesPerBlock)
         {
+#if defined(__SSE2__)
+            const __m128d limit = _mm_set1_pd(kFloatUndefinedLimit);
+            __m128d above = _mm_setzero_pd();
+            for (int k = 0; k < kValuesPerBlock; k += 2)
+                above = _mm_or_pd(above, _mm_cmpgt_pd(_mm_loadu_pd(pfValues + iFirst + k), limit));
+            const bool bAny = _mm_movemask_pd(above) != 0;
+#else
             bool bAny = false;
             for (int k = 0; k < kValuesPerBlock; ++k)
                 bAny |= pfValues[iFirst + k] > kFloatUndefinedLimit;
+#endif
             if (!bAny)
                 continue;
         }

@@ -674,12 +674,18 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             const KRVector* pIn = paPositions->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
-            source.ForEachIndex(iCount, [&](int k, int iIndex) {
-                if (iIndex < 0 || iIndex >= iNumValues)
-                    pOut[k] = pIn[k];
-                else
-                    pOut[k] = bRelative ? pIn[k] + pVectors[iIndex] : pVectors[iIndex];
-            });
+            if (bRelative)
+            {
+                source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pIn[k] + pVectors[iIndex];
+                });
+            }
+            else
+            {
+                source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pVectors[iIndex];
+                });
+            }
             std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
             KRVectorArray* paOut = new KRVectorArray;
             paOut->SetDataPtr(pOut, iNumNodes);
