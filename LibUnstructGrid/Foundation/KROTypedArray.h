@@ -138,6 +138,22 @@ public:
         return static_cast<T*>(KRAllocateArrayBlockNoThrow(sizeof(T) * uiNumItems));
     }
 
+    // Replaces the contents by iNumItems items whose values are not written,
+    // for a fill that writes every item before any is read: millions of
+    // values are then written once, not zeroed first. False (and an empty
+    // array) when the memory cannot be had. For raw-byte elements.
+    bool SizeUnfilled(int iNumItems)
+    {
+        Free();
+        if (iNumItems <= 0)
+            return iNumItems == 0;
+        T* pItems = NewBuffer(static_cast<size_t>(iNumItems));
+        if (!pItems)
+            return false;
+        SetDataPtr(pItems, iNumItems);
+        return true;
+    }
+
     // Element access; indexes are checked against the items, not the allocation.
     const T& Get(int iIndex) const
     {

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <new>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -215,10 +216,15 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
     KRIntArray* paiSources = new KRIntArray;
     if (iNumUsed > 0)
     {
-        paPositions->Alloc(iNumUsed, -1, true);
-        paiSources->Alloc(iNumUsed, -1, true);
-        if (paiIDs)
-            paiIDs->Alloc(iNumUsed, -1, true);
+        // Written in full below, so not zeroed first.
+        if (!paPositions->SizeUnfilled(iNumUsed) || !paiSources->SizeUnfilled(iNumUsed) ||
+            (paiIDs && !paiIDs->SizeUnfilled(iNumUsed)))
+        {
+            delete paPositions;
+            delete paiSources;
+            delete paiIDs;
+            throw std::bad_alloc();
+        }
         const KRVector* pBlockNodes = aBlockNodes.GetDataPtr();
         KRVector* pPositions = paPositions->GetDataPtr();
         int* piSources = paiSources->GetDataPtr();

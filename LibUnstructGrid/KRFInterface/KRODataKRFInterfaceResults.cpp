@@ -213,12 +213,10 @@ Array* NewUnfilledArray(int iNumItems)
 {
     if (iNumItems <= 0)
         return nullptr;
-    auto* pItems = Array::NewBuffer(static_cast<size_t>(iNumItems));
-    if (!pItems)
+    std::unique_ptr<Array> pArray(new Array);
+    if (!pArray->SizeUnfilled(iNumItems))
         throw std::bad_alloc();
-    Array* pArray = new Array;
-    pArray->SetDataPtr(pItems, iNumItems);
-    return pArray;
+    return pArray.release();
 }
 
 zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
