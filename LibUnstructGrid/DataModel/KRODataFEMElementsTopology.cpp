@@ -849,14 +849,10 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
     const int iNumSurfaces = static_cast<int>(iTotal);
 
-    // The arrays are written once in full; advised before their first
-    // write, they fault in large pages.
+    // The arrays are written once in full (large ones fault in huge pages,
+    // see KROLargeBuffer.h).
     m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
     m_paiElementSurfaceStart->Alloc(iNumElements, -1, false);
-    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiNeighbours)->GetDataPtr(),
-                       sizeof(int) * static_cast<size_t>(iNumSurfaces));
-    KRAdviseLargeBlock(static_cast<const KRIntArray*>(m_paiElementSurfaceStart)->GetDataPtr(),
-                       sizeof(int) * static_cast<size_t>(iNumElements));
     m_paiNeighbours->SetNumItems(iNumSurfaces);
     m_paiElementSurfaceStart->SetNumItems(iNumElements);
     int* piNeighbours = m_paiNeighbours->GetDataPtr();

@@ -9,6 +9,11 @@
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -141,13 +146,39 @@ void KRDataPartScalarResult::SetAllValues(double fValue)
 void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 {
     bool bChanged = false;
-    double* pfValues = m_pafData->GetNumItems() > 0 ? m_pafData->GetDataPtr() : nullptr;
-    for (int i = 0; i < m_pafData->GetNumItems(); ++i)
+    const int iNumValues = m_pafData->GetNumItems();
+    double* pfValues = iNumValues > 0 ? m_pafData->GetDataPtr() : nullptr;
+    // Every loaded state passes here and nearly never holds a marker: whole
+    // blocks are tested first by a loop of fixed length without branches,
+    // and only a block with a value above
+    // the limit is walked value by value.
+    constexpr int kValuesPerBlock = 256;
+    for (int iFirst = 0; iFirst < iNumValues; iFirst += kValuesPerBlock)
     {
-        if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+        const int iEnd = std::min(iFirst + kValuesPerBlock, iNumValues);
+        if (iEnd - iFirst == kValuesPerBlock)
         {
-            pfValues[i] = KR_UNDEFINED_REAL;
-            bChanged = true;
+#if defined(__SSE2__)
+            const __m128d limit = _mm_set1_pd(kFloatUndefinedLimit);
+            __m128d above = _mm_setzero_pd();
+            for (int k = 0; k < kValuesPerBlock; k += 2)
+                above = _mm_or_pd(above, _mm_cmpgt_pd(_mm_loadu_pd(pfValues + iFirst + k), limit));
+            const bool bAny = _mm_movemask_pd(above) != 0;
+#else
+            bool bAny = false;
+            for (int k = 0; k < kValuesPerBlock; ++k)
+                bAny |= pfValues[iFirst + k] > kFloatUndefinedLimit;
+#endif
+            if (!bAny)
+                continue;
+        }
+        for (int i = iFirst; i < iEnd; ++i)
+        {
+            if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+            {
+                pfValues[i] = KR_UNDEFINED_REAL;
+                bChanged = true;
+            }
         }
     }
     if (bChanged)

@@ -1,75 +1,170 @@
-// Blocks for KRLargeBuffer: mapped and advised for huge pages on Linux from a
-// few megabytes on, else from the heap. An advice the kernel refuses (huge
-// pages switched off) leaves an ordinary mapping, which is still correct.
+// Blocks for arrays of plain values: on Linux, from a few megabytes on, an
+// anonymous mapping trimmed to start and end on 2 MB boundaries and advised
+// for huge pages, so that every page of the block can be a huge page; else
+// operator new[]. An advice the kernel refuses (huge pages switched off)
+// leaves an ordinary mapping, which is still correct.
+//
+// Arrays are handed buffers of new T[] too, so a release must tell the two
+// kinds apart without a size: mapped blocks start on a 2 MB boundary and are
+// listed with their lengths; a pointer that is not so aligned never needs
+// the list, and one that is but is not listed came from operator new[].
 
 #include "KROLargeBuffer.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KR_ARRAY_BLOCKS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define KR_ARRAY_BLOCKS_SANITIZED 1
+#endif
+#endif
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(KR_ARRAY_BLOCKS_SANITIZED)
+#define KR_ARRAY_BLOCKS_MAPPED 1
+#endif
+
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
 namespace {
 
-// Below this, the heap serves: a few faults cost little, and the heap may
-// hand back memory that is resident already.
-constexpr size_t kMappedFrom = size_t(4) << 20;
-constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+// Whether large blocks are huge-page mappings at all. Measured on the
+// virtual machines the kit is benchmarked on (whose free memory is handed
+// back to the host in 2 MB pieces), a first touch of fresh huge pages costs
+// about six times what 4 KB pages from the heap cost (0.37 against 2.2 GB/s),
+// so a program's first load of a model took twice as long with them (1.0 s
+// against 0.5 s), while repeated loads in one process were 25% faster. Set
+// where the host backs guest memory with huge pages, or on bare metal.
+constexpr bool kArrayBlocksUseHugePages = false;
+// Below this, operator new[] serves: a few faults cost little, and the heap
+// may hand back memory that is resident already.
+constexpr size_t kArrayBlockMappedFrom = size_t(4) << 20;
+constexpr uintptr_t kArrayBlockHugePage = uintptr_t(2) << 20;
 
-} // namespace
-
-void* KRAllocateLargeBlock(size_t uiBytes, bool* pbMapped)
+// The mapped blocks by start, with their mapped lengths. Leaked on purpose:
+// arrays of static objects may be released after it would be destroyed.
+struct KRMappedArrayBlocks
 {
-    *pbMapped = false;
-    if (uiBytes == 0)
-        return nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (uiBytes >= kMappedFrom)
-    {
-        void* pBlock = mmap(nullptr, uiBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pBlock != MAP_FAILED)
-        {
-            madvise(pBlock, uiBytes, MADV_HUGEPAGE);
-            *pbMapped = true;
-            return pBlock;
-        }
-    }
-#endif
-    return std::malloc(uiBytes);
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, size_t> lengths;
+};
+
+KRMappedArrayBlocks& MappedArrayBlocks()
+{
+    static KRMappedArrayBlocks* s_pBlocks = new KRMappedArrayBlocks;
+    return *s_pBlocks;
 }
 
-void KRReleaseLargeBlock(void* pBlock, size_t uiBytes, bool bMapped)
+uintptr_t RoundUpToHugePage(uintptr_t uiValue)
+{
+    return (uiValue + kArrayBlockHugePage - 1) & ~(kArrayBlockHugePage - 1);
+}
+
+// A block of whole huge pages on a huge-page boundary: a mapping one huge
+// page longer than needed, with the ends cut off.
+void* MapArrayBlock(size_t uiBytes) noexcept
+{
+    if (uiBytes > static_cast<size_t>(-1) / 2)
+        return nullptr;
+    const size_t uiLength = RoundUpToHugePage(uiBytes);
+    const size_t uiMapped = uiLength + kArrayBlockHugePage;
+    void* pMapped = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pMapped == MAP_FAILED)
+        return nullptr;
+    const uintptr_t uiBase = reinterpret_cast<uintptr_t>(pMapped);
+    const uintptr_t uiStart = RoundUpToHugePage(uiBase);
+    if (uiStart > uiBase)
+        munmap(pMapped, uiStart - uiBase);
+    if (uiBase + uiMapped > uiStart + uiLength)
+        munmap(reinterpret_cast<void*>(uiStart + uiLength), uiBase + uiMapped - (uiStart + uiLength));
+    void* pBlock = reinterpret_cast<void*>(uiStart);
+    madvise(pBlock, uiLength, MADV_HUGEPAGE);
+    try
+    {
+        KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+        std::lock_guard<std::mutex> lock(blocks.mutex);
+        blocks.lengths[uiStart] = uiLength;
+    }
+    catch (...)
+    {
+        munmap(pBlock, uiLength);
+        return nullptr;
+    }
+    return pBlock;
+}
+
+// The mapped length of a listed block, which leaves the list; 0 when the
+// pointer is no mapped block.
+size_t TakeMappedLength(const void* pBlock) noexcept
+{
+    const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
+    if ((uiStart & (kArrayBlockHugePage - 1)) != 0)
+        return 0;
+    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    const auto it = blocks.lengths.find(uiStart);
+    if (it == blocks.lengths.end())
+        return 0;
+    const size_t uiLength = it->second;
+    blocks.lengths.erase(it);
+    return uiLength;
+}
+
+} // namespace
+#endif
+
+void* KRAllocateArrayBlockNoThrow(size_t uiBytes) noexcept
+{
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
+    if (kArrayBlocksUseHugePages && uiBytes >= kArrayBlockMappedFrom)
+    {
+        if (void* pBlock = MapArrayBlock(uiBytes))
+            return pBlock;
+    }
+#endif
+    return ::operator new[](uiBytes, std::nothrow);
+}
+
+void* KRAllocateArrayBlock(size_t uiBytes)
+{
+    void* pBlock = KRAllocateArrayBlockNoThrow(uiBytes);
+    if (!pBlock)
+        throw std::bad_alloc();
+    return pBlock;
+}
+
+void KRReleaseArrayBlock(void* pBlock) noexcept
 {
     if (!pBlock)
         return;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bMapped)
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
+    if (const size_t uiLength = TakeMappedLength(pBlock))
     {
-        munmap(pBlock, uiBytes);
+        munmap(pBlock, uiLength);
         return;
     }
-#else
-    (void)uiBytes;
-    (void)bMapped;
 #endif
-    std::free(pBlock);
+    ::operator delete[](pBlock);
 }
 
-void KRAdviseLargeBlock(const void* pBlock, size_t uiBytes)
+bool KRIsMappedArrayBlock(const void* pBlock) noexcept
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (!pBlock || uiBytes < kMappedFrom)
-        return;
-    // Only whole huge pages inside the block: the advice applies to pages,
-    // and the memory around the block belongs to others.
-    const uintptr_t uiBegin = (reinterpret_cast<uintptr_t>(pBlock) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t uiEnd = (reinterpret_cast<uintptr_t>(pBlock) + uiBytes) & ~(kHugePage - 1);
-    if (uiEnd > uiBegin)
-        madvise(reinterpret_cast<void*>(uiBegin), uiEnd - uiBegin, MADV_HUGEPAGE);
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
+    const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
+    if (!pBlock || (uiStart & (kArrayBlockHugePage - 1)) != 0)
+        return false;
+    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    return blocks.lengths.count(uiStart) != 0;
 #else
     (void)pBlock;
-    (void)uiBytes;
+    return false;
 #endif
 }

@@ -1,27 +1,34 @@
 #pragma once
 
-// KRLargeBuffer: a scratch buffer of plain values for one pass over a whole
-// model (millions of items), owned by the pass and freed with it. Its items
-// are not initialised: the pass writes every item it reads.
+// The memory of large arrays of plain values: the engine's typed arrays, the
+// buffers handed to them, and KRLargeBuffer, a scratch buffer for one pass
+// over a whole model (millions of items), owned by the pass and freed with
+// it, whose items are not initialised (the pass writes every item it reads).
 //
-// Why not a plain allocation: a pass over millions of elements needs tens to
-// hundreds of megabytes of scratch that it touches once, and where page
-// faults are expensive (virtual machines) faulting that memory in 4 KB pages
-// costs more than the pass itself. On Linux, blocks of several megabytes are
-// therefore mapped directly and advised for transparent huge pages (one
-// fault per 2 MB); smaller blocks, and other systems, use the heap.
+// Why one helper: a loaded model holds hundreds of megabytes of nodes,
+// connectivity and results that are written once, and how that memory is
+// obtained decides what its page faults cost. On Linux, blocks of several
+// megabytes can be mapped directly, aligned to 2 MB and advised for
+// transparent huge pages (one fault per 2 MB); whether they are is one
+// switch in the source (kArrayBlocksUseHugePages, which says why it is off).
+// Smaller blocks, other systems and builds under a sanitizer (whose checks of
+// the heap must see every block) always use operator new[].
 
 #include <cstddef>
 #include <type_traits>
 
-// The raw block behind a KRLargeBuffer: null when the memory cannot be had.
-// *pbMapped tells KRReleaseLargeBlock how the block was obtained.
-void* KRAllocateLargeBlock(size_t uiBytes, bool* pbMapped);
-void KRReleaseLargeBlock(void* pBlock, size_t uiBytes, bool bMapped);
-// Advises huge pages for the untouched memory of a large block that came
-// from elsewhere (an engine array about to be filled): a hint only, which
-// changes no contents and is ignored for small blocks and on other systems.
-void KRAdviseLargeBlock(const void* pBlock, size_t uiBytes);
+// A block of uiBytes bytes for an array of plain values; throws
+// std::bad_alloc, as operator new[] does, when the memory cannot be had.
+void* KRAllocateArrayBlock(size_t uiBytes);
+// The same, but null when the memory cannot be had.
+void* KRAllocateArrayBlockNoThrow(size_t uiBytes) noexcept;
+// Releases a block of KRAllocateArrayBlock, or a buffer of new T[] of a
+// trivially destructible T (which is operator new[] memory): arrays own
+// both kinds, since readers hand them buffers of either. Null does nothing.
+void KRReleaseArrayBlock(void* pBlock) noexcept;
+// Whether a block came from a huge-page mapping (a test of where memory of
+// the allocation helper lives).
+bool KRIsMappedArrayBlock(const void* pBlock) noexcept;
 
 template <class T>
 class KRLargeBuffer
@@ -45,7 +52,7 @@ public:
             return true;
         if (uiCount > static_cast<size_t>(-1) / sizeof(T))
             return false;
-        void* pBlock = KRAllocateLargeBlock(uiCount * sizeof(T), &m_bMapped);
+        void* pBlock = KRAllocateArrayBlockNoThrow(uiCount * sizeof(T));
         if (!pBlock)
             return false;
         m_pItems = static_cast<T*>(pBlock);
@@ -55,11 +62,9 @@ public:
 
     void Release()
     {
-        if (m_pItems)
-            KRReleaseLargeBlock(m_pItems, m_uiCount * sizeof(T), m_bMapped);
+        KRReleaseArrayBlock(m_pItems);
         m_pItems = nullptr;
         m_uiCount = 0;
-        m_bMapped = false;
     }
 
     T* Get() { return m_pItems; }
@@ -71,5 +76,4 @@ public:
 private:
     T* m_pItems = nullptr;
     size_t m_uiCount = 0;
-    bool m_bMapped = false;
 };

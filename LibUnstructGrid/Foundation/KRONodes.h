@@ -50,6 +50,9 @@ public:
     // -1 when the nodes carry none.
     int GetID(int iIndex) const { return m_paiIDs ? m_paiIDs->Get(iIndex) : -1; }
     int GetSourceIndex(int iIndex) const { return m_paiSourceIndices ? m_paiSourceIndices->Get(iIndex) : -1; }
+    // All source indices at once (null when the nodes carry none), for loops
+    // over every node.
+    const KRIntArray* GetSourceIndexArray() const { return m_paiSourceIndices; }
     void SetID(int iIndex, int iID);
     void SetSourceIndex(int iIndex, int iSourceIndex);
     void GetNode(int iIndex, KRNode* pNode) const;

@@ -25,8 +25,14 @@
 // items through it and count them later with SetNumItems. Object elements
 // (strings) are constructed by the allocation, so all their slots hold a
 // value; their gaps are reset to default objects.
+//
+// Memory: buffers of raw-byte elements come from the foundation's array
+// blocks (KROLargeBuffer.h), so the large arrays of a loaded model fault in
+// huge pages; a buffer handed over with SetDataPtr may come from there
+// (NewBuffer) or from new T[].
 
 #include "KROArray.h"
+#include "KROLargeBuffer.h"
 #include "zvlAssert.h"
 
 #include <cstddef>
@@ -120,6 +126,32 @@ public:
     {
         if (!m_bSharedData)
             Reserve(iNumSlots);
+    }
+
+    // A buffer of uiNumItems slots without values, for SetDataPtr; null when
+    // the memory cannot be had. For raw-byte elements.
+    static T* NewBuffer(size_t uiNumItems) noexcept
+    {
+        static_assert(kRawBytes, "object elements are constructed by new T[]");
+        if (uiNumItems > static_cast<size_t>(-1) / sizeof(T))
+            return nullptr;
+        return static_cast<T*>(KRAllocateArrayBlockNoThrow(sizeof(T) * uiNumItems));
+    }
+
+    // Replaces the contents by iNumItems items whose values are not written,
+    // for a fill that writes every item before any is read: millions of
+    // values are then written once, not zeroed first. False (and an empty
+    // array) when the memory cannot be had. For raw-byte elements.
+    bool SizeUnfilled(int iNumItems)
+    {
+        Free();
+        if (iNumItems <= 0)
+            return iNumItems == 0;
+        T* pItems = NewBuffer(static_cast<size_t>(iNumItems));
+        if (!pItems)
+            return false;
+        SetDataPtr(pItems, iNumItems);
+        return true;
     }
 
     // Element access; indexes are checked against the items, not the allocation.
@@ -343,10 +375,25 @@ private:
             for (int i = 0; i < iNum; ++i)
                 pDst[i] = T();
     }
+    // The real buffer of iNumSlots slots, and its release.
+    static T* NewSlots(int iNumSlots)
+    {
+        if constexpr (kRawBytes)
+            return static_cast<T*>(KRAllocateArrayBlock(sizeof(T) * static_cast<size_t>(iNumSlots)));
+        else
+            return new T[static_cast<size_t>(iNumSlots)];
+    }
+    static void DeleteSlots(T* pSlots)
+    {
+        if constexpr (kRawBytes)
+            KRReleaseArrayBlock(pSlots);
+        else
+            delete[] pSlots;
+    }
     void ReleaseBuffer()
     {
         if (!m_bSharedData)
-            delete[] m_pData;
+            DeleteSlots(m_pData);
         m_pData = nullptr;
         m_iCapacity = 0;
         m_iNumValued = 0;
@@ -406,7 +453,7 @@ void KRTypedArray<T>::Alloc(int iNumItems, int iGrowBy, bool bSetNumItems)
     {
         ReleaseBuffer();
         m_iNumItems = 0;
-        m_pData = new T[static_cast<size_t>(iNumItems)];
+        m_pData = NewSlots(iNumItems);
         m_iCapacity = iNumItems;
     }
     m_iGrowBy = iGrowBy;
@@ -444,10 +491,10 @@ void KRTypedArray<T>::Resize(int iNewSize)
     if (iNewSize < m_iNumAllocated || iNewSize > m_iCapacity)
     {
         // Explicit sizes are exact: shrinking releases memory.
-        T* pNew = new T[static_cast<size_t>(iNewSize)];
+        T* pNew = NewSlots(iNewSize);
         const int iKeep = ValuedEnd() < iNewSize ? ValuedEnd() : iNewSize;
         CopySlots(pNew, m_pData, iKeep);
-        delete[] m_pData;
+        DeleteSlots(m_pData);
         m_pData = pNew;
         m_iCapacity = iNewSize;
         m_iNumValued = iKeep;
@@ -468,9 +515,9 @@ void KRTypedArray<T>::Reserve(int iMinCapacity)
     if (llCapacity > 0x7fffffff)
         llCapacity = 0x7fffffff;
     const int iCapacity = static_cast<int>(llCapacity);
-    T* pNew = new T[static_cast<size_t>(iCapacity)];
+    T* pNew = NewSlots(iCapacity);
     CopySlots(pNew, m_pData, ValuedEnd());
-    delete[] m_pData;
+    DeleteSlots(m_pData);
     m_pData = pNew;
     m_iCapacity = iCapacity;
 }

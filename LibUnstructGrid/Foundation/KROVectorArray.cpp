@@ -9,6 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Copies iNumItems packed x, y, z triples into the items from iStartDstIndex
@@ -187,7 +191,30 @@ int KRVectorArray::FindUndefined(int iStartIndex) const
 {
     if (!m_pData)
         return -1;
-    for (int i = std::max(iStartIndex, 0); i < m_iNumItems; ++i)
+    // Loads of millions of positions ask this of every state, and nearly
+    // always find none: whole blocks of components are tested first by a
+    // loop of fixed length without branches, and only a block that holds an undefined component is searched.
+    constexpr int kVectorsPerBlock = 64;
+    int i = std::max(iStartIndex, 0);
+    for (; i + kVectorsPerBlock <= m_iNumItems; i += kVectorsPerBlock)
+    {
+        const double* pdComponents = m_pData[i].GetPtr();
+#if defined(__SSE2__)
+        // Two components per compare (the test of KRIsAboveUndefined).
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        __m128d above = _mm_setzero_pd();
+        for (int k = 0; k < 3 * kVectorsPerBlock; k += 2)
+            above = _mm_or_pd(above, _mm_cmpgt_pd(_mm_loadu_pd(pdComponents + k), limit));
+        const bool bAny = _mm_movemask_pd(above) != 0;
+#else
+        bool bAny = false;
+        for (int k = 0; k < 3 * kVectorsPerBlock; ++k)
+            bAny |= KRIsAboveUndefined(pdComponents[k]);
+#endif
+        if (bAny)
+            break;
+    }
+    for (; i < m_iNumItems; ++i)
     {
         if (m_pData[i].IsUndefined())
             return i;

@@ -887,28 +887,35 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     if (iNumItems < 0 || !parser.InputHolds(static_cast<long long>(iNumItems) * iWordsPerItem * 4))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 
+    // The arrays are written in full below; a failed read frees them.
+    const auto fFail = [&] {
+        if (pafValues)
+            pafValues->Free();
+        if (paiIDs)
+            paiIDs->Free();
+        return false;
+    };
     if (pafValues && !bWithID)
     {
-        // Plain floats go from the section into their own buffer in one copy.
-        std::unique_ptr<float[]> pfBuffer(new (std::nothrow) float[static_cast<size_t>(iNumItems)]);
-        if (!pfBuffer || !parser.ReadFloats(pfBuffer.get(), iNumItems))
-            return false;
-        pafValues->SetDataPtr(pfBuffer.release(), iNumItems);
+        // Plain floats go from the section (or straight from the file) into
+        // their array in one copy.
+        if (!pafValues->SizeUnfilled(iNumItems) || !parser.ReadFloats(pafValues->GetDataPtr(), iNumItems))
+            return fFail();
         return true;
     }
 
-    // Floats and ids are spread straight into their new buffers; vectors,
-    // which are constructed, go through a chunk.
-    std::unique_ptr<float[]> pfValues(pafValues ? new (std::nothrow) float[static_cast<size_t>(iNumItems)] : nullptr);
-    std::unique_ptr<int[]> piIDs(bWithID ? new (std::nothrow) int[static_cast<size_t>(iNumItems)] : nullptr);
-    if ((pafValues && !pfValues) || (bWithID && !piIDs))
-        return false;
+    // Floats and ids are spread straight into their arrays; vectors go
+    // through a chunk that stays in the cache.
+    if ((pafValues && !pafValues->SizeUnfilled(iNumItems)) || (paiIDs && !paiIDs->SizeUnfilled(iNumItems)))
+        return fFail();
+    float* pfValues = pafValues ? pafValues->GetDataPtr() : nullptr;
+    int* piIDs = paiIDs ? paiIDs->GetDataPtr() : nullptr;
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
     if (paVectors)
     {
         paVectors->Alloc(iNumItems);
         if (paVectors->GetNumAllocated() != iNumItems)
-            return false;
+            return fFail();
     }
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
@@ -920,10 +927,10 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         {
             if (paVectors)
                 paVectors->Free();
-            return false;
+            return fFail();
         }
-        float* pfChunkValues = pfValues ? pfValues.get() + iFirst : nullptr;
-        int* piChunkIDs = piIDs ? piIDs.get() + iFirst : nullptr;
+        float* pfChunkValues = pfValues ? pfValues + iFirst : nullptr;
+        int* piChunkIDs = piIDs ? piIDs + iFirst : nullptr;
         KRVector* pChunkVectors = paVectors ? aChunk.data() : nullptr;
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
@@ -934,10 +941,6 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         if (paVectors)
             paVectors->Add(aChunk.data(), iCount);
     }
-    if (pafValues)
-        pafValues->SetDataPtr(pfValues.release(), iNumItems);
-    if (paiIDs)
-        paiIDs->SetDataPtr(piIDs.release(), iNumItems);
     return true;
 }
 

@@ -129,24 +129,6 @@ protected:
         return ReadRecord(pRecord, Record::Layout());
     }
 
-    // Replaces the array by iNumItems items whose values are not written, for
-    // a read that writes every item before any is used (a read that fails
-    // frees the array); millions of values are then written once, not
-    // zeroed first. False when the memory cannot be had.
-    template <class Array>
-    static bool SizeUnfilled(Array& array, int iNumItems)
-    {
-        using Item = std::remove_pointer_t<decltype(array.GetDataPtr())>;
-        array.Free();
-        if (iNumItems <= 0)
-            return iNumItems == 0;
-        Item* pItems = new (std::nothrow) Item[static_cast<size_t>(iNumItems)];
-        if (!pItems)
-            return false;
-        array.SetDataPtr(pItems, iNumItems);
-        return true;
-    }
-
     // Checks a count read from the file before anything is sized by it:
     // in a binary file the data still to be read must hold iNumItems items of
     // iBytesPerItem bytes; in an ASCII file, where every item is a line,

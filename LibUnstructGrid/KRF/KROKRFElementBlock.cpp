@@ -204,6 +204,16 @@ bool KRFElementBlock::CheckGroupsHold(bool bIDs)
 
 KRDataFEMElements* KRFElementBlock::GetFEMElements()
 {
+    return MakeFEMElements(false);
+}
+
+KRDataFEMElements* KRFElementBlock::TakeFEMElements()
+{
+    return MakeFEMElements(m_bParsed && m_apElementGroups.GetSize() == 1);
+}
+
+KRDataFEMElements* KRFElementBlock::MakeFEMElements(bool bTake)
+{
     ZVL_ASSERT_RETURN(!m_bParsed || m_bRead, nullptr);
     const bool bIDs = WithID();
     if (!CheckGroupsHold(bIDs))
@@ -221,10 +231,10 @@ KRDataFEMElements* KRFElementBlock::GetFEMElements()
     const int iNumElements = GetNumElements();
     const int iNumNodes = GetNumElementNodes();
     // The node references and ids are appended group by group into the
-    // allocation, which writes each value once; only the starts are counted
-    // in first.
+    // allocation, which writes each value once, or the one group's arrays
+    // become the set's; only the starts are counted in.
     KRDataFEMElements* pElements = new KRDataFEMElements;
-    if (!pElements->Allocate(iNumElements, iNumNodes, iNumGroups > 1, bIDs, false, 0, false))
+    if (!pElements->Allocate(iNumElements, bTake ? 0 : iNumNodes, iNumGroups > 1, bIDs, false, 0, false))
     {
         delete pElements;
         Error(KRString(L"Error Allocation memory"), ZVL_CODE_LOCATION);
@@ -242,15 +252,26 @@ KRDataFEMElements* KRFElementBlock::GetFEMElements()
     int iOffset = 0;
     for (int g = 0; g < iNumGroups; ++g)
     {
-        const KRFElementBlockGroup& group = *m_apElementGroups[g];
+        KRFElementBlockGroup& group = *m_apElementGroups[g];
         const int n = std::max(0, NodesPerElement(group.elementType));
         const int iCount = group.iNumElements;
         if (iCount == 0)
             continue;
-        if (n > 0)
-            aiSetConnects.Add(group.aiConnects.GetDataPtr(), iCount * n);
-        if (paiSetIDs)
-            paiSetIDs->Add(group.aiElementIDs.GetDataPtr(), iCount);
+        if (bTake)
+        {
+            // The counts were checked above: the arrays hold exactly these.
+            if (n > 0)
+                aiSetConnects.SetDataPtr(group.aiConnects.StealData(), iCount * n);
+            if (paiSetIDs)
+                paiSetIDs->SetDataPtr(group.aiElementIDs.StealData(), iCount);
+        }
+        else
+        {
+            if (n > 0)
+                aiSetConnects.Add(group.aiConnects.GetDataPtr(), iCount * n);
+            if (paiSetIDs)
+                paiSetIDs->Add(group.aiElementIDs.GetDataPtr(), iCount);
+        }
         if (pTypes)
             std::fill(pTypes + i, pTypes + i + iCount, group.elementType);
         for (int k = 0; k < iCount; ++k)
@@ -259,6 +280,8 @@ KRDataFEMElements* KRFElementBlock::GetFEMElements()
         iOffset += n * iCount;
     }
     pElements->SetNumElements(iNumElements);
+    if (bTake)
+        FreeBlock();
     return pElements;
 }
 

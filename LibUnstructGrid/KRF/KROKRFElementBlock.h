@@ -102,8 +102,17 @@ public:
     int GetNumElementNodes() const;
 
     // A new element set of the read block (the caller takes it over), or
-    // null with the reason logged when the groups cannot make one.
+    // null with the reason logged when the groups cannot make one. The
+    // block keeps its groups and stays read.
     KRDataFEMElements* GetFEMElements();
+    // The same element set for a reader that does not look at the block's
+    // values again: a block of one group read from a file hands its node
+    // references and ids over to the set instead of copying them (tens of
+    // megabytes for a large model) and is left parsed but not read, as
+    // FreeBlock leaves it, so a later ReadBlock loads it again. Other blocks
+    // (filled in memory, or of several groups, whose values the set needs in
+    // one piece) are copied and stay read.
+    KRDataFEMElements* TakeFEMElements();
     // -1 for an index out of range or in a group without ids.
     int GetElementID(int iIndex) const;
     // The first element (by block-wide index) with the id; -1 when none.
@@ -137,6 +146,7 @@ private:
     // off the rest of the data section first.
     bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
     bool SizeGroup(KRFElementBlockGroup* pGroup);
+    KRDataFEMElements* MakeFEMElements(bool bTake);
     bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount);
     bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
     bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes);

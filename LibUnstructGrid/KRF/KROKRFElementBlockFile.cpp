@@ -532,8 +532,8 @@ bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
     // Handed over unfilled: the read writes every value before any is used,
     // and a group may hold millions of them.
     pGroup->aiElementIDs.Free();
-    if (!SizeUnfilled(pGroup->aiConnects, static_cast<int>(iNumConnects)) ||
-        (m_bWithID && !SizeUnfilled(pGroup->aiElementIDs, pGroup->iNumElements)))
+    if (!pGroup->aiConnects.SizeUnfilled(static_cast<int>(iNumConnects)) ||
+        (m_bWithID && !pGroup->aiElementIDs.SizeUnfilled(pGroup->iNumElements)))
         return Error(KRString(L"Error Allocation memory"), ZVL_CODE_LOCATION);
     return true;
 }

@@ -174,7 +174,7 @@ bool KRFNodeBlock::ReadASCII()
     // Every node and id is written by the line reader; a read that fails
     // drops them all.
     m_aiIDs.Free();
-    if (!SizeUnfilled(m_aNodes, m_iNumNodes) || (m_bWithID && !SizeUnfilled(m_aiIDs, m_iNumNodes)))
+    if (!m_aNodes.SizeUnfilled(m_iNumNodes) || (m_bWithID && !m_aiIDs.SizeUnfilled(m_iNumNodes)))
     {
         FreeBlock();
         return Error(KRString(L"Error reading node values"), ZVL_CODE_LOCATION);

@@ -163,6 +163,8 @@ KRFParser::KRFParser(KRString sInputFile)
       m_bFastParsing(true),
       m_bInDataBlock(false),
       m_iDataBlockPos(0),
+      m_bSectionInFile(false),
+      m_iSectionInFileStart(0),
       m_iUncompressedSize(-1),
       m_iSectionSize(0),
       m_pSectionStream(nullptr),
@@ -211,6 +213,8 @@ void KRFParser::Reset()
     m_iReadCount = 0;
     m_bInDataBlock = false;
     m_iDataBlockPos = 0;
+    m_bSectionInFile = false;
+    m_iSectionInFileStart = 0;
     m_tsReadingDataBlock = zvl::TS_UNDEFINED;
     m_aubDataBlock.Free();
     m_iSectionSize = 0;

@@ -18,6 +18,7 @@
 #include "zvlTriState.h"
 
 #include <cstdio>
+#include <vector>
 
 class KRFBlock;
 class KRFBlockDB;
@@ -247,6 +248,11 @@ private:
     bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
     bool LoadDataSection(int iDataSize, int* piPayloadSize);
+    // The next iNumBytes bytes of the section being read, without moving on:
+    // in the loaded section itself, or read from the file into the scratch
+    // buffer when the section is read from the file. Null when they cannot
+    // be read.
+    const unsigned char* PeekSectionBytes(long long iNumBytes, std::vector<unsigned char>& aubScratch);
     void AddToReadCount(long long iNumBytes);
     // How many whole items of iItemBytes bytes the loaded section still
     // holds, up to iNumItems; logs pszError when fewer.
@@ -275,6 +281,11 @@ protected:
     KRUbyteArray m_aubDataBlock;
     bool m_bInDataBlock;
     int m_iDataBlockPos;
+    // A large section of an uncompressed file is not loaded: its reads go
+    // to the file, which holds it from m_iSectionInFileStart on, so the
+    // values land in the arrays that keep them without a staging copy.
+    bool m_bSectionInFile;
+    long long m_iSectionInFileStart;
     int m_iUncompressedSize;
     // Payload size of the section being read.
     int m_iSectionSize;

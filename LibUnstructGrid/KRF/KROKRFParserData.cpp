@@ -9,6 +9,13 @@
 // of a section. A compressed section is unpacked only as far as the block's
 // reads reach (UnpackSectionTo): a small stream can unpack to gigabytes, and
 // a block whose counts need a few bytes of it must cost no more than those.
+//
+// A large section of an uncompressed file is not loaded at all: its reads go
+// to the file (large ones past the input buffer, straight into the caller's
+// array), bounded by the section's size as a loaded section's would be, and
+// the end of the section puts the file where a load would have left it. A
+// model's coordinates, connectivity and results then come from the file
+// with one copy, not two, and no staging memory is faulted in for them.
 
 #include "KROKRFParser.h"
 
@@ -42,6 +49,11 @@ namespace {
 const int KRF_MAX_STORED_PAYLOAD = 4096;
 // The least a compressed section is unpacked by at a time.
 const int KRF_MIN_UNPACK_STEP = 4096;
+// Uncompressed sections from this size on are read from the file; smaller
+// ones, whose values blocks read one by one, are loaded.
+const int KRF_SECTION_IN_FILE_SIZE = 1 << 16;
+// The pieces in which a section read from the file is spread into items.
+const long long KRF_SECTION_PIECE_BYTES = 1 << 18;
 
 const char* const MSG_READ_INT = "Error reading one int from KRF file";
 const char* const MSG_READ_FLOAT = "Error reading one float value";
@@ -69,7 +81,7 @@ void KRFParser::AddToReadCount(long long iNumBytes)
 long long KRFParser::GetRemainingInputSize() const
 {
     if (m_bInDataBlock)
-        return std::max(0, std::max(m_iSectionSize, m_aubDataBlock.GetNumItems()) - m_iDataBlockPos);
+        return std::max(0, GetDataBlockSize() - m_iDataBlockPos);
     if (!m_pInFile)
         return 0;
     long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - GetInputPos());
@@ -91,13 +103,15 @@ bool KRFParser::InputHolds(long long iNumBytes)
     if (iNumBytes < 0)
         return false;
     if (m_bInDataBlock)
-        return UnpackSectionTo(m_iDataBlockPos + iNumBytes);
+        return m_bSectionInFile ? m_iDataBlockPos + iNumBytes <= m_iSectionSize
+                                : UnpackSectionTo(m_iDataBlockPos + iNumBytes);
     return iNumBytes <= GetRemainingInputSize();
 }
 
 bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError)
 {
-    if (m_iDataBlockPos + iNumBytes <= m_aubDataBlock.GetNumItems() || UnpackSectionTo(m_iDataBlockPos + iNumBytes))
+    const long long iEnd = m_iDataBlockPos + iNumBytes;
+    if (m_bSectionInFile ? iEnd <= m_iSectionSize : (iEnd <= m_aubDataBlock.GetNumItems() || UnpackSectionTo(iEnd)))
         return true;
     LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
     return false;
@@ -111,7 +125,12 @@ bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
     {
         if (!SectionHolds(iNumBytes, pszError))
             return false;
-        if (iNumBytes > 0)
+        if (m_bSectionInFile && iNumBytes > 0 && ReadInput(pData, iNumBytes) != iNumBytes)
+        {
+            LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
+            return false;
+        }
+        if (!m_bSectionInFile && iNumBytes > 0)
             std::memcpy(pData, m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, static_cast<size_t>(iNumBytes));
         m_iDataBlockPos += iNumBytes;
         return true;
@@ -398,8 +417,10 @@ void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec,
 
 int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError)
 {
-    UnpackSectionTo(m_iDataBlockPos + std::max(0LL, iItemBytes) * std::max(0, iNumItems));
-    const long long iAvailable = std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
+    if (!m_bSectionInFile)
+        UnpackSectionTo(m_iDataBlockPos + std::max(0LL, iItemBytes) * std::max(0, iNumItems));
+    const long long iAvailable =
+        std::max(0, (m_bSectionInFile ? m_iSectionSize : m_aubDataBlock.GetNumItems()) - m_iDataBlockPos);
     const long long iWhole = iItemBytes > 0 ? std::min<long long>(iNumItems, iAvailable / iItemBytes) : iNumItems;
     if (iWhole < iNumItems)
         LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
@@ -426,14 +447,28 @@ bool KRFParser::ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int 
         return true;
     }
     const int iWhole = ItemsInSection(4 * iItemWords, iNumItems, MSG_READ_INT);
-    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
-    if (m_bSwapBytes)
-        CopyWordItems<true>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
-    else
-        CopyWordItems<false>(pubSource, piIDs, pubValues, iWordsPerItem, iWhole);
-    const long long iBytes = 4 * iItemWords * iWhole;
-    m_iDataBlockPos += static_cast<int>(iBytes);
-    AddToReadCount(iBytes);
+    // A loaded section is copied from in one piece, one read from the file
+    // in pieces that stay in the caches.
+    const int iPiece = m_bSectionInFile ? static_cast<int>(std::max(1LL, KRF_SECTION_PIECE_BYTES / (4 * iItemWords)))
+                                        : std::max(iWhole, 1);
+    std::vector<unsigned char> aubScratch;
+    for (int iFirst = 0; iFirst < iWhole; iFirst += iPiece)
+    {
+        const int iCount = std::min(iPiece, iWhole - iFirst);
+        const long long iBytes = 4 * iItemWords * iCount;
+        const unsigned char* pubSource = PeekSectionBytes(iBytes, aubScratch);
+        if (!pubSource)
+            return false;
+        int* piPieceIDs = piIDs ? piIDs + iFirst : nullptr;
+        unsigned char* pubPieceValues =
+            pubValues ? pubValues + 4 * static_cast<size_t>(iWordsPerItem) * static_cast<size_t>(iFirst) : nullptr;
+        if (m_bSwapBytes)
+            CopyWordItems<true>(pubSource, piPieceIDs, pubPieceValues, iWordsPerItem, iCount);
+        else
+            CopyWordItems<false>(pubSource, piPieceIDs, pubPieceValues, iWordsPerItem, iCount);
+        m_iDataBlockPos += static_cast<int>(iBytes);
+        AddToReadCount(iBytes);
+    }
     return iWhole == iNumItems;
 }
 
@@ -454,26 +489,51 @@ bool KRFParser::ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, flo
     }
     const long long iItemBytes = (piIDs ? 4 : 0) + 12 + (pVec2 ? 12 : 0) + (pfValues ? 4 : 0);
     const int iWhole = ItemsInSection(iItemBytes, iNumItems, MSG_READ_VECTOR);
-    const unsigned char* pubSource = m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
-    if (m_bSwapBytes)
+    const int iPiece =
+        m_bSectionInFile ? static_cast<int>(std::max(1LL, KRF_SECTION_PIECE_BYTES / iItemBytes)) : std::max(iWhole, 1);
+    std::vector<unsigned char> aubScratch;
+    for (int iFirst = 0; iFirst < iWhole; iFirst += iPiece)
     {
-        if (piIDs)
-            CopyVectorItems<true, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+        const int iCount = std::min(iPiece, iWhole - iFirst);
+        const long long iBytes = iItemBytes * iCount;
+        const unsigned char* pubSource = PeekSectionBytes(iBytes, aubScratch);
+        if (!pubSource)
+            return false;
+        int* piPieceIDs = piIDs ? piIDs + iFirst : nullptr;
+        KRVector* pPieceVec2 = pVec2 ? pVec2 + iFirst : nullptr;
+        float* pfPieceValues = pfValues ? pfValues + iFirst : nullptr;
+        if (m_bSwapBytes)
+        {
+            if (piIDs)
+                CopyVectorItems<true, true>(pubSource, piPieceIDs, pVec + iFirst, pPieceVec2, pfPieceValues, iCount);
+            else
+                CopyVectorItems<true, false>(pubSource, piPieceIDs, pVec + iFirst, pPieceVec2, pfPieceValues, iCount);
+        }
+        else if (piIDs)
+        {
+            CopyVectorItems<false, true>(pubSource, piPieceIDs, pVec + iFirst, pPieceVec2, pfPieceValues, iCount);
+        }
         else
-            CopyVectorItems<true, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
+        {
+            CopyVectorItems<false, false>(pubSource, piPieceIDs, pVec + iFirst, pPieceVec2, pfPieceValues, iCount);
+        }
+        m_iDataBlockPos += static_cast<int>(iBytes);
+        AddToReadCount(iBytes);
     }
-    else if (piIDs)
-    {
-        CopyVectorItems<false, true>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
-    }
-    else
-    {
-        CopyVectorItems<false, false>(pubSource, piIDs, pVec, pVec2, pfValues, iWhole);
-    }
-    const long long iBytes = iItemBytes * iWhole;
-    m_iDataBlockPos += static_cast<int>(iBytes);
-    AddToReadCount(iBytes);
     return iWhole == iNumItems;
+}
+
+const unsigned char* KRFParser::PeekSectionBytes(long long iNumBytes, std::vector<unsigned char>& aubScratch)
+{
+    if (!m_bSectionInFile)
+        return m_aubDataBlock.GetDataPtr() + m_iDataBlockPos;
+    aubScratch.resize(static_cast<size_t>(iNumBytes));
+    if (ReadInput(aubScratch.data(), static_cast<int>(iNumBytes)) != iNumBytes)
+    {
+        LogError(zvl::String("Error reading data section of a block from file"), ZVL_CODE_LOCATION);
+        return nullptr;
+    }
+    return aubScratch.data();
 }
 
 bool KRFParser::ReadC80(char* pszText)
@@ -536,6 +596,8 @@ bool KRFParser::SkipForward(long long iNumBytes)
     {
         if (!SectionHolds(iNumBytes, "Position beyond the end of the data section"))
             return false;
+        if (m_bSectionInFile && !SeekInput(GetInputPos() + iNumBytes))
+            return false;
         m_iDataBlockPos += static_cast<int>(iNumBytes);
         return true;
     }
@@ -575,7 +637,13 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     if (!m_bCompressed)
     {
         *piPayloadSize = iDataSize;
-        return ReadFileBytes(&m_aubDataBlock, iDataSize);
+        if (iDataSize < KRF_SECTION_IN_FILE_SIZE)
+            return ReadFileBytes(&m_aubDataBlock, iDataSize);
+        m_aubDataBlock.Free();
+        m_bSectionInFile = true;
+        m_iSectionInFileStart = GetInputPos();
+        m_iSectionSize = iDataSize;
+        return true;
     }
 
     int iUncompressedSize = -1;
@@ -684,7 +752,7 @@ bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
     }
     if (piPayloadSize)
         *piPayloadSize = iPayloadSize;
-    if (!m_pSectionStream)
+    if (!m_pSectionStream && !m_bSectionInFile)
         m_iSectionSize = m_aubDataBlock.GetNumItems();
     m_bInDataBlock = true;
     m_tsReadingDataBlock = zvl::TS_TRUE;
@@ -719,9 +787,16 @@ void KRFParser::FinishReadDataBlock()
     m_bInDataBlock = false;
     m_aubDataBlock.Free();
     DropSectionStream();
+    const long long iEnd = m_iSectionInFileStart + m_iSectionSize;
     m_iSectionSize = 0;
     m_iDataBlockPos = 0;
     m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+    if (!m_bSectionInFile)
+        return;
+    // The file stands behind the section, as after loading it.
+    m_bSectionInFile = false;
+    if (GetInputPos() != iEnd)
+        SeekInput(iEnd);
 }
 
 void KRFParser::StartWriteDataBlock(int iDataSize)

@@ -269,11 +269,11 @@ bool KRFResultBlock::ReadValues()
     }
     // Every value is a line the first pass counted, so the count fits. The
     // line reader writes every value and id; a failed read frees them.
-    if (paiIDs && !SizeUnfilled(*paiIDs, iNumValues))
+    if (paiIDs && !paiIDs->SizeUnfilled(iNumValues))
         return false;
     if (m_iDimension == 1)
-        return SizeUnfilled(m_afValues, iNumValues) && ReadData(&m_afValues, 1, iNumValues, paiIDs);
-    return SizeUnfilled(m_aValues, iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
+        return m_afValues.SizeUnfilled(iNumValues) && ReadData(&m_afValues, 1, iNumValues, paiIDs);
+    return m_aValues.SizeUnfilled(iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
 }
 
 void KRFResultBlock::FreeBlock()

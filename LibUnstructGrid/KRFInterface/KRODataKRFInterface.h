@@ -200,7 +200,9 @@ public:
     // A new part of one face-set block or one element block, or null with
     // the error code set and the reason logged.
     KRDataFEMPart* CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlock, int iPartID, KRError* pError);
-    KRDataFEMPart* CreateFEMPart(KRFElementBlock* pElementBlock, int iPartID, KRError* pError);
+    // bTakeElements: the geometry does not use the block again, so its
+    // values may be handed to the part (KRFElementBlock::TakeFEMElements).
+    KRDataFEMPart* CreateFEMPart(KRFElementBlock* pElementBlock, int iPartID, bool bTakeElements, KRError* pError);
     // Gives the element set the beam cross sections, directions and
     // eccentricities its groups name; nothing when none names a block. True.
     bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFElementBlock* pElementBlock);

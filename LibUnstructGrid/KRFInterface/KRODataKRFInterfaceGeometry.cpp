@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <new>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -215,10 +216,15 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
     KRIntArray* paiSources = new KRIntArray;
     if (iNumUsed > 0)
     {
-        paPositions->Alloc(iNumUsed, -1, true);
-        paiSources->Alloc(iNumUsed, -1, true);
-        if (paiIDs)
-            paiIDs->Alloc(iNumUsed, -1, true);
+        // Written in full below, so not zeroed first.
+        if (!paPositions->SizeUnfilled(iNumUsed) || !paiSources->SizeUnfilled(iNumUsed) ||
+            (paiIDs && !paiIDs->SizeUnfilled(iNumUsed)))
+        {
+            delete paPositions;
+            delete paiSources;
+            delete paiIDs;
+            throw std::bad_alloc();
+        }
         const KRVector* pBlockNodes = aBlockNodes.GetDataPtr();
         KRVector* pPositions = paPositions->GetDataPtr();
         int* piSources = paiSources->GetDataPtr();
@@ -338,7 +344,9 @@ bool KRDataKRFInterface::CreateFEMElementExpansions(KRDataFEMElements* pElements
     ZVL_ASSERT_RETURN(m_pParser, true);
     if (!pElementBlock->GetElementExpansions())
         return true;
-    const int iNumElements = pElementBlock->GetNumElements();
+    // The set's count: a block whose values went over to the set is no
+    // longer read.
+    const int iNumElements = pElements->GetNumElements();
     KRElementExpansionManager* pManager = new KRElementExpansionManager(true, 3);
     pManager->SetNumItems(iNumElements, true);
     long long iOffset = 0;
@@ -538,7 +546,8 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     return pPart.release();
 }
 
-KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock, int iPartID, KRError* pError)
+KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock, int iPartID, bool bTakeElements,
+                                                 KRError* pError)
 {
     ZVL_ASSERT_RETURN(pElementBlock && m_pParser, nullptr);
     const int iBlockID = pElementBlock->GetID();
@@ -559,7 +568,8 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     PartUnderConstruction pPart = StartPart(*m_pParser, block, info, iPartID, &pNodeBlock, &sMessage);
     if (!pPart)
         return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
-    zvl::ref<KRDataFEMElements> elements(pElementBlock->GetFEMElements());
+    zvl::ref<KRDataFEMElements> elements(bTakeElements ? pElementBlock->TakeFEMElements()
+                                                       : pElementBlock->GetFEMElements());
     if (!elements)
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Error creating elements from KRF file. Element Block: %1, Node Block: %2")
@@ -676,6 +686,11 @@ bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeo
         if (!fPlace(pPart))
             return false;
     }
+    // An element block that the geometry lists again keeps its values for
+    // the next part; at its last use they go over to the part.
+    std::unordered_map<int, int> usesLeft;
+    for (int j = 0; j < nElem; ++j)
+        ++usesLeft[pGeometryBlock->GetElementBlockID(iStepIndex, nIFS + j)];
     for (int j = 0; j < nElem; ++j)
     {
         const int iElementBlockID = pGeometryBlock->GetElementBlockID(iStepIndex, p);
@@ -685,7 +700,7 @@ bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeo
                         zvl::String("The geometry refers to an Element block with ID: %1, which does not exist.")
                             .arg(iElementBlockID));
         const int iPartID = pElementBlock->GetPartID() >= 0 ? pElementBlock->GetPartID() : p + 1;
-        KRDataFEMPart* pPart = CreateFEMPart(pElementBlock, iPartID, pError);
+        KRDataFEMPart* pPart = CreateFEMPart(pElementBlock, iPartID, --usesLeft[iElementBlockID] == 0, pError);
         if (!pPart)
             return abandon();
         if (!fPlace(pPart))

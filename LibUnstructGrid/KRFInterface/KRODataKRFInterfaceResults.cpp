@@ -46,6 +46,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -110,6 +112,31 @@ public:
 
     bool ByID() const { return m_bByID; }
 
+    // Calls f(k, Index(k)) for every k below iCount. The usual sources (a
+    // part's nodes through their source indices, or values in item order)
+    // are walked as plain arrays, so that a copy of a million values is a
+    // gather rather than a million checked calls.
+    template <class F>
+    void ForEachIndex(int iCount, F f) const
+    {
+        int k = 0;
+        if (!m_bByID && m_pNodes && m_pNodes->HasSourceIndices())
+        {
+            const KRIntArray& aiSources = *m_pNodes->GetSourceIndexArray();
+            const int* piSources = aiSources.GetDataPtr();
+            const int iDense = std::min({iCount, m_pNodes->GetNumNodes(), aiSources.GetNumItems()});
+            for (; k < iDense; ++k)
+                f(k, piSources[k]);
+        }
+        else if (!m_bByID && !m_pNodes)
+        {
+            for (; k < iCount; ++k)
+                f(k, k);
+        }
+        for (; k < iCount; ++k)
+            f(k, Index(k));
+    }
+
     int Index(int k) const
     {
         if (m_bByID)
@@ -135,29 +162,61 @@ private:
 // for node and element mappings (every item when the block names its items
 // by id), else in order. False for a block with ids under another mapping,
 // which the file cannot map.
+// With pFill, pOut holds no values yet: every item that gets no value gets
+// *pFill in the same pass, so a fresh array is written once.
 template <class In, class Out>
 bool CopyPartValues(KRFResultBlock& block, const KRDataFEMPart& part, int iMapping, const In* pIn, int iNumValues,
-                    Out* pOut, int iNumItems)
+                    Out* pOut, int iNumItems, const Out* pFill = nullptr)
 {
     int iCount = std::min(iNumItems, iNumValues);
+    const auto fFillFrom = [&](int iFirst) {
+        if (pFill && iFirst < iNumItems)
+            std::fill(pOut + iFirst, pOut + iNumItems, *pFill);
+    };
     if (iMapping == KRF_RESULT_PER_NODE || iMapping == KRF_RESULT_PER_ELEMENT)
     {
         const ValueSource source(block, part, iMapping);
         if (source.ByID())
             iCount = iNumItems;
-        for (int k = 0; k < iCount; ++k)
+        if (pFill)
         {
-            const int iIndex = source.Index(k);
-            if (iIndex >= 0 && iIndex < iNumValues)
-                pOut[k] = pIn[iIndex];
+            const Out fill = *pFill;
+            source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                pOut[k] = iIndex >= 0 && iIndex < iNumValues ? Out(pIn[iIndex]) : fill;
+            });
         }
+        else
+        {
+            source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                if (iIndex >= 0 && iIndex < iNumValues)
+                    pOut[k] = pIn[iIndex];
+            });
+        }
+        fFillFrom(std::max(iCount, 0));
         return true;
     }
     if (block.WithID())
+    {
+        fFillFrom(0);
         return false;
+    }
     for (int i = 0; i < iCount; ++i)
         pOut[i] = pIn[i];
+    fFillFrom(std::max(iCount, 0));
     return true;
+}
+
+// A new array of iNumItems items whose values are not written yet (the copy
+// above writes every one); null for no items.
+template <class Array>
+Array* NewUnfilledArray(int iNumItems)
+{
+    if (iNumItems <= 0)
+        return nullptr;
+    std::unique_ptr<Array> pArray(new Array);
+    if (!pArray->SizeUnfilled(iNumItems))
+        throw std::bad_alloc();
+    return pArray.release();
 }
 
 zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
@@ -502,19 +561,24 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
             pPartResult = new KRDataPartScalarResult;
             result.SetPart(p, pPartResult);
         }
-        if (pPartResult->GetNumResults() != iNumItems)
-        {
-            KRRealArray* pafNew = new KRRealArray;
-            KRResizeFilled(*pafNew, iNumItems, KR_UNDEFINED_REAL);
-            pPartResult->SetResults(pafNew);
-        }
-        double* pfOut = iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr;
-        if (!CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems))
+        // A new array is filled before the part takes it (which measures
+        // it), undefined where the block gives no value.
+        const double fUndefined = KR_UNDEFINED_REAL;
+        const bool bNew = pPartResult->GetNumResults() != iNumItems;
+        std::unique_ptr<KRRealArray> pafNew(bNew ? NewUnfilledArray<KRRealArray>(iNumItems) : nullptr);
+        double* pfOut = pafNew ? pafNew->GetDataPtr()
+                               : (iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr);
+        const bool bCopied = CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems,
+                                            bNew ? &fUndefined : nullptr);
+        if (bNew)
+            pPartResult->SetResults(pafNew ? pafNew.release() : new KRRealArray);
+        else
+            pPartResult->RecomputeMinMax();
+        if (!bCopied)
         {
             LogError(IDMappingUnsupported(iMapping, iMapTo), ZVL_CODE_LOCATION);
             return false;
         }
-        pPartResult->RecomputeMinMax();
         pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
         pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
     }
@@ -547,22 +611,23 @@ bool KRDataKRFInterface::ApplyVectorValues(const KRDataFEMGeometry& geometry, co
             pPartResult = new KRDataPartVectorResult;
             result.SetPart(p, pPartResult);
         }
-        // Every application starts from undefined vectors.
-        if (iNumItems > 0)
-        {
-            KRVectorArray* paNew = new KRVectorArray;
-            KRVector undefined;
-            undefined.SetUndefined();
-            KRResizeFilled(*paNew, iNumItems, undefined);
-            pPartResult->SetVectors(paNew);
-        }
-        KRVector* pOut = iNumItems > 0 ? pPartResult->GetVectors()->GetDataPtr() : nullptr;
-        if (!CopyPartValues(block, *pPart, iMapping, pVectors, iNumValues, pOut, iNumItems))
+        // Every application starts from undefined vectors: a new array,
+        // filled before the part takes it (which measures it).
+        KRVector undefined;
+        undefined.SetUndefined();
+        std::unique_ptr<KRVectorArray> paNew(NewUnfilledArray<KRVectorArray>(iNumItems));
+        KRVector* pOut = paNew ? paNew->GetDataPtr() : nullptr;
+        const bool bCopied = CopyPartValues(block, *pPart, iMapping, pVectors, iNumValues, pOut, iNumItems,
+                                            paNew ? &undefined : nullptr);
+        if (paNew)
+            pPartResult->SetVectors(paNew.release());
+        else
+            pPartResult->RecomputeMinMax();
+        if (!bCopied)
         {
             LogError(IDMappingUnsupported(iMapping, iMapTo), ZVL_CODE_LOCATION);
             return false;
         }
-        pPartResult->RecomputeMinMax();
         pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
         pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
     }
@@ -601,17 +666,23 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         {
             // One pass writes every displaced node: the positions are
             // neither cleared nor copied first and then overwritten.
-            KRVector* pOut = new KRVector[static_cast<size_t>(iNumNodes)];
+            KRVector* pOut = KRVectorArray::NewBuffer(static_cast<size_t>(iNumNodes));
+            if (!pOut)
+                throw std::bad_alloc();
             const KRVector* pIn = paPositions->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
-            for (int k = 0; k < iCount; ++k)
+            if (bRelative)
             {
-                const int iIndex = source.Index(k);
-                if (iIndex < 0 || iIndex >= iNumValues)
-                    pOut[k] = pIn[k];
-                else
-                    pOut[k] = bRelative ? pIn[k] + pVectors[iIndex] : pVectors[iIndex];
+                source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pIn[k] + pVectors[iIndex];
+                });
+            }
+            else
+            {
+                source.ForEachIndex(iCount, [&](int k, int iIndex) {
+                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pVectors[iIndex];
+                });
             }
             std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
             KRVectorArray* paOut = new KRVectorArray;

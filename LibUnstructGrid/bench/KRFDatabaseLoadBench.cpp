@@ -11,6 +11,16 @@
 // Node compaction on many parts: the same cells split into 1,000 element
 // blocks of 10 x 10 x 10 cells over the one node block, whose geometry must
 // cost about what the single block's does, not parts x nodes.
+//
+// A program's first load: BM_AllStatesColdWarm loads all states four times
+// in one iteration; cold_s is the first load (in a fresh process, run with a
+// filter that selects only it, it pays the first-touch page faults of fresh
+// memory as a program's first load does), warm_s the best of the three after
+// it, cold_faults the first load's page faults. The files are written by a
+// child process, so the writer leaves no memory behind in the measuring
+// one. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
+// decoding (BZ2_bzBuffToBuffDecompress) of every compressed section of the
+// file into fresh buffers, cold and warm the same way.
 
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
@@ -35,10 +45,20 @@
 #include "zvlRef.h"
 
 #include <benchmark/benchmark.h>
+#include <bzlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__unix__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -135,6 +155,16 @@ const std::string& ModelFile(int iForm)
     static const char* const s_apszNames[4] = {"krf-load-bench.krf", "krf-load-bench.krfb",
                                                "krf-load-bench-compressed.krfb", "krf-load-bench-split.krfb"};
     path = krbench::TempFile(s_apszNames[iForm]);
+#if defined(__unix__)
+    // Written by a child, so that the measuring process's heap stays fresh.
+    const pid_t pid = fork();
+    if (pid > 0)
+    {
+        int iStatus = 0;
+        waitpid(pid, &iStatus, 0);
+        return path;
+    }
+#endif
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (writer.CreateOutputFile(iForm > 0, iForm == 2))
@@ -142,6 +172,10 @@ const std::string& ModelFile(int iForm)
         WriteModel(writer, iForm == 3, iForm < 3);
         writer.CloseOutputFile();
     }
+#if defined(__unix__)
+    if (pid == 0)
+        _exit(0);
+#endif
     return path;
 }
 
@@ -159,6 +193,18 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Page faults of this process so far (0 where they cannot be counted).
+long long PageFaults()
+{
+#if defined(__unix__)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+#else
+    return 0;
+#endif
+}
+
 // The phases of one load; the benchmark's time is the phase asked for.
 enum Phase
 {
@@ -168,11 +214,55 @@ enum Phase
     ALL_STATES,
 };
 
+// One load through the database: the geometry (first state) or all states;
+// the seconds of the phase, or a negative value with *ppszError set.
+double LoadThroughDatabase(const std::string& path, int iForm, Phase phase, const char** ppszError)
+{
+    Clock::time_point start = Clock::now();
+    const int iNumElements = kCells * kCells * kCells;
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    database->SetFilenames(FileList(path));
+    if (!database->Open(nullptr, nullptr))
+        return *ppszError = "Open failed", -1.0;
+    if (phase == GEOMETRY)
+        start = Clock::now();
+    // All states ask for every scalar and displacement of the directory.
+    KRResultIDArray scalars;
+    KRIntArray displacements;
+    KRStateSpec spec;
+    if (phase == ALL_STATES)
+    {
+        const KRDatabaseMetaData& metaData = *database->GetMetaData();
+        for (int i = 0; i < metaData.GetScalars().GetSize(); ++i)
+            scalars.AddGrow(KRResultID(metaData.GetScalars().GetAt(i)->GetID(), -1));
+        for (int i = 0; i < metaData.GetDisplacements().GetSize(); ++i)
+            displacements.AddGrow(metaData.GetDisplacements().GetAt(i)->GetID());
+        spec.m_paScalarResultIDs = &scalars;
+        spec.m_paiDisplacementIDs = &displacements;
+    }
+    const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
+    for (int s = 1; s <= iNumStates; ++s)
+    {
+        if (!database->AddState(s, spec, false, nullptr, nullptr))
+            return *ppszError = "AddState failed", -1.0;
+    }
+    const double dSeconds = Seconds(start);
+    const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0)->GetGeometry();
+    if (!pGeometry || pGeometry->GetTotalNumElements() != iNumElements ||
+        pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
+        return *ppszError = "wrong geometry", -1.0;
+    if (phase == ALL_STATES && (scalars.GetNumItems() != 1 || displacements.GetNumItems() != 1 ||
+                                !database->GetFEMModel(kNumStates, 0)->GetScalarByID(scalars.Get(0)) ||
+                                !database->GetFEMModel(kNumStates, 0)->GetDisplacementsByID(displacements.Get(0))))
+        return *ppszError = "results missing", -1.0;
+    return dSeconds;
+}
+
 void Load(benchmark::State& state, Phase phase)
 {
     const int iForm = static_cast<int>(state.range(0));
     const std::string& path = ModelFile(iForm);
-    const int iNumElements = kCells * kCells * kCells;
     // The directory is read again and again from one opened file.
     KRDataKRFInterface opened;
     if (phase == METADATA && !opened.Open(FileList(path), nullptr, nullptr))
@@ -205,54 +295,14 @@ void Load(benchmark::State& state, Phase phase)
             state.SetIterationTime(Seconds(start));
             continue;
         }
-        zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
-        database->SetID(1);
-        database->SetFilenames(FileList(path));
-        if (!database->Open(nullptr, nullptr))
+        const char* pszError = nullptr;
+        const double dSeconds = LoadThroughDatabase(path, iForm, phase, &pszError);
+        if (dSeconds < 0)
         {
-            state.SkipWithError("Open failed");
+            state.SkipWithError(pszError);
             return;
         }
-        if (phase == GEOMETRY)
-            start = Clock::now();
-        // All states ask for every scalar and displacement of the directory.
-        KRResultIDArray scalars;
-        KRIntArray displacements;
-        KRStateSpec spec;
-        if (phase == ALL_STATES)
-        {
-            const KRDatabaseMetaData& metaData = *database->GetMetaData();
-            for (int i = 0; i < metaData.GetScalars().GetSize(); ++i)
-                scalars.AddGrow(KRResultID(metaData.GetScalars().GetAt(i)->GetID(), -1));
-            for (int i = 0; i < metaData.GetDisplacements().GetSize(); ++i)
-                displacements.AddGrow(metaData.GetDisplacements().GetAt(i)->GetID());
-            spec.m_paScalarResultIDs = &scalars;
-            spec.m_paiDisplacementIDs = &displacements;
-        }
-        const int iNumStates = phase == GEOMETRY ? 1 : kNumStates;
-        for (int s = 1; s <= iNumStates; ++s)
-        {
-            if (!database->AddState(s, spec, false, nullptr, nullptr))
-            {
-                state.SkipWithError("AddState failed");
-                return;
-            }
-        }
-        state.SetIterationTime(Seconds(start));
-        const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0)->GetGeometry();
-        if (!pGeometry || pGeometry->GetTotalNumElements() != iNumElements ||
-            pGeometry->GetTotalNumNodes() != (iForm == 3 ? 1331000 : kNumNodes))
-        {
-            state.SkipWithError("wrong geometry");
-            return;
-        }
-        if (phase == ALL_STATES && (scalars.GetNumItems() != 1 || displacements.GetNumItems() != 1 ||
-                                    !database->GetFEMModel(kNumStates, 0)->GetScalarByID(scalars.Get(0)) ||
-                                    !database->GetFEMModel(kNumStates, 0)->GetDisplacementsByID(displacements.Get(0))))
-        {
-            state.SkipWithError("results missing");
-            return;
-        }
+        state.SetIterationTime(dSeconds);
     }
     state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
@@ -278,6 +328,132 @@ void BM_AllStates(benchmark::State& state)
     Load(state, ALL_STATES);
 }
 
+// Four loads of all states: the first (cold) and the best of the others.
+void BM_AllStatesColdWarm(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = ModelFile(iForm);
+    for (auto _ : state)
+    {
+        double dCold = 0;
+        double dWarm = 1e30;
+        long long iColdFaults = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const long long iFaults = PageFaults();
+            const char* pszError = nullptr;
+            const double dSeconds = LoadThroughDatabase(path, iForm, ALL_STATES, &pszError);
+            if (dSeconds < 0)
+            {
+                state.SkipWithError(pszError);
+                return;
+            }
+            if (k == 0)
+            {
+                dCold = dSeconds;
+                iColdFaults = PageFaults() - iFaults;
+            }
+            else
+            {
+                dWarm = std::min(dWarm, dSeconds);
+            }
+        }
+        state.SetIterationTime(dCold);
+        state.counters["cold_s"] = dCold;
+        state.counters["warm_s"] = dWarm;
+        state.counters["cold_faults"] = static_cast<double>(iColdFaults);
+    }
+    state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+}
+
+// The compressed sections of a binary file: per block, the header record
+// (its own size, the data size, the rest) and the data section, whose size
+// word says whether a bzip2 stream of that many output bytes follows.
+struct CompressedSection
+{
+    std::vector<char> stream;
+    unsigned int uiOutputSize;
+};
+
+std::vector<CompressedSection> CompressedSections(const std::string& path)
+{
+    std::vector<CompressedSection> sections;
+    KRFParser parser{KRString(path.c_str())};
+    if (!parser.ParseFile(nullptr))
+        return sections;
+    for (int b = 0; b < parser.GetNumBlocks(); ++b)
+    {
+        KRFBlock* pBlock = parser.GetBlock(b);
+        int iHeaderSize = 0;
+        int iDataSize = 0;
+        int iSizeWord = -1;
+        if (!pBlock || pBlock->GetDataSize() <= 4 || !pBlock->GotoBlockStart() || !parser.ReadOneInt(&iHeaderSize) ||
+            !parser.ReadOneInt(&iDataSize) || iDataSize != pBlock->GetDataSize() ||
+            !parser.SkipForward(iHeaderSize - 8LL) || !parser.ReadOneInt(&iSizeWord) || iSizeWord < 0)
+            continue;
+        CompressedSection section;
+        section.stream.resize(static_cast<size_t>(iDataSize - 4));
+        section.uiOutputSize = static_cast<unsigned int>(iSizeWord);
+        if (parser.ReadBytes(reinterpret_cast<unsigned char*>(section.stream.data()), iDataSize - 4))
+            sections.push_back(std::move(section));
+    }
+    return sections;
+}
+
+// Every section decoded into a fresh buffer; the seconds, negative when a
+// stream does not decode to its size.
+double DecodeSections(std::vector<CompressedSection>& sections)
+{
+    const Clock::time_point start = Clock::now();
+    for (CompressedSection& section : sections)
+    {
+        std::unique_ptr<char[]> pOutput(new char[section.uiOutputSize]);
+        unsigned int uiOutput = section.uiOutputSize;
+        if (BZ2_bzBuffToBuffDecompress(pOutput.get(), &uiOutput, section.stream.data(),
+                                       static_cast<unsigned int>(section.stream.size()), 0, 0) != BZ_OK ||
+            uiOutput != section.uiOutputSize)
+            return -1.0;
+        benchmark::DoNotOptimize(pOutput.get());
+    }
+    return Seconds(start);
+}
+
+void BM_Bzip2Sections(benchmark::State& state)
+{
+    std::vector<CompressedSection> sections = CompressedSections(ModelFile(2));
+    if (sections.empty())
+    {
+        state.SkipWithError("no compressed sections");
+        return;
+    }
+    double dOutputBytes = 0;
+    for (const CompressedSection& section : sections)
+        dOutputBytes += section.uiOutputSize;
+    for (auto _ : state)
+    {
+        double dCold = 0;
+        double dWarm = 1e30;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double dSeconds = DecodeSections(sections);
+            if (dSeconds < 0)
+            {
+                state.SkipWithError("a section does not decode");
+                return;
+            }
+            if (k == 0)
+                dCold = dSeconds;
+            else
+                dWarm = std::min(dWarm, dSeconds);
+        }
+        state.SetIterationTime(dCold);
+        state.counters["cold_s"] = dCold;
+        state.counters["warm_s"] = dWarm;
+    }
+    state.counters["sections"] = static_cast<double>(sections.size());
+    state.counters["output_MB"] = dOutputBytes / 1e6;
+}
+
 void BM_FileReadAndCopy(benchmark::State& state)
 {
     krbench::ReadAndCopyFile(state, ModelFile(static_cast<int>(state.range(0))));
@@ -291,5 +467,7 @@ BENCHMARK(BM_Open)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTi
 BENCHMARK(BM_MetaData)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Geometry)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_AllStates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_AllStatesColdWarm)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Bzip2Sections)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FileReadAndCopy)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,8 @@
 #include "KROLargeBuffer.h"
 
+#include "KROIntArray.h"
+#include "KROVectorArray.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,15 +40,84 @@ TEST(KRLargeBuffer, EmptyAndImpossibleSizesHoldNothing)
     EXPECT_EQ(0u, buffer.Size());
 }
 
-TEST(KRLargeBuffer, AdviceLeavesTheContentsAlone)
+// Large blocks are huge-page mappings where the build maps them (Linux
+// without a sanitizer); those start on a 2 MB boundary, so every page of the
+// block can be a huge one. Small blocks are never mapped. Either kind holds
+// what is written to its first and last byte.
+TEST(KRArrayBlocks, LargeBlocksStartOnHugePageBoundaries)
 {
-    std::vector<int> values(size_t(6) << 20, 0);
-    for (size_t i = 0; i < values.size(); i += 4096)
-        values[i] = static_cast<int>(i);
-    KRAdviseLargeBlock(values.data(), values.size() * sizeof(int));
-    KRAdviseLargeBlock(nullptr, 0);
-    for (size_t i = 0; i < values.size(); i += 4096)
-        ASSERT_EQ(static_cast<int>(i), values[i]);
+    const size_t uiHugePage = size_t(2) << 20;
+    for (size_t uiBytes : {size_t(1000), (size_t(4) << 20) - 1, size_t(4) << 20, (size_t(9) << 20) + 3})
+    {
+        unsigned char* pubBlock = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
+        ASSERT_NE(nullptr, pubBlock);
+        const bool bMapped = KRIsMappedArrayBlock(pubBlock);
+        if (uiBytes < (size_t(4) << 20))
+        {
+            EXPECT_FALSE(bMapped) << uiBytes;
+        }
+        if (bMapped)
+        {
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(pubBlock) % uiHugePage) << uiBytes;
+        }
+        pubBlock[0] = 1;
+        pubBlock[uiBytes - 1] = 2;
+        EXPECT_EQ(1, pubBlock[0]);
+        EXPECT_EQ(2, pubBlock[uiBytes - 1]);
+        KRReleaseArrayBlock(pubBlock);
+        EXPECT_FALSE(KRIsMappedArrayBlock(pubBlock));
+    }
+    KRReleaseArrayBlock(nullptr);
+}
+
+// Arrays own buffers of new T[] as well as blocks of the helper: a release
+// must free each the way it was obtained (the sanitizers check the pairing,
+// and unmapping a heap buffer would crash).
+TEST(KRArrayBlocks, ReleasesBuffersOfNewAsWell)
+{
+    for (size_t uiCount : {size_t(10), size_t(3) << 20})
+    {
+        int* piBuffer = new int[uiCount];
+        piBuffer[uiCount - 1] = 5;
+        EXPECT_FALSE(KRIsMappedArrayBlock(piBuffer));
+        KRReleaseArrayBlock(piBuffer);
+    }
+}
+
+// The large arrays of a loaded model live in the helper's blocks: an array's
+// own buffer is mapped exactly when a block of its size is, and keeps its
+// values while it grows past the size from which blocks are mapped.
+TEST(KRArrayBlocks, LargeArraysUseTheHelpersBlocks)
+{
+    const int iNumItems = 3 << 20;
+    void* pProbe = KRAllocateArrayBlock(sizeof(int) * static_cast<size_t>(iNumItems));
+    const bool bMapped = KRIsMappedArrayBlock(pProbe);
+    KRReleaseArrayBlock(pProbe);
+
+    KRIntArray aiValues;
+    for (int i = 0; i < iNumItems; ++i)
+        aiValues.AddGrow(i * 7);
+    EXPECT_EQ(bMapped, KRIsMappedArrayBlock(aiValues.GetDataPtr()));
+    int iWrong = 0;
+    for (int i = 0; i < iNumItems; ++i)
+        iWrong += aiValues[i] != i * 7 ? 1 : 0;
+    EXPECT_EQ(0, iWrong);
+
+    // A buffer handed from one array to another goes with its kind.
+    KRIntArray aiTaken;
+    aiTaken.SetDataPtr(aiValues.StealData(), iNumItems);
+    EXPECT_EQ(bMapped, KRIsMappedArrayBlock(aiTaken.GetDataPtr()));
+    EXPECT_EQ(iNumItems * 7 - 7, aiTaken[iNumItems - 1]);
+    aiTaken.Free();
+
+    KRVector* pVectors = KRVectorArray::NewBuffer(size_t(1) << 20);
+    ASSERT_NE(nullptr, pVectors);
+    EXPECT_EQ(bMapped, KRIsMappedArrayBlock(pVectors));
+    pVectors[(1 << 20) - 1] = KRVector(1, 2, 3);
+    KRVectorArray aVectors;
+    aVectors.SetDataPtr(pVectors, 1 << 20);
+    EXPECT_EQ(KRVector(1, 2, 3), aVectors[(1 << 20) - 1]);
+    EXPECT_EQ(nullptr, KRVectorArray::NewBuffer(static_cast<size_t>(-1) / 8));
 }
 
 } // namespace

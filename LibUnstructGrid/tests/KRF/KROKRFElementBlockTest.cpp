@@ -169,6 +169,7 @@ TEST(KRFElementBlock, ReadsWhatItWritesInEveryForm)
         {"undecided-indices", mixed, zvl::TS_UNDEFINED, false},
         // Large enough for a compressed section.
         {"large", large, zvl::TS_FALSE, false},
+        {"one-group-with-ids", {mixed[0]}, zvl::TS_FALSE, false},
     };
     for (const Case& c : cases)
     {
@@ -205,22 +206,27 @@ TEST(KRFElementBlock, ReadsWhatItWritesInEveryForm)
             EXPECT_EQ(groups.size() > 1, pBlock->GetElementExpansions()) << context;
 
             // The element set: the groups one after the other.
-            const zvl::ref<KRDataFEMElements> pElements(pBlock->GetFEMElements());
-            ASSERT_TRUE(pElements) << context;
-            int e = 0;
-            for (const Group& g : groups)
-            {
-                const int n = KRFElementBlock::NodesPerElement(g.type);
-                for (size_t k = 0; k < g.connects.size() / n; ++k, ++e)
+            const auto fCheckSet = [&](const KRDataFEMElements* pElements, const std::string& how) {
+                ASSERT_TRUE(pElements) << context << how;
+                int e = 0;
+                for (const Group& g : groups)
                 {
-                    ASSERT_EQ(g.type, pElements->GetElementType(e)) << context << " " << e;
-                    ASSERT_EQ(n, pElements->GetNumElementNodes(e)) << context << " " << e;
-                    const int* piNodes = pElements->GetElementNodes(e);
-                    EXPECT_TRUE(std::equal(piNodes, piNodes + n, g.connects.begin() + k * n)) << context << " " << e;
-                    EXPECT_EQ(bIDs ? g.ids[k] : -1, pElements->GetElementID(e)) << context << " " << e;
+                    const int n = KRFElementBlock::NodesPerElement(g.type);
+                    for (size_t k = 0; k < g.connects.size() / n; ++k, ++e)
+                    {
+                        ASSERT_EQ(g.type, pElements->GetElementType(e)) << context << how << " " << e;
+                        ASSERT_EQ(n, pElements->GetNumElementNodes(e)) << context << how << " " << e;
+                        const int* piNodes = pElements->GetElementNodes(e);
+                        EXPECT_TRUE(std::equal(piNodes, piNodes + n, g.connects.begin() + k * n))
+                            << context << how << " " << e;
+                        EXPECT_EQ(bIDs ? g.ids[k] : -1, pElements->GetElementID(e)) << context << how << " " << e;
+                    }
                 }
-            }
-            EXPECT_EQ(e, pElements->GetNumElements()) << context;
+                EXPECT_EQ(e, pElements->GetNumElements()) << context << how;
+            };
+            fCheckSet(zvl::ref<KRDataFEMElements>(pBlock->GetFEMElements()).p(), " copied");
+            EXPECT_TRUE(pBlock->IsRead()) << context;
+            EXPECT_EQ(groups, GroupsOf(*pBlock)) << context;
 
             // Freed and read again: the same.
             pBlock->FreeBlock();
@@ -228,6 +234,20 @@ TEST(KRFElementBlock, ReadsWhatItWritesInEveryForm)
             EXPECT_EQ(static_cast<int>(groups.size()), pBlock->GetNumElementGroups()) << context;
             ASSERT_TRUE(pBlock->ReadBlock()) << context;
             EXPECT_EQ(groups, GroupsOf(*pBlock)) << context;
+
+            // Taken over: a block of one group hands its values to the set
+            // and is left to be read again; one of several groups is copied
+            // and stays read.
+            fCheckSet(zvl::ref<KRDataFEMElements>(pBlock->TakeFEMElements()).p(), " taken");
+            const bool bHandedOver = groups.size() == 1;
+            EXPECT_EQ(!bHandedOver, pBlock->IsRead()) << context;
+            EXPECT_EQ(static_cast<int>(groups.size()), pBlock->GetNumElementGroups()) << context;
+            ASSERT_TRUE(pBlock->ReadBlock()) << context;
+            EXPECT_EQ(groups, GroupsOf(*pBlock)) << context;
+            if (bIDs)
+            {
+                EXPECT_EQ(0, pBlock->GetElementIndex(groups[0].ids[0])) << context;
+            }
         }
     }
 }
@@ -738,6 +758,14 @@ TEST(KRFElementBlock, MakesElementSetsOfOneOrManyTypes)
     EXPECT_EQ(KRFEM_TRIANGLES, pSingle->GetSingleElementType());
     EXPECT_EQ(3, pSingle->GetElementStart(1));
     EXPECT_EQ(nullptr, pSingle->GetIDArray());
+    // A block filled in memory has nothing to read its values from again:
+    // taking its elements copies them.
+    const zvl::ref<KRDataFEMElements> pTaken(single.TakeFEMElements());
+    ASSERT_TRUE(pTaken);
+    EXPECT_EQ(6, pTaken->GetNumElementNodes());
+    EXPECT_EQ(2, pTaken->GetElementNode(1, 0));
+    EXPECT_EQ(2, single.GetNumElements());
+    EXPECT_EQ(std::vector<int>(aiTriangles, aiTriangles + 6), Values(single.GetElementGroup(0)->aiConnects));
 
     // An empty block gives an empty set.
     KRFElementBlock empty(&parser, 2);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -550,15 +551,17 @@ TEST(KRFNodeBlock, WritesTheBinaryLayout)
 
 TEST(KRFNodeBlock, ReadsWhatItWrites)
 {
-    // 500 nodes make a section large enough to be compressed.
-    for (int iNumNodes : {1, 500})
+    // 500 nodes make a section large enough to be compressed; 6,000 one
+    // that an uncompressed file has read from the file instead of loaded.
+    for (int iNumNodes : {1, 500, 6000})
     {
         KRVectorArray aNodes;
         KRIntArray aiIDs;
+        const int iFirstID = std::max(1000, 2 * iNumNodes);
         for (int i = 0; i < iNumNodes; ++i)
         {
             aNodes.AddGrow(KRVector(0.5 * i, -1.0 * i, 3.0));
-            aiIDs.AddGrow(1000 - i);
+            aiIDs.AddGrow(iFirstID - i);
         }
         for (bool bBinary : {false, true})
         {
@@ -581,7 +584,7 @@ TEST(KRFNodeBlock, ReadsWhatItWrites)
                 ASSERT_EQ(iNumNodes, pBlock->GetSize()) << context;
                 EXPECT_TRUE(*pBlock->GetNodes() == aNodes) << context;
                 EXPECT_TRUE(*pBlock->GetIDs() == aiIDs) << context;
-                EXPECT_EQ(iNumNodes - 1, pBlock->GetNodeIndex(1001 - iNumNodes)) << context;
+                EXPECT_EQ(iNumNodes - 1, pBlock->GetNodeIndex(iFirstID + 1 - iNumNodes)) << context;
             }
         }
     }

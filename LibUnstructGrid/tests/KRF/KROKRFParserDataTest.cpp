@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 using krftest::Bytes;
 using krftest::KRFLog;
@@ -309,6 +310,114 @@ TEST(KRFParserData, NoReadGoesPastTheEndOfASection)
     unsigned char ub = 0;
     EXPECT_FALSE(pParser->ReadBytes(&ub, 1));
     EXPECT_TRUE(pParser->ReadBytes(&ub, 0));
+}
+
+// Large sections of uncompressed files are read from the file instead of
+// being loaded: every reader must deliver what a loaded section delivers,
+// stop at the section's end although the file goes on, and leave the file
+// behind the section. Sizes just below, at and well past the size from which
+// sections stay in the file (64 KiB), in both byte orders; the largest takes
+// several pieces in the item readers.
+TEST(KRFParserData, LargeSectionsReadFromTheFileAsLoadedOnesDo)
+{
+    const auto fID = [](int i) { return 3 * i + 1; };
+    const auto fVector = [](int i) { return KRVector(0.5 * i, -1.0 * i, i + 0.25); };
+    for (bool bOther : {false, true})
+    {
+        for (int iNumItems : {4095, 4096, 40000})
+        {
+            SCOPED_TRACE(std::to_string(iNumItems) + (bOther ? " other byte order" : " this byte order"));
+            Bytes section(bOther);
+            for (int i = 0; i < iNumItems; ++i)
+            {
+                const KRVector v = fVector(i);
+                section.Int(fID(i)).Float(static_cast<float>(v.x)).Float(static_cast<float>(v.y)).Float(
+                    static_cast<float>(v.z));
+            }
+            const std::string sSection = section.str();
+            const int iSize = static_cast<int>(sSection.size());
+            // Words after the end marker, which a read past the section
+            // would take for section bytes.
+            const std::string sFile =
+                Bytes(bOther).Header(1).Ints({1001, 1, iSize}).Raw(sSection).Ints({-999, 11, 12, 13, 14}).str();
+            const std::string path = TempPath("section-in-file");
+            WriteFile(path, sFile);
+            int iDataSize = 0;
+            std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+            int iPayloadSize = 0;
+            ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize, &iPayloadSize));
+            EXPECT_EQ(iSize, iPayloadSize);
+            EXPECT_EQ(iSize, pParser->GetDataBlockSize());
+            EXPECT_TRUE(pParser->InDataBlock());
+
+            // The first item one value at a time.
+            int iID = 0;
+            KRVector vec;
+            ASSERT_TRUE(pParser->ReadOneInt(&iID));
+            ASSERT_TRUE(pParser->ReadOneVector(&vec));
+            EXPECT_EQ(fID(0), iID);
+            EXPECT_EQ(fVector(0), vec);
+            // Half of the rest as vector items, then word items, a skip and
+            // a run of ints.
+            const int iVectors = (iNumItems - 1) / 2;
+            std::vector<int> aiIDs(static_cast<size_t>(iNumItems));
+            std::vector<KRVector> aVectors(static_cast<size_t>(iVectors));
+            ASSERT_TRUE(pParser->ReadVectorItems(aiIDs.data(), aVectors.data(), nullptr, nullptr, iVectors));
+            for (int i = 0; i < iVectors; ++i)
+            {
+                ASSERT_EQ(fID(i + 1), aiIDs[static_cast<size_t>(i)]) << i;
+                ASSERT_EQ(fVector(i + 1), aVectors[static_cast<size_t>(i)]) << i;
+            }
+            const int iFirstWords = 1 + iVectors;
+            const int iWordItems = iNumItems - iFirstWords - 2;
+            std::vector<float> afWords(3 * static_cast<size_t>(iWordItems));
+            ASSERT_TRUE(pParser->ReadWordItems(aiIDs.data(), afWords.data(), 3, iWordItems));
+            for (int i = 0; i < iWordItems; ++i)
+            {
+                const KRVector v = fVector(iFirstWords + i);
+                ASSERT_EQ(fID(iFirstWords + i), aiIDs[static_cast<size_t>(i)]) << i;
+                ASSERT_EQ(static_cast<float>(v.z), afWords[3 * static_cast<size_t>(i) + 2]) << i;
+            }
+            ASSERT_TRUE(pParser->SeekForward(16));
+            int aiLast[4] = {};
+            ASSERT_TRUE(pParser->ReadInts(aiLast, 4));
+            EXPECT_EQ(fID(iNumItems - 1), aiLast[0]);
+            EXPECT_EQ(0, pParser->GetRemainingInputSize());
+
+            // The section ends here, although the file goes on.
+            KRFLog log;
+            EXPECT_FALSE(pParser->ReadOneInt(&iID));
+            EXPECT_TRUE(log.Contains("Error reading one int from KRF file"));
+            EXPECT_FALSE(pParser->ReadWordItems(aiIDs.data(), afWords.data(), 3, 1));
+            EXPECT_FALSE(pParser->ReadVectorItems(nullptr, aVectors.data(), nullptr, nullptr, 1));
+            EXPECT_FALSE(pParser->SeekForward(1));
+            EXPECT_TRUE(log.Contains("Position beyond the end of the data section"));
+            pParser->FinishReadDataBlock();
+            EXPECT_FALSE(pParser->InDataBlock());
+            int iMarker = 0;
+            ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+            EXPECT_EQ(-999, iMarker);
+        }
+    }
+}
+
+TEST(KRFParserData, APartlyReadLargeSectionLeavesTheFileBehindIt)
+{
+    const std::string sSection(200000, 'x');
+    const std::string sFile = Bytes().Header(1).Ints({1001, 1, 200000}).Raw(sSection).Ints({-999, 77}).str();
+    const std::string path = TempPath("section-in-file-partly");
+    WriteFile(path, sFile);
+    int iDataSize = 0;
+    std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+    unsigned char aub[3] = {};
+    ASSERT_TRUE(pParser->ReadBytes(aub, 3));
+    EXPECT_EQ('x', aub[2]);
+    pParser->FinishReadDataBlock();
+    int aiWords[2] = {};
+    ASSERT_TRUE(pParser->ReadInts(aiWords, 2));
+    EXPECT_EQ(-999, aiWords[0]);
+    EXPECT_EQ(77, aiWords[1]);
 }
 
 TEST(KRFParserData, RejectsForgedSectionSizes)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -86,17 +87,18 @@ void ExpectValues(KRFResultBlock& block, const Values& expected, const std::stri
     }
 }
 
-// Many values (a section large enough to be compressed) of numbers that six
-// significant digits keep.
-Values ManyValues(int iDimension, bool bWithIDs)
+// Many values (a section large enough to be compressed; from 20,000 one that
+// an uncompressed file has read from the file instead of loaded) of numbers
+// that six significant digits keep.
+Values ManyValues(int iDimension, bool bWithIDs, int iNumValues = 3000)
 {
     Values values{iDimension, KRF_RESULT_PER_NODE, 2, {}, {}};
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < iNumValues; ++i)
     {
         for (int c = 0; c < iDimension; ++c)
             values.afValues.push_back(0.25f * static_cast<float>(i - 1000 + 7 * c));
         if (bWithIDs)
-            values.aiIDs.push_back(7000 - 2 * i);
+            values.aiIDs.push_back(std::max(7000, 2 * iNumValues + 1000) - 2 * i);
     }
     return values;
 }
@@ -119,6 +121,8 @@ TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
         {"many-scalars-ids", ManyValues(1, true)},
         {"many-vectors", ManyValues(3, false)},
         {"many-vectors-ids", ManyValues(3, true)},
+        {"large-scalars", ManyValues(1, false, 20000)},
+        {"large-vectors-ids", ManyValues(3, true, 20000)},
     };
     for (const FileForm& form : AllForms())
     {

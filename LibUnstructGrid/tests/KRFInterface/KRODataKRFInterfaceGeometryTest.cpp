@@ -468,6 +468,41 @@ TEST(KRDataKRFInterfaceGeometry, PartsHoldOnlyTheNodesTheyUseInBlockOrder)
     }
 }
 
+// An element block's values go over to its part at the block's last use in
+// a geometry: a block that the geometry lists twice gives both parts its
+// elements, and a later geometry reads the block again.
+TEST(KRDataKRFInterfaceGeometry, ElementBlocksListedAgainGiveEveryPartTheirElements)
+{
+    ModelSpec model;
+    model.nodes = {{1, 6, {}}};
+    model.elements = {
+        {2, 1, -1, {{KRFEM_QUADS, {0, 1, 2, 3, 2, 3, 4, 5}, -1, -1, {7, 8}}}, zvl::TS_FALSE},
+        {3, 1, -1, {{KRFEM_BEAMS, {5, 0}}}, zvl::TS_FALSE},
+    };
+    model.steps = {{1, 1, {}, {2, 3, 2}}, {2, 2, {}, {3, 2}}};
+    const std::vector<int> quads = {0, 1, 2, 3, 2, 3, 4, 5};
+    for (const FileForm& form : AllForms())
+    {
+        Loaded loaded(ModelFile("geometry-block-twice", form, model), 1);
+        ASSERT_TRUE(loaded.bRead) << form.pszName;
+        ASSERT_EQ(3, loaded.geometry->GetNumParts()) << form.pszName;
+        for (int iSlot : {0, 2})
+        {
+            EXPECT_EQ(quads, ConnectsOf(loaded.Part(iSlot))) << form.pszName << " part " << iSlot;
+            EXPECT_EQ(8, loaded.Part(iSlot)->GetElements()->GetElementID(1)) << form.pszName << " part " << iSlot;
+            EXPECT_EQ(Range(0, 6), SourcesOf(loaded.Part(iSlot))) << form.pszName << " part " << iSlot;
+        }
+        EXPECT_NE(loaded.Part(0)->GetElements(), loaded.Part(2)->GetElements()) << form.pszName;
+        EXPECT_EQ((std::vector<int>{1, 0}), ConnectsOf(loaded.Part(1))) << form.pszName;
+
+        ASSERT_TRUE(loaded.Read(2)) << form.pszName;
+        ASSERT_EQ(2, loaded.geometry->GetNumParts()) << form.pszName;
+        EXPECT_EQ((std::vector<int>{1, 0}), ConnectsOf(loaded.Part(0))) << form.pszName;
+        EXPECT_EQ(quads, ConnectsOf(loaded.Part(1))) << form.pszName;
+        EXPECT_EQ(7, loaded.Part(1)->GetElements()->GetElementID(0)) << form.pszName;
+    }
+}
+
 TEST(KRDataKRFInterfaceGeometry, EmptyNodeBlocksAndEmptyStepsMakeEmptyParts)
 {
     ModelSpec model;
