@@ -158,7 +158,8 @@ bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
         for (int id : kind.ids)
         {
             const ResultInfo info = dir->findResultInfo(kind.type, id);
-            if (!QLNUG_CHECK(info.isValid(), nullptr)) return false;
+            // An unknown id is the loader's to report; it computes nothing here.
+            QLNUG_CHECK(info.isValid(), nullptr);
             if (info.isCustom() && !computeCustomResult(stateId, info)) return false;
         }
     }

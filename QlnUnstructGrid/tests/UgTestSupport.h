@@ -115,6 +115,13 @@ public:
         return out;
     }
     const std::vector<Line>& lines() const { return m_destination->m_lines; }
+    std::vector<Line> errorLines() const
+    {
+        std::vector<Line> out;
+        for (const Line& l : m_destination->m_lines)
+            if (l.level == zvl::Logger::LL_ERROR) out.push_back(l);
+        return out;
+    }
     void clear() { m_destination->m_lines.clear(); }
 
 private:
