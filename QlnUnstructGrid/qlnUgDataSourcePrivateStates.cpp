@@ -99,8 +99,11 @@ void DataSourcePrivate::addElementSet(DataElementSet* set)
     if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
     if (!ugSourceSetsInStep(m_dataElementSets, m_database.p())) return;
     if (!QLNUG_CHECK(set, nullptr)) return;
+    // The set manager holds one set per id; a set it refuses is not listed
+    // either, so the two stay in step.
+    const int added = m_database->GetSetManager()->AddSet(set->m_pimpl->krSet());
+    if (!QLNUG_CHECK(added >= 0, "An element set with this id is already in the DataSource")) return;
     m_dataElementSets.push_back(set);
-    m_database->GetSetManager()->AddSet(set->m_pimpl->krSet());
 }
 
 void DataSourcePrivate::removeElementSet(const DataElementSet* set)
