@@ -370,13 +370,15 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
             if (!getOutputValuePointer(p, outputDataResult, inputValueData, count, &outputValueData)) return false;
             if (outputValueData.valuePointer)
             {
-                const double* const* bases = inputValueData.valuePointers.data();
+                // The argument pointers step item by item through the parts.
+                const double** inputs = itemInputs.data();
                 const size_t* dims = inputValueData.dimensions.data();
+                for (size_t j = 0; j < argCount; ++j) inputs[j] = inputValueData.valuePointers[j];
                 double* output = outputValueData.valuePointer;
-                for (size_t k = 0; k < count; ++k)
+                for (size_t k = 0; k < count; ++k, output += outputDimension)
                 {
-                    for (size_t j = 0; j < argCount; ++j) itemInputs[j] = bases[j] + dims[j] * k;
-                    function->computeItem(itemInputs, output + outputDimension * k);
+                    function->computeItem(itemInputs, output);
+                    for (size_t j = 0; j < argCount; ++j) inputs[j] += dims[j];
                 }
             }
             if (outputDataResult.scalar && p < outputDataResult.scalar->partCount())

@@ -91,6 +91,9 @@ bool DataSource::isDataSourceValid(qln::Str* errorMessage) const
     // index is converted once, when a state first needs it.
     std::vector<std::vector<PartInfo>> partInfos(geometryCount);
     std::vector<bool> converted(geometryCount, false);
+    // States that share a geometry share its answer: a geometry that passed
+    // at an index is not compared again there.
+    std::vector<const DataGeometry*> passed(geometryCount, nullptr);
     for (size_t s = 0; s < count; ++s)
     {
         const DataState* dataState = m_pimpl->state(s);
@@ -101,6 +104,7 @@ bool DataSource::isDataSourceValid(qln::Str* errorMessage) const
         {
             const DataGeometry* geometry = dataState->geometry(g);
             if (!geometry) return fail("NULL DataGeometry in DataState's are not allowed");
+            if (geometry == passed[g]) continue;
             if (!converted[g])
             {
                 partInfos[g] = dir->partInfos(g);
@@ -115,6 +119,7 @@ bool DataSource::isDataSourceValid(qln::Str* errorMessage) const
                 if (part && part->partId() != parts[p].id())
                     return fail("DataPart ID does not match the PartInfo.id() in the meta data at the corresponding index");
             }
+            passed[g] = geometry;
         }
     }
     return true;

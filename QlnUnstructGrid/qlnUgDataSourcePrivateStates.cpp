@@ -67,7 +67,17 @@ void DataSourcePrivate::removeState(size_t index)
     const int id = m_stateIds[index];
     m_states.erase(index);
     m_stateIds.erase(m_stateIds.begin() + static_cast<std::ptrdiff_t>(index));
-    rebuildStateIdIndex();
+    if (index == m_stateIds.size())
+    {
+        // The last state: no position moves; its id leaves the index unless
+        // an earlier state with the same id is the one indexed.
+        const auto it = m_stateIdIndex.find(id);
+        if (it != m_stateIdIndex.end() && it->second == index) m_stateIdIndex.erase(it);
+    }
+    else
+    {
+        rebuildStateIdIndex();
+    }
     invalidateIndex();
     if (m_database.notNull()) m_database->DeleteStateByID(id);
 }

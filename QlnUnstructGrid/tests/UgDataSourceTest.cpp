@@ -58,6 +58,9 @@ TEST(UgDataSource, StatesByIndexAndId)
     EXPECT_EQ(2, s.source->state(0)->id());
     s.source->discardState(99);
     EXPECT_EQ(1u, s.source->stateCount());
+    s.source->discardState(2);  // the last state
+    EXPECT_EQ(qln::UNDEFINED_SIZE_T, s.source->stateIndex(2));
+    EXPECT_EQ(0u, s.source->stateCount());
 }
 
 TEST(UgDataSource, AStateWithAnotherGeometryCountIsRefused)
