@@ -175,8 +175,8 @@ TEST(UgDataSourceReader, LoadsResultsOfEveryKindWithDerivedOnes)
     UgOpenedSource<> s;
     ASSERT_TRUE(s.open());
     DataStateSpec spec;
-    spec.setScalarResultIds({1, 5, 6, 10, 11, 20});
-    spec.setVectorResultIds({2, 3});
+    spec.setScalarResultIds({1, 5, 6, 10, 11, 20, 21, 23});
+    spec.setVectorResultIds({2, 3, 4});
     spec.setDisplacementResultIds({1});
     spec.setSymmetricTensorResultIds({1});
     spec.setLoadTransformationResult(true);
@@ -193,6 +193,13 @@ TEST(UgDataSourceReader, LoadsResultsOfEveryKindWithDerivedOnes)
     EXPECT_DOUBLE_EQ(2.0, ugScalar(s.source.p(), 2, 10)->part(1)->value(7)) << "X of displacement: value minus node";
     EXPECT_DOUBLE_EQ(4.0, ugScalar(s.source.p(), 2, 11)->part(1)->value(7));
     EXPECT_NEAR(std::sqrt(3.0) * 2.0, ugScalar(s.source.p(), 2, 20)->part(0)->value(1), 1e-12) << "von Mises";
+    // Stress (2, 4, 6, 0, 0, 0): principal values 6 and 2; the first principal
+    // vector lies along z with the length of its value.
+    EXPECT_NEAR(6.0, ugScalar(s.source.p(), 2, 21)->part(0)->value(0), 1e-12);
+    EXPECT_NEAR(2.0, ugScalar(s.source.p(), 2, 23)->part(0)->value(0), 1e-12);
+    const size_t principal = group->vectorIndex(4);
+    ASSERT_NE(qln::UNDEFINED_SIZE_T, principal);
+    EXPECT_NEAR(6.0, std::fabs(group->vector(principal)->part(1)->value(0).z()), 1e-12);
     const size_t derivedVector = group->vectorIndex(3);
     ASSERT_NE(qln::UNDEFINED_SIZE_T, derivedVector);
     EXPECT_DOUBLE_EQ(4.0, group->vector(derivedVector)->part(0)->value(2).y());
