@@ -23,6 +23,8 @@ public:
     void setKRScalarResult(KRDataScalarResult* krResult) { m_krResult = krResult; }
     // Rebuilds the part list from the engine result's slots.
     void updateNqObjects(DataSourcePrivate*) { m_parts.update(m_krResult.p()); }
+    // Fills an existing (empty) part slot.
+    void setPart(size_t partIndex, DataPartScalar* part) { m_parts.set(m_krResult.p(), partIndex, part); }
     DataPartScalar* findPart(const KRDataPartScalarResult* krPart) const { return m_parts.find(krPart); }
 
     ResultMapping m_mapping;

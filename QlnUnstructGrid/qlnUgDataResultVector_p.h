@@ -23,6 +23,8 @@ public:
     void setKRVectorResult(KRDataVectorResult* krResult) { m_krResult = krResult; }
     // Rebuilds the part list from the engine result's slots.
     void updateNqObjects(DataSourcePrivate*) { m_parts.update(m_krResult.p()); }
+    // Fills an existing (empty) part slot.
+    void setPart(size_t partIndex, DataPartVector* part) { m_parts.set(m_krResult.p(), partIndex, part); }
     DataPartVector* findPart(const KRDataPartVectorResult* krPart) const { return m_parts.find(krPart); }
 
     ResultMapping m_mapping;

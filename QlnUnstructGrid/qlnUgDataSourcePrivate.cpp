@@ -24,6 +24,7 @@ namespace ug {
 
 DataSourcePrivate::DataSourcePrivate(int dataSourceId)
     : m_dataSourceId(dataSourceId),
+      m_geometryCount(0),
       m_indexEnabled(true),
       m_indexValid(false),
       m_indexHostChanges(0),
@@ -35,9 +36,14 @@ DataSourcePrivate::~DataSourcePrivate() = default;
 
 size_t DataSourcePrivate::stateIndex(int stateId) const
 {
-    for (size_t i = 0; i < m_stateIds.size(); ++i)
-        if (m_stateIds[i] == stateId) return i;
-    return qln::UNDEFINED_SIZE_T;
+    const auto it = m_stateIdIndex.find(stateId);
+    return it == m_stateIdIndex.end() ? qln::UNDEFINED_SIZE_T : it->second;
+}
+
+void DataSourcePrivate::rebuildStateIdIndex()
+{
+    m_stateIdIndex.clear();
+    for (size_t i = 0; i < m_stateIds.size(); ++i) m_stateIdIndex.emplace(m_stateIds[i], i);
 }
 
 size_t DataSourcePrivate::elementSetIndex(int setId) const
@@ -99,6 +105,7 @@ void DataSourcePrivate::updateNqObjects(size_t frameIndex, int stateId)
             }
             m_states.swap(states);
             m_stateIds.swap(ids);
+            rebuildStateIdIndex();
             invalidateIndex();
         }
         for (size_t i = 0; i < m_states.size(); ++i)
@@ -126,6 +133,7 @@ void DataSourcePrivate::updateNqObjects(size_t frameIndex, int stateId)
         {
             m_states.clear();
             m_stateIds.clear();
+            m_stateIdIndex.clear();
             invalidateIndex();
         }
         KRDataState* krState = db->GetStateByID(stateId);
@@ -135,6 +143,7 @@ void DataSourcePrivate::updateNqObjects(size_t frameIndex, int stateId)
             state->m_pimpl->setKRState(krState);
             m_states.push_back(state);
             m_stateIds.push_back(krState->GetID());
+            m_stateIdIndex.emplace(krState->GetID(), m_stateIds.size() - 1);
             m_rebuildingState = m_states.size() - 1;
             state->m_pimpl->updateNqObjects(this);
             m_rebuildingState = qln::UNDEFINED_SIZE_T;

@@ -19,9 +19,11 @@
 // index stale.
 
 #include "qlnUgDataElementSet.h"
+#include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataState.h"
 
 #include "KRODatabase.h"
+#include "KROFEMResultTypes.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"
@@ -44,7 +46,9 @@ class DataResultDisplacement;
 class DataResultScalar;
 class DataResultSymmetricTensor;
 class DataResultVector;
+class DataSource;
 class DataStatePrivate;
+class ResultInfo;
 
 class DataSourcePrivate
 {
@@ -58,16 +62,41 @@ public:
     const KRDatabase* database() const { return m_database.p(); }
     void setDatabase(KRDatabase* database) { m_database = database; }
 
+    size_t geometryCount() const { return m_geometryCount; }
+    // Stores the count and makes a new directory over the database's
+    // metadata for it, replacing the previous directory.
+    void setGeometryCount(size_t geometryCount);
+    DataSourceDirectory* directory() { return m_directory.p(); }
+    const DataSourceDirectory* directory() const { return m_directory.p(); }
+
     size_t stateCount() const { return m_states.size(); }
     DataState* state(size_t index) { return m_states[index]; }
     const DataState* state(size_t index) const { return m_states[index]; }
-    // UNDEFINED_SIZE_T when no loaded state has the id.
+    // UNDEFINED_SIZE_T when no loaded state has the id; the first state with
+    // the id otherwise, from an index kept in step with the state list.
     size_t stateIndex(int stateId) const;
+    // Appends the state and adds its engine state to the database; false
+    // (nothing changed) when its geometry count is not the source's.
+    bool addState(DataState* state);
+    void removeState(size_t index);
+    void removeAllStates();
 
     size_t elementSetCount() const { return m_dataElementSets.size(); }
     DataElementSet* elementSet(size_t index) { return m_dataElementSets[index]; }
     const DataElementSet* elementSet(size_t index) const { return m_dataElementSets[index]; }
     size_t elementSetIndex(int setId) const;
+    // Each keeps the sets in step with the database's set manager.
+    void addElementSet(DataElementSet* set);
+    void removeElementSet(const DataElementSet* set);
+    void removeAllElementSets();
+
+    // Runs the custom result's generator for a loaded state.
+    bool computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info);
+
+    // The range of a result in one state (engine kinds 1 scalar, 2 vector,
+    // 3 displacement): from the loaded state when it gives a range that is
+    // not empty or constant, else from the data interface.
+    bool resultRange(KRFEMResultType type, int stateId, int resultId, double* min, double* max);
 
     // Rebuilds the public states and element sets from the database: all
     // states (frame index UNDEFINED_SIZE_T or a negative state id) or the
@@ -109,6 +138,7 @@ private:
     // The wrapper that state s, slot g shows for the engine object, or null.
     void* wrapperAt(UgWrapperKind kind, const void* krObject, size_t s, size_t g) const;
     void indexSlot(size_t s, size_t g);
+    void rebuildStateIdIndex();
     void reindexAll();
     void invalidateIndex() { m_indexValid = false; }
 
@@ -117,6 +147,10 @@ private:
     std::vector<int> m_stateIds;
     zvl::ref<KRDatabase> m_database;
     zvl::Collection<DataElementSet> m_dataElementSets;
+    size_t m_geometryCount;
+    zvl::ref<DataSourceDirectory> m_directory;
+    // State id to the position of the first loaded state with it.
+    std::unordered_map<int, size_t> m_stateIdIndex;
 
     std::unordered_map<const void*, UgWrapperEntry> m_index;
     bool m_indexEnabled;

@@ -58,5 +58,35 @@ enum DeriveOperation
     UNKNOWN_DERIVE_OPERATION = 99
 };
 
+// What a simulation computed; the engine's numbering, 7 for anything else.
+enum SimulationType
+{
+    STRUCTURAL_SIMULATION = 0,
+    THERMAL_SIMULATION = 1,
+    ELECTRIC_SIMULATION = 2,
+    MAGNETIC_SIMULATION = 3,
+    FLUID_SIMULATION = 4,
+    ACOUSTIC_SIMULATION = 5,
+    DIFFUSION_SIMULATION = 6,
+    OTHER_SIMULATION = 7
+};
+
+// How it was solved; the engine's numbering, 11 for anything else.
+enum SolutionType
+{
+    STATIC_SOLUTION = 0,
+    STEADY_STATE_SOLUTION = 1,
+    VIBRATION_SOLUTION = 2,
+    BUCKLING_SOLUTION = 3,
+    TRANSIENT_SOLUTION = 4,
+    SUPERELEMENT_SOLUTION = 5,
+    FREQUENCY_RESPONSE_SOLUTION = 6,
+    COMPLEX_EIGENVALUES_SOLUTION = 7,
+    QUASI_STATIC_SOLUTION = 8,
+    OUTPUT_SOLUTION = 9,
+    SINGULAR_SOLUTION = 10,
+    OTHER_SOLUTION = 11
+};
+
 } // namespace ug
 } // namespace qln

@@ -28,6 +28,14 @@ public:
         krResult->AddPart(part ? part->m_pimpl->krPart() : nullptr);
     }
 
+    // Puts the entry and its engine object into an existing slot.
+    void set(TKRResult* krResult, size_t i, TPart* part)
+    {
+        if (i >= m_parts.size()) return;
+        m_parts.set(i, part);
+        krResult->SetPart(static_cast<int>(i), part ? part->m_pimpl->krPart() : nullptr);
+    }
+
     void removeAll(TKRResult* krResult)
     {
         m_parts.clear();

@@ -42,6 +42,8 @@
 #include "qlnConstants.h"
 #include "qlnPtrRef.h"
 
+#include <cmath>
+
 using namespace qln::ug;
 
 namespace {
@@ -306,4 +308,31 @@ TEST(UgDataSourceRebuild, OneFrameAtATimeAndElementSets)
     source.updateNqObjects(qln::UNDEFINED_SIZE_T, -1);
     EXPECT_EQ(set, source.elementSet(0));
     EXPECT_EQ(3u, source.stateCount());
+}
+
+TEST(UgDataSourceRebuild, ResultRangesFromTheLoadedStatesOrTheInterface)
+{
+    zvl::ref<KRDatabase> database = ugOpenedDatabase("ug-rebuild-range");
+    DataSourcePrivate source(1);
+    source.setDatabase(database.p());
+    source.setGeometryCount(1);
+    double min = 0.0;
+    double max = 0.0;
+    // No public state yet: the data interface answers.
+    ASSERT_TRUE(source.resultRange(KRFEM_RESTYPE_SCALAR, 2, 1, &min, &max));
+    EXPECT_DOUBLE_EQ(20.0, min);
+    EXPECT_DOUBLE_EQ(25.0, max);
+
+    source.updateNqObjects(qln::UNDEFINED_SIZE_T, -1);
+    ASSERT_TRUE(source.resultRange(KRFEM_RESTYPE_SCALAR, 3, 1, &min, &max));
+    EXPECT_DOUBLE_EQ(30.0, min);
+    EXPECT_DOUBLE_EQ(35.0, max);
+    // Vector lengths of (3, i, 0), i from 0 to 5.
+    ASSERT_TRUE(source.resultRange(KRFEM_RESTYPE_VECTOR, 3, 3, &min, &max));
+    EXPECT_DOUBLE_EQ(3.0, min);
+    EXPECT_DOUBLE_EQ(std::sqrt(34.0), max);
+    // Displacement lengths: each displaced position minus its node.
+    ASSERT_TRUE(source.resultRange(KRFEM_RESTYPE_DISPLACEMENT, 2, 4, &min, &max));
+    EXPECT_DOUBLE_EQ(2.0, min);
+    EXPECT_DOUBLE_EQ(std::sqrt(29.0), max);
 }

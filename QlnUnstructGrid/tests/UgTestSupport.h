@@ -8,6 +8,7 @@
 #include "zvlLogDestination.h"
 #include "zvlLogEvent.h"
 #include "zvlLogManager.h"
+#include "zvlLogger.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,71 @@ private:
     zvl::Assert::FailedAction m_previous;
     zvl::ref<UgAssertRecordingDestination> m_destination;
     zvl::ref<zvl::LogDestination> m_previousDestination;
+};
+
+// While alive: the lines logged on "qln.comp.UnstructGrid" at error and
+// info level are recorded with the file and line that logged them.
+class UgLogRecorder
+{
+public:
+    struct Line
+    {
+        std::string message;
+        std::string file;
+        int line;
+        int level;
+    };
+
+    UgLogRecorder() : m_destination(new Destination)
+    {
+        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
+        m_previousDestination = logger->destination();
+        m_previousLevel = logger->level();
+        logger->setDestination(m_destination.p());
+        logger->setLevel(zvl::Logger::LL_INFO);
+    }
+    ~UgLogRecorder()
+    {
+        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
+        logger->setDestination(m_previousDestination.p());
+        logger->setLevel(m_previousLevel);
+    }
+    UgLogRecorder(const UgLogRecorder&) = delete;
+    UgLogRecorder& operator=(const UgLogRecorder&) = delete;
+
+    // The messages logged at error level, in order.
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> out;
+        for (const Line& l : m_destination->m_lines)
+            if (l.level == zvl::Logger::LL_ERROR) out.push_back(l.message);
+        return out;
+    }
+    const std::vector<Line>& lines() const { return m_destination->m_lines; }
+    std::vector<Line> errorLines() const
+    {
+        std::vector<Line> out;
+        for (const Line& l : m_destination->m_lines)
+            if (l.level == zvl::Logger::LL_ERROR) out.push_back(l);
+        return out;
+    }
+    void clear() { m_destination->m_lines.clear(); }
+
+private:
+    class Destination : public zvl::LogDestination
+    {
+    public:
+        void log(const zvl::LogEvent& e) override
+        {
+            m_lines.push_back(Line{e.message().toStdString(), e.location().shortFileName() ? e.location().shortFileName() : "",
+                                   e.location().lineNumber(), static_cast<int>(e.level())});
+        }
+        zvl::String targetName() const override { return zvl::String("ugtestlog"); }
+        std::vector<Line> m_lines;
+    };
+    zvl::ref<Destination> m_destination;
+    zvl::ref<zvl::LogDestination> m_previousDestination;
+    int m_previousLevel;
 };
 
 } // namespace ugtest

@@ -1,0 +1,392 @@
+// The default generation of a custom result and the helpers it shares with
+// derived generators: the arguments are found once per geometry in the
+// state's result group, their value pointers once per part, and the
+// function runs item after item on raw pointers into the part results, with
+// one reused list of argument pointers and each output part sized once.
+
+#include "qlnUgCustomResultGenerator_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgCustomResultFunction.h"
+#include "qlnUgDataGeometry.h"
+#include "qlnUgDataPartDisplacement.h"
+#include "qlnUgDataPartScalar.h"
+#include "qlnUgDataPartSymmetricTensor.h"
+#include "qlnUgDataPartVector.h"
+#include "qlnUgDataResultDisplacement_p.h"
+#include "qlnUgDataResultGroup.h"
+#include "qlnUgDataResultScalar_p.h"
+#include "qlnUgDataResultSymmetricTensor_p.h"
+#include "qlnUgDataResultVector_p.h"
+#include "qlnUgDataSource.h"
+#include "qlnUgDataState.h"
+#include "qlnUgResultInfo.h"
+
+#include "qlnConstants.h"
+#include "qlnPtrRef.h"
+
+namespace qln {
+namespace ug {
+
+namespace {
+
+// Doubles per item of a result kind; 0 for kinds without per-item values.
+size_t ugCustomValuesPerItem(ResultType type)
+{
+    switch (type)
+    {
+        case SCALAR: return 1;
+        case VECTOR:
+        case DISPLACEMENT: return 3;
+        case SYMMETRIC_TENSOR: return 6;
+        default: return 0;
+    }
+}
+
+template <class TResult>
+void ugCustomTakePart(const TResult* result, size_t partIndex, size_t dimension, size_t j,
+                      std::vector<const double*>& pointers,
+                      std::vector<size_t>& dimensions, std::vector<size_t>& counts)
+{
+    if (partIndex >= result->partCount()) return;
+    const auto* part = result->part(partIndex);
+    if (!part) return;
+    counts[j] = part->count();
+    pointers[j] = part->rawValuePointer();
+    dimensions[j] = dimension;
+}
+
+// Sizes the output part at partIndex (appending it, or making one for an
+// empty slot) and answers its values; null after a refused index.
+template <class TResult, class TPart>
+double* ugCustomOutputPart(TResult* result, size_t partIndex, size_t itemCount)
+{
+    const size_t partCount = result->partCount();
+    if (!QLNUG_CHECK(partIndex <= partCount, "Invalid index")) return nullptr;
+    TPart* part = partIndex < partCount ? result->part(partIndex) : nullptr;
+    if (!part)
+    {
+        // An empty slot left by an earlier generation whose inputs were
+        // incomplete gets a part now that they are complete.
+        qln::PtrRef<TPart> made = new TPart;
+        if (partIndex == partCount)
+            result->addPart(made.p());
+        else
+            result->m_pimpl->setPart(partIndex, made.p());
+        part = made.p();
+    }
+    part->resize(itemCount);
+    if (part->count() != itemCount) return nullptr;
+    return part->rawValuePointer();
+}
+
+// With incomplete inputs the output part stays empty: a part object already
+// in the slot is a misuse; past the end an empty slot is appended.
+template <class TResult>
+void ugCustomEmptyOutputPart(TResult* result, size_t partIndex, const char* text)
+{
+    if (partIndex < result->partCount())
+        QLNUG_CHECK_AS(result->part(partIndex) == nullptr, text, nullptr);
+    else
+        result->addPart(nullptr);
+}
+
+} // namespace
+
+bool CustomResultGenerator::checkArguments(const std::vector<ResultInfo>& arguments) const
+{
+    if (arguments.size() != argumentCount()) return false;
+    for (size_t j = 0; j < arguments.size(); ++j)
+    {
+        const ResultType declared = argumentType(j);
+        if (declared != ANY_RESULT_TYPE && arguments[j].type() != declared) return false;
+    }
+    return true;
+}
+
+bool CustomResultGenerator::computeCustomArguments(const DataSource* dataSource,
+                                                   const std::vector<ResultInfo>& arguments, DataState* state) const
+{
+    for (const ResultInfo& argument : arguments)
+    {
+        if (!argument.isValid()) return false;
+        if (!argument.isCustom()) continue;
+        if (!argument.customResultGenerator()->generate(dataSource, argument, argument.customResultArguments(), state))
+            return false;
+    }
+    return true;
+}
+
+bool CustomResultGenerator::gatherInputDataResults(const DataResultGroup* group,
+                                                   const std::vector<ResultInfo>& arguments, size_t partCount,
+                                                   InputDataResults* inputDataResults) const
+{
+    if (!QLNUG_CHECK(group && inputDataResults, nullptr)) return false;
+    const size_t n = arguments.size();
+    inputDataResults->scalars.assign(n, nullptr);
+    inputDataResults->vectors.assign(n, nullptr);
+    inputDataResults->displacements.assign(n, nullptr);
+    inputDataResults->symmetricTensors.assign(n, nullptr);
+    for (size_t j = 0; j < n; ++j)
+    {
+        const int id = arguments[j].id();
+        size_t found = 0;
+        switch (arguments[j].type())
+        {
+            case SCALAR:
+                if ((found = group->scalarIndex(id)) == qln::UNDEFINED_SIZE_T) return false;
+                inputDataResults->scalars[j] = group->scalar(found);
+                if (!QLNUG_CHECK_AS(inputDataResults->scalars[j], "(*inputDataResults).scalars[j] != NULL", nullptr)) return false;
+                if (inputDataResults->scalars[j]->partCount() != partCount) return false;
+                break;
+            case VECTOR:
+                if ((found = group->vectorIndex(id)) == qln::UNDEFINED_SIZE_T) return false;
+                inputDataResults->vectors[j] = group->vector(found);
+                if (!QLNUG_CHECK_AS(inputDataResults->vectors[j], "(*inputDataResults).vectors[j] != NULL", nullptr)) return false;
+                if (inputDataResults->vectors[j]->partCount() != partCount) return false;
+                break;
+            case DISPLACEMENT:
+                if ((found = group->displacementIndex(id)) == qln::UNDEFINED_SIZE_T) return false;
+                inputDataResults->displacements[j] = group->displacement(found);
+                if (!QLNUG_CHECK_AS(inputDataResults->displacements[j], "(*inputDataResults).displacements[j] != NULL", nullptr))
+                    return false;
+                if (inputDataResults->displacements[j]->partCount() != partCount) return false;
+                break;
+            case SYMMETRIC_TENSOR:
+                if ((found = group->symmetricTensorIndex(id)) == qln::UNDEFINED_SIZE_T) return false;
+                inputDataResults->symmetricTensors[j] = group->symmetricTensor(found);
+                if (!QLNUG_CHECK_AS(inputDataResults->symmetricTensors[j], "(*inputDataResults).symmetricTensors[j] != NULL",
+                                    nullptr))
+                    return false;
+                if (inputDataResults->symmetricTensors[j]->partCount() != partCount) return false;
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+bool CustomResultGenerator::gatherInputValuePointers(const std::vector<ResultInfo>& arguments, size_t partIndex,
+                                                     const InputDataResults& in, InputValueData* inputValueData) const
+{
+    if (!QLNUG_CHECK(inputValueData, nullptr)) return false;
+    const size_t n = arguments.size();
+    inputValueData->valuePointers.assign(n, nullptr);
+    inputValueData->dimensions.assign(n, 0);
+    inputValueData->counts.assign(n, 0);
+    std::vector<const double*>& pointers = inputValueData->valuePointers;
+    std::vector<size_t>& dimensions = inputValueData->dimensions;
+    std::vector<size_t>& counts = inputValueData->counts;
+    for (size_t j = 0; j < n; ++j)
+    {
+        switch (arguments[j].type())
+        {
+            case SCALAR:
+                if (QLNUG_CHECK_AS(j < in.scalars.size() && in.scalars[j], "inputDataResults.scalars[j] != NULL", nullptr))
+                    ugCustomTakePart(in.scalars[j], partIndex, 1, j, pointers, dimensions, counts);
+                break;
+            case VECTOR:
+                if (QLNUG_CHECK_AS(j < in.vectors.size() && in.vectors[j], "inputDataResults.vectors[j] != NULL", nullptr))
+                    ugCustomTakePart(in.vectors[j], partIndex, 3, j, pointers, dimensions, counts);
+                break;
+            case DISPLACEMENT:
+                if (QLNUG_CHECK_AS(j < in.displacements.size() && in.displacements[j],
+                                   "inputDataResults.displacements[j] != NULL", nullptr))
+                    ugCustomTakePart(in.displacements[j], partIndex, 3, j, pointers, dimensions, counts);
+                break;
+            case SYMMETRIC_TENSOR:
+                if (QLNUG_CHECK_AS(j < in.symmetricTensors.size() && in.symmetricTensors[j],
+                                   "inputDataResults.symmetricTensors[j] != NULL", nullptr))
+                    ugCustomTakePart(in.symmetricTensors[j], partIndex, 6, j, pointers, dimensions, counts);
+                break;
+            default: QLNUG_CHECK_AS(false, "0", nullptr); break;
+        }
+    }
+    return true;
+}
+
+bool CustomResultGenerator::getOuputDataResult(DataResultGroup* group, const ResultInfo& info,
+                                               OutputDataResult* outputDataResult) const
+{
+    if (!QLNUG_CHECK(group && outputDataResult, nullptr)) return false;
+    *outputDataResult = OutputDataResult();
+    const int id = info.id();
+    switch (info.type())
+    {
+        case SCALAR:
+        {
+            size_t index = group->scalarIndex(id);
+            if (index == qln::UNDEFINED_SIZE_T)
+            {
+                group->addScalar(qln::PtrRef<DataResultScalar>(new DataResultScalar(id, info.resultMapping())).p());
+                index = group->scalarIndex(id);
+            }
+            if (index == qln::UNDEFINED_SIZE_T) return false;
+            outputDataResult->scalar = group->scalar(index);
+            return QLNUG_CHECK_AS(outputDataResult->scalar, "(*outputDataResult).scalar", nullptr);
+        }
+        case VECTOR:
+        {
+            size_t index = group->vectorIndex(id);
+            if (index == qln::UNDEFINED_SIZE_T)
+            {
+                group->addVector(qln::PtrRef<DataResultVector>(new DataResultVector(id, info.resultMapping())).p());
+                index = group->vectorIndex(id);
+            }
+            if (index == qln::UNDEFINED_SIZE_T) return false;
+            outputDataResult->vector = group->vector(index);
+            return QLNUG_CHECK_AS(outputDataResult->vector, "(*outputDataResult).vector", nullptr);
+        }
+        case DISPLACEMENT:
+        {
+            size_t index = group->displacementIndex(id);
+            if (index == qln::UNDEFINED_SIZE_T)
+            {
+                group->addDisplacement(qln::PtrRef<DataResultDisplacement>(new DataResultDisplacement(id)).p());
+                index = group->displacementIndex(id);
+            }
+            if (index == qln::UNDEFINED_SIZE_T) return false;
+            outputDataResult->displacement = group->displacement(index);
+            return QLNUG_CHECK_AS(outputDataResult->displacement, "(*outputDataResult).displacement", nullptr);
+        }
+        case SYMMETRIC_TENSOR:
+        {
+            size_t index = group->symmetricTensorIndex(id);
+            if (index == qln::UNDEFINED_SIZE_T)
+            {
+                group->addSymmetricTensor(
+                    qln::PtrRef<DataResultSymmetricTensor>(new DataResultSymmetricTensor(id, info.resultMapping())).p());
+                index = group->symmetricTensorIndex(id);
+            }
+            if (index == qln::UNDEFINED_SIZE_T) return false;
+            outputDataResult->symmetricTensor = group->symmetricTensor(index);
+            return QLNUG_CHECK_AS(outputDataResult->symmetricTensor, "(*outputDataResult).symmetricTensor", nullptr);
+        }
+        default: return false;
+    }
+}
+
+bool CustomResultGenerator::getOutputValuePointer(size_t partIndex, const OutputDataResult& out,
+                                                  const InputValueData& inputValueData, size_t itemCount,
+                                                  OutputValueData* outputValueData) const
+{
+    if (!QLNUG_CHECK(outputValueData, nullptr)) return false;
+    outputValueData->valuePointer = nullptr;
+    outputValueData->dimension = 0;
+    bool complete = true;
+    for (const double* p : inputValueData.valuePointers)
+        if (!p) complete = false;
+
+    if (!complete)
+    {
+        if (out.scalar)
+            ugCustomEmptyOutputPart(out.scalar, partIndex, "outputDataResult.scalar->part(partIndex) == NULL");
+        else if (out.vector)
+            ugCustomEmptyOutputPart(out.vector, partIndex, "outputDataResult.vector->part(partIndex) == NULL");
+        else if (out.displacement)
+            ugCustomEmptyOutputPart(out.displacement, partIndex, "outputDataResult.displacement->part(partIndex) == NULL");
+        else if (out.symmetricTensor)
+            ugCustomEmptyOutputPart(out.symmetricTensor, partIndex,
+                                    "outputDataResult.symmetricTensor->part(partIndex) == NULL");
+        return true;
+    }
+
+    outputValueData->count = itemCount;
+    double* values = nullptr;
+    size_t dimension = 0;
+    if (out.scalar)
+    {
+        values = ugCustomOutputPart<DataResultScalar, DataPartScalar>(out.scalar, partIndex, itemCount);
+        dimension = 1;
+    }
+    else if (out.vector)
+    {
+        values = ugCustomOutputPart<DataResultVector, DataPartVector>(out.vector, partIndex, itemCount);
+        dimension = 3;
+    }
+    else if (out.displacement)
+    {
+        values = ugCustomOutputPart<DataResultDisplacement, DataPartDisplacement>(out.displacement, partIndex, itemCount);
+        dimension = 3;
+    }
+    else if (out.symmetricTensor)
+    {
+        values = ugCustomOutputPart<DataResultSymmetricTensor, DataPartSymmetricTensor>(out.symmetricTensor, partIndex,
+                                                                                         itemCount);
+        dimension = 6;
+    }
+    else
+    {
+        QLNUG_CHECK_AS(false, "0", nullptr);
+        return false;
+    }
+    if (!values) return itemCount == 0;
+    outputValueData->valuePointer = values;
+    outputValueData->dimension = dimension;
+    return true;
+}
+
+bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultInfo& info,
+                                     const std::vector<ResultInfo>& arguments, DataState* state) const
+{
+    if (!QLNUG_CHECK(state, nullptr)) return false;
+    if (!QLNUG_CHECK(dataSource, nullptr)) return false;
+    if (!checkArguments(arguments)) return false;
+    if (!computeCustomArguments(dataSource, arguments, state)) return false;
+    if (!QLNUG_CHECK_AS(dataSource->directory(), "directory", nullptr)) return false;
+    CustomResultFunction* function = m_pimpl->function.p();
+    if (!function) return false;
+
+    const size_t outputDimension = ugCustomValuesPerItem(info.type());
+    if (outputDimension == 0) return false;
+    const size_t argCount = arguments.size();
+    std::vector<size_t> inputDimensions(argCount);
+    for (size_t j = 0; j < argCount; ++j)
+        if ((inputDimensions[j] = ugCustomValuesPerItem(arguments[j].type())) == 0) return false;
+    function->setInputDimensions(inputDimensions);
+    function->setOutputDimension(outputDimension);
+
+    InputDataResults inputDataResults;
+    InputValueData inputValueData;
+    OutputDataResult outputDataResult;
+    OutputValueData outputValueData;
+    std::vector<const double*> itemInputs(argCount, nullptr);
+    for (size_t g = 0; g < state->geometryCount(); ++g)
+    {
+        const DataGeometry* geo = state->geometry(g);
+        if (!QLNUG_CHECK(geo, nullptr)) return false;
+        const size_t partCount = geo->partCount();
+        DataResultGroup* group = state->results(geo);
+        if (!QLNUG_CHECK(group, nullptr)) return false;
+        if (!gatherInputDataResults(group, arguments, partCount, &inputDataResults)) return false;
+        if (!getOuputDataResult(group, info, &outputDataResult)) return false;
+        for (size_t p = 0; p < partCount; ++p)
+        {
+            gatherInputValuePointers(arguments, p, inputDataResults, &inputValueData);
+            if (!QLNUG_CHECK(inputValueData.counts.size() == argCount, nullptr)) return false;
+            const size_t count = argCount > 0 ? inputValueData.counts[0] : 0;
+            for (size_t j = 1; j < argCount; ++j)
+                if (inputValueData.counts[j] != count) return false;
+            if (!getOutputValuePointer(p, outputDataResult, inputValueData, count, &outputValueData)) return false;
+            if (outputValueData.valuePointer)
+            {
+                // The argument pointers step item by item through the parts.
+                const double** inputs = itemInputs.data();
+                const size_t* dims = inputValueData.dimensions.data();
+                for (size_t j = 0; j < argCount; ++j) inputs[j] = inputValueData.valuePointers[j];
+                double* output = outputValueData.valuePointer;
+                for (size_t k = 0; k < count; ++k, output += outputDimension)
+                {
+                    function->computeItem(itemInputs, output);
+                    for (size_t j = 0; j < argCount; ++j) inputs[j] += dims[j];
+                }
+            }
+            if (outputDataResult.scalar && p < outputDataResult.scalar->partCount())
+                if (DataPartScalar* part = outputDataResult.scalar->part(p)) part->updateMinMax();
+        }
+    }
+    return true;
+}
+
+} // namespace ug
+} // namespace qln

@@ -1,0 +1,372 @@
+// The directory's states and state groups, sets, per-state result presence,
+// result sections and clearing: views over the metadata's lists.
+
+#include "qlnUgDataSourceDirectory_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgConvert_p.h"
+
+#include "KRODataResultSectionInfo.h"
+#include "KRODataSetInfo.h"
+#include "KRODataStateInfo.h"
+
+#include <map>
+
+namespace qln {
+namespace ug {
+
+namespace {
+
+StateInfo::ReferenceType ugDirReferenceType(KRFEMReferenceType type)
+{
+    const int value = static_cast<int>(type);
+    return value >= 0 && value <= 2 ? static_cast<StateInfo::ReferenceType>(value) : StateInfo::NO_REFERENCE;
+}
+
+KRFEMReferenceType ugDirKRReferenceType(StateInfo::ReferenceType type)
+{
+    const int value = static_cast<int>(type);
+    return static_cast<KRFEMReferenceType>(value >= 0 && value <= 2 ? value : 3);
+}
+
+StateInfo ugDirStateInfoFrom(const KRDataStateInfo& krStateInfo)
+{
+    return StateInfo(krStateInfo.GetID(), Convert::toStr(krStateInfo.GetName()),
+                     ugDirReferenceType(krStateInfo.GetReferenceType()), krStateInfo.GetReferenceValue());
+}
+
+// Name, reference type and the reference value kept at float precision.
+void ugDirWriteStateInfo(KRDataStateInfo* krStateInfo, const StateInfo& info)
+{
+    krStateInfo->SetName(Convert::toKRString(info.name()));
+    krStateInfo->SetReferenceType(ugDirKRReferenceType(info.referenceType()));
+    krStateInfo->SetReferenceValue(static_cast<double>(static_cast<float>(info.referenceValue())));
+}
+
+} // namespace
+
+std::vector<StateInfo> DataSourceDirectory::stateInfos() const
+{
+    std::vector<StateInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (!QLNUG_CHECK(krStateInfo, nullptr)) continue;
+        if (!krStateInfo->GetGroup()) infos.push_back(ugDirStateInfoFrom(*krStateInfo));
+    }
+    return infos;
+}
+
+std::vector<StateInfo> DataSourceDirectory::ungroupedStateInfos() const
+{
+    std::vector<StateInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (!QLNUG_CHECK(krStateInfo, nullptr)) continue;
+        if (!krStateInfo->GetGroup() && krStateInfo->GetParentID() == -1)
+            infos.push_back(ugDirStateInfoFrom(*krStateInfo));
+    }
+    return infos;
+}
+
+std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
+{
+    std::vector<StateGroupInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    std::map<int, StateGroupInfo> groups;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (!QLNUG_CHECK(krStateInfo, nullptr)) continue;
+        if (krStateInfo->GetGroup() || krStateInfo->GetParentID() == -1) continue;
+        const int parentId = krStateInfo->GetParentID();
+        auto it = groups.find(parentId);
+        if (it == groups.end())
+        {
+            const KRDataStateInfo* krGroupStateInfo = states.GetByID(parentId);
+            if (!QLNUG_CHECK(krGroupStateInfo, nullptr)) continue;
+            it = groups.insert(std::make_pair(parentId, StateGroupInfo(parentId, Convert::toStr(krGroupStateInfo->GetName()))))
+                     .first;
+        }
+        it->second.addStateId(krStateInfo->GetID());
+    }
+    infos.reserve(groups.size());
+    for (const auto& entry : groups) infos.push_back(entry.second);
+    return infos;
+}
+
+void DataSourceDirectory::setStateInfo(StateInfo info)
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    KRDataStateInfo* krStateInfo = states.GetByID(info.id());
+    if (!krStateInfo)
+    {
+        krStateInfo = new KRDataStateInfo;
+        krStateInfo->SetID(info.id());
+        states.Add(krStateInfo);
+    }
+    ugDirWriteStateInfo(krStateInfo, info);
+}
+
+void DataSourceDirectory::addStateInfo(StateInfo info)
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    if (!QLNUG_CHECK_AS(states.GetByID(info.id()) == nullptr,
+                        "m_pimpl->krMetaData()->GetStates()->GetByID(info.id()) == __null", nullptr))
+        return;
+    KRDataStateInfo* krStateInfo = new KRDataStateInfo;
+    krStateInfo->SetID(info.id());
+    states.Add(krStateInfo);
+    ugDirWriteStateInfo(krStateInfo, info);
+}
+
+void DataSourceDirectory::setStateGroupInfo(StateGroupInfo info)
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    KRDataStateInfo* krStateGroupInfo = states.GetByID(info.id());
+    if (!krStateGroupInfo)
+    {
+        krStateGroupInfo = new KRDataStateInfo;
+        krStateGroupInfo->SetID(info.id());
+        krStateGroupInfo->SetGroup(true);
+        states.Add(krStateGroupInfo);
+    }
+    if (!QLNUG_CHECK(krStateGroupInfo->GetGroup(), nullptr)) return;
+    krStateGroupInfo->SetName(Convert::toKRString(info.name()));
+    for (size_t i = 0; i < info.stateCount(); ++i)
+    {
+        KRDataStateInfo* krStateInfo = states.GetByID(info.stateId(i));
+        if (!krStateInfo) continue;
+        if (!QLNUG_CHECK(!krStateInfo->GetGroup(), nullptr)) continue;
+        krStateInfo->SetParentID(info.id());
+    }
+}
+
+void DataSourceDirectory::removeAllStateInfos()
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    for (int i = states.GetSize() - 1; i >= 0; --i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (!krStateInfo || !krStateInfo->GetGroup()) states.RemoveAt(i, 1, true);
+    }
+}
+
+void DataSourceDirectory::removeAllStateGroupInfos()
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    for (int i = states.GetSize() - 1; i >= 0; --i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (krStateInfo && krStateInfo->GetGroup()) states.RemoveAt(i, 1, true);
+    }
+    for (int i = 0; i < states.GetSize(); ++i)
+        if (KRDataStateInfo* krStateInfo = states.GetAt(i)) krStateInfo->SetParentID(-1);
+}
+
+StateInfo DataSourceDirectory::findStateInfo(int stateId) const
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return StateInfo();
+    const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* krStateInfo = states.GetAt(i);
+        if (!QLNUG_CHECK(krStateInfo, nullptr)) continue;
+        if (krStateInfo->GetID() == stateId && !krStateInfo->GetGroup()) return ugDirStateInfoFrom(*krStateInfo);
+    }
+    return StateInfo();
+}
+
+StateGroupInfo DataSourceDirectory::findStateGroupInfo(int groupId) const
+{
+    for (const StateGroupInfo& info : stateGroupInfos())
+        if (info.id() == groupId) return info;
+    return StateGroupInfo();
+}
+
+bool DataSourceDirectory::hasResult(int stateId, ResultInfo resultInfo) const
+{
+    switch (resultInfo.type())
+    {
+        case SCALAR: return hasScalarResult(stateId, resultInfo.id());
+        case VECTOR: return hasVectorResult(stateId, resultInfo.id());
+        case DISPLACEMENT: return hasDisplacementResult(stateId, resultInfo.id());
+        case SYMMETRIC_TENSOR: return hasSymmetricTensorResult(stateId, resultInfo.id());
+        default: break;
+    }
+    QLNUG_CHECK_AS(false, "false", "hasResult only works for scalars, vectors, symmetric tensors and displacements.");
+    return false;
+}
+
+namespace {
+
+// Present when the state is known and lists no ids of the kind or this id.
+bool ugDirStateHas(const KRDatabaseMetaData* meta, int stateId, int resultId,
+                   const KRIntArray* (KRDataStateInfo::*list)() const)
+{
+    const KRDataStateInfo* krStateInfo = meta->GetStates().GetByID(stateId);
+    if (!krStateInfo) return false;
+    const KRIntArray* ids = (krStateInfo->*list)();
+    return !ids || ids->Find(resultId) >= 0;
+}
+
+} // namespace
+
+bool DataSourceDirectory::hasScalarResult(int stateId, int resultId) const
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
+    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetScalarResultIDs);
+}
+
+bool DataSourceDirectory::hasVectorResult(int stateId, int resultId) const
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
+    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetVectorResultIDs);
+}
+
+bool DataSourceDirectory::hasDisplacementResult(int stateId, int resultId) const
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
+    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetDisplacementResultIDs);
+}
+
+bool DataSourceDirectory::hasSymmetricTensorResult(int stateId, int resultId) const
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
+    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetTensorResultIDs);
+}
+
+std::vector<SetInfo> DataSourceDirectory::setInfos() const
+{
+    std::vector<SetInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataSetInfoINPArray& sets = m_pimpl->krMetaData()->GetSets();
+    for (int i = 0; i < sets.GetSize(); ++i)
+        if (const KRDataSetInfo* krSetInfo = sets.GetAt(i))
+            infos.push_back(SetInfo(krSetInfo->GetID(), Convert::toStr(krSetInfo->GetName()),
+                                    Convert::toStr(krSetInfo->GetDescription())));
+    return infos;
+}
+
+void DataSourceDirectory::setSetInfo(SetInfo info)
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    KRDataSetInfoINPArray& sets = m_pimpl->krMetaData()->GetSets();
+    KRDataSetInfo* krSetInfo = sets.GetByID(info.id());
+    if (!krSetInfo)
+    {
+        krSetInfo = new KRDataSetInfo;
+        krSetInfo->SetID(info.id());
+        sets.Add(krSetInfo);
+    }
+    krSetInfo->SetName(Convert::toKRString(info.name()));
+    krSetInfo->SetDescription(Convert::toKRString(info.description()));
+}
+
+void DataSourceDirectory::removeSetInfo(int setId)
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    m_pimpl->krMetaData()->GetSets().DeleteByID(setId);
+}
+
+void DataSourceDirectory::removeAllSetInfos()
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    m_pimpl->krMetaData()->GetSets().RemoveAll();
+}
+
+SetInfo DataSourceDirectory::findSetInfo(int setId) const
+{
+    for (const SetInfo& info : setInfos())
+        if (info.id() == setId) return info;
+    return SetInfo();
+}
+
+std::vector<SectionInfo> DataSourceDirectory::sectionInfos() const
+{
+    std::vector<SectionInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataResultSectionInfoINPArray& sections = m_pimpl->krMetaData()->GetResultSections();
+    for (int i = 0; i < sections.GetSize(); ++i)
+    {
+        const KRDataResultSectionInfo* krSecInfo = sections.GetAt(i);
+        if (!QLNUG_CHECK(krSecInfo, nullptr)) continue;
+        infos.push_back(SectionInfo(krSecInfo->GetID(), Convert::toStr(krSecInfo->GetName()), krSecInfo->GetCategoryID()));
+    }
+    return infos;
+}
+
+std::vector<SectionCategoryInfo> DataSourceDirectory::sectionCategoryInfos() const
+{
+    std::vector<SectionCategoryInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataResultSectionInfoINPArray& sections = m_pimpl->krMetaData()->GetResultSections();
+    std::map<int, qln::Str> categories;
+    for (int i = 0; i < sections.GetSize(); ++i)
+    {
+        const KRDataResultSectionInfo* krSecInfo = sections.GetAt(i);
+        if (!QLNUG_CHECK(krSecInfo, nullptr)) continue;
+        categories[krSecInfo->GetCategoryID()] = Convert::toStr(krSecInfo->GetCategoryName());
+    }
+    for (const auto& entry : categories) infos.push_back(SectionCategoryInfo(entry.first, entry.second));
+    return infos;
+}
+
+std::vector<SectionGroupInfo> DataSourceDirectory::sectionGroupInfos() const
+{
+    std::vector<SectionGroupInfo> infos;
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
+    const KRDataResultSectionGroupInfoINPArray& groups = m_pimpl->krMetaData()->GetResultSectionGroups();
+    for (int i = 0; i < groups.GetSize(); ++i)
+    {
+        const KRDataResultSectionGroupInfo* krSecInfo = groups.GetAt(i);
+        if (!QLNUG_CHECK(krSecInfo, nullptr)) continue;
+        const KRIntArray ids = krSecInfo->GetSectionIds();
+        std::vector<int> sectionIds(static_cast<size_t>(ids.GetNumItems()));
+        for (int k = 0; k < ids.GetNumItems(); ++k) sectionIds[static_cast<size_t>(k)] = ids.Get(k);
+        infos.push_back(SectionGroupInfo(krSecInfo->GetID(), Convert::toStr(krSecInfo->GetName()), sectionIds));
+    }
+    return infos;
+}
+
+SectionInfo DataSourceDirectory::findSectionInfo(int sectionId) const
+{
+    for (const SectionInfo& info : sectionInfos())
+        if (info.id() == sectionId) return info;
+    return SectionInfo();
+}
+
+SectionCategoryInfo DataSourceDirectory::findSectionCategoryInfo(int categoryId) const
+{
+    for (const SectionCategoryInfo& info : sectionCategoryInfos())
+        if (info.id() == categoryId) return info;
+    return SectionCategoryInfo();
+}
+
+SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
+{
+    for (const SectionGroupInfo& info : sectionGroupInfos())
+        if (info.id() == groupId) return info;
+    return SectionGroupInfo();
+}
+
+void DataSourceDirectory::clear()
+{
+    if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    m_pimpl->krMetaData()->ClearAll();
+    m_pimpl->clearCustomResultInfos();
+}
+
+} // namespace ug
+} // namespace qln

@@ -1,0 +1,40 @@
+#pragma once
+
+// A data source over an engine database: states are loaded and discarded by
+// a state specification, with the base results of its custom results loaded
+// first, and result ranges are taken from the loaded data.
+
+#include "qlnUgDataSource.h"
+
+#include "qlnStr.h"
+
+namespace qln {
+namespace ug {
+
+class Error;
+
+class DataSourceInterface : public DataSource
+{
+public:
+    bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) override;
+
+    virtual bool open(const qln::Str& filename, Error* error) = 0;
+    virtual void close() = 0;
+    // Loads the state's geometries and the spec's results.
+    virtual bool loadState(int stateId, const DataStateSpec& spec, Error* error) = 0;
+    // Drops the loaded state with that id, when there is one.
+    virtual void discardState(int stateId);
+    virtual bool scalarRange(int stateId, int resultId, double* min, double* max);
+    virtual bool vectorRange(int stateId, int resultId, double* min, double* max);
+    virtual bool displacementRange(int stateId, int resultId, double* min, double* max);
+
+    // Sets the geometry count to the database's number of models (0 without
+    // a database), which makes a new directory.
+    void updateDirectoryFromDatabase();
+
+protected:
+    explicit DataSourceInterface(int dataSourceId);
+};
+
+} // namespace ug
+} // namespace qln

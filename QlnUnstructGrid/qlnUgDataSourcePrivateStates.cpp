@@ -1,0 +1,257 @@
+// The data source's own changes to its states, element sets and directory,
+// its custom-result step and its result ranges.
+
+#include "qlnUgDataSource_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgCustomResultGenerator.h"
+#include "qlnUgDataElementSet_p.h"
+#include "qlnUgDataGeometry.h"
+#include "qlnUgDataNodes.h"
+#include "qlnUgDataPart.h"
+#include "qlnUgDataPartDisplacement.h"
+#include "qlnUgDataPartScalar.h"
+#include "qlnUgDataPartVector.h"
+#include "qlnUgDataResultDisplacement.h"
+#include "qlnUgDataResultGroup.h"
+#include "qlnUgDataResultScalar.h"
+#include "qlnUgDataResultVector.h"
+#include "qlnUgDataSourceDirectory_p.h"
+#include "qlnUgDataState_p.h"
+#include "qlnUgResultInfo.h"
+
+#include "qlnConstants.h"
+
+#include "KRODataInterface.h"
+#include "KRODataResultInfo.h"
+#include "KRODataSets.h"
+#include "KRODatabaseMetaData.h"
+#include "KRORange.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace qln {
+namespace ug {
+
+void DataSourcePrivate::setGeometryCount(size_t geometryCount)
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
+    m_geometryCount = geometryCount;
+    zvl::ref<DataSourceDirectory> directory(new DataSourceDirectory);
+    directory->m_pimpl->configure(m_database->GetMetaData(), geometryCount);
+    m_directory = directory;
+}
+
+bool DataSourcePrivate::addState(DataState* state)
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return false;
+    if (!QLNUG_CHECK(state, nullptr)) return false;
+    if (state->geometryCount() != m_geometryCount)
+    {
+        zvl::Assert::handleFailedAssert(__FILE__, __LINE__, nullptr,
+                                        "All states in a DataSource must have the same number of geometries");
+        return false;
+    }
+    m_stateIds.push_back(state->id());
+    m_states.push_back(state);
+    m_stateIdIndex.emplace(state->id(), m_stateIds.size() - 1);
+    invalidateIndex();
+    if (KRDataState* krState = state->m_pimpl->krState()) m_database->AddState(krState);
+    return true;
+}
+
+void DataSourcePrivate::removeState(size_t index)
+{
+    if (!QLNUG_CHECK(index < m_states.size(), "Invalid index")) return;
+    const int id = m_stateIds[index];
+    m_states.erase(index);
+    m_stateIds.erase(m_stateIds.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index == m_stateIds.size())
+    {
+        // The last state: no position moves; its id leaves the index unless
+        // an earlier state with the same id is the one indexed.
+        const auto it = m_stateIdIndex.find(id);
+        if (it != m_stateIdIndex.end() && it->second == index) m_stateIdIndex.erase(it);
+    }
+    else
+    {
+        rebuildStateIdIndex();
+    }
+    invalidateIndex();
+    if (m_database.notNull()) m_database->DeleteStateByID(id);
+}
+
+void DataSourcePrivate::removeAllStates()
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
+    m_states.clear();
+    m_stateIds.clear();
+    m_stateIdIndex.clear();
+    invalidateIndex();
+    m_database->SetNumStates(0);
+}
+
+namespace {
+
+// The set-count invariant: one public set per engine set of the manager.
+bool ugSourceSetsInStep(const zvl::Collection<DataElementSet>& sets, KRDatabase* database)
+{
+    const KRDataSetManager* manager = database->GetSetManager();
+    return QLNUG_CHECK_AS(manager && sets.size() == static_cast<size_t>(manager->GetNumSets()),
+                          "m_dataElementSets.size() == (size_t)m_database->GetSetManager()->GetNumSets()", nullptr);
+}
+
+} // namespace
+
+void DataSourcePrivate::addElementSet(DataElementSet* set)
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
+    if (!ugSourceSetsInStep(m_dataElementSets, m_database.p())) return;
+    if (!QLNUG_CHECK(set, nullptr)) return;
+    // The set manager holds one set per id; a set it refuses is not listed
+    // either, so the two stay in step.
+    const int added = m_database->GetSetManager()->AddSet(set->m_pimpl->krSet());
+    if (!QLNUG_CHECK(added >= 0, "An element set with this id is already in the DataSource")) return;
+    m_dataElementSets.push_back(set);
+}
+
+void DataSourcePrivate::removeElementSet(const DataElementSet* set)
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
+    if (!ugSourceSetsInStep(m_dataElementSets, m_database.p())) return;
+    const size_t position = m_dataElementSets.indexOf(set);
+    if (position >= m_dataElementSets.size()) return;
+    KRDataSetManager* manager = m_database->GetSetManager();
+    for (int i = 0; i < manager->GetNumSets(); ++i)
+    {
+        if (manager->GetSet(i) == set->m_pimpl->krSet())
+        {
+            manager->DeleteSet(i);
+            break;
+        }
+    }
+    m_dataElementSets.erase(position);
+    ugSourceSetsInStep(m_dataElementSets, m_database.p());
+}
+
+void DataSourcePrivate::removeAllElementSets()
+{
+    if (!QLNUG_CHECK(m_database.notNull(), nullptr)) return;
+    if (!ugSourceSetsInStep(m_dataElementSets, m_database.p())) return;
+    m_dataElementSets.clear();
+    m_database->GetSetManager()->SetNumSets(0);
+}
+
+bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info)
+{
+    const size_t stateIdx = stateIndex(stateId);
+    if (!QLNUG_CHECK(stateIdx != qln::UNDEFINED_SIZE_T, nullptr)) return false;
+    DataState* dataState = m_states[stateIdx];
+    if (!QLNUG_CHECK(dataState, nullptr)) return false;
+    const CustomResultGenerator* generator = info.customResultGenerator();
+    if (!QLNUG_CHECK(generator, nullptr)) return false;
+    return generator->generate(source, info, info.customResultArguments(), dataState);
+}
+
+namespace {
+
+void ugSourceWiden(double lo, double hi, double* min, double* max)
+{
+    if (lo < *min) *min = lo;
+    if (hi > *max) *max = hi;
+}
+
+} // namespace
+
+bool DataSourcePrivate::resultRange(KRFEMResultType type, int stateId, int resultId, double* min, double* max)
+{
+    if (!QLNUG_CHECK(min && max, nullptr)) return false;
+    const size_t index = stateIndex(stateId);
+    const DataState* state = index != qln::UNDEFINED_SIZE_T ? m_states[index] : nullptr;
+    if (state)
+    {
+        double lo = DBL_MAX;
+        double hi = -DBL_MAX;
+        for (size_t g = 0; g < m_geometryCount && g < state->geometryCount(); ++g)
+        {
+            const DataGeometry* geometry = state->geometry(g);
+            const DataResultGroup* group = geometry ? state->results(geometry) : nullptr;
+            if (!group) continue;
+            if (type == KRFEM_RESTYPE_SCALAR)
+            {
+                const size_t r = group->scalarIndex(resultId);
+                const DataResultScalar* result = r != qln::UNDEFINED_SIZE_T ? group->scalar(r) : nullptr;
+                for (size_t p = 0; result && p < result->partCount(); ++p)
+                {
+                    double a = 0.0;
+                    double b = 0.0;
+                    if (const DataPartScalar* part = result->part(p))
+                        if (part->valueRange(&a, &b)) ugSourceWiden(a, b, &lo, &hi);
+                }
+            }
+            else if (type == KRFEM_RESTYPE_VECTOR)
+            {
+                const size_t r = group->vectorIndex(resultId);
+                const DataResultVector* result = r != qln::UNDEFINED_SIZE_T ? group->vector(r) : nullptr;
+                for (size_t p = 0; result && p < result->partCount(); ++p)
+                {
+                    double a = 0.0;
+                    double b = 0.0;
+                    if (const DataPartVector* part = result->part(p))
+                        if (part->magnitudeRange(&a, &b)) ugSourceWiden(a, b, &lo, &hi);
+                }
+            }
+            else if (type == KRFEM_RESTYPE_DISPLACEMENT)
+            {
+                const size_t r = group->displacementIndex(resultId);
+                const DataResultDisplacement* result = r != qln::UNDEFINED_SIZE_T ? group->displacement(r) : nullptr;
+                for (size_t p = 0; result && p < result->partCount() && p < geometry->partCount(); ++p)
+                {
+                    const DataPartDisplacement* partRes = result->part(p);
+                    const DataPart* part = geometry->part(p);
+                    if (!partRes || !part || !part->nodes()) continue;
+                    if (!QLNUG_CHECK(part->nodes()->nodeCount() == partRes->count(), nullptr)) continue;
+                    const double* values = partRes->rawValuePointer();
+                    const double* nodes = part->nodes()->rawNodesPointer();
+                    for (size_t i = 0; values && nodes && i < partRes->count(); ++i)
+                    {
+                        const double dx = values[3 * i] - nodes[3 * i];
+                        const double dy = values[3 * i + 1] - nodes[3 * i + 1];
+                        const double dz = values[3 * i + 2] - nodes[3 * i + 2];
+                        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+                        ugSourceWiden(length, length, &lo, &hi);
+                    }
+                }
+            }
+        }
+        if (lo < hi)
+        {
+            *min = lo;
+            *max = hi;
+            return true;
+        }
+    }
+
+    KRDataInterface* dataInterface = m_database.notNull() ? m_database->GetInterface() : nullptr;
+    if (!dataInterface) return false;
+    // A public result id selects the first section the metadata lists for it.
+    KRResultID krId(resultId, -1);
+    const KRDatabaseMetaData* meta = m_database->GetMetaData();
+    const KRDataResultInfoINPArray* list = meta ? meta->GetResults(type) : nullptr;
+    const KRDataResultInfo* krInfo = list ? list->GetByID(resultId) : nullptr;
+    if (krInfo && krInfo->GetResultSectionIDs().GetNumItems() > 0) krId = KRResultID(resultId, krInfo->GetResultSectionIDs().Get(0));
+    KRRealMinMax total;
+    for (size_t g = 0; g < m_geometryCount; ++g)
+    {
+        KRRealMinMax range;
+        if (!dataInterface->GetResultMinMax(type, krId, static_cast<int>(g), stateId, &range)) return false;
+        total.Update(range, true);
+    }
+    *min = total.min;
+    *max = total.max;
+    return true;
+}
+
+} // namespace ug
+} // namespace qln

@@ -1,0 +1,438 @@
+// Loading states from a host reader: geometries shared or per state,
+// results read once per state (skipped when the group holds them), derived
+// results computed from their base results, which stay in the group.
+
+#include "qlnUgDataSourceReader_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgDataGeometry.h"
+#include "qlnUgDataResultDisplacement.h"
+#include "qlnUgDataResultGroup.h"
+#include "qlnUgDataResultScalar.h"
+#include "qlnUgDataResultSymmetricTensor.h"
+#include "qlnUgDataResultTransformation.h"
+#include "qlnUgDataResultVector.h"
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSource_p.h"
+#include "qlnUgDataState.h"
+#include "qlnUgDataStateSpec.h"
+#include "qlnUgError.h"
+#include "qlnUgLog_p.h"
+#include "qlnUgResultInfo.h"
+
+#include "qlnConstants.h"
+#include "qlnConvert.h"
+
+namespace qln {
+namespace ug {
+
+namespace {
+
+zvl::String ugReaderText(const qln::Str& s) { return qln::Convert::toZvlString(s); }
+
+// The next free id of a list: one past its largest id, at least 1.
+int ugReaderNextFreeId(const std::vector<ResultInfo>& infos)
+{
+    int next = 1;
+    for (const ResultInfo& info : infos)
+        if (info.id() >= next) next = info.id() + 1;
+    return next;
+}
+
+} // namespace
+
+DataSourceReaderPrivate::DataSourceReaderPrivate(DataReader* reader, DataSourcePrivate* owner)
+    : m_dataReader(reader), m_owner(owner)
+{
+}
+
+bool DataSourceReaderPrivate::initializeDirectory(DataSourceDirectory* directory, Error* error)
+{
+    if (!QLNUG_CHECK(m_dataReader && directory, nullptr)) return false;
+    if (!m_dataReader->initializeDirectory(directory, error))
+    {
+        QLNUG_LOG_ERROR(zvl::String("Error initializing the Directory"));
+        return false;
+    }
+    addDerivedResultsToDirectory(directory);
+    return true;
+}
+
+void DataSourceReaderPrivate::addDerivedResultsToDirectory(DataSourceDirectory* directory)
+{
+    m_derivedScalarResults.clear();
+    m_derivedVectorResults.clear();
+    const std::vector<ResultInfo> scalars = directory->scalarResultInfos();
+    const std::vector<ResultInfo> vectors = directory->vectorResultInfos();
+    const std::vector<ResultInfo> displacements = directory->displacementResultInfos();
+    const std::vector<ResultInfo> tensors = directory->symmetricTensorResultInfos();
+    int nextScalarId = ugReaderNextFreeId(scalars);
+    int nextVectorId = ugReaderNextFreeId(vectors);
+
+    for (const ResultInfo& info : vectors)
+        for (int op = X_COMPONENT; op <= MAGNITUDE; ++op)
+            registerDerivedScalarResult(directory, nextScalarId++, info.name(), info.resultMapping(), VECTOR, info.id(),
+                                        static_cast<DeriveOperation>(op));
+    for (const ResultInfo& info : displacements)
+    {
+        for (int op = X_COMPONENT; op <= MAGNITUDE; ++op)
+            registerDerivedScalarResult(directory, nextScalarId++, info.name(), info.resultMapping(), DISPLACEMENT,
+                                        info.id(), static_cast<DeriveOperation>(op));
+        registerDerivedVectorResult(directory, nextVectorId++, info.name(), info.resultMapping(), DISPLACEMENT, info.id(),
+                                    DISPLACEMENT_VECTOR);
+    }
+    for (const ResultInfo& info : tensors)
+    {
+        for (int op = XX_COMPONENT; op <= PRINCIPAL_3; ++op)
+            registerDerivedScalarResult(directory, nextScalarId++, info.name(), info.resultMapping(), SYMMETRIC_TENSOR,
+                                        info.id(), static_cast<DeriveOperation>(op));
+        for (int op = PRINCIPAL_VECTOR_1; op <= PRINCIPAL_VECTOR_3; ++op)
+            registerDerivedVectorResult(directory, nextVectorId++, info.name(), info.resultMapping(), SYMMETRIC_TENSOR,
+                                        info.id(), static_cast<DeriveOperation>(op));
+    }
+}
+
+void DataSourceReaderPrivate::registerDerivedScalarResult(DataSourceDirectory* directory, int resultId,
+                                                          qln::Str baseName, ResultMapping mapping,
+                                                          ResultType baseResultType, int baseResultId,
+                                                          DeriveOperation deriveOperation)
+{
+    QLNUG_CHECK(deriveOperation != qln::ug::NOT_DERIVED, nullptr);
+    QLNUG_CHECK(deriveOperation != qln::ug::UNKNOWN_DERIVE_OPERATION, nullptr);
+    const qln::Str name = ResultInfo::deriveOperationName(deriveOperation) + " " + baseName;
+    directory->setResultInfo(ResultInfo(SCALAR, resultId, name, mapping, baseResultType, baseResultId, deriveOperation));
+    m_derivedScalarResults[resultId] = DeriveInfo{baseResultType, baseResultId, deriveOperation};
+}
+
+void DataSourceReaderPrivate::registerDerivedVectorResult(DataSourceDirectory* directory, int resultId,
+                                                          qln::Str baseName, ResultMapping mapping,
+                                                          ResultType baseResultType, int baseResultId,
+                                                          DeriveOperation deriveOperation)
+{
+    QLNUG_CHECK(deriveOperation != qln::ug::NOT_DERIVED, nullptr);
+    QLNUG_CHECK(deriveOperation != qln::ug::UNKNOWN_DERIVE_OPERATION, nullptr);
+    const qln::Str name = deriveOperation == DISPLACEMENT_VECTOR
+                              ? baseName
+                              : ResultInfo::deriveOperationName(deriveOperation) + " " + baseName;
+    directory->setResultInfo(ResultInfo(VECTOR, resultId, name, mapping, baseResultType, baseResultId, deriveOperation));
+    m_derivedVectorResults[resultId] = DeriveInfo{baseResultType, baseResultId, deriveOperation};
+}
+
+DataGeometry* DataSourceReaderPrivate::findSingleGeometry(size_t geometryIndex)
+{
+    if (m_owner->stateCount() == 0) return nullptr;
+    DataState* first = m_owner->state(0);
+    if (!first || geometryIndex >= first->geometryCount()) return nullptr;
+    return first->geometry(geometryIndex);
+}
+
+namespace {
+
+// The directory's record is usable for reading when it is the record asked
+// for and its mapping is known.
+bool ugReaderInfoUsable(const ResultInfo& info, int resultId, Error* error)
+{
+    if (info.id() == resultId && info.resultMapping() != UNKNOWN_RESULT_MAPPING) return true;
+    QLNUG_LOG_ERROR(zvl::String("Result Id or mapping not supported"));
+    Error::safeSetErrorCode(error, Error::ERR_GENERAL);
+    return false;
+}
+
+zvl::String ugReaderResultLine(const char* text, const qln::Str& name, int id, int stateId, size_t geometryIndex)
+{
+    return zvl::String(text).arg(ugReaderText(name)).arg(id).arg(stateId).arg(static_cast<unsigned long long>(geometryIndex));
+}
+
+} // namespace
+
+bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, Error* error)
+{
+    if (!QLNUG_CHECK(m_dataReader, nullptr)) return false;
+    DataSourceDirectory* directory = m_owner->directory();
+    if (!QLNUG_CHECK(directory, nullptr)) return false;
+    const size_t geometryCount = m_owner->geometryCount();
+    const size_t index = m_owner->stateIndex(stateId);
+    qln::PtrRef<DataState> state =
+        index == qln::UNDEFINED_SIZE_T ? qln::PtrRef<DataState>(new DataState(stateId, geometryCount)) : m_owner->state(index);
+    if (!QLNUG_CHECK(state, nullptr)) return false;
+
+    const std::vector<int> scalarIds = spec.scalarResultIds();
+    const std::vector<int> vectorIds = spec.vectorResultIds();
+    const std::vector<int> displacementIds = spec.displacementResultIds();
+    const std::vector<int> tensorIds = spec.symmetricTensorResultIds();
+
+    for (size_t g = 0; g < geometryCount && g < state->geometryCount(); ++g)
+    {
+        if (!state->geometry(g))
+        {
+            qln::PtrRef<DataGeometry> geometry;
+            if (!m_dataReader->hasNewGeometryForEachState(g)) geometry = findSingleGeometry(g);
+            if (!geometry)
+            {
+                geometry = new DataGeometry;
+                Error ownError;
+                if (!m_dataReader->readGeometry(stateId, g, geometry.p(), &ownError))
+                {
+                    QLNUG_LOG_ERROR(zvl::String("Error loading geometry. State:%1, GeoIdx:%2")
+                                        .arg(stateId)
+                                        .arg(static_cast<unsigned long long>(g)));
+                    return false;
+                }
+            }
+            state->setGeometry(g, geometry.p());
+        }
+        DataResultGroup* resultGroup = state->results(state->geometry(g));
+        if (!QLNUG_CHECK(resultGroup, nullptr)) return false;
+
+        for (int id : scalarIds)
+        {
+            if (resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T) continue;
+            const ResultInfo info = directory->findScalarResultInfo(id);
+            if (info.isCustom()) continue;
+            if (!ugReaderInfoUsable(info, id, error)) return false;
+            qln::PtrRef<DataResultScalar> result = new DataResultScalar(id, info.resultMapping());
+            const auto derived = m_derivedScalarResults.find(id);
+            if (derived != m_derivedScalarResults.end())
+            {
+                if (!readDerivedScalarResult(resultGroup, derived, stateId, g, result.p(), error))
+                {
+                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                                       info.name(), id, stateId, g));
+                    return false;
+                }
+            }
+            else if (!m_dataReader->readScalarResult(stateId, g, id, result.p(), error))
+            {
+                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                                   info.name(), id, stateId, g));
+                return false;
+            }
+            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
+            resultGroup->addScalar(result.p());
+        }
+
+        for (int id : vectorIds)
+        {
+            if (resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T) continue;
+            const ResultInfo info = directory->findVectorResultInfo(id);
+            if (info.isCustom()) continue;
+            if (!ugReaderInfoUsable(info, id, error)) return false;
+            qln::PtrRef<DataResultVector> result = new DataResultVector(id, info.resultMapping());
+            const auto derived = m_derivedVectorResults.find(id);
+            if (derived != m_derivedVectorResults.end())
+            {
+                if (!readDerivedVectorResult(resultGroup, derived, stateId, g, result.p(), error))
+                {
+                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                                       info.name(), id, stateId, g));
+                    return false;
+                }
+            }
+            else if (!m_dataReader->readVectorResult(stateId, g, id, result.p(), error))
+            {
+                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                                   info.name(), id, stateId, g));
+                return false;
+            }
+            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
+            resultGroup->addVector(result.p());
+        }
+
+        for (int id : displacementIds)
+        {
+            if (resultGroup->displacementIndex(id) != qln::UNDEFINED_SIZE_T) continue;
+            const ResultInfo info = directory->findDisplacementResultInfo(id);
+            if (info.isCustom()) continue;
+            qln::PtrRef<DataResultDisplacement> result = new DataResultDisplacement(id);
+            if (!m_dataReader->readDisplacementResult(stateId, g, id, result.p(), error))
+            {
+                QLNUG_LOG_ERROR(zvl::String("Error loading displacement result ID: %1. State:%2, GeoIdx:%3")
+                                    .arg(id)
+                                    .arg(stateId)
+                                    .arg(static_cast<unsigned long long>(g)));
+                return false;
+            }
+            resultGroup->addDisplacement(result.p());
+        }
+
+        for (int id : tensorIds)
+        {
+            if (resultGroup->symmetricTensorIndex(id) != qln::UNDEFINED_SIZE_T) continue;
+            const ResultInfo info = directory->findSymmetricTensorResultInfo(id);
+            if (info.isCustom()) continue;
+            if (!ugReaderInfoUsable(info, id, error)) return false;
+            qln::PtrRef<DataResultSymmetricTensor> result = new DataResultSymmetricTensor(id, info.resultMapping());
+            if (!m_dataReader->readSymmetricTensorResult(stateId, g, id, result.p(), error))
+            {
+                QLNUG_LOG_ERROR(zvl::String("Error loading symmetric tensor result ID: %1. State:%2, GeoIdx:%3")
+                                    .arg(id)
+                                    .arg(stateId)
+                                    .arg(static_cast<unsigned long long>(g)));
+                return false;
+            }
+            resultGroup->addSymmetricTensor(result.p());
+        }
+
+        if (spec.loadTransformationResult() && !resultGroup->transformation())
+        {
+            qln::PtrRef<DataResultTransformation> result = new DataResultTransformation;
+            if (!m_dataReader->readTransformationResult(stateId, g, result.p(), error))
+            {
+                QLNUG_LOG_ERROR(zvl::String("Error loading transformation result. State:%1, GeoIdx:%2")
+                                    .arg(stateId)
+                                    .arg(static_cast<unsigned long long>(g)));
+                return false;
+            }
+            resultGroup->setTransformation(result.p());
+        }
+    }
+
+    if (index == qln::UNDEFINED_SIZE_T) return m_owner->addState(state.p());
+    return true;
+}
+
+namespace {
+
+// A base result the group lacks is read once and kept in the group.
+bool ugReaderBaseUsable(const DataSourceDirectory* directory, ResultType type, int baseId, Error* error, ResultInfo* info)
+{
+    *info = directory->findResultInfo(type, baseId);
+    return ugReaderInfoUsable(*info, baseId, error);
+}
+
+const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader,
+                                           const DataSourceDirectory* directory, int baseId, int stateId, size_t g,
+                                           Error* error)
+{
+    const size_t index = group->vectorIndex(baseId);
+    if (index != qln::UNDEFINED_SIZE_T) return group->vector(index);
+    ResultInfo info;
+    if (!ugReaderBaseUsable(directory, VECTOR, baseId, error, &info)) return nullptr;
+    qln::PtrRef<DataResultVector> base = new DataResultVector(baseId, info.resultMapping());
+    if (!reader->readVectorResult(stateId, g, baseId, base.p(), error))
+    {
+        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                           info.name(), baseId, stateId, g));
+        return nullptr;
+    }
+    group->addVector(base.p());
+    return base.p();
+}
+
+const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader,
+                                                       const DataSourceDirectory* directory, int baseId, int stateId,
+                                                       size_t g, Error* error)
+{
+    const size_t index = group->displacementIndex(baseId);
+    if (index != qln::UNDEFINED_SIZE_T) return group->displacement(index);
+    ResultInfo info;
+    if (!ugReaderBaseUsable(directory, DISPLACEMENT, baseId, error, &info)) return nullptr;
+    qln::PtrRef<DataResultDisplacement> base = new DataResultDisplacement(baseId);
+    if (!reader->readDisplacementResult(stateId, g, baseId, base.p(), error))
+    {
+        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                           info.name(), baseId, stateId, g));
+        return nullptr;
+    }
+    group->addDisplacement(base.p());
+    return base.p();
+}
+
+const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader,
+                                                    const DataSourceDirectory* directory, int baseId, int stateId,
+                                                    size_t g, Error* error)
+{
+    const size_t index = group->symmetricTensorIndex(baseId);
+    if (index != qln::UNDEFINED_SIZE_T) return group->symmetricTensor(index);
+    ResultInfo info;
+    if (!ugReaderBaseUsable(directory, SYMMETRIC_TENSOR, baseId, error, &info)) return nullptr;
+    qln::PtrRef<DataResultSymmetricTensor> base = new DataResultSymmetricTensor(baseId, info.resultMapping());
+    if (!reader->readSymmetricTensorResult(stateId, g, baseId, base.p(), error))
+    {
+        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                                           info.name(), baseId, stateId, g));
+        return nullptr;
+    }
+    group->addSymmetricTensor(base.p());
+    return base.p();
+}
+
+} // namespace
+
+bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::iterator& entry,
+                                                      int stateId, size_t geometryIndex, DataResultScalar* result,
+                                                      Error* error)
+{
+    if (!QLNUG_CHECK(group && result, nullptr)) return false;
+    const DataSourceDirectory* directory = m_owner->directory();
+    const DeriveInfo& derive = entry->second;
+    const DeriveOperation operation = static_cast<DeriveOperation>(derive.deriveOperation);
+    switch (derive.baseResultType)
+    {
+        case VECTOR:
+        {
+            const DataResultVector* base =
+                ugReaderBaseVector(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+            if (!base) return false;
+            if (!QLNUG_CHECK_AS(operation >= X_COMPONENT && operation <= MAGNITUDE, "0", nullptr)) return true;
+            return base->deriveScalar(operation, result);
+        }
+        case DISPLACEMENT:
+        {
+            const DataGeometry* geometry = group->geometry();
+            if (!QLNUG_CHECK(geometry, nullptr)) return false;
+            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, m_dataReader.p(), directory,
+                                                                          derive.baseResultId, stateId, geometryIndex, error);
+            if (!base) return false;
+            if (!QLNUG_CHECK_AS(operation >= X_COMPONENT && operation <= MAGNITUDE, "0", nullptr)) return true;
+            return base->deriveScalar(operation, result, geometry);
+        }
+        case SYMMETRIC_TENSOR:
+        {
+            const DataResultSymmetricTensor* base =
+                ugReaderBaseTensor(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+            if (!base) return false;
+            if (!QLNUG_CHECK_AS(operation >= XX_COMPONENT && operation <= PRINCIPAL_3, "0", nullptr)) return true;
+            return base->deriveScalar(operation, result);
+        }
+        default: break;
+    }
+    QLNUG_CHECK_AS(false, nullptr, "Unhandled derived scalar result operation");
+    return false;
+}
+
+bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::iterator& entry,
+                                                      int stateId, size_t geometryIndex, DataResultVector* result,
+                                                      Error* error)
+{
+    if (!QLNUG_CHECK(group && result, nullptr)) return false;
+    const DataSourceDirectory* directory = m_owner->directory();
+    const DeriveInfo& derive = entry->second;
+    const DeriveOperation operation = static_cast<DeriveOperation>(derive.deriveOperation);
+    switch (derive.baseResultType)
+    {
+        case DISPLACEMENT:
+        {
+            const DataGeometry* geometry = group->geometry();
+            if (!QLNUG_CHECK(geometry, nullptr)) return false;
+            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, m_dataReader.p(), directory,
+                                                                          derive.baseResultId, stateId, geometryIndex, error);
+            if (!base) return false;
+            if (!QLNUG_CHECK_AS(operation == DISPLACEMENT_VECTOR, "0", nullptr)) return true;
+            return base->deriveVector(operation, result, geometry);
+        }
+        case SYMMETRIC_TENSOR:
+        {
+            const DataResultSymmetricTensor* base =
+                ugReaderBaseTensor(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+            if (!base) return false;
+            if (!QLNUG_CHECK_AS(operation >= PRINCIPAL_VECTOR_1 && operation <= PRINCIPAL_VECTOR_3, "0", nullptr))
+                return true;
+            return base->deriveVector(operation, result);
+        }
+        default: return false;
+    }
+}
+
+} // namespace ug
+} // namespace qln
