@@ -1,0 +1,9 @@
+#include "zvlCamera.h"
+
+namespace zvl {
+
+Camera::Camera() = default;
+
+Camera::~Camera() = default;
+
+} // namespace zvl
