@@ -15,6 +15,7 @@
 #include "zvlRenderStateTextureMapping_FF.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 const int KRColorLegend::NUM_HARDCODED_LEVELS = 13;
@@ -289,6 +290,72 @@ void KRColorLegend::UpdateLevelsAscending()
         }
     }
     m_bLevelsAscending = bAscending;
+    m_adLevelMaxima.clear();
+    m_adGuideEdges.clear();
+    m_aiGuide.clear();
+    if (!bAscending || n == 0)
+        return;
+    m_adLevelMaxima.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        m_adLevelMaxima[static_cast<size_t>(i)] = m_aLevels.GetData(i)->GetRange().max;
+    const double dFirst = m_adLevelMaxima.front();
+    const double dLast = m_adLevelMaxima.back();
+    if (!(dLast > dFirst) || !std::isfinite(dLast - dFirst))
+        return;
+    // One bucket per level: a lookup then compares a few maxima instead of
+    // walking a chain of dependent halvings.
+    const int nBuckets = n;
+    m_adGuideEdges.resize(static_cast<size_t>(nBuckets));
+    m_aiGuide.resize(static_cast<size_t>(nBuckets) + 1);
+    const double dStep = (dLast - dFirst) / nBuckets;
+    int iLevel = 0;
+    for (int b = 0; b < nBuckets; ++b)
+    {
+        const double dEdge = dFirst + b * dStep;
+        m_adGuideEdges[static_cast<size_t>(b)] = dEdge;
+        while (iLevel < n && m_adLevelMaxima[static_cast<size_t>(iLevel)] < dEdge)
+            ++iLevel;
+        m_aiGuide[static_cast<size_t>(b)] = iLevel;
+    }
+    m_aiGuide[static_cast<size_t>(nBuckets)] = n;
+}
+
+// The first index in [iLo, iHi) whose value is not below v (iHi when none),
+// without data-dependent branches.
+static int KRLegendLowerBound(const double* pdSorted, int iLo, int iHi, double v)
+{
+    if (iHi <= iLo)
+        return iLo;
+    const double* pBase = pdSorted + iLo;
+    int iLen = iHi - iLo;
+    while (iLen > 1)
+    {
+        const int iHalf = iLen / 2;
+        pBase = pBase[iHalf - 1] < v ? pBase + iHalf : pBase;
+        iLen -= iHalf;
+    }
+    return static_cast<int>(pBase - pdSorted) + (*pBase < v ? 1 : 0);
+}
+
+int KRColorLegend::LevelMaximaLowerBound(double dValue) const
+{
+    const int n = static_cast<int>(m_adLevelMaxima.size());
+    const int nBuckets = static_cast<int>(m_adGuideEdges.size());
+    if (nBuckets == 0)
+        return KRLegendLowerBound(m_adLevelMaxima.data(), 0, n, dValue);
+    if (!(dValue > m_adGuideEdges.front()))
+        return dValue <= m_adLevelMaxima.front() ? 0 : KRLegendLowerBound(m_adLevelMaxima.data(), 0, n, dValue);
+    // The estimated bucket, corrected so that edge b <= value < edge b + 1;
+    // the answer then lies between the guide entries of b and b + 1.
+    const double dEstimate = (dValue - m_adGuideEdges.front()) / (m_adLevelMaxima.back() - m_adGuideEdges.front()) *
+                             nBuckets;
+    int b = dEstimate < nBuckets ? static_cast<int>(dEstimate) : nBuckets - 1;
+    while (b > 0 && m_adGuideEdges[static_cast<size_t>(b)] > dValue)
+        --b;
+    while (b + 1 < nBuckets && m_adGuideEdges[static_cast<size_t>(b) + 1] <= dValue)
+        ++b;
+    return KRLegendLowerBound(m_adLevelMaxima.data(), m_aiGuide[static_cast<size_t>(b)],
+                              m_aiGuide[static_cast<size_t>(b) + 1], dValue);
 }
 
 // A value is "not above" a level when it passes the level's upper bound
@@ -298,13 +365,19 @@ static bool KRLegendValueNotAboveMax(double dValue, double dMax)
     return !(dValue > dMax) || KRFeq(dValue, dMax, KR_DOUBLE_TOLERANCE);
 }
 
+bool KRColorLegend::CanBisectLevels(double dValue) const
+{
+    return !m_bDirty && m_bLevelsAscending && !std::isnan(dValue) &&
+           m_adLevelMaxima.size() == static_cast<size_t>(m_aLevels.GetSize());
+}
+
 int KRColorLegend::FindLevelIndex(double dValue) const
 {
     const int n = m_aLevels.GetSize();
     if (n == 0)
         return -1;
     const KRLegendLevel* pLevels = m_aLevels.GetData(0);
-    if (m_bDirty || !m_bLevelsAscending || std::isnan(dValue))
+    if (!CanBisectLevels(dValue))
     {
         for (int i = 0; i < n; ++i)
         {
@@ -313,22 +386,36 @@ int KRColorLegend::FindLevelIndex(double dValue) const
         }
         return -1;
     }
-    // Bounds ascend: the first level the value is not above is the only
-    // candidate the scan could stop at, since every level before it lies
-    // wholly below the value and every level after it starts no lower.
-    int lo = 0;
-    int hi = n;
-    while (lo < hi)
-    {
-        const int mid = lo + (hi - lo) / 2;
-        if (KRLegendValueNotAboveMax(dValue, pLevels[mid].GetRange().max))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (lo < n && pLevels[lo].GetRange().ValueInRange(dValue))
-        return lo;
+    // Bounds ascend: the first level the value is not above (within the
+    // tolerance) is the only candidate the scan could stop at, since every
+    // level before it lies wholly below the value and every level after it
+    // starts no lower. The exact bisection finds the first maximum not below
+    // the value; maxima just below it within the tolerance come before.
+    int i = LevelMaximaLowerBound(dValue);
+    while (i > 0 && KRLegendValueNotAboveMax(dValue, m_adLevelMaxima[static_cast<size_t>(i - 1)]))
+        --i;
+    if (i < n && pLevels[i].GetRange().ValueInRange(dValue))
+        return i;
     return -1;
+}
+
+int KRColorLegend::FindFirstLevelWithMaxAtLeast(double dValue) const
+{
+    const int n = m_aLevels.GetSize();
+    if (n == 0)
+        return -1;
+    if (!CanBisectLevels(dValue))
+    {
+        const KRLegendLevel* pLevels = m_aLevels.GetData(0);
+        for (int i = 0; i < n; ++i)
+        {
+            if (pLevels[i].GetRange().max >= dValue)
+                return i;
+        }
+        return -1;
+    }
+    const int i = LevelMaximaLowerBound(dValue);
+    return i < n ? i : -1;
 }
 
 bool KRColorLegend::FindLevel(double dValue, KRLegendLevel* pLevel, int* piLevelIndex) const
@@ -647,20 +734,27 @@ bool KRColorLegend::RebuildStepLevels(double dStepSize)
         return false;
     if (n == 1 && !(m_aLevels.GetData(0)->GetRange() == m_range))
         return false;
+    // Copies of the levels that keep their places, with their texture spans
+    // (which copies do not carry).
     KRLegendLevel lower;
     KRLegendLevel upper;
+    float afLowerSpan[2] = {0.0f, 0.0f};
+    float afUpperSpan[2] = {0.0f, 0.0f};
+    if (n >= 1)
+    {
+        lower = *m_aLevels.GetData(0);
+        afLowerSpan[0] = m_aLevels.GetData(0)->GetFromSCoord();
+        afLowerSpan[1] = m_aLevels.GetData(0)->GetToSCoord();
+    }
     double dDatum = dMin;
     if (n >= 2)
     {
-        lower = *m_aLevels.GetData(0);
         upper = *m_aLevels.GetData(1);
+        afUpperSpan[0] = m_aLevels.GetData(1)->GetFromSCoord();
+        afUpperSpan[1] = m_aLevels.GetData(1)->GetToSCoord();
         dDatum = upper.GetRange().min;
         if (!(lower.GetRange().min == dMin && lower.GetRange().max == dDatum && upper.GetRange().max == dMax))
             return false;
-    }
-    else if (n == 1)
-    {
-        lower = *m_aLevels.GetData(0);
     }
 
     // The values the value-by-value path would split at, in ascending order;
@@ -697,46 +791,35 @@ bool KRColorLegend::RebuildStepLevels(double dStepSize)
     if (adBelow.empty() && adAbove.empty())
         return true;
 
-    // Splitting keeps the split level's own fields on its lowest piece; the
-    // other pieces are new default levels.
-    KRLegendLevelArray aNew;
-    const size_t nTotal = adBelow.size() + adAbove.size() + 2;
-    if (!aNew.SetSize(static_cast<int>(nTotal)))
+    // Splitting keeps the split level's own fields (and texture span) on its
+    // lowest piece; the other pieces are new default levels. The list is
+    // rewritten in place, slot by slot.
+    const size_t nTotal = adBelow.size() + adAbove.size() + (n >= 2 ? 2 : 1);
+    if (nTotal > static_cast<size_t>(INT_MAX) || !m_aLevels.SetSize(static_cast<int>(nTotal)))
         return false;
+    const KRLegendLevel defaultLevel;
     int k = 0;
+    auto place = [&](const KRLegendLevel& source, const float* pfSpan, double dBottom, double dTop) {
+        KRLegendLevel& slot = m_aLevels.ElementAt(k++);
+        slot = source;
+        slot.SetTextureCoordinateRange(pfSpan[0], pfSpan[1]);
+        slot.SetRange(dBottom, dTop, m_bLogarithmic);
+    };
+    const float afNoSpan[2] = {0.0f, 0.0f};
     if (n >= 2)
     {
-        double dPrev = adBelow.empty() ? dDatum : adBelow.back();
-        KRLegendLevel& first = aNew.ElementAt(k++);
-        first = lower;
-        first.SetRange(dMin, dPrev, m_bLogarithmic);
+        place(lower, afLowerSpan, dMin, adBelow.empty() ? dDatum : adBelow.back());
         for (size_t j = adBelow.size(); j-- > 0;)
-        {
-            const double dTop = j == 0 ? dDatum : adBelow[j - 1];
-            aNew.ElementAt(k++).SetRange(adBelow[j], dTop, m_bLogarithmic);
-        }
-        KRLegendLevel& second = aNew.ElementAt(k++);
-        second = upper;
-        second.SetRange(dDatum, adAbove.empty() ? dMax : adAbove.front(), m_bLogarithmic);
+            place(defaultLevel, afNoSpan, adBelow[j], j == 0 ? dDatum : adBelow[j - 1]);
+        place(upper, afUpperSpan, dDatum, adAbove.empty() ? dMax : adAbove.front());
     }
     else
     {
-        KRLegendLevel& first = aNew.ElementAt(k++);
-        if (n == 1)
-            first = lower;
-        first.SetRange(dMin, adAbove.front(), m_bLogarithmic);
+        place(n == 1 ? lower : defaultLevel, n == 1 ? afLowerSpan : afNoSpan, dMin, adAbove.front());
     }
     // Pieces above the datum (or above the first boundary without levels).
     for (size_t j = 0; j < adAbove.size(); ++j)
-    {
-        const double dTop = j + 1 < adAbove.size() ? adAbove[j + 1] : dMax;
-        aNew.ElementAt(k++).SetRange(adAbove[j], dTop, m_bLogarithmic);
-    }
-    aNew.SetSize(k);
-
-    m_aLevels.SetSize(k);
-    for (int i = 0; i < k; ++i)
-        m_aLevels.ElementAt(i) = *aNew.GetData(i);
+        place(defaultLevel, afNoSpan, adAbove[j], j + 1 < adAbove.size() ? adAbove[j + 1] : dMax);
     UpdateLevelColors(false);
     m_bDirty = true;
     m_bNewMappingNeeded = true;
@@ -753,7 +836,7 @@ double KRColorLegend::GetStepSize() const
     const double s = GetLevelSize(1);
     for (int i = 2; i <= n - 2; ++i)
     {
-        if (GetLevelSize(i) != s)
+        if (!KRFeq(GetLevelSize(i), s, KR_DOUBLE_TOLERANCE))
             return KR_UNDEFINED_REAL;
     }
     return s;

@@ -307,6 +307,10 @@ private:
     // Records, at generation, whether level bounds ascend so that lookups
     // may search by bisection.
     void UpdateLevelsAscending();
+    bool CanBisectLevels(double dValue) const;
+    // The first level whose maximum is not below the value (the level count
+    // when none); levels ascending.
+    int LevelMaximaLowerBound(double dValue) const;
     int FindLevelIndex(double dValue) const;
     int FindFirstLevelWithMaxAtLeast(double dValue) const;
     void ReleaseRenderStates();
@@ -385,7 +389,14 @@ private:
     bool m_bEvenSpacedLevels;
     bool m_bSingleColorZeroRangeMode;
     KRByteColor m_singleColorZeroRangeColor;
-    // Not a stored setting: whether every level has min <= max and the
-    // bounds of the levels never decrease, as found by the last Generate.
+    // Not stored settings: whether every level has min <= max and the bounds
+    // of the levels never decrease, as found by the last Generate, and then
+    // the level maxima in one contiguous array for bisection.
     bool m_bLevelsAscending;
+    std::vector<double> m_adLevelMaxima;
+    // A guide over the maxima: bucket b covers values from edge b to edge
+    // b + 1 (evenly spaced between the first and last maximum), and the
+    // first maximum not below edge b is m_aiGuide[b].
+    std::vector<double> m_adGuideEdges;
+    std::vector<int> m_aiGuide;
 };

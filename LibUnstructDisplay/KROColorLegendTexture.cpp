@@ -28,6 +28,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The t texture coordinates of row 0 and of the last (undefined) row.
@@ -432,39 +436,57 @@ struct KRLegendFringeMapper
     double dLogMin;
     double dLogWidth;
     double dCountMinusOne;
+    double dCount;
     int iCount;
 
     template <bool bLog>
     unsigned short Map(double v) const
     {
-        if (KRIsUndefined(v))
-            return 0;
         if (dScale == 0.0)
         {
+            if (KRIsUndefined(v))
+                return 0;
             if (v > dMin)
                 return 2;
             if (v < dMin)
                 return 1;
             return KR_LEGEND_START_IDX;
         }
-        if (v < dBelowLimit)
-            return 1;
-        if (v > dAboveLimit)
-            return 2;
-        double r;
         if (bLog)
-            r = v <= 0.0 ? -1.0 : (std::log10(v) - dLogMin) / dLogWidth * dCountMinusOne + 0.5;
-        else
-            r = (v - dMin) * dScale + 0.5;
-        // A NaN position (logarithmic terms of a range from zero or below)
-        // gives the undefined index rather than reaching the conversion.
-        if (std::isnan(r))
-            return 0;
-        if (r < 0.0)
-            return 1;
-        if (r >= iCount)
-            return 2;
-        return static_cast<unsigned short>(static_cast<int>(r) + KR_LEGEND_START_IDX);
+        {
+            if (KRIsUndefined(v))
+                return 0;
+            if (v < dBelowLimit)
+                return 1;
+            if (v > dAboveLimit)
+                return 2;
+            const double r = v <= 0.0 ? -1.0 : (std::log10(v) - dLogMin) / dLogWidth * dCountMinusOne + 0.5;
+            // A NaN position (logarithmic terms of a range from zero or
+            // below) gives the undefined index rather than reaching the
+            // conversion.
+            if (std::isnan(r))
+                return 0;
+            if (r < 0.0)
+                return 1;
+            if (r >= iCount)
+                return 2;
+            return static_cast<unsigned short>(static_cast<int>(r) + KR_LEGEND_START_IDX);
+        }
+        // The linear case written as selects: every value runs the same
+        // instructions, so the loop does not depend on branch prediction.
+        // The position is clamped before its conversion, so no value can
+        // overflow it; with a defined value and a range of positive width
+        // it is never NaN.
+        const double r = (v - dMin) * dScale + 0.5;
+        double rc = r > 0.0 ? r : 0.0;
+        rc = rc < dCount ? rc : dCount;
+        int iIndex = static_cast<int>(rc) + KR_LEGEND_START_IDX;
+        iIndex = r < 0.0 ? 1 : iIndex;
+        iIndex = r >= dCount ? 2 : iIndex;
+        iIndex = v < dBelowLimit ? 1 : iIndex;
+        iIndex = v > dAboveLimit ? 2 : iIndex;
+        iIndex = v < KR_UNDEFINED_REAL_LIMIT ? iIndex : 0;
+        return static_cast<unsigned short>(iIndex);
     }
 };
 
@@ -493,6 +515,56 @@ void KRLegendMapAll(const KRLegendFringeMapper& mapper, const double* pfValues, 
     }
 }
 
+#if defined(__SSE2__)
+// The linear mapping of contiguous values, eight at a time. A value within
+// the legend range needs none of the checks: v >= min gives a position of at
+// least 0.5 and v <= max one below the sample count, both exactly as the
+// scalar arithmetic (no fused multiply-add) rounds them. So a block of eight
+// values that all lie in the range takes the bare conversion, and any other
+// block (values outside, undefined or NaN) goes through the scalar form; both
+// give the same indices. Indices reach 65002, so they are offset by 32768 to
+// fit the signed packing and flipped back.
+int KRLegendMapLinearSse2(const KRLegendFringeMapper& mapper, const double* pfValues, int iCount,
+                          unsigned short* pusOut)
+{
+    if (!(mapper.dMax < KR_UNDEFINED_REAL_LIMIT) || !(mapper.dScale > 0.0))
+        return 0;
+    const __m128d vMin = _mm_set1_pd(mapper.dMin);
+    const __m128d vMax = _mm_set1_pd(mapper.dMax);
+    const __m128d vScale = _mm_set1_pd(mapper.dScale);
+    const __m128d vHalf = _mm_set1_pd(0.5);
+    const __m128i vStart = _mm_set1_epi32(KR_LEGEND_START_IDX - 32768);
+    const __m128i vFlip = _mm_set1_epi16(static_cast<short>(0x8000));
+    int i = 0;
+    for (; i + 8 <= iCount; i += 8)
+    {
+        const double* p = pfValues + i;
+        const __m128d v0 = _mm_loadu_pd(p);
+        const __m128d v1 = _mm_loadu_pd(p + 2);
+        const __m128d v2 = _mm_loadu_pd(p + 4);
+        const __m128d v3 = _mm_loadu_pd(p + 6);
+        const __m128d inRange = _mm_and_pd(
+            _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(v0, vMin), _mm_cmple_pd(v0, vMax)),
+                       _mm_and_pd(_mm_cmpge_pd(v1, vMin), _mm_cmple_pd(v1, vMax))),
+            _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(v2, vMin), _mm_cmple_pd(v2, vMax)),
+                       _mm_and_pd(_mm_cmpge_pd(v3, vMin), _mm_cmple_pd(v3, vMax))));
+        if (_mm_movemask_pd(inRange) != 3)
+        {
+            for (int k = 0; k < 8; ++k)
+                pusOut[i + k] = mapper.Map<false>(p[k]);
+            continue;
+        }
+        auto position = [&](__m128d v) {
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(v, vMin), vScale), vHalf));
+        };
+        const __m128i a = _mm_add_epi32(_mm_unpacklo_epi64(position(v0), position(v1)), vStart);
+        const __m128i b = _mm_add_epi32(_mm_unpacklo_epi64(position(v2), position(v3)), vStart);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pusOut + i), _mm_xor_si128(_mm_packs_epi32(a, b), vFlip));
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 void KRColorLegend::MapFringeColors(const double* pfValues, int iNumValues, const int* piIndices, int iNumOutputs,
@@ -512,6 +584,7 @@ void KRColorLegend::MapFringeColors(const double* pfValues, int iNumValues, cons
     const double dWidth = m_range.max - m_range.min;
     mapper.iCount = m_iNumLevelColors;
     mapper.dCountMinusOne = m_iNumLevelColors - 1;
+    mapper.dCount = m_iNumLevelColors;
     mapper.dMin = m_range.min;
     mapper.dMax = m_range.max;
     mapper.dScale = dWidth > 0.0 ? (m_iNumLevelColors - 1) / dWidth : 0.0;
@@ -536,7 +609,17 @@ void KRColorLegend::MapFringeColors(const double* pfValues, int iNumValues, cons
         if (piIndices)
             KRLegendMapAll<false, true>(mapper, pfValues, iNumValues, piIndices, iNumOutputs, pusColorIndices);
         else
-            KRLegendMapAll<false, false>(mapper, pfValues, iNumValues, piIndices, iNumOutputs, pusColorIndices);
+        {
+            int iDone = 0;
+#if defined(__SSE2__)
+            // The contiguous linear case with a range of positive width is
+            // the hot one (every vertex of every fringe part).
+            iDone = KRLegendMapLinearSse2(mapper, pfValues, iNumValues < iNumOutputs ? iNumValues : iNumOutputs,
+                                              pusColorIndices);
+#endif
+            KRLegendMapAll<false, false>(mapper, pfValues + iDone, iNumValues - iDone, piIndices, iNumOutputs - iDone,
+                                         pusColorIndices + iDone);
+        }
     }
 }
 
@@ -605,34 +688,6 @@ void KRColorLegend::GetTextureCoordinates(const unsigned short& usLevelIdx, floa
     ZVL_ASSERT(m_pfTextureCoords[usLevelIdx] <= KR_LEGEND_MAX_S_TEXTURE_COORD);
     *pfS = m_pfTextureCoords[usLevelIdx];
     *pfT = KR_LEGEND_T_COORD_ROW0;
-}
-
-int KRColorLegend::FindFirstLevelWithMaxAtLeast(double dValue) const
-{
-    const int n = m_aLevels.GetSize();
-    if (n == 0)
-        return -1;
-    const KRLegendLevel* pLevels = m_aLevels.GetData(0);
-    if (m_bDirty || !m_bLevelsAscending || std::isnan(dValue))
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            if (pLevels[i].GetRange().max >= dValue)
-                return i;
-        }
-        return -1;
-    }
-    int lo = 0;
-    int hi = n;
-    while (lo < hi)
-    {
-        const int mid = lo + (hi - lo) / 2;
-        if (pLevels[mid].GetRange().max >= dValue)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo < n ? lo : -1;
 }
 
 void KRColorLegend::GetTextureCoordinates(double dValue, float* pfS, float* pfT) const

@@ -204,6 +204,7 @@ TEST(ColorLegend, StepSizeRebuildMatchesContourLevelSplits)
         fast->DeleteLevel(2);
         fast->GetLevel(1).SetRange(KRRealRange(2.0, 11.0), false);
         fast->GetLevel(0).SetID(42);
+        fast->Generate();
         ASSERT_TRUE(fast->SetStepSize(dStep));
 
         zvl::ref<KRColorLegend> slow = LevelsLegend(-3.0, 11.0, 2);
@@ -211,6 +212,7 @@ TEST(ColorLegend, StepSizeRebuildMatchesContourLevelSplits)
         slow->DeleteLevel(2);
         slow->GetLevel(1).SetRange(KRRealRange(2.0, 11.0), false);
         slow->GetLevel(0).SetID(42);
+        slow->Generate();
         // A value-by-value build of the same boundaries.
         for (double v = 2.0 + dStep; v < 11.0; v += dStep)
             slow->SetContourLevel(v);
@@ -223,6 +225,8 @@ TEST(ColorLegend, StepSizeRebuildMatchesContourLevelSplits)
         {
             EXPECT_EQ(slow->GetLevel(i).GetID(), fast->GetLevel(i).GetID()) << i;
             EXPECT_EQ(Rgb(slow->GetLevel(i).GetTopColor()), Rgb(fast->GetLevel(i).GetTopColor())) << i;
+            EXPECT_EQ(slow->GetLevel(i).GetFromSCoord(), fast->GetLevel(i).GetFromSCoord()) << i;
+            EXPECT_EQ(slow->GetLevel(i).GetToSCoord(), fast->GetLevel(i).GetToSCoord()) << i;
         }
     }
 }
@@ -249,6 +253,10 @@ TEST(ColorLegend, StepSizeOfUnevenInteriorIsUndefined)
     EXPECT_DOUBLE_EQ(2.0, legend->GetStepSize());
     legend->SetContourLevel(5.0);
     EXPECT_EQ(DBL_MAX, legend->GetStepSize());
+    // Sizes that differ only in the last bits (repeated addition of 0.1)
+    // are equal.
+    zvl::ref<KRColorLegend> tenths = LevelsLegend(0.0, 1.0, 10);
+    EXPECT_NEAR(0.1, tenths->GetStepSize(), 1e-15);
     zvl::ref<KRColorLegend> two = LevelsLegend(0.0, 10.0, 2);
     EXPECT_DOUBLE_EQ(5.0, two->GetStepSize());
 }

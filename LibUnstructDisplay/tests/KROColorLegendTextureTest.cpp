@@ -548,3 +548,36 @@ TEST(LegendTexture, ColourTableCountChecks)
     EXPECT_TRUE(legend->IsFreed());
     ExpectAssert([&] { legend->SetNumGeneratedTextureLevels(-2); }, "iNumLevels > 0");
 }
+
+// Contiguous values take a blockwise fast path; an identity index list maps
+// the same values one by one. Both must agree on values in, at and around
+// the range, undefined ones and NaN.
+TEST(LegendTexture, ContiguousMappingMatchesValueByValueMapping)
+{
+    zvl::ref<KRColorLegend> legend = new KRColorLegend;
+    legend->SetRange(KRRealRange(-3.0, 17.0), true);
+    legend->Generate();
+    std::vector<double> values;
+    unsigned int seed = 99u;
+    for (int i = 0; i < 4000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const double u = (seed >> 8) / double(1u << 24);
+        values.push_back(i % 97 == 0 ? DBL_MAX : (i % 89 == 0 ? std::nan("") : -3.5 + 21.0 * u));
+    }
+    // Whole blocks inside the range, and the bounds and their tolerance band.
+    for (int i = 0; i < 64; ++i)
+        values.push_back(-3.0 + 20.0 * i / 63.0);
+    const double aEdges[] = {-3.0, 17.0, -3.0 - 3e-5, 17.0 + 17e-5, -3.0 - 2e-5, 17.0 + 1e-4, std::nextafter(17.0, 18.0)};
+    for (double d : aEdges)
+        values.push_back(d);
+    const int n = static_cast<int>(values.size());
+    std::vector<int> identity(values.size());
+    for (int i = 0; i < n; ++i)
+        identity[static_cast<size_t>(i)] = i;
+    std::vector<unsigned short> contiguous(values.size());
+    std::vector<unsigned short> indexed(values.size());
+    legend->MapFringeColors(values.data(), n, nullptr, n, contiguous.data());
+    legend->MapFringeColors(values.data(), n, identity.data(), n, indexed.data());
+    EXPECT_EQ(indexed, contiguous);
+}
