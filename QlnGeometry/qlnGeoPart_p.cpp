@@ -50,8 +50,8 @@ GeometryModelPrivateObject* geoDataPrivateObject(Data* data)
 } // namespace
 
 PartPrivate::PartPrivate()
-    : m_id(-1), m_hasTransformation(false), m_settings(new PartSettings), m_waitingToBeAddedTo(nullptr),
-      m_waitingToBeRemovedFrom(nullptr)
+    : m_waitingToBeAddedTo(nullptr), m_waitingToBeRemovedFrom(nullptr), m_id(-1), m_hasTransformation(false),
+      m_settings(new PartSettings)
 {
 }
 

@@ -50,14 +50,16 @@ public:
 private:
     void markPart();
 
+    // The pending marks first: with the attachment fields of the base they
+    // are what a change of the part list reads.
+    GeometryModelPrivate* m_waitingToBeAddedTo;
+    GeometryModelPrivate* m_waitingToBeRemovedFrom;
     int m_id;
     Mat4d m_transformation;
     bool m_hasTransformation;
     PtrRef<Data> m_data;
     PtrRef<TextureCoordinates> m_textureCoordinates;
     PtrRef<PartSettings> m_settings;
-    GeometryModelPrivate* m_waitingToBeAddedTo;
-    GeometryModelPrivate* m_waitingToBeRemovedFrom;
 };
 
 } // namespace geo

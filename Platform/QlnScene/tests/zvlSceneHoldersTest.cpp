@@ -5,6 +5,7 @@
 #include "zvlEffect.h"
 #include "zvlModelBasicList.h"
 #include "zvlPart.h"
+#include "zvlRay.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateTextureBindings.h"
 #include "zvlSampler.h"
@@ -147,4 +148,35 @@ TEST(SceneHolders, ModelBasicListBoxFollowsPartsOnUpdate)
     EXPECT_EQ(zvl::Vec3d(11, 2, 3), list.boundingBox().max());
     list.removeAllParts();
     EXPECT_EQ(0u, list.partCount());
+}
+
+TEST(SceneHolders, RayMeetsTrianglesAtEdgesButNotBehindOrAlong)
+{
+    const zvl::Vec3d a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    struct Case
+    {
+        const char* name;
+        zvl::Vec3d origin;
+        zvl::Vec3d direction;
+        bool hit;
+        double t;
+    };
+    const Case cases[] = {
+        {"inside", zvl::Vec3d(0.25, 0.25, 2), zvl::Vec3d(0, 0, -1), true, 2.0},
+        {"on an edge", zvl::Vec3d(0.5, 0, 1), zvl::Vec3d(0, 0, -2), true, 0.5},
+        {"from the back", zvl::Vec3d(0.25, 0.25, -1), zvl::Vec3d(0, 0, 1), true, 1.0},
+        {"outside", zvl::Vec3d(0.75, 0.75, 1), zvl::Vec3d(0, 0, -1), false, 0},
+        {"behind the origin", zvl::Vec3d(0.25, 0.25, 1), zvl::Vec3d(0, 0, 1), false, 0},
+        {"in the plane", zvl::Vec3d(-1, 0.25, 0), zvl::Vec3d(1, 0, 0), false, 0},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        double t = -1;
+        EXPECT_EQ(k.hit, zvl::Ray(k.origin, k.direction).triangleIntersect(a, b, c, &t));
+        if (k.hit)
+        {
+            EXPECT_DOUBLE_EQ(k.t, t);
+        }
+    }
 }

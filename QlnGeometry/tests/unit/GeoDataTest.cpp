@@ -76,9 +76,7 @@ PtrRef<GeometryModel> modelHolding(Data* data, PtrRef<Part>* part)
     return model;
 }
 
-class GeoData : public geotest::GeoTest
-{
-};
+using GeoData = geotest::GeoTest;
 
 } // namespace
 

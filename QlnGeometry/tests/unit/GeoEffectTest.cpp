@@ -114,9 +114,7 @@ const EffectKindCase kGeoEffectCases[] = {
      [](Effect*, Effect* c) { EXPECT_EQ(4u, static_cast<EffectPointSize*>(c)->size()); }},
 };
 
-class GeoEffect : public geotest::GeoTest
-{
-};
+using GeoEffect = geotest::GeoTest;
 
 // An attached effect in a rebuilt model (clean, mask 0).
 struct AttachedEffect

@@ -37,9 +37,7 @@ std::vector<Part*> partsInOrder(const GeometryModel& model)
     return result;
 }
 
-class GeoModelPartList : public geotest::GeoTest
-{
-};
+using GeoModelPartList = geotest::GeoTest;
 
 } // namespace
 
@@ -277,10 +275,16 @@ TEST_F(GeoModelPartList, MisuseIsRefusedWithItsMessage)
     model->addPart(part.p());
     geotest::expectAssert([&] { model->addPart(part.p()); }, "!m_pimpl->hasPart(part)",
                           "Trying to add a part already present in the model");
+    PtrRef<GeometryModel> other = new GeometryModel;
+    geotest::expectAssert([&] { other->addPart(part.p()); }, "!part->m_pimpl->model()",
+                          "Part is already associated with a model");
+    EXPECT_EQ(0u, other->partCount());
+    EXPECT_EQ(model->m_pimpl.get(), part->m_pimpl->model());
 }
 
 // Mended: after these checks failed the calls went on, handing null to the
-// private side or reading past the part list.
+// private side, reading past the part list, or filing a part twice or in
+// two models.
 TEST_F(GeoModelPartList, FailedChecksStopTheCall)
 {
     PtrRef<GeometryModel> model = new GeometryModel;
@@ -293,12 +297,16 @@ TEST_F(GeoModelPartList, FailedChecksStopTheCall)
     model->addPart(part.p());
     EXPECT_EQ(1u, model->partCount());
     EXPECT_EQ(1u, part->m_pimpl->modelCount());
+    PtrRef<GeometryModel> other = new GeometryModel;
+    other->addPart(part.p());
+    EXPECT_EQ(0u, other->partCount());
+    EXPECT_EQ(1u, part->m_pimpl->modelCount());
     model->update(false);
     model->removePart(part.p());
     model->removePart(part.p());
     EXPECT_EQ(0u, model->partCount());
     EXPECT_EQ(nullptr, part->m_pimpl->model());
-    EXPECT_EQ(5u, continueOnAssert.count());
+    EXPECT_EQ(6u, continueOnAssert.count());
 }
 
 TEST_F(GeoModelPartList, PartWaitingForRemovalFromTwoModelsKeepsEachPlace)

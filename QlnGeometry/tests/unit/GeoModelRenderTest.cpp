@@ -63,9 +63,7 @@ std::vector<float> uniformValues(const zvl::UniformSet& set, const char* name)
     return uniform ? uniform->values() : std::vector<float>();
 }
 
-class GeoModelRender : public geotest::GeoTest
-{
-};
+using GeoModelRender = geotest::GeoTest;
 
 } // namespace
 

@@ -34,9 +34,7 @@ public:
 
 const Mat4d kGeoShift(1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
-class GeoPart : public geotest::GeoTest
-{
-};
+using GeoPart = geotest::GeoTest;
 
 } // namespace
 
