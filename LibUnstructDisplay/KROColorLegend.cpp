@@ -844,7 +844,11 @@ double KRColorLegend::GetStepSize() const
 
 bool KRColorLegend::SetDatumAndStepSize(double dDatum, double dStepSize)
 {
-    ZVL_ASSERT_RETURN(dStepSize > 0, false);
+    if (!(dStepSize > 0))
+    {
+        ZVL_ASSERT_AS(dStepSize > 0, "fStepSize > 0");
+        return false;
+    }
     SetNumLevels(0, true);
     if (dDatum > m_range.max)
         dDatum -= (std::trunc((dDatum - m_range.max) / dStepSize) + 1) * dStepSize;

@@ -224,7 +224,7 @@ bool KRColorLegend::ComputeTextureImageVariant(bool bUniformLevels)
     const int iStartPixel = (iWidth - m_iNumTextureLevels) / 2;
     const int iEndPixel = iStartPixel + m_iNumTextureLevels - 1;
     ZVL_ASSERT(iStartPixel >= 0);
-    ZVL_ASSERT(iEndPixel < iWidth);
+    ZVL_ASSERT_AS(iEndPixel < iWidth, "iEndPixel < imageSize.x");
     ZVL_ASSERT(iEndPixel - iStartPixel + 1 == m_iNumTextureLevels);
 
     FillTextureRow0(bUniformLevels, iStartPixel, iEndPixel);

@@ -236,7 +236,7 @@ TEST(ColorLegend, DatumAndStepSizeMovesDatumIntoRange)
     zvl::ref<KRColorLegend> legend = LevelsLegend(0.0, 10.0, 3);
     EXPECT_TRUE(legend->SetDatumAndStepSize(13.0, 2.0));
     EXPECT_EQ((std::vector<double>{0.0, 1.0, 3.0, 5.0, 7.0, 9.0, 10.0}), Boundaries(*legend));
-    ExpectAssert([&] { legend->SetDatumAndStepSize(1.0, 0.0); }, "dStepSize > 0");
+    ExpectAssert([&] { legend->SetDatumAndStepSize(1.0, 0.0); }, "fStepSize > 0");
 }
 
 TEST(ColorLegend, DatumAndNumLevels)
