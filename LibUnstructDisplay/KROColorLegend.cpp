@@ -764,6 +764,9 @@ bool KRColorLegend::RebuildStepLevels(double dStepSize)
     };
     std::vector<double> adBelow;
     std::vector<double> adAbove;
+    const double dEstimate = (dMax - dMin) / dStepSize + 2.0;
+    if (dEstimate < 1e7)
+        adAbove.reserve(static_cast<size_t>(dEstimate));
     if (n >= 2)
     {
         for (double v = dDatum - dStepSize; v > dMin; v -= dStepSize)
@@ -799,11 +802,16 @@ bool KRColorLegend::RebuildStepLevels(double dStepSize)
         return false;
     const KRLegendLevel defaultLevel;
     int k = 0;
+    // Each level is coloured as it is placed, as UpdateLevelColors would
+    // colour the finished list, so the list is walked once.
+    const int nLevels = static_cast<int>(nTotal);
     auto place = [&](const KRLegendLevel& source, const float* pfSpan, double dBottom, double dTop) {
-        KRLegendLevel& slot = m_aLevels.ElementAt(k++);
+        KRLegendLevel& slot = m_aLevels.ElementAt(k);
         slot = source;
         slot.SetTextureCoordinateRange(pfSpan[0], pfSpan[1]);
         slot.SetRange(dBottom, dTop, m_bLogarithmic);
+        ColorLevelFromColoring(k, nLevels, &slot);
+        ++k;
     };
     const float afNoSpan[2] = {0.0f, 0.0f};
     if (n >= 2)
@@ -820,7 +828,6 @@ bool KRColorLegend::RebuildStepLevels(double dStepSize)
     // Pieces above the datum (or above the first boundary without levels).
     for (size_t j = 0; j < adAbove.size(); ++j)
         place(defaultLevel, afNoSpan, adAbove[j], j + 1 < adAbove.size() ? adAbove[j + 1] : dMax);
-    UpdateLevelColors(false);
     m_bDirty = true;
     m_bNewMappingNeeded = true;
     return true;

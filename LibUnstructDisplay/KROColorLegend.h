@@ -315,6 +315,8 @@ private:
     int FindFirstLevelWithMaxAtLeast(double dValue) const;
     void ReleaseRenderStates();
     bool ComputeTextureImageVariant(bool bUniformLevels);
+    // Level j of n (n >= 2) coloured from the coloring on both ends.
+    void ColorLevelFromColoring(int j, int n, KRLegendLevel* pLevel) const;
     void FillTextureRow0(bool bUniformLevels, int iStartPixel, int iEndPixel);
     void FillZeroRangeRow(int iStartPixel, int iEndPixel);
 

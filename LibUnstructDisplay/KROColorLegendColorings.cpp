@@ -264,15 +264,17 @@ bool KRColorLegend::UpdateLevelColors(bool bSwap)
         m_belowColor = above;
     }
     for (int i = 0; i < n; ++i)
-    {
-        const int j = bSwap ? n - 1 - i : i;
-        KRByteColor color(255, 255, 255);
-        unsigned char ubAlpha = 255;
-        GetDefaultColor(j, n, static_cast<double>(j) / (n - 1), &color, false, &ubAlpha);
-        m_aLevels.ElementAt(i).SetColor(color, ubAlpha);
-    }
+        ColorLevelFromColoring(bSwap ? n - 1 - i : i, n, &m_aLevels.ElementAt(i));
     m_bDirty = true;
     return true;
+}
+
+void KRColorLegend::ColorLevelFromColoring(int j, int n, KRLegendLevel* pLevel) const
+{
+    KRByteColor color(255, 255, 255);
+    unsigned char ubAlpha = 255;
+    GetDefaultColor(j, n, static_cast<double>(j) / (n - 1), &color, false, &ubAlpha);
+    pLevel->SetColor(color, ubAlpha);
 }
 
 void KRColorLegend::SetupInterpolatedLegend()
