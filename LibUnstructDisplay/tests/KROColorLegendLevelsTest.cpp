@@ -424,3 +424,47 @@ TEST(ColorLegend, LogarithmicEvenSpacingIsEvenInLog)
     EXPECT_NEAR(10.0, legend->GetLevel(0).GetRange().max, 1e-12);
     EXPECT_NEAR(100.0, legend->GetLevel(1).GetRange().max, 1e-10);
 }
+
+TEST(ColorLegend, InterpolationStopsOnBoundsAndInside)
+{
+    zvl::ref<KRColorLegend> legend = new KRColorLegend;
+    legend->SetRange(KRRealRange(0.0, 4.0), true);
+    legend->RemoveAllLevels();
+    // First stop inside: below colour up to it, above colour after it.
+    EXPECT_TRUE(legend->SetInterpolationColor(1.0, KRByteColor(10, 10, 10), 200));
+    ASSERT_EQ(2, legend->GetNumLevels());
+    EXPECT_EQ(Rgb(legend->GetBelowColor()), Rgb(legend->GetLevel(0).GetBottomColor()));
+    EXPECT_EQ(200, legend->GetLevel(0).GetTopAlpha());
+    EXPECT_EQ(Rgb(legend->GetAboveColor()), Rgb(legend->GetLevel(1).GetTopColor()));
+    // A stop inside a level splits it and returns at once, without a new
+    // mapping; the new level keeps the old top.
+    legend->SetNewMappingNeeded(false);
+    EXPECT_TRUE(legend->SetInterpolationColor(3.0, KRByteColor(30, 30, 30), 255));
+    EXPECT_FALSE(legend->GetNewMappingNeeded());
+    ASSERT_EQ(3, legend->GetNumLevels());
+    EXPECT_EQ((std::vector<double>{0.0, 1.0, 3.0, 4.0}), Boundaries(*legend));
+    EXPECT_EQ((std::vector<int>{30, 30, 30}), Rgb(legend->GetLevel(1).GetTopColor()));
+    EXPECT_EQ((std::vector<int>{30, 30, 30}), Rgb(legend->GetLevel(2).GetBottomColor()));
+    EXPECT_EQ(Rgb(legend->GetAboveColor()), Rgb(legend->GetLevel(2).GetTopColor()));
+    // A stop on a shared boundary colours both neighbours; outside values clamp.
+    EXPECT_TRUE(legend->SetInterpolationColor(1.0, KRByteColor(5, 6, 7), 255));
+    EXPECT_EQ((std::vector<int>{5, 6, 7}), Rgb(legend->GetLevel(0).GetTopColor()));
+    EXPECT_EQ((std::vector<int>{5, 6, 7}), Rgb(legend->GetLevel(1).GetBottomColor()));
+    EXPECT_TRUE(legend->SetInterpolationColor(-9.0, KRByteColor(1, 1, 1), 255));
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), Rgb(legend->GetLevel(0).GetBottomColor()));
+}
+
+TEST(ColorLegend, DefaultColourOfValueOnZeroWidthRangeWritesNothing)
+{
+    zvl::ref<KRColorLegend> legend = new KRColorLegend;
+    legend->SetLegendColoring(KRLegendColoring(2), true);
+    legend->SetRange(KRRealRange(0.0, 10.0), true);
+    KRByteColor color(1, 2, 3);
+    legend->GetDefaultColor(0, 20, 5.0, &color, true, nullptr);
+    EXPECT_EQ((std::vector<int>{127, 127, 127}), Rgb(color));
+    legend->SetRange(KRRealRange(4.0, 4.0), true);
+    color = KRByteColor(1, 2, 3);
+    legend->GetDefaultColor(0, 20, 5.0, &color, true, nullptr);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Rgb(color));
+    EXPECT_FALSE(LevelsLegend(0.0, 1.0, 0)->HasEvenSpacedLevels());
+}

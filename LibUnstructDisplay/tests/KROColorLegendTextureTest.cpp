@@ -581,3 +581,31 @@ TEST(LegendTexture, ContiguousMappingMatchesValueByValueMapping)
     legend->MapFringeColors(values.data(), n, identity.data(), n, indexed.data());
     EXPECT_EQ(indexed, contiguous);
 }
+
+// Logarithmic rows step in log10 over N (not N - 1) samples; the level spans
+// tile the row in order, in both variants.
+TEST(LegendTexture, LogarithmicRowsTileTheLevels)
+{
+    for (bool bUniform : {false, true})
+    {
+        zvl::ref<KRColorLegend> legend = LevelsLegend(1.0, 1000.0, 3);
+        legend->SetLogarithmic(true, true);
+        legend->SetContourLevel(20.0);
+        legend->SetForceUniformTextureLevels(bUniform);
+        ASSERT_TRUE(legend->Generate()) << bUniform;
+        ASSERT_EQ(4, legend->GetNumLevels());
+        EXPECT_FLOAT_EQ(102.0f / 1024.0f, legend->GetLevel(0).GetFromSCoord()) << bUniform;
+        for (int i = 1; i < 4; ++i)
+        {
+            EXPECT_EQ(legend->GetLevel(i - 1).GetToSCoord(), legend->GetLevel(i).GetFromSCoord()) << i;
+            EXPECT_LT(legend->GetLevel(i).GetFromSCoord(), legend->GetLevel(i).GetToSCoord()) << i;
+        }
+        EXPECT_FLOAT_EQ(921.0f / 1024.0f, legend->GetLevel(3).GetToSCoord()) << bUniform;
+        // Values map into their level's span.
+        float s = 0.0f;
+        float t = 0.0f;
+        legend->GetTextureCoordinates(50.0, &s, &t);
+        EXPECT_GT(s, legend->GetLevel(2).GetFromSCoord());
+        EXPECT_LT(s, legend->GetLevel(2).GetToSCoord());
+    }
+}
