@@ -165,11 +165,8 @@ TEST_F(GeoClassification, OnlyIntersectabilityAndNoPrimitivesDifferAsTheySay)
     b->settings()->setIntersectable(false);
     EXPECT_NE(PartClassificationPrivate(a->settings(), a->data()), PartClassificationPrivate(b->settings(), b->data()));
 
-    PtrRef<Part> empty;
-    {
-        geotest::ContinueOnAssert scope; // the data reports the index count
-        empty = new Part(new DataIndexedTriangles(kGeoClassVertices, {0, 1}));
-    }
+    geotest::ContinueOnAssert scope; // the data reports the index count
+    PtrRef<Part> empty = new Part(new DataIndexedTriangles(kGeoClassVertices, {0, 1}));
     EXPECT_EQ(Words({kIntersectable, 0}),
               PartClassificationPrivate(empty->settings(), empty->data()).encodedValue())
         << "no whole triangle: no primitive bit and no effect fields";
