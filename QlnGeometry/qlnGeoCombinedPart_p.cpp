@@ -60,9 +60,8 @@ size_t CombinedPart::appendSourceVertices(const Source& source, size_t totalNumV
     }
     else
     {
-        m_vertices.resize(offset + vertices.size());
-        Vec3d* out = m_vertices.data() + offset;
-        for (size_t i = 0; i < vertices.size(); ++i) out[i] = source.matrix.transformPoint(vertices[i]);
+        // The merge reserved room for every queued vertex: no reallocation.
+        for (const Vec3d& v : vertices) m_vertices.push_back(source.matrix.transformPoint(v));
     }
     appendTextureCoordinates(totalNumVertices, source.textureCoords, source.vertices, &m_textureCoords, &m_vertices);
     return offset;

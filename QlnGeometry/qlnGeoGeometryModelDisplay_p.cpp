@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace qln {
 namespace geo {
@@ -208,9 +209,9 @@ zvl::ref<ZvlPartIndexedTrianglesPrivate> GeometryModelPrivate::createZvlPart(Par
     ZVL_ASSERT(combinedTriangles->settings.get());
     if (!combinedTriangles->settings.get()) return nullptr;
 
-    const std::vector<Vec3d> vertices = *combinedTriangles->vertices();
-    const std::vector<unsigned int> indices = *combinedTriangles->indices();
-    const std::vector<Vec2f> textureCoords = *combinedTriangles->textureCoords();
+    const std::vector<Vec3d>& vertices = *combinedTriangles->vertices();
+    const std::vector<unsigned int>& indices = *combinedTriangles->indices();
+    const std::vector<Vec2f>& textureCoords = *combinedTriangles->textureCoords();
 
     zvl::ref<ZvlPartIndexedTrianglesPrivate> part = new ZvlPartIndexedTrianglesPrivate(
         m_viewCapabilities, m_programs[UNLIT_PROGRAM].p(), m_programs[UNLIT_TWO_SIDED_PROGRAM].p(),
@@ -236,8 +237,8 @@ zvl::ref<ZvlKind> geoCreateVertexRunZvlPart(GeometryModelPrivate* model, PartCla
     ZVL_ASSERT(combinedPart->settings.get());
     if (!combinedPart->settings.get()) return nullptr;
 
-    const std::vector<Vec3d> vertices = *combinedPart->vertices();
-    const std::vector<Vec2f> textureCoords = *combinedPart->textureCoords();
+    const std::vector<Vec3d>& vertices = *combinedPart->vertices();
+    const std::vector<Vec2f>& textureCoords = *combinedPart->textureCoords();
     zvl::ref<ZvlKind> part = new ZvlKind(
         model->viewCapabilities(), model->shaderProgram(GeometryModelPrivate::UNLIT_PROGRAM),
         model->shaderProgram(GeometryModelPrivate::UNLIT_TWO_SIDED_PROGRAM),
@@ -278,9 +279,9 @@ zvl::ref<ZvlPartIndexedPolylinesPrivate> GeometryModelPrivate::createZvlPart(Par
     ZVL_ASSERT(combinedPart->settings.get());
     if (!combinedPart->settings.get()) return nullptr;
 
-    const std::vector<Vec3d> vertices = *combinedPart->vertices();
-    const std::vector<Vec2f> textureCoords = *combinedPart->textureCoords();
-    const std::vector<std::vector<unsigned int>> polylines = *combinedPart->polylinesIndices();
+    const std::vector<Vec3d>& vertices = *combinedPart->vertices();
+    const std::vector<Vec2f>& textureCoords = *combinedPart->textureCoords();
+    const std::vector<std::vector<unsigned int>>& polylines = *combinedPart->polylinesIndices();
     zvl::ref<ZvlPartIndexedPolylinesPrivate> part = new ZvlPartIndexedPolylinesPrivate(
         m_viewCapabilities, m_programs[UNLIT_PROGRAM].p(), m_programs[TEXTURED_UNLIT_PROGRAM].p(), m_clipPlanesFF.p());
     part->setEnableMask(partEnableMask(partClass));
@@ -300,8 +301,8 @@ zvl::ref<ZvlPartPointsPrivate> GeometryModelPrivate::createZvlPart(PartClassific
     ZVL_ASSERT(combinedPart->settings.get());
     if (!combinedPart->settings.get()) return nullptr;
 
-    const std::vector<Vec3d> vertices = *combinedPart->vertices();
-    const std::vector<Vec2f> textureCoords = *combinedPart->textureCoords();
+    const std::vector<Vec3d>& vertices = *combinedPart->vertices();
+    const std::vector<Vec2f>& textureCoords = *combinedPart->textureCoords();
     zvl::ref<ZvlPartPointsPrivate> part =
         new ZvlPartPointsPrivate(m_viewCapabilities, m_programs[POINTS_COLOR_PROGRAM].p(),
                                  m_programs[POINTS_TEXTURE_PROGRAM].p(), m_clipPlanesFF.p());
@@ -437,34 +438,34 @@ Str GeometryModelPrivate::modelInfo(const Str& name) const
 
 namespace {
 
-// Buffered little-endian 4-byte writes; remembers the first failure.
+// Buffered 4-byte writes as the values lie in memory (little-endian on
+// the kit's platforms); remembers the first failure.
 class GeoQgeoWriter
 {
 public:
-    explicit GeoQgeoWriter(FILE* file) : m_file(file) { m_buffer.reserve(kCapacity); }
+    explicit GeoQgeoWriter(FILE* file) : m_file(file), m_buffer(new unsigned char[kCapacity]), m_used(0) {}
 
     void write(int value) { put(&value); }
     void write(float value) { put(&value); }
     bool flush()
     {
-        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-            m_failed = true;
-        m_buffer.clear();
+        if (m_used > 0 && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used) m_failed = true;
+        m_used = 0;
         return !m_failed;
     }
-    bool failed() const { return m_failed; }
 
 private:
     static const size_t kCapacity = 1 << 20;
     void put(const void* value)
     {
-        if (m_buffer.size() + 4 > kCapacity) flush();
-        const unsigned char* bytes = static_cast<const unsigned char*>(value);
-        m_buffer.insert(m_buffer.end(), bytes, bytes + 4);
+        if (m_used + 4 > kCapacity) flush();
+        std::memcpy(m_buffer.get() + m_used, value, 4);
+        m_used += 4;
     }
 
     FILE* m_file;
-    std::vector<unsigned char> m_buffer;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    size_t m_used;
     bool m_failed = false;
 };
 

@@ -48,6 +48,34 @@ size_t DrawableGeo::triangleCount() const
     return count;
 }
 
+namespace {
+
+// Adds the area-weighted normal of triangle (a, b, c) to its corners;
+// corners that name no vertex add nothing.
+inline void accumulateDrawableGeoNormal(const Vec3f* v, Vec3f* out, size_t n, unsigned int a, unsigned int b,
+                                        unsigned int c)
+{
+    if (a >= n || b >= n || c >= n) return;
+    const Vec3f face = (v[b] - v[a]).cross(v[c] - v[a]);
+    out[a] += face;
+    out[b] += face;
+    out[c] += face;
+}
+
+// Triangle lists read straight from their index array.
+template <typename IndexT>
+bool accumulateDrawableGeoListNormals(const PrimitiveSet* set, const Vec3f* v, Vec3f* out, size_t n)
+{
+    const auto* indexed = dynamic_cast<const PrimitiveSetIndexed<IndexT>*>(set);
+    if (!indexed || set->primitiveType() != PT_TRIANGLES || !indexed->indices()) return false;
+    const IndexT* idx = indexed->indices()->ptr();
+    const size_t count = indexed->indices()->size() / 3 * 3;
+    for (size_t i = 0; i < count; i += 3) accumulateDrawableGeoNormal(v, out, n, idx[i], idx[i + 1], idx[i + 2]);
+    return true;
+}
+
+} // namespace
+
 void DrawableGeo::computeNormals()
 {
     const size_t n = vertexCount();
@@ -57,22 +85,21 @@ void DrawableGeo::computeNormals()
     const Vec3f* v = n > 0 ? m_vertices->ptr() : nullptr;
     for (const ref<PrimitiveSet>& set : m_primitiveSets)
     {
+        if (accumulateDrawableGeoListNormals<unsigned int>(set.p(), v, out, n) ||
+            accumulateDrawableGeoListNormals<unsigned short>(set.p(), v, out, n))
+            continue;
         const size_t triangles = set->triangleCount();
         unsigned int c[3];
         for (size_t t = 0; t < triangles; ++t)
         {
             set->triangleCorners(t, c);
-            if (c[0] >= n || c[1] >= n || c[2] >= n) continue;
-            const Vec3f e1 = v[c[1]] - v[c[0]];
-            const Vec3f e2 = v[c[2]] - v[c[0]];
-            const Vec3f face = e1.cross(e2);
-            for (int k = 0; k < 3; ++k) out[c[k]] += face;
+            accumulateDrawableGeoNormal(v, out, n, c[0], c[1], c[2]);
         }
     }
     for (size_t i = 0; i < n; ++i)
     {
-        const float length = std::sqrt(out[i].lengthSquared());
-        if (length > 0.0f) out[i] *= 1.0f / length;
+        const float lengthSquared = out[i].lengthSquared();
+        if (lengthSquared > 0.0f) out[i] *= 1.0f / std::sqrt(lengthSquared);
     }
     m_normals = normals;
 }
