@@ -412,3 +412,26 @@ TEST_F(GeoZvlPart, PointAndPolylineLooks)
         EXPECT_EQ(look.program(Private::UNLIT_PROGRAM), effect->shaderProgram());
     }
 }
+
+TEST_F(GeoZvlPart, DrawablePartsCarryTheirClassAndEnableMask)
+{
+    PtrRef<GeometryModel> model = new GeometryModel;
+    PtrRef<Part> pickable = new Part(geoZvlTriangles());
+    PtrRef<Part> drawnOnly = new Part(geoZvlTriangles());
+    drawnOnly->settings()->setIntersectable(false);
+    model->addPart(pickable.p());
+    model->addPart(drawnOnly.p());
+    model->update(false);
+    ASSERT_EQ(2u, model->renderedPartCount());
+    auto* list = static_cast<zvl::ModelBasicList*>(model->internal_zvlModel());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const ZvlPart* part = dynamic_cast<const ZvlPart*>(list->part(i));
+        ASSERT_TRUE(part);
+        const Part* source = part->nq2zvlMapper.begin()->first == 0 ? pickable.p() : drawnOnly.p();
+        EXPECT_EQ(source->m_pimpl->partClassification(), part->classification());
+        EXPECT_EQ(part->classification().isIntersectable() ? 3u : 1u, part->enableMask());
+    }
+    EXPECT_NE(dynamic_cast<const ZvlPart*>(list->part(0))->enableMask(),
+              dynamic_cast<const ZvlPart*>(list->part(1))->enableMask());
+}
