@@ -283,3 +283,20 @@ TEST_F(GeoCombinedPart, ModelTimesPartMatrixAndFanStartsThroughTheRebuild)
     EXPECT_EQ(zvl::Vec3f(0, 0, 0), fan->drawable()->vertexArray()->get(8 - 3)) << "model matrix alone";
     EXPECT_EQ(PartClassificationPrivate(), hidden->m_pimpl->partClassification()) << "never classified while hidden";
 }
+
+TEST_F(GeoCombinedPart, DirectAddMergesAtOnceAsTheQueueDoes)
+{
+    const std::vector<RandomPart> parts = geoRandomParts(11, 5);
+    PtrRef<CombinedPartIndexedTriangles> queued = new CombinedPartIndexedTriangles;
+    PtrRef<CombinedPartIndexedTriangles> direct = new CombinedPartIndexedTriangles;
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        queued->add(p, parts[p].vertices, &parts[p].textureCoords, parts[p].indices, parts[p].matrix);
+        direct->add_direct(p, parts[p].vertices, &parts[p].textureCoords, parts[p].indices, parts[p].matrix);
+        EXPECT_EQ(0u, direct->queuedVertexCount());
+    }
+    EXPECT_EQ(*queued->vertices(), *direct->vertices());
+    EXPECT_EQ(*queued->indices(), *direct->indices());
+    EXPECT_EQ(*queued->textureCoords(), *direct->textureCoords());
+    EXPECT_EQ(queued->partStartMap, direct->partStartMap);
+}

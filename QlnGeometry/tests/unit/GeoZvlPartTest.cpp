@@ -435,3 +435,25 @@ TEST_F(GeoZvlPart, DrawablePartsCarryTheirClassAndEnableMask)
     EXPECT_NE(dynamic_cast<const ZvlPart*>(list->part(0))->enableMask(),
               dynamic_cast<const ZvlPart*>(list->part(1))->enableMask());
 }
+
+TEST_F(GeoZvlPart, AppendingASourcePartWidensIndicesPast65534Vertices)
+{
+    zvl::ref<ZvlPartIndexedTrianglesPrivate> part = new ZvlPartIndexedTrianglesPrivate(
+        zvl::OpenGLCapabilities(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    part->nq2zvlMapper = {{0, 0}};
+    part->setupDrawableGeo(std::vector<Vec3d>(65530, Vec3d(0, 0, 0)), {0, 1, 2}, {}, 0.0);
+    ASSERT_TRUE(dynamic_cast<zvl::PrimitiveSetIndexedUShort*>(part->drawable()->primitiveSet(0)));
+
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>(10);
+    zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+    for (unsigned int i : {65530u, 65531u, 65539u, 65532u}) indices->add(i);
+    part->addToDrawableGeo(1, vertices, indices, {});
+
+    EXPECT_EQ(65540u, part->drawable()->vertexCount());
+    const zvl::PrimitiveSet* set = part->drawable()->primitiveSet(0);
+    ASSERT_TRUE(dynamic_cast<const zvl::PrimitiveSetIndexedUInt*>(set));
+    ASSERT_EQ(7u, set->indexCount());
+    EXPECT_EQ(2u, set->index(2)) << "old indices keep their values";
+    EXPECT_EQ(65539u, set->index(5));
+    EXPECT_EQ((SourceMap{{0, 0}, {1, 3}}), part->nq2zvlMapper);
+}
