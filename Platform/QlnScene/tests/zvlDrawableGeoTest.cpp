@@ -59,7 +59,7 @@ TEST(DrawableGeoTest, DrawableSharesItsArraysAndSets)
 }
 
 
-zvl::ref<zvl::PrimitiveSetIndexedUShort> ShortSet(zvl::PrimitiveType type, std::initializer_list<unsigned short> values)
+zvl::ref<zvl::PrimitiveSetIndexedUShort> DrawableGeoShortSet(zvl::PrimitiveType type, std::initializer_list<unsigned short> values)
 {
     zvl::ref<zvl::Array<unsigned short>> indices = new zvl::Array<unsigned short>;
     for (unsigned short v : values) indices->add(v);
@@ -82,11 +82,11 @@ TEST(DrawableGeoTest, FacesCountEachTriangleSegmentOrPointOnce)
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
     zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>(6);
     geo->setVertexArray(vertices.p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_TRIANGLES, {0, 1, 2, 3, 4, 5}).p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_TRIANGLE_FAN, {0, 1, 2, 3, 4}).p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1}).p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_LINES, {0, 1, 1, 2}).p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_POINTS, {0, 1, 2}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLES, {0, 1, 2, 3, 4, 5}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_FAN, {0, 1, 2, 3, 4}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINES, {0, 1, 1, 2}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_POINTS, {0, 1, 2}).p());
     EXPECT_EQ(6u, geo->vertexCount());
     EXPECT_EQ(2u + 3u, geo->triangleCount()) << "a strip of two indices draws nothing";
     EXPECT_EQ(2u + 3u + 2u + 3u, geo->faceCount());
@@ -96,8 +96,8 @@ TEST(DrawableGeoTest, FacesCountEachTriangleSegmentOrPointOnce)
 
 TEST(DrawableGeoTest, FanAndStripCornersKeepTheirWinding)
 {
-    zvl::ref<zvl::PrimitiveSet> fan = ShortSet(zvl::PT_TRIANGLE_FAN, {7, 8, 9, 10});
-    zvl::ref<zvl::PrimitiveSet> strip = ShortSet(zvl::PT_TRIANGLE_STRIP, {7, 8, 9, 10});
+    zvl::ref<zvl::PrimitiveSet> fan = DrawableGeoShortSet(zvl::PT_TRIANGLE_FAN, {7, 8, 9, 10});
+    zvl::ref<zvl::PrimitiveSet> strip = DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {7, 8, 9, 10});
     unsigned int c[3];
     fan->triangleCorners(1, c);
     EXPECT_EQ((std::vector<unsigned int>{7, 9, 10}), std::vector<unsigned int>(c, c + 3));
@@ -117,8 +117,8 @@ TEST(DrawableGeoTest, NormalsComeFromTheTrianglesOfEverySet)
         vertices->add(v);
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
     geo->setVertexArray(vertices.p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1, 2, 3}).p());
-    geo->addPrimitiveSet(ShortSet(zvl::PT_TRIANGLES, {5, 6, 7, 0, 1, 99}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1, 2, 3}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLES, {5, 6, 7, 0, 1, 99}).p());
     geo->computeNormals();
     ASSERT_TRUE(geo->normalArray().notNull());
     ASSERT_EQ(8u, geo->normalArray()->size());
