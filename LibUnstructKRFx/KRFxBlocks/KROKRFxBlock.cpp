@@ -3,9 +3,13 @@
 
 #include "KROKRFxBlock.h"
 
+#include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
 #include "KROKRFxPlaceholderBlock.h"
+#include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KROKRFxTransformationResultValuesBlock.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -144,6 +148,19 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
         ZVL_FAIL_MSG("Block type not implemented");
         return nullptr;
+    }
+    switch (eType)
+    {
+    case KRFX_BLOCK_PLOT_2D:
+        return new KRFx2DPlotDataBlock(pDatabase, iID);
+    case KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES:
+        return new KRFxTransformationResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_POSITION_RESULT_VALUES:
+        return new KRFxPositionResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
+        return new KRFxPrecomputedParticleTraceGroupBlock(pDatabase, iID);
+    default:
+        break;
     }
     // The kinds whose classes come later keep their place in the store.
     return new KRFxPlaceholderBlock(eType, pDatabase, iID);
