@@ -5,6 +5,7 @@
 
 #include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxAccess.h"
+#include "KROKRFxCrossSectionsBlock.h"
 #include "KROKRFxDatabase.h"
 #include "KROKRFxPlaceholderBlock.h"
 #include "KROKRFxPositionResultValuesBlock.h"
@@ -151,6 +152,8 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     }
     switch (eType)
     {
+    case KRFX_BLOCK_CROSS_SECTIONS:
+        return new KRFxCrossSectionsBlock(pDatabase, iID);
     case KRFX_BLOCK_PLOT_2D:
         return new KRFx2DPlotDataBlock(pDatabase, iID);
     case KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES:
