@@ -9,6 +9,10 @@
 #include "KROKRFxDatabase.h"
 #include "KROKRFxPlaceholderBlock.h"
 #include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KROKRFxPrecomputedItemBlock.h"
 #include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxTransformationResultValuesBlock.h"
 #include "KROZvlConvertApi.h"
@@ -160,6 +164,14 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
         return new KRFxTransformationResultValuesBlock(pDatabase, iID);
     case KRFX_BLOCK_POSITION_RESULT_VALUES:
         return new KRFxPositionResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ITEM:
+        return new KRFxPrecomputedItemBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE:
+        return new KRFxPrecomputedCuttingPlaneBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ISOSURFACE:
+        return new KRFxPrecomputedIsosurfaceBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ISOVOLUME:
+        return new KRFxPrecomputedIsovolumeBlock(pDatabase, iID);
     case KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
         return new KRFxPrecomputedParticleTraceGroupBlock(pDatabase, iID);
     default:
