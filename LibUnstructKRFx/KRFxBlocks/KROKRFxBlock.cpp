@@ -15,6 +15,7 @@
 #include "KROKRFxPrecomputedItemBlock.h"
 #include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxTransformationResultValuesBlock.h"
+#include "KROKRFxTransformationResultsBlock.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -162,6 +163,8 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
         return new KRFx2DPlotDataBlock(pDatabase, iID);
     case KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES:
         return new KRFxTransformationResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_TRANSFORMATION_RESULTS:
+        return new KRFxTransformationResultsBlock(pDatabase, iID);
     case KRFX_BLOCK_POSITION_RESULT_VALUES:
         return new KRFxPositionResultValuesBlock(pDatabase, iID);
     case KRFX_BLOCK_PRECOMPUTED_ITEM:

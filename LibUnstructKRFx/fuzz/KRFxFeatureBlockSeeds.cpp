@@ -15,6 +15,7 @@
 #include "KROKRFxPrecomputedItemBlock.h"
 #include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxTransformationResultValuesBlock.h"
+#include "KROKRFxTransformationResultsBlock.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROUtils.h"
 
@@ -64,6 +65,15 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
     zvl::ref<KRFxTransformationResultValuesBlock> transformation = new KRFxTransformationResultValuesBlock(&db, 1);
     transformation->SetMapToBlockID(1);
     transformation->SetMapToBlockType(KRFX_BLOCK_ELEMENTS);
+
+    zvl::ref<KRFxTransformationResultsBlock> transformations = new KRFxTransformationResultsBlock(&db, 1);
+    transformations->SetName(KRString(L"Motion"));
+    transformations->SetResultID(1);
+    KRFxResultState* pTransformationState = new KRFxResultState();
+    pTransformationState->stateID = 1;
+    pTransformationState->valuesBlockIDs.AddGrow(1);
+    transformations->AddState(pTransformationState);
+    transformations->AddState(new KRFxResultState());
 
     zvl::ref<KRFx2DPlotDataBlock> plot = new KRFx2DPlotDataBlock(&db, 1);
     plot->SetName(KRString(L"Plot"));
@@ -115,7 +125,7 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
     volume->SetTextureImageName(KRString(L"Texture.raw"));
     volume->AddState(KRFxSeedFeatureState<KRFxPrecomputedIsovolumeState>(1));
 
-    return position->WriteBlock() && scalars->WriteBlock() && transformation->WriteBlock() && plot->WriteBlock() &&
+    return position->WriteBlock() && scalars->WriteBlock() && transformation->WriteBlock() && transformations->WriteBlock() && plot->WriteBlock() &&
            sections->WriteBlock() && traces->WriteBlock() && item->WriteBlock() && cutItem->WriteBlock() &&
            plane->WriteBlock() && surface->WriteBlock() && volume->WriteBlock();
 }

@@ -23,7 +23,9 @@ TEST(KRFxBlockTest, FactoryKeepsKindAndIdOrRefusesKindsWithoutClass)
         EXPECT_EQ(block->GetType(), t);
         EXPECT_EQ(block->GetID(), 42);
         EXPECT_FALSE(block->IsRead());
-        EXPECT_TRUE(block->ReadMetaData());
+        // Transformation results read their meta data from their document,
+        // which a block without a database cannot reach.
+        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_TRANSFORMATION_RESULTS) << t;
         EXPECT_TRUE(block->IsMetaDataRead());
     }
 }
@@ -120,6 +122,7 @@ TEST_F(DatabaseFixture, FeatureKindsParseBackAndReadThroughTheirClasses)
     const KRFxBlockType aeKinds[] = {KRFX_BLOCK_CROSS_SECTIONS,
                                      KRFX_BLOCK_PLOT_2D,
                                      KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES,
+                                     KRFX_BLOCK_TRANSFORMATION_RESULTS,
                                      KRFX_BLOCK_PRECOMPUTED_ITEM,
                                      KRFX_BLOCK_POSITION_RESULT_VALUES,
                                      KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
