@@ -5,6 +5,8 @@
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxNodeBlock.h"
 #include "KROKRFxPlaceholderBlock.h"
 #include "KROZvlConvertApi.h"
 
@@ -144,6 +146,12 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
         ZVL_FAIL_MSG("Block type not implemented");
         return nullptr;
+    }
+    switch (eType)
+    {
+    case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
+    case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
+    default: break;
     }
     // The kinds whose classes come later keep their place in the store.
     return new KRFxPlaceholderBlock(eType, pDatabase, iID);
