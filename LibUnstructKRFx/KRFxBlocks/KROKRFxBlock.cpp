@@ -8,6 +8,8 @@
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
 #include "KROKRFxPlaceholderBlock.h"
+#include "KROKRFxSetBlock.h"
+#include "KROKRFxStateInfoBlock.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -151,6 +153,8 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
     case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
     case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
+    case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
+    case KRFX_BLOCK_SET: return new KRFxSetBlock(pDatabase, iID);
     default: break;
     }
     // The kinds whose classes come later keep their place in the store.
