@@ -22,7 +22,8 @@ TEST(KRFxBlockTest, FactoryKeepsKindAndIdOrRefusesKindsWithoutClass)
         EXPECT_EQ(block->GetType(), t);
         EXPECT_EQ(block->GetID(), 42);
         EXPECT_FALSE(block->IsRead());
-        EXPECT_TRUE(block->ReadMetaData());
+        // Sets read their meta data from their document, which needs a database.
+        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_SET) << t;
         EXPECT_TRUE(block->IsMetaDataRead());
     }
 }
