@@ -5,6 +5,8 @@
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
 #include "KROKRFxPlaceholderBlock.h"
@@ -153,6 +155,8 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
     case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
     case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
+    case KRFX_BLOCK_GEOMETRY: return new KRFxGeometryBlock(pDatabase, iID);
+    case KRFX_BLOCK_GEOMETRY_INFO: return new KRFxGeometryInfoBlock(pDatabase, iID);
     case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
     case KRFX_BLOCK_SET: return new KRFxSetBlock(pDatabase, iID);
     default: break;
