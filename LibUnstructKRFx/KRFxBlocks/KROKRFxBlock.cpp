@@ -5,6 +5,7 @@
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxElementBlock.h"
 #include "KROKRFxGeometryBlock.h"
 #include "KROKRFxGeometryInfoBlock.h"
 #include "KROKRFxIndexedFaceSetBlock.h"
@@ -155,6 +156,7 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
     case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
     case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
+    case KRFX_BLOCK_ELEMENTS: return new KRFxElementBlock(pDatabase, iID);
     case KRFX_BLOCK_GEOMETRY: return new KRFxGeometryBlock(pDatabase, iID);
     case KRFX_BLOCK_GEOMETRY_INFO: return new KRFxGeometryInfoBlock(pDatabase, iID);
     case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
