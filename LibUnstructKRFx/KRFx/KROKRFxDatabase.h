@@ -14,6 +14,8 @@
 // The archive is not owned and must outlive the database.
 
 #include "KRODataFEMSimulationInfo.h"
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
 #include "KROKRFxBlockType.h"
 #include "KROString.h"
 
@@ -25,6 +27,7 @@ class KRFloatArray;
 class KRFxAccess;
 class KRFxBlock;
 class KRFxBlockDB;
+class KRFxResultBlock;
 class KRIntArray;
 class KRProgress;
 class KRUbyteArray;
@@ -76,6 +79,8 @@ public:
     KRFxBlock* GetGeometryBlock();
     KRFxBlock* GetStateInfoBlock();
     KRFxBlock* GetGeometryInfoBlock();
+    // The result block of lowest ID with the type and identifier, or null.
+    KRFxResultBlock* GetResultBlockByID(KRFEMResultType eType, KRResultID id);
 
     // Exact, case-sensitive; KRFX_BLOCK_INVALID when no kind has the name.
     static KRFxBlockType GetBlockType(const KRString& sElementName);

@@ -11,6 +11,8 @@
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
 #include "KROKRFxPlaceholderBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultValuesBlock.h"
 #include "KROKRFxSetBlock.h"
 #include "KROKRFxStateInfoBlock.h"
 #include "KROZvlConvertApi.h"
@@ -159,6 +161,8 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     case KRFX_BLOCK_ELEMENTS: return new KRFxElementBlock(pDatabase, iID);
     case KRFX_BLOCK_GEOMETRY: return new KRFxGeometryBlock(pDatabase, iID);
     case KRFX_BLOCK_GEOMETRY_INFO: return new KRFxGeometryInfoBlock(pDatabase, iID);
+    case KRFX_BLOCK_RESULT_VALUES: return new KRFxResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_RESULTS: return new KRFxResultBlock(pDatabase, iID);
     case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
     case KRFX_BLOCK_SET: return new KRFxSetBlock(pDatabase, iID);
     default: break;

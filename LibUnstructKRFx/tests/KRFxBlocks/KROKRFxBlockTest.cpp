@@ -22,8 +22,9 @@ TEST(KRFxBlockTest, FactoryKeepsKindAndIdOrRefusesKindsWithoutClass)
         EXPECT_EQ(block->GetType(), t);
         EXPECT_EQ(block->GetID(), 42);
         EXPECT_FALSE(block->IsRead());
-        // Sets read their meta data from their document, which needs a database.
-        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_SET) << t;
+        // Sets and results read their meta data from their document, which
+        // needs a database.
+        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_SET && t != KRFX_BLOCK_RESULTS) << t;
         EXPECT_TRUE(block->IsMetaDataRead());
     }
 }
