@@ -58,7 +58,8 @@ KRFxElementBlock::KRFxElementBlock(KRFxDatabase* pDatabase, int iID)
       m_bWithID(false),
       m_bNodeIDMapping(false),
       m_bShellsOnly(false),
-      m_iParsedNumElements(-1)
+      m_iParsedNumElements(-1),
+      m_iParsedNodeBlockID(-1)
 {
     m_eType = KRFX_BLOCK_ELEMENTS;
 }
@@ -119,29 +120,16 @@ KRIntArray* KRFxElementBlock::GetProperties(int iIndex)
     return m_apProperties.GetAt(iIndex);
 }
 
-int KRFxElementBlock::GetOrParseNodeBlockID()
+void KRFxElementBlock::ParseDocumentOnce()
 {
-    if (m_bRead) return m_iNodeBlockID;
-    if (!m_pDatabase) return -1;
+    if (m_iParsedNumElements >= 0 || !m_pDatabase) return;
+    m_iParsedNumElements = 0;
+    m_iParsedNodeBlockID = -1;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     const zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    return pRoot ? pRoot->getAttributeInt(zvl::String("NodeBlock"), -1) : -1;
-}
-
-int KRFxElementBlock::GetNumElements()
-{
-    if (m_bRead || m_apElementGroups.GetSize() > 0)
-    {
-        long long llSum = 0;
-        for (int g = 0; g < m_apElementGroups.GetSize(); ++g) llSum += m_apElementGroups[g]->iNumElements;
-        return llSum > INT_MAX ? INT_MAX : static_cast<int>(llSum);
-    }
-    if (m_iParsedNumElements >= 0) return m_iParsedNumElements;
-    if (!m_pDatabase) return 0;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot) return 0;
-    m_iNodeBlockID = pRoot->getAttributeInt(zvl::String("NodeBlock"), -1);
+    if (!pRoot) return;
+    m_iParsedNodeBlockID = pRoot->getAttributeInt(zvl::String("NodeBlock"), -1);
+    m_iNodeBlockID = m_iParsedNodeBlockID;
     m_bNodeIDMapping = pRoot->getAttributeBool(zvl::String("MapToNodeIDs"), false);
     m_bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
     long long llSum = 0;
@@ -152,6 +140,26 @@ int KRFxElementBlock::GetNumElements()
         if (pFile) llSum += pFile->getAttributeInt(zvl::String("NumItems"), 0);
     }
     m_iParsedNumElements = llSum < 0 ? 0 : (llSum > INT_MAX ? INT_MAX : static_cast<int>(llSum));
+}
+
+int KRFxElementBlock::GetOrParseNodeBlockID()
+{
+    if (m_bRead) return m_iNodeBlockID;
+    if (!m_pDatabase) return -1;
+    ParseDocumentOnce();
+    return m_iParsedNodeBlockID;
+}
+
+int KRFxElementBlock::GetNumElements()
+{
+    if (m_bRead || m_apElementGroups.GetSize() > 0)
+    {
+        long long llSum = 0;
+        for (int g = 0; g < m_apElementGroups.GetSize(); ++g) llSum += m_apElementGroups[g]->iNumElements;
+        return llSum > INT_MAX ? INT_MAX : static_cast<int>(llSum);
+    }
+    if (!m_pDatabase) return 0;
+    ParseDocumentOnce();
     return m_iParsedNumElements;
 }
 

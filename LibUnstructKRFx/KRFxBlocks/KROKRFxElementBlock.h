@@ -53,6 +53,8 @@ public:
 
     int GetNodeBlockID() const { return m_iNodeBlockID; }
     void SetNodeBlockID(int iID) { m_iNodeBlockID = iID; }
+    // The node block ID; for an unread block the block document's, parsed at
+    // most once until the block changes.
     int GetOrParseNodeBlockID();
     int GetCrossSectionsBlockID() const { return m_iCrossSectionsBlockID; }
     void SetCrossSectionsBlockID(int iID) { m_iCrossSectionsBlockID = iID; }
@@ -85,6 +87,9 @@ private:
                       bool* pbPresent);
     bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
     void DropCaches();
+    // Reads node block ID, flags and element count from the block document,
+    // once until the block changes.
+    void ParseDocumentOnce();
 
     int m_iNodeBlockID;
     int m_iCrossSectionsBlockID;
@@ -94,6 +99,7 @@ private:
     bool m_bShellsOnly;
     KRFxElementBlockGroupPtrArray m_apElementGroups;
     KRFxElementPropertiesPtrArray m_apProperties;
-    int m_iParsedNumElements; // below 0 while not parsed
+    int m_iParsedNumElements; // below 0 while the document is not parsed
+    int m_iParsedNodeBlockID;
     std::unordered_map<int, int> m_idIndex;
 };

@@ -278,3 +278,21 @@ TEST_F(BlockFixture, ElementBlockRefusesMalformedGroups)
     EXPECT_EQ(block->GetElementGroup(0)->aiConnects.GetNumItems(), 0);
     EXPECT_EQ(block->GetNumElements(), 1048576);
 }
+
+TEST_F(BlockFixture, ElementCountAndNodeBlockOfUnreadBlockComeFromItsDocumentOnce)
+{
+    ASSERT_TRUE(Put("Elements\\Elements0001.xml",
+                    "<Elements ID=\"1\" NodeBlock=\"4\" WithID=\"true\"><ElementGroup><File Filename=\"a\" NumItems=\"3\"/>"
+                    "</ElementGroup><ElementGroup><File Filename=\"b\" NumItems=\"2\"/></ElementGroup></Elements>"));
+    zvl::ref<KRFxElementBlock> block = Fresh<KRFxElementBlock>(1);
+    EXPECT_EQ(block->GetOrParseNodeBlockID(), 4);
+    EXPECT_EQ(block->GetNumElements(), 5);
+    EXPECT_TRUE(block->WithID());
+    ASSERT_TRUE(Put("Elements\\Elements0001.xml", "<Elements ID=\"1\" NodeBlock=\"6\"/>"));
+    EXPECT_EQ(block->GetNumElements(), 5);
+    EXPECT_EQ(block->GetOrParseNodeBlockID(), 4);
+    block->FreeBlock(); // a change: the document is parsed again
+    EXPECT_EQ(block->GetNumElements(), 0);
+    EXPECT_EQ(block->GetOrParseNodeBlockID(), 6);
+    EXPECT_EQ(Fresh<KRFxElementBlock>(2)->GetNumElements(), 0);
+}
