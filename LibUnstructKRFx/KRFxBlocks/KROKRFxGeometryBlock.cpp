@@ -313,10 +313,22 @@ bool KRFxGeometryBlock::GetLegacyGeometryInfo(KRDataFEMGeometryInfoINPArray* paG
     return true;
 }
 
+int KRFxGeometryBlock::FindBlockIDList(const std::vector<int>& blockIDs, size_t nHash) const
+{
+    const auto range = m_blockIDListIndex.equal_range(nHash);
+    int iFound = -1;
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        // The first list made among equal ones, as a scan in order finds it.
+        if (m_blockIDLists[static_cast<size_t>(it->second)] == blockIDs && (iFound < 0 || it->second < iFound))
+            iFound = it->second;
+    }
+    return iFound;
+}
+
 int KRFxGeometryBlock::GetAPIGeometryIDFromBlockIDs(const std::vector<int>& blockIDs)
 {
-    const auto it = m_blockIDListIndex.find(blockIDs);
-    return it == m_blockIDListIndex.end() ? -1 : it->second;
+    return FindBlockIDList(blockIDs, KRFxBlockIDListHash()(blockIDs));
 }
 
 void KRFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos,
@@ -336,6 +348,12 @@ void KRFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(KRDataFEMGeometryInfoI
         aiModelIDs.Alloc(iCount, -1, true);
         for (int g = 0; g < iCount; ++g) aiModelIDs.Set(g, g);
     }
+    const size_t nMostLists = m_blockIDLists.size() + static_cast<size_t>(iNumInfos) * static_cast<size_t>(iCount);
+    if (nMostLists <= static_cast<size_t>(kMaxGeometries))
+    {
+        m_blockIDListIndex.reserve(nMostLists);
+        m_blockIDLists.reserve(nMostLists);
+    }
     // Each geometry info's IDs, unique in order of first use, built here and
     // set at the end so no list is searched or copied per state.
     std::vector<KRIntArray> infoIDs(static_cast<size_t>(iCount));
@@ -352,13 +370,12 @@ void KRFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(KRDataFEMGeometryInfoI
             if (iGeometryID < 0)
             {
                 std::vector<int> blockIDs = pState->GetBlockIDs(g);
-                const auto found = m_blockIDListIndex.find(blockIDs);
-                if (found != m_blockIDListIndex.end())
-                    iGeometryID = found->second;
-                else
+                const size_t nHash = KRFxBlockIDListHash()(blockIDs);
+                iGeometryID = FindBlockIDList(blockIDs, nHash);
+                if (iGeometryID < 0)
                 {
                     iGeometryID = static_cast<int>(m_blockIDLists.size());
-                    m_blockIDListIndex.emplace(blockIDs, iGeometryID);
+                    m_blockIDListIndex.emplace(nHash, iGeometryID);
                     m_blockIDLists.push_back(std::move(blockIDs));
                 }
             }

@@ -69,13 +69,15 @@ public:
 
 private:
     int FindStateIndex(int iID) const;
+    // Position of an equal list in m_blockIDLists, or -1.
+    int FindBlockIDList(const std::vector<int>& blockIDs, size_t nHash) const;
     // The part of a part element; false (logged) for a kind that is no part.
     bool ReadPart(const zvl::XmlElement* pElement, KRFxGeometryPart* pPart);
 
     int m_iGeometryCountPerState;
     std::vector<std::vector<int>> m_blockIDLists;
-    // Block-ID list to its position in m_blockIDLists.
-    std::unordered_map<std::vector<int>, int, KRFxBlockIDListHash> m_blockIDListIndex;
+    // Hash of each list in m_blockIDLists to its position there.
+    std::unordered_multimap<size_t, int> m_blockIDListIndex;
     KRFxGeometryStatePtrArray m_apStates;
     // State ID to the position of its first state; empty until first needed.
     mutable std::unordered_map<int, int> m_stateIndex;
