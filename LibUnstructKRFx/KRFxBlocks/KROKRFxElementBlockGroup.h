@@ -13,6 +13,8 @@
 class KRFxElementBlockGroup
 {
 public:
+    KRFxElementBlockGroup() = default;
+
     KRFEMElementType elementType = KRFEM_NULL_ELEMENT;
     int iNumElements = 0;
     KRIntArray aiConnects;

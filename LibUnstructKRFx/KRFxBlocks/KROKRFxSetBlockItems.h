@@ -11,6 +11,8 @@
 class KRFxSetBlockItems
 {
 public:
+    KRFxSetBlockItems() = default;
+
     int blockID = -1;
     KRFxBlockType blockType = KRFX_BLOCK_INVALID;
     KRIntArray items;

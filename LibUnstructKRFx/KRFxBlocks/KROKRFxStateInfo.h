@@ -14,6 +14,8 @@
 class KRFxStateInfo
 {
 public:
+    KRFxStateInfo() = default;
+
     int id = -1;
     KRString name;
     float refValue = FLT_MAX; // the largest float: no reference value set
