@@ -17,9 +17,13 @@ public:
     void applyOpenGL(OpenGLContext* oglContext) const;
 
     bool isEnabled() const { return m_enabled; }
+    // Both faces lit, the back face with the reversed normal.
+    void enableTwoSided(bool enable) { m_twoSided = enable; }
+    bool isTwoSided() const { return m_twoSided; }
 
 private:
     bool m_enabled;
+    bool m_twoSided = false;
 };
 
 } // namespace zvl
