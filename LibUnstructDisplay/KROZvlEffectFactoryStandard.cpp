@@ -18,8 +18,6 @@
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
 
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -92,9 +90,7 @@ void KRZvlEffectFactoryStandard::addFringeModeShapeUniforms(zvl::Effect* eff, KR
     {
         // Where the value zero sits on the fringe texture: the programs scale
         // the texture coordinate about it as the mode shape swings.
-        const zvl::Vec2f zeroCoord = pLegend->mapToTextureCoord(0.0);
-        eff->setUniform(
-            new zvl::UniformFloat("u_modeShapeZeroTextureCoord", std::vector<float>{zeroCoord.x(), zeroCoord.y()}));
+        eff->setUniform(new zvl::UniformFloat("u_modeShapeZeroTextureCoord", pLegend->mapToTextureCoord(0.0)));
         eff->setUniform(m_modeShapeFactorUniform.p());
     }
     if (m_modeShapeFactorScalarUniform.notNull())
