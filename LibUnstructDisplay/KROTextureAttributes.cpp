@@ -5,8 +5,7 @@
 KRTextureAttributes::KRTextureAttributes()
     : m_bEnabled(false), m_bEnvironmentMapping(false), m_bDecal(false), m_bFilterNearest(false),
       m_wrapMode(KR_TEXTURE_WM_REPEAT), m_pImage(nullptr)
-{
-}
+{}
 
 KRTextureAttributes::KRTextureAttributes(const KRTextureAttributes& other)
     : m_bEnabled(other.m_bEnabled), m_bEnvironmentMapping(other.m_bEnvironmentMapping), m_bDecal(other.m_bDecal),

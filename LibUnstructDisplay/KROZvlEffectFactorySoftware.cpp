@@ -28,8 +28,7 @@ KRZvlEffectFactorySoftware::KRZvlEffectFactorySoftware() : m_highlightColor(0.3f
 
 KRZvlEffectFactorySoftware::~KRZvlEffectFactorySoftware() = default;
 
-void KRZvlEffectFactorySoftware::addRenderStatesForTwoSidedLighting(zvl::Effect* eff,
-                                                                    KRZvlEffectOptions const& options)
+void KRZvlEffectFactorySoftware::addRenderStatesForTwoSidedLighting(zvl::Effect* eff, KRZvlEffectOptions const& options)
 {
     ZVL_ASSERT_RETURN(eff, );
     zvl::ref<zvl::RenderStateLighting_FF> lighting = new zvl::RenderStateLighting_FF(options.lighting());
@@ -113,8 +112,9 @@ zvl::ref<zvl::Effect> KRZvlEffectFactorySoftware::createScalarFringesTriangles(K
     return eff;
 }
 
-zvl::ref<zvl::Effect> KRZvlEffectFactorySoftware::createScalarFringesTrianglesConst(
-    KRColorLegend const* pLegend, KRZvlEffectOptions const& options) const
+zvl::ref<zvl::Effect>
+KRZvlEffectFactorySoftware::createScalarFringesTrianglesConst(KRColorLegend const* pLegend,
+                                                              KRZvlEffectOptions const& options) const
 {
     ZVL_ASSERT_RETURN(pLegend, zvl::ref<zvl::Effect>(new zvl::Effect));
     zvl::ref<zvl::Effect> eff = newTriangleEffect(options);
@@ -211,7 +211,7 @@ zvl::ref<zvl::Effect> KRZvlEffectFactorySoftware::createScalarFringesLines(KRCol
 }
 
 zvl::ref<zvl::Effect> KRZvlEffectFactorySoftware::createScalarFringesLinesConst(KRColorLegend const* pLegend,
-                                                                               int lineWidth) const
+                                                                                int lineWidth) const
 {
     ZVL_ASSERT_RETURN(pLegend, zvl::ref<zvl::Effect>(new zvl::Effect));
     const zvl::ref<zvl::RenderStateTextureMapping_FF> textureMappingFF =

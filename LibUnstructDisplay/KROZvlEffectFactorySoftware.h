@@ -29,7 +29,8 @@ public:
     zvl::ref<zvl::Effect> createTwoSidedNormalTriangles(KRRGBColor const& frontColor, KRRGBColor const& backColor,
                                                         float specularIntensity,
                                                         KRZvlEffectOptions const& options) override;
-    zvl::ref<zvl::Effect> createScalarFringesTriangles(KRColorLegend* legend, KRZvlEffectOptions const& options) override;
+    zvl::ref<zvl::Effect> createScalarFringesTriangles(KRColorLegend* legend,
+                                                       KRZvlEffectOptions const& options) override;
     zvl::ref<zvl::Effect> createTexturedTriangles(KRRGBColor const& color, KRTextureAttributes* textureAttr,
                                                   KRZvlEffectOptions const& options) override;
     zvl::ref<zvl::Effect> createZBufferOnlyTriangles() override;

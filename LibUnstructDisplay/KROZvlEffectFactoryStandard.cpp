@@ -18,7 +18,6 @@
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
 
-
 namespace {
 
 zvl::UniformFloat* KRZvlStandardColorUniform(const char* name, KRRGBColor const& color, float alpha)
@@ -74,8 +73,8 @@ void KRZvlEffectFactoryStandard::addAlphaUniforms(zvl::Effect* eff, KRZvlEffectO
 void KRZvlEffectFactoryStandard::addHighlightUniform(zvl::Effect* eff, KRZvlEffectOptions const& options) const
 {
     if (m_enableBasicHighlight && options.highlight())
-        eff->setUniform(new zvl::UniformFloat("u_emissiveColor", zvl::Vec3f(m_highlightColor.r(), m_highlightColor.g(),
-                                                                            m_highlightColor.b())));
+        eff->setUniform(new zvl::UniformFloat(
+            "u_emissiveColor", zvl::Vec3f(m_highlightColor.r(), m_highlightColor.g(), m_highlightColor.b())));
 }
 
 void KRZvlEffectFactoryStandard::addModeShapeFactorUniform(zvl::Effect* eff) const
@@ -129,8 +128,8 @@ zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createNormalTrianglesConst(KRR
                                                                              float specularIntensity,
                                                                              KRZvlEffectOptions const& options) const
 {
-    const zvl::ref<zvl::ShaderProgram> prog = options.lighting() ? m_shaderProgramFactory->normalTriangles()
-                                                                 : m_shaderProgramFactory->normalTrianglesUnlit();
+    const zvl::ref<zvl::ShaderProgram> prog =
+        options.lighting() ? m_shaderProgramFactory->normalTriangles() : m_shaderProgramFactory->normalTrianglesUnlit();
     ZVL_ASSERT(prog.notNull());
     zvl::ref<zvl::Effect> eff = new zvl::Effect;
     eff->setShaderProgram(prog.p());
@@ -206,8 +205,9 @@ zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createScalarFringesTriangles(K
     return buildScalarFringesTriangles(prog.p(), textureBindings, pLegend, options);
 }
 
-zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createScalarFringesTrianglesConst(
-    KRColorLegend const* pLegend, KRZvlEffectOptions const& options) const
+zvl::ref<zvl::Effect>
+KRZvlEffectFactoryStandard::createScalarFringesTrianglesConst(KRColorLegend const* pLegend,
+                                                              KRZvlEffectOptions const& options) const
 {
     ZVL_ASSERT_RETURN(pLegend, zvl::ref<zvl::Effect>(new zvl::Effect));
     // The legend's shared state goes into the effect as it is; the effect
@@ -215,8 +215,9 @@ zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createScalarFringesTrianglesCo
     const zvl::ref<zvl::RenderStateTextureBindings> textureBindings =
         const_cast<zvl::RenderStateTextureBindings*>(pLegend->GetLegendTextureBindings());
     ZVL_ASSERT(textureBindings.notNull());
-    const zvl::ref<zvl::ShaderProgram> prog = options.lighting() ? m_shaderProgramFactory->scalarFringesTriangles()
-                                                                 : m_shaderProgramFactory->scalarFringesTrianglesUnlit();
+    const zvl::ref<zvl::ShaderProgram> prog = options.lighting()
+                                                  ? m_shaderProgramFactory->scalarFringesTriangles()
+                                                  : m_shaderProgramFactory->scalarFringesTrianglesUnlit();
     ZVL_ASSERT(prog.notNull());
     return buildScalarFringesTriangles(prog.p(), textureBindings.p(), pLegend, options);
 }
@@ -253,9 +254,9 @@ zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createTexturedTriangles(KRRGBC
     KRZvlShaderProgramFactory& pf = *m_shaderProgramFactory;
     zvl::ref<zvl::ShaderProgram> prog;
     if (environmentMapping)
-        prog = flat ? pf.gocEnvironmentMappingTrianglesNormalInterpolationFlat()
-                    : fragmentFlat ? pf.gocEnvironmentMappingTrianglesShaderComputedFlatNormals()
-                                   : pf.gocEnvironmentMappingTriangles();
+        prog = flat           ? pf.gocEnvironmentMappingTrianglesNormalInterpolationFlat()
+               : fragmentFlat ? pf.gocEnvironmentMappingTrianglesShaderComputedFlatNormals()
+                              : pf.gocEnvironmentMappingTriangles();
     else if (decal)
         prog = !options.lighting() ? pf.gocTexturedTrianglesUnlit()
                : flat              ? pf.gocTexturedTrianglesNormalInterpolationFlat()
@@ -338,7 +339,7 @@ zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createScalarFringesLines(KRCol
 }
 
 zvl::ref<zvl::Effect> KRZvlEffectFactoryStandard::createScalarFringesLinesConst(KRColorLegend const* pLegend,
-                                                                               int lineWidth) const
+                                                                                int lineWidth) const
 {
     ZVL_ASSERT_RETURN(pLegend, zvl::ref<zvl::Effect>(new zvl::Effect));
     const zvl::ref<zvl::ShaderProgram> prog = m_shaderProgramFactory->scalarFringesLines();

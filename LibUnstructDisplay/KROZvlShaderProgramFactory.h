@@ -80,7 +80,6 @@ public:
     virtual zvl::ShaderProgram* arrows() const;
     virtual zvl::ShaderProgram* fringesArrows() const;
 
-
 private:
     zvl::ref<zvl::ShaderProgram> gocProgram(int iRow);
     void setupClipping(zvl::ShaderProgramGenerator* generator);

@@ -91,8 +91,10 @@ struct BenchSetup
         case 0: return factory.createNormalTriangles(color, 0.5f, o);
         case 1: return factory.createTwoSidedNormalTriangles(color, color, 0.5f, o);
         case 2: return factory.createScalarFringesTriangles(legend.p(), o);
-        case 3: texture.SetDecal(i % 3 == 1); texture.SetEnvironmentMapping(i % 3 == 2);
-                return factory.createTexturedTriangles(color, &texture, o);
+        case 3:
+            texture.SetDecal(i % 3 == 1);
+            texture.SetEnvironmentMapping(i % 3 == 2);
+            return factory.createTexturedTriangles(color, &texture, o);
         case 4: return factory.createZBufferOnlyTriangles();
         case 5: return factory.createNormalLines(color, 1 + i % 3);
         case 6: return factory.createScalarFringesLines(legend.p(), 1 + i % 3);
@@ -128,18 +130,22 @@ zvl::RenderState* DirectState(const zvl::RenderState* s, const BenchSetup& setup
         return const_cast<zvl::RenderState*>(s);
     switch (s->type())
     {
-    case zvl::RenderState::BLENDING: return new zvl::RenderStateBlending(*static_cast<const zvl::RenderStateBlending*>(s));
+    case zvl::RenderState::BLENDING:
+        return new zvl::RenderStateBlending(*static_cast<const zvl::RenderStateBlending*>(s));
     case zvl::RenderState::DEPTH: return new zvl::RenderStateDepth(*static_cast<const zvl::RenderStateDepth*>(s));
     case zvl::RenderState::LINE_WIDTH: return new zvl::RenderStateLine(*static_cast<const zvl::RenderStateLine*>(s));
     case zvl::RenderState::POINT_SIZE: return new zvl::RenderStatePoint(*static_cast<const zvl::RenderStatePoint*>(s));
-    case zvl::RenderState::MATERIAL_FF: return new zvl::RenderStateMaterial_FF(*static_cast<const zvl::RenderStateMaterial_FF*>(s));
-    case zvl::RenderState::LIGHTING_FF: return new zvl::RenderStateLighting_FF(*static_cast<const zvl::RenderStateLighting_FF*>(s));
-    case zvl::RenderState::COLOR_MASK: return new zvl::RenderStateColorMask(*static_cast<const zvl::RenderStateColorMask*>(s));
-    case zvl::RenderState::SHADE_MODEL_FF: return new zvl::RenderStateShadeModel_FF(*static_cast<const zvl::RenderStateShadeModel_FF*>(s));
+    case zvl::RenderState::MATERIAL_FF:
+        return new zvl::RenderStateMaterial_FF(*static_cast<const zvl::RenderStateMaterial_FF*>(s));
+    case zvl::RenderState::LIGHTING_FF:
+        return new zvl::RenderStateLighting_FF(*static_cast<const zvl::RenderStateLighting_FF*>(s));
+    case zvl::RenderState::COLOR_MASK:
+        return new zvl::RenderStateColorMask(*static_cast<const zvl::RenderStateColorMask*>(s));
+    case zvl::RenderState::SHADE_MODEL_FF:
+        return new zvl::RenderStateShadeModel_FF(*static_cast<const zvl::RenderStateShadeModel_FF*>(s));
     case zvl::RenderState::TEXTURE_MAPPING_FF:
         return new zvl::RenderStateTextureMapping_FF(*static_cast<const zvl::RenderStateTextureMapping_FF*>(s));
-    case zvl::RenderState::TEXTURE_BINDINGS:
-    {
+    case zvl::RenderState::TEXTURE_BINDINGS: {
         const auto* b = static_cast<const zvl::RenderStateTextureBindings*>(s);
         auto* copy = new zvl::RenderStateTextureBindings;
         copy->addBinding(const_cast<zvl::Texture*>(b->texture(0)), new zvl::Sampler(*b->sampler(0)), "u_texture2D");

@@ -131,16 +131,17 @@ inline std::vector<std::string> DescribeStates(const zvl::Effect& eff, const Eff
         else if (auto l = dynamic_cast<const zvl::RenderStateLine*>(s))
             os << "line " << l->lineWidth();
         else if (auto p = dynamic_cast<const zvl::RenderStatePoint*>(s))
-            os << "point " << (p->mode() == zvl::RenderStatePoint::PROGRAM_SIZE ? "program" : "fixed ") +
-                                  (p->mode() == zvl::RenderStatePoint::PROGRAM_SIZE ? std::string()
-                                                                                     : FloatsText({p->size()}));
+            os << "point "
+               << (p->mode() == zvl::RenderStatePoint::PROGRAM_SIZE ? "program" : "fixed ") +
+                      (p->mode() == zvl::RenderStatePoint::PROGRAM_SIZE ? std::string() : FloatsText({p->size()}));
         else if (auto c = dynamic_cast<const zvl::RenderStateColorMask*>(s))
             os << "colormask " << c->isRedEnabled() << c->isGreenEnabled() << c->isBlueEnabled() << c->isAlphaEnabled();
         else if (auto li = dynamic_cast<const zvl::RenderStateLighting_FF*>(s))
             os << "lighting " << li->isEnabled() << " twosided " << li->isTwoSided();
         else if (auto m = dynamic_cast<const zvl::RenderStateMaterial_FF*>(s))
-            os << "material " << ColorText(m->frontAmbientAndDiffuse()) << " back " << ColorText(m->backAmbientAndDiffuse())
-               << " alpha " << m->alpha() << " emission " << ColorText(m->emission());
+            os << "material " << ColorText(m->frontAmbientAndDiffuse()) << " back "
+               << ColorText(m->backAmbientAndDiffuse()) << " alpha " << m->alpha() << " emission "
+               << ColorText(m->emission());
         else if (auto sm = dynamic_cast<const zvl::RenderStateShadeModel_FF*>(s))
             os << "shade " << (sm->mode() == zvl::RenderStateShadeModel_FF::FLAT ? "flat" : "smooth");
         else if (auto tb = dynamic_cast<const zvl::RenderStateTextureBindings*>(s))

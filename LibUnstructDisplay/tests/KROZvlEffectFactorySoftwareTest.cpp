@@ -51,38 +51,60 @@ const std::vector<SoftwareCase>& SoftwareCases()
 {
     static const std::vector<SoftwareCase> cases = {
         {"normal, default options",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createNormalTriangles(kSwRed, 0.7f, KRZvlEffectOptions()); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             return f.createNormalTriangles(kSwRed, 0.7f, KRZvlEffectOptions());
+         },
          {kLitTwoSided, "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
         {"normal, flat transparent highlighted",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createNormalTriangles(kSwRed, 0.7f, SwOptions(true, 1, true, true)); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             return f.createNormalTriangles(kSwRed, 0.7f, SwOptions(true, 1, true, true));
+         },
          {kLitTwoSided, kBlending, kDepth, "material 1,0,0 back 1,0,0 alpha 0.25 emission 0.3,0.3,0.3", "shade flat"}},
         {"normal, shader flat normals draw like smooth",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createNormalTriangles(kSwRed, 0.7f, SwOptions(true, 2, false, false)); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             return f.createNormalTriangles(kSwRed, 0.7f, SwOptions(true, 2, false, false));
+         },
          {kLitTwoSided, "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
         {"normal const, unlit highlighted keeps emission and two sides",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createNormalTrianglesConst(kSwRed, 0.7f, SwOptions(false, 0, false, true)); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             return f.createNormalTrianglesConst(kSwRed, 0.7f, SwOptions(false, 0, false, true));
+         },
          {kUnlitTwoSided, "material 1,0,0 back 1,0,0 alpha 1 emission 0.3,0.3,0.3"}},
         {"normal, opaque with alpha keeps the material opaque",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { KRZvlEffectOptions o; o.setTransparent(false, 0.5f); return f.createNormalTriangles(kSwRed, 0.7f, o); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             KRZvlEffectOptions o;
+             o.setTransparent(false, 0.5f);
+             return f.createNormalTriangles(kSwRed, 0.7f, o);
+         },
          {kLitTwoSided, "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
         {"two-sided",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createTwoSidedNormalTriangles(kSwRed, kSwBlue, 0.7f, SwOptions(true, 1, true, false)); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs&) {
+             return f.createTwoSidedNormalTriangles(kSwRed, kSwBlue, 0.7f, SwOptions(true, 1, true, false));
+         },
          {kLitTwoSided, kBlending, kDepth, "material 1,0,0 back 0,0,1 alpha 0.25 emission 0,0,0", "shade flat"}},
         {"fringes",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) { return f.createScalarFringesTriangles(in.legend.p(), SwOptions(true, 0, false, true)); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) {
+             return f.createScalarFringesTriangles(in.legend.p(), SwOptions(true, 0, false, true));
+         },
          {kLitTwoSided, "mapping legend", "material 1,1,1 back 1,1,1 alpha 1 emission 0.3,0.3,0.3"}},
         {"fringes const, unlit flat transparent",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) { return f.createScalarFringesTrianglesConst(in.legend.p(), SwOptions(false, 1, true, false)); },
-         {kUnlitTwoSided, kBlending, kDepth, "mapping legend", "material 1,1,1 back 1,1,1 alpha 0.25 emission 0,0,0", "shade flat"}},
+         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) {
+             return f.createScalarFringesTrianglesConst(in.legend.p(), SwOptions(false, 1, true, false));
+         },
+         {kUnlitTwoSided, kBlending, kDepth, "mapping legend", "material 1,1,1 back 1,1,1 alpha 0.25 emission 0,0,0",
+          "shade flat"}},
         {"textured modulate, linear repeat",
          SwTextured(false, false, false, KR_TEXTURE_WM_REPEAT, KRZvlEffectOptions()),
-         {kLitTwoSided, "mapping image env 0 function 0 wrap 0 filter 11", "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
+         {kLitTwoSided, "mapping image env 0 function 0 wrap 0 filter 11",
+          "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
         {"textured decal, nearest clamp",
          SwTextured(false, true, true, KR_TEXTURE_WM_CLAMP, SwOptions(false, 0, false, true)),
-         {kUnlitTwoSided, "mapping image env 0 function 1 wrap 1 filter 00", "material 1,1,1 back 1,1,1 alpha 1 emission 0.3,0.3,0.3"}},
+         {kUnlitTwoSided, "mapping image env 0 function 1 wrap 1 filter 00",
+          "material 1,1,1 back 1,1,1 alpha 1 emission 0.3,0.3,0.3"}},
         {"textured, clamp to edge clamps",
          SwTextured(false, false, false, KR_TEXTURE_WM_CLAMP_TO_EDGE, KRZvlEffectOptions()),
-         {kLitTwoSided, "mapping image env 0 function 0 wrap 1 filter 11", "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
+         {kLitTwoSided, "mapping image env 0 function 0 wrap 1 filter 11",
+          "material 1,0,0 back 1,0,0 alpha 1 emission 0,0,0"}},
         {"environment mapping wins over decal, white material",
          SwTextured(true, true, false, KR_TEXTURE_WM_REPEAT, SwOptions(true, 0, true, false)),
          {kLitTwoSided, kBlending, kDepth, "mapping image env 1 function 0 wrap 0 filter 11",
@@ -100,7 +122,9 @@ const std::vector<SoftwareCase>& SoftwareCases()
          [](KRZvlEffectFactorySoftware& f, EffectInputs& in) { return f.createScalarFringesLines(in.legend.p(), 4); },
          {"lighting 0 twosided 0", "line 4", "mapping legend"}},
         {"fringe lines const",
-         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) { return f.createScalarFringesLinesConst(in.legend.p(), 1); },
+         [](KRZvlEffectFactorySoftware& f, EffectInputs& in) {
+             return f.createScalarFringesLinesConst(in.legend.p(), 1);
+         },
          {"lighting 0 twosided 0", "line 1", "mapping legend"}},
         {"normal points",
          [](KRZvlEffectFactorySoftware& f, EffectInputs&) { return f.createNormalPoints(kSwBlue, 7); },

@@ -30,8 +30,8 @@ struct RenderingConfiguration
         {
             const bool clipping = (i & 1) != 0;
             const bool modeShape = (i & 2) != 0;
-            programs[i] = new KRZvlShaderProgramFactory(zvl::ShaderSourceProvider::instance(), clipping, modeShape,
-                                                        0.3f, caps);
+            programs[i] =
+                new KRZvlShaderProgramFactory(zvl::ShaderSourceProvider::instance(), clipping, modeShape, 0.3f, caps);
             standard[i] = new KRZvlEffectFactoryStandard(programs[i].p());
             if (modeShape)
             {
@@ -83,19 +83,58 @@ const std::vector<ConfigCreator>& ConfigCreators()
 {
     static const KRRGBColor red(1.0f, 0.0f, 0.0f);
     static const std::vector<ConfigCreator> creators = {
-        {"createNormalTriangles", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalTriangles(red, 0.5f, HighlightedOptions()); }, "NormalTriangles", false},
-        {"createTwoSidedNormalTriangles", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createTwoSidedNormalTriangles(red, red, 0.5f, HighlightedOptions()); }, "TwoSidedNormalTriangles", false},
-        {"createScalarFringesTriangles", [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createScalarFringesTriangles(in.legend.p(), HighlightedOptions()); }, "ScalarFringesTriangles", true},
-        {"createTexturedTriangles", [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createTexturedTriangles(red, &in.texture, HighlightedOptions()); }, "TexturedTrianglesModulate", false},
-        {"createZBufferOnlyTriangles", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createZBufferOnlyTriangles(); }, "NormalTriangles", false},
-        {"createNormalLines", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalLines(red, 2); }, "NormalLines", false},
-        {"createScalarFringesLines", [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createScalarFringesLines(in.legend.p(), 2); }, "ScalarFringesLines", true},
-        {"createNormalPoints", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalPoints(red, 3); }, "NormalPoints", false},
-        {"createScalarFringesPoints", [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createScalarFringesPoints(in.legend.p(), 3); }, "ScalarFringesPoints", true},
-        {"createNormalTrianglesConst", [](KRZvlEffectFactory& f, EffectInputs&) { return static_cast<const KRZvlEffectFactory&>(f).createNormalTrianglesConst(red, 0.5f, HighlightedOptions()); }, "NormalTriangles", false},
-        {"createScalarFringesTrianglesConst", [](KRZvlEffectFactory& f, EffectInputs& in) { return static_cast<const KRZvlEffectFactory&>(f).createScalarFringesTrianglesConst(in.legend.p(), HighlightedOptions()); }, "ScalarFringesTriangles", true},
-        {"createNormalLinesConst", [](KRZvlEffectFactory& f, EffectInputs&) { return static_cast<const KRZvlEffectFactory&>(f).createNormalLinesConst(red, 1); }, "NormalLines", false},
-        {"createScalarFringesLinesConst", [](KRZvlEffectFactory& f, EffectInputs& in) { return static_cast<const KRZvlEffectFactory&>(f).createScalarFringesLinesConst(in.legend.p(), 1); }, "ScalarFringesLines", true},
+        {"createNormalTriangles",
+         [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalTriangles(red, 0.5f, HighlightedOptions()); },
+         "NormalTriangles", false},
+        {"createTwoSidedNormalTriangles",
+         [](KRZvlEffectFactory& f, EffectInputs&) {
+             return f.createTwoSidedNormalTriangles(red, red, 0.5f, HighlightedOptions());
+         },
+         "TwoSidedNormalTriangles", false},
+        {"createScalarFringesTriangles",
+         [](KRZvlEffectFactory& f, EffectInputs& in) {
+             return f.createScalarFringesTriangles(in.legend.p(), HighlightedOptions());
+         },
+         "ScalarFringesTriangles", true},
+        {"createTexturedTriangles",
+         [](KRZvlEffectFactory& f, EffectInputs& in) {
+             return f.createTexturedTriangles(red, &in.texture, HighlightedOptions());
+         },
+         "TexturedTrianglesModulate", false},
+        {"createZBufferOnlyTriangles",
+         [](KRZvlEffectFactory& f, EffectInputs&) { return f.createZBufferOnlyTriangles(); }, "NormalTriangles", false},
+        {"createNormalLines", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalLines(red, 2); },
+         "NormalLines", false},
+        {"createScalarFringesLines",
+         [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createScalarFringesLines(in.legend.p(), 2); },
+         "ScalarFringesLines", true},
+        {"createNormalPoints", [](KRZvlEffectFactory& f, EffectInputs&) { return f.createNormalPoints(red, 3); },
+         "NormalPoints", false},
+        {"createScalarFringesPoints",
+         [](KRZvlEffectFactory& f, EffectInputs& in) { return f.createScalarFringesPoints(in.legend.p(), 3); },
+         "ScalarFringesPoints", true},
+        {"createNormalTrianglesConst",
+         [](KRZvlEffectFactory& f, EffectInputs&) {
+             return static_cast<const KRZvlEffectFactory&>(f).createNormalTrianglesConst(red, 0.5f,
+                                                                                         HighlightedOptions());
+         },
+         "NormalTriangles", false},
+        {"createScalarFringesTrianglesConst",
+         [](KRZvlEffectFactory& f, EffectInputs& in) {
+             return static_cast<const KRZvlEffectFactory&>(f).createScalarFringesTrianglesConst(in.legend.p(),
+                                                                                                HighlightedOptions());
+         },
+         "ScalarFringesTriangles", true},
+        {"createNormalLinesConst",
+         [](KRZvlEffectFactory& f, EffectInputs&) {
+             return static_cast<const KRZvlEffectFactory&>(f).createNormalLinesConst(red, 1);
+         },
+         "NormalLines", false},
+        {"createScalarFringesLinesConst",
+         [](KRZvlEffectFactory& f, EffectInputs& in) {
+             return static_cast<const KRZvlEffectFactory&>(f).createScalarFringesLinesConst(in.legend.p(), 1);
+         },
+         "ScalarFringesLines", true},
     };
     return creators;
 }
@@ -127,8 +166,7 @@ TEST(RenderingConfiguration, EveryCreatorOfEveryFactoryFitsItsConfiguration)
                       eff->uniformSet().uniformByName("u_modeShapeFactor"));
             EXPECT_EQ(modeShape && c.fringe ? config.modeShapeFactorScalar.p() : nullptr,
                       eff->uniformSet().uniformByName("u_modeShapeFactorScalar"));
-            EXPECT_EQ(modeShape && c.fringe,
-                      eff->uniformSet().uniformByName("u_modeShapeZeroTextureCoord") != nullptr);
+            EXPECT_EQ(modeShape && c.fringe, eff->uniformSet().uniformByName("u_modeShapeZeroTextureCoord") != nullptr);
             // Basic highlight is off everywhere.
             EXPECT_EQ(nullptr, eff->uniformSet().uniformByName("u_emissiveColor"));
         }
@@ -145,15 +183,14 @@ TEST(RenderingConfiguration, EveryCreatorOfEveryFactoryFitsItsConfiguration)
             EXPECT_EQ(nullptr, eff->shaderProgram());
             EXPECT_EQ(0u, eff->uniformSet().count());
             EXPECT_NE(0u, eff->renderStateCount());
-            const auto* material =
-                StateOf<zvl::RenderStateMaterial_FF>(*eff, zvl::RenderState::MATERIAL_FF);
+            const auto* material = StateOf<zvl::RenderStateMaterial_FF>(*eff, zvl::RenderState::MATERIAL_FF);
             // Highlight has no factory-wide switch on this pipeline.
             if (material && std::string(c.name).find("Triangles") != std::string::npos)
             {
                 EXPECT_EQ("0.3,0.3,0.3", ColorText(material->emission()));
             }
-            EXPECT_EQ(c.fringe, eff->renderState(zvl::RenderState::TEXTURE_MAPPING_FF) ==
-                                    in.legend->GetLegendTextureMappingFF());
+            EXPECT_EQ(c.fringe,
+                      eff->renderState(zvl::RenderState::TEXTURE_MAPPING_FF) == in.legend->GetLegendTextureMappingFF());
         }
     }
 }

@@ -35,43 +35,81 @@ struct ExpectedProgramRow
 
 const std::vector<ExpectedProgramRow>& ExpectedProgramTable()
 {
+    using PF = KRZvlShaderProgramFactory;
+    // clang-format off
     static const std::vector<ExpectedProgramRow> table = {
-    {&KRZvlShaderProgramFactory::gocScalarFringesTriangles, "ScalarFringesTriangles", 0, {21}, {33}, {12, 19, 38}, 0.1f, false, false, &KRZvlShaderProgramFactory::scalarFringesTriangles},
-    {&KRZvlShaderProgramFactory::gocScalarFringesTrianglesNormalInterpolationFlat, "ScalarFringesTrianglesNormalInterpolationFlat", 1, {21}, {33}, {12, 19, 38}, 0.1f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocScalarFringesTrianglesShaderComputedFlatNormals, "ScalarFringesTrianglesShaderComputedFlatNormals", 2, {21}, {33}, {12, 19, 38}, 0.1f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocScalarFringesTrianglesUnlit, "ScalarFringesTrianglesUnlit", 0, {21}, {33}, {12, 40}, 0.0f, false, false, &KRZvlShaderProgramFactory::scalarFringesTrianglesUnlit},
-    {&KRZvlShaderProgramFactory::gocScalarFringesLines, "ScalarFringesLines", 0, {25}, {37}, {11, 40}, 0.0f, false, false, &KRZvlShaderProgramFactory::scalarFringesLines},
-    {&KRZvlShaderProgramFactory::gocScalarFringesPoints, "ScalarFringesPoints", 0, {0, 25}, {0, 37}, {11, 40}, 0.0f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocNormalTriangles, "NormalTriangles", 0, {21}, {34}, {3, 19, 38}, 0.5f, false, false, &KRZvlShaderProgramFactory::normalTriangles},
-    {&KRZvlShaderProgramFactory::gocNormalTrianglesNormalInterpolationFlat, "NormalTrianglesNormalInterpolationFlat", 1, {21}, {34}, {3, 19, 38}, 0.5f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocNormalTrianglesShaderComputedFlatNormals, "NormalTrianglesShaderComputedFlatNormals", 2, {21}, {34}, {3, 19, 38}, 0.5f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocNormalTrianglesUnlit, "NormalTrianglesUnlit", 0, {21}, {34}, {3, 40}, 0.0f, false, false, &KRZvlShaderProgramFactory::normalTrianglesUnlit},
-    {&KRZvlShaderProgramFactory::gocTwoSidedNormalTriangles, "TwoSidedNormalTriangles", 0, {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTwoSidedNormalTrianglesNormalInterpolationFlat, "TwoSidedNormalTrianglesNormalInterpolationFlat", 1, {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTwoSidedNormalTrianglesShaderComputedFlatNormals, "TwoSidedNormalTrianglesShaderComputedFlatNormals", 2, {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTwoSidedNormalTrianglesUnlit, "TwoSidedNormalTrianglesUnlit", 0, {21}, {34}, {4, 40}, 0.0f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocNormalLines, "NormalLines", 0, {24}, {36}, {3, 40}, 0.0f, false, false, &KRZvlShaderProgramFactory::normalLines},
-    {&KRZvlShaderProgramFactory::gocNormalPoints, "NormalPoints", 0, {0, 24}, {0, 36}, {3, 40}, 0.0f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTriangles, "TexturedTriangles", 0, {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesNormalInterpolationFlat, "TexturedTrianglesNormalInterpolationFlat", 1, {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesShaderComputedFlatNormals, "TexturedTrianglesShaderComputedFlatNormals", 2, {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesUnlit, "TexturedTrianglesUnlit", 0, {21}, {33}, {6, 40}, 0.0f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesModulate, "TexturedTrianglesModulate", 0, {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesModulateNormalInterpolationFlat, "TexturedTrianglesModulateNormalInterpolationFlat", 1, {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesModulateShaderComputedFlatNormals, "TexturedTrianglesModulateShaderComputedFlatNormals", 2, {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocTexturedTrianglesModulateUnlit, "TexturedTrianglesModulateUnlit", 0, {21}, {33}, {10, 40}, 0.0f, true, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocEnvironmentMappingTriangles, "EnvironmentMappingTriangles", 0, {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocEnvironmentMappingTrianglesNormalInterpolationFlat, "EnvironmentMappingTrianglesNormalInterpolationFlat", 1, {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocEnvironmentMappingTrianglesShaderComputedFlatNormals, "EnvironmentMappingTrianglesShaderComputedFlatNormals", 2, {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
-    {&KRZvlShaderProgramFactory::gocVectorDrawer, "VectorDrawer_UnstructDisplay", 0, {26}, {26}, {45}, 0.0f, false, true, nullptr},
-    {&KRZvlShaderProgramFactory::gocVectorSimple, "VectorSimple_UnstructDisplay", 0, {27}, {27}, {46}, 0.0f, false, true, nullptr},
-    {&KRZvlShaderProgramFactory::gocDistanceScaledPoints, "DistanceScaledPoints", 0, {28}, {28}, {3, 48}, 0.0f, false, false, &KRZvlShaderProgramFactory::distanceScaledPoints},
-    {&KRZvlShaderProgramFactory::gocFringesDistanceScaledPoints, "FringesDistanceScaledPoints", 0, {28}, {28}, {5, 48}, 0.0f, false, false, &KRZvlShaderProgramFactory::fringesDistanceScaledPoints},
-    {&KRZvlShaderProgramFactory::gocComets, "Comets", 0, {30}, {30}, {3, 50}, 0.0f, false, false, &KRZvlShaderProgramFactory::comets},
-    {&KRZvlShaderProgramFactory::gocFringesComets, "FringesComets", 0, {30}, {30}, {5, 50}, 0.0f, false, false, &KRZvlShaderProgramFactory::fringesComets},
-    {&KRZvlShaderProgramFactory::gocArrows, "Arrows", 0, {29}, {29}, {3, 49}, 0.0f, false, false, &KRZvlShaderProgramFactory::arrows},
-    {&KRZvlShaderProgramFactory::gocFringesArrows, "FringesArrows", 0, {29}, {29}, {5, 49}, 0.0f, false, false, &KRZvlShaderProgramFactory::fringesArrows},
+        {&PF::gocScalarFringesTriangles, "ScalarFringesTriangles", 0,
+         {21}, {33}, {12, 19, 38}, 0.1f, false, false, &PF::scalarFringesTriangles},
+        {&PF::gocScalarFringesTrianglesNormalInterpolationFlat, "ScalarFringesTrianglesNormalInterpolationFlat", 1,
+         {21}, {33}, {12, 19, 38}, 0.1f, false, false, nullptr},
+        {&PF::gocScalarFringesTrianglesShaderComputedFlatNormals, "ScalarFringesTrianglesShaderComputedFlatNormals", 2,
+         {21}, {33}, {12, 19, 38}, 0.1f, false, false, nullptr},
+        {&PF::gocScalarFringesTrianglesUnlit, "ScalarFringesTrianglesUnlit", 0,
+         {21}, {33}, {12, 40}, 0.0f, false, false, &PF::scalarFringesTrianglesUnlit},
+        {&PF::gocScalarFringesLines, "ScalarFringesLines", 0,
+         {25}, {37}, {11, 40}, 0.0f, false, false, &PF::scalarFringesLines},
+        {&PF::gocScalarFringesPoints, "ScalarFringesPoints", 0,
+         {0, 25}, {0, 37}, {11, 40}, 0.0f, false, false, nullptr},
+        {&PF::gocNormalTriangles, "NormalTriangles", 0,
+         {21}, {34}, {3, 19, 38}, 0.5f, false, false, &PF::normalTriangles},
+        {&PF::gocNormalTrianglesNormalInterpolationFlat, "NormalTrianglesNormalInterpolationFlat", 1,
+         {21}, {34}, {3, 19, 38}, 0.5f, false, false, nullptr},
+        {&PF::gocNormalTrianglesShaderComputedFlatNormals, "NormalTrianglesShaderComputedFlatNormals", 2,
+         {21}, {34}, {3, 19, 38}, 0.5f, false, false, nullptr},
+        {&PF::gocNormalTrianglesUnlit, "NormalTrianglesUnlit", 0,
+         {21}, {34}, {3, 40}, 0.0f, false, false, &PF::normalTrianglesUnlit},
+        {&PF::gocTwoSidedNormalTriangles, "TwoSidedNormalTriangles", 0,
+         {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
+        {&PF::gocTwoSidedNormalTrianglesNormalInterpolationFlat, "TwoSidedNormalTrianglesNormalInterpolationFlat", 1,
+         {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
+        {&PF::gocTwoSidedNormalTrianglesShaderComputedFlatNormals, "TwoSidedNormalTrianglesShaderComputedFlatNormals", 2,
+         {21}, {34}, {4, 19, 38}, 0.5f, false, false, nullptr},
+        {&PF::gocTwoSidedNormalTrianglesUnlit, "TwoSidedNormalTrianglesUnlit", 0,
+         {21}, {34}, {4, 40}, 0.0f, false, false, nullptr},
+        {&PF::gocNormalLines, "NormalLines", 0,
+         {24}, {36}, {3, 40}, 0.0f, false, false, &PF::normalLines},
+        {&PF::gocNormalPoints, "NormalPoints", 0,
+         {0, 24}, {0, 36}, {3, 40}, 0.0f, false, false, nullptr},
+        {&PF::gocTexturedTriangles, "TexturedTriangles", 0,
+         {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesNormalInterpolationFlat, "TexturedTrianglesNormalInterpolationFlat", 1,
+         {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesShaderComputedFlatNormals, "TexturedTrianglesShaderComputedFlatNormals", 2,
+         {21}, {33}, {6, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesUnlit, "TexturedTrianglesUnlit", 0,
+         {21}, {33}, {6, 40}, 0.0f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesModulate, "TexturedTrianglesModulate", 0,
+         {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesModulateNormalInterpolationFlat, "TexturedTrianglesModulateNormalInterpolationFlat", 1,
+         {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesModulateShaderComputedFlatNormals, "TexturedTrianglesModulateShaderComputedFlatNormals", 2,
+         {21}, {33}, {10, 19, 38}, 0.5f, true, false, nullptr},
+        {&PF::gocTexturedTrianglesModulateUnlit, "TexturedTrianglesModulateUnlit", 0,
+         {21}, {33}, {10, 40}, 0.0f, true, false, nullptr},
+        {&PF::gocEnvironmentMappingTriangles, "EnvironmentMappingTriangles", 0,
+         {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
+        {&PF::gocEnvironmentMappingTrianglesNormalInterpolationFlat, "EnvironmentMappingTrianglesNormalInterpolationFlat", 1,
+         {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
+        {&PF::gocEnvironmentMappingTrianglesShaderComputedFlatNormals, "EnvironmentMappingTrianglesShaderComputedFlatNormals", 2,
+         {22}, {35}, {6, 19, 38}, 0.1f, false, false, nullptr},
+        {&PF::gocVectorDrawer, "VectorDrawer_UnstructDisplay", 0,
+         {26}, {26}, {45}, 0.0f, false, true, nullptr},
+        {&PF::gocVectorSimple, "VectorSimple_UnstructDisplay", 0,
+         {27}, {27}, {46}, 0.0f, false, true, nullptr},
+        {&PF::gocDistanceScaledPoints, "DistanceScaledPoints", 0,
+         {28}, {28}, {3, 48}, 0.0f, false, false, &PF::distanceScaledPoints},
+        {&PF::gocFringesDistanceScaledPoints, "FringesDistanceScaledPoints", 0,
+         {28}, {28}, {5, 48}, 0.0f, false, false, &PF::fringesDistanceScaledPoints},
+        {&PF::gocComets, "Comets", 0,
+         {30}, {30}, {3, 50}, 0.0f, false, false, &PF::comets},
+        {&PF::gocFringesComets, "FringesComets", 0,
+         {30}, {30}, {5, 50}, 0.0f, false, false, &PF::fringesComets},
+        {&PF::gocArrows, "Arrows", 0,
+         {29}, {29}, {3, 49}, 0.0f, false, false, &PF::arrows},
+        {&PF::gocFringesArrows, "FringesArrows", 0,
+         {29}, {29}, {5, 49}, 0.0f, false, false, &PF::fringesArrows},
     };
+    // clang-format on
     return table;
 }
 
@@ -137,8 +175,8 @@ TEST(ShaderProgramFactory, TableWalkedForAllFourFlagPairs)
             }
             if (row.specular > 0.0f)
             {
-                names.insert(names.end(), {"u_specularIntensity", "u_ambientIntensity", "u_emissiveColor",
-                                           "u_ecLightPosition"});
+                names.insert(names.end(),
+                             {"u_specularIntensity", "u_ambientIntensity", "u_emissiveColor", "u_ecLightPosition"});
                 EXPECT_EQ(std::vector<float>{row.specular}, UniformValues(defaults, "u_specularIntensity"));
                 EXPECT_EQ(std::vector<float>{0.25f}, UniformValues(defaults, "u_ambientIntensity"));
                 EXPECT_EQ((std::vector<float>{0.0f, 0.0f, 0.0f}), UniformValues(defaults, "u_emissiveColor"));
@@ -171,7 +209,10 @@ TEST(ShaderProgramFactory, FactoriesShareNoProgram)
 
 TEST(ShaderProgramFactory, RejectsNullSourceProvider)
 {
-    ExpectAssert([] { zvl::ref<KRZvlShaderProgramFactory> f =
-                          new KRZvlShaderProgramFactory(nullptr, false, false, 0.2f, ShaderCapabilities()); },
-                 "m_shaderSourceProvider.notNull()");
+    ExpectAssert(
+        [] {
+            zvl::ref<KRZvlShaderProgramFactory> f =
+                new KRZvlShaderProgramFactory(nullptr, false, false, 0.2f, ShaderCapabilities());
+        },
+        "m_shaderSourceProvider.notNull()");
 }

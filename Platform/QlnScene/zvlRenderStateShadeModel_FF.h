@@ -14,7 +14,9 @@ public:
         SMOOTH
     };
 
-    explicit RenderStateShadeModel_FF(ShadeModel shadeModel = SMOOTH) : RenderState(SHADE_MODEL_FF), m_shadeModel(shadeModel) {}
+    explicit RenderStateShadeModel_FF(ShadeModel shadeModel = SMOOTH)
+        : RenderState(SHADE_MODEL_FF), m_shadeModel(shadeModel)
+    {}
     ~RenderStateShadeModel_FF() override;
 
     void set(ShadeModel shadeModel) { m_shadeModel = shadeModel; }
