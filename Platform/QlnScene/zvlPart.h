@@ -57,6 +57,11 @@ public:
     // coordinates, through the transform); null and false on a miss.
     bool rayIntersect(const Ray& ray, ref<HitItem>* hitItem);
 
+    // Whatever record its maker keeps about where the part came from; the
+    // part holds a reference.
+    void setSourceInfo(Object* sourceInfo) { m_sourceInfo = sourceInfo; }
+    Object* sourceInfo() const { return m_sourceInfo.p(); }
+
     void updateBoundingBox();
     const BoundingBox& boundingBox() const { return m_boundingBox; }
 
@@ -64,6 +69,7 @@ private:
     ref<DrawableGeo> m_drawable;
     ref<Effect> m_effect;
     ref<Transform> m_transform;
+    ref<Object> m_sourceInfo;
     std::string m_name;
     int m_priority = 0;
     unsigned int m_enableMask = 0xFFFFFFFFu;

@@ -21,7 +21,9 @@ public:
         LIGHTING_FF,
         CLIP_PLANES_FF,
         TEXTURE_MAPPING_FF,
-        TEXTURE_BINDINGS
+        TEXTURE_BINDINGS,
+        COLOR_MASK,
+        SHADE_MODEL_FF
     };
 
     explicit RenderState(Type type) : m_type(type) {}

@@ -18,8 +18,9 @@ public:
     void applyOpenGL(OpenGLContext* oglContext) const;
 
     bool isEnabled() const { return m_enabled; }
+    // Both faces lit, the back face with the reversed normal.
     void enableTwoSided(bool enable) { m_twoSided = enable; }
-    bool isTwoSidedEnabled() const { return m_twoSided; }
+    bool isTwoSided() const { return m_twoSided; }
 
 private:
     bool m_enabled;

@@ -1,7 +1,6 @@
 #pragma once
-
-// Point size: fixed (mode 0, the size set here) or taken from the program
-// (mode 1).
+// Point size: fixed (mode 0, in pixels, the size set here) or taken from
+// the program (mode 1).
 
 #include "zvlRenderState.h"
 
@@ -19,6 +18,7 @@ public:
     explicit RenderStatePoint(Mode mode = FIXED_SIZE) : RenderState(POINT_SIZE), m_mode(mode) {}
     ~RenderStatePoint() override;
 
+    void setMode(Mode mode) { m_mode = mode; }
     Mode mode() const { return m_mode; }
     void setSize(float size) { m_size = size; }
     float size() const { return m_size; }

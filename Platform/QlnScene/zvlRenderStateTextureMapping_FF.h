@@ -16,6 +16,8 @@ class RenderStateTextureMapping_FF : public RenderState
 public:
     enum TextureFunction : int
     {
+        MODULATE = 0,
+        DECAL = 1
     };
 
     explicit RenderStateTextureMapping_FF(Texture2D_FF* texture);
@@ -24,10 +26,14 @@ public:
     const Texture2D_FF* texture() const { return m_texture.p(); }
     void setTextureFunction(TextureFunction textureFunction) { m_textureFunction = textureFunction; }
     TextureFunction textureFunction() const { return m_textureFunction; }
+    // Texture coordinates generated as a sphere map of the eye-space normals.
+    void setEnvironmentMapping(bool enable) { m_environmentMapping = enable; }
+    bool environmentMapping() const { return m_environmentMapping; }
 
 private:
     ref<Texture2D_FF> m_texture;
     TextureFunction m_textureFunction = TextureFunction(0);
+    bool m_environmentMapping = false;
 };
 
 } // namespace zvl

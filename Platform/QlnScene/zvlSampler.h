@@ -13,9 +13,15 @@ class Sampler : public Object
 public:
     enum WrapMode : int
     {
+        REPEAT = 0,
+        CLAMP_TO_EDGE = 1,
+        CLAMP_TO_BORDER = 2,
+        MIRRORED_REPEAT = 3
     };
     enum Filter : int
     {
+        NEAREST = 0,
+        LINEAR = 1
     };
 
     Sampler();

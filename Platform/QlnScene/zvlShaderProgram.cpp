@@ -82,7 +82,8 @@ void ShaderProgram::applyUniform(OpenGLContext* oglContext, const Uniform& unifo
     if (location < 0) return;
     const std::vector<float>& values = floatUniform->values();
     auto applied = m_appliedUniformValues.find(uniform.name());
-    if (applied != m_appliedUniformValues.end() && applied->second == values) return;
+    const bool tracked = isUniformTracked(uniform.name());
+    if (tracked && applied != m_appliedUniformValues.end() && applied->second == values) return;
     OpenGLFunctions* gl = oglContext->functions();
     const GLsizei count = static_cast<GLsizei>(values.size());
     switch (values.size())
@@ -91,7 +92,21 @@ void ShaderProgram::applyUniform(OpenGLContext* oglContext, const Uniform& unifo
     case 4: gl->glUniform4fv(location, 1, values.data()); break;
     default: gl->glUniform1fv(location, count, values.data()); break;
     }
-    m_appliedUniformValues[uniform.name()] = values;
+    if (tracked) m_appliedUniformValues[uniform.name()] = values;
+}
+
+void ShaderProgram::disableUniformTrackingForUniform(const char* name)
+{
+    const std::string uniformName(name ? name : "");
+    if (isUniformTracked(uniformName)) m_untrackedUniforms.push_back(uniformName);
+    m_appliedUniformValues.erase(uniformName);
+}
+
+bool ShaderProgram::isUniformTracked(const std::string& name) const
+{
+    for (const std::string& untracked : m_untrackedUniforms)
+        if (untracked == name) return false;
+    return true;
 }
 
 } // namespace zvl

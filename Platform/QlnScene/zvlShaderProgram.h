@@ -34,6 +34,18 @@ public:
     const std::vector<ShaderSourceRepository::ShaderIdent>& fragmentSnippets() const { return m_fragmentSnippets; }
 
     void setDefaultUniform(Uniform* uniform);
+    // The generator options the program was made with.
+    void setGeneratorOptions(bool normalInterpolationFlat, bool fragmentShaderComputedFlatNormals)
+    {
+        m_normalInterpolationFlat = normalInterpolationFlat;
+        m_fragmentShaderComputedFlatNormals = fragmentShaderComputedFlatNormals;
+    }
+    bool normalInterpolationFlat() const { return m_normalInterpolationFlat; }
+    bool fragmentShaderComputedFlatNormals() const { return m_fragmentShaderComputedFlatNormals; }
+    // Takes the named uniform out of the tracking of loaded values: it is
+    // loaded at every apply (for uniforms a drawable sets per glyph).
+    void disableUniformTrackingForUniform(const char* name);
+    bool isUniformTracked(const std::string& name) const;
     void setDefaultUniformsFromUniformSet(const UniformSet& uniformSet);
     const UniformSet& defaultUniforms() const { return *m_defaultUniforms; }
 
@@ -64,6 +76,9 @@ private:
     unsigned int m_programOglId = 0;
     std::map<std::string, int> m_uniformLocations;
     std::map<std::string, std::vector<float>> m_appliedUniformValues;
+    std::vector<std::string> m_untrackedUniforms;
+    bool m_normalInterpolationFlat = false;
+    bool m_fragmentShaderComputedFlatNormals = false;
 };
 
 } // namespace zvl

@@ -15,7 +15,9 @@ ShaderProgramGenerator::~ShaderProgramGenerator() = default;
 
 ref<ShaderProgram> ShaderProgramGenerator::generate() const
 {
-    return ref<ShaderProgram>(new ShaderProgram(m_name, m_vertexSnippets, m_fragmentSnippets));
+    ref<ShaderProgram> program = new ShaderProgram(m_name, m_vertexSnippets, m_fragmentSnippets);
+    program->setGeneratorOptions(m_normalInterpolationFlat, m_fragmentShaderComputedFlatNormals);
+    return program;
 }
 
 } // namespace zvl

@@ -23,6 +23,10 @@ public:
                            const OpenGLCapabilities& capabilities);
     ~ShaderProgramGenerator();
 
+    // Flat (not interpolated) normals.
+    void setNormalInterpolationFlat() { m_normalInterpolationFlat = true; }
+    // Flat normals computed per fragment.
+    void setFragmentShaderComputedFlatNormals() { m_fragmentShaderComputedFlatNormals = true; }
     void addVertexCode(ShaderSourceRepository::ShaderIdent ident) { m_vertexSnippets.push_back(ident); }
     void addFragmentCode(ShaderSourceRepository::ShaderIdent ident) { m_fragmentSnippets.push_back(ident); }
 
@@ -37,6 +41,8 @@ private:
     OpenGLCapabilities m_capabilities;
     std::vector<ShaderSourceRepository::ShaderIdent> m_vertexSnippets;
     std::vector<ShaderSourceRepository::ShaderIdent> m_fragmentSnippets;
+    bool m_normalInterpolationFlat = false;
+    bool m_fragmentShaderComputedFlatNormals = false;
 };
 
 } // namespace zvl

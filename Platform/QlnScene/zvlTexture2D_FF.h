@@ -30,9 +30,13 @@ public:
     // scene library's, stored as passed.
     enum WrapMode : int
     {
+        REPEAT = 0,
+        CLAMP = 1
     };
     enum Filter : int
     {
+        NEAREST = 0,
+        LINEAR = 1
     };
     void setWrapMode(WrapMode wrapMode) { m_wrapMode = wrapMode; }
     void setMinFilter(Filter filter) { m_minFilter = filter; }

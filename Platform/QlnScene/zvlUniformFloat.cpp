@@ -6,6 +6,11 @@ UniformFloat::UniformFloat(const char* name, float value) : Uniform(name), m_val
 {
 }
 
+UniformFloat::UniformFloat(const char* name, const Vector2<float>& value)
+    : Uniform(name), m_values{value.x(), value.y()}
+{
+}
+
 UniformFloat::UniformFloat(const char* name, const Vector3<float>& value)
     : Uniform(name), m_values{value.x(), value.y(), value.z()}
 {

@@ -1,10 +1,11 @@
 #pragma once
 
-// A float uniform: one value, a vector of three, or an array of values, kept
+// A float uniform: one value, a vector of two or three, or an array of values, kept
 // as the floats passed in their order.
 
 #include "zvlUniform.h"
 #include "zvlColor4.h"
+#include "zvlVector2.h"
 #include "zvlVector3.h"
 
 #include <cstddef>
@@ -16,6 +17,7 @@ class UniformFloat : public Uniform
 {
 public:
     UniformFloat(const char* name, float value);
+    UniformFloat(const char* name, const Vector2<float>& value);
     UniformFloat(const char* name, const Vector3<float>& value);
     UniformFloat(const char* name, const std::vector<float>& values);
     // A colour with opacity: four values, red to alpha.

@@ -132,6 +132,22 @@ TEST(ShaderProgram, UnlitColorProgramLoadsItsUniformsOnlyWhenCurrent)
     EXPECT_EQ(ffContext->resourceManager()->getLinkedUnlitColorShaderProgram(ffContext.p()), nullptr);
 }
 
+TEST(ShaderProgram, UntrackedUniformIsLoadedAtEveryApply)
+{
+    zvl::OpenGLFunctionsRecorder gl;
+    zvl::ref<zvl::OpenGLContext> context = new zvl::OpenGLContext(&gl);
+    zvl::ShaderProgram* program = context->resourceManager()->getLinkedUnlitColorShaderProgram(context.p());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->useProgram(context.p()));
+    program->disableUniformTrackingForUniform("u_color");
+    program->disableUniformTrackingForUniform("u_color");
+    EXPECT_FALSE(program->isUniformTracked("u_color"));
+    EXPECT_TRUE(program->isUniformTracked("u_other"));
+    for (int i = 0; i < 3; ++i)
+        program->applyUniform(context.p(), zvl::UniformFloat("u_color", zvl::Color4f(1, 0, 0.5f, 1)));
+    EXPECT_EQ(std::count(gl.calls().begin(), gl.calls().end(), "uniform u_color=(1,0,0.5,1)"), 3);
+}
+
 TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
 {
     struct Case

@@ -350,13 +350,13 @@ TEST_F(GeoZvlPart, TriangleLooksOnFixedFunctionAndNeither)
         const auto* material =
             static_cast<const zvl::RenderStateMaterial_FF*>(effect->renderState(zvl::RenderState::MATERIAL_FF));
         ASSERT_TRUE(material);
-        EXPECT_EQ(zvl::Color3f(1, 0, 0), material->frontAmbientDiffuse());
-        EXPECT_EQ(zvl::Color3f(0, 0, 1), material->backAmbientDiffuse());
+        EXPECT_EQ(zvl::Color3f(1, 0, 0), material->frontAmbientAndDiffuse());
+        EXPECT_EQ(zvl::Color3f(0, 0, 1), material->backAmbientAndDiffuse());
         const auto* lighting =
             static_cast<const zvl::RenderStateLighting_FF*>(effect->renderState(zvl::RenderState::LIGHTING_FF));
         ASSERT_TRUE(lighting);
         EXPECT_TRUE(lighting->isEnabled());
-        EXPECT_TRUE(lighting->isTwoSidedEnabled());
+        EXPECT_TRUE(lighting->isTwoSided());
         EXPECT_TRUE(effect->renderState(zvl::RenderState::CLIP_PLANES_FF));
         const auto* offset =
             static_cast<const zvl::RenderStatePolygonOffset*>(effect->renderState(zvl::RenderState::POLYGON_OFFSET));

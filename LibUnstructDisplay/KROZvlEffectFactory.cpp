@@ -1,0 +1,3 @@
+#include "KROZvlEffectFactory.h"
+
+KRZvlEffectFactory::~KRZvlEffectFactory() = default;
