@@ -287,7 +287,8 @@ bool KRFxWholeDatabaseWrite(const std::string& path, bool bDeflated)
                access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
     KRFxDatabase db(&access);
     bOk = bOk &&
-          db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")) &&
+          db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER,
+                    KRString(L"")) &&
           krbench::WriteKRFxHexModel(db, KRFX_WHOLE_DATABASE_CELLS, KRFX_WHOLE_DATABASE_STATES) &&
           KRFxFeatureBenchWriteBlocks(db) && KRFxWriteTransformationAndPrecomputedBlocks(db) && db.WriteTOC();
     return access.Close() && bOk;
