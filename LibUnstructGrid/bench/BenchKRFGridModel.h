@@ -4,8 +4,12 @@
 // themselves: the nodes of a grid of n x n x n cells in one node block, and
 // per state a per-node scalar and a per-node displacement *RESULTS block
 // (ids 100 + s and 200 + s) listed by one scalar and one displacement step
-// block, with a state-info record per state.
+// block, with a state-info record per state; and the element block of the
+// grid's hexahedra.
 
+#include "BenchHexGrid.h"
+
+#include "KROKRFElementBlock.h"
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
@@ -15,7 +19,32 @@
 #include "KROString.h"
 #include "KROVectorArray.h"
 
+#include <vector>
+
 namespace krbench {
+
+// The grid's iCells^3 hexahedra over node block 1, with ids 1, 2, ... and
+// the node references given as node ids (index + 1).
+inline void FillHexGridElementBlock(KRFElementBlock& block, int iCells)
+{
+    const int iNumElements = iCells * iCells * iCells;
+    std::vector<int> aiConnects(static_cast<size_t>(iNumElements) * 8);
+    std::vector<int> aiIDs(static_cast<size_t>(iNumElements));
+    int e = 0;
+    for (int k = 0; k < iCells; ++k)
+        for (int j = 0; j < iCells; ++j)
+            for (int i = 0; i < iCells; ++i, ++e)
+            {
+                int* piCell = aiConnects.data() + static_cast<size_t>(e) * 8;
+                HexGridCellNodes(iCells, i, j, k, piCell);
+                for (int n = 0; n < 8; ++n)
+                    ++piCell[n];
+                aiIDs[static_cast<size_t>(e)] = e + 1;
+            }
+    block.SetNodeBlockID(1);
+    block.SetElementNodeIDMapping(zvl::TS_TRUE);
+    block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumElements, aiIDs.data(), -1, -1);
+}
 
 // Node block 1: node (i, j, k) at 0.01 * (i, j, k), numbered i fastest.
 inline void WriteGridNodeBlock(KRFParser& writer, int iCells)

@@ -7,11 +7,12 @@
 // order and in the other, against one read of the same file plus one copy of
 // its bytes; binary compressed. The files are written by the blocks
 // themselves, and writing the element block is measured as well, with its
-// heap allocations per write.
+// heap allocations per write, and GetFEMElements alone of the block read
+// from the binary file.
 
 #include "AllocationCounter.h"
 #include "BenchFiles.h"
-#include "BenchHexGrid.h"
+#include "BenchKRFGridModel.h"
 
 #include "KRODataFEMElements.h"
 #include "KROIntArray.h"
@@ -37,27 +38,6 @@ namespace {
 constexpr int kCells = 100;
 constexpr int kNumElements = kCells * kCells * kCells;
 
-// The element block of the cube: ids 1, 2, ... and node ids (index + 1).
-void FillElements(KRFElementBlock& block)
-{
-    std::vector<int> aiConnects(static_cast<size_t>(kNumElements) * 8);
-    std::vector<int> aiIDs(static_cast<size_t>(kNumElements));
-    int e = 0;
-    for (int k = 0; k < kCells; ++k)
-        for (int j = 0; j < kCells; ++j)
-            for (int i = 0; i < kCells; ++i, ++e)
-            {
-                int* piCell = aiConnects.data() + static_cast<size_t>(e) * 8;
-                krbench::HexGridCellNodes(kCells, i, j, k, piCell);
-                for (int n = 0; n < 8; ++n)
-                    ++piCell[n];
-                aiIDs[static_cast<size_t>(e)] = e + 1;
-            }
-    block.SetNodeBlockID(1);
-    block.SetElementNodeIDMapping(zvl::TS_TRUE);
-    block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), kNumElements, aiIDs.data(), -1, -1);
-}
-
 void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
 {
     KRFParser writer{KRString(L"")};
@@ -79,7 +59,7 @@ void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
     nodes.SetNodes(aNodes, &aiIDs);
     nodes.WriteBlock();
     KRFElementBlock elements(&writer, 2);
-    FillElements(elements);
+    krbench::FillHexGridElementBlock(elements, kCells);
     elements.WriteBlock();
     writer.CloseOutputFile();
 }
@@ -181,6 +161,30 @@ void BM_BinaryFileReadAndCopy(benchmark::State& state)
     krbench::ReadAndCopyFile(state, ModelFile(BINARY));
 }
 
+// GetFEMElements alone, of the element block read from the binary file.
+void BM_GetFEMElements(benchmark::State& state)
+{
+    KRFParser parser{KRString(ModelFile(BINARY).c_str())};
+    auto* pElements = parser.ParseFile(nullptr) ? dynamic_cast<KRFElementBlock*>(parser.GetBlock(KRF_ELEMENTS, 2))
+                                                : nullptr;
+    if (!pElements || !pElements->ReadBlock())
+    {
+        state.SkipWithError("ReadBlock failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const zvl::ref<KRDataFEMElements> pSet(pElements->GetFEMElements());
+        if (!pSet || pSet->GetNumElements() != kNumElements)
+        {
+            state.SkipWithError("GetFEMElements failed");
+            return;
+        }
+        benchmark::DoNotOptimize(pSet->GetElementNodes(kNumElements - 1));
+    }
+    state.SetItemsProcessed(state.iterations() * kNumElements);
+}
+
 // Writing the element block alone; "allocations" counts the heap
 // allocations of one write.
 void WriteElements(benchmark::State& state, bool bBinary)
@@ -189,7 +193,7 @@ void WriteElements(benchmark::State& state, bool bBinary)
     const std::string path =
         krbench::TempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
     KRFElementBlock block(&writer, 2);
-    FillElements(block);
+    krbench::FillHexGridElementBlock(block, kCells);
     long long iAllocations = 0;
     for (auto _ : state)
     {
@@ -225,6 +229,7 @@ BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinarySwapped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinaryCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryFileReadAndCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetFEMElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteElementsASCII)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteElementsBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -7,9 +7,16 @@
 //    floors over its four entries;
 //  - a cross-sections block of 100,000 records against the XML layer parsing
 //    its document.
+// The whole database: the mesh model of the mesh blocks' benchmark with its
+// states, the three blocks above and one small block of each other
+// transformation and precomputed-feature kind, written, then opened and
+// parsed, then read block by block, stored and deflated; seconds and MB/s of
+// the archive file.
 // The archives are written once per process into the temporary folder.
 
 #include "BenchFiles.h"
+#include "BenchKRFxHexModel.h"
+#include "KRFxFeatureBlockSeeds.h"
 
 #include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxAccess.h"
@@ -35,19 +42,12 @@ const int KRFX_FEATURE_BENCH_POSITIONS = 1000000;
 const int KRFX_FEATURE_BENCH_PLOT_VALUES = 1000000;
 const int KRFX_FEATURE_BENCH_PLOT_VARIABLES = 4;
 const int KRFX_FEATURE_BENCH_SECTIONS = 100000;
+const int KRFX_WHOLE_DATABASE_CELLS = 100;
+const int KRFX_WHOLE_DATABASE_STATES = 10;
 
-std::string KRFxFeatureBenchArchive(bool bDeflated)
+// The three feature blocks of the benchmark, written into the database.
+bool KRFxFeatureBenchWriteBlocks(KRFxDatabase& db)
 {
-    const std::string path = krbench::TempFile(bDeflated ? "krfx-bench-features-deflated.krfx"
-                                                         : "krfx-bench-features-stored.krfx");
-    if (krbench::FileSize(path) > 1000000) return path;
-    KRFxAccess access;
-    access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
-    KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
-
     zvl::ref<KRFxPositionResultValuesBlock> position = new KRFxPositionResultValuesBlock(&db, 1);
     position->SetMapToBlockID(1);
     position->Allocate(KRFX_FEATURE_BENCH_POSITIONS);
@@ -57,7 +57,6 @@ std::string KRFxFeatureBenchArchive(bool bDeflated)
         position->SetPosition(i, KRVectorFloat(f, f + 1.0f, static_cast<float>(i / 1000)), i / 8);
         position->Set1DResult(i, f * 0.25f + static_cast<float>(i & 7), i / 8);
     }
-    position->WriteBlock();
 
     zvl::ref<KRFx2DPlotDataBlock> plot = new KRFx2DPlotDataBlock(&db, 1);
     plot->SetName(KRString(L"bench"));
@@ -70,7 +69,6 @@ std::string KRFxFeatureBenchArchive(bool bDeflated)
             pVariable->m_afValues.Set(i, static_cast<float>(i % 1000) * 0.01f * static_cast<float>(v + 1));
         plot->AddVariable(pVariable);
     }
-    plot->WriteBlock();
 
     zvl::ref<KRFxCrossSectionsBlock> sections = new KRFxCrossSectionsBlock(&db, 1);
     for (int i = 0; i < KRFX_FEATURE_BENCH_SECTIONS; ++i)
@@ -85,7 +83,21 @@ std::string KRFxFeatureBenchArchive(bool bDeflated)
         }
         sections->Add(pData);
     }
-    sections->WriteBlock();
+    return position->WriteBlock() && plot->WriteBlock() && sections->WriteBlock();
+}
+
+std::string KRFxFeatureBenchArchive(bool bDeflated)
+{
+    const std::string path = krbench::TempFile(bDeflated ? "krfx-bench-features-deflated.krfx"
+                                                         : "krfx-bench-features-stored.krfx");
+    if (krbench::FileSize(path) > 1000000) return path;
+    KRFxAccess access;
+    access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
+    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
+    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    KRFxDatabase db(&access);
+    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+    KRFxFeatureBenchWriteBlocks(db);
     db.WriteTOC();
     access.Close();
     return path;
@@ -262,5 +274,100 @@ void BM_CrossSectionsXmlParse(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * KRFX_FEATURE_BENCH_SECTIONS);
 }
 BENCHMARK(BM_CrossSectionsXmlParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole database: the mesh model of the mesh blocks' benchmark (100^3
+// hexahedra, 10 states of a per-node scalar and vector), the three feature
+// blocks above and one small block of each other transformation and
+// precomputed-feature kind.
+bool KRFxWholeDatabaseWrite(const std::string& path, bool bDeflated)
+{
+    KRFxAccess access;
+    access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
+    bool bOk = access.Open(KRString(path.c_str()), KR_ZIP_CREATE) &&
+               access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    KRFxDatabase db(&access);
+    bOk = bOk &&
+          db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER,
+                    KRString(L"")) &&
+          krbench::WriteKRFxHexModel(db, KRFX_WHOLE_DATABASE_CELLS, KRFX_WHOLE_DATABASE_STATES) &&
+          KRFxFeatureBenchWriteBlocks(db) && KRFxWriteTransformationAndPrecomputedBlocks(db) && db.WriteTOC();
+    return access.Close() && bOk;
+}
+
+std::string KRFxWholeDatabasePath(bool bDeflated)
+{
+    return krbench::TempFile(bDeflated ? "krfx-bench-whole-deflated.krfx" : "krfx-bench-whole-stored.krfx");
+}
+
+// bytes_per_second counts the archive file; content_bytes_per_second the
+// entries' content (what the deflated archive holds inflated).
+void KRFxWholeDatabaseCounters(benchmark::State& state, const std::string& path)
+{
+    const long long llSize = krbench::FileSize(path);
+    long long llContent = 0;
+    int iError = 0;
+    if (zip_t* pZip = zip_open(path.c_str(), ZIP_RDONLY, &iError))
+    {
+        zip_stat_t stat;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(pZip, 0); ++i)
+            if (zip_stat_index(pZip, static_cast<zip_uint64_t>(i), 0, &stat) == 0)
+                llContent += static_cast<long long>(stat.size);
+        zip_discard(pZip);
+    }
+    state.SetBytesProcessed(state.iterations() * llSize);
+    state.counters["file_MB"] = static_cast<double>(llSize) / 1e6;
+    state.counters["content_MB"] = static_cast<double>(llContent) / 1e6;
+    state.counters["content_bytes_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * llContent), benchmark::Counter::kIsRate);
+}
+
+// Argument: deflated. Writing the whole database (building the model's
+// arrays, a small part, included).
+void BM_WholeDatabaseWrite(benchmark::State& state)
+{
+    const std::string path = KRFxWholeDatabasePath(state.range(0) != 0);
+    for (auto _ : state)
+        if (!KRFxWholeDatabaseWrite(path, state.range(0) != 0)) state.SkipWithError("write failed");
+    KRFxWholeDatabaseCounters(state, path);
+}
+BENCHMARK(BM_WholeDatabaseWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: deflated, read the blocks. Opening the archive and parsing the
+// database (its table of contents makes every block), then, when asked,
+// reading every block of every kind one by one.
+void BM_WholeDatabaseLoad(benchmark::State& state)
+{
+    const bool bDeflated = state.range(0) != 0;
+    const std::string path = KRFxWholeDatabasePath(bDeflated);
+    if (krbench::FileSize(path) < 1000000 && !KRFxWholeDatabaseWrite(path, bDeflated))
+    {
+        state.SkipWithError("write failed");
+        return;
+    }
+    int iBlocks = 0;
+    for (auto _ : state)
+    {
+        KRFxAccess access;
+        KRFxDatabase db(&access);
+        if (!access.Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY) ||
+            !db.Parse(KRString(L"Database001\\Database.xml"), nullptr))
+        {
+            state.SkipWithError("parse failed");
+            return;
+        }
+        iBlocks = 0;
+        for (int t = 0; t < KRFX_NUM_BLOCK_TYPES && state.range(1) != 0; ++t)
+            for (int i = 0; i < db.GetNumBlocks(static_cast<KRFxBlockType>(t)); ++i, ++iBlocks)
+                if (!db.GetBlockByIndex(static_cast<KRFxBlockType>(t), i)->ReadBlock())
+                {
+                    state.SkipWithError("ReadBlock failed");
+                    return;
+                }
+        benchmark::DoNotOptimize(iBlocks);
+    }
+    state.counters["blocks"] = iBlocks;
+    KRFxWholeDatabaseCounters(state, path);
+}
+BENCHMARK(BM_WholeDatabaseLoad)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

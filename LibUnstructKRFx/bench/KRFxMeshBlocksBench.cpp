@@ -6,7 +6,8 @@
 //    values block (bytes per second of the entries' content) against the
 //    archive's raw read of the same entries (which inflates the deflated
 //    ones: zlib's floor);
-//  - GetFEMElements of the read element block;
+//  - GetFEMElements of the read element block against the native element
+//    block's GetFEMElements of the same hexahedra;
 //  - 10,000 state lookups by ID over 10,000 states (state info, geometry and
 //    result blocks) and 10,000 element lookups by ID against a
 //    std::unordered_map over the same IDs;
@@ -17,7 +18,8 @@
 // The archives are written once per process into the temporary folder.
 
 #include "BenchFiles.h"
-#include "BenchHexGrid.h"
+#include "BenchKRFGridModel.h"
+#include "BenchKRFxHexModel.h"
 
 #include "KRODataFEMGeometryInfo.h"
 #include "KRODataStateInfo.h"
@@ -55,42 +57,7 @@ std::string KRFxMeshBenchArchive(bool bDeflated)
     access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
     KRFxDatabase db(&access);
     db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
-    const int n = KRFX_MESH_BENCH_CELLS + 1;
-    const int iNumNodes = n * n * n;
-    std::vector<float> coords(static_cast<size_t>(iNumNodes) * 3);
-    for (int k = 0, p = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i, ++p)
-            {
-                coords[3 * p] = static_cast<float>(i);
-                coords[3 * p + 1] = static_cast<float>(j);
-                coords[3 * p + 2] = static_cast<float>(k);
-            }
-    zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-    nodes->SetNodes(coords.data(), iNumNodes, nullptr);
-    nodes->WriteBlock();
-    zvl::ref<KRDataFEMElements> hexes(krbench::MakeHexGridBlock(KRFX_MESH_BENCH_CELLS));
-    hexes->release();
-    zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
-    elements->SetNodeBlockID(1);
-    KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
-    pGroup->elementType = KRFEM_HEXAHEDRONS;
-    pGroup->iNumElements = hexes->GetNumElements();
-    pGroup->aiConnects = hexes->GetElementNodes();
-    elements->AddElementGroup(pGroup);
-    elements->WriteBlock();
-    for (int s = 0; s < KRFX_MESH_BENCH_STATES; ++s)
-    {
-        std::vector<float> values(static_cast<size_t>(iNumNodes) * 3);
-        for (size_t v = 0; v < values.size(); ++v) values[v] = static_cast<float>((v * 7 + s) % 1000) * 0.01f;
-        zvl::ref<KRFxResultValuesBlock> scalar = new KRFxResultValuesBlock(&db, 2 * s + 1);
-        scalar->SetResults(values.data(), iNumNodes, nullptr);
-        scalar->WriteBlock();
-        zvl::ref<KRFxResultValuesBlock> vector = new KRFxResultValuesBlock(&db, 2 * s + 2);
-        vector->SetDimension(3);
-        vector->SetResults(values.data(), 3 * iNumNodes, nullptr);
-        vector->WriteBlock();
-    }
+    krbench::WriteKRFxHexModel(db, KRFX_MESH_BENCH_CELLS, KRFX_MESH_BENCH_STATES);
     db.WriteTOC();
     access.Close();
     return path;
@@ -168,6 +135,24 @@ void BM_GetFEMElements(benchmark::State& state)
                             KRFX_MESH_BENCH_CELLS);
 }
 BENCHMARK(BM_GetFEMElements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of GetFEMElements: the native format's element block of the same
+// hexahedra (with ids, as it is read from the files of the KRF benchmarks).
+void BM_KRFElementBlockGetFEMElements(benchmark::State& state)
+{
+    KRFParser parser{KRString(L"")};
+    KRFElementBlock block(&parser, 1);
+    krbench::FillHexGridElementBlock(block, KRFX_MESH_BENCH_CELLS);
+    for (auto _ : state)
+    {
+        zvl::ref<KRDataFEMElements> set(block.GetFEMElements());
+        if (!set) state.SkipWithError("GetFEMElements failed");
+        benchmark::DoNotOptimize(set.p());
+    }
+    state.SetItemsProcessed(state.iterations() * KRFX_MESH_BENCH_CELLS * KRFX_MESH_BENCH_CELLS *
+                            KRFX_MESH_BENCH_CELLS);
+}
+BENCHMARK(BM_KRFElementBlockGetFEMElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // IDs 3, 10, 17, ... of the lookups, and the order they are asked in.
 int KRFxMeshBenchID(int i)

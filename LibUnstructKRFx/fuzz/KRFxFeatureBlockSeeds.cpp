@@ -62,19 +62,6 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
         scalars->Set1DResult(i, 0.25f * static_cast<float>(i), i);
     }
 
-    zvl::ref<KRFxTransformationResultValuesBlock> transformation = new KRFxTransformationResultValuesBlock(&db, 1);
-    transformation->SetMapToBlockID(1);
-    transformation->SetMapToBlockType(KRFX_BLOCK_ELEMENTS);
-
-    zvl::ref<KRFxTransformationResultsBlock> transformations = new KRFxTransformationResultsBlock(&db, 1);
-    transformations->SetName(KRString(L"Motion"));
-    transformations->SetResultID(1);
-    KRFxResultState* pTransformationState = new KRFxResultState();
-    pTransformationState->iStateID = 1;
-    pTransformationState->aiValuesBlockIDs.AddGrow(1);
-    transformations->AddState(pTransformationState);
-    transformations->AddState(new KRFxResultState());
-
     zvl::ref<KRFx2DPlotDataBlock> plot = new KRFx2DPlotDataBlock(&db, 1);
     plot->SetName(KRString(L"Plot"));
     KRFx2DPlotVariable* pVariable = new KRFx2DPlotVariable();
@@ -93,6 +80,27 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
     pPipe->m_afParameterValues.AddGrow(3.4028235e38f);
     sections->Add(pPipe);
     sections->Add(new KRFxCrossSectionData());
+
+    return position->WriteBlock() && scalars->WriteBlock() && plot->WriteBlock() && sections->WriteBlock() &&
+           KRFxWriteTransformationAndPrecomputedBlocks(db);
+}
+
+} // namespace
+
+bool KRFxWriteTransformationAndPrecomputedBlocks(KRFxDatabase& db)
+{
+    zvl::ref<KRFxTransformationResultValuesBlock> transformation = new KRFxTransformationResultValuesBlock(&db, 1);
+    transformation->SetMapToBlockID(1);
+    transformation->SetMapToBlockType(KRFX_BLOCK_ELEMENTS);
+
+    zvl::ref<KRFxTransformationResultsBlock> transformations = new KRFxTransformationResultsBlock(&db, 1);
+    transformations->SetName(KRString(L"Motion"));
+    transformations->SetResultID(1);
+    KRFxResultState* pTransformationState = new KRFxResultState();
+    pTransformationState->iStateID = 1;
+    pTransformationState->aiValuesBlockIDs.AddGrow(1);
+    transformations->AddState(pTransformationState);
+    transformations->AddState(new KRFxResultState());
 
     zvl::ref<KRFxPrecomputedParticleTraceGroupBlock> traces = new KRFxPrecomputedParticleTraceGroupBlock(&db, 1);
     traces->SetCaseID(1);
@@ -125,10 +133,12 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
     volume->SetTextureImageName(KRString(L"Texture.raw"));
     volume->AddState(KRFxSeedFeatureState<KRFxPrecomputedIsovolumeState>(1));
 
-    return position->WriteBlock() && scalars->WriteBlock() && transformation->WriteBlock() && transformations->WriteBlock() && plot->WriteBlock() &&
-           sections->WriteBlock() && traces->WriteBlock() && item->WriteBlock() && cutItem->WriteBlock() &&
-           plane->WriteBlock() && surface->WriteBlock() && volume->WriteBlock();
+    return transformation->WriteBlock() && transformations->WriteBlock() && traces->WriteBlock() &&
+           item->WriteBlock() && cutItem->WriteBlock() && plane->WriteBlock() && surface->WriteBlock() &&
+           volume->WriteBlock();
 }
+
+namespace {
 
 bool KRFxWriteFeatureBlockSeed(const std::string& path, bool bText)
 {
