@@ -141,9 +141,14 @@ bool GeometryModel::polygonIntersect(const std::vector<Vec2f>&, const vis::View&
     return false;
 }
 
-bool GeometryModel::internal_exportGeometry(const Str&)
+bool GeometryModel::internal_exportGeometry(const Str& fileName)
 {
-    return false;
+    return m_pimpl->exportGeometry(fileName);
+}
+
+Str GeometryModel::modelInfo() const
+{
+    return m_pimpl->modelInfo(name());
 }
 
 zvl::Model* GeometryModel::internal_zvlModel()

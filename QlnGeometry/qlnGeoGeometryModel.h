@@ -53,8 +53,13 @@ public:
 
     BoundingBox boundingBox() override;
 
-    // Picks and the export answer false until picking and export join the
-    // component; the picks bring the model up to date first.
+    // A short description: parts, render classes, faces and vertices of the
+    // display model of the last update (it does not update first).
+    Str modelInfo() const override;
+
+    // Picks answer false until picking joins the component; the picks bring
+    // the model up to date first. The export writes the display model of
+    // the last update.
     bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
     bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);
     bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view,

@@ -321,9 +321,7 @@ void GeometryModelPrivate::recreateDisplayModel()
     m_partsToBeRemoved.clear();
     m_partsToBeRemoved.reserve(kGeoPartArrayReserve);
 
-    // The visible parts are classified by look, each class merged and made
-    // one drawable part of the display model here, once classification,
-    // merging and drawable creation join the component.
+    buildDisplayModelParts();
 
     resetDirtyFlags();
 

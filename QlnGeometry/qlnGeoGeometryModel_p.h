@@ -45,6 +45,11 @@ class Image;
 
 namespace geo {
 
+class CombinedPartIndexedPolylines;
+class CombinedPartIndexedTriangles;
+class CombinedPartPoints;
+class CombinedPartTriangleFan;
+class CombinedPartTriangleStrip;
 class EffectColor;
 class EffectEyeLift;
 class EffectFrontAndBackColor;
@@ -58,7 +63,20 @@ class EffectPolygonOffset;
 class EffectTexture;
 class GeometryModelPrivateBoundingBox;
 class Part;
+class PartClassificationPrivate;
 class PartSettings;
+class ZvlPartIndexedPolylinesPrivate;
+class ZvlPartIndexedTrianglesPrivate;
+class ZvlPartPointsPrivate;
+class ZvlPartTriangleFansPrivate;
+class ZvlPartTriangleStripsPrivate;
+
+// The rebuild's render classes, one map per kind, in key order.
+using GeoIndexedTrianglesMap = std::map<PartClassificationPrivate, PtrRef<CombinedPartIndexedTriangles>>;
+using GeoIndexedPolylinesMap = std::map<PartClassificationPrivate, PtrRef<CombinedPartIndexedPolylines>>;
+using GeoPointsMap = std::map<PartClassificationPrivate, PtrRef<CombinedPartPoints>>;
+using GeoTriangleFanMap = std::map<PartClassificationPrivate, PtrRef<CombinedPartTriangleFan>>;
+using GeoTriangleStripMap = std::map<PartClassificationPrivate, PtrRef<CombinedPartTriangleStrip>>;
 
 class GeometryModelPrivate
 {
@@ -131,6 +149,35 @@ public:
     const Mat4d& transformation() const { return m_transformation; }
     bool hasTransformation() const { return m_hasTransformation; }
     void setTransformation(const Mat4d& matrix);
+
+    // Sorts processed part `partIndex` into the render class of its kind
+    // (visible parts with primitives only).
+    void combineGeometry(size_t partIndex, GeoIndexedTrianglesMap* uniquePartIndexedTrianglesMap,
+                         GeoIndexedPolylinesMap* uniquePartIndexedPolylinesMap, GeoPointsMap* uniquePartPointsMap,
+                         GeoTriangleFanMap* uniquePartTriangleFanMap, GeoTriangleStripMap* uniquePartTriangleStripMap);
+    // One drawable part per render class.
+    zvl::ref<ZvlPartIndexedTrianglesPrivate> createZvlPart(PartClassificationPrivate* partClass,
+                                                           CombinedPartIndexedTriangles* combinedTriangles, double);
+    zvl::ref<ZvlPartTriangleFansPrivate> createZvlPart(PartClassificationPrivate* partClass,
+                                                       CombinedPartTriangleFan* combinedPart, double);
+    zvl::ref<ZvlPartTriangleStripsPrivate> createZvlPart(PartClassificationPrivate* partClass,
+                                                         CombinedPartTriangleStrip* combinedPart, double);
+    zvl::ref<ZvlPartIndexedPolylinesPrivate> createZvlPart(PartClassificationPrivate* partClass,
+                                                           CombinedPartIndexedPolylines* combinedPart);
+    zvl::ref<ZvlPartPointsPrivate> createZvlPart(PartClassificationPrivate* partClass, CombinedPartPoints* combinedPart);
+    // 3 for an intersectable class (drawn and picked), else 1 (drawn).
+    unsigned int partEnableMask(PartClassificationPrivate* classification) const;
+    // Steps of the rebuild: classify, merge and make the drawable parts.
+    void buildDisplayModelParts();
+    // Takes a processed part out of the display model at once.
+    bool deletePart(Part* part);
+
+    // A short description of the model and its display model.
+    Str modelInfo(const Str& name) const;
+    // Writes the triangle drawables of the display model as a compact
+    // geometry file; false when it cannot be opened, the display model is
+    // empty or a write or the close fails.
+    bool exportGeometry(const Str& fileName);
 
     // Shader programs, view capabilities and clipping.
     void setupShaders();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qlnGeoGeometryModelPrivateObject_p.h"
+#include "qlnGeoPartClassification_p.h"
 #include "qlnMat4d.h"
 #include "qlnPtrRef.h"
 
@@ -33,6 +34,12 @@ public:
     void setData(Data* data);
     PartSettings* settings() const { return m_settings.p(); }
     TextureCoordinates* textureCoordinates() const { return m_textureCoordinates.p(); }
+    // The render-class key of the last rebuild in which the part was visible.
+    const PartClassificationPrivate& partClassification() const { return m_partClassification; }
+    void setPartClassification(const PartClassificationPrivate& classification)
+    {
+        m_partClassification = classification;
+    }
     void setTextureCoordinates(TextureCoordinates* coords);
 
     // The model whose list of parts waiting to be added holds this part
@@ -60,6 +67,7 @@ private:
     PtrRef<Data> m_data;
     PtrRef<TextureCoordinates> m_textureCoordinates;
     PtrRef<PartSettings> m_settings;
+    PartClassificationPrivate m_partClassification;
 };
 
 } // namespace geo

@@ -10,6 +10,7 @@
 #include "KROKRFxBlock.h"
 #include "KROKRFxBlockDB.h"
 #include "KROKRFxInfoDatabase.h"
+#include "KROKRFxTransformationResultsBlock.h"
 #include "KROProgress.h"
 #include "KROStringArray.h"
 #include "KROZvlConvertApi.h"
@@ -384,6 +385,20 @@ KRFxBlock* KRFxDatabase::GetStateInfoBlock()
 KRFxBlock* KRFxDatabase::GetGeometryInfoBlock()
 {
     return GetBlockByIndex(KRFX_BLOCK_GEOMETRY_INFO, 0);
+}
+
+KRFxTransformationResultsBlock* KRFxDatabase::GetTransformationResultBlockByID(int iResultID)
+{
+    // The store keeps each kind in ascending ID order.
+    const int iNum = GetNumBlocks(KRFX_BLOCK_TRANSFORMATION_RESULTS);
+    for (int i = 0; i < iNum; ++i)
+    {
+        KRFxBlock* pBlock = GetBlockByIndex(KRFX_BLOCK_TRANSFORMATION_RESULTS, i);
+        if (!pBlock || pBlock->GetType() != KRFX_BLOCK_TRANSFORMATION_RESULTS) continue;
+        KRFxTransformationResultsBlock* pResults = static_cast<KRFxTransformationResultsBlock*>(pBlock);
+        if (pResults->GetResultID() == iResultID) return pResults;
+    }
+    return nullptr;
 }
 
 KRFxBlockType KRFxDatabase::GetBlockType(const zvl::String& sElementName)

@@ -25,6 +25,7 @@ class KRFloatArray;
 class KRFxAccess;
 class KRFxBlock;
 class KRFxBlockDB;
+class KRFxTransformationResultsBlock;
 class KRIntArray;
 class KRProgress;
 class KRUbyteArray;
@@ -76,6 +77,9 @@ public:
     KRFxBlock* GetGeometryBlock();
     KRFxBlock* GetStateInfoBlock();
     KRFxBlock* GetGeometryInfoBlock();
+    // The first transformation results block, in ascending block ID order,
+    // of that result ID; null when none has it.
+    KRFxTransformationResultsBlock* GetTransformationResultBlockByID(int iResultID);
 
     // Exact, case-sensitive; KRFX_BLOCK_INVALID when no kind has the name.
     static KRFxBlockType GetBlockType(const KRString& sElementName);

@@ -3,9 +3,19 @@
 
 #include "KROKRFxBlock.h"
 
+#include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxAccess.h"
+#include "KROKRFxCrossSectionsBlock.h"
 #include "KROKRFxDatabase.h"
 #include "KROKRFxPlaceholderBlock.h"
+#include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KROKRFxPrecomputedItemBlock.h"
+#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KROKRFxTransformationResultValuesBlock.h"
+#include "KROKRFxTransformationResultsBlock.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -144,6 +154,31 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
     {
         ZVL_FAIL_MSG("Block type not implemented");
         return nullptr;
+    }
+    switch (eType)
+    {
+    case KRFX_BLOCK_CROSS_SECTIONS:
+        return new KRFxCrossSectionsBlock(pDatabase, iID);
+    case KRFX_BLOCK_PLOT_2D:
+        return new KRFx2DPlotDataBlock(pDatabase, iID);
+    case KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES:
+        return new KRFxTransformationResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_TRANSFORMATION_RESULTS:
+        return new KRFxTransformationResultsBlock(pDatabase, iID);
+    case KRFX_BLOCK_POSITION_RESULT_VALUES:
+        return new KRFxPositionResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ITEM:
+        return new KRFxPrecomputedItemBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE:
+        return new KRFxPrecomputedCuttingPlaneBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ISOSURFACE:
+        return new KRFxPrecomputedIsosurfaceBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_ISOVOLUME:
+        return new KRFxPrecomputedIsovolumeBlock(pDatabase, iID);
+    case KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
+        return new KRFxPrecomputedParticleTraceGroupBlock(pDatabase, iID);
+    default:
+        break;
     }
     // The kinds whose classes come later keep their place in the store.
     return new KRFxPlaceholderBlock(eType, pDatabase, iID);

@@ -3,9 +3,11 @@
 // with archives holding a database with a table of contents and one without
 // (found by scanning), block documents with file references to data entries
 // of every kind in binary and text form, and a case with a JPEG snapshot, a
-// raw image, a description and a property file. Every seed stays far below
+// raw image, a description and a property file, and archives of the
+// feature block kinds (KRFxFeatureBlockSeeds.cpp). Every seed stays far below
 // the 64 KiB input limit.
 
+#include "KRFxFeatureBlockSeeds.h"
 #include "KROFloatArray.h"
 #include "KROImage.h"
 #include "KROIntArray.h"
@@ -118,7 +120,8 @@ int main(int argc, char** argv)
     const bool bOk = KRFxWriteDatabaseSeed(folder + "/binary-toc.krfx", false, true) &&
                      KRFxWriteDatabaseSeed(folder + "/text-toc.krfx", true, true) &&
                      KRFxWriteDatabaseSeed(folder + "/binary-scan.krfx", false, false) &&
-                     KRFxWriteDatabaseSeed(folder + "/text-scan.krfx", true, false);
+                     KRFxWriteDatabaseSeed(folder + "/text-scan.krfx", true, false) &&
+                     KRFxWriteFeatureBlockSeeds(folder);
     if (!bOk) std::fprintf(stderr, "KRFxDatabaseSeedWriter: a seed could not be written\n");
     return bOk ? 0 : 1;
 }

@@ -48,6 +48,10 @@ public:
     unsigned int enableMask() const { return m_enableMask; }
     void setVisualHintFlags(unsigned int flags) { m_visualHints = flags; }
     unsigned int visualHintFlags() const { return m_visualHints; }
+    void setVisualHintFlag(VisualHint flag, bool on)
+    {
+        m_visualHints = on ? (m_visualHints | flag) : (m_visualHints & ~static_cast<unsigned int>(flag));
+    }
 
     // The nearest hit of the ray with the drawable's triangles (in world
     // coordinates, through the transform); null and false on a miss.

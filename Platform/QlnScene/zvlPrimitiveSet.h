@@ -14,11 +14,14 @@
 
 namespace zvl {
 
+// The scene library's own numbers for the kinds of primitive.
 enum PrimitiveType
 {
-    PT_POINTS = 0,
-    PT_LINES = 1,
-    PT_TRIANGLES = 2,
+    PT_POINTS = 100,
+    PT_LINES = 101,
+    PT_TRIANGLES = 104,
+    PT_TRIANGLE_STRIP = 105,
+    PT_TRIANGLE_FAN = 106,
 };
 
 class PrimitiveSet : public Object
@@ -32,6 +35,16 @@ public:
     // The vertex indices drawn, in order.
     virtual size_t indexCount() const = 0;
     virtual unsigned int index(size_t i) const = 0;
+
+    // Faces drawn: each triangle, line segment or point counts one.
+    size_t faceCount() const;
+    // Triangles drawn; 0 for lines and points.
+    size_t triangleCount() const;
+    // The corners of triangle t (below triangleCount()): a list takes three
+    // indices a triangle; a fan 0, t + 1, t + 2; a strip t, t + 1, t + 2,
+    // with the first two swapped for odd t so every triangle keeps the
+    // strip's winding.
+    void triangleCorners(size_t t, unsigned int corners[3]) const;
 
 private:
     PrimitiveType m_primitiveType;
@@ -94,6 +107,42 @@ class PrimitiveSetIndexedUShortScoped : public PrimitiveSetIndexedScoped<unsigne
 public:
     using PrimitiveSetIndexedScoped<unsigned short>::PrimitiveSetIndexedScoped;
     ~PrimitiveSetIndexedUShortScoped() override;
+};
+
+// The set over a whole index array of IndexT; the array can be replaced.
+template <typename IndexT>
+class PrimitiveSetIndexed : public PrimitiveSet
+{
+public:
+    explicit PrimitiveSetIndexed(PrimitiveType primitiveType) : PrimitiveSet(primitiveType) {}
+
+    void setIndices(Array<IndexT>* indices) { m_indices = indices; }
+    const Array<IndexT>* indices() const { return m_indices.p(); }
+    Array<IndexT>* indices() { return m_indices.p(); }
+
+    size_t indexCount() const override { return m_indices.notNull() ? m_indices->size() : 0; }
+    unsigned int index(size_t i) const override
+    {
+        ZVL_ASSERT_RETURN(i < indexCount(), 0u);
+        return static_cast<unsigned int>(m_indices->get(i));
+    }
+
+private:
+    ref<Array<IndexT>> m_indices;
+};
+
+class PrimitiveSetIndexedUInt : public PrimitiveSetIndexed<unsigned int>
+{
+public:
+    using PrimitiveSetIndexed<unsigned int>::PrimitiveSetIndexed;
+    ~PrimitiveSetIndexedUInt() override;
+};
+
+class PrimitiveSetIndexedUShort : public PrimitiveSetIndexed<unsigned short>
+{
+public:
+    using PrimitiveSetIndexed<unsigned short>::PrimitiveSetIndexed;
+    ~PrimitiveSetIndexedUShort() override;
 };
 
 } // namespace zvl

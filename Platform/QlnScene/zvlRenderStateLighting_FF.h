@@ -1,6 +1,7 @@
 #pragma once
 
-// Fixed-function lighting on or off.
+// Fixed-function lighting on or off, and whether back faces are lit with
+// their own side's material.
 
 #include "zvlRenderState.h"
 
@@ -17,9 +18,12 @@ public:
     void applyOpenGL(OpenGLContext* oglContext) const;
 
     bool isEnabled() const { return m_enabled; }
+    void enableTwoSided(bool enable) { m_twoSided = enable; }
+    bool isTwoSidedEnabled() const { return m_twoSided; }
 
 private:
     bool m_enabled;
+    bool m_twoSided = false;
 };
 
 } // namespace zvl

@@ -16,6 +16,7 @@ public:
 
     void applyOpenGL(OpenGLContext* oglContext) const;
 
+    void setWidth(float lineWidth) { m_lineWidth = lineWidth; }
     float lineWidth() const { return m_lineWidth; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-// How a shader samples a texture: wrap mode, filters and border colour. The
-// codes are the scene library's and are stored as passed.
+// How a shader samples a texture: wrap modes in S and T, filters and border
+// colour. The codes are the scene library's and are stored as passed.
 
 #include "zvlColor4.h"
 #include "zvlObject.h"
@@ -21,17 +21,28 @@ public:
     Sampler();
     ~Sampler() override;
 
-    void setWrapMode(WrapMode wrapMode) { m_wrapMode = wrapMode; }
+    // Both directions at once.
+    void setWrapMode(WrapMode wrapMode)
+    {
+        m_wrapModeS = wrapMode;
+        m_wrapModeT = wrapMode;
+    }
+    void setWrapModeS(WrapMode wrapMode) { m_wrapModeS = wrapMode; }
+    void setWrapModeT(WrapMode wrapMode) { m_wrapModeT = wrapMode; }
     void setMinFilter(Filter filter) { m_minFilter = filter; }
     void setMagFilter(Filter filter) { m_magFilter = filter; }
     void setBorderColor(const Color4f& color) { m_borderColor = color; }
-    WrapMode wrapMode() const { return m_wrapMode; }
+    // The S mode (equal to T after setWrapMode).
+    WrapMode wrapMode() const { return m_wrapModeS; }
+    WrapMode wrapModeS() const { return m_wrapModeS; }
+    WrapMode wrapModeT() const { return m_wrapModeT; }
     Filter minFilter() const { return m_minFilter; }
     Filter magFilter() const { return m_magFilter; }
     const Color4f& borderColor() const { return m_borderColor; }
 
 private:
-    WrapMode m_wrapMode = WrapMode(0);
+    WrapMode m_wrapModeS = WrapMode(0);
+    WrapMode m_wrapModeT = WrapMode(0);
     Filter m_minFilter = Filter(0);
     Filter m_magFilter = Filter(0);
     Color4f m_borderColor;

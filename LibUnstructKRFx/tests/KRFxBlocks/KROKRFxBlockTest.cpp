@@ -1,6 +1,7 @@
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
 #include "KROKRFxBlock.h"
+#include "KROKRFxPositionResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@ TEST(KRFxBlockTest, FactoryKeepsKindAndIdOrRefusesKindsWithoutClass)
         EXPECT_EQ(block->GetType(), t);
         EXPECT_EQ(block->GetID(), 42);
         EXPECT_FALSE(block->IsRead());
-        EXPECT_TRUE(block->ReadMetaData());
+        // Transformation results read their meta data from their document,
+        // which a block without a database cannot reach.
+        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_TRANSFORMATION_RESULTS) << t;
         EXPECT_TRUE(block->IsMetaDataRead());
     }
 }
@@ -109,4 +112,48 @@ TEST_F(DatabaseFixture, WriteBlockIntoAnotherDatabaseRestoresItsOwn)
     EXPECT_FALSE(m_access.IsFileInArchive(K("Database001\\Nodes\\Nodes0003.xml")));
     ASSERT_TRUE(block->WriteBlock());
     EXPECT_TRUE(m_access.IsFileInArchive(K("Database001\\Nodes\\Nodes0003.xml")));
+}
+
+// The store makes the block classes for the transformation, position,
+// precomputed-feature, cross-section and 2D plot kinds: each written block
+// parses back from the table of contents and reads through its class.
+TEST_F(DatabaseFixture, FeatureKindsParseBackAndReadThroughTheirClasses)
+{
+    const KRFxBlockType aeKinds[] = {KRFX_BLOCK_CROSS_SECTIONS,
+                                     KRFX_BLOCK_PLOT_2D,
+                                     KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES,
+                                     KRFX_BLOCK_TRANSFORMATION_RESULTS,
+                                     KRFX_BLOCK_PRECOMPUTED_ITEM,
+                                     KRFX_BLOCK_POSITION_RESULT_VALUES,
+                                     KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
+                                     KRFX_BLOCK_PRECOMPUTED_ISOSURFACE,
+                                     KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP,
+                                     KRFX_BLOCK_PRECOMPUTED_ISOVOLUME};
+    KRFxDatabase db(&m_access);
+    ASSERT_TRUE(db.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
+    for (KRFxBlockType eKind : aeKinds)
+    {
+        zvl::ref<KRFxBlock> block = KRFxBlock::CreateBlock(eKind, &db, 2);
+        ASSERT_TRUE(block.notNull()) << eKind;
+        if (eKind == KRFX_BLOCK_POSITION_RESULT_VALUES)
+        {
+            // A position block needs its element block and element indices.
+            KRFxPositionResultValuesBlock* pPositions = static_cast<KRFxPositionResultValuesBlock*>(block.p());
+            pPositions->SetMapToBlockID(1);
+            pPositions->Allocate(1);
+        }
+        EXPECT_TRUE(block->WriteBlock()) << eKind;
+    }
+    ASSERT_TRUE(db.WriteTOC());
+    KRFxDatabase parsed(&m_access);
+    ASSERT_TRUE(parsed.Parse(K("Database001\\Database.xml"), nullptr));
+    for (KRFxBlockType eKind : aeKinds)
+    {
+        KRFxBlock* pBlock = parsed.GetBlockByID(eKind, 2);
+        ASSERT_NE(pBlock, nullptr) << eKind;
+        Messages messages;
+        EXPECT_TRUE(pBlock->ReadBlock()) << eKind;
+        EXPECT_TRUE(pBlock->IsRead()) << eKind;
+        EXPECT_EQ(messages.Count(), 0u) << eKind;
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,75 @@ TEST(DrawableGeoTest, DrawableSharesItsArraysAndSets)
     EXPECT_EQ(set.p(), geo->primitiveSet(0));
     EXPECT_EQ(zvl::PT_LINES, geo->primitiveSet(0)->primitiveType());
     EXPECT_THROW(geo->primitiveSet(1), std::logic_error);
+}
+
+
+zvl::ref<zvl::PrimitiveSetIndexedUShort> DrawableGeoShortSet(zvl::PrimitiveType type, std::initializer_list<unsigned short> values)
+{
+    zvl::ref<zvl::Array<unsigned short>> indices = new zvl::Array<unsigned short>;
+    for (unsigned short v : values) indices->add(v);
+    zvl::ref<zvl::PrimitiveSetIndexedUShort> set = new zvl::PrimitiveSetIndexedUShort(type);
+    set->setIndices(indices.p());
+    return set;
+}
+
+TEST(DrawableGeoTest, PrimitiveTypesCarryTheSceneLibraryNumbers)
+{
+    EXPECT_EQ(100, zvl::PT_POINTS);
+    EXPECT_EQ(101, zvl::PT_LINES);
+    EXPECT_EQ(104, zvl::PT_TRIANGLES);
+    EXPECT_EQ(105, zvl::PT_TRIANGLE_STRIP);
+    EXPECT_EQ(106, zvl::PT_TRIANGLE_FAN);
+}
+
+TEST(DrawableGeoTest, FacesCountEachTriangleSegmentOrPointOnce)
+{
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>(6);
+    geo->setVertexArray(vertices.p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLES, {0, 1, 2, 3, 4, 5}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_FAN, {0, 1, 2, 3, 4}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINES, {0, 1, 1, 2}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_POINTS, {0, 1, 2}).p());
+    EXPECT_EQ(6u, geo->vertexCount());
+    EXPECT_EQ(2u + 3u, geo->triangleCount()) << "a strip of two indices draws nothing";
+    EXPECT_EQ(2u + 3u + 2u + 3u, geo->faceCount());
+    geo->removeAllPrimitiveSets();
+    EXPECT_EQ(0u, geo->faceCount());
+}
+
+TEST(DrawableGeoTest, FanAndStripCornersKeepTheirWinding)
+{
+    zvl::ref<zvl::PrimitiveSet> fan = DrawableGeoShortSet(zvl::PT_TRIANGLE_FAN, {7, 8, 9, 10});
+    zvl::ref<zvl::PrimitiveSet> strip = DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {7, 8, 9, 10});
+    unsigned int c[3];
+    fan->triangleCorners(1, c);
+    EXPECT_EQ((std::vector<unsigned int>{7, 9, 10}), std::vector<unsigned int>(c, c + 3));
+    strip->triangleCorners(0, c);
+    EXPECT_EQ((std::vector<unsigned int>{7, 8, 9}), std::vector<unsigned int>(c, c + 3));
+    strip->triangleCorners(1, c);
+    EXPECT_EQ((std::vector<unsigned int>{9, 8, 10}), std::vector<unsigned int>(c, c + 3));
+}
+
+TEST(DrawableGeoTest, NormalsComeFromTheTrianglesOfEverySet)
+{
+    // A square in z = 0 drawn as a strip, and a triangle in x = 0 as a list;
+    // vertex 4 is used by no triangle.
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+    for (const zvl::Vec3f& v : {zvl::Vec3f(0, 0, 0), zvl::Vec3f(1, 0, 0), zvl::Vec3f(0, 1, 0), zvl::Vec3f(1, 1, 0),
+                                zvl::Vec3f(5, 5, 5), zvl::Vec3f(0, 0, 7), zvl::Vec3f(0, 1, 7), zvl::Vec3f(0, 0, 8)})
+        vertices->add(v);
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1, 2, 3}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLES, {5, 6, 7, 0, 1, 99}).p());
+    geo->computeNormals();
+    ASSERT_TRUE(geo->normalArray().notNull());
+    ASSERT_EQ(8u, geo->normalArray()->size());
+    for (size_t i : {0u, 1u, 2u, 3u}) EXPECT_EQ(zvl::Vec3f(0, 0, 1), geo->normalArray()->get(i)) << i;
+    EXPECT_EQ(zvl::Vec3f(0, 0, 0), geo->normalArray()->get(4));
+    EXPECT_EQ(zvl::Vec3f(1, 0, 0), geo->normalArray()->get(6));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "qlnGeoGeometryModel.h"
 #include "qlnGeoGeometryModel_p.h"
 #include "qlnGeoPart.h"
+#include "qlnGeoPartSettings.h"
 #include "qlnGeoTextureCoordinates.h"
 #include "qlnGeoTextureCoordinates_p.h"
 
@@ -212,6 +213,9 @@ TEST_F(GeoData, TextureCoordinatesAlwaysMark)
     PtrRef<Part> part = new Part(new DataPoints(kGeoTestVertices));
     PtrRef<TextureCoordinates> coords = new TextureCoordinates;
     part->setTextureCoordinates(coords.p());
+    // Hidden: the single coordinate below is not one per vertex, which a
+    // rebuild of a visible part reports.
+    part->settings()->setVisible(false);
     model->addPart(part.p());
     EXPECT_NE(0u, model->m_pimpl->dirtyMask() & Private::DATA_TEXTURE_COORDS) << "dirty since creation";
     model->update(false);

@@ -121,6 +121,9 @@ struct AttachedEffect
 {
     explicit AttachedEffect(Effect* effect) : model(new GeometryModel), part(new Part(new DataPoints({Vec3d()})))
     {
+        // Hidden, so a points part may carry every kind: a visible one
+        // reports the kinds points do not support when classified.
+        part->settings()->setVisible(false);
         part->settings()->addEffect(effect);
         model->addPart(part.p());
         model->update(false);

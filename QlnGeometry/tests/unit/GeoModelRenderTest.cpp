@@ -311,7 +311,7 @@ TEST_F(GeoModelRender, QueriesUpdateFirstAndPicksAnswerFalse)
     PtrRef<GeometryModel> model = new GeometryModel;
     PtrRef<vis::View> view = new vis::View;
     model->addPart(new Part(new DataPoints({Vec3d()})));
-    EXPECT_FALSE(model->boundingBox().isValid()) << "no drawable yet";
+    EXPECT_TRUE(model->boundingBox().isValid()) << "the update made the points drawable";
     EXPECT_FALSE(model->m_pimpl->isDirty());
     EXPECT_EQ(1u, model->notifications().size());
 
@@ -323,8 +323,10 @@ TEST_F(GeoModelRender, QueriesUpdateFirstAndPicksAnswerFalse)
     EXPECT_FALSE(model->m_pimpl->isDirty());
 
     model->addPart(new Part(new DataPoints({Vec3d()})));
-    EXPECT_FALSE(model->internal_exportGeometry(Str("unused.cgf")));
+    const std::string path = ::testing::TempDir() + "GeoQueriesUpdateFirst.qgeo";
+    EXPECT_TRUE(model->internal_exportGeometry(Str(path))) << "a points drawable: a file of no records";
     EXPECT_TRUE(model->m_pimpl->isDirty()) << "the export writes what the display model holds";
+    std::remove(path.c_str());
 }
 
 TEST_F(GeoModelRender, SingleKindRebuildsClearTheirBitsAndEffectChecksRefuse)
@@ -352,7 +354,8 @@ TEST_F(GeoModelRender, SingleKindRebuildsClearTheirBitsAndEffectChecksRefuse)
     halo->m_pimpl->setDirty(false);
     geotest::expectAssert([&] { model->m_pimpl->updateEffect(halo.p()); }, "effect->m_pimpl->dirty()", nullptr);
     geotest::expectAssert([&] { model->m_pimpl->updateEffect(static_cast<EffectHalo*>(nullptr)); }, "effect", nullptr);
-    EXPECT_EQ(-1, model->m_pimpl->addLineSegments(part->settings(), {Vec3d(), Vec3d(1, 0, 0)}));
+    // The display model holds the one points drawable of both parts.
+    EXPECT_EQ(0, model->m_pimpl->addLineSegments(part->settings(), {Vec3d(), Vec3d(1, 0, 0)}));
 }
 
 TEST_F(GeoModelRender, DisplayModelRayTestsEnabledPartsInOrder)

@@ -68,7 +68,8 @@ TEST_F(GeoPart, BoundingBoxFollowsTheTransformation)
 TEST_F(GeoPart, EffectListKeepsEntriesAndRemovesAllOfOne)
 {
     PtrRef<GeometryModel> model = new GeometryModel;
-    PtrRef<Part> part = new Part;
+    // Data without primitives: the rebuild classifies it and merges nothing.
+    PtrRef<Part> part = new Part(new DataIndexedTriangles);
     PtrRef<EffectColor> color = new EffectColor;
     PtrRef<EffectLighting> lighting = new EffectLighting;
     PartSettings* settings = part->settings();

@@ -1,0 +1,34 @@
+#pragma once
+
+// KRFxPrecomputedIsosurfaceBlock: an iso surface of one scalar result at one
+// value computed before the archive was written, with its display settings
+// and, per state, the part pieces.
+
+#include "KROKRFxPrecomputedFeatureBlock.h"
+#include "KROKRFxPrecomputedIsosurfaceState.h"
+
+class KRFxPrecomputedIsosurfaceBlock
+    : public KRFxPrecomputedFeatureBlock<KRFxPrecomputedIsosurfaceState, KRFxPrecomputedIsosurfaceStatePtrArray>
+{
+public:
+    KRFxPrecomputedIsosurfaceBlock(KRFxDatabase* pDatabase, int iID);
+
+    using KRFxBlock::WriteBlock;
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+
+    int GetIsosurfaceID() const { return m_iFeatureID; }
+    void SetIsosurfaceID(int iID) { m_iFeatureID = iID; }
+    double GetIsoValue() const { return m_dIsoValue; }
+    void SetIsoValue(double dValue) { m_dIsoValue = dValue; }
+    int GetIsoScalarResultID() const { return m_iIsoScalarResultID; }
+    void SetIsoScalarResultId(int iID) { m_iIsoScalarResultID = iID; }
+    void SetMapScalarResultId(int iID) { m_iMapScalarResultID = iID; }
+    void SetMapVectorResultId(int iID) { m_iMapVectorResultID = iID; }
+    bool GetShowSurface() const { return m_bShowSurface; }
+    void SetShowSurface(bool bShow) { m_bShowSurface = bShow; }
+
+private:
+    double m_dIsoValue;
+    int m_iIsoScalarResultID;
+};

@@ -1,0 +1,155 @@
+// Seeds of KRFxDatabaseFuzz holding one block of each of the transformation,
+// position, precomputed-feature, cross-section and 2D plot kinds, written by
+// the block classes themselves in one data form.
+
+#include "KRFxFeatureBlockSeeds.h"
+
+#include "KROKRFx2DPlotDataBlock.h"
+#include "KROKRFxAccess.h"
+#include "KROKRFxCrossSectionsBlock.h"
+#include "KROKRFxDatabase.h"
+#include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KROKRFxPrecomputedItemBlock.h"
+#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KROKRFxTransformationResultValuesBlock.h"
+#include "KROKRFxTransformationResultsBlock.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROUtils.h"
+
+#include "zvlRef.h"
+#include "zvlXmlDocument.h"
+
+namespace {
+
+template <class TState>
+TState* KRFxSeedFeatureState(int iStateID)
+{
+    TState* pState = new TState();
+    pState->iStateID = iStateID;
+    for (int p = 0; p < 2; ++p)
+    {
+        KRFxPrecomputedItemPart* pPart = new KRFxPrecomputedItemPart();
+        pPart->m_iIFSBlockID = p;
+        pPart->m_iNodeBlockID = p + 1;
+        pPart->m_iFringesResultBlockID = p == 0 ? -1 : 2;
+        pPart->m_iVectorResultBlockID = p == 0 ? -1 : 3;
+        pState->apParts.Add(pPart);
+    }
+    return pState;
+}
+
+bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
+{
+    zvl::ref<KRFxPositionResultValuesBlock> position = new KRFxPositionResultValuesBlock(&db, 1);
+    position->SetDimension(3);
+    position->SetMapToBlockID(1);
+    position->Allocate(5);
+    for (int i = 0; i < 5; ++i)
+    {
+        position->SetPosition(i, KRVectorFloat(static_cast<float>(i), 0.5f, -1.0f), i / 2);
+        position->Set3DResult(i, KRVectorFloat(1.0f, static_cast<float>(i), 0.0f), i / 2);
+        position->SetVectorType(i, i == 0 ? KR_VECTORTYPE_SYMMETRIC_ARROW : KR_VECTORTYPE_ARROW, i / 2);
+    }
+    zvl::ref<KRFxPositionResultValuesBlock> scalars = new KRFxPositionResultValuesBlock(&db, 2);
+    scalars->SetMapToBlockID(1);
+    scalars->Allocate(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        scalars->SetPosition(i, KRVectorFloat(0.0f, 0.0f, static_cast<float>(i)), i);
+        scalars->Set1DResult(i, 0.25f * static_cast<float>(i), i);
+    }
+
+    zvl::ref<KRFxTransformationResultValuesBlock> transformation = new KRFxTransformationResultValuesBlock(&db, 1);
+    transformation->SetMapToBlockID(1);
+    transformation->SetMapToBlockType(KRFX_BLOCK_ELEMENTS);
+
+    zvl::ref<KRFxTransformationResultsBlock> transformations = new KRFxTransformationResultsBlock(&db, 1);
+    transformations->SetName(KRString(L"Motion"));
+    transformations->SetResultID(1);
+    KRFxResultState* pTransformationState = new KRFxResultState();
+    pTransformationState->stateID = 1;
+    pTransformationState->valuesBlockIDs.AddGrow(1);
+    transformations->AddState(pTransformationState);
+    transformations->AddState(new KRFxResultState());
+
+    zvl::ref<KRFx2DPlotDataBlock> plot = new KRFx2DPlotDataBlock(&db, 1);
+    plot->SetName(KRString(L"Plot"));
+    KRFx2DPlotVariable* pVariable = new KRFx2DPlotVariable();
+    pVariable->m_iID = 1;
+    pVariable->m_sName = KRString(L"Time");
+    for (int i = 0; i < 6; ++i) pVariable->m_afValues.AddGrow(0.1f * static_cast<float>(i));
+    plot->AddVariable(pVariable);
+    plot->AddVariable(new KRFx2DPlotVariable());
+
+    zvl::ref<KRFxCrossSectionsBlock> sections = new KRFxCrossSectionsBlock(&db, 1);
+    KRFxCrossSectionData* pPipe = new KRFxCrossSectionData();
+    pPipe->m_eType = KR_CROSSECTION_PIPE;
+    pPipe->m_asParameterNames.AddGrow(KRString(L"OuterDiameter"));
+    pPipe->m_afParameterValues.AddGrow(0.5f);
+    pPipe->m_asParameterNames.AddGrow(KRString(L"Thickness"));
+    pPipe->m_afParameterValues.AddGrow(3.4028235e38f);
+    sections->Add(pPipe);
+    sections->Add(new KRFxCrossSectionData());
+
+    zvl::ref<KRFxPrecomputedParticleTraceGroupBlock> traces = new KRFxPrecomputedParticleTraceGroupBlock(&db, 1);
+    traces->SetCaseID(1);
+    traces->SetGroupID(2);
+    KRFxPrecomputedParticleTraceGroupTrace* pTrace = new KRFxPrecomputedParticleTraceGroupTrace();
+    pTrace->m_iPositionsBlockID = 1;
+    pTrace->m_iTimeStampsBlockID = 2;
+    traces->AddTrace(pTrace);
+
+    zvl::ref<KRFxPrecomputedItemBlock> item = new KRFxPrecomputedItemBlock(&db, 1);
+    item->SetItemType(KRFX_PRECOMPUTED_PARTICLETRACE);
+    KRFxPrecomputedItemState* pItemState = KRFxSeedFeatureState<KRFxPrecomputedItemState>(1);
+    pItemState->iTracePositionNodeBlockID = 1;
+    item->AddState(pItemState);
+    zvl::ref<KRFxPrecomputedItemBlock> cutItem = new KRFxPrecomputedItemBlock(&db, 2);
+    cutItem->SetItemType(KRFX_PRECOMPUTED_CUTPLANE);
+    KRFxPrecomputedItemState* pCutState = KRFxSeedFeatureState<KRFxPrecomputedItemState>(-1);
+    pCutState->iGridNodeBlockID = 1;
+    pCutState->iGridNumI = 2;
+    pCutState->iGridNumJ = 2;
+    cutItem->AddState(pCutState);
+
+    zvl::ref<KRFxPrecomputedCuttingPlaneBlock> plane = new KRFxPrecomputedCuttingPlaneBlock(&db, 1);
+    KRFxPrecomputedCuttingPlaneState* pPlaneState = KRFxSeedFeatureState<KRFxPrecomputedCuttingPlaneState>(1);
+    pPlaneState->iGridNodeBlockID = 1;
+    plane->AddState(pPlaneState);
+    zvl::ref<KRFxPrecomputedIsosurfaceBlock> surface = new KRFxPrecomputedIsosurfaceBlock(&db, 1);
+    surface->AddState(KRFxSeedFeatureState<KRFxPrecomputedIsosurfaceState>(1));
+    zvl::ref<KRFxPrecomputedIsovolumeBlock> volume = new KRFxPrecomputedIsovolumeBlock(&db, 1);
+    volume->SetTextureImageName(KRString(L"Texture.raw"));
+    volume->AddState(KRFxSeedFeatureState<KRFxPrecomputedIsovolumeState>(1));
+
+    return position->WriteBlock() && scalars->WriteBlock() && transformation->WriteBlock() && transformations->WriteBlock() && plot->WriteBlock() &&
+           sections->WriteBlock() && traces->WriteBlock() && item->WriteBlock() && cutItem->WriteBlock() &&
+           plane->WriteBlock() && surface->WriteBlock() && volume->WriteBlock();
+}
+
+bool KRFxWriteFeatureBlockSeed(const std::string& path, bool bText)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxDatabaseSeedWriter"), &time));
+    KRFxDatabase db(&access);
+    bOk = bOk && db.Create(KRString(L"Features"), 1, KRString(L"seed.odb"), KRFEM_SIMULATION_STRUCTURAL,
+                           KRFEM_SOLUTION_STATIC, KRString(L"Feature blocks"));
+    db.SetWriteASCIIDataFiles(bText);
+    bOk = bOk && KRFxSeedFeatureBlocks(db) && db.WriteTOC();
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
+} // namespace
+
+bool KRFxWriteFeatureBlockSeeds(const std::string& folder)
+{
+    return KRFxWriteFeatureBlockSeed(folder + "/feature-blocks-binary.krfx", false) &&
+           KRFxWriteFeatureBlockSeed(folder + "/feature-blocks-text.krfx", true);
+}

@@ -1,0 +1,147 @@
+#include "zvlOverlayColorLegendContinuousDomain.h"
+
+#include <utility>
+
+namespace zvl {
+
+OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain() = default;
+
+OverlayColorLegendContinuousDomain::~OverlayColorLegendContinuousDomain() = default;
+
+void OverlayColorLegendContinuousDomain::record(const char* name, std::vector<double> numbers, const String& text,
+                                                const ScalarMapper* mapper)
+{
+    Call call;
+    call.name = name;
+    call.numbers = std::move(numbers);
+    call.text = text;
+    call.mapper = mapper;
+    m_calls.push_back(std::move(call));
+}
+
+void OverlayColorLegendContinuousDomain::setupFromScalarMapper(const ScalarMapper* mapper)
+{
+    record("setupFromScalarMapper", {}, String(), mapper);
+}
+
+void OverlayColorLegendContinuousDomain::setResultId(int resultId) { record("setResultId", {double(resultId)}); }
+void OverlayColorLegendContinuousDomain::setTitle(const String& title) { record("setTitle", {}, title); }
+
+void OverlayColorLegendContinuousDomain::setTextColor(const Color3f& color)
+{
+    record("setTextColor", {color.r(), color.g(), color.b()});
+}
+
+void OverlayColorLegendContinuousDomain::setLineColor(const Color3f& color)
+{
+    record("setLineColor", {color.r(), color.g(), color.b()});
+}
+
+void OverlayColorLegendContinuousDomain::setLineWidth(int width) { record("setLineWidth", {double(width)}); }
+void OverlayColorLegendContinuousDomain::setLegendBarWidth(int width) { record("setLegendBarWidth", {double(width)}); }
+void OverlayColorLegendContinuousDomain::setNumericFormat(char format) { record("setNumericFormat", {double(format)}); }
+
+void OverlayColorLegendContinuousDomain::setNumericPrecision(int precision)
+{
+    record("setNumericPrecision", {double(precision)});
+}
+
+void OverlayColorLegendContinuousDomain::setOverrideTickMarksText(const String& text)
+{
+    record("setOverrideTickMarksText", {}, text);
+}
+
+void OverlayColorLegendContinuousDomain::setUseTextColorBasedOnBackgroundBrightness(bool enable)
+{
+    record("setUseTextColorBasedOnBackgroundBrightness", {double(enable)});
+}
+
+void OverlayColorLegendContinuousDomain::setDrawLegendWithMinimumValueOnTop(bool enable)
+{
+    record("setDrawLegendWithMinimumValueOnTop", {double(enable)});
+}
+
+void OverlayColorLegendContinuousDomain::setSkipOverlappingTickMarkLabels(bool enable)
+{
+    record("setSkipOverlappingTickMarkLabels", {double(enable)});
+}
+
+void OverlayColorLegendContinuousDomain::setMarkerBoxHeight(float height) { record("setMarkerBoxHeight", {height}); }
+
+void OverlayColorLegendContinuousDomain::setMarkerVerticalMargin(float margin)
+{
+    record("setMarkerVerticalMargin", {margin});
+}
+
+void OverlayColorLegendContinuousDomain::setMinimumTickMarksDistance(float distance)
+{
+    record("setMinimumTickMarksDistance", {distance});
+}
+
+void OverlayColorLegendContinuousDomain::setTickMarksPosition(TickMarksPosition position)
+{
+    record("setTickMarksPosition", {double(position)});
+}
+
+void OverlayColorLegendContinuousDomain::setDirection(Direction direction)
+{
+    record("setDirection", {double(direction)});
+}
+
+void OverlayColorLegendContinuousDomain::setSingleColorZeroRangeMode(const Color3f& color)
+{
+    record("setSingleColorZeroRangeMode", {color.r(), color.g(), color.b()});
+}
+
+void OverlayColorLegendContinuousDomain::disableSingleColorZeroRangeMode()
+{
+    record("disableSingleColorZeroRangeMode", {});
+}
+
+void OverlayColorLegendContinuousDomain::clearCustomMarkers()
+{
+    m_customMarkers.clear();
+    record("clearCustomMarkers", {});
+}
+
+void OverlayColorLegendContinuousDomain::addCustomMarker(MarkerPosition position, const Color3ub& color,
+                                                         const String& text)
+{
+    m_customMarkers.push_back(CustomMarker{position, color, text});
+    record("addCustomMarker", {double(position), double(color.r()), double(color.g()), double(color.b())}, text);
+}
+
+void OverlayColorLegendContinuousDomain::setWidthToFitText() { record("setWidthToFitText", {}); }
+
+void OverlayColorLegendContinuousDomain::setNumericScaling(double constantTerm, double firstDegreeTerm)
+{
+    record("setNumericScaling", {constantTerm, firstDegreeTerm});
+}
+
+void OverlayColorLegendContinuousDomain::setForceUniformTickMarkSpacing(bool enable)
+{
+    record("setForceUniformTickMarkSpacing", {double(enable)});
+}
+
+void OverlayColorLegendContinuousDomain::setTickMarksThroughLegendBar(bool enable)
+{
+    record("setTickMarksThroughLegendBar", {double(enable)});
+}
+
+void OverlayColorLegendContinuousDomain::setTickValues(const std::vector<double>& values, const ScalarMapper* mapper)
+{
+    record("setTickValues", values, String(), mapper);
+}
+
+void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarks(int maxTickMarkCount, const ScalarMapper* mapper)
+{
+    record("setupNiceNumbersTickmarks", {double(maxTickMarkCount)}, String(), mapper);
+}
+
+void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarksLogarithmic(int maxTickMarkCount,
+                                                                              const ScalarMapper* mapper)
+{
+    record("setupNiceNumbersTickmarksLogarithmic", {double(maxTickMarkCount)}, String(), mapper);
+}
+
+} // namespace zvl

@@ -1,0 +1,7 @@
+#include "zvlRenderStatePoint.h"
+
+namespace zvl {
+
+RenderStatePoint::~RenderStatePoint() = default;
+
+} // namespace zvl

@@ -1,0 +1,7 @@
+#include "zvlRenderStatePolygonOffset.h"
+
+namespace zvl {
+
+RenderStatePolygonOffset::~RenderStatePolygonOffset() = default;
+
+} // namespace zvl

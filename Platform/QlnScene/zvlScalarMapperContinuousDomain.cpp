@@ -1,0 +1,7 @@
+#include "zvlScalarMapperContinuousDomain.h"
+
+namespace zvl {
+
+ScalarMapperContinuousDomain::~ScalarMapperContinuousDomain() = default;
+
+} // namespace zvl
