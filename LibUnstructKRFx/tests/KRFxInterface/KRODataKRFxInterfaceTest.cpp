@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -460,4 +461,50 @@ TEST_F(KRFxInterfaceFixture, ReadsTheLegacyPropertyEntryOfACase)
     Messages messages;
     EXPECT_FALSE(krfx.ReadLegacyPropertiesFromArchive(1, group.p()));
     EXPECT_TRUE(messages.Has("Error accessing file."));
+}
+
+// The open reads documents only: a data entry whose stored bytes are damaged
+// (so that reading it fails its check) does not disturb it.
+TEST(KRFxInterfaceOpen, ReadsNoDataEntry)
+{
+    const std::string path = TempPath("damaged-data.krfx");
+    {
+        KRFxAccess access;
+        access.SetArchiveParameters(0, 7, 65536, 65536);
+        ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+        ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
+        KRFxDatabase db(&access);
+        ASSERT_TRUE(db.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
+        zvl::ref<TestIntBlock> nodes = new TestIntBlock(&db, 1);
+        for (int i = 0; i < 64; ++i) nodes->m_aiValues.AddGrow(0x5A5A5A5A);
+        ASSERT_TRUE(nodes->WriteBlock());
+        ASSERT_TRUE(db.WriteTOC());
+        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+        zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Case"), -1, zvl::String("ns"));
+        pRoot->setAttributeString(zvl::String("ID"), zvl::String("1"));
+        pRoot->setAttributeString(zvl::String("DatabaseID"), zvl::String("1"));
+        pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+        ASSERT_TRUE(access.AddCase(doc.p(), false));
+        ASSERT_TRUE(access.Close());
+    }
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t pos = bytes.find(std::string(16, '\x5A'));
+        ASSERT_NE(pos, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(pos + 8));
+        file.put('\x00');
+    }
+    KRDataKRFxInterface krfx;
+    Messages messages;
+    ASSERT_TRUE(krfx.Open(KRFxNames({path}), nullptr, nullptr));
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // The damage is seen by a read of the entry.
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+    KRIntArray aiValues;
+    EXPECT_FALSE(access.ReadDataInt(K("Database001\\Nodes\\Nodes0001-Values.dat"), &aiValues));
+    EXPECT_GT(messages.Count(), 0u);
+    access.Close();
 }
