@@ -466,6 +466,17 @@ bool KRArrayOneToZeroBased(int* piValues, int iNumValues)
 {
     if (!piValues || iNumValues < 0)
         return false;
+    // The common case in two passes the compiler vectorises: every value is
+    // 1 or more, so all are decremented.
+    int iMin = INT_MAX;
+    for (int i = 0; i < iNumValues; ++i)
+        iMin = piValues[i] < iMin ? piValues[i] : iMin;
+    if (iMin >= 1)
+    {
+        for (int i = 0; i < iNumValues; ++i)
+            --piValues[i];
+        return true;
+    }
     for (int i = 0; i < iNumValues; ++i)
     {
         // INT_MIN has no predecessor; it is already below zero and stays.

@@ -5,6 +5,7 @@
 // table of contents in any ID order parses in n log n (see KROKRFxBlockDB.h).
 
 #include "KROKRFxDatabase.h"
+#include "KROKRFxResultBlock.h"
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxBlock.h"
@@ -397,6 +398,18 @@ KRFxTransformationResultsBlock* KRFxDatabase::GetTransformationResultBlockByID(i
         if (!pBlock || pBlock->GetType() != KRFX_BLOCK_TRANSFORMATION_RESULTS) continue;
         KRFxTransformationResultsBlock* pResults = static_cast<KRFxTransformationResultsBlock*>(pBlock);
         if (pResults->GetResultID() == iResultID) return pResults;
+    }
+    return nullptr;
+}
+
+KRFxResultBlock* KRFxDatabase::GetResultBlockByID(KRFEMResultType eType, KRResultID id)
+{
+    if (!m_pBlockDB) return nullptr;
+    const int iNumBlocks = GetNumBlocks(KRFX_BLOCK_RESULTS);
+    for (int i = 0; i < iNumBlocks; ++i)
+    {
+        KRFxResultBlock* pBlock = dynamic_cast<KRFxResultBlock*>(GetBlockByIndex(KRFX_BLOCK_RESULTS, i));
+        if (pBlock && pBlock->GetResultType() == eType && pBlock->GetResultID() == id) return pBlock;
     }
     return nullptr;
 }

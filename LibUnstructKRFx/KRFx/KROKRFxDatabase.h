@@ -14,6 +14,8 @@
 // The archive is not owned and must outlive the database.
 
 #include "KRODataFEMSimulationInfo.h"
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
 #include "KROKRFxBlockType.h"
 #include "KROString.h"
 
@@ -26,6 +28,7 @@ class KRFxAccess;
 class KRFxBlock;
 class KRFxBlockDB;
 class KRFxTransformationResultsBlock;
+class KRFxResultBlock;
 class KRIntArray;
 class KRProgress;
 class KRUbyteArray;
@@ -80,6 +83,8 @@ public:
     // The first transformation results block, in ascending block ID order,
     // of that result ID; null when none has it.
     KRFxTransformationResultsBlock* GetTransformationResultBlockByID(int iResultID);
+    // The result block of lowest ID with the type and identifier, or null.
+    KRFxResultBlock* GetResultBlockByID(KRFEMResultType eType, KRResultID id);
 
     // Exact, case-sensitive; KRFX_BLOCK_INVALID when no kind has the name.
     static KRFxBlockType GetBlockType(const KRString& sElementName);

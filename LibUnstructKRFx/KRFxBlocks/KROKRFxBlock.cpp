@@ -7,7 +7,11 @@
 #include "KROKRFxAccess.h"
 #include "KROKRFxCrossSectionsBlock.h"
 #include "KROKRFxDatabase.h"
-#include "KROKRFxPlaceholderBlock.h"
+#include "KROKRFxElementBlock.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxNodeBlock.h"
 #include "KROKRFxPositionResultValuesBlock.h"
 #include "KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KROKRFxPrecomputedIsosurfaceBlock.h"
@@ -16,6 +20,10 @@
 #include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxTransformationResultValuesBlock.h"
 #include "KROKRFxTransformationResultsBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultValuesBlock.h"
+#include "KROKRFxSetBlock.h"
+#include "KROKRFxStateInfoBlock.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -177,11 +185,20 @@ KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, 
         return new KRFxPrecomputedIsovolumeBlock(pDatabase, iID);
     case KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
         return new KRFxPrecomputedParticleTraceGroupBlock(pDatabase, iID);
-    default:
-        break;
+    case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
+    case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
+    case KRFX_BLOCK_ELEMENTS: return new KRFxElementBlock(pDatabase, iID);
+    case KRFX_BLOCK_GEOMETRY: return new KRFxGeometryBlock(pDatabase, iID);
+    case KRFX_BLOCK_GEOMETRY_INFO: return new KRFxGeometryInfoBlock(pDatabase, iID);
+    case KRFX_BLOCK_RESULT_VALUES: return new KRFxResultValuesBlock(pDatabase, iID);
+    case KRFX_BLOCK_RESULTS: return new KRFxResultBlock(pDatabase, iID);
+    case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
+    case KRFX_BLOCK_SET: return new KRFxSetBlock(pDatabase, iID);
+    default: break;
     }
-    // The kinds whose classes come later keep their place in the store.
-    return new KRFxPlaceholderBlock(eType, pDatabase, iID);
+    // Every kind with a class is listed above.
+    ZVL_FAIL_MSG("Block type not implemented");
+    return nullptr;
 }
 
 bool KRFxBlock::WriteBlock(KRFxDatabase* pDatabase)

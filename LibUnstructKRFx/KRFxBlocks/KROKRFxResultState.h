@@ -1,8 +1,8 @@
 #pragma once
 
-// KRFxResultState: one state entry of a result or transformation results
-// block: the state and the IDs of the values blocks holding that state's
-// numbers, one per part. A plain record; the block that lists it owns it.
+// KRFxResultState: the values blocks (one per part) that hold a result's
+// numbers for one state; state ID -1 serves every state. A plain record,
+// owned by the block that lists it.
 
 #include "KROIntArray.h"
 #include "KROTemplateArray.h"
@@ -10,12 +10,11 @@
 class KRFxResultState
 {
 public:
-    // -1: an entry that serves every state, where the block allows that.
-    int stateID = -1;
-    KRIntArray valuesBlockIDs;
+    int iStateID = -1;
+    KRIntArray aiValuesBlockIDs;
 };
 
-// Frees only its pointer storage; the owning block deletes the records.
+// Frees only its pointer storage; the owning block deletes the entries.
 class KRFxResultStatePtrArray : public KROArray<KRFxResultState*, KRFxResultState*>
 {
 };

@@ -57,7 +57,7 @@ KRFxResultState* KRFxTransformationResultsBlock::GetStateByID(int iStateID)
     for (int i = 0; i < m_apStates.GetSize(); ++i)
     {
         KRFxResultState* pState = m_apStates.GetAt(i);
-        if (pState && pState->stateID == iStateID) return pState;
+        if (pState && pState->iStateID == iStateID) return pState;
     }
     return nullptr;
 }
@@ -105,9 +105,9 @@ bool KRFxTransformationResultsBlock::ReadBlock()
          pElement = pElement->nextSiblingElement(sState))
     {
         KRFxResultState* pState = new KRFxResultState();
-        pState->stateID = pElement->getAttributeInt(zvl::String("ID"), -1);
+        pState->iStateID = pElement->getAttributeInt(zvl::String("ID"), -1);
         const zvl::XmlElement* pValues = pElement->firstChildElement(zvl::String("ResultValues"));
-        if (pValues) KRFxAccess::GetIntArray(pValues, &pState->valuesBlockIDs);
+        if (pValues) KRFxAccess::GetIntArray(pValues, &pState->aiValuesBlockIDs);
         m_apStates.Add(pState);
     }
     m_bRead = true;
@@ -129,10 +129,10 @@ bool KRFxTransformationResultsBlock::WriteBlock()
         if (!pState) return false;
         zvl::XmlElement* pElement = pRoot->addChildElement(zvl::String("State"), zvl::String());
         if (!pElement) return false;
-        pElement->setAttributeInt(zvl::String("ID"), pState->stateID);
-        if (pState->valuesBlockIDs.GetNumItems() <= 0) continue;
+        pElement->setAttributeInt(zvl::String("ID"), pState->iStateID);
+        if (pState->aiValuesBlockIDs.GetNumItems() <= 0) continue;
         zvl::XmlElement* pValues = pElement->addChildElement(zvl::String("ResultValues"), zvl::String());
-        if (!pValues || !KRFxAccess::SetIntArray(pValues, pState->valuesBlockIDs)) return false;
+        if (!pValues || !KRFxAccess::SetIntArray(pValues, pState->aiValuesBlockIDs)) return false;
     }
     if (!WriteBlockXml(*doc))
     {

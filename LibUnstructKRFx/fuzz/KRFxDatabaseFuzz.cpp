@@ -2,7 +2,8 @@
 // a reader meets them: every database listed in the main document is parsed
 // (from its table of contents, or by scanning its folder when it has none),
 // every block document's data entry is read as each kind of array with the
-// "NumItems" its file reference gives, every entry is decoded as an image
+// "NumItems" its file reference gives, every block class is read and asked
+// its getters (element sets, face sets, lookups), every entry is decoded as an image
 // (by its name's form, and as a JPEG whatever its name), read as a text and
 // as a property file, and every case's snapshot and description are
 // fetched. Data entries come in both forms (".dat" and ".txt"); the seeds
@@ -14,12 +15,25 @@
 
 #include "KRFxFuzzInput.h"
 
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometryInfo.h"
+#include "KRODataStateInfo.h"
 #include "KROFloatArray.h"
+#include "KROIFS.h"
 #include "KROImage.h"
 #include "KROIntArray.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxBlock.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxElementBlock.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxNodeBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultValuesBlock.h"
+#include "KROKRFxSetBlock.h"
+#include "KROKRFxStateInfoBlock.h"
 #include "KROKRFxImageJpeg.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
@@ -39,6 +53,7 @@
 #include "zvlXmlElement.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,6 +79,103 @@ void KRFxDbFuzzReadAsEveryKind(KRFxDatabase& db, const KRString& sFile, int iNum
     db.ReadData(sFile, &aub, iNumItems);
 }
 
+// The answers a reader asks of a block's kind, before and after reading it.
+void KRFxDbFuzzBlockGetters(KRFxDatabase& db, KRFxBlock* pBlock)
+{
+    if (KRFxNodeBlock* pNodes = dynamic_cast<KRFxNodeBlock*>(pBlock))
+    {
+        pNodes->GetNumNodes();
+        if (!pNodes->ReadBlock()) return;
+        KRVectorArray nodes;
+        pNodes->GetNodes(&nodes);
+        pNodes->GetNodeIndex(12);
+        pNodes->GetNodeIndex(0);
+    }
+    else if (KRFxIndexedFaceSetBlock* pFaces = dynamic_cast<KRFxIndexedFaceSetBlock*>(pBlock))
+    {
+        pFaces->GetOrParseNodeBlockID();
+        std::unique_ptr<KRIFS> ifs(pFaces->GetIFS());
+        if (ifs) ifs->Prepare();
+    }
+    else if (KRFxElementBlock* pElements = dynamic_cast<KRFxElementBlock*>(pBlock))
+    {
+        pElements->GetNumElements();
+        pElements->GetOrParseNodeBlockID();
+        if (!pElements->ReadBlock()) return;
+        pElements->GetNumElementNodes();
+        pElements->GetElementIndex(2);
+        if (pElements->WithID())
+        {
+            KRIntArray ids;
+            pElements->GetCombinedElementIDArray(&ids);
+        }
+        zvl::ref<KRDataFEMElements> set(pElements->GetFEMElements());
+        pElements->FreeBlock();
+        pElements->SetShellsOnlyFlag(true);
+        pElements->ReadBlock();
+        set = pElements->GetFEMElements();
+    }
+    else if (KRFxGeometryBlock* pGeometry = dynamic_cast<KRFxGeometryBlock*>(pBlock))
+    {
+        pGeometry->HasGeometryCountPerState();
+        KRDataFEMGeometryInfoINPArray legacy;
+        pGeometry->GetLegacyGeometryInfo(&legacy, nullptr);
+        if (!pGeometry->ReadBlock()) return;
+        pGeometry->GetStateByID(1);
+        KRFxBlockType eType = KRFX_BLOCK_INVALID;
+        pGeometry->GetBlockID(-1, 1, &eType);
+        // Engine infos the size the block asks for, as the reader makes them.
+        const int iCount = pGeometry->GetGeometryCountPerState();
+        const int iStates = pGeometry->GetNumStates();
+        if (iCount > 64 || iStates < 1 || iStates > 64) return;
+        KRDataFEMGeometryInfoINPArray geometries;
+        for (int g = 0; g < iCount; ++g)
+        {
+            KRDataFEMGeometryInfo* pInfo = new KRDataFEMGeometryInfo;
+            pInfo->SetGeometryID(g);
+            geometries.Add(pInfo);
+        }
+        KRDataStateInfoINPArray states;
+        for (int i = 0; i < iStates; ++i)
+        {
+            KRDataStateInfo* pInfo = new KRDataStateInfo;
+            pInfo->SetID(i + 1);
+            states.Add(pInfo);
+        }
+        pGeometry->UpdateGeometryIDsBasedOnStateInfo(&geometries, &states);
+    }
+    else if (KRFxGeometryInfoBlock* pInfos = dynamic_cast<KRFxGeometryInfoBlock*>(pBlock))
+    {
+        if (pInfos->ReadBlock() && pInfos->GetGeometryCountPerState() > 0) pInfos->GetGeometryInfo(0);
+    }
+    else if (KRFxStateInfoBlock* pStates = dynamic_cast<KRFxStateInfoBlock*>(pBlock))
+    {
+        if (pStates->ReadBlock()) pStates->GetStateInfoByID(1);
+    }
+    else if (KRFxSetBlock* pSet = dynamic_cast<KRFxSetBlock*>(pBlock))
+    {
+        pSet->GetTotalNumItems();
+        pSet->ReadBlock();
+        pSet->FreeBlock();
+        pSet->ReadBlock();
+    }
+    else if (KRFxResultBlock* pResult = dynamic_cast<KRFxResultBlock*>(pBlock))
+    {
+        if (!pResult->ReadBlock()) return;
+        db.GetResultBlockByID(pResult->GetResultType(), pResult->GetResultID());
+        const KRFxResultState* pState = pResult->GetStateByID(1);
+        for (int i = 0; pState && i < pState->aiValuesBlockIDs.GetNumItems() && i < 4; ++i)
+            db.GetBlockByID(KRFX_BLOCK_RESULT_VALUES, pState->aiValuesBlockIDs.Get(i));
+    }
+    else if (KRFxResultValuesBlock* pValues = dynamic_cast<KRFxResultValuesBlock*>(pBlock))
+    {
+        if (!pValues->ReadBlock()) return;
+        KRVectorArray vectors;
+        pValues->Get3DValues(&vectors);
+        if (pValues->WithID()) pValues->GetIndex(12);
+    }
+}
+
 void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
 {
     KRFxDatabase db(&access);
@@ -78,6 +190,8 @@ void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
             if (!pBlock) continue;
             db.GetBlockByID(eType, pBlock->GetID());
             pBlock->ReadBlock();
+            pBlock->FreeBlock();
+            KRFxDbFuzzBlockGetters(db, pBlock);
             pBlock->FreeBlock();
             zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
             if (!db.ReadXmlFile(pBlock->GetXmlFilename(), doc.p())) continue;

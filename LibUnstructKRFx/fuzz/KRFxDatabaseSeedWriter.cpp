@@ -3,8 +3,9 @@
 // with archives holding a database with a table of contents and one without
 // (found by scanning), block documents with file references to data entries
 // of every kind in binary and text form, and a case with a JPEG snapshot, a
-// raw image, a description and a property file, and archives of the
-// feature block kinds (KRFxFeatureBlockSeeds.cpp). Every seed stays far below
+// raw image, a description and a property file, a small mesh with results
+// written through the block classes, and archives of the feature block kinds
+// (KRFxFeatureBlockSeeds.cpp). Every seed stays far below
 // the 64 KiB input limit.
 
 #include "KRFxFeatureBlockSeeds.h"
@@ -13,6 +14,15 @@
 #include "KROIntArray.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxElementBlock.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxNodeBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultValuesBlock.h"
+#include "KROKRFxSetBlock.h"
+#include "KROKRFxStateInfoBlock.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROUbyteArray.h"
 #include "KROUtils.h"
@@ -106,6 +116,138 @@ bool KRFxWriteDatabaseSeed(const std::string& path, bool bText, bool bWithTOC)
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+// A small mesh with results through the block classes: nodes with IDs, a
+// face set, an element block of two groups (IDs, element indices, beams
+// with cross-section data, a polyhedron), geometry, geometry info, two
+// states, a set and a scalar result with values per state.
+bool KRFxSeedMeshBlocks(KRFxDatabase& db)
+{
+    bool bOk = true;
+    zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+    const float coords[18] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+    const int nodeIDs[6] = {11, 12, 13, 14, 15, 16};
+    nodes->SetNodes(coords, 6, nodeIDs);
+    bOk = bOk && nodes->WriteBlock();
+
+    zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 1);
+    faces->SetNodeBlockID(1);
+    faces->Allocate(2, 7, true);
+    const int tri[3] = {0, 1, 2};
+    const int quad[4] = {0, 1, 5, 4};
+    faces->AddPolygon(tri, 3, 100);
+    faces->AddPolygon(quad, 4, 101);
+    bOk = bOk && faces->WriteBlock();
+
+    zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
+    elements->SetNodeBlockID(1);
+    elements->SetCrossSectionsBlockID(1);
+    elements->SetNumEccentricitiesPerElement(1);
+    KRFxElementBlockGroup* pBeams = new KRFxElementBlockGroup;
+    pBeams->elementType = KRFEM_BEAMS;
+    pBeams->iNumElements = 2;
+    const int beamNodes[4] = {0, 1, 1, 2};
+    pBeams->aiConnects.AddGrow(beamNodes, 4);
+    pBeams->aiIDs.AddGrow(1);
+    pBeams->aiIDs.AddGrow(2);
+    pBeams->aiElementIndices.AddGrow(2);
+    pBeams->aiElementIndices.AddGrow(0);
+    pBeams->aiCrossSectionMapping.AddGrow(0);
+    pBeams->aiCrossSectionMapping.AddGrow(0);
+    for (int i = 0; i < 2; ++i)
+    {
+        pBeams->avDirections.AddGrow(KRVectorFloat(0, 0, 1));
+        pBeams->avEccentricities.AddGrow(KRVectorFloat(0.5f, 0, 0));
+    }
+    elements->AddElementGroup(pBeams);
+    KRFxElementBlockGroup* pPoly = new KRFxElementBlockGroup;
+    pPoly->elementType = KRFEM_POLYHEDRONS;
+    pPoly->iNumElements = 1;
+    const int tetNodes[4] = {0, 1, 3, 4};
+    pPoly->aiConnects.AddGrow(tetNodes, 4);
+    pPoly->aiIDs.AddGrow(3);
+    pPoly->aiElementIndices.AddGrow(1);
+    pPoly->aiPolyhedronElementNodeCounts.AddGrow(4);
+    pPoly->aiPolyhedronFaceCounts.AddGrow(4);
+    const int faceNodes[12] = {0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3};
+    pPoly->aiPolyhedronFaceLocalNodes.AddGrow(faceNodes, 12);
+    for (int i = 0; i < 4; ++i) pPoly->aiPolyhedronFaceNodeCounts.AddGrow(3);
+    elements->AddElementGroup(pPoly);
+    KRIntArray properties;
+    for (int i = 0; i < 3; ++i) properties.AddGrow(i + 7);
+    elements->AddElementProperties(properties);
+    bOk = bOk && elements->WriteBlock();
+
+    zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
+    geometry->SetGeometryCountPerState(1);
+    KRFxGeometryState* pState = new KRFxGeometryState(1, 1);
+    KRFxGeometryPart part;
+    part.partID = 1;
+    part.blockID = 1;
+    pState->AddGeometryPart(0, part);
+    part.partID = 2;
+    part.blockType = KRFX_BLOCK_INDEXED_FACE_SET;
+    pState->AddGeometryPart(0, part);
+    geometry->AddState(pState);
+    bOk = bOk && geometry->WriteBlock();
+
+    zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
+    geometryInfo->SetGeometryCountPerState(1);
+    KRFxGeometryInfo info;
+    info.AddPartInfo(1, -1, KRString(L"Frame"), false);
+    info.AddPartInfo(2, 1, KRString(L"Skin"), true);
+    geometryInfo->SetGeometryInfo(0, info);
+    bOk = bOk && geometryInfo->WriteBlock();
+
+    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+    zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 1);
+    result->SetName(KRString(L"Temperature"));
+    result->SetResultMapping(KRFEM_RESMAPPING_NODES);
+    result->SetResultID(KRResultID(1, 0));
+    result->AddAttribute(KRString(L"Unit"), KRString(L"K"));
+    for (int s = 1; s <= 2; ++s)
+    {
+        KRFxStateInfo* pInfo = new KRFxStateInfo;
+        pInfo->id = s;
+        pInfo->name = KRString::MakeForm("Step %d", s);
+        pInfo->refValue = 0.5f * static_cast<float>(s);
+        pInfo->visibleSetIDs.AddGrow(1);
+        pInfo->partFlags.AddGrow(3);
+        states->AddStateInfo(pInfo);
+        zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, s);
+        values->SetMapToBlockID(1);
+        const float temperatures[6] = {1, 2, 3, 4, 5, static_cast<float>(s)};
+        values->SetResults(temperatures, 6, nodeIDs);
+        bOk = bOk && values->WriteBlock();
+        KRFxResultState* pResultState = new KRFxResultState;
+        pResultState->iStateID = s;
+        pResultState->aiValuesBlockIDs.AddGrow(s);
+        result->AddState(pResultState);
+    }
+    bOk = bOk && states->WriteBlock() && result->WriteBlock();
+
+    zvl::ref<KRFxSetBlock> set = new KRFxSetBlock(&db, 1);
+    set->SetSetID(5);
+    set->SetName(KRString(L"Beams"));
+    const int setItems[2] = {0, 2};
+    set->AddItems(setItems, 2, 1);
+    return bOk && set->WriteBlock();
+}
+
+bool KRFxWriteMeshSeed(const std::string& path, bool bText)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxDatabaseSeedWriter"), nullptr));
+    KRFxDatabase db(&access);
+    bOk = bOk && db.Create(KRString(L"Mesh"), 1, KRString(L"mesh.odb"), KRFEM_SIMULATION_STRUCTURAL,
+                           KRFEM_SOLUTION_STATIC, KRString(L"Mesh seed"));
+    db.SetWriteASCIIDataFiles(bText);
+    bOk = bOk && KRFxSeedMeshBlocks(db) && db.WriteTOC();
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +263,8 @@ int main(int argc, char** argv)
                      KRFxWriteDatabaseSeed(folder + "/text-toc.krfx", true, true) &&
                      KRFxWriteDatabaseSeed(folder + "/binary-scan.krfx", false, false) &&
                      KRFxWriteDatabaseSeed(folder + "/text-scan.krfx", true, false) &&
+                     KRFxWriteMeshSeed(folder + "/mesh-binary.krfx", false) &&
+                     KRFxWriteMeshSeed(folder + "/mesh-text.krfx", true) &&
                      KRFxWriteFeatureBlockSeeds(folder);
     if (!bOk) std::fprintf(stderr, "KRFxDatabaseSeedWriter: a seed could not be written\n");
     return bOk ? 0 : 1;

@@ -70,8 +70,8 @@ bool KRFxSeedFeatureBlocks(KRFxDatabase& db)
     transformations->SetName(KRString(L"Motion"));
     transformations->SetResultID(1);
     KRFxResultState* pTransformationState = new KRFxResultState();
-    pTransformationState->stateID = 1;
-    pTransformationState->valuesBlockIDs.AddGrow(1);
+    pTransformationState->iStateID = 1;
+    pTransformationState->aiValuesBlockIDs.AddGrow(1);
     transformations->AddState(pTransformationState);
     transformations->AddState(new KRFxResultState());
 

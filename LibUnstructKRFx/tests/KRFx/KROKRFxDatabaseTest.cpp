@@ -87,17 +87,18 @@ TEST_F(DatabaseFixture, WrittenBlocksParseBackFromTheTableOfContents)
     EXPECT_EQ(parsed.GetBlockByIndex(KRFX_BLOCK_NODES, 3), nullptr);
     EXPECT_EQ(parsed.GetNumBlocks(KRFX_BLOCK_RESULTS), 1);
     EXPECT_EQ(parsed.GetNextUnusedBlockID(KRFX_BLOCK_NODES), 4);
-    // Kinds without their classes yet hold placeholders that refuse reading.
-    KRFxBlock* pPlaceholder = parsed.GetBlockByID(KRFX_BLOCK_NODES, 2);
-    ASSERT_NE(pPlaceholder, nullptr);
-    EXPECT_EQ(U(pPlaceholder->GetXmlFilename()), "Nodes\\Nodes0002.xml");
+    // Parsed blocks are of their kind's class: the node block refuses the
+    // test block's int entry as node coordinates.
+    KRFxBlock* pNodes = parsed.GetBlockByID(KRFX_BLOCK_NODES, 2);
+    ASSERT_NE(pNodes, nullptr);
+    EXPECT_EQ(U(pNodes->GetXmlFilename()), "Nodes\\Nodes0002.xml");
     Messages messages;
-    EXPECT_FALSE(pPlaceholder->ReadBlock());
-    EXPECT_TRUE(messages.Has("Reading Nodes blocks is not supported (ID 2)"));
+    EXPECT_FALSE(pNodes->ReadBlock());
+    EXPECT_TRUE(messages.Has("Error reading node data"));
 
     // The test block reads what was written, once until freed.
     zvl::ref<TestIntBlock> reader = new TestIntBlock(&parsed, 2);
-    reader->SetFilename(pPlaceholder->GetXmlFilename());
+    reader->SetFilename(pNodes->GetXmlFilename());
     ASSERT_TRUE(reader->ReadBlock());
     ASSERT_TRUE(reader->ReadBlock());
     EXPECT_EQ(reader->m_iReads, 1);

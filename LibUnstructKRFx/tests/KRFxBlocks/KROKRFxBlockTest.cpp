@@ -23,9 +23,11 @@ TEST(KRFxBlockTest, FactoryKeepsKindAndIdOrRefusesKindsWithoutClass)
         EXPECT_EQ(block->GetType(), t);
         EXPECT_EQ(block->GetID(), 42);
         EXPECT_FALSE(block->IsRead());
-        // Transformation results read their meta data from their document,
-        // which a block without a database cannot reach.
-        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_TRANSFORMATION_RESULTS) << t;
+        // Sets, results and transformation results read their meta data from
+        // their document, which needs a database.
+        EXPECT_EQ(block->ReadMetaData(), t != KRFX_BLOCK_SET && t != KRFX_BLOCK_RESULTS &&
+                                             t != KRFX_BLOCK_TRANSFORMATION_RESULTS)
+            << t;
         EXPECT_TRUE(block->IsMetaDataRead());
     }
 }

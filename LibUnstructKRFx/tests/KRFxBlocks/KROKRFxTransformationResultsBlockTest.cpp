@@ -11,9 +11,9 @@ namespace {
 KRFxResultState* MakeTransformationState(int iStateID, std::initializer_list<int> ids)
 {
     KRFxResultState* pState = new KRFxResultState();
-    pState->stateID = iStateID;
+    pState->iStateID = iStateID;
     for (int id : ids)
-        pState->valuesBlockIDs.AddGrow(id);
+        pState->aiValuesBlockIDs.AddGrow(id);
     return pState;
 }
 
@@ -51,9 +51,9 @@ TEST_F(BlockFixture, TransformationResultsRoundTripAndAreFoundByResultID)
     ASSERT_EQ(read->GetNumStates(), 2);
     const KRFxResultState* pState = read->GetStateByID(1);
     ASSERT_NE(pState, nullptr);
-    ASSERT_EQ(pState->valuesBlockIDs.GetNumItems(), 3);
-    EXPECT_EQ(pState->valuesBlockIDs[2], 6);
-    EXPECT_EQ(read->GetStateByID(2)->valuesBlockIDs.GetNumItems(), 0);
+    ASSERT_EQ(pState->aiValuesBlockIDs.GetNumItems(), 3);
+    EXPECT_EQ(pState->aiValuesBlockIDs[2], 6);
+    EXPECT_EQ(read->GetStateByID(2)->aiValuesBlockIDs.GetNumItems(), 0);
     EXPECT_EQ(read->GetStateByID(3), nullptr);
     read->FreeBlock();
     EXPECT_EQ(read->GetNumStates(), 0);
@@ -88,7 +88,7 @@ TEST_F(BlockFixture, TransformationResultsDocumentReadsDefaults)
     // The entry of state -1 serves only -1 here.
     EXPECT_EQ(read->GetStateByID(-1), read->GetState(0));
     EXPECT_EQ(read->GetStateByID(5), nullptr);
-    EXPECT_EQ(read->GetState(1)->valuesBlockIDs[0], 8);
+    EXPECT_EQ(read->GetState(1)->aiValuesBlockIDs[0], 8);
 
     PutDocument(KRFX_BLOCK_TRANSFORMATION_RESULTS, 2, "<TransformationResultValues ID=\"2\"/>");
     zvl::ref<KRFxTransformationResultsBlock> broken = Fresh<KRFxTransformationResultsBlock>(2);

@@ -1,0 +1,105 @@
+#pragma once
+
+// KRFxElementBlock: the elements of one part over the nodes of one node
+// block, in groups of one element type each, with optional IDs, element
+// indices, beam cross-section data, polyhedron data and user property
+// arrays; turned into the engine's element set by GetFEMElements.
+//
+// Block content is untrusted: a read checks every group against its counts
+// (connects, IDs, indices, beam and polyhedron arrays one per element), and
+// GetFEMElements builds a set only when the element indices name each
+// element exactly once. Groups whose element type stores no nodes hold at
+// most kMaxElementsWithoutNodes elements, as no entry bounds their count.
+
+#include "KROKRFxBlock.h"
+#include "KROKRFxElementBlockGroup.h"
+
+#include <unordered_map>
+
+class KRDataFEMElements;
+
+class KRFxElementBlock : public KRFxBlock
+{
+public:
+    static const int kMaxElementsWithoutNodes = 1 << 20;
+
+    static const char* const sm_szElementIndices;
+    static const char* const sm_szElementToCrossSectionIDMapping;
+    static const char* const sm_szDirections;
+    static const char* const sm_szEccentricities;
+    static const char* const sm_szPolyhedronElementNodeCounts;
+    static const char* const sm_szPolyhedronFaceCounts;
+    static const char* const sm_szPolyhedronFaceLocalNodes;
+    static const char* const sm_szPolyhedronFaceNodeCounts;
+
+    KRFxElementBlock(KRFxDatabase* pDatabase, int iID);
+    ~KRFxElementBlock() override;
+    KRFxElementBlock(const KRFxElementBlock&) = delete;
+    KRFxElementBlock& operator=(const KRFxElementBlock&) = delete;
+
+    using KRFxBlock::WriteBlock;
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    void FreeBlock() override;
+
+    // Takes the group over; refused (kept by the caller) when its having IDs
+    // differs from the block's.
+    bool AddElementGroup(KRFxElementBlockGroup* pGroup);
+    int GetNumElementGroups() const { return m_apElementGroups.GetSize(); }
+    KRFxElementBlockGroup* GetElementGroup(int iIndex);
+    bool AddElementProperties(const KRIntArray& aiProperties);
+    int GetNumProperties() const { return m_apProperties.GetSize(); }
+    KRIntArray* GetProperties(int iIndex);
+
+    int GetNodeBlockID() const { return m_iNodeBlockID; }
+    void SetNodeBlockID(int iID) { m_iNodeBlockID = iID; }
+    // The node block ID; for an unread block the block document's, parsed at
+    // most once until the block changes.
+    int GetOrParseNodeBlockID();
+    int GetCrossSectionsBlockID() const { return m_iCrossSectionsBlockID; }
+    void SetCrossSectionsBlockID(int iID) { m_iCrossSectionsBlockID = iID; }
+    int GetNumEccentricitiesPerElement() const { return m_iNumEccPerElement; }
+    void SetNumEccentricitiesPerElement(int iCount) { m_iNumEccPerElement = iCount; }
+    bool WithID() const { return m_bWithID; }
+    bool GetElementNodeIDMapping() const { return m_bNodeIDMapping; }
+    void SetElementNodeIDMapping(bool bMapping) { m_bNodeIDMapping = bMapping; }
+    bool GetShellsOnlyFlag() const { return m_bShellsOnly; }
+    void SetShellsOnlyFlag(bool bShellsOnly) { m_bShellsOnly = bShellsOnly; }
+
+    // The groups' element count; for an unread block without groups, from
+    // the block document, parsed at most once until the block changes.
+    int GetNumElements();
+    int GetNumElementNodes() const;
+    // Position of the first element with the ID, through an index built on
+    // first use and dropped when groups change; -1 when none.
+    int GetElementIndex(int iID);
+    bool GetCombinedElementIDArray(KRIntArray* paiIDs);
+    // A new element set (the caller owns it), or null (logged) when the
+    // groups do not make one.
+    KRDataFEMElements* GetFEMElements();
+    void AssignConsecutivesElementIndicesForAllGroups();
+
+private:
+    // Why the group does not hold what its counts say, or null.
+    const char* CheckGroup(const KRFxElementBlockGroup& group) const;
+    bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup);
+    bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
+                      bool* pbPresent);
+    bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
+    void DropCaches();
+    // Reads node block ID, flags and element count from the block document,
+    // once until the block changes.
+    void ParseDocumentOnce();
+
+    int m_iNodeBlockID;
+    int m_iCrossSectionsBlockID;
+    int m_iNumEccPerElement;
+    bool m_bWithID;
+    bool m_bNodeIDMapping;
+    bool m_bShellsOnly;
+    KRFxElementBlockGroupPtrArray m_apElementGroups;
+    KRFxElementPropertiesPtrArray m_apProperties;
+    int m_iParsedNumElements; // below 0 while the document is not parsed
+    int m_iParsedNodeBlockID;
+    std::unordered_map<int, int> m_idIndex;
+};

@@ -1,0 +1,82 @@
+// KRFxGeometryState: part lists and API geometry IDs per geometry index.
+
+#include "KROKRFxGeometryState.h"
+
+#include "zvlAssert.h"
+
+#include <cstddef>
+#include <utility>
+
+KRFxGeometryState::KRFxGeometryState(int iStateID, int iGeometryCount)
+    : m_iStateID(iStateID),
+      m_apiGeometryIDs(static_cast<size_t>(iGeometryCount > 0 ? iGeometryCount : 0), -1),
+      m_geometryParts(static_cast<size_t>(iGeometryCount > 0 ? iGeometryCount : 0))
+{
+    ZVL_ASSERT(iGeometryCount >= 0);
+}
+
+bool KRFxGeometryState::IsIndexValid(int iIndex) const
+{
+    const bool bValid = iIndex >= 0 && iIndex < GetGeometryCountPerState();
+    ZVL_ASSERT_AS(bValid, "iIndex >= 0 && iIndex < GetGeometryCountPerState()");
+    return bValid;
+}
+
+void KRFxGeometryState::SetGeometryParts(int iIndex, std::vector<KRFxGeometryPart> parts)
+{
+    if (IsIndexValid(iIndex)) m_geometryParts[static_cast<size_t>(iIndex)] = std::move(parts);
+}
+
+std::vector<KRFxGeometryPart> KRFxGeometryState::GetGeometryParts(int iIndex) const
+{
+    return IsIndexValid(iIndex) ? m_geometryParts[static_cast<size_t>(iIndex)] : std::vector<KRFxGeometryPart>();
+}
+
+void KRFxGeometryState::AddGeometryPart(int iIndex, const KRFxGeometryPart& part)
+{
+    if (IsIndexValid(iIndex)) m_geometryParts[static_cast<size_t>(iIndex)].push_back(part);
+}
+
+int KRFxGeometryState::GetPartCount(int iIndex) const
+{
+    return IsIndexValid(iIndex) ? static_cast<int>(m_geometryParts[static_cast<size_t>(iIndex)].size()) : 0;
+}
+
+KRFxGeometryPart KRFxGeometryState::GetPart(int iIndex, int iPartIndex) const
+{
+    if (!IsIndexValid(iIndex)) return KRFxGeometryPart();
+    const std::vector<KRFxGeometryPart>& parts = m_geometryParts[static_cast<size_t>(iIndex)];
+    const bool bValid = iPartIndex >= 0 && static_cast<size_t>(iPartIndex) < parts.size();
+    ZVL_ASSERT_AS(bValid, "iPartIndex >= 0 && iPartIndex < GetPartCount(iIndex)");
+    return bValid ? parts[static_cast<size_t>(iPartIndex)] : KRFxGeometryPart();
+}
+
+KRFxGeometryPart KRFxGeometryState::GetPartByID(int iIndex, int iPartID) const
+{
+    if (!IsIndexValid(iIndex)) return KRFxGeometryPart();
+    for (const KRFxGeometryPart& part : m_geometryParts[static_cast<size_t>(iIndex)])
+    {
+        if (part.partID == iPartID) return part;
+    }
+    return KRFxGeometryPart();
+}
+
+std::vector<int> KRFxGeometryState::GetBlockIDs(int iIndex) const
+{
+    std::vector<int> ids;
+    if (!IsIndexValid(iIndex)) return ids;
+    const std::vector<KRFxGeometryPart>& parts = m_geometryParts[static_cast<size_t>(iIndex)];
+    ids.reserve(parts.size());
+    for (const KRFxGeometryPart& part : parts) ids.push_back(part.blockID);
+    return ids;
+}
+
+int KRFxGeometryState::GetAPIGeometryID(int iIndex) const
+{
+    return IsIndexValid(iIndex) ? m_apiGeometryIDs[static_cast<size_t>(iIndex)] : -1;
+}
+
+void KRFxGeometryState::SetAPIGeometryID(int iIndex, int iID)
+{
+    if (IsIndexValid(iIndex)) m_apiGeometryIDs[static_cast<size_t>(iIndex)] = iID;
+}

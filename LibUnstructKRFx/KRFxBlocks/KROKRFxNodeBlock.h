@@ -1,0 +1,57 @@
+#pragma once
+
+// KRFxNodeBlock: node coordinates (three floats per node, in node order),
+// optionally with a user ID per node. Element blocks and indexed face sets
+// refer to a node block by its block ID; they find nodes by ID through a
+// sorted lookup built on first use and dropped whenever the IDs change.
+
+#include "KROKRFxBlock.h"
+#include "KROVectorArray.h"
+
+class KRIntArray;
+class KRMatrix4;
+class KRSortedIntArray;
+
+class KRFxNodeBlock : public KRFxBlock
+{
+public:
+    KRFxNodeBlock(KRFxDatabase* pDatabase, int iID);
+    ~KRFxNodeBlock() override;
+    KRFxNodeBlock(const KRFxNodeBlock&) = delete;
+    KRFxNodeBlock& operator=(const KRFxNodeBlock&) = delete;
+
+    using KRFxBlock::WriteBlock;
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    void FreeBlock() override;
+
+    // A read block's node count; otherwise the "NumItems" of the block
+    // document's "File" (-1 without it, 0 without a readable document). The
+    // document is parsed at most once until the block changes.
+    int GetNumNodes();
+    const KRVectorFloatArray& GetNodes() const { return m_avNodes; }
+    void GetNodes(KRVectorArray* pNodes) const;
+    const KRIntArray* GetIDs() const { return m_paiIDs; }
+    bool WithID() const { return m_paiIDs != nullptr; }
+    // The index of the node with the ID, or -1; without IDs the ID is the index.
+    int GetNodeIndex(int iID);
+    void TransformNodes(const KRMatrix4& matrix);
+
+    bool SetNodes(const float* pfNodes, int iNumNodes, const int* piIDs);
+    bool SetNodes(const KRVectorFloatArray& avNodes, const KRIntArray* paiIDs);
+    bool SetNodesFromKRVectorArray(const KRVectorArray& avNodes, const KRIntArray* paiIDs);
+    // Room for iCount nodes (and IDs with bIDs); false below 1.
+    bool Allocate(int iCount, bool bIDs);
+    // Appends within the room made by Allocate; a negative ID adds none.
+    bool AddNode(KRVectorFloat vNode, int iID);
+
+private:
+    void DropIDs();
+    void DropLookup();
+    void SetIDsFrom(bool bIDs, const int* piIDs, int iNumIDs);
+
+    KRVectorFloatArray m_avNodes;
+    KRIntArray* m_paiIDs;
+    KRSortedIntArray* m_pIDLookup;
+    int m_iParsedNumNodes; // document answer of GetNumNodes; below -1 when not parsed
+};

@@ -1,0 +1,299 @@
+// KRFxResultValuesBlock: document, value and ID entries, filling and lookup.
+
+#include "KROKRFxResultValuesBlock.h"
+
+#include "KROIntArray.h"
+#include "KROKRFxDatabase.h"
+#include "KRORange.h"
+#include "KROSortedIntArray.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+KRFxResultValuesBlock::KRFxResultValuesBlock(KRFxDatabase* pDatabase, int iID)
+    : KRFxBlock(pDatabase, iID), m_iMapToBlockID(-1), m_iNumDimensions(1), m_paiIDs(nullptr), m_paiSortedIDs(nullptr)
+{
+    m_eType = KRFX_BLOCK_RESULT_VALUES;
+}
+
+KRFxResultValuesBlock::~KRFxResultValuesBlock()
+{
+    FreeBlock();
+}
+
+void KRFxResultValuesBlock::DropIDs()
+{
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    delete m_paiIDs;
+    m_paiIDs = nullptr;
+}
+
+void KRFxResultValuesBlock::FreeBlock()
+{
+    m_afValues.SetNumItems(0);
+    m_avValues.SetNumItems(0);
+    DropIDs();
+    m_bRead = false;
+}
+
+int KRFxResultValuesBlock::GetNumResultItems() const
+{
+    switch (m_iNumDimensions)
+    {
+    case 1: return m_afValues.GetNumItems();
+    case 3: return m_avValues.GetNumItems();
+    case 6: return m_afValues.GetNumItems() / 6;
+    default: return 0;
+    }
+}
+
+const KRFloatArray* KRFxResultValuesBlock::Get1DValues() const
+{
+    return m_iNumDimensions == 1 || m_iNumDimensions == 6 ? &m_afValues : nullptr;
+}
+
+const KRVectorFloatArray* KRFxResultValuesBlock::Get3DValues() const
+{
+    return m_iNumDimensions == 3 ? &m_avValues : nullptr;
+}
+
+void KRFxResultValuesBlock::Get3DValues(KRVectorArray* pValues) const
+{
+    ZVL_ASSERT_RETURN(pValues, );
+    const int iNumItems = m_avValues.GetNumItems();
+    pValues->SetNumItems(0);
+    if (iNumItems == 0) return;
+    pValues->Alloc(iNumItems, -1, true);
+    for (int i = 0; i < iNumItems; ++i) pValues->Set(static_cast<size_t>(i), m_avValues.Get(static_cast<size_t>(i)));
+}
+
+int KRFxResultValuesBlock::GetIndex(int iID)
+{
+    ZVL_ASSERT_RETURN(iID >= 0, -1);
+    if (!m_paiIDs) return iID < GetNumResultItems() ? iID : -1;
+    // IDs set in memory get their index on first use.
+    if (!m_paiSortedIDs)
+    {
+        m_paiSortedIDs = new KRSortedIntArray(m_paiIDs);
+        m_paiSortedIDs->IndexSort();
+    }
+    return m_paiSortedIDs->IndexBinSearch(iID);
+}
+
+void KRFxResultValuesBlock::SetIDs(const int* piIDs, int iCount)
+{
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    if (!m_paiIDs) m_paiIDs = new KRIntArray;
+    if (iCount > 0) m_paiIDs->CopyData(piIDs, iCount);
+}
+
+bool KRFxResultValuesBlock::Allocate(int iNumItems, bool bIDs, bool bSetNumItems)
+{
+    if (iNumItems < 1) return false;
+    if (m_iNumDimensions == 1 || m_iNumDimensions == 6)
+    {
+        const long long llFloats = static_cast<long long>(iNumItems) * m_iNumDimensions;
+        ZVL_ASSERT_RETURN(llFloats <= 0x7fffffff, false);
+        m_afValues.Alloc(static_cast<int>(llFloats), -1, bSetNumItems);
+    }
+    else
+        m_avValues.Alloc(iNumItems, -1, bSetNumItems);
+    if (bIDs)
+    {
+        delete m_paiSortedIDs;
+        m_paiSortedIDs = nullptr;
+        if (!m_paiIDs) m_paiIDs = new KRIntArray;
+        m_paiIDs->Alloc(iNumItems, -1, bSetNumItems);
+    }
+    return true;
+}
+
+bool KRFxResultValuesBlock::AddResult(float fValue, int iID)
+{
+    if (m_iNumDimensions != 1 || m_afValues.GetNumItems() >= m_afValues.GetNumAllocated()) return false;
+    m_afValues.Add(fValue);
+    if (iID < 0) return true;
+    if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated()) return false;
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    m_paiIDs->Add(iID);
+    return true;
+}
+
+bool KRFxResultValuesBlock::AddResult(KRVectorFloat vValue, int iID)
+{
+    if (m_iNumDimensions != 3 || m_avValues.GetNumItems() >= m_avValues.GetNumAllocated()) return false;
+    m_avValues.Add(vValue);
+    if (iID < 0) return true;
+    if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated()) return false;
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    m_paiIDs->Add(iID);
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResult(int iIndex, float fValue, int iID)
+{
+    if ((m_iNumDimensions != 1 && m_iNumDimensions != 6) || iIndex < 0 || iIndex >= m_afValues.GetNumItems())
+        return false;
+    m_afValues.Set(static_cast<size_t>(iIndex), fValue);
+    if (iID < 0) return true;
+    const int iItem = iIndex / m_iNumDimensions;
+    if (!m_paiIDs || iItem >= m_paiIDs->GetNumItems()) return false;
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    m_paiIDs->Set(static_cast<size_t>(iItem), iID);
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResult(int iIndex, KRVectorFloat vValue, int iID)
+{
+    if (m_iNumDimensions != 3 || iIndex < 0 || iIndex >= m_avValues.GetNumItems()) return false;
+    m_avValues.Set(static_cast<size_t>(iIndex), vValue);
+    if (iID < 0) return true;
+    if (!m_paiIDs || iIndex >= m_paiIDs->GetNumItems()) return false;
+    delete m_paiSortedIDs;
+    m_paiSortedIDs = nullptr;
+    m_paiIDs->Set(static_cast<size_t>(iIndex), iID);
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResults(const float* pfResult, int iCount, const int* piIDs)
+{
+    ZVL_ASSERT_RETURN(pfResult, false);
+    if (iCount <= 0) return false;
+    if (m_iNumDimensions == 1 || m_iNumDimensions == 6)
+        m_afValues.CopyData(pfResult, iCount);
+    else
+    {
+        ZVL_ASSERT_RETURN(m_iNumDimensions == 3, false);
+        if (iCount / 3 > 0) m_avValues.CopyData(pfResult, iCount / 3);
+    }
+    if (piIDs) SetIDs(piIDs, iCount / m_iNumDimensions);
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs)
+{
+    if (m_iNumDimensions != 1 && m_iNumDimensions != 6) return false;
+    if (afValues.GetNumItems() > 0) m_afValues.CopyData(afValues.GetDataPtr(), afValues.GetNumItems());
+    if (paiIDs) SetIDs(paiIDs->GetDataPtr(), paiIDs->GetNumItems());
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResults(const KRVectorFloatArray& avValues, const KRIntArray* paiIDs)
+{
+    if (m_iNumDimensions != 3) return false;
+    if (avValues.GetNumItems() > 0) m_avValues.CopyData(avValues);
+    if (paiIDs) SetIDs(paiIDs->GetDataPtr(), paiIDs->GetNumItems());
+    return true;
+}
+
+bool KRFxResultValuesBlock::SetResultsFromKRVectorArray(const KRVectorArray& avValues, const KRIntArray* paiIDs)
+{
+    if (m_iNumDimensions != 3) return false;
+    if (avValues.GetNumItems() > 0) m_avValues.CopyData(avValues);
+    if (paiIDs) SetIDs(paiIDs->GetDataPtr(), paiIDs->GetNumItems());
+    return true;
+}
+
+int KRFxResultValuesBlock::MakeRelativeScalarResults(const KRFloatRange& range)
+{
+    float* pfValues = m_afValues.GetDataPtr();
+    for (int i = 0; i < m_afValues.GetNumItems(); ++i) pfValues[i] = range.GetRelativeValue(pfValues[i]);
+    return m_afValues.GetNumItems();
+}
+
+bool KRFxResultValuesBlock::WriteBlock()
+{
+    ZVL_ASSERT_RETURN(m_pDatabase, false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = CreateRootElement(doc.p());
+    if (!pRoot) return false;
+    pRoot->setAttributeInt(zvl::String("MapToBlockID"), m_iMapToBlockID);
+    pRoot->setAttributeInt(zvl::String("NumDimensions"), m_iNumDimensions);
+    pRoot->setAttributeBool(zvl::String("WithID"), m_paiIDs != nullptr);
+    const KRString sBase = GetBaseFilename();
+    const KRString sIDs = sBase + KRString(L"-IDs");
+    bool bOk = true;
+    if (m_iNumDimensions == 1)
+        bOk = m_pDatabase->WriteDataFloat(sBase, m_afValues);
+    else if (m_iNumDimensions == 3)
+        bOk = m_pDatabase->WriteDataVector(sBase, m_avValues);
+    else if (m_iNumDimensions == 6)
+        bOk = m_pDatabase->WriteDataTensor(sBase, m_afValues);
+    if (!bOk) return false;
+    if (m_paiIDs && !m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
+    m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString());
+    if (!WriteBlockXml(*doc))
+    {
+        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxResultValuesBlock::ReadBlock()
+{
+    ZVL_ASSERT_RETURN(m_pDatabase, false);
+    if (m_bRead) return true;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = GetRootElement(doc.p());
+    if (!pRoot)
+    {
+        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
+    m_iNumDimensions = pRoot->getAttributeInt(zvl::String("NumDimensions"), 1);
+    const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    KRString sFile;
+    KRString sIDs;
+    int iCount = -1;
+    if (!m_pDatabase->GetFile(pRoot, &sFile, &iCount, &sIDs))
+    {
+        LogError(zvl::String("Cannot get info from Xml (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (iCount < 1)
+    {
+        m_bRead = true;
+        return true;
+    }
+    bool bOk = false;
+    switch (m_iNumDimensions)
+    {
+    case 1: bOk = m_pDatabase->ReadDataFloat(sFile, &m_afValues, iCount); break;
+    case 3: bOk = m_pDatabase->ReadDataVector(sFile, &m_avValues, iCount); break;
+    case 6: bOk = m_pDatabase->ReadDataTensor(sFile, &m_afValues, iCount); break;
+    default:
+        LogError(zvl::String("Illegal number of dimensions for result values"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!bOk)
+    {
+        LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!bWithID || sIDs.IsBlank())
+    {
+        m_bRead = true;
+        return true;
+    }
+    DropIDs();
+    m_paiIDs = new KRIntArray;
+    if (!m_pDatabase->ReadDataInt(sIDs, m_paiIDs, iCount))
+    {
+        LogError(zvl::String("Error reading result IDs"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_paiSortedIDs = new KRSortedIntArray(m_paiIDs);
+    m_paiSortedIDs->IndexSort();
+    m_bRead = true;
+    return true;
+}

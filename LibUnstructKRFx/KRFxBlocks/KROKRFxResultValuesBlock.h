@@ -1,0 +1,63 @@
+#pragma once
+
+// KRFxResultValuesBlock: the numbers of one result for one part in one
+// state: scalars, vectors or symmetric tensors (six floats) in the item
+// order of the node or element block they map to, optionally with one item
+// ID per value and a sorted index for finding a value by item ID.
+
+#include "KROFloatArray.h"
+#include "KROKRFxBlock.h"
+#include "KROVectorArray.h"
+
+class KRFloatRange;
+class KRIntArray;
+class KRSortedIntArray;
+
+class KRFxResultValuesBlock : public KRFxBlock
+{
+public:
+    KRFxResultValuesBlock(KRFxDatabase* pDatabase, int iID);
+    ~KRFxResultValuesBlock() override;
+    KRFxResultValuesBlock(const KRFxResultValuesBlock&) = delete;
+    KRFxResultValuesBlock& operator=(const KRFxResultValuesBlock&) = delete;
+
+    using KRFxBlock::WriteBlock;
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    void FreeBlock() override;
+
+    int GetMapToBlockID() const { return m_iMapToBlockID; }
+    void SetMapToBlockID(int iID) { m_iMapToBlockID = iID; }
+    int GetDimension() const { return m_iNumDimensions; }
+    void SetDimension(int iDimension) { m_iNumDimensions = iDimension; }
+    int GetNumResultItems() const;
+    const KRFloatArray* Get1DValues() const;
+    const KRVectorFloatArray* Get3DValues() const;
+    void Get3DValues(KRVectorArray* pValues) const;
+    const KRIntArray* GetIDs() const { return m_paiIDs; }
+    bool WithID() const { return m_paiIDs != nullptr; }
+    // Value index of an item ID, or -1; without IDs the ID is the index.
+    int GetIndex(int iID);
+
+    bool Allocate(int iNumItems, bool bIDs, bool bSetNumItems);
+    bool AddResult(float fValue, int iID);
+    bool AddResult(KRVectorFloat vValue, int iID);
+    bool SetResult(int iIndex, float fValue, int iID);
+    bool SetResult(int iIndex, KRVectorFloat vValue, int iID);
+    bool SetResults(const float* pfResult, int iCount, const int* piIDs);
+    bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
+    bool SetResults(const KRVectorFloatArray& avValues, const KRIntArray* paiIDs);
+    bool SetResultsFromKRVectorArray(const KRVectorArray& avValues, const KRIntArray* paiIDs);
+    int MakeRelativeScalarResults(const KRFloatRange& range);
+
+private:
+    void SetIDs(const int* piIDs, int iCount);
+    void DropIDs();
+
+    int m_iMapToBlockID;
+    int m_iNumDimensions;
+    KRFloatArray m_afValues;
+    KRVectorFloatArray m_avValues;
+    KRIntArray* m_paiIDs;
+    KRSortedIntArray* m_paiSortedIDs;
+};
