@@ -2,16 +2,18 @@
 // deflated, against the floor of reading and parsing, once each with the
 // archive layer alone, the entries the open needs: the main document, the
 // database document, its table of contents and the documents of the blocks
-// whose meta data the parse reads (transformation results here). The
-// database also holds 20 data entries of 1 MB each, which an open must not
-// touch. The archives are written once per process into the temporary folder.
+// whose meta data the parse reads (10 results, 10 sets and 200
+// transformation results). The database also holds 20 node blocks whose data
+// entries (1 MB of coordinates each) an open must not touch. The archives are written once per process into the temporary folder.
 
 #include "BenchFiles.h"
 
 #include "KRODataKRFxInterface.h"
-#include "KROIntArray.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxNodeBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxSetBlock.h"
 #include "KROKRFxTransformationResultsBlock.h"
 #include "KROStringArray.h"
 
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +35,7 @@ const int KRFX_OPEN_BENCH_DATA_ENTRIES = 20;
 
 std::string KRFxOpenBenchArchive(bool bDeflated)
 {
-    const std::string path = krbench::TempFile(bDeflated ? "krfx-bench-open-deflated.krfx" : "krfx-bench-open-stored.krfx");
+    const std::string path = krbench::TempFile(bDeflated ? "krfx-open-bench-deflated.krfx" : "krfx-open-bench-stored.krfx");
     if (krbench::FileSize(path) > 100000) return path;
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
@@ -47,17 +50,28 @@ std::string KRFxOpenBenchArchive(bool bDeflated)
         block->SetResultID(i);
         block->WriteBlock();
     }
-    KRIntArray aiValues;
-    for (int k = 0; k < 250000; ++k) aiValues.AddGrow(k * 7919);
+    std::vector<float> coords(3 * 87381);
+    for (size_t k = 0; k < coords.size(); ++k) coords[k] = static_cast<float>(k % 1000) * 0.5f;
     for (int i = 1; i <= KRFX_OPEN_BENCH_DATA_ENTRIES; ++i)
     {
-        char szBase[64];
-        std::snprintf(szBase, sizeof(szBase), "Nodes\\Nodes%.4d", i);
-        db.WriteDataInt(KRString(szBase), aiValues);
-        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-        zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Nodes"), i, zvl::String("ns"));
-        db.AddFile(pRoot, KRString(szBase), aiValues.GetNumItems(), KRString());
-        db.WriteBlock(KRString(L"Nodes"), i, KRString(szBase) + KRString(L".xml"), *doc, true);
+        zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, i);
+        nodes->SetNodes(coords.data(), static_cast<int>(coords.size() / 3), nullptr);
+        nodes->WriteBlock();
+    }
+    std::vector<int> aiItems(1000);
+    for (int k = 0; k < 1000; ++k) aiItems[k] = k + 1;
+    for (int i = 1; i <= 10; ++i)
+    {
+        zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, i);
+        result->SetName(KRString(L"Result"));
+        result->SetResultType(KRFEM_RESTYPE_SCALAR);
+        result->SetResultID(KRResultID(i, -1));
+        result->WriteBlock();
+        zvl::ref<KRFxSetBlock> set = new KRFxSetBlock(&db, i);
+        set->SetSetID(i);
+        set->SetName(KRString(L"Set"));
+        set->AddItems(aiItems.data(), static_cast<int>(aiItems.size()), 1);
+        set->WriteBlock();
     }
     db.WriteTOC();
     zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
@@ -97,14 +111,17 @@ void BM_KRFxOpenFloor(benchmark::State& state)
         access.ReadXmlFile(KRString(L"Database001\\Database.xml"), dbDoc.p());
         zvl::ref<zvl::XmlDocument> tocDoc = zvl::XmlDocument::create();
         access.ReadXmlFile(KRString(L"Database001\\Database-TOC.xml"), tocDoc.p());
-        const zvl::String sKind(KRFxDatabase::GetBlockElementName(KRFX_BLOCK_TRANSFORMATION_RESULTS));
         const zvl::XmlElement* pTOC = tocDoc->getRootElement(zvl::String());
-        for (const zvl::XmlElement* p = pTOC ? pTOC->firstChildElement(sKind) : nullptr; p;
-             p = p->nextSiblingElement(sKind))
+        for (KRFxBlockType eType : {KRFX_BLOCK_RESULTS, KRFX_BLOCK_SET, KRFX_BLOCK_TRANSFORMATION_RESULTS})
         {
-            zvl::ref<zvl::XmlDocument> blockDoc = zvl::XmlDocument::create();
-            const zvl::String sFile = p->getAttributeString(zvl::String("File"), zvl::String());
-            access.ReadXmlFile(KRString(L"Database001\\") + KRString(sFile.toUtf8().ptr()), blockDoc.p());
+            const zvl::String sKind(KRFxDatabase::GetBlockElementName(eType));
+            for (const zvl::XmlElement* p = pTOC ? pTOC->firstChildElement(sKind) : nullptr; p;
+                 p = p->nextSiblingElement(sKind))
+            {
+                zvl::ref<zvl::XmlDocument> blockDoc = zvl::XmlDocument::create();
+                const zvl::String sFile = p->getAttributeString(zvl::String("File"), zvl::String());
+                access.ReadXmlFile(KRString(L"Database001\\") + KRString(sFile.toUtf8().ptr()), blockDoc.p());
+            }
         }
         access.Close();
     }
