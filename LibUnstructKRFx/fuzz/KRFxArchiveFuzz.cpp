@@ -11,7 +11,7 @@
 // after every assertion that archive data can reach must stay memory-safe.
 // With KRF_FUZZ_THROW_ON_ASSERT set in the environment they throw instead.
 
-#include "KRFFuzzFiles.h"
+#include "KRFxFuzzInput.h"
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
@@ -76,16 +76,9 @@ void KRFxFuzzMainDocument(KRFxAccess& access)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_bSetup = [] {
-        krffuzz::Setup();
-        zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krfx"))->setLevel(0);
-        return true;
-    }();
-    (void)s_bSetup;
-
+    krfxfuzz::SetupOnce();
     std::vector<unsigned char> bytes(data, data + size);
-    zvl::ref<KRFxZipMemFile> memFile(new KRFxZipMemFile());
-    memFile->SetData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    zvl::ref<KRFxZipMemFile> memFile = krfxfuzz::MemFileOver(bytes);
     KRFxAccess access;
     if (!KRFxFuzzOpen(access, memFile.p())) return 0;
 

@@ -13,7 +13,7 @@
 // Assertions continue, as in a host that does not stop on them (see
 // KRFFuzzFiles.h).
 
-#include "KRFFuzzFiles.h"
+#include "KRFxFuzzInput.h"
 
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometryInfo.h"
@@ -245,16 +245,9 @@ void KRFxDbFuzzEntries(KRFxAccess& access, const KRStringArray& asFiles)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_bSetup = [] {
-        krffuzz::Setup();
-        zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krfx"))->setLevel(0);
-        return true;
-    }();
-    (void)s_bSetup;
-
+    krfxfuzz::SetupOnce();
     std::vector<unsigned char> bytes(data, data + size);
-    zvl::ref<KRFxZipMemFile> memFile(new KRFxZipMemFile());
-    memFile->SetData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    zvl::ref<KRFxZipMemFile> memFile = krfxfuzz::MemFileOver(bytes);
     KRFxAccess access;
     if (!KRFxDbFuzzOpen(access, memFile.p())) return 0;
 

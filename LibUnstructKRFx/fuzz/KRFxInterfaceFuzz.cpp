@@ -1,0 +1,127 @@
+// Fuzz harness of the KRFx data interface over whole archives: the archive is
+// opened from memory with the first case and with the ID of each listed case,
+// and through a file name carrying a case ID (written to a temporary file);
+// every listed database is made the active one, every case is made the
+// current one, and every case's legacy property entry is read. The password
+// "fuzz" opens the encrypted seeds.
+//
+// Assertions continue, as in a host that does not stop on them (see
+// KRFFuzzFiles.h).
+
+#include "KRFxFuzzInput.h"
+
+#include "KRODataKRFxInterface.h"
+#include "KROKRFxAccess.h"
+#include "KROKRFxInfoCase.h"
+#include "KROKRFxInfoDatabase.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROLegacyPropertyGroupAPI.h"
+#include "KROStringArray.h"
+#include "KROZvlConvertApi.h"
+
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The IDs of the first listed cases and databases, read with the archive
+// layer alone.
+void KRFxIfFuzzListIDs(const KRFxZipMemFile* pMemFile, std::vector<int>* paiCases, std::vector<int>* paiDatabases)
+{
+    KRFxAccess access;
+    if (!access.Open(pMemFile, KR_ZIP_OPEN_READ_ONLY)) return;
+    access.SetPassword(KRString(L"fuzz"));
+    int iNum = 0;
+    if (access.GetNumCases(&iNum))
+    {
+        for (int i = 0; i < iNum && i < 4; ++i)
+        {
+            KRFxInfoCase info;
+            if (access.GetCase(i, &info)) paiCases->push_back(info.m_iID);
+        }
+    }
+    if (access.GetNumDatabases(&iNum))
+    {
+        for (int i = 0; i < iNum && i < 4; ++i)
+        {
+            KRFxInfoDatabase info;
+            if (access.GetDatabase(i, &info)) paiDatabases->push_back(info.m_iID);
+        }
+    }
+    access.Close();
+}
+
+// Everything an open interface offers here, over the listed IDs.
+void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
+                        const std::vector<int>& aiDatabases)
+{
+    krfx.GetCurrentCaseDescription();
+    krfx.GetKRFxInfo();
+    krfx.HasPreComputedFeatures();
+    const int iNumCases = krfx.GetNumCases();
+    for (int i = 0; i < iNumCases && i < 4; ++i)
+    {
+        KRFxInfoCase info;
+        krfx.GetCase(i, &info);
+    }
+    bool bChanged = false;
+    for (int iID : aiDatabases) krfx.SetActiveDatabase(iID, &bChanged);
+    for (int iID : aiCases)
+    {
+        krfx.SetCurrentCaseID(iID, &bChanged);
+        zvl::ref<KRLegacyPropertyGroupAPI> group(new KRLegacyPropertyGroupAPI);
+        krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
+    }
+    krfx.HasPreComputedFeatures();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    krfxfuzz::SetupOnce();
+    std::vector<unsigned char> bytes(data, data + size);
+    zvl::ref<KRFxZipMemFile> memFile = krfxfuzz::MemFileOver(bytes);
+
+    std::vector<int> aiCases;
+    std::vector<int> aiDatabases;
+    KRFxIfFuzzListIDs(memFile.p(), &aiCases, &aiDatabases);
+
+    {
+        KRDataKRFxInterface krfx;
+        krfx.SetPassword(KRString(L"fuzz"));
+        std::vector<int> aiOpenWith(1, -1);
+        aiOpenWith.insert(aiOpenWith.end(), aiCases.begin(), aiCases.end());
+        for (int iCaseID : aiOpenWith)
+        {
+            if (krfx.Open(memFile.p(), iCaseID, nullptr, nullptr)) KRFxIfFuzzExercise(krfx, aiCases, aiDatabases);
+        }
+        krfx.Close();
+    }
+
+    // Through a file name with the first listed case's ID.
+    const std::string path = krffuzz::TempPath("krfx-interface") + ".krfx";
+    if (krffuzz::WriteFile(path, std::vector<uint8_t>(data, data + size)))
+    {
+        KRDataKRFxInterface krfx;
+        krfx.SetPassword(KRString(L"fuzz"));
+        const std::string name = path + " | " + std::to_string(aiCases.empty() ? 1 : aiCases.front());
+        KRStringArray asFiles;
+        asFiles.AddGrow(KRZvlConvertApi::toKRString(zvl::String::fromUtf8(name.c_str())));
+        if (krfx.Open(asFiles, nullptr, nullptr))
+        {
+            KRFxIfFuzzExercise(krfx, aiCases, aiDatabases);
+            krfx.Reload();
+        }
+        krfx.Close();
+        std::remove(path.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Writes the own seeds of KRFxInterfaceFuzz with the format's access and
+// database objects: KRFxInterfaceSeedWriter <corpus folder> fills
+// <folder>/KRFxInterfaceFuzz with one archive, plain and encrypted (password
+// "fuzz"): two parsable databases with a table of contents, three cases (two
+// on the first database, one on the second), a legacy property entry with
+// groups, contexts, dictionary and user properties for the first case and a
+// case description.
+
+#include "KROKRFxAccess.h"
+#include "KROKRFxDatabase.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROUtils.h"
+
+#include "zvlRef.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const s_pszKRFxIfSeedLegacy =
+    "<KRPropertyGroupAPICollection>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_VIEW_SETTINGS\" ID=\"1\"><Contextlist><c>1</c></Contextlist>"
+    "<Property ID=\"KR_PS_VS_VIEW_TITLE\" Value=\"Seed\"/><Property ID=\"KR_PB_VS_SHOW_TITLE\" Value=\"1\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_SCALAR_SETTINGS\" ID=\"2\">"
+    "<Contextlist><c>1</c><c>2</c><c>3</c></Contextlist>"
+    "<Property ID=\"50001\" Value=\"7:255 0 0\"/><Property ID=\"50002\" Value=\"8:4 1\"/></KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"501\" ID=\"3\"/>"
+    "</KRPropertyGroupAPICollection>";
+
+bool KRFxIfSeedCase(KRFxAccess& access, int iID, int iDatabaseID, bool bLegacy)
+{
+    char szFolder[32];
+    std::snprintf(szFolder, sizeof(szFolder), "Case%.3d", iID);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot =
+        doc->createRootElement(zvl::String("Case"), iID, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    pRoot->setAttributeString(zvl::String("Name"), zvl::String(("Case " + std::to_string(iID)).c_str()));
+    pRoot->setAttributeString(zvl::String("Folder"), zvl::String(szFolder));
+    pRoot->setAttributeInt(zvl::String("DatabaseID"), iDatabaseID);
+    if (bLegacy)
+    {
+        pRoot->setAttributeString(zvl::String("Properties"), zvl::String("Properties.xml"));
+        pRoot->addChildElement(zvl::String("Description"), zvl::String("Description.txt"));
+    }
+    if (!access.AddCase(doc.p(), false)) return false;
+    if (!bLegacy) return true;
+    const std::string legacy(s_pszKRFxIfSeedLegacy);
+    const KRString sFolder(szFolder);
+    return access.WriteDataRaw(sFolder + KRString(L"\\Properties.xml"), legacy.data(),
+                               static_cast<unsigned int>(legacy.size()), false) &&
+           access.WriteDataString(sFolder + KRString(L"\\Description.txt"), KRString(L"Seed case"));
+}
+
+bool KRFxIfWriteSeed(const std::string& path, const wchar_t* pszPassword)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    if (pszPassword && !access.SetPassword(KRString(pszPassword))) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
+    for (int i = 1; i <= 2 && bOk; ++i)
+    {
+        KRFxDatabase db(&access);
+        bOk = db.Create(KRString(L"Seed"), i, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                        KRString(L"")) &&
+              db.WriteTOC();
+    }
+    bOk = bOk && KRFxIfSeedCase(access, 1, 1, true) && KRFxIfSeedCase(access, 2, 1, false) &&
+          KRFxIfSeedCase(access, 3, 2, false);
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: KRFxInterfaceSeedWriter <corpus folder>\n");
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/KRFxInterfaceFuzz";
+    mkdir(folder.c_str(), 0755);
+    const bool bOk = KRFxIfWriteSeed(folder + "/cases.krfx", nullptr) &&
+                     KRFxIfWriteSeed(folder + "/cases-encrypted.krfx", L"fuzz");
+    if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
+    return bOk ? 0 : 1;
+}
