@@ -14,6 +14,7 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -578,10 +579,28 @@ KRDataFEMElements* KRFxElementBlock::GetFEMElements()
     const int n = static_cast<int>(llElements);
     const int m = static_cast<int>(llNodes);
 
-    // Each element's index and node count, then the check that the indices
-    // name every element 0 .. n-1 exactly once.
-    std::vector<int> elementOf(static_cast<size_t>(n));
-    std::vector<int> nodesOf(static_cast<size_t>(n));
+    // The common case: every group's indices, where it has any, continue the
+    // elements before it in order. Those name each of 0 .. n-1 once and put
+    // the elements in stored order, so the groups' arrays are copied whole
+    // and the three scratch tables of the general case are not needed.
+    bool bInOrder = true;
+    {
+        int k = 0;
+        for (int g = 0; g < iNumGroups && bInOrder; ++g)
+        {
+            const KRFxElementBlockGroup& group = *m_apElementGroups[g];
+            const int* piIndices = group.aiElementIndices.GetDataPtr();
+            for (int i = 0; i < group.aiElementIndices.GetNumItems() && bInOrder; ++i)
+                bInOrder = piIndices[i] == k + i;
+            k += group.iNumElements;
+        }
+    }
+
+    // Otherwise each element's index and node count, then the check that the
+    // indices name every element 0 .. n-1 exactly once.
+    std::vector<int> elementOf(bInOrder ? 0 : static_cast<size_t>(n));
+    std::vector<int> nodesOf(bInOrder ? 0 : static_cast<size_t>(n));
+    if (!bInOrder)
     {
         int e = 0;
         int k = 0;
@@ -631,6 +650,44 @@ KRDataFEMElements* KRFxElementBlock::GetFEMElements()
     if (paiSetIDs) paiSetIDs->SetNumItems(n);
     int* piSetIDs = paiSetIDs ? paiSetIDs->GetDataPtr() : nullptr;
     KRFEMElementType* pTypes = pElements->GetElementTypes();
+
+    if (bInOrder)
+    {
+        int e = 0;
+        int iOffset = 0;
+        for (int g = 0; g < iNumGroups; ++g)
+        {
+            const KRFxElementBlockGroup& group = *m_apElementGroups[g];
+            const int iCount = group.iNumElements;
+            if (iCount == 0) continue;
+            int iGroupNodes = 0;
+            if (group.elementType == KRFEM_POLYHEDRONS)
+            {
+                const int* piPolyNodes = group.aiPolyhedronElementNodeCounts.GetDataPtr();
+                for (int i = 0; i < iCount; ++i)
+                {
+                    pElements->SetElementStart(e + i, iOffset + iGroupNodes);
+                    iGroupNodes += piPolyNodes[i];
+                }
+            }
+            else
+            {
+                const int iNodes = KRFxElementTypeNodes(group.elementType);
+                for (int i = 0; i < iCount; ++i) pElements->SetElementStart(e + i, iOffset + i * iNodes);
+                iGroupNodes = iCount * iNodes;
+            }
+            if (iGroupNodes > 0)
+                std::memcpy(piSetConnects + iOffset, group.aiConnects.GetDataPtr(),
+                            sizeof(int) * static_cast<size_t>(iGroupNodes));
+            if (pTypes) std::fill(pTypes + e, pTypes + e + iCount, group.elementType);
+            if (piSetIDs)
+                std::memcpy(piSetIDs + e, group.aiIDs.GetDataPtr(), sizeof(int) * static_cast<size_t>(iCount));
+            e += iCount;
+            iOffset += iGroupNodes;
+        }
+        pElements->SetNumElements(n);
+        return pElements;
+    }
 
     // With a start table the elements lie in index order; without one each
     // group's nodes follow the previous group's.

@@ -165,6 +165,76 @@ TEST(KRFxElementBlockTest, FemElementsFollowElementIndices)
     EXPECT_EQ(ElementNodes(*set, 2, 4), std::vector<int>({6, 7, 8, 9}));
 }
 
+// Groups whose indices run in stored order (or that have none) are copied
+// whole; the set must equal the one built from the same elements stored in
+// another order, element by element.
+TEST(KRFxElementBlockTest, FemElementsInStoredOrderMatchShuffledOnes)
+{
+    // Elements 0 .. 6: two triangles, a quad, two polyhedra of 5 and 6
+    // nodes, a quad and a triangle; element e has ID 100 + e and nodes
+    // 10 * e, 10 * e + 1, ...
+    const KRFEMElementType types[] = {KRFEM_TRIANGLES,   KRFEM_TRIANGLES, KRFEM_QUADS,    KRFEM_POLYHEDRONS,
+                                      KRFEM_POLYHEDRONS, KRFEM_QUADS,     KRFEM_TRIANGLES};
+    const int counts[] = {3, 3, 4, 5, 6, 4, 3};
+    const int n = 7;
+    auto fMake = [&](KRFxElementBlock& block, const std::vector<std::vector<int>>& groups, bool bIndices) {
+        for (const std::vector<int>& elements : groups)
+        {
+            std::vector<int> connects, ids, polyNodes;
+            for (int e : elements)
+            {
+                for (int j = 0; j < counts[e]; ++j) connects.push_back(10 * e + j);
+                ids.push_back(100 + e);
+                polyNodes.push_back(counts[e]);
+            }
+            const KRFEMElementType eType = types[elements.front()];
+            KRFxElementBlockGroup* pGroup = Group(eType, static_cast<int>(elements.size()), connects, ids,
+                                                  bIndices ? elements : std::vector<int>());
+            if (eType == KRFEM_POLYHEDRONS) pGroup->aiPolyhedronElementNodeCounts = Array(polyNodes);
+            ASSERT_TRUE(block.AddElementGroup(pGroup));
+        }
+    };
+    KRFxElementBlock shuffled(nullptr, 1);
+    fMake(shuffled, {{6, 1, 0}, {4, 3}, {5, 2}}, true);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> groups;
+        bool bIndices;
+    };
+    const Case cases[] = {
+        {"indices in order", {{0, 1}, {2}, {3, 4}, {5}, {6}}, true},
+        {"no indices", {{0, 1}, {2}, {3, 4}, {5}, {6}}, false},
+    };
+    zvl::ref<KRDataFEMElements> expected(shuffled.GetFEMElements());
+    ASSERT_TRUE(expected.notNull());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KRFxElementBlock ordered(nullptr, 2);
+        fMake(ordered, c.groups, c.bIndices);
+        zvl::ref<KRDataFEMElements> set(ordered.GetFEMElements());
+        ASSERT_TRUE(set.notNull());
+        ASSERT_EQ(set->GetNumElements(), n);
+        ASSERT_EQ(set->GetNumElementNodes(), expected->GetNumElementNodes());
+        ASSERT_NE(set->GetIDArray(), nullptr);
+        for (int e = 0; e < n; ++e)
+        {
+            SCOPED_TRACE(e);
+            EXPECT_EQ(set->GetElementType(e), types[e]);
+            EXPECT_EQ(set->GetElementType(e), expected->GetElementType(e));
+            ASSERT_EQ(set->GetNumElementNodes(e), counts[e]);
+            EXPECT_EQ(set->GetNumElementNodes(e), expected->GetNumElementNodes(e));
+            EXPECT_EQ(set->GetElementStart(e), expected->GetElementStart(e));
+            const std::vector<int> nodes = ElementNodes(*set, e, counts[e]);
+            EXPECT_EQ(nodes, ElementNodes(*expected, e, counts[e]));
+            EXPECT_EQ(nodes.front(), 10 * e);
+            EXPECT_EQ(set->GetIDArray()->GetDataPtr()[e], 100 + e);
+            EXPECT_EQ(set->GetIDArray()->GetDataPtr()[e], expected->GetIDArray()->GetDataPtr()[e]);
+        }
+    }
+}
+
 // Mended: indices were trusted to name every element once, leaving starts
 // unset or writing past the table.
 TEST(KRFxElementBlockTest, FemElementsRefuseMissingRepeatedOrOutOfRangeIndices)
