@@ -662,6 +662,11 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
+        // The largest component written (NaN aside), so whether a position
+        // is undefined is known without a second pass: loads refuse such
+        // positions, and searching every state's positions again would cost
+        // as much as writing them.
+        double dLargest = -DBL_MAX;
         if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
             // One pass writes every displaced node: the positions are
@@ -672,25 +677,36 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             const KRVector* pIn = paPositions->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
+            // Without branches. std::max keeps its first argument against
+            // NaN, so the running value comes first and never becomes NaN.
+            const auto fTake = [&dLargest](const KRVector& v) {
+                dLargest = std::max(std::max(std::max(dLargest, v.x), v.y), v.z);
+            };
             if (bRelative)
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
                     pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pIn[k] + pVectors[iIndex];
+                    fTake(pOut[k]);
                 });
             }
             else
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
                     pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pVectors[iIndex];
+                    fTake(pOut[k]);
                 });
             }
-            std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
+            for (int k = iCount; k < iNumNodes; ++k)
+            {
+                pOut[k] = pIn[k];
+                fTake(pOut[k]);
+            }
             KRVectorArray* paOut = new KRVectorArray;
             paOut->SetDataPtr(pOut, iNumNodes);
             pDisplaced->SetNodeArray(paOut);
         }
         pDisplaced->FlagBoundingBoxDirty();
-        pPartResult->SetNodes(pDisplaced);
+        pPartResult->SetNodes(pDisplaced, !KRIsAboveUndefined(dLargest));
     }
 }
 
