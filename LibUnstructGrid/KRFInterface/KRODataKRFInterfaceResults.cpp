@@ -662,11 +662,10 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
-        // The largest component written (NaN aside), so whether a position
-        // is undefined is known without a second pass: loads refuse such
-        // positions, and searching every state's positions again would cost
-        // as much as writing them.
-        double dLargest = -DBL_MAX;
+        // Whether a written position has an undefined component, found
+        // while writing it: loads refuse such positions, and searching every
+        // state's positions again would cost as much as writing them.
+        unsigned int uiAnyUndefined = 0;
         if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
             // One pass writes every displaced node: the positions are
@@ -677,10 +676,12 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             const KRVector* pIn = paPositions->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
-            // Without branches. std::max keeps its first argument against
-            // NaN, so the running value comes first and never becomes NaN.
-            const auto fTake = [&dLargest](const KRVector& v) {
-                dLargest = std::max(std::max(std::max(dLargest, v.x), v.y), v.z);
+            // The test of KRVector::IsUndefined, without branches and with
+            // independent compares (a running maximum would chain them).
+            const auto fTake = [&uiAnyUndefined](const KRVector& v) {
+                uiAnyUndefined |= static_cast<unsigned int>(v.x > KR_UNDEFINED_REAL_LIMIT) |
+                                  static_cast<unsigned int>(v.y > KR_UNDEFINED_REAL_LIMIT) |
+                                  static_cast<unsigned int>(v.z > KR_UNDEFINED_REAL_LIMIT);
             };
             if (bRelative)
             {
@@ -706,7 +707,7 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             pDisplaced->SetNodeArray(paOut);
         }
         pDisplaced->FlagBoundingBoxDirty();
-        pPartResult->SetNodes(pDisplaced, !KRIsAboveUndefined(dLargest));
+        pPartResult->SetNodes(pDisplaced, uiAnyUndefined == 0);
     }
 }
 
