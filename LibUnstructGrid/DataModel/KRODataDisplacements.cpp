@@ -36,8 +36,9 @@ KRDataPartDisplacements::~KRDataPartDisplacements()
     delete m_paKeptPositions;
 }
 
-void KRDataPartDisplacements::SetNodes(KRNodes* pNodes)
+void KRDataPartDisplacements::SetNodes(KRNodes* pNodes, bool bKnownDefined)
 {
+    m_bPositionsKnownDefined = bKnownDefined && pNodes;
     if (pNodes == m_pDisplacedNodes)
         return;
     KRRefCountClass::SafeAddRef(pNodes);
@@ -101,6 +102,7 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
         return true;
     m_fCurrentScaleFactor = other.m_fCurrentScaleFactor;
     m_minMax = other.m_minMax;
+    m_bPositionsKnownDefined = false;
     KRRefCountClass::SafeRelease(m_pDisplacedNodes);
     m_pDisplacedNodes = nullptr;
     ForgetKeptPositions();
@@ -132,6 +134,7 @@ void KRDataPartDisplacements::ScaleDisplacementPart(KRDataPartDisplacements* pPa
     if (!pPart || !pPart->m_pDisplacedNodes || !pNodes)
         return;
     KRNodes* pDisplacedNodes = pPart->m_pDisplacedNodes;
+    pPart->m_bPositionsKnownDefined = false;
     ZVL_ASSERT_RETURN(pNodes->GetNumNodes() == pDisplacedNodes->GetNumNodes(), );
     const int iNumNodes = pNodes->GetNumNodes();
     const KRVector* pUndeformed = pNodes->GetNodePtr();

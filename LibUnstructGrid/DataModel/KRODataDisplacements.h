@@ -33,11 +33,20 @@ public:
     KRDataPartDisplacements(const KRDataPartDisplacements&) = delete;
     KRDataPartDisplacements& operator=(const KRDataPartDisplacements&) = delete;
 
-    // The displaced positions, may be null.
-    KRNodes* GetNodes() { return m_pDisplacedNodes; }
+    // The displaced positions, may be null. Access that may change them
+    // forgets that they are known to be defined.
+    KRNodes* GetNodes()
+    {
+        m_bPositionsKnownDefined = false;
+        return m_pDisplacedNodes;
+    }
     const KRNodes* GetNodes() const { return m_pDisplacedNodes; }
     // References the new node array (null allowed) and releases the old.
-    void SetNodes(KRNodes* pNodes);
+    // bKnownDefined: the writer of the positions found no undefined
+    // component among them, so loads need not search them again.
+    void SetNodes(KRNodes* pNodes, bool bKnownDefined = false);
+    // True only while positions set as known defined are unchanged.
+    bool PositionsKnownDefined() const { return m_bPositionsKnownDefined && m_pDisplacedNodes; }
 
     // The factor the stored positions were computed with. Setting it (or new
     // nodes) forgets the positions kept from before a scaling to 0.
@@ -71,6 +80,7 @@ private:
     // The positions at the last non-zero factor, kept while the factor is 0.
     KRVectorArray* m_paKeptPositions;
     double m_fKeptScaleFactor;
+    bool m_bPositionsKnownDefined = false;
 };
 
 class KRDataPartDisplacementsPtrArray : public KROArray<KRDataPartDisplacements*, KRDataPartDisplacements*>

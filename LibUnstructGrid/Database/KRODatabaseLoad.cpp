@@ -146,7 +146,10 @@ bool HasUndefinedPosition(const KRDataDisplacements& displacements)
     for (int i = 0; i < displacements.GetNumParts(); ++i)
     {
         const KRDataPartDisplacements* pPart = displacements.GetPart(i);
-        const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+        // Positions their reader found defined while writing them are not
+        // searched again: a search of every state's positions costs a pass
+        // over hundreds of megabytes on large models.
+        const KRNodes* pNodes = pPart && !pPart->PositionsKnownDefined() ? pPart->GetNodes() : nullptr;
         if (pNodes && pNodes->GetNodeArray() && pNodes->GetNodeArray()->FindUndefined(0) >= 0)
             return true;
     }

@@ -904,22 +904,22 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         return true;
     }
 
-    // Floats and ids are spread straight into their arrays; vectors go
-    // through a chunk that stays in the cache.
-    if ((pafValues && !pafValues->SizeUnfilled(iNumItems)) || (paiIDs && !paiIDs->SizeUnfilled(iNumItems)))
+    // Floats, vectors and ids are spread straight into their arrays from a
+    // chunk of the file's words that stays in the cache: a staging copy of
+    // the vectors would write every vector twice.
+    if ((pafValues && !pafValues->SizeUnfilled(iNumItems)) || (paiIDs && !paiIDs->SizeUnfilled(iNumItems)) ||
+        (paVectors && !paVectors->SizeUnfilled(iNumItems)))
+    {
+        if (paVectors)
+            paVectors->Free();
         return fFail();
+    }
     float* pfValues = pafValues ? pafValues->GetDataPtr() : nullptr;
     int* piIDs = paiIDs ? paiIDs->GetDataPtr() : nullptr;
+    KRVector* pVectors = paVectors ? paVectors->GetDataPtr() : nullptr;
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
-    if (paVectors)
-    {
-        paVectors->Alloc(iNumItems);
-        if (paVectors->GetNumAllocated() != iNumItems)
-            return fFail();
-    }
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
-    std::vector<KRVector> aChunk(paVectors ? static_cast<size_t>(iChunkSize) : 0);
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
@@ -931,15 +931,13 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         }
         float* pfChunkValues = pfValues ? pfValues + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs + iFirst : nullptr;
-        KRVector* pChunkVectors = paVectors ? aChunk.data() : nullptr;
+        KRVector* pChunkVectors = pVectors ? pVectors + iFirst : nullptr;
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);
         else
             SpreadItemWords<std::false_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                              piChunkIDs);
-        if (paVectors)
-            paVectors->Add(aChunk.data(), iCount);
     }
     return true;
 }

@@ -235,6 +235,19 @@ void KRFNodeBlock::FreeBlock()
     m_bRead = false;
 }
 
+bool KRFNodeBlock::TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs)
+{
+    const int iNumNodes = m_aNodes.GetNumItems();
+    if (!m_bParsed || !m_bRead || iNumNodes <= 0)
+        return false;
+    aNodes.SetDataPtr(m_aNodes.StealData(), iNumNodes);
+    const int iNumIDs = m_aiIDs.GetNumItems();
+    if (paiIDs && iNumIDs > 0)
+        paiIDs->SetDataPtr(m_aiIDs.StealData(), iNumIDs);
+    FreeBlock();
+    return true;
+}
+
 int KRFNodeBlock::GetSize()
 {
     ZVL_ASSERT(!m_bParsed || m_bRead);

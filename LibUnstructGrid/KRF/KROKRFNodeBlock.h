@@ -34,6 +34,11 @@ public:
     int GetSize() override;
     // Drops nodes, ids and the id index; the first-pass facts stay.
     void FreeBlock() override;
+    // Hands the nodes read from the file over to aNodes (and the ids to
+    // paiIDs when given) without copying them, then frees the block, which
+    // reads them again when asked. False, nothing moved, for a block that is
+    // not read from a file or holds no nodes.
+    bool TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs);
 
     // Parsed and not read: what the first pass found; otherwise whether ids
     // are held (or room for them).

@@ -45,6 +45,7 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -132,9 +133,22 @@ public:
             scratch.aiUsedMap.assign(static_cast<size_t>(iNumNodes), -1);
         return scratch;
     }
+    // Drops a block's scratch (its nodes and ids were handed over).
+    void Forget(const KRFNodeBlock* pBlock) { m_scratch.erase(pBlock); }
+
+    // The parts of the geometry to be made on each node block: counted
+    // before the parts are made, ended as each is made; true when the
+    // ended use was the block's last, so its nodes may be handed over.
+    void CountNodeBlockUse(int iNodeBlockID) { ++m_nodeBlockUsesLeft[iNodeBlockID]; }
+    bool EndNodeBlockUse(int iNodeBlockID)
+    {
+        const auto it = m_nodeBlockUsesLeft.find(iNodeBlockID);
+        return it != m_nodeBlockUsesLeft.end() && --it->second == 0;
+    }
 
 private:
     std::unordered_map<const KRFNodeBlock*, NodeBlockScratch> m_scratch;
+    std::unordered_map<int, int> m_nodeBlockUsesLeft;
 };
 
 namespace {
@@ -152,8 +166,10 @@ struct CompactedNodes
 // Rewrites the references (node ids with bIDs, else node indices) into
 // indices of a new node set holding the used nodes of the block in block
 // order, with their ids (when the block has them) and their block indices.
+// When every node of the block is used and pTakeFrom is given (the block's
+// last part), the set takes the block's arrays instead of copies.
 CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlockNodes, bool bIDs, int* piRefs,
-                            int iNumRefs)
+                            int iNumRefs, KRFNodeBlock* pTakeFrom)
 {
     CompactedNodes result;
     const int n = scratch.iNumNodes;
@@ -206,15 +222,35 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
         std::sort(aiUsed.begin(), aiUsed.end());
     }
     const int iNumUsed = static_cast<int>(uiUsed);
-    for (int j = 0; j < iNumUsed; ++j)
-        piMap[aiUsed[static_cast<size_t>(j)]] = j;
-    for (int r = 0; r < iNumRefs; ++r)
-        piRefs[r] = piMap[piRefs[r]];
+    // With every node used the map is the identity (aiUsed is 0 .. n - 1)
+    // and the references are already the set's.
+    if (iNumUsed != n)
+    {
+        for (int j = 0; j < iNumUsed; ++j)
+            piMap[aiUsed[static_cast<size_t>(j)]] = j;
+        for (int r = 0; r < iNumRefs; ++r)
+            piRefs[r] = piMap[piRefs[r]];
+    }
 
     KRVectorArray* paPositions = new KRVectorArray;
     KRIntArray* paiIDs = scratch.piIDs ? new KRIntArray : nullptr;
     KRIntArray* paiSources = new KRIntArray;
-    if (iNumUsed > 0)
+    // Every node used: the used nodes are the block's in order (aiUsed is
+    // 0 .. n - 1), so the block's own arrays are the set's.
+    const bool bTake = iNumUsed > 0 && iNumUsed == n && pTakeFrom;
+    fRestore();
+    if (bTake && pTakeFrom->TakeNodes(*paPositions, paiIDs))
+    {
+        if (!paiSources->SizeUnfilled(iNumUsed))
+        {
+            delete paPositions;
+            delete paiSources;
+            delete paiIDs;
+            throw std::bad_alloc();
+        }
+        std::iota(paiSources->GetDataPtr(), paiSources->GetDataPtr() + iNumUsed, 0);
+    }
+    else if (iNumUsed > 0)
     {
         // Written in full below, so not zeroed first.
         if (!paPositions->SizeUnfilled(iNumUsed) || !paiSources->SizeUnfilled(iNumUsed) ||
@@ -238,7 +274,6 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
                 piIDs[j] = scratch.piIDs[i];
         }
     }
-    fRestore();
     result.pNodes = new KRNodes(paPositions, paiIDs, paiSources);
     return result;
 }
@@ -255,9 +290,10 @@ bool ReferencesAreIDs(zvl::TriState tsMapping, const KRFNodeBlock& nodes)
 }
 
 // Compaction over a read node block, with the scratch shared by the parts of
-// one geometry when there is one, else with scratch of its own.
+// one geometry when there is one, else with scratch of its own. At the
+// block's last part of a geometry (bLastUse) its arrays may be handed over.
 CompactedNodes CompactBlockNodes(const std::shared_ptr<KRFNodeCompaction>& pShared, KRFNodeBlock& nodeBlock,
-                                 bool bIDs, int* piRefs, int iNumRefs)
+                                 bool bIDs, int* piRefs, int iNumRefs, bool bLastUse)
 {
     const KRVectorArray& aBlockNodes = *nodeBlock.GetNodes();
     const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
@@ -268,7 +304,13 @@ CompactedNodes CompactBlockNodes(const std::shared_ptr<KRFNodeCompaction>& pShar
     std::shared_ptr<KRFNodeCompaction> pCompaction =
         pShared ? pShared : std::make_shared<KRFNodeCompaction>();
     NodeBlockScratch& scratch = pCompaction->For(&nodeBlock, piBlockIDs, aBlockNodes.GetNumItems());
-    return CompactNodes(scratch, aBlockNodes, bIDs, piRefs, iNumRefs);
+    const bool bTake = pShared && bLastUse;
+    CompactedNodes result = CompactNodes(scratch, aBlockNodes, bIDs, piRefs, iNumRefs, bTake ? &nodeBlock : nullptr);
+    // The scratch may point at ids handed over; nothing of the geometry
+    // uses the block again.
+    if (bTake)
+        pCompaction->Forget(&nodeBlock);
+    return result;
 }
 
 } // namespace
@@ -523,6 +565,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     PartUnderConstruction pPart = StartPart(*m_pParser, block, info, iPartID, &pNodeBlock, &sMessage);
     if (!pPart)
         return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
+    const bool bLastNodeUse = m_pNodeCompaction && m_pNodeCompaction->EndNodeBlockUse(iNodeBlockID);
     zvl::ref<KRIFS> ifs(pIFSBlock->GetIFS());
     if (!ifs)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -536,8 +579,8 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
                         .arg(iNodeBlockID));
     const bool bIDs = ReferencesAreIDs(pIFSBlock->GetPolygonNodeIDMapping(), *pNodeBlock);
     KRIntArray* paiConnects = ifs->GetConnects();
-    const CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs,
-                                                       paiConnects->GetDataPtr(), paiConnects->GetNumItems());
+    const CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, paiConnects->GetDataPtr(),
+                                                       paiConnects->GetNumItems(), bLastNodeUse);
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     // A face set without vertices gets an empty node set.
@@ -568,6 +611,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     PartUnderConstruction pPart = StartPart(*m_pParser, block, info, iPartID, &pNodeBlock, &sMessage);
     if (!pPart)
         return fail(KRError::KR_ERR_MISSING_DATA, sMessage);
+    const bool bLastNodeUse = m_pNodeCompaction && m_pNodeCompaction->EndNodeBlockUse(iNodeBlockID);
     zvl::ref<KRDataFEMElements> elements(bTakeElements ? pElementBlock->TakeFEMElements()
                                                        : pElementBlock->GetFEMElements());
     if (!elements)
@@ -595,7 +639,8 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
         return pPart.release();
     const bool bIDs = ReferencesAreIDs(pElementBlock->GetElementNodeIDMapping(), *pNodeBlock);
     const CompactedNodes compacted =
-        CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems());
+        CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems(),
+                          bLastNodeUse);
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     pPart->SetElements(elements.p());
@@ -653,6 +698,23 @@ bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeo
         }
         ~ScratchScope() { m_pScratch.reset(); }
     } scratchScope(m_pNodeCompaction);
+
+    // The parts per node block, so that the last one may take its arrays.
+    for (int i = 0; i < nIFS + nElem; ++i)
+    {
+        const bool bIFS = i < nIFS;
+        const int iID = bIFS ? pGeometryBlock->GetIndexedFaceSetID(iStepIndex, i)
+                             : pGeometryBlock->GetElementBlockID(iStepIndex, i);
+        if (bIFS)
+        {
+            if (auto* pIFSBlock = dynamic_cast<KRFIndexedFaceSetBlock*>(m_pParser->GetBlock(KRF_INDEXEDFACESET, iID)))
+                m_pNodeCompaction->CountNodeBlockUse(pIFSBlock->GetNodeBlockID());
+        }
+        else if (auto* pElementBlock = dynamic_cast<KRFElementBlock*>(m_pParser->GetBlock(KRF_ELEMENTS, iID)))
+        {
+            m_pNodeCompaction->CountNodeBlockUse(pElementBlock->GetNodeBlockID());
+        }
+    }
 
     std::unordered_set<int> usedPartIDs;
     int p = 0;

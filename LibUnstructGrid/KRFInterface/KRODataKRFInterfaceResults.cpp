@@ -662,6 +662,10 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
+        // Whether a written position has an undefined component, found
+        // while writing it: loads refuse such positions, and searching every
+        // state's positions again would cost as much as writing them.
+        unsigned int uiAnyUndefined = 0;
         if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
             // One pass writes every displaced node: the positions are
@@ -672,25 +676,38 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             const KRVector* pIn = paPositions->GetDataPtr();
             const ValueSource source(block, *pPart, KRF_RESULT_PER_NODE);
             const int iCount = std::min(iNumNodes, iNumValues);
+            // The test of KRVector::IsUndefined, without branches and with
+            // independent compares (a running maximum would chain them).
+            const auto fTake = [&uiAnyUndefined](const KRVector& v) {
+                uiAnyUndefined |= static_cast<unsigned int>(v.x > KR_UNDEFINED_REAL_LIMIT) |
+                                  static_cast<unsigned int>(v.y > KR_UNDEFINED_REAL_LIMIT) |
+                                  static_cast<unsigned int>(v.z > KR_UNDEFINED_REAL_LIMIT);
+            };
             if (bRelative)
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
                     pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pIn[k] + pVectors[iIndex];
+                    fTake(pOut[k]);
                 });
             }
             else
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
                     pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pVectors[iIndex];
+                    fTake(pOut[k]);
                 });
             }
-            std::copy(pIn + iCount, pIn + iNumNodes, pOut + iCount);
+            for (int k = iCount; k < iNumNodes; ++k)
+            {
+                pOut[k] = pIn[k];
+                fTake(pOut[k]);
+            }
             KRVectorArray* paOut = new KRVectorArray;
             paOut->SetDataPtr(pOut, iNumNodes);
             pDisplaced->SetNodeArray(paOut);
         }
         pDisplaced->FlagBoundingBoxDirty();
-        pPartResult->SetNodes(pDisplaced);
+        pPartResult->SetNodes(pDisplaced, uiAnyUndefined == 0);
     }
 }
 

@@ -83,6 +83,40 @@ TEST(KRDataPartDisplacements, NodesAreShared)
     EXPECT_EQ(nodes->refCount(), 1);
 }
 
+// Positions set as known defined stay so only until something may change
+// them: loads trust the note instead of searching the positions.
+TEST(KRDataPartDisplacements, KnownDefinedIsForgottenWhenPositionsMayChange)
+{
+    struct Case
+    {
+        const char* pszName;
+        void (*fChange)(Displaced&);
+    };
+    const Case cases[] = {
+        {"writable access", [](Displaced& d) { d.displacements->GetNodes(); }},
+        {"rescaling", [](Displaced& d) { d.Scale(2.0); }},
+        {"new nodes", [](Displaced& d) { d.displacements->SetNodes(krtest::MakeNodes({{0, 0, 0}})); }},
+        {"copy of a part without the note",
+         [](Displaced& d) {
+             Displaced other;
+             d.displacements->Copy(*other.displacements);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Displaced d;
+        const KRDataPartDisplacements& part = *d.displacements;
+        EXPECT_FALSE(part.PositionsKnownDefined()) << c.pszName;
+        d.displacements->SetNodes(const_cast<KRNodes*>(part.GetNodes()), true);
+        EXPECT_TRUE(part.PositionsKnownDefined()) << c.pszName;
+        c.fChange(d);
+        EXPECT_FALSE(part.PositionsKnownDefined()) << c.pszName;
+    }
+    DisplacementsRef none(new KRDataPartDisplacements);
+    none->SetNodes(nullptr, true);
+    EXPECT_FALSE(none->PositionsKnownDefined());
+}
+
 TEST(KRDataPartDisplacements, MinMaxOfDisplacementLengths)
 {
     Displaced d;

@@ -468,6 +468,82 @@ TEST(KRDataKRFInterfaceGeometry, PartsHoldOnlyTheNodesTheyUseInBlockOrder)
     }
 }
 
+// A node block's last part in a geometry that uses every node takes the
+// block's arrays instead of copies; the nodes, ids and block indices must be
+// those a copy gives. Node block 4 gives two parts all its nodes: the first
+// copies, the second takes, and the two must be equal. Block 5's last part
+// uses three of its four nodes (copied); a face set over block 6 takes.
+// Reading the geometry again reads the handed-over blocks again.
+TEST(KRDataKRFInterfaceGeometry, PartsTakingAWholeNodeBlockGetWhatACopyGives)
+{
+    ModelSpec model;
+    model.nodes = {{1, 4, {}}, {2, 3, {30, 10, 20}}, {3, 4, {}}, {4, 3, {4, 5, 6}}, {5, 4, {}}, {6, 3, {}}};
+    model.elements = {
+        {2, 1, 1, {{KRFEM_QUADS, {3, 1, 2, 0}}}},
+        {3, 2, 2, {{KRFEM_BEAMS, {20, 30, 10, 20}}}, zvl::TS_TRUE},
+        {4, 3, 3, {{KRFEM_BEAMS, {1, 0}}}},
+        {5, 3, 4, {{KRFEM_BEAMS, {0, 1, 2, 3}}}},
+        {6, 4, 5, {{KRFEM_BEAMS, {2, 1, 0, 2}}}, zvl::TS_FALSE},
+        {7, 4, 6, {{KRFEM_BEAMS, {0, 1, 1, 2}}}, zvl::TS_FALSE},
+        {8, 5, 7, {{KRFEM_BEAMS, {3, 0, 2, 0}}}},
+    };
+    model.faceSets = {{9, 6, 8, {{2, 0, 1}}}};
+    model.steps = {{1, -1, {9}, {2, 3, 4, 5, 6, 7, 8}}};
+    struct Expected
+    {
+        int iNodeBlockID;
+        std::vector<int> sources;
+        std::vector<int> ids;
+        std::vector<int> connects;
+    };
+    const std::vector<Expected> expected = {
+        {6, {0, 1, 2}, {}, {}},
+        {1, {0, 1, 2, 3}, {}, {3, 1, 2, 0}},
+        {2, {0, 1, 2}, {30, 10, 20}, {2, 0, 1, 2}},
+        {3, {0, 1}, {}, {1, 0}},
+        {3, {0, 1, 2, 3}, {}, {0, 1, 2, 3}},
+        {4, {0, 1, 2}, {4, 5, 6}, {2, 1, 0, 2}},
+        {4, {0, 1, 2}, {4, 5, 6}, {0, 1, 1, 2}},
+        {5, {0, 2, 3}, {}, {2, 0, 1, 0}},
+    };
+    for (const FileForm& form : AllForms())
+    {
+        Loaded loaded(ModelFile("geometry-whole-node-blocks", form, model), 1);
+        for (int iRead = 0; iRead < 2; ++iRead)
+        {
+            ASSERT_TRUE(iRead == 0 ? loaded.bRead : loaded.Read(1)) << form.pszName;
+            ASSERT_EQ(static_cast<int>(expected.size()), loaded.geometry->GetNumParts()) << form.pszName;
+            for (size_t p = 0; p < expected.size(); ++p)
+            {
+                const Expected& e = expected[p];
+                const KRDataFEMPart* pPart = loaded.Part(static_cast<int>(p));
+                const std::string context = std::string(form.pszName) + " read " + std::to_string(iRead) +
+                                            " part " + std::to_string(p);
+                ASSERT_NE(nullptr, pPart->GetNodes()) << context;
+                const KRNodes& nodes = *pPart->GetNodes();
+                EXPECT_EQ(e.sources, SourcesOf(pPart)) << context;
+                ASSERT_EQ(static_cast<int>(e.sources.size()), nodes.GetNumNodes()) << context;
+                for (size_t i = 0; i < e.sources.size(); ++i)
+                    EXPECT_EQ(NodePosition(e.iNodeBlockID, e.sources[i]), nodes.Get(static_cast<int>(i))) << context;
+                EXPECT_EQ(!e.ids.empty(), nodes.HasIDs()) << context;
+                for (size_t i = 0; i < e.ids.size() && nodes.HasIDs(); ++i)
+                    EXPECT_EQ(e.ids[i], nodes.GetID(static_cast<int>(i))) << context;
+                if (!e.connects.empty())
+                {
+                    EXPECT_EQ(e.connects, ConnectsOf(pPart)) << context;
+                }
+            }
+            // The copy and the taken arrays of node block 4 are equal and
+            // not shared.
+            const KRNodes& copied = *loaded.Part(5)->GetNodes();
+            const KRNodes& taken = *loaded.Part(6)->GetNodes();
+            EXPECT_NE(copied.GetNodePtr(), taken.GetNodePtr()) << form.pszName;
+            for (int i = 0; i < copied.GetNumNodes(); ++i)
+                EXPECT_EQ(copied.Get(i), taken.Get(i)) << form.pszName << " node " << i;
+        }
+    }
+}
+
 // An element block's values go over to its part at the block's last use in
 // a geometry: a block that the geometry lists twice gives both parts its
 // elements, and a later geometry reads the block again.

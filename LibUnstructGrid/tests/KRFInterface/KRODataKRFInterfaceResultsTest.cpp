@@ -322,6 +322,64 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
     }
 }
 
+// The reader notes while writing displaced positions whether any is
+// undefined, so loads skip their own search; the note must say what a
+// search of the positions finds: relative and absolute blocks, nodes past
+// the values, and each node of the geometry made undefined (or NaN) in turn.
+TEST(KRDataKRFInterfaceResults, DisplacementsKnownDefinedAgreeWithASearch)
+{
+    for (const FileForm& form : AllForms())
+    {
+        auto pInterface =
+            Opened("displacements-defined", form, [](KRFParser& writer) { WriteResultsFile(writer, true); });
+        int iKnownDefined = 0;
+        int iUndefined = 0;
+        for (const int iResultID : {50, 51, 52})
+        {
+            for (int iUndefinedPart = -1; iUndefinedPart < 2; ++iUndefinedPart)
+            {
+                for (int iCase = 0; iCase < 9; ++iCase)
+                {
+                    const int iUndefinedNode = iCase / 3;
+                    const int iNodeCase = iCase % 3;
+                    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+                    if (iUndefinedPart >= 0)
+                    {
+                        KRNodes* pNodes = geometry->GetPart(iUndefinedPart)->GetNodes();
+                        if (iUndefinedNode >= pNodes->GetNumNodes())
+                            continue;
+                        // Undefined, with a NaN before the undefined component,
+                        // or only a NaN (not undefined).
+                        KRVector& node = pNodes->GetNodePtr()[iUndefinedNode];
+                        if (iNodeCase == 0)
+                            node.z = U;
+                        else
+                            node.x = std::nan("");
+                        if (iNodeCase == 1)
+                            node.y = U;
+                    }
+                    zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
+                    ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), iResultID, 1), result.p(), nullptr,
+                                                            nullptr));
+                    for (int p = 0; p < result->GetNumParts(); ++p)
+                    {
+                        const KRDataPartDisplacements* pPart = result->GetPart(p);
+                        if (!pPart || !pPart->GetNodes())
+                            continue;
+                        const bool bFound = pPart->GetNodes()->GetNodeArray()->FindUndefined() >= 0;
+                        EXPECT_EQ(!bFound, pPart->PositionsKnownDefined())
+                            << form.pszName << " result " << iResultID << " part " << p << " node "
+                            << iUndefinedPart << "/" << iUndefinedNode << " case " << iNodeCase;
+                        ++(bFound ? iUndefined : iKnownDefined);
+                    }
+                }
+            }
+        }
+        EXPECT_GT(iKnownDefined, 0) << form.pszName;
+        EXPECT_GT(iUndefined, 0) << form.pszName;
+    }
+}
+
 TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
 {
     for (const FileForm& form : AllForms())
