@@ -1,8 +1,12 @@
 #include "qlnGeoGeometryModel.h"
 
 #include "qlnGeoGeometryModel_p.h"
+#include "qlnConvert.h"
 #include "qlnGeoPart.h"
+#include "qlnVisView.h"
 #include "zvlAssert.h"
+#include "zvlCamera.h"
+#include "zvlRay.h"
 
 namespace qln {
 namespace geo {
@@ -109,16 +113,20 @@ BoundingBox GeometryModel::boundingBox()
     return m_pimpl->boundingBox();
 }
 
-bool GeometryModel::rayIntersect(const Ray&, const vis::View&, HitItem*)
+bool GeometryModel::rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->rayIntersect(view, ray, hitItem);
 }
 
-bool GeometryModel::rayIntersect(int, int, const vis::View&, HitItem*)
+bool GeometryModel::rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem)
 {
     updateIfDirty();
-    return false;
+    const zvl::Camera* camera = view.internal_zvlCamera();
+    zvl::Ray zvlRay;
+    if (!camera || !camera->rayFromWindowCoordinates(x, y, &zvlRay)) return false;
+    return m_pimpl->rayIntersect(view, Ray(Convert::toVec3d(zvlRay.origin()), Convert::toVec3d(zvlRay.direction())),
+                                 hitItem);
 }
 
 bool GeometryModel::regionIntersect(int, int, unsigned int, unsigned int, const vis::View&, bool,

@@ -57,8 +57,10 @@ public:
     // display model of the last update (it does not update first).
     Str modelInfo() const override;
 
-    // Picks answer false until picking joins the component; the picks bring
-    // the model up to date first. The export writes the display model of
+    // The picks bring the model up to date first. A ray pick answers the
+    // nearest hit of an intersectable part: the ray is in model (world)
+    // coordinates, or the one through window pixel (x, y) of the view's
+    // camera. The region and polygon picks answer false for now. The export writes the display model of
     // the last update.
     bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
     bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);

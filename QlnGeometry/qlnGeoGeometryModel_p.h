@@ -17,6 +17,7 @@
 #include "qlnBoundingBox.h"
 #include "qlnMat4d.h"
 #include "qlnPtrRef.h"
+#include "qlnRay.h"
 #include "qlnStr.h"
 #include "qlnVector.h"
 #include "zvlOpenGLCapabilities.h"
@@ -42,6 +43,9 @@ class Texture;
 
 namespace qln {
 class Image;
+namespace vis {
+class View;
+}
 
 namespace geo {
 
@@ -61,6 +65,7 @@ class EffectOpacity;
 class EffectPointSize;
 class EffectPolygonOffset;
 class EffectTexture;
+class HitItem;
 class GeometryModelPrivateBoundingBox;
 class Part;
 class PartClassificationPrivate;
@@ -139,6 +144,11 @@ public:
     void addDirtyMask(unsigned int bits) { m_dirtyMask |= bits; }
     unsigned int dirtyMask() const { return m_dirtyMask; }
     bool isDirty() const;
+
+    // Picking. The ray pick intersects the drawable parts of intersectable
+    // render classes and maps the nearest hit back to its part and item;
+    // false, hit item untouched, when nothing is hit.
+    bool rayIntersect(const vis::View& view, const Ray& ray, HitItem* hitItem);
 
     // Rebuild and display model.
     bool update(bool force);

@@ -2,6 +2,7 @@
 
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
+#include "zvlRay.h"
 #include "zvlViewport.h"
 
 namespace zvl {
@@ -45,6 +46,24 @@ void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nea
     m.setRowCol(1, 3, h != 0.0 ? -(max.y() + min.y()) / h : 0.0);
     m.setRowCol(2, 3, d != 0.0 ? -(farPlane + nearPlane) / d : 0.0);
     m_projectionMatrix = m;
+}
+
+bool Camera::rayFromWindowCoordinates(int x, int y, Ray* ray) const
+{
+    if (!ray || m_viewport->width() == 0 || m_viewport->height() == 0) return false;
+    bool ok = false;
+    const Mat4d unproject = (m_projectionMatrix * m_viewMatrix).getInverted(&ok);
+    if (!ok) return false;
+    const double nx = 2.0 * (x - m_viewport->x()) / m_viewport->width() - 1.0;
+    const double ny = 2.0 * (y - m_viewport->y()) / m_viewport->height() - 1.0;
+    auto atDepth = [&](double nz) {
+        const Vec4d p = unproject * Vec4d(nx, ny, nz, 1.0);
+        return Vec3d(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
+    };
+    const Vec3d nearPoint = atDepth(-1.0);
+    const Vec3d farPoint = atDepth(1.0);
+    *ray = Ray(nearPoint, farPoint - nearPoint);
+    return true;
 }
 
 void Camera::applyOpenGL(OpenGLContext* oglContext) const

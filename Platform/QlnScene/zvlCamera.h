@@ -13,6 +13,7 @@
 namespace zvl {
 
 class OpenGLContext;
+class Ray;
 class Viewport;
 
 class Camera : public Object
@@ -32,6 +33,12 @@ public:
 
     void setViewMatrix(const Mat4d& viewMatrix) { m_viewMatrix = viewMatrix; }
     const Mat4d& viewMatrix() const { return m_viewMatrix; }
+
+    // The ray through window point (x, y) (pixels, origin at the window's
+    // lower-left corner): from the near plane towards the far plane, in
+    // world coordinates. False, ray untouched, for an empty viewport or a
+    // projection and view that cannot be inverted.
+    bool rayFromWindowCoordinates(int x, int y, Ray* ray) const;
 
     // Loads projection and view into the fixed-function matrix stacks.
     void applyOpenGL(OpenGLContext* oglContext) const;
