@@ -129,18 +129,19 @@ bool GeometryModel::rayIntersect(int x, int y, const vis::View& view, HitItem* h
                                  hitItem);
 }
 
-bool GeometryModel::regionIntersect(int, int, unsigned int, unsigned int, const vis::View&, bool,
-                                    std::vector<PtrRef<Part>>*)
+bool GeometryModel::regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view,
+                                    bool acceptPartial, std::vector<PtrRef<Part>>* parts)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->regionIntersect(view, x, y, width, height, acceptPartial, parts);
 }
 
-bool GeometryModel::regionIntersectPartItems(int, int, unsigned int, unsigned int, const vis::View&, bool,
-                                             std::vector<PartHitItems>*)
+bool GeometryModel::regionIntersectPartItems(int x, int y, unsigned int width, unsigned int height,
+                                             const vis::View& view, bool acceptPartial,
+                                             std::vector<PartHitItems>* partItems)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->regionIntersectPartItems(view, x, y, width, height, acceptPartial, partItems);
 }
 
 bool GeometryModel::polygonIntersect(const std::vector<Vec2f>&, const vis::View&, bool, std::vector<PtrRef<Part>>*)

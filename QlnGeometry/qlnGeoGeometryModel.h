@@ -60,7 +60,9 @@ public:
     // The picks bring the model up to date first. A ray pick answers the
     // nearest hit of an intersectable part: the ray is in model (world)
     // coordinates, or the one through window pixel (x, y) of the view's
-    // camera. The region and polygon picks answer false for now. The export writes the display model of
+    // camera. A region pick answers the parts (or their items) a window
+    // rectangle selects: wholly inside, or with acceptPartial at least
+    // partly. The polygon pick answers false for now. The export writes the display model of
     // the last update.
     bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
     bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);

@@ -66,6 +66,7 @@ class EffectPointSize;
 class EffectPolygonOffset;
 class EffectTexture;
 class HitItem;
+class PartHitItems;
 class GeometryModelPrivateBoundingBox;
 class Part;
 class PartClassificationPrivate;
@@ -149,6 +150,18 @@ public:
     // render classes and maps the nearest hit back to its part and item;
     // false, hit item untouched, when nothing is hit.
     bool rayIntersect(const vis::View& view, const Ray& ray, HitItem* hitItem);
+    // Region picks (x, y, width, height in window pixels): the parts, or
+    // per part the items, the rectangle selects: wholly inside, or with
+    // acceptPartial at least partly; what the view clips away is not
+    // picked. They append and answer whether the array is not empty.
+    bool regionIntersect(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                         bool acceptPartial, std::vector<PtrRef<Part>>* parts);
+    bool regionIntersectPartItems(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                                  bool acceptPartial, std::vector<PartHitItems>* partItems);
+
+    template <typename Visit>
+    void forEachRegionCandidate(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                                bool acceptPartial, Visit visit);
 
     // Rebuild and display model.
     bool update(bool force);

@@ -2,6 +2,7 @@
 
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
+#include "zvlPartitioner.h"
 #include "zvlRay.h"
 #include "zvlViewport.h"
 
@@ -64,6 +65,32 @@ bool Camera::rayFromWindowCoordinates(int x, int y, Ray* ray) const
     const Vec3d farPoint = atDepth(1.0);
     *ray = Ray(nearPoint, farPoint - nearPoint);
     return true;
+}
+
+ref<Partitioner> Camera::partitionerFromFrustum(int x, int y, unsigned int width, unsigned int height,
+                                                unsigned int sideMask) const
+{
+    if (width == 0 || height == 0) return nullptr;
+    const int xs[4] = {x, x + static_cast<int>(width), x + static_cast<int>(width), x};
+    const int ys[4] = {y, y, y + static_cast<int>(height), y + static_cast<int>(height)};
+    Ray corner[4];
+    for (int k = 0; k < 4; ++k)
+        if (!rayFromWindowCoordinates(xs[k], ys[k], &corner[k])) return nullptr;
+    Vec3d inside;
+    for (int k = 0; k < 4; ++k) inside += corner[k].origin() + corner[k].direction() * 0.5;
+    inside = inside * 0.25;
+
+    ref<Partitioner> partitioner = new Partitioner;
+    for (int k = 0; k < 4; ++k)
+    {
+        const Ray& a = corner[k];
+        const Ray& b = corner[(k + 1) % 4];
+        Plane plane;
+        if (!plane.setFromPoints(a.origin(), a.origin() + a.direction(), b.origin())) return nullptr;
+        if (plane.distanceSquared(inside) < 0.0) plane.flip();
+        partitioner->addPlane(PartitionPlane(plane, sideMask));
+    }
+    return partitioner;
 }
 
 void Camera::applyOpenGL(OpenGLContext* oglContext) const

@@ -13,6 +13,7 @@
 namespace zvl {
 
 class OpenGLContext;
+class Partitioner;
 class Ray;
 class Viewport;
 
@@ -39,6 +40,13 @@ public:
     // world coordinates. False, ray untouched, for an empty viewport or a
     // projection and view that cannot be inverted.
     bool rayFromWindowCoordinates(int x, int y, Ray* ray) const;
+
+    // The side planes of the frustum through the window rectangle (pixels,
+    // as above), facing into it, each accepting the sides of sideMask
+    // (PartitionPlane masks). Null for an empty rectangle or viewport or a
+    // projection and view that cannot be inverted.
+    ref<Partitioner> partitionerFromFrustum(int x, int y, unsigned int width, unsigned int height,
+                                            unsigned int sideMask) const;
 
     // Loads projection and view into the fixed-function matrix stacks.
     void applyOpenGL(OpenGLContext* oglContext) const;
