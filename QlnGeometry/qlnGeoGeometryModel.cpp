@@ -144,10 +144,11 @@ bool GeometryModel::regionIntersectPartItems(int x, int y, unsigned int width, u
     return m_pimpl->regionIntersectPartItems(view, x, y, width, height, acceptPartial, partItems);
 }
 
-bool GeometryModel::polygonIntersect(const std::vector<Vec2f>&, const vis::View&, bool, std::vector<PtrRef<Part>>*)
+bool GeometryModel::polygonIntersect(const std::vector<Vec2f>& polygon, const vis::View& view, bool acceptPartial,
+                                     std::vector<PtrRef<Part>>* parts)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->polygonIntersect(view, polygon, acceptPartial, parts);
 }
 
 bool GeometryModel::internal_exportGeometry(const Str& fileName)

@@ -62,7 +62,7 @@ public:
     // coordinates, or the one through window pixel (x, y) of the view's
     // camera. A region pick answers the parts (or their items) a window
     // rectangle selects: wholly inside, or with acceptPartial at least
-    // partly. The polygon pick answers false for now. The export writes the display model of
+    // partly; a polygon pick does the same for a window outline. The export writes the display model of
     // the last update.
     bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
     bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);

@@ -26,6 +26,7 @@
 #include "zvlAssert.h"
 #include "zvlCamera.h"
 #include "zvlClipPlaneSet.h"
+#include "zvlCollection.h"
 #include "zvlCullSettings.h"
 #include "zvlPartitioner.h"
 #include "zvlHitDetailDrawableGeo.h"
@@ -523,6 +524,190 @@ bool GeometryModelPrivate::regionIntersectPartItems(const vis::View& view, int x
         }
     }
     return !partItems->empty();
+}
+
+
+namespace {
+
+using PolygonPartitioners = zvl::Collection<zvl::Partitioner>;
+
+bool polygonVertexInside(const std::vector<Vec3d>& vertices, size_t index, const zvl::Partitioner& partitioner,
+                         const std::vector<zvl::Plane>* clipPlanes)
+{
+    return regionVertexInside(vertices, index, partitioner, clipPlanes);
+}
+
+// Counts per partitioner the vertices inside it: true at once when (partial)
+// one is inside or when one partitioner holds them all; else the total.
+bool polygonCountVertices(const std::vector<Vec3d>& vertices, const PolygonPartitioners& partitioners,
+                          const std::vector<zvl::Plane>* clipPlanes, bool partial, size_t* total)
+{
+    *total = 0;
+    for (size_t p = 0; p < partitioners.size(); ++p)
+    {
+        size_t count = 0;
+        for (size_t v = 0; v < vertices.size(); ++v)
+        {
+            if (!polygonVertexInside(vertices, v, *partitioners[p], clipPlanes)) continue;
+            if (partial) return true;
+            ++count;
+        }
+        if (count == vertices.size()) return true;
+        *total += count;
+    }
+    return false;
+}
+
+// Whole-part answer of the triangle kinds; null edges: partial mode.
+bool polygonTrianglesAccepted(const std::vector<Vec3d>& vertices, const RegionTriangles& triangles,
+                              const PolygonPartitioners& partitioners, const PolygonPartitioners* edges,
+                              const std::vector<zvl::Plane>* clipPlanes)
+{
+    if (vertices.empty()) return false;
+    size_t total = 0;
+    if (polygonCountVertices(vertices, partitioners, clipPlanes, !edges, &total)) return true;
+    if (!edges)
+    {
+        for (size_t p = 0; p < partitioners.size(); ++p)
+            if (regionTrianglesMeetByEdge(triangles, vertices, *partitioners[p], clipPlanes)) return true;
+        return false;
+    }
+    if (total < vertices.size()) return false;
+    for (size_t e = 0; e < edges->size(); ++e)
+        if (regionTrianglesMeetByEdge(triangles, vertices, *(*edges)[e], nullptr)) return false;
+    return true;
+}
+
+bool polygonPolylinesAccepted(const std::vector<Vec3d>& vertices,
+                              const std::vector<std::vector<unsigned int>>& polylines,
+                              const PolygonPartitioners& partitioners, const PolygonPartitioners* edges,
+                              const std::vector<zvl::Plane>* clipPlanes)
+{
+    if (vertices.empty() || polylines.empty()) return false;
+    size_t total = 0;
+    if (polygonCountVertices(vertices, partitioners, clipPlanes, !edges, &total)) return true;
+    auto anySegment = [&](const zvl::Partitioner& partitioner, const std::vector<zvl::Plane>* planes) {
+        for (const std::vector<unsigned int>& line : polylines)
+            for (size_t k = 0; k + 1 < line.size(); ++k)
+                if (regionSegmentCounts(vertices, line[k], line[k + 1], partitioner, planes, false)) return true;
+        return false;
+    };
+    if (!edges)
+    {
+        for (size_t p = 0; p < partitioners.size(); ++p)
+            if (anySegment(*partitioners[p], clipPlanes)) return true;
+        return false;
+    }
+    if (total < vertices.size()) return false;
+    for (size_t e = 0; e < edges->size(); ++e)
+        if (anySegment(*(*edges)[e], nullptr)) return false;
+    return true;
+}
+
+bool polygonPointsAccepted(const std::vector<Vec3d>& vertices, const PolygonPartitioners& partitioners,
+                           const std::vector<zvl::Plane>* clipPlanes, bool partial)
+{
+    if (vertices.empty()) return false;
+    for (size_t v = 0; v < vertices.size(); ++v)
+    {
+        bool inside = false;
+        for (size_t p = 0; p < partitioners.size() && !inside; ++p)
+            inside = polygonVertexInside(vertices, v, *partitioners[p], clipPlanes);
+        if (inside && partial) return true;
+        if (!inside && !partial) return false;
+    }
+    return !partial;
+}
+
+PolygonPartitioners polygonMoved(const PolygonPartitioners& partitioners, const zvl::Mat4d& matrix)
+{
+    PolygonPartitioners moved;
+    for (size_t i = 0; i < partitioners.size(); ++i)
+    {
+        zvl::ref<zvl::Partitioner> copy = new zvl::Partitioner(*partitioners[i]);
+        copy->transform(matrix);
+        moved.push_back(copy);
+    }
+    return moved;
+}
+
+} // namespace
+
+bool GeometryModelPrivate::polygonIntersect(const vis::View& view, const std::vector<Vec2f>& polygon,
+                                            bool acceptPartial, std::vector<PtrRef<Part>>* parts)
+{
+    ZVL_ASSERT_RETURN(parts, false);
+    const zvl::Camera* camera = view.internal_zvlCamera();
+    if (!camera) return false;
+    std::vector<zvl::Vec2d> outline;
+    outline.reserve(polygon.size());
+    for (const Vec2f& p : polygon) outline.push_back(zvl::Vec2d(p.x(), p.y()));
+    PolygonPartitioners partitioners, edges;
+    if (!camera->partitionersFromViewPolygon(outline, &partitioners, &edges)) return false;
+
+    std::vector<zvl::Plane> clipPlanes;
+    const zvl::ClipPlaneSet* clipSet = view.clipPlanes();
+    if (clipSet)
+        for (size_t i = 0; i < clipSet->planeCount(); ++i) clipPlanes.push_back(clipSet->plane(i));
+    const bool clipping = !clipPlanes.empty();
+
+    std::vector<zvl::Plane> partClipPlanes;
+    for (size_t i = 0; i < partCount(); ++i)
+    {
+        Part* candidate = part(i);
+        if (!candidate || !candidate->settings()->intersectable() || !candidate->data()) continue;
+        const BoundingBox nqBox = candidate->boundingBox();
+        if (!nqBox.isValid()) continue;
+        const zvl::BoundingBox box = Convert::toZvlBoundingBox(nqBox);
+        bool reached = false;
+        for (size_t p = 0; p < partitioners.size() && !reached; ++p) reached = partitioners[p]->evaluate(box);
+        if (!reached) continue;
+        if (clipping && !regionBoxVisible(clipPlanes, box, false)) continue;
+
+        const PolygonPartitioners* pieces = &partitioners;
+        const PolygonPartitioners* outlineEdges = &edges;
+        const std::vector<zvl::Plane>* planes = clipping ? &clipPlanes : nullptr;
+        PolygonPartitioners movedPieces, movedEdges;
+        if (candidate->m_pimpl->hasTransformations())
+        {
+            zvl::Mat4d inverse = Convert::toZvlMat4d(candidate->m_pimpl->transformation());
+            if (!inverse.invert()) continue;
+            movedPieces = polygonMoved(partitioners, inverse);
+            movedEdges = polygonMoved(edges, inverse);
+            pieces = &movedPieces;
+            outlineEdges = &movedEdges;
+            if (clipping)
+            {
+                partClipPlanes = clipPlanes;
+                for (zvl::Plane& plane : partClipPlanes) plane.transform(inverse);
+                planes = &partClipPlanes;
+            }
+        }
+        const PolygonPartitioners* edgeTest = acceptPartial ? nullptr : outlineEdges;
+
+        // The test follows the data's kind as it is now.
+        const Data* data = candidate->data();
+        const std::vector<Vec3d>* vertices = regionDataVertices(data);
+        if (!vertices) continue;
+        const int kind = data->type();
+        bool accepted = false;
+        if (kind == Data::INDEXED_POLYLINES)
+            accepted = polygonPolylinesAccepted(
+                *vertices, static_cast<const DataIndexedPolylines*>(data)->m_pimpl->polylinesIndices(), *pieces,
+                edgeTest, planes);
+        else if (kind == Data::POINTS)
+            accepted = polygonPointsAccepted(*vertices, *pieces, planes, acceptPartial);
+        else
+        {
+            const std::vector<unsigned int>* indices =
+                kind == Data::INDEXED_TRIANGLES ? &static_cast<const DataIndexedTriangles*>(data)->m_pimpl->indices()
+                                                : nullptr;
+            accepted = polygonTrianglesAccepted(*vertices, RegionTriangles{kind, indices, vertices->size()}, *pieces,
+                                                edgeTest, planes);
+        }
+        if (accepted) parts->push_back(PtrRef<Part>(candidate));
+    }
+    return !parts->empty();
 }
 
 } // namespace geo

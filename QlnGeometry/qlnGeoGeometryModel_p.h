@@ -158,6 +158,11 @@ public:
                          bool acceptPartial, std::vector<PtrRef<Part>>* parts);
     bool regionIntersectPartItems(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
                                   bool acceptPartial, std::vector<PartHitItems>* partItems);
+    // The parts a window polygon (concave allowed) selects, as the region
+    // pick's whole-part form does; false, answer untouched, for a polygon
+    // without area.
+    bool polygonIntersect(const vis::View& view, const std::vector<Vec2f>& polygon, bool acceptPartial,
+                          std::vector<PtrRef<Part>>* parts);
 
     template <typename Visit>
     void forEachRegionCandidate(const vis::View& view, int x, int y, unsigned int width, unsigned int height,

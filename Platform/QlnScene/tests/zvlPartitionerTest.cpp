@@ -88,3 +88,72 @@ TEST(PartitionerTest, NoPartitionerForAnEmptyRectangle)
 }
 
 } // namespace
+
+namespace {
+
+bool crossingNumberInside(const std::vector<zvl::Vec2d>& polygon, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const zvl::Vec2d& a = polygon[i];
+        const zvl::Vec2d& b = polygon[j];
+        if ((a.y() > y) != (b.y() > y) && x < (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()) + a.x())
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The pieces cover exactly the polygon: on a grid of points off the
+// outline, inside some piece equals the crossing-number test, for convex
+// and concave outlines of either winding.
+TEST(PartitionerTest, PolygonPiecesCoverThePolygon)
+{
+    zvl::ref<zvl::Camera> camera = new zvl::Camera;
+    camera->setViewport(0, 0, 100, 100);
+    camera->setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(100, 100), -10.0, 10.0);
+    const std::vector<std::vector<zvl::Vec2d>> outlines = {
+        {{10, 10}, {40, 10}, {40, 30}, {10, 30}},
+        {{10, 10}, {60, 10}, {60, 60}, {45, 60}, {45, 25}, {25, 25}, {25, 60}, {10, 60}},  // a U
+        {{50, 5}, {90, 40}, {70, 40}, {60, 90}, {40, 40}, {10, 40}},                        // an arrow
+        {{10, 60}, {10, 10}, {60, 10}, {30, 30}},                                          // clockwise, concave
+    };
+    for (size_t o = 0; o < outlines.size(); ++o)
+    {
+        zvl::Collection<zvl::Partitioner> pieces, edges;
+        ASSERT_TRUE(camera->partitionersFromViewPolygon(outlines[o], &pieces, &edges)) << o;
+        EXPECT_EQ(outlines[o].size(), edges.size());
+        for (double y = 0.5; y < 100; y += 2.0)
+            for (double x = 0.5; x < 100; x += 2.0)
+            {
+                bool inAny = false;
+                for (size_t p = 0; p < pieces.size(); ++p) inAny = inAny || pieces[p]->evaluate(zvl::Vec3d(x, y, 0));
+                EXPECT_EQ(crossingNumberInside(outlines[o], x, y), inAny) << o << ": " << x << " " << y;
+            }
+    }
+}
+
+TEST(PartitionerTest, EdgePartitionersAcceptSegmentsCrossingTheOutline)
+{
+    zvl::ref<zvl::Camera> camera = new zvl::Camera;
+    camera->setViewport(0, 0, 100, 100);
+    camera->setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(100, 100), -10.0, 10.0);
+    zvl::Collection<zvl::Partitioner> pieces, edges;
+    ASSERT_TRUE(camera->partitionersFromViewPolygon({{10, 10}, {40, 10}, {40, 30}, {10, 30}}, &pieces, &edges));
+    auto crosses = [&](zvl::Vec3d a, zvl::Vec3d b) {
+        for (size_t e = 0; e < edges.size(); ++e)
+            if (edges[e]->evaluateLine(a, b, nullptr, nullptr)) return true;
+        return false;
+    };
+    EXPECT_TRUE(crosses({20, 20, 0}, {50, 20, 0}));
+    EXPECT_FALSE(crosses({20, 20, 0}, {30, 25, 0})) << "inside";
+    EXPECT_FALSE(crosses({50, 20, 0}, {60, 25, 0})) << "outside";
+    EXPECT_FALSE(crosses({50, 0, 0}, {50, 40, 0})) << "beside the edge's end";
+
+    zvl::Collection<zvl::Partitioner> none, noEdges;
+    EXPECT_FALSE(camera->partitionersFromViewPolygon({{10, 10}, {20, 20}}, &none, &noEdges));
+    EXPECT_FALSE(camera->partitionersFromViewPolygon({{10, 10}, {20, 20}, {30, 30}}, &none, &noEdges)) << "no area";
+    EXPECT_EQ(0u, none.size());
+}
+
+} // namespace

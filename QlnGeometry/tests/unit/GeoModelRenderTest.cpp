@@ -319,7 +319,8 @@ TEST_F(GeoModelRender, QueriesUpdateFirst)
     EXPECT_FALSE(model->rayIntersect(Ray(Vec3d(5, 5, 5), Vec3d(0, 0, -1)), *view, nullptr)) << "beside the points";
     EXPECT_FALSE(model->m_pimpl->isDirty());
     model->addPart(new Part(new DataPoints({Vec3d()})));
-    EXPECT_FALSE(model->polygonIntersect({Vec2f(0, 0)}, *view, true, nullptr));
+    std::vector<PtrRef<Part>> picked;
+    EXPECT_FALSE(model->polygonIntersect({Vec2f(0, 0)}, *view, true, &picked)) << "no outline of one point";
     EXPECT_FALSE(model->m_pimpl->isDirty());
 
     model->addPart(new Part(new DataPoints({Vec3d()})));
