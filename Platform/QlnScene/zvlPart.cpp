@@ -30,6 +30,57 @@ void Part::setTransform(Transform* transform)
     m_transform = transform;
 }
 
+namespace {
+
+// A triangle list over an index array read in place: no virtual call and
+// no range assertion per corner. False when the set keeps its indices in
+// another form.
+template <typename IndexT, typename Consider>
+void partTriangleListLoop(const Ray& ray, const Array<Vec3f>& vertices, const IndexT* indices, size_t count,
+                          size_t faceBase, Consider& consider)
+{
+    const size_t vertexCount = vertices.size();
+    const Vec3f* v = vertices.ptr();
+    for (size_t i = 0; i + 2 < count; i += 3)
+    {
+        const size_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        double t = 0.0;
+        const bool hit = ray.triangleIntersect(Vec3d(v[a].x(), v[a].y(), v[a].z()), Vec3d(v[b].x(), v[b].y(), v[b].z()),
+                                               Vec3d(v[c].x(), v[c].y(), v[c].z()), &t);
+        consider(hit, &t, faceBase + i / 3);
+    }
+}
+
+template <typename Consider>
+bool partTriangleListFastPath(const Ray& ray, const Array<Vec3f>& vertices, const PrimitiveSet* set, size_t faceBase,
+                              Consider& consider)
+{
+    if (auto u = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned int>*>(set))
+    {
+        if (u->indices()) partTriangleListLoop(ray, vertices, u->indices()->ptr() + u->scopeFirstIndex(), u->scopeIndexCount(), faceBase, consider);
+        return true;
+    }
+    if (auto s = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned short>*>(set))
+    {
+        if (s->indices()) partTriangleListLoop(ray, vertices, s->indices()->ptr() + s->scopeFirstIndex(), s->scopeIndexCount(), faceBase, consider);
+        return true;
+    }
+    if (auto u = dynamic_cast<const PrimitiveSetIndexed<unsigned int>*>(set))
+    {
+        if (u->indices()) partTriangleListLoop(ray, vertices, u->indices()->ptr(), u->indices()->size(), faceBase, consider);
+        return true;
+    }
+    if (auto s = dynamic_cast<const PrimitiveSetIndexed<unsigned short>*>(set))
+    {
+        if (s->indices()) partTriangleListLoop(ray, vertices, s->indices()->ptr(), s->indices()->size(), faceBase, consider);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
 {
     if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return false;
@@ -80,6 +131,10 @@ bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
                 if (a < vertexCount && b < vertexCount)
                     consider(ray.segmentIntersect(vertexAt(a), vertexAt(b), &t), &t, faceBase + i);
             }
+        }
+        else if (type == PT_TRIANGLES && !moved && partTriangleListFastPath(ray, vertices, set, faceBase, consider))
+        {
+            // Read straight from the index array.
         }
         else
         {
