@@ -99,11 +99,29 @@ void TriangleVertexSplitterDouble::splitVertices()
         return;
     }
 
-    m_triangleIndices = new Array<unsigned int>(indexCount);
+    if (const Array<unsigned int>* inIndices = dynamic_cast<const Array<unsigned int>*>(&m_inputTriangleIndices))
+    {
+        m_triangleIndices = new Array<unsigned int>(*inIndices);
+    }
+    else
+    {
+        m_triangleIndices = new Array<unsigned int>(indexCount);
+        unsigned int* copy = m_triangleIndices->ptr();
+        for (size_t i = 0; i < indexCount; ++i) copy[i] = m_inputTriangleIndices.val(i);
+    }
     unsigned int* corners = m_triangleIndices->ptr();
-    for (size_t i = 0; i < indexCount; ++i) corners[i] = m_inputTriangleIndices.val(i);
 
     const size_t vertexCount = m_inputVertices.size();
+    if (const Array<Vector3<double>>* inVertices = dynamic_cast<const Array<Vector3<double>>*>(&m_inputVertices))
+    {
+        m_positions = inVertices->ptr();
+    }
+    else
+    {
+        m_positionCopy.resize(vertexCount);
+        for (size_t i = 0; i < vertexCount; ++i) m_positionCopy[i] = m_inputVertices.val(i);
+        m_positions = m_positionCopy.data();
+    }
     m_vertices.reserve(vertexCount);
     m_accumulatedNormals.reserve(vertexCount);
     m_nextCopy.reserve(vertexCount);
@@ -123,8 +141,8 @@ void TriangleVertexSplitterDouble::splitVertices()
             tri[0] = tri[1] = tri[2] = UNDEFINED_UINT;
             continue;
         }
-        const Vector3<double> pa = m_inputVertices.val(a);
-        Vector3<double> n = (m_inputVertices.val(b) - pa).cross(m_inputVertices.val(c) - pa);
+        const Vector3<double>& pa = m_positions[a];
+        Vector3<double> n = (m_positions[b] - pa).cross(m_positions[c] - pa);
         if (!n.normalize()) n = Vector3<double>();
         tri[0] = processVertex(a, n);
         tri[1] = processVertex(b, n);
@@ -162,7 +180,7 @@ unsigned int TriangleVertexSplitterDouble::processVertex(unsigned int inputIndex
 unsigned int TriangleVertexSplitterDouble::appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal)
 {
     const unsigned int k = static_cast<unsigned int>(m_vertices.size());
-    m_vertices.push_back(m_inputVertices.val(inputIndex));
+    m_vertices.push_back(m_positions[inputIndex]);
     m_accumulatedNormals.push_back(faceNormal);
     m_nextCopy.push_back(UNDEFINED_UINT);
     m_originalIndex.push_back(inputIndex);

@@ -56,6 +56,11 @@ private:
     bool m_isComputed;
     ref<Array<unsigned int>> m_triangleIndices;
 
+    // The input positions, read in place when the input is a framework
+    // array, else copied once so the split reads them without a virtual call.
+    const Vector3<double>* m_positions = nullptr;
+    std::vector<Vector3<double>> m_positionCopy;
+
     // Per input vertex: its first output copy, or UNDEFINED_UINT.
     std::vector<unsigned int> m_firstCopy;
     // Per output vertex: the next copy of the same input vertex (a chain in
