@@ -1,8 +1,12 @@
 #include "qlnGeoGeometryModel.h"
 
 #include "qlnGeoGeometryModel_p.h"
+#include "qlnConvert.h"
 #include "qlnGeoPart.h"
+#include "qlnVisView.h"
 #include "zvlAssert.h"
+#include "zvlCamera.h"
+#include "zvlRay.h"
 
 namespace qln {
 namespace geo {
@@ -109,36 +113,42 @@ BoundingBox GeometryModel::boundingBox()
     return m_pimpl->boundingBox();
 }
 
-bool GeometryModel::rayIntersect(const Ray&, const vis::View&, HitItem*)
+bool GeometryModel::rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->rayIntersect(view, ray, hitItem);
 }
 
-bool GeometryModel::rayIntersect(int, int, const vis::View&, HitItem*)
+bool GeometryModel::rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem)
 {
     updateIfDirty();
-    return false;
+    const zvl::Camera* camera = view.internal_zvlCamera();
+    zvl::Ray zvlRay;
+    if (!camera || !camera->rayFromWindowCoordinates(x, y, &zvlRay)) return false;
+    return m_pimpl->rayIntersect(view, Ray(Convert::toVec3d(zvlRay.origin()), Convert::toVec3d(zvlRay.direction())),
+                                 hitItem);
 }
 
-bool GeometryModel::regionIntersect(int, int, unsigned int, unsigned int, const vis::View&, bool,
-                                    std::vector<PtrRef<Part>>*)
+bool GeometryModel::regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view,
+                                    bool acceptPartial, std::vector<PtrRef<Part>>* parts)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->regionIntersect(view, x, y, width, height, acceptPartial, parts);
 }
 
-bool GeometryModel::regionIntersectPartItems(int, int, unsigned int, unsigned int, const vis::View&, bool,
-                                             std::vector<PartHitItems>*)
+bool GeometryModel::regionIntersectPartItems(int x, int y, unsigned int width, unsigned int height,
+                                             const vis::View& view, bool acceptPartial,
+                                             std::vector<PartHitItems>* partItems)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->regionIntersectPartItems(view, x, y, width, height, acceptPartial, partItems);
 }
 
-bool GeometryModel::polygonIntersect(const std::vector<Vec2f>&, const vis::View&, bool, std::vector<PtrRef<Part>>*)
+bool GeometryModel::polygonIntersect(const std::vector<Vec2f>& polygon, const vis::View& view, bool acceptPartial,
+                                     std::vector<PtrRef<Part>>* parts)
 {
     updateIfDirty();
-    return false;
+    return m_pimpl->polygonIntersect(view, polygon, acceptPartial, parts);
 }
 
 bool GeometryModel::internal_exportGeometry(const Str& fileName)

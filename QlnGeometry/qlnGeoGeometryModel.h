@@ -57,8 +57,12 @@ public:
     // display model of the last update (it does not update first).
     Str modelInfo() const override;
 
-    // Picks answer false until picking joins the component; the picks bring
-    // the model up to date first. The export writes the display model of
+    // The picks bring the model up to date first. A ray pick answers the
+    // nearest hit of an intersectable part: the ray is in model (world)
+    // coordinates, or the one through window pixel (x, y) of the view's
+    // camera. A region pick answers the parts (or their items) a window
+    // rectangle selects: wholly inside, or with acceptPartial at least
+    // partly; a polygon pick does the same for a window outline. The export writes the display model of
     // the last update.
     bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
     bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);

@@ -17,6 +17,7 @@
 #include "qlnBoundingBox.h"
 #include "qlnMat4d.h"
 #include "qlnPtrRef.h"
+#include "qlnRay.h"
 #include "qlnStr.h"
 #include "qlnVector.h"
 #include "zvlOpenGLCapabilities.h"
@@ -42,6 +43,9 @@ class Texture;
 
 namespace qln {
 class Image;
+namespace vis {
+class View;
+}
 
 namespace geo {
 
@@ -61,6 +65,8 @@ class EffectOpacity;
 class EffectPointSize;
 class EffectPolygonOffset;
 class EffectTexture;
+class HitItem;
+class PartHitItems;
 class GeometryModelPrivateBoundingBox;
 class Part;
 class PartClassificationPrivate;
@@ -139,6 +145,28 @@ public:
     void addDirtyMask(unsigned int bits) { m_dirtyMask |= bits; }
     unsigned int dirtyMask() const { return m_dirtyMask; }
     bool isDirty() const;
+
+    // Picking. The ray pick intersects the drawable parts of intersectable
+    // render classes and maps the nearest hit back to its part and item;
+    // false, hit item untouched, when nothing is hit.
+    bool rayIntersect(const vis::View& view, const Ray& ray, HitItem* hitItem);
+    // Region picks (x, y, width, height in window pixels): the parts, or
+    // per part the items, the rectangle selects: wholly inside, or with
+    // acceptPartial at least partly; what the view clips away is not
+    // picked. They append and answer whether the array is not empty.
+    bool regionIntersect(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                         bool acceptPartial, std::vector<PtrRef<Part>>* parts);
+    bool regionIntersectPartItems(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                                  bool acceptPartial, std::vector<PartHitItems>* partItems);
+    // The parts a window polygon (concave allowed) selects, as the region
+    // pick's whole-part form does; false, answer untouched, for a polygon
+    // without area.
+    bool polygonIntersect(const vis::View& view, const std::vector<Vec2f>& polygon, bool acceptPartial,
+                          std::vector<PtrRef<Part>>* parts);
+
+    template <typename Visit>
+    void forEachRegionCandidate(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
+                                bool acceptPartial, Visit visit);
 
     // Rebuild and display model.
     bool update(bool force);

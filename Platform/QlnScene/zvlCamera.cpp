@@ -1,7 +1,11 @@
 #include "zvlCamera.h"
 
+#include <algorithm>
+
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
+#include "zvlPartitioner.h"
+#include "zvlRay.h"
 #include "zvlViewport.h"
 
 namespace zvl {
@@ -45,6 +49,183 @@ void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nea
     m.setRowCol(1, 3, h != 0.0 ? -(max.y() + min.y()) / h : 0.0);
     m.setRowCol(2, 3, d != 0.0 ? -(farPlane + nearPlane) / d : 0.0);
     m_projectionMatrix = m;
+}
+
+bool Camera::rayFromWindowCoordinates(int x, int y, Ray* ray) const
+{
+    return rayFromWindowPoint(static_cast<double>(x), static_cast<double>(y), ray);
+}
+
+bool Camera::rayFromWindowPoint(double x, double y, Ray* ray) const
+{
+    if (!ray || m_viewport->width() == 0 || m_viewport->height() == 0) return false;
+    bool ok = false;
+    const Mat4d unproject = (m_projectionMatrix * m_viewMatrix).getInverted(&ok);
+    if (!ok) return false;
+    const double nx = 2.0 * (x - m_viewport->x()) / m_viewport->width() - 1.0;
+    const double ny = 2.0 * (y - m_viewport->y()) / m_viewport->height() - 1.0;
+    auto atDepth = [&](double nz) {
+        const Vec4d p = unproject * Vec4d(nx, ny, nz, 1.0);
+        return Vec3d(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
+    };
+    const Vec3d nearPoint = atDepth(-1.0);
+    const Vec3d farPoint = atDepth(1.0);
+    *ray = Ray(nearPoint, farPoint - nearPoint);
+    return true;
+}
+
+ref<Partitioner> Camera::partitionerFromFrustum(int x, int y, unsigned int width, unsigned int height,
+                                                unsigned int sideMask) const
+{
+    if (width == 0 || height == 0) return nullptr;
+    const int xs[4] = {x, x + static_cast<int>(width), x + static_cast<int>(width), x};
+    const int ys[4] = {y, y, y + static_cast<int>(height), y + static_cast<int>(height)};
+    Ray corner[4];
+    for (int k = 0; k < 4; ++k)
+        if (!rayFromWindowCoordinates(xs[k], ys[k], &corner[k])) return nullptr;
+    Vec3d inside;
+    for (int k = 0; k < 4; ++k) inside += corner[k].origin() + corner[k].direction() * 0.5;
+    inside = inside * 0.25;
+
+    return partitionerFromOutline(corner, 4, inside, sideMask);
+}
+
+ref<Partitioner> Camera::partitionerFromOutline(const Ray* rays, size_t count, const Vec3d& inside,
+                                                unsigned int sideMask) const
+{
+    ref<Partitioner> partitioner = new Partitioner;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const Ray& a = rays[k];
+        const Ray& b = rays[(k + 1) % count];
+        Plane plane;
+        if (!plane.setFromPoints(a.origin(), a.origin() + a.direction(), b.origin())) return nullptr;
+        if (plane.distanceSquared(inside) < 0.0) plane.flip();
+        partitioner->addPlane(PartitionPlane(plane, sideMask));
+    }
+    return partitioner;
+}
+
+namespace {
+
+double cameraPolygonCross(const Vec2d& o, const Vec2d& a, const Vec2d& b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+// Whether p lies in the counterclockwise triangle a, b, c (boundary included).
+bool cameraPolygonPointInTriangle(const Vec2d& p, const Vec2d& a, const Vec2d& b, const Vec2d& c)
+{
+    return cameraPolygonCross(a, b, p) >= 0.0 && cameraPolygonCross(b, c, p) >= 0.0 && cameraPolygonCross(c, a, p) >= 0.0;
+}
+
+// Ear clipping of a simple polygon into counterclockwise triangles; false
+// when no ear is left (no area, or self-intersecting).
+bool cameraPolygonTriangulate(std::vector<Vec2d> points, std::vector<Vec2d>* triangles)
+{
+    double area = 0.0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const Vec2d& p = points[i];
+        const Vec2d& q = points[(i + 1) % points.size()];
+        area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (!(area != 0.0)) return false;
+    if (area < 0.0) std::reverse(points.begin(), points.end());
+
+    while (points.size() > 3)
+    {
+        const size_t n = points.size();
+        bool clipped = false;
+        for (size_t i = 0; i < n && !clipped; ++i)
+        {
+            const Vec2d& a = points[(i + n - 1) % n];
+            const Vec2d& b = points[i];
+            const Vec2d& c = points[(i + 1) % n];
+            const double turn = cameraPolygonCross(a, b, c);
+            if (turn < 0.0) continue;
+            if (turn == 0.0)
+            {
+                // A straight vertex adds no area: drop it.
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                clipped = true;
+                break;
+            }
+            bool empty = true;
+            for (size_t j = 0; j < n && empty; ++j)
+            {
+                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
+                if (cameraPolygonPointInTriangle(points[j], a, b, c)) empty = false;
+            }
+            if (!empty) continue;
+            triangles->push_back(a);
+            triangles->push_back(b);
+            triangles->push_back(c);
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+        }
+        if (!clipped) return false;
+    }
+    if (cameraPolygonCross(points[0], points[1], points[2]) > 0.0)
+    {
+        triangles->insert(triangles->end(), points.begin(), points.end());
+    }
+    return !triangles->empty();
+}
+
+} // namespace
+
+bool Camera::partitionersFromViewPolygon(const std::vector<Vec2d>& polygon, Collection<Partitioner>* partitioners,
+                                         Collection<Partitioner>* edgePartitioners) const
+{
+    if (!partitioners || !edgePartitioners || polygon.size() < 3) return false;
+    std::vector<Vec2d> triangles;
+    if (!cameraPolygonTriangulate(polygon, &triangles)) return false;
+
+    Collection<Partitioner> pieces;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        Ray rays[3];
+        Vec3d inside;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!rayFromWindowPoint(triangles[t + k].x(), triangles[t + k].y(), &rays[k])) return false;
+            inside += rays[k].origin() + rays[k].direction() * 0.5;
+        }
+        ref<Partitioner> piece = partitionerFromOutline(rays, 3, inside * (1.0 / 3.0),
+                                                        PartitionPlane::FRONT | PartitionPlane::ON);
+        if (piece.isNull()) return false;
+        pieces.push_back(piece);
+    }
+
+    Collection<Partitioner> edges;
+    const size_t n = polygon.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        Ray a, b;
+        if (!rayFromWindowPoint(polygon[k].x(), polygon[k].y(), &a) ||
+            !rayFromWindowPoint(polygon[(k + 1) % n].x(), polygon[(k + 1) % n].y(), &b))
+            return false;
+        Plane side;
+        if (!side.setFromPoints(a.origin(), a.origin() + a.direction(), b.origin())) continue;  // a repeated point
+        Plane back = side;
+        back.flip();
+        const Vec3d middle = (a.origin() + b.origin()) * 0.5;
+        Plane capA, capB;
+        if (!capA.setFromPoints(a.origin(), a.origin() + a.direction(), a.origin() + side.normal()) ||
+            !capB.setFromPoints(b.origin(), b.origin() + b.direction(), b.origin() + side.normal()))
+            return false;
+        if (capA.distanceSquared(middle) < 0.0) capA.flip();
+        if (capB.distanceSquared(middle) < 0.0) capB.flip();
+        ref<Partitioner> edge = new Partitioner;
+        for (const Plane& plane : {side, back, capA, capB})
+            edge->addPlane(PartitionPlane(plane, PartitionPlane::FRONT | PartitionPlane::ON));
+        edges.push_back(edge);
+    }
+
+    for (size_t i = 0; i < pieces.size(); ++i) partitioners->push_back(pieces[i]);
+    for (size_t i = 0; i < edges.size(); ++i) edgePartitioners->push_back(edges[i]);
+    return true;
 }
 
 void Camera::applyOpenGL(OpenGLContext* oglContext) const

@@ -8,11 +8,16 @@
 #include "zvlMatrix4.h"
 #include "zvlObject.h"
 #include "zvlRef.h"
+#include "zvlCollection.h"
 #include "zvlVector2.h"
+
+#include <vector>
 
 namespace zvl {
 
 class OpenGLContext;
+class Partitioner;
+class Ray;
 class Viewport;
 
 class Camera : public Object
@@ -33,10 +38,40 @@ public:
     void setViewMatrix(const Mat4d& viewMatrix) { m_viewMatrix = viewMatrix; }
     const Mat4d& viewMatrix() const { return m_viewMatrix; }
 
+    // The ray through window point (x, y) (pixels, origin at the window's
+    // lower-left corner): from the near plane towards the far plane, in
+    // world coordinates. False, ray untouched, for an empty viewport or a
+    // projection and view that cannot be inverted.
+    bool rayFromWindowCoordinates(int x, int y, Ray* ray) const;
+
+    // The side planes of the frustum through the window rectangle (pixels,
+    // as above), facing into it, each accepting the sides of sideMask
+    // (PartitionPlane masks). Null for an empty rectangle or viewport or a
+    // projection and view that cannot be inverted.
+    ref<Partitioner> partitionerFromFrustum(int x, int y, unsigned int width, unsigned int height,
+                                            unsigned int sideMask) const;
+
+    // The view volume of a window polygon (pixels, as above; either winding,
+    // concave allowed, not self-intersecting): convex pieces whose union is
+    // the polygon's volume, each accepting FRONT | ON, into `partitioners`,
+    // and one partitioner per polygon edge into `edgePartitioners`: the
+    // plane through the edge along the view, capped at the edge's ends, so
+    // that a segment it accepts crosses the outline. False, collections
+    // untouched, for fewer than three points or a polygon without area.
+    bool partitionersFromViewPolygon(const std::vector<Vec2d>& polygon, Collection<Partitioner>* partitioners,
+                                     Collection<Partitioner>* edgePartitioners) const;
+
     // Loads projection and view into the fixed-function matrix stacks.
     void applyOpenGL(OpenGLContext* oglContext) const;
 
 private:
+    bool rayFromWindowPoint(double x, double y, Ray* ray) const;
+    // The planes between the rays through consecutive outline points (in
+    // window order, closed), each facing `inside`; null when a plane has no
+    // normal.
+    ref<Partitioner> partitionerFromOutline(const Ray* rays, size_t count, const Vec3d& inside,
+                                            unsigned int sideMask) const;
+
     ref<Viewport> m_viewport;
     Mat4d m_projectionMatrix;
     Mat4d m_viewMatrix;

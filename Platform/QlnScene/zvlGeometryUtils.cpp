@@ -256,4 +256,48 @@ void GeometryUtils::createCone(float bottomRadius, float height, unsigned int nu
         AddClosingDisc(builder, bottomRadius, 0.0f, 0.0f, 0.0f, numSlices, false);
 }
 
+void GeometryUtils::createBox(const Vec3f& min, const Vec3f& max, GeometryBuilderTriangles* builder)
+{
+    const Vec3f corners[8] = {Vec3f(min.x(), min.y(), min.z()), Vec3f(max.x(), min.y(), min.z()),
+                              Vec3f(max.x(), max.y(), min.z()), Vec3f(min.x(), max.y(), min.z()),
+                              Vec3f(min.x(), min.y(), max.z()), Vec3f(max.x(), min.y(), max.z()),
+                              Vec3f(max.x(), max.y(), max.z()), Vec3f(min.x(), max.y(), max.z())};
+    createBox(corners, builder);
+}
+
+void GeometryUtils::createSphere(float radius, unsigned int numSlices, unsigned int numStacks,
+                                 GeometryBuilderTriangles* builder)
+{
+    ZVL_ASSERT_RETURN(builder, );
+    if (numSlices < 3 || numStacks < 2) return;
+    const double pi = 3.14159265358979323846;
+    const size_t ringCount = numStacks - 1;
+    builder->reserve(builder->vertexCount() + ringCount * numSlices + 2,
+                     builder->triangleCount() + 2 * static_cast<size_t>(numSlices) * ringCount);
+    const unsigned int north = builder->addVertex(Vec3f(0.0f, 0.0f, radius));
+    for (size_t ring = 1; ring <= ringCount; ++ring)
+    {
+        const double polar = pi * static_cast<double>(ring) / numStacks;
+        const double z = radius * std::cos(polar), r = radius * std::sin(polar);
+        for (unsigned int k = 0; k < numSlices; ++k)
+        {
+            const double azimuth = 2.0 * pi * k / numSlices;
+            builder->addVertex(Vec3f(static_cast<float>(r * std::cos(azimuth)), static_cast<float>(r * std::sin(azimuth)),
+                                     static_cast<float>(z)));
+        }
+    }
+    const unsigned int south = builder->addVertex(Vec3f(0.0f, 0.0f, -radius));
+    auto ringVertex = [&](size_t ring, unsigned int k) {
+        return north + 1 + static_cast<unsigned int>((ring - 1) * numSlices) + (k % numSlices);
+    };
+    for (unsigned int k = 0; k < numSlices; ++k)
+        builder->addTriangle(north, ringVertex(1, k), ringVertex(1, k + 1));
+    for (size_t ring = 1; ring < ringCount; ++ring)
+        for (unsigned int k = 0; k < numSlices; ++k)
+            builder->addQuad(ringVertex(ring, k), ringVertex(ring + 1, k), ringVertex(ring + 1, k + 1),
+                             ringVertex(ring, k + 1));
+    for (unsigned int k = 0; k < numSlices; ++k)
+        builder->addTriangle(south, ringVertex(ringCount, k + 1), ringVertex(ringCount, k));
+}
+
 } // namespace zvl

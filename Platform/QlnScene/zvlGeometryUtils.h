@@ -27,6 +27,17 @@ public:
     // 4 + (k+1)%4, (k+1)%4, k, 4 + k. Every face is wound to face out of the
     // box, whichever way round the outline runs.
     static void createBox(const Vector3<float> corners[8], GeometryBuilderTriangles* builder);
+    // The axis-aligned box between two corners: the hexahedron above with
+    // corners 0 to 3 the face at min z (counterclockwise from min seen from
+    // +Z) and 4 to 7 the face at max z.
+    static void createBox(const Vector3<float>& min, const Vector3<float>& max, GeometryBuilderTriangles* builder);
+
+    // A sphere of the radius around the origin, smooth: the north pole
+    // (+Z), then numStacks - 1 rings of numSlices vertices from north to
+    // south, then the south pole; triangles face outwards. Fewer than 3
+    // slices or 2 stacks add nothing.
+    static void createSphere(float radius, unsigned int numSlices, unsigned int numStacks,
+                             GeometryBuilderTriangles* builder);
 
     // The mantle of a cylinder or truncated cone from radius bottomRadius at
     // z = 0 to topRadius at z = height, the top centre moved by (topOffsetX,

@@ -4,8 +4,8 @@
 
 namespace zvl {
 
-HitItem::HitItem(Part* part, const Vec3d& intersectionPoint, double distanceAlongRay)
-    : m_part(part), m_point(intersectionPoint), m_distance(distanceAlongRay)
+HitItem::HitItem(Part* part, const Vec3d& intersectionPoint, double distanceAlongRay, HitDetail* detail)
+    : m_part(part), m_point(intersectionPoint), m_distance(distanceAlongRay), m_detail(detail)
 {
 }
 

@@ -53,8 +53,11 @@ public:
         m_visualHints = on ? (m_visualHints | flag) : (m_visualHints & ~static_cast<unsigned int>(flag));
     }
 
-    // The nearest hit of the ray with the drawable's triangles (in world
-    // coordinates, through the transform); null and false on a miss.
+    // The nearest hit of the ray with the drawable's faces (in world
+    // coordinates, through the transform): triangles of every kind, line
+    // segments and points within the ray's pick tolerance. The hit carries
+    // a HitDetailDrawableGeo naming the face; the earliest face wins among
+    // equally near ones. Null and false on a miss.
     bool rayIntersect(const Ray& ray, ref<HitItem>* hitItem);
 
     // Whatever record its maker keeps about where the part came from; the

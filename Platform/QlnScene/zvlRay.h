@@ -1,7 +1,10 @@
 #pragma once
 
 // A ray of the picking: an origin and a direction (any length; distances
-// along the ray are in units of the direction's length).
+// along the ray are in units of the direction's length). Segments and
+// points have no area, so the ray meets them when it passes within the
+// pick tolerance (world units, 1e-3 unless set; the headless stand-in
+// knows no pixels to widen it by).
 
 #include "zvlVector3.h"
 
@@ -19,10 +22,20 @@ public:
     // Where the ray meets the triangle (both faces count): the ray parameter
     // t >= 0 of the hit. False when it misses or runs parallel.
     bool triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, double* t) const;
+    // The ray parameter t >= 0 of the ray's point nearest to the segment
+    // a-b, when that point lies within the pick tolerance of it.
+    bool segmentIntersect(const Vec3d& a, const Vec3d& b, double* t) const;
+    // The ray parameter t >= 0 of the ray's point nearest to p, when it
+    // lies within the pick tolerance of p.
+    bool pointIntersect(const Vec3d& p, double* t) const;
+
+    double pickTolerance() const { return m_pickTolerance; }
+    void setPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
 
 private:
     Vec3d m_origin;
     Vec3d m_direction;
+    double m_pickTolerance = 1e-3;
 };
 
 } // namespace zvl

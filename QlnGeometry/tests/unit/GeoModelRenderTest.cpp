@@ -306,7 +306,7 @@ TEST_F(GeoModelRender, ViewDrivesHooksInOrder)
     EXPECT_EQ(0u, model->m_pimpl->clippingUniforms()->planeCount());
 }
 
-TEST_F(GeoModelRender, QueriesUpdateFirstAndPicksAnswerFalse)
+TEST_F(GeoModelRender, QueriesUpdateFirst)
 {
     PtrRef<GeometryModel> model = new GeometryModel;
     PtrRef<vis::View> view = new vis::View;
@@ -316,10 +316,11 @@ TEST_F(GeoModelRender, QueriesUpdateFirstAndPicksAnswerFalse)
     EXPECT_EQ(1u, model->notifications().size());
 
     model->addPart(new Part(new DataPoints({Vec3d()})));
-    EXPECT_FALSE(model->rayIntersect(Ray(), *view, nullptr));
+    EXPECT_FALSE(model->rayIntersect(Ray(Vec3d(5, 5, 5), Vec3d(0, 0, -1)), *view, nullptr)) << "beside the points";
     EXPECT_FALSE(model->m_pimpl->isDirty());
     model->addPart(new Part(new DataPoints({Vec3d()})));
-    EXPECT_FALSE(model->polygonIntersect({Vec2f(0, 0)}, *view, true, nullptr));
+    std::vector<PtrRef<Part>> picked;
+    EXPECT_FALSE(model->polygonIntersect({Vec2f(0, 0)}, *view, true, &picked)) << "no outline of one point";
     EXPECT_FALSE(model->m_pimpl->isDirty());
 
     model->addPart(new Part(new DataPoints({Vec3d()})));
