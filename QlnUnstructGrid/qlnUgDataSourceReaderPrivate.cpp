@@ -143,6 +143,44 @@ zvl::String ugReaderResultLine(const char* text, const qln::Str& name, int id, i
     return zvl::String(text).arg(ugReaderText(name)).arg(id).arg(stateId).arg(static_cast<unsigned long long>(geometryIndex));
 }
 
+// Loads the results of one kind with a per-element or per-node mapping into
+// a geometry's result group: ids already loaded and custom results are passed
+// over, derived results are computed from their base, the others are read;
+// element-mapped results get their node average. False on the first failure.
+template <class ResultT, class DerivedMapT, class IsLoadedFn, class FindInfoFn, class ReadDerivedFn, class ReadFn,
+          class AddFn>
+bool ugReaderLoadMappedResults(const std::vector<int>& ids, DataResultGroup* group, int stateId, size_t g,
+                               Error* error, DerivedMapT& derivedResults, const char* derivedFailure,
+                               const char* readFailure, IsLoadedFn isLoaded, FindInfoFn findInfo,
+                               ReadDerivedFn readDerived, ReadFn read, AddFn add)
+{
+    for (int id : ids)
+    {
+        if (isLoaded(id)) continue;
+        const ResultInfo info = findInfo(id);
+        if (info.isCustom()) continue;
+        if (!ugReaderInfoUsable(info, id, error)) return false;
+        qln::PtrRef<ResultT> result = new ResultT(id, info.resultMapping());
+        const auto derived = derivedResults.find(id);
+        if (derived != derivedResults.end())
+        {
+            if (!readDerived(derived, result.p()))
+            {
+                QLNUG_LOG_ERROR(ugReaderResultLine(derivedFailure, info.name(), id, stateId, g));
+                return false;
+            }
+        }
+        else if (!read(id, result.p()))
+        {
+            QLNUG_LOG_ERROR(ugReaderResultLine(readFailure, info.name(), id, stateId, g));
+            return false;
+        }
+        if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
+        add(result.p());
+    }
+    return true;
+}
+
 } // namespace
 
 bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, Error* error)
@@ -184,59 +222,35 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
         DataResultGroup* resultGroup = state->results(state->geometry(g));
         if (!QLNUG_CHECK(resultGroup, nullptr)) return false;
 
-        for (int id : scalarIds)
-        {
-            if (resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findScalarResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!ugReaderInfoUsable(info, id, error)) return false;
-            qln::PtrRef<DataResultScalar> result = new DataResultScalar(id, info.resultMapping());
-            const auto derived = m_derivedScalarResults.find(id);
-            if (derived != m_derivedScalarResults.end())
-            {
-                if (!readDerivedScalarResult(resultGroup, derived, stateId, g, result.p(), error))
-                {
-                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                       info.name(), id, stateId, g));
-                    return false;
-                }
-            }
-            else if (!m_dataReader->readScalarResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                   info.name(), id, stateId, g));
-                return false;
-            }
-            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
-            resultGroup->addScalar(result.p());
-        }
+        if (!ugReaderLoadMappedResults<DataResultScalar>(
+                scalarIds, resultGroup, stateId, g, error, m_derivedScalarResults,
+                "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                "Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                [&](int id) { return resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T; },
+                [&](int id) { return directory->findScalarResultInfo(id); },
+                [&](const auto& derived, DataResultScalar* result) {
+                    return readDerivedScalarResult(resultGroup, derived, stateId, g, result, error);
+                },
+                [&](int id, DataResultScalar* result) {
+                    return m_dataReader->readScalarResult(stateId, g, id, result, error);
+                },
+                [&](DataResultScalar* result) { resultGroup->addScalar(result); }))
+            return false;
 
-        for (int id : vectorIds)
-        {
-            if (resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findVectorResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!ugReaderInfoUsable(info, id, error)) return false;
-            qln::PtrRef<DataResultVector> result = new DataResultVector(id, info.resultMapping());
-            const auto derived = m_derivedVectorResults.find(id);
-            if (derived != m_derivedVectorResults.end())
-            {
-                if (!readDerivedVectorResult(resultGroup, derived, stateId, g, result.p(), error))
-                {
-                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                       info.name(), id, stateId, g));
-                    return false;
-                }
-            }
-            else if (!m_dataReader->readVectorResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                   info.name(), id, stateId, g));
-                return false;
-            }
-            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
-            resultGroup->addVector(result.p());
-        }
+        if (!ugReaderLoadMappedResults<DataResultVector>(
+                vectorIds, resultGroup, stateId, g, error, m_derivedVectorResults,
+                "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                "Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                [&](int id) { return resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T; },
+                [&](int id) { return directory->findVectorResultInfo(id); },
+                [&](const auto& derived, DataResultVector* result) {
+                    return readDerivedVectorResult(resultGroup, derived, stateId, g, result, error);
+                },
+                [&](int id, DataResultVector* result) {
+                    return m_dataReader->readVectorResult(stateId, g, id, result, error);
+                },
+                [&](DataResultVector* result) { resultGroup->addVector(result); }))
+            return false;
 
         for (int id : displacementIds)
         {
