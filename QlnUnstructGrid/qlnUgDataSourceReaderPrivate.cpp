@@ -307,68 +307,60 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
 
 namespace {
 
-// A base result the group lacks is read once and kept in the group.
-bool ugReaderBaseUsable(const DataSourceDirectory* directory, ResultType type, int baseId, Error* error, ResultInfo* info)
+// A base result the group lacks is read once and kept in the group; the one
+// already there is used as it is.
+template <class ResultT, class MakeFn, class ReadFn, class AddFn>
+const ResultT* ugReaderBaseResult(const ResultT* loaded, const DataSourceDirectory* directory, ResultType type,
+                                  int baseId, int stateId, size_t g, Error* error, const char* failure, MakeFn make,
+                                  ReadFn read, AddFn add)
 {
-    *info = directory->findResultInfo(type, baseId);
-    return ugReaderInfoUsable(*info, baseId, error);
+    if (loaded) return loaded;
+    const ResultInfo info = directory->findResultInfo(type, baseId);
+    if (!ugReaderInfoUsable(info, baseId, error)) return nullptr;
+    qln::PtrRef<ResultT> base = make(info);
+    if (!read(base.p()))
+    {
+        QLNUG_LOG_ERROR(ugReaderResultLine(failure, info.name(), baseId, stateId, g));
+        return nullptr;
+    }
+    add(base.p());
+    return base.p();
 }
 
-const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader,
-                                           const DataSourceDirectory* directory, int baseId, int stateId, size_t g,
-                                           Error* error)
+const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
+                                   int baseId, int stateId, size_t g, Error* error)
 {
     const size_t index = group->vectorIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->vector(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, VECTOR, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultVector> base = new DataResultVector(baseId, info.resultMapping());
-    if (!reader->readVectorResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addVector(base.p());
-    return base.p();
+    return ugReaderBaseResult<DataResultVector>(
+        index != qln::UNDEFINED_SIZE_T ? group->vector(index) : nullptr, directory, VECTOR, baseId, stateId, g, error,
+        "Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo& info) { return new DataResultVector(baseId, info.resultMapping()); },
+        [&](DataResultVector* base) { return reader->readVectorResult(stateId, g, baseId, base, error); },
+        [&](DataResultVector* base) { group->addVector(base); });
 }
 
-const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader,
-                                                       const DataSourceDirectory* directory, int baseId, int stateId,
-                                                       size_t g, Error* error)
+const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
+                                   int baseId, int stateId, size_t g, Error* error)
 {
     const size_t index = group->displacementIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->displacement(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, DISPLACEMENT, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultDisplacement> base = new DataResultDisplacement(baseId);
-    if (!reader->readDisplacementResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addDisplacement(base.p());
-    return base.p();
+    return ugReaderBaseResult<DataResultDisplacement>(
+        index != qln::UNDEFINED_SIZE_T ? group->displacement(index) : nullptr, directory, DISPLACEMENT, baseId, stateId, g, error,
+        "Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo&) { return new DataResultDisplacement(baseId); },
+        [&](DataResultDisplacement* base) { return reader->readDisplacementResult(stateId, g, baseId, base, error); },
+        [&](DataResultDisplacement* base) { group->addDisplacement(base); });
 }
 
-const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader,
-                                                    const DataSourceDirectory* directory, int baseId, int stateId,
-                                                    size_t g, Error* error)
+const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
+                                   int baseId, int stateId, size_t g, Error* error)
 {
     const size_t index = group->symmetricTensorIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->symmetricTensor(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, SYMMETRIC_TENSOR, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultSymmetricTensor> base = new DataResultSymmetricTensor(baseId, info.resultMapping());
-    if (!reader->readSymmetricTensorResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addSymmetricTensor(base.p());
-    return base.p();
+    return ugReaderBaseResult<DataResultSymmetricTensor>(
+        index != qln::UNDEFINED_SIZE_T ? group->symmetricTensor(index) : nullptr, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
+        "Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo& info) { return new DataResultSymmetricTensor(baseId, info.resultMapping()); },
+        [&](DataResultSymmetricTensor* base) { return reader->readSymmetricTensorResult(stateId, g, baseId, base, error); },
+        [&](DataResultSymmetricTensor* base) { group->addSymmetricTensor(base); });
 }
 
 } // namespace
