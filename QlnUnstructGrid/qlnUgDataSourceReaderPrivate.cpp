@@ -327,39 +327,47 @@ const ResultT* ugReaderBaseResult(const ResultT* loaded, const DataSourceDirecto
     return base.p();
 }
 
-const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
-                                   int baseId, int stateId, size_t g, Error* error)
+const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader,
+                                           const DataSourceDirectory* directory, int baseId, int stateId, size_t g,
+                                           Error* error)
 {
     const size_t index = group->vectorIndex(baseId);
+    const DataResultVector* loaded = index != qln::UNDEFINED_SIZE_T ? group->vector(index) : nullptr;
     return ugReaderBaseResult<DataResultVector>(
-        index != qln::UNDEFINED_SIZE_T ? group->vector(index) : nullptr, directory, VECTOR, baseId, stateId, g, error,
+        loaded, directory, VECTOR, baseId, stateId, g, error,
         "Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
         [&](const ResultInfo& info) { return new DataResultVector(baseId, info.resultMapping()); },
         [&](DataResultVector* base) { return reader->readVectorResult(stateId, g, baseId, base, error); },
         [&](DataResultVector* base) { group->addVector(base); });
 }
 
-const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
-                                   int baseId, int stateId, size_t g, Error* error)
+const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader,
+                                                       const DataSourceDirectory* directory, int baseId, int stateId,
+                                                       size_t g, Error* error)
 {
     const size_t index = group->displacementIndex(baseId);
+    const DataResultDisplacement* loaded = index != qln::UNDEFINED_SIZE_T ? group->displacement(index) : nullptr;
     return ugReaderBaseResult<DataResultDisplacement>(
-        index != qln::UNDEFINED_SIZE_T ? group->displacement(index) : nullptr, directory, DISPLACEMENT, baseId, stateId, g, error,
+        loaded, directory, DISPLACEMENT, baseId, stateId, g, error,
         "Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
         [&](const ResultInfo&) { return new DataResultDisplacement(baseId); },
         [&](DataResultDisplacement* base) { return reader->readDisplacementResult(stateId, g, baseId, base, error); },
         [&](DataResultDisplacement* base) { group->addDisplacement(base); });
 }
 
-const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader, const DataSourceDirectory* directory,
-                                   int baseId, int stateId, size_t g, Error* error)
+const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader,
+                                                    const DataSourceDirectory* directory, int baseId, int stateId,
+                                                    size_t g, Error* error)
 {
     const size_t index = group->symmetricTensorIndex(baseId);
+    const DataResultSymmetricTensor* loaded = index != qln::UNDEFINED_SIZE_T ? group->symmetricTensor(index) : nullptr;
     return ugReaderBaseResult<DataResultSymmetricTensor>(
-        index != qln::UNDEFINED_SIZE_T ? group->symmetricTensor(index) : nullptr, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
+        loaded, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
         "Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
         [&](const ResultInfo& info) { return new DataResultSymmetricTensor(baseId, info.resultMapping()); },
-        [&](DataResultSymmetricTensor* base) { return reader->readSymmetricTensorResult(stateId, g, baseId, base, error); },
+        [&](DataResultSymmetricTensor* base) {
+            return reader->readSymmetricTensorResult(stateId, g, baseId, base, error);
+        },
         [&](DataResultSymmetricTensor* base) { group->addSymmetricTensor(base); });
 }
 
