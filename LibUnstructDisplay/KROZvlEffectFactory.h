@@ -27,6 +27,10 @@ class KRZvlEffectFactory : public zvl::Object
 public:
     ~KRZvlEffectFactory() override;
 
+    // Blending for transparency, depth tested but not written. One setting
+    // for both pipelines.
+    static void addRenderStatesForTransparent(zvl::Effect* eff);
+
     virtual zvl::ref<zvl::Effect> createNormalTriangles(KRRGBColor const& color, float specularIntensity,
                                                         KRZvlEffectOptions const& options) = 0;
     virtual zvl::ref<zvl::Effect> createTwoSidedNormalTriangles(KRRGBColor const& frontColor,

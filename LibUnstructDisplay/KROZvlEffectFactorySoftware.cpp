@@ -17,13 +17,6 @@
 #include "zvlRenderStateTextureMapping_FF.h"
 #include "zvlTexture2D_FF.h"
 
-namespace {
-
-// The depth-test comparison "less" in the depth state's numbering.
-const int KRZVL_SOFTWARE_DEPTH_LESS = 1;
-
-} // namespace
-
 KRZvlEffectFactorySoftware::KRZvlEffectFactorySoftware() : m_highlightColor(0.3f, 0.3f, 0.3f) {}
 
 KRZvlEffectFactorySoftware::~KRZvlEffectFactorySoftware() = default;
@@ -34,15 +27,6 @@ void KRZvlEffectFactorySoftware::addRenderStatesForTwoSidedLighting(zvl::Effect*
     zvl::ref<zvl::RenderStateLighting_FF> lighting = new zvl::RenderStateLighting_FF(options.lighting());
     lighting->enableTwoSided(true);
     eff->setRenderState(lighting.p());
-}
-
-void KRZvlEffectFactorySoftware::addRenderStatesForTransparent(zvl::Effect* eff)
-{
-    ZVL_ASSERT_RETURN(eff, );
-    zvl::ref<zvl::RenderStateBlending> blending = new zvl::RenderStateBlending;
-    blending->configureTransparencyBlending();
-    eff->setRenderState(blending.p());
-    eff->setRenderState(new zvl::RenderStateDepth(true, KRZVL_SOFTWARE_DEPTH_LESS, false));
 }
 
 zvl::ref<zvl::Effect> KRZvlEffectFactorySoftware::newTriangleEffect(KRZvlEffectOptions const& options) const

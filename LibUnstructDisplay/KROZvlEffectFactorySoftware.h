@@ -21,8 +21,6 @@ public:
 
     // Both faces lit; lighting on or off as the options say.
     static void addRenderStatesForTwoSidedLighting(zvl::Effect* eff, KRZvlEffectOptions const& options);
-    // Blending for transparency, depth tested but not written.
-    static void addRenderStatesForTransparent(zvl::Effect* eff);
 
     zvl::ref<zvl::Effect> createNormalTriangles(KRRGBColor const& color, float specularIntensity,
                                                 KRZvlEffectOptions const& options) override;

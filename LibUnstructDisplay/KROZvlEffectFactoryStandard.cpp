@@ -25,9 +25,6 @@ zvl::UniformFloat* KRZvlStandardColorUniform(const char* name, KRRGBColor const&
     return new zvl::UniformFloat(name, zvl::Color4f(KRZvlConvertApi::toColor3f(color), alpha));
 }
 
-// The depth-test comparison "less" in the depth state's numbering.
-const int KRZVL_STANDARD_DEPTH_LESS = 1;
-
 } // namespace
 
 KRZvlEffectFactoryStandard::KRZvlEffectFactoryStandard(KRZvlShaderProgramFactory* shaderProgramFactory)
@@ -46,15 +43,6 @@ void KRZvlEffectFactoryStandard::setModeShapeFactorUniform(zvl::UniformFloat* un
 void KRZvlEffectFactoryStandard::setModeShapeFactorScalarUniform(zvl::UniformFloat* uniform)
 {
     m_modeShapeFactorScalarUniform = uniform;
-}
-
-void KRZvlEffectFactoryStandard::addRenderStatesForTransparent(zvl::Effect* eff)
-{
-    ZVL_ASSERT_RETURN(eff, );
-    zvl::ref<zvl::RenderStateBlending> blending = new zvl::RenderStateBlending;
-    blending->configureTransparencyBlending();
-    eff->setRenderState(blending.p());
-    eff->setRenderState(new zvl::RenderStateDepth(true, KRZVL_STANDARD_DEPTH_LESS, false));
 }
 
 void KRZvlEffectFactoryStandard::addAlphaUniforms(zvl::Effect* eff, KRZvlEffectOptions const& options) const

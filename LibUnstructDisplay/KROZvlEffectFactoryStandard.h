@@ -28,8 +28,6 @@ public:
     void setModeShapeFactorUniform(zvl::UniformFloat* uniform);
     void setModeShapeFactorScalarUniform(zvl::UniformFloat* uniform);
 
-    // Blending for transparency, depth tested but not written.
-    static void addRenderStatesForTransparent(zvl::Effect* eff);
 
     zvl::ref<zvl::Effect> createNormalTriangles(KRRGBColor const& color, float specularIntensity,
                                                 KRZvlEffectOptions const& options) override;

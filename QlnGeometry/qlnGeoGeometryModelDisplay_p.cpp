@@ -82,6 +82,21 @@ Combined* geoFindOrCreateCombinedPart(Map* map, const PartClassificationPrivate&
     return slot.p();
 }
 
+// Adds a part of vertex-run data (points, fans, strips) to the combined part
+// of its classification; the texts name the checks as they are reported.
+template <typename DataT, typename Map, typename Combined>
+void geoCombineVertexRunPart(Data* partData, const char* castText, const char* combinedText, Map* map,
+                             const PartClassificationPrivate& key, PartSettings* settings, std::mutex* mapMutex,
+                             size_t partIndex, const std::vector<Vec2f>* textureCoords, const Mat4d& matrix)
+{
+    DataT* data = dynamic_cast<DataT*>(partData);
+    ZVL_ASSERT_AS(data, castText);
+    if (!data || data->m_pimpl->vertices().empty()) return;
+    Combined* combined = geoFindOrCreateCombinedPart<Map, Combined>(map, key, settings, mapMutex);
+    ZVL_ASSERT_AS(combined, combinedText);
+    if (combined) combined->add(partIndex, data->m_pimpl->vertices(), textureCoords, matrix);
+}
+
 } // namespace
 
 void GeometryModelPrivate::combineGeometry(size_t partIndex, GeoIndexedTrianglesMap* uniquePartIndexedTrianglesMap,
@@ -160,37 +175,21 @@ void GeometryModelPrivate::combineGeometry(size_t partIndex, GeoIndexedTriangles
     }
     else if (key.isPointPrimitive())
     {
-        DataPoints* data = dynamic_cast<DataPoints*>(partData);
-        ZVL_ASSERT_AS(data, "dynamic_cast<DataPoints*>(partData)");
-        if (!data || data->m_pimpl->vertices().empty()) return;
-        CombinedPartPoints* combinedPartPoints = geoFindOrCreateCombinedPart<GeoPointsMap, CombinedPartPoints>(
-            uniquePartPointsMap, key, settings, &m_classificationMapMutex);
-        ZVL_ASSERT(combinedPartPoints);
-        if (combinedPartPoints) combinedPartPoints->add(partIndex, data->m_pimpl->vertices(), textureCoords, matrix);
+        geoCombineVertexRunPart<DataPoints, GeoPointsMap, CombinedPartPoints>(
+            partData, "dynamic_cast<DataPoints*>(partData)", "combinedPartPoints",
+            uniquePartPointsMap, key, settings, &m_classificationMapMutex, partIndex, textureCoords, matrix);
     }
     else if (key.isTriangleFanPrimitive())
     {
-        DataTriangleFan* data = dynamic_cast<DataTriangleFan*>(partData);
-        ZVL_ASSERT_AS(data, "dynamic_cast<DataTriangleFan*>(partData)");
-        if (!data || data->m_pimpl->vertices().empty()) return;
-        CombinedPartTriangleFan* combinedPartTriangleFan =
-            geoFindOrCreateCombinedPart<GeoTriangleFanMap, CombinedPartTriangleFan>(uniquePartTriangleFanMap, key,
-                                                                                    settings, &m_classificationMapMutex);
-        ZVL_ASSERT(combinedPartTriangleFan);
-        if (combinedPartTriangleFan)
-            combinedPartTriangleFan->add(partIndex, data->m_pimpl->vertices(), textureCoords, matrix);
+        geoCombineVertexRunPart<DataTriangleFan, GeoTriangleFanMap, CombinedPartTriangleFan>(
+            partData, "dynamic_cast<DataTriangleFan*>(partData)", "combinedPartTriangleFan",
+            uniquePartTriangleFanMap, key, settings, &m_classificationMapMutex, partIndex, textureCoords, matrix);
     }
     else if (key.isTriangleStripPrimitive())
     {
-        DataTriangleStrip* data = dynamic_cast<DataTriangleStrip*>(partData);
-        ZVL_ASSERT_AS(data, "dynamic_cast<DataTriangleStrip*>(partData)");
-        if (!data || data->m_pimpl->vertices().empty()) return;
-        CombinedPartTriangleStrip* combinedPartTriangleStrip =
-            geoFindOrCreateCombinedPart<GeoTriangleStripMap, CombinedPartTriangleStrip>(
-                uniquePartTriangleStripMap, key, settings, &m_classificationMapMutex);
-        ZVL_ASSERT(combinedPartTriangleStrip);
-        if (combinedPartTriangleStrip)
-            combinedPartTriangleStrip->add(partIndex, data->m_pimpl->vertices(), textureCoords, matrix);
+        geoCombineVertexRunPart<DataTriangleStrip, GeoTriangleStripMap, CombinedPartTriangleStrip>(
+            partData, "dynamic_cast<DataTriangleStrip*>(partData)", "combinedPartTriangleStrip",
+            uniquePartTriangleStripMap, key, settings, &m_classificationMapMutex, partIndex, textureCoords, matrix);
     }
 }
 

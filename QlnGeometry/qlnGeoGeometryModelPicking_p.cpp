@@ -358,6 +358,16 @@ const std::vector<Vec3d>* regionDataVertices(const Data* data)
     }
 }
 
+// The view's clip planes as a list; empty when the view clips nothing.
+std::vector<zvl::Plane> geoPickViewClipPlanes(const vis::View& view)
+{
+    std::vector<zvl::Plane> clipPlanes;
+    const zvl::ClipPlaneSet* clipSet = view.clipPlanes();
+    if (clipSet)
+        for (size_t i = 0; i < clipSet->planeCount(); ++i) clipPlanes.push_back(clipSet->plane(i));
+    return clipPlanes;
+}
+
 } // namespace
 
 // Runs `visit(part, tests)` for each intersectable part whose box may meet
@@ -375,10 +385,7 @@ void GeometryModelPrivate::forEachRegionCandidate(const vis::View& view, int x, 
     const zvl::ref<zvl::Partitioner> front = camera->partitionerFromFrustum(x, y, width, height, zvl::PartitionPlane::FRONT);
     if (frontOn.isNull() || front.isNull()) return;
 
-    std::vector<zvl::Plane> clipPlanes;
-    const zvl::ClipPlaneSet* clipSet = view.clipPlanes();
-    if (clipSet)
-        for (size_t i = 0; i < clipSet->planeCount(); ++i) clipPlanes.push_back(clipSet->plane(i));
+    const std::vector<zvl::Plane> clipPlanes = geoPickViewClipPlanes(view);
     const bool clipping = !clipPlanes.empty();
 
     std::vector<zvl::Plane> partClipPlanes;
@@ -645,10 +652,7 @@ bool GeometryModelPrivate::polygonIntersect(const vis::View& view, const std::ve
     PolygonPartitioners partitioners, edges;
     if (!camera->partitionersFromViewPolygon(outline, &partitioners, &edges)) return false;
 
-    std::vector<zvl::Plane> clipPlanes;
-    const zvl::ClipPlaneSet* clipSet = view.clipPlanes();
-    if (clipSet)
-        for (size_t i = 0; i < clipSet->planeCount(); ++i) clipPlanes.push_back(clipSet->plane(i));
+    const std::vector<zvl::Plane> clipPlanes = geoPickViewClipPlanes(view);
     const bool clipping = !clipPlanes.empty();
 
     std::vector<zvl::Plane> partClipPlanes;

@@ -60,6 +60,16 @@ struct GeoClassificationGroups
     bool size = false;
 };
 
+// Whether the part data, of the type its tag names, holds any item; a tag
+// that does not match the object fails the assertion and counts as empty.
+template <class DataT>
+bool geoClassifiedDataHasItems(Data* data, const char* castText, size_t (DataT::*itemCount)() const)
+{
+    const DataT* typed = dynamic_cast<DataT*>(data);
+    ZVL_ASSERT_AS(typed, castText);
+    return typed && (typed->*itemCount)() > 0;
+}
+
 } // namespace
 
 PartClassificationPrivate::PartClassificationPrivate() : m_encoded{0, 0} {}
@@ -87,40 +97,20 @@ void PartClassificationPrivate::encode(PartSettings* settings, Data* data)
     switch (data->type())
     {
     case Data::INDEXED_TRIANGLES:
-    {
-        DataIndexedTriangles* typed = dynamic_cast<DataIndexedTriangles*>(data);
-        ZVL_ASSERT_AS(typed, "dynamic_cast<DataIndexedTriangles*>(data)");
-        if (typed && typed->triangleCount() > 0) applyIndexedTrianglesPrimitiveEffects(settings);
+        if (geoClassifiedDataHasItems<DataIndexedTriangles>(data, "dynamic_cast<DataIndexedTriangles*>(data)", &DataIndexedTriangles::triangleCount)) applyIndexedTrianglesPrimitiveEffects(settings);
         break;
-    }
     case Data::TRIANGLE_FAN:
-    {
-        DataTriangleFan* typed = dynamic_cast<DataTriangleFan*>(data);
-        ZVL_ASSERT_AS(typed, "dynamic_cast<DataTriangleFan*>(data)");
-        if (typed && typed->triangleCount() > 0) applyTriangleFanPrimitiveEffects(settings);
+        if (geoClassifiedDataHasItems<DataTriangleFan>(data, "dynamic_cast<DataTriangleFan*>(data)", &DataTriangleFan::triangleCount)) applyTriangleFanPrimitiveEffects(settings);
         break;
-    }
     case Data::TRIANGLE_STRIP:
-    {
-        DataTriangleStrip* typed = dynamic_cast<DataTriangleStrip*>(data);
-        ZVL_ASSERT_AS(typed, "dynamic_cast<DataTriangleStrip*>(data)");
-        if (typed && typed->triangleCount() > 0) applyTriangleStripPrimitiveEffects(settings);
+        if (geoClassifiedDataHasItems<DataTriangleStrip>(data, "dynamic_cast<DataTriangleStrip*>(data)", &DataTriangleStrip::triangleCount)) applyTriangleStripPrimitiveEffects(settings);
         break;
-    }
     case Data::INDEXED_POLYLINES:
-    {
-        DataIndexedPolylines* typed = dynamic_cast<DataIndexedPolylines*>(data);
-        ZVL_ASSERT_AS(typed, "dynamic_cast<DataIndexedPolylines*>(data)");
-        if (typed && typed->polylineCount() > 0) applyIndexedPolylinesPrimitiveEffects(settings);
+        if (geoClassifiedDataHasItems<DataIndexedPolylines>(data, "dynamic_cast<DataIndexedPolylines*>(data)", &DataIndexedPolylines::polylineCount)) applyIndexedPolylinesPrimitiveEffects(settings);
         break;
-    }
     case Data::POINTS:
-    {
-        DataPoints* typed = dynamic_cast<DataPoints*>(data);
-        ZVL_ASSERT_AS(typed, "dynamic_cast<DataPoints*>(data)");
-        if (typed && typed->pointCount() > 0) applyPointsPrimitiveEffects(settings);
+        if (geoClassifiedDataHasItems<DataPoints>(data, "dynamic_cast<DataPoints*>(data)", &DataPoints::pointCount)) applyPointsPrimitiveEffects(settings);
         break;
-    }
     default: break;
     }
 

@@ -33,9 +33,15 @@ PlotGLPass::~PlotGLPass() = default;
 
 void PlotGLPass::setupPixelCamera(const zvl::Vector2<int>& position, const zvl::Vector2<unsigned int>& size)
 {
-    m_camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    m_camera->setProjectionAsPixelExact2D();
-    m_camera->setViewMatrix(zvl::Mat4d());
+    configurePixelCamera(m_camera.p(), position, size);
+}
+
+void PlotGLPass::configurePixelCamera(zvl::Camera* camera, const zvl::Vector2<int>& position,
+                                      const zvl::Vector2<unsigned int>& size)
+{
+    camera->setViewport(position.x(), position.y(), size.x(), size.y());
+    camera->setProjectionAsPixelExact2D();
+    camera->setViewMatrix(zvl::Mat4d());
 }
 
 void PlotGLPass::applyDepthAndViewport(bool applyViewport)

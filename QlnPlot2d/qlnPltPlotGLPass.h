@@ -40,6 +40,9 @@ public:
 
     // Camera viewport with the pixel-exact projection and identity view.
     void setupPixelCamera(const zvl::Vector2<int>& position, const zvl::Vector2<unsigned int>& size);
+    // The same set-up for any camera, such as the text drawers' ones.
+    static void configurePixelCamera(zvl::Camera* camera, const zvl::Vector2<int>& position,
+                                     const zvl::Vector2<unsigned int>& size);
     // Depth test and writes off; the camera's viewport applied unless told not to.
     void applyDepthAndViewport(bool applyViewport);
     // Path set-up; on the shader path attribute 0 reads the given array.

@@ -183,9 +183,7 @@ void Plot::renderAxisLabels(zvl::OpenGLContext* oglContext, const zvl::Vector2<i
 {
     if (m_font.isNull()) return;
     zvl::ref<zvl::Camera> camera = new zvl::Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(zvl::Mat4d());
+    PlotGLPass::configurePixelCamera(camera.p(), position, size);
 
     zvl::ref<zvl::TextDrawer> xDrawer = new zvl::TextDrawer(m_font.p());
     xDrawer->setTextColor(m_axisTextColor);
@@ -244,9 +242,7 @@ void Plot::renderAxisTitles(zvl::OpenGLContext* oglContext, const zvl::Vector2<i
 {
     if (m_font.isNull()) return;
     zvl::ref<zvl::Camera> camera = new zvl::Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(zvl::Mat4d());
+    PlotGLPass::configurePixelCamera(camera.p(), position, size);
     zvl::ref<zvl::TextDrawer> xDrawer = new zvl::TextDrawer(m_font.p());
     xDrawer->setTextColor(m_axisTextColor);
     zvl::ref<zvl::TextDrawer> yDrawer = new zvl::TextDrawer(m_font.p());
@@ -287,9 +283,7 @@ void Plot::renderPlotTitle(zvl::OpenGLContext* oglContext, const zvl::Vector2<in
 {
     if (!m_drawPlotTitle || m_title.isEmpty() || m_font.isNull()) return;
     zvl::ref<zvl::Camera> camera = new zvl::Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(zvl::Mat4d());
+    PlotGLPass::configurePixelCamera(camera.p(), position, size);
     zvl::ref<zvl::TextDrawer> drawer = new zvl::TextDrawer(m_font.p());
     drawer->setTextColor(m_axisTextColor);
     const ViewPort2D& overlay = m_layoutInfo.m_overlayViewPort;

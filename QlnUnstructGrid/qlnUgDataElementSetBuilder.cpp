@@ -22,6 +22,26 @@ public:
     qln::PtrRef<DataElementSet> m_set;
 };
 
+namespace {
+
+// Puts the elements of one part into the set, one item each, through the
+// given way of adding (plain or unique); items that do not convert are left out.
+template <class AddFn>
+void ugSetBuilderAddEach(KRDataSet* krSet, int geometryId, int partId, const std::vector<size_t>& elementIndices,
+                         AddFn add)
+{
+    if (!krSet) return;
+    DataElementSetItem item(geometryId, partId, 0);
+    KRDataSetItem krItem;
+    for (size_t elementIndex : elementIndices)
+    {
+        item.setElementIndex(elementIndex);
+        if (DataElementSetPrivate::toKRItem(item, &krItem)) add(krSet, krItem);
+    }
+}
+
+} // namespace
+
 DataElementSetBuilder::DataElementSetBuilder(int setId)
     : m_pimpl(new DataElementSetBuilderPrivate(setId))
 {
@@ -38,15 +58,8 @@ void DataElementSetBuilder::addItem(const DataElementSetItem& item)
 
 void DataElementSetBuilder::addItems(int geometryId, int partId, const std::vector<size_t>& elementIndices)
 {
-    KRDataSet* krSet = m_pimpl->krSet();
-    if (!krSet) return;
-    DataElementSetItem item(geometryId, partId, 0);
-    KRDataSetItem krItem;
-    for (size_t elementIndex : elementIndices)
-    {
-        item.setElementIndex(elementIndex);
-        if (DataElementSetPrivate::toKRItem(item, &krItem)) krSet->Add(krItem);
-    }
+    ugSetBuilderAddEach(m_pimpl->krSet(), geometryId, partId, elementIndices,
+                        [](KRDataSet* krSet, const KRDataSetItem& krItem) { krSet->Add(krItem); });
 }
 
 void DataElementSetBuilder::addUniqueItem(const DataElementSetItem& item)
@@ -58,15 +71,8 @@ void DataElementSetBuilder::addUniqueItem(const DataElementSetItem& item)
 
 void DataElementSetBuilder::addUniqueItems(int geometryId, int partId, const std::vector<size_t>& elementIndices)
 {
-    KRDataSet* krSet = m_pimpl->krSet();
-    if (!krSet) return;
-    DataElementSetItem item(geometryId, partId, 0);
-    KRDataSetItem krItem;
-    for (size_t elementIndex : elementIndices)
-    {
-        item.setElementIndex(elementIndex);
-        if (DataElementSetPrivate::toKRItem(item, &krItem)) krSet->AddUniqueSortLater(krItem);
-    }
+    ugSetBuilderAddEach(m_pimpl->krSet(), geometryId, partId, elementIndices,
+                        [](KRDataSet* krSet, const KRDataSetItem& krItem) { krSet->AddUniqueSortLater(krItem); });
 }
 
 qln::PtrRef<DataElementSet> DataElementSetBuilder::createSet()

@@ -146,23 +146,32 @@ size_t ugExpectedTotalNodes(Element::Type type, size_t elementCount, size_t give
     return elementCount * perElement;
 }
 
-} // namespace
-
-void DataElements::addElements(Element::Type type, size_t elementCount, const unsigned int* elementNodes,
-                               size_t elementNodeCount)
+// Checks an append of elementCount elements of one type with elementNodeCount
+// indices in all, and grows the storage once for all of them. False when the
+// counts do not fit each other or the engine's int range.
+bool ugPrepareElementAppend(DataElements& elements, KRDataFEMElements* krElements, Element::Type type,
+                            size_t elementCount, size_t elementNodeCount)
 {
     const size_t totalElementNodeCount = elementNodeCount;
     const size_t expectedTotalNumElementNodes = ugExpectedTotalNodes(type, elementCount, elementNodeCount);
     if (!QLNUG_CHECK(totalElementNodeCount == expectedTotalNumElementNodes,
                      "Specified number of element nodes does not match element type and number of elements"))
-        return;
-    if (!QLNUG_CHECK(elementCount < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return;
-    KRDataFEMElements* krElements = m_pimpl->krElements();
+        return false;
+    if (!QLNUG_CHECK(elementCount < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return false;
     const size_t elementTotal = static_cast<size_t>(krElements->GetNumElements()) + elementCount;
     const size_t nodeTotal = static_cast<size_t>(krElements->GetNumElementNodes()) + elementNodeCount;
     if (elementTotal > static_cast<size_t>(krElements->GetNumAllocatedElements()) ||
         nodeTotal > static_cast<size_t>(krElements->GetNumAllocatedElementNodes()))
-        reserve(elementTotal, nodeTotal);
+        elements.reserve(elementTotal, nodeTotal);
+    return true;
+}
+
+} // namespace
+
+void DataElements::addElements(Element::Type type, size_t elementCount, const unsigned int* elementNodes,
+                               size_t elementNodeCount)
+{
+    if (!ugPrepareElementAppend(*this, m_pimpl->krElements(), type, elementCount, elementNodeCount)) return;
 
     const size_t perElement = elementCount ? elementNodeCount / elementCount : 0;
     const KRFEMElementType krType = ElementPrivate::elementType(type);
@@ -191,18 +200,7 @@ void DataElements::addElements(Element::Type type, size_t elementCount, const un
 void DataElements::addElementsInt(Element::Type type, size_t elementCount, const int* elementNodes,
                                   size_t elementNodeCount)
 {
-    const size_t totalElementNodeCount = elementNodeCount;
-    const size_t expectedTotalNumElementNodes = ugExpectedTotalNodes(type, elementCount, elementNodeCount);
-    if (!QLNUG_CHECK(totalElementNodeCount == expectedTotalNumElementNodes,
-                     "Specified number of element nodes does not match element type and number of elements"))
-        return;
-    if (!QLNUG_CHECK(elementCount < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return;
-    KRDataFEMElements* krElements = m_pimpl->krElements();
-    const size_t elementTotal = static_cast<size_t>(krElements->GetNumElements()) + elementCount;
-    const size_t nodeTotal = static_cast<size_t>(krElements->GetNumElementNodes()) + elementNodeCount;
-    if (elementTotal > static_cast<size_t>(krElements->GetNumAllocatedElements()) ||
-        nodeTotal > static_cast<size_t>(krElements->GetNumAllocatedElementNodes()))
-        reserve(elementTotal, nodeTotal);
+    if (!ugPrepareElementAppend(*this, m_pimpl->krElements(), type, elementCount, elementNodeCount)) return;
     const size_t perElement = elementCount ? elementNodeCount / elementCount : 0;
     m_pimpl->appendElements(ElementPrivate::elementType(type), elementCount, perElement ? elementNodes : nullptr,
                             perElement);

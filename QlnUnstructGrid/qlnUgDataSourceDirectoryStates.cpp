@@ -11,6 +11,7 @@
 #include "KRODataStateInfo.h"
 
 #include <map>
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -41,6 +42,34 @@ void ugDirWriteStateInfo(KRDataStateInfo* krStateInfo, const StateInfo& info)
     krStateInfo->SetName(Convert::toKRString(info.name()));
     krStateInfo->SetReferenceType(ugDirKRReferenceType(info.referenceType()));
     krStateInfo->SetReferenceValue(static_cast<double>(static_cast<float>(info.referenceValue())));
+}
+
+// The entry of an engine info array with the given id; a new entry with that
+// id is made, prepared and added when there is none.
+template <class KRInfoT, class KRArrayT, class PrepareFn>
+KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id, PrepareFn prepareNew)
+{
+    if (KRInfoT* found = array.GetByID(id)) return found;
+    KRInfoT* added = new KRInfoT;
+    added->SetID(id);
+    prepareNew(added);
+    array.Add(added);
+    return added;
+}
+
+template <class KRInfoT, class KRArrayT>
+KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id)
+{
+    return ugDirFindOrAddById<KRInfoT>(array, id, [](KRInfoT*) {});
+}
+
+// The info with the given id in a list, or an empty info when none has it.
+template <class InfoT>
+InfoT ugDirFindInfoById(const std::vector<InfoT>& infos, int id)
+{
+    for (const InfoT& info : infos)
+        if (info.id() == id) return info;
+    return InfoT();
 }
 
 } // namespace
@@ -105,13 +134,7 @@ void DataSourceDirectory::setStateInfo(StateInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
-    KRDataStateInfo* krStateInfo = states.GetByID(info.id());
-    if (!krStateInfo)
-    {
-        krStateInfo = new KRDataStateInfo;
-        krStateInfo->SetID(info.id());
-        states.Add(krStateInfo);
-    }
+    KRDataStateInfo* krStateInfo = ugDirFindOrAddById<KRDataStateInfo>(states, info.id());
     ugDirWriteStateInfo(krStateInfo, info);
 }
 
@@ -132,14 +155,8 @@ void DataSourceDirectory::setStateGroupInfo(StateGroupInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
-    KRDataStateInfo* krStateGroupInfo = states.GetByID(info.id());
-    if (!krStateGroupInfo)
-    {
-        krStateGroupInfo = new KRDataStateInfo;
-        krStateGroupInfo->SetID(info.id());
-        krStateGroupInfo->SetGroup(true);
-        states.Add(krStateGroupInfo);
-    }
+    KRDataStateInfo* krStateGroupInfo = ugDirFindOrAddById<KRDataStateInfo>(
+        states, info.id(), [](KRDataStateInfo* added) { added->SetGroup(true); });
     if (!QLNUG_CHECK(krStateGroupInfo->GetGroup(), nullptr)) return;
     krStateGroupInfo->SetName(Convert::toKRString(info.name()));
     for (size_t i = 0; i < info.stateCount(); ++i)
@@ -190,9 +207,7 @@ StateInfo DataSourceDirectory::findStateInfo(int stateId) const
 
 StateGroupInfo DataSourceDirectory::findStateGroupInfo(int groupId) const
 {
-    for (const StateGroupInfo& info : stateGroupInfos())
-        if (info.id() == groupId) return info;
-    return StateGroupInfo();
+    return ugDirFindInfoById(stateGroupInfos(), groupId);
 }
 
 bool DataSourceDirectory::hasResult(int stateId, ResultInfo resultInfo) const
@@ -263,13 +278,7 @@ void DataSourceDirectory::setSetInfo(SetInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataSetInfoINPArray& sets = m_pimpl->krMetaData()->GetSets();
-    KRDataSetInfo* krSetInfo = sets.GetByID(info.id());
-    if (!krSetInfo)
-    {
-        krSetInfo = new KRDataSetInfo;
-        krSetInfo->SetID(info.id());
-        sets.Add(krSetInfo);
-    }
+    KRDataSetInfo* krSetInfo = ugDirFindOrAddById<KRDataSetInfo>(sets, info.id());
     krSetInfo->SetName(Convert::toKRString(info.name()));
     krSetInfo->SetDescription(Convert::toKRString(info.description()));
 }
@@ -288,9 +297,7 @@ void DataSourceDirectory::removeAllSetInfos()
 
 SetInfo DataSourceDirectory::findSetInfo(int setId) const
 {
-    for (const SetInfo& info : setInfos())
-        if (info.id() == setId) return info;
-    return SetInfo();
+    return ugDirFindInfoById(setInfos(), setId);
 }
 
 std::vector<SectionInfo> DataSourceDirectory::sectionInfos() const
@@ -342,23 +349,17 @@ std::vector<SectionGroupInfo> DataSourceDirectory::sectionGroupInfos() const
 
 SectionInfo DataSourceDirectory::findSectionInfo(int sectionId) const
 {
-    for (const SectionInfo& info : sectionInfos())
-        if (info.id() == sectionId) return info;
-    return SectionInfo();
+    return ugDirFindInfoById(sectionInfos(), sectionId);
 }
 
 SectionCategoryInfo DataSourceDirectory::findSectionCategoryInfo(int categoryId) const
 {
-    for (const SectionCategoryInfo& info : sectionCategoryInfos())
-        if (info.id() == categoryId) return info;
-    return SectionCategoryInfo();
+    return ugDirFindInfoById(sectionCategoryInfos(), categoryId);
 }
 
 SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
 {
-    for (const SectionGroupInfo& info : sectionGroupInfos())
-        if (info.id() == groupId) return info;
-    return SectionGroupInfo();
+    return ugDirFindInfoById(sectionGroupInfos(), groupId);
 }
 
 void DataSourceDirectory::clear()

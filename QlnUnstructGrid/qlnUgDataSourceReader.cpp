@@ -73,24 +73,29 @@ bool DataSourceReader::loadState(int stateId, const DataStateSpec& spec, Error* 
     return m_readerPimpl->loadState(stateId, spec, error);
 }
 
-bool DataSourceReader::scalarRange(int stateId, int resultId, double* min, double* max)
+namespace {
+
+// Widest value range of one result over all geometries of a state, read
+// straight from the file; scalar and vector ranges differ only in the result
+// kind, the read call and the per-part range (values or magnitudes).
+template <class ResultT, class FindInfoFn, class ReadFn, class PartRangeFn>
+bool ugReaderFileResultRange(const DataSourceDirectory* dir, DataReader* reader, size_t geometryCount, int stateId,
+                             int resultId, const char* failureFormat, FindInfoFn findInfo, ReadFn read,
+                             PartRangeFn partRange, double* min, double* max)
 {
-    if (DataSourceInterface::scalarRange(stateId, resultId, min, max)) return true;
     if (!QLNUG_CHECK(min && max, nullptr)) return false;
     *min = DBL_MAX;
     *max = -DBL_MAX;
-    const DataSourceDirectory* dir = directory();
-    DataReader* reader = m_readerPimpl->reader();
     if (!dir || !reader) return false;
-    const ResultInfo info = dir->findScalarResultInfo(resultId);
+    const ResultInfo info = findInfo(dir, resultId);
     if (info.id() < 0) return false;
-    for (size_t g = 0; g < geometryCountPerState(); ++g)
+    for (size_t g = 0; g < geometryCount; ++g)
     {
         Error readError;
-        qln::PtrRef<DataResultScalar> result = new DataResultScalar(resultId, info.resultMapping());
-        if (!reader->readScalarResult(stateId, g, resultId, result.p(), &readError))
+        qln::PtrRef<ResultT> result = new ResultT(resultId, info.resultMapping());
+        if (!read(reader, stateId, g, resultId, result.p(), &readError))
         {
-            QLNUG_LOG_ERROR(zvl::String("Error loading scalar result: ID:%2. State:%3, GeoIdx:%4")
+            QLNUG_LOG_ERROR(zvl::String(failureFormat)
                                 .arg(resultId)
                                 .arg(stateId)
                                 .arg(static_cast<unsigned long long>(g)));
@@ -100,8 +105,8 @@ bool DataSourceReader::scalarRange(int stateId, int resultId, double* min, doubl
         {
             double lo = 0.0;
             double hi = 0.0;
-            const DataPartScalar* part = result->part(p);
-            if (!part || !part->valueRange(&lo, &hi)) continue;
+            const auto* part = result->part(p);
+            if (!part || !partRange(part, &lo, &hi)) continue;
             if (lo < *min) *min = lo;
             if (hi > *max) *max = hi;
         }
@@ -109,40 +114,32 @@ bool DataSourceReader::scalarRange(int stateId, int resultId, double* min, doubl
     return *min <= *max;
 }
 
+} // namespace
+
+bool DataSourceReader::scalarRange(int stateId, int resultId, double* min, double* max)
+{
+    if (DataSourceInterface::scalarRange(stateId, resultId, min, max)) return true;
+    return ugReaderFileResultRange<DataResultScalar>(
+        directory(), m_readerPimpl->reader(), geometryCountPerState(), stateId, resultId,
+        "Error loading scalar result: ID:%2. State:%3, GeoIdx:%4",
+        [](const DataSourceDirectory* dir, int id) { return dir->findScalarResultInfo(id); },
+        [](DataReader* reader, int state, size_t g, int id, DataResultScalar* result, Error* readError) {
+            return reader->readScalarResult(state, g, id, result, readError);
+        },
+        [](const DataPartScalar* part, double* lo, double* hi) { return part->valueRange(lo, hi); }, min, max);
+}
+
 bool DataSourceReader::vectorRange(int stateId, int resultId, double* min, double* max)
 {
     if (DataSourceInterface::vectorRange(stateId, resultId, min, max)) return true;
-    if (!QLNUG_CHECK(min && max, nullptr)) return false;
-    *min = DBL_MAX;
-    *max = -DBL_MAX;
-    const DataSourceDirectory* dir = directory();
-    DataReader* reader = m_readerPimpl->reader();
-    if (!dir || !reader) return false;
-    const ResultInfo info = dir->findVectorResultInfo(resultId);
-    if (info.id() < 0) return false;
-    for (size_t g = 0; g < geometryCountPerState(); ++g)
-    {
-        Error readError;
-        qln::PtrRef<DataResultVector> result = new DataResultVector(resultId, info.resultMapping());
-        if (!reader->readVectorResult(stateId, g, resultId, result.p(), &readError))
-        {
-            QLNUG_LOG_ERROR(zvl::String("Error loading vector result: ID:%2. State:%3, GeoIdx:%4")
-                                .arg(resultId)
-                                .arg(stateId)
-                                .arg(static_cast<unsigned long long>(g)));
-            return false;
-        }
-        for (size_t p = 0; p < result->partCount(); ++p)
-        {
-            double lo = 0.0;
-            double hi = 0.0;
-            const DataPartVector* part = result->part(p);
-            if (!part || !part->magnitudeRange(&lo, &hi)) continue;
-            if (lo < *min) *min = lo;
-            if (hi > *max) *max = hi;
-        }
-    }
-    return *min <= *max;
+    return ugReaderFileResultRange<DataResultVector>(
+        directory(), m_readerPimpl->reader(), geometryCountPerState(), stateId, resultId,
+        "Error loading vector result: ID:%2. State:%3, GeoIdx:%4",
+        [](const DataSourceDirectory* dir, int id) { return dir->findVectorResultInfo(id); },
+        [](DataReader* reader, int state, size_t g, int id, DataResultVector* result, Error* readError) {
+            return reader->readVectorResult(state, g, id, result, readError);
+        },
+        [](const DataPartVector* part, double* lo, double* hi) { return part->magnitudeRange(lo, hi); }, min, max);
 }
 
 namespace {

@@ -143,6 +143,44 @@ zvl::String ugReaderResultLine(const char* text, const qln::Str& name, int id, i
     return zvl::String(text).arg(ugReaderText(name)).arg(id).arg(stateId).arg(static_cast<unsigned long long>(geometryIndex));
 }
 
+// Loads the results of one kind with a per-element or per-node mapping into
+// a geometry's result group: ids already loaded and custom results are passed
+// over, derived results are computed from their base, the others are read;
+// element-mapped results get their node average. False on the first failure.
+template <class ResultT, class DerivedMapT, class IsLoadedFn, class FindInfoFn, class ReadDerivedFn, class ReadFn,
+          class AddFn>
+bool ugReaderLoadMappedResults(const std::vector<int>& ids, DataResultGroup* group, int stateId, size_t g,
+                               Error* error, DerivedMapT& derivedResults, const char* derivedFailure,
+                               const char* readFailure, IsLoadedFn isLoaded, FindInfoFn findInfo,
+                               ReadDerivedFn readDerived, ReadFn read, AddFn add)
+{
+    for (int id : ids)
+    {
+        if (isLoaded(id)) continue;
+        const ResultInfo info = findInfo(id);
+        if (info.isCustom()) continue;
+        if (!ugReaderInfoUsable(info, id, error)) return false;
+        qln::PtrRef<ResultT> result = new ResultT(id, info.resultMapping());
+        const auto derived = derivedResults.find(id);
+        if (derived != derivedResults.end())
+        {
+            if (!readDerived(derived, result.p()))
+            {
+                QLNUG_LOG_ERROR(ugReaderResultLine(derivedFailure, info.name(), id, stateId, g));
+                return false;
+            }
+        }
+        else if (!read(id, result.p()))
+        {
+            QLNUG_LOG_ERROR(ugReaderResultLine(readFailure, info.name(), id, stateId, g));
+            return false;
+        }
+        if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
+        add(result.p());
+    }
+    return true;
+}
+
 } // namespace
 
 bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, Error* error)
@@ -184,59 +222,35 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
         DataResultGroup* resultGroup = state->results(state->geometry(g));
         if (!QLNUG_CHECK(resultGroup, nullptr)) return false;
 
-        for (int id : scalarIds)
-        {
-            if (resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findScalarResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!ugReaderInfoUsable(info, id, error)) return false;
-            qln::PtrRef<DataResultScalar> result = new DataResultScalar(id, info.resultMapping());
-            const auto derived = m_derivedScalarResults.find(id);
-            if (derived != m_derivedScalarResults.end())
-            {
-                if (!readDerivedScalarResult(resultGroup, derived, stateId, g, result.p(), error))
-                {
-                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                       info.name(), id, stateId, g));
-                    return false;
-                }
-            }
-            else if (!m_dataReader->readScalarResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                   info.name(), id, stateId, g));
-                return false;
-            }
-            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
-            resultGroup->addScalar(result.p());
-        }
+        if (!ugReaderLoadMappedResults<DataResultScalar>(
+                scalarIds, resultGroup, stateId, g, error, m_derivedScalarResults,
+                "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                "Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                [&](int id) { return resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T; },
+                [&](int id) { return directory->findScalarResultInfo(id); },
+                [&](const auto& derived, DataResultScalar* result) {
+                    return readDerivedScalarResult(resultGroup, derived, stateId, g, result, error);
+                },
+                [&](int id, DataResultScalar* result) {
+                    return m_dataReader->readScalarResult(stateId, g, id, result, error);
+                },
+                [&](DataResultScalar* result) { resultGroup->addScalar(result); }))
+            return false;
 
-        for (int id : vectorIds)
-        {
-            if (resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findVectorResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!ugReaderInfoUsable(info, id, error)) return false;
-            qln::PtrRef<DataResultVector> result = new DataResultVector(id, info.resultMapping());
-            const auto derived = m_derivedVectorResults.find(id);
-            if (derived != m_derivedVectorResults.end())
-            {
-                if (!readDerivedVectorResult(resultGroup, derived, stateId, g, result.p(), error))
-                {
-                    QLNUG_LOG_ERROR(ugReaderResultLine("Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                       info.name(), id, stateId, g));
-                    return false;
-                }
-            }
-            else if (!m_dataReader->readVectorResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(ugReaderResultLine("Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                                   info.name(), id, stateId, g));
-                return false;
-            }
-            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(resultGroup->geometry());
-            resultGroup->addVector(result.p());
-        }
+        if (!ugReaderLoadMappedResults<DataResultVector>(
+                vectorIds, resultGroup, stateId, g, error, m_derivedVectorResults,
+                "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                "Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+                [&](int id) { return resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T; },
+                [&](int id) { return directory->findVectorResultInfo(id); },
+                [&](const auto& derived, DataResultVector* result) {
+                    return readDerivedVectorResult(resultGroup, derived, stateId, g, result, error);
+                },
+                [&](int id, DataResultVector* result) {
+                    return m_dataReader->readVectorResult(stateId, g, id, result, error);
+                },
+                [&](DataResultVector* result) { resultGroup->addVector(result); }))
+            return false;
 
         for (int id : displacementIds)
         {
@@ -293,11 +307,24 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
 
 namespace {
 
-// A base result the group lacks is read once and kept in the group.
-bool ugReaderBaseUsable(const DataSourceDirectory* directory, ResultType type, int baseId, Error* error, ResultInfo* info)
+// A base result the group lacks is read once and kept in the group; the one
+// already there is used as it is.
+template <class ResultT, class MakeFn, class ReadFn, class AddFn>
+const ResultT* ugReaderBaseResult(const ResultT* loaded, const DataSourceDirectory* directory, ResultType type,
+                                  int baseId, int stateId, size_t g, Error* error, const char* failure, MakeFn make,
+                                  ReadFn read, AddFn add)
 {
-    *info = directory->findResultInfo(type, baseId);
-    return ugReaderInfoUsable(*info, baseId, error);
+    if (loaded) return loaded;
+    const ResultInfo info = directory->findResultInfo(type, baseId);
+    if (!ugReaderInfoUsable(info, baseId, error)) return nullptr;
+    qln::PtrRef<ResultT> base = make(info);
+    if (!read(base.p()))
+    {
+        QLNUG_LOG_ERROR(ugReaderResultLine(failure, info.name(), baseId, stateId, g));
+        return nullptr;
+    }
+    add(base.p());
+    return base.p();
 }
 
 const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader,
@@ -305,18 +332,13 @@ const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* r
                                            Error* error)
 {
     const size_t index = group->vectorIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->vector(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, VECTOR, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultVector> base = new DataResultVector(baseId, info.resultMapping());
-    if (!reader->readVectorResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addVector(base.p());
-    return base.p();
+    const DataResultVector* loaded = index != qln::UNDEFINED_SIZE_T ? group->vector(index) : nullptr;
+    return ugReaderBaseResult<DataResultVector>(
+        loaded, directory, VECTOR, baseId, stateId, g, error,
+        "Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo& info) { return new DataResultVector(baseId, info.resultMapping()); },
+        [&](DataResultVector* base) { return reader->readVectorResult(stateId, g, baseId, base, error); },
+        [&](DataResultVector* base) { group->addVector(base); });
 }
 
 const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader,
@@ -324,18 +346,13 @@ const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, D
                                                        size_t g, Error* error)
 {
     const size_t index = group->displacementIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->displacement(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, DISPLACEMENT, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultDisplacement> base = new DataResultDisplacement(baseId);
-    if (!reader->readDisplacementResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addDisplacement(base.p());
-    return base.p();
+    const DataResultDisplacement* loaded = index != qln::UNDEFINED_SIZE_T ? group->displacement(index) : nullptr;
+    return ugReaderBaseResult<DataResultDisplacement>(
+        loaded, directory, DISPLACEMENT, baseId, stateId, g, error,
+        "Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo&) { return new DataResultDisplacement(baseId); },
+        [&](DataResultDisplacement* base) { return reader->readDisplacementResult(stateId, g, baseId, base, error); },
+        [&](DataResultDisplacement* base) { group->addDisplacement(base); });
 }
 
 const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader,
@@ -343,18 +360,15 @@ const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, Data
                                                     size_t g, Error* error)
 {
     const size_t index = group->symmetricTensorIndex(baseId);
-    if (index != qln::UNDEFINED_SIZE_T) return group->symmetricTensor(index);
-    ResultInfo info;
-    if (!ugReaderBaseUsable(directory, SYMMETRIC_TENSOR, baseId, error, &info)) return nullptr;
-    qln::PtrRef<DataResultSymmetricTensor> base = new DataResultSymmetricTensor(baseId, info.resultMapping());
-    if (!reader->readSymmetricTensorResult(stateId, g, baseId, base.p(), error))
-    {
-        QLNUG_LOG_ERROR(ugReaderResultLine("Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                                           info.name(), baseId, stateId, g));
-        return nullptr;
-    }
-    group->addSymmetricTensor(base.p());
-    return base.p();
+    const DataResultSymmetricTensor* loaded = index != qln::UNDEFINED_SIZE_T ? group->symmetricTensor(index) : nullptr;
+    return ugReaderBaseResult<DataResultSymmetricTensor>(
+        loaded, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
+        "Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](const ResultInfo& info) { return new DataResultSymmetricTensor(baseId, info.resultMapping()); },
+        [&](DataResultSymmetricTensor* base) {
+            return reader->readSymmetricTensorResult(stateId, g, baseId, base, error);
+        },
+        [&](DataResultSymmetricTensor* base) { group->addSymmetricTensor(base); });
 }
 
 } // namespace

@@ -6,72 +6,29 @@
 // go on, a font of fixed metrics (8 pixels per character, 12 high) and a
 // recorder of what the text drawers draw.
 
-#include "LogTestSupport.h"
-#include "qlnInstance.h"
+#include "AssertTestSupport.h"
 #include "qlnPltPlot2dComponent.h"
-#include "zvlAssert.h"
 #include "zvlFont.h"
 #include "zvlTextDrawer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace plottest {
 
-inline void initializeComponent()
-{
-    qln::InitializationOptions options;
-    options.setFailedAssertAction(qln::InitializationOptions::FAILED_ASSERT_THROW_EXCEPTION);
-    qln::Instance instance(options);
-    ASSERT_TRUE(qln::plt::Plot2dComponent::initialize(&instance));
-}
+inline void initializeComponent() { asserttest::initializeThrowingComponent<qln::plt::Plot2dComponent>(); }
 
 // Runs the call and checks that it failed the assertion with this condition
 // and (when given) this message.
 inline void expectAssert(const std::function<void()>& call, const char* condition, const char* message)
 {
-    try
-    {
-        call();
-        ADD_FAILURE() << "no assertion failed; expected " << (condition ? condition : "") << " / "
-                      << (message ? message : "");
-    }
-    catch (const std::logic_error& e)
-    {
-        const std::string what = e.what();
-        if (condition)
-        {
-            EXPECT_NE(std::string::npos, what.find(std::string("Assertion: ") + condition)) << what;
-        }
-        if (message)
-        {
-            EXPECT_NE(std::string::npos, what.find(message)) << what;
-        }
-    }
+    asserttest::expectAssertRefused(call, condition, message, asserttest::MessagePlace::Anywhere);
 }
 
-// Failed assertions go on; their "ASSERT: " lines are collected.
-class ContinueOnAssert
-{
-public:
-    ContinueOnAssert() : m_capture("qln.zvl") { zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE); }
-    ~ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
-
-    size_t countOf(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const std::string& line : m_capture.messages())
-            if (line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-private:
-    logtest::CaptureAllLevels m_capture;
-};
+using asserttest::ContinueOnAssert;
 
 // Every character advances 8 pixels; ascent 9, descent 3. Glyphs are solid
 // boxes one pixel inside their cell.
