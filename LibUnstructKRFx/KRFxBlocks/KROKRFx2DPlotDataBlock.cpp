@@ -81,12 +81,7 @@ bool KRFx2DPlotDataBlock::WriteBlock()
         if (!m_pDatabase->AddFile(pVariableElement, sEntry, pVariable->m_afValues.GetNumItems(), KRString()))
             return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFx2DPlotDataBlock::ReadBlock()

@@ -232,9 +232,14 @@ zvl::XmlElement* KRFxBlock::CreateRootElement(zvl::XmlDocument* pDoc)
 
 bool KRFxBlock::WriteBlockXml(const zvl::XmlDocument& doc)
 {
-    ZVL_ASSERT_RETURN(m_pDatabase, false);
-    return m_pDatabase->WriteBlock(KRString(KRFxDatabase::GetBlockElementName(m_eType)), m_iID,
-                                   GetBaseFilename() + KRString(L".xml"), doc, true);
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    if (!m_pDatabase || !m_pDatabase->WriteBlock(KRString(KRFxDatabase::GetBlockElementName(m_eType)), m_iID,
+                                                 GetBaseFilename() + KRString(L".xml"), doc, true))
+    {
+        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
 }
 
 zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)

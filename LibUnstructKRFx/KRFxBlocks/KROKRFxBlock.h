@@ -78,7 +78,8 @@ protected:
     // Kind name, backslash, kind name and the ID in "%.4d" form.
     KRString GetBaseFilename() const;
     // Stores the document as the base file name plus ".xml" and registers
-    // the block in the database's table of contents.
+    // the block in the database's table of contents; logs "File write
+    // error" when that fails.
     bool WriteBlockXml(const zvl::XmlDocument& doc);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
 

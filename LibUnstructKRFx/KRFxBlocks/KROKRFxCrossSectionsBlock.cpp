@@ -139,12 +139,7 @@ bool KRFxCrossSectionsBlock::WriteBlock()
         pElement->setAttributeString(sType, KRZvlConvertApi::toString(GetCrossSectionNameFromType(pData->m_eType)));
         SetParameters(*pData, pElement);
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxCrossSectionsBlock::ReadBlock()

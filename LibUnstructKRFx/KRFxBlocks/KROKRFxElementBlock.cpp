@@ -371,12 +371,7 @@ bool KRFxElementBlock::WriteBlock()
         m_pDatabase->AddFile(pProperties, sName, aiProperties.GetNumItems(), KRString());
     }
     m_iParsedNumElements = -1;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxElementBlock::ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,

@@ -8,6 +8,7 @@
 #include "KRODataStateInfo.h"
 #include "KROError.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxIDIndex.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -72,19 +73,8 @@ const KRFxGeometryState* KRFxGeometryBlock::GetState(int iIndex) const
 
 int KRFxGeometryBlock::FindStateIndex(int iID) const
 {
-    const int iNumStates = m_apStates.GetSize();
-    if (m_stateIndex.empty() && iNumStates > 0)
-    {
-        m_stateIndex.reserve(static_cast<size_t>(iNumStates));
-        for (int i = 0; i < iNumStates; ++i)
-        {
-            const KRFxGeometryState* pState = m_apStates.GetAt(i);
-            ZVL_ASSERT_MSG(pState, "pGeometryState");
-            if (pState) m_stateIndex.emplace(pState->GetStateID(), i);
-        }
-    }
-    const auto it = m_stateIndex.find(iID);
-    return it == m_stateIndex.end() ? -1 : it->second;
+    return KRFxFindIndexByID(m_apStates, &m_stateIndex, iID, "pGeometryState",
+                             [](const KRFxGeometryState& state) { return state.GetStateID(); });
 }
 
 KRFxGeometryState* KRFxGeometryBlock::GetStateByID(int iID)
@@ -254,12 +244,7 @@ bool KRFxGeometryBlock::WriteBlock()
             }
         }
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxGeometryBlock::HasGeometryCountPerState()

@@ -111,10 +111,5 @@ bool KRFxGeometryInfoBlock::WriteBlock()
             pPart->setAttributeBool(zvl::String("BoundaryCondition"), part.GetBoundaryConditionFlag());
         }
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -70,12 +70,7 @@ bool KRFxNodeBlock::WriteBlock()
         m_pDatabase->AddFile(pRoot, sBase, iNumNodes, sIDs);
     }
     m_iParsedNumNodes = kKRFxNodeCountNotParsed;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxNodeBlock::ReadBlock()

@@ -184,12 +184,7 @@ bool KRFxPositionResultValuesBlock::WriteBlock()
             !m_pDatabase->AddFileInfo(pRoot, KRString(sm_szPositionVectorTypes), sTypes, m_aiVectorTypes.GetNumItems()))
             return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxPositionResultValuesBlock::ReadBlock()

@@ -230,12 +230,7 @@ bool KRFxResultValuesBlock::WriteBlock()
     if (!bOk) return false;
     if (m_paiIDs && !m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
     m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString());
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxResultValuesBlock::ReadBlock()

@@ -191,12 +191,7 @@ bool KRFxSetBlock::WriteBlock()
         if (!m_pDatabase->WriteDataInt(sBase, pItems->items)) return false;
         m_pDatabase->AddFile(pElement, sBase, pItems->items.GetNumItems(), KRString());
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 void KRFxSetBlock::FreeBlock()

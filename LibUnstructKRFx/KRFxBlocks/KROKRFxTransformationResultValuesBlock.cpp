@@ -55,10 +55,5 @@ bool KRFxTransformationResultValuesBlock::WriteBlock()
     pRoot->setAttributeString(zvl::String("MapToBlockType"),
                               zvl::String(KRFxDatabase::GetBlockElementName(m_eMapToBlockType)));
     KRFxAccess::SetMatrix(pRoot, m_matrix);
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

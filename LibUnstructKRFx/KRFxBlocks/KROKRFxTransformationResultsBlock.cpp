@@ -134,10 +134,5 @@ bool KRFxTransformationResultsBlock::WriteBlock()
         zvl::XmlElement* pValues = pElement->addChildElement(zvl::String("ResultValues"), zvl::String());
         if (!pValues || !KRFxAccess::SetIntArray(pValues, pState->aiValuesBlockIDs)) return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
