@@ -270,6 +270,13 @@ zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
     return pRoot;
 }
 
+zvl::XmlElement* KRFxBlock::GetRootElementOrLog(zvl::XmlDocument* pDoc)
+{
+    zvl::XmlElement* pRoot = GetRootElement(pDoc);
+    if (!pRoot) LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
+    return pRoot;
+}
+
 KRFEMResultType KRFxBlock::GetResultType(const KRString& sText)
 {
     return static_cast<KRFEMResultType>(

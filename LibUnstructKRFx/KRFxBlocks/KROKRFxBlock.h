@@ -73,6 +73,8 @@ protected:
     // The block document's root after reading it: null (logged) when it
     // cannot be read, is named after another kind or carries another ID.
     zvl::XmlElement* GetRootElement(zvl::XmlDocument* pDoc);
+    // GetRootElement that adds "Invalid XML" to the log when it fails.
+    zvl::XmlElement* GetRootElementOrLog(zvl::XmlDocument* pDoc);
     // The root for writing: the kind's name, "xmlns" and "ID".
     zvl::XmlElement* CreateRootElement(zvl::XmlDocument* pDoc);
     // Kind name, backslash, kind name and the ID in "%.4d" form.

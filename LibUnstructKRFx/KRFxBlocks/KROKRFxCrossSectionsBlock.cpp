@@ -149,12 +149,8 @@ bool KRFxCrossSectionsBlock::ReadBlock()
     // A read after a failed one starts from an empty list.
     DeleteCrossSections();
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const zvl::String sElement("CrossSection");
     const zvl::String sType("Type");
     for (const zvl::XmlElement* pElement = pRoot->firstChildElement(sElement); pElement;

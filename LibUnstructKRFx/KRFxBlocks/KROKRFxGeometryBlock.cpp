@@ -136,12 +136,8 @@ bool KRFxGeometryBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     bool bCurrentForm = false;
     const int iCount = pRoot->getAttributeInt(zvl::String("GeometryCountPerState"), 1, &bCurrentForm);
     if (iCount < 0)
@@ -251,12 +247,8 @@ bool KRFxGeometryBlock::HasGeometryCountPerState()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     bool bFound = false;
     pRoot->getAttributeInt(zvl::String("GeometryCountPerState"), 1, &bFound);
     return bFound;
@@ -266,12 +258,8 @@ bool KRFxGeometryBlock::GetLegacyGeometryInfo(KRDataFEMGeometryInfoINPArray* paG
 {
     ZVL_ASSERT_RETURN(m_pDatabase && paGeometryInfos, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const zvl::XmlElement* pState = pRoot->firstChildElement(zvl::String("State"));
     if (!pState) return true;
     std::unique_ptr<KRDataFEMGeometryInfo> info(new KRDataFEMGeometryInfo);

@@ -31,12 +31,8 @@ bool KRFxTransformationResultValuesBlock::ReadBlock()
     if (!m_pDatabase) return false;
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_eMapToBlockType =
         KRFxDatabase::GetBlockType(pRoot->getAttributeString(zvl::String("MapToBlockType"), zvl::String()));
