@@ -380,21 +380,8 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
 bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)
 {
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
-    if (IsClosed())
-    {
-        LogError(zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName), ZVL_CODE_LOCATION);
+    if (!CanWriteEntry(sFileName, zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName)))
         return false;
-    }
-    if (m_bReadOnly)
-    {
-        LogError(zvl::String("The file is read only."), ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (sFileName.IsBlank())
-    {
-        LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
-        return false;
-    }
     try
     {
         const int iExisting = InternalFindFile(sFileName, SILENT);

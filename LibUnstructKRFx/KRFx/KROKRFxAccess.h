@@ -157,6 +157,7 @@ private:
     // prefix followed by the kit's text; bClose false only logs (the archive
     // keeps its pending changes).
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
+    bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
     template <class TStep>
     bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".
