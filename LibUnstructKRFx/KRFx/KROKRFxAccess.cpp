@@ -380,21 +380,8 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
 bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)
 {
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
-    if (IsClosed())
-    {
-        LogError(zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName), ZVL_CODE_LOCATION);
+    if (!CanWriteEntry(sFileName, zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName)))
         return false;
-    }
-    if (m_bReadOnly)
-    {
-        LogError(zvl::String("The file is read only."), ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (sFileName.IsBlank())
-    {
-        LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
-        return false;
-    }
     try
     {
         const int iExisting = InternalFindFile(sFileName, SILENT);
@@ -427,13 +414,16 @@ bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument&
     }
 }
 
-bool KRFxAccess::OpenNewFile(const KRString& sFileName)
+// Runs one step on the entry being written: a false result logs the step's
+// failure text, a kit exception closes the archive with the kit's text.
+template <class TStep>
+bool KRFxAccess::RunNewFileStep(const char* pszFailure, TStep fnStep)
 {
     try
     {
-        if (!m_pZipArchive->OpenNewFile(ToStoredName(sFileName), m_iCompressionLevel))
+        if (!fnStep())
         {
-            LogError(zvl::String("Error opening new file"), ZVL_CODE_LOCATION);
+            LogError(zvl::String(pszFailure), ZVL_CODE_LOCATION);
             return false;
         }
         return true;
@@ -445,45 +435,27 @@ bool KRFxAccess::OpenNewFile(const KRString& sFileName)
     }
 }
 
+bool KRFxAccess::OpenNewFile(const KRString& sFileName)
+{
+    return RunNewFileStep("Error opening new file",
+                          [&] { return m_pZipArchive->OpenNewFile(ToStoredName(sFileName), m_iCompressionLevel); });
+}
+
 bool KRFxAccess::WriteNewFile(const KRString& sText)
 {
-    try
-    {
+    return RunNewFileStep("Error writing new file", [&] {
         // The texts written this way are ASCII: one byte per character.
         const char* pszText = sText.ShortChar();
         const size_t uLength = pszText ? std::strlen(pszText) : 0;
         const size_t uCount = static_cast<size_t>(sText.Length()) < uLength ? static_cast<size_t>(sText.Length())
                                                                             : uLength;
-        if (!m_pZipArchive->WriteNewFile(pszText ? pszText : "", uCount))
-        {
-            LogError(zvl::String("Error writing new file"), ZVL_CODE_LOCATION);
-            return false;
-        }
-        return true;
-    }
-    catch (const CZipException& e)
-    {
-        CloseAfterKitError(e.GetErrorDescription(), "", true);
-        return false;
-    }
+        return m_pZipArchive->WriteNewFile(pszText ? pszText : "", uCount);
+    });
 }
 
 bool KRFxAccess::CloseNewFile()
 {
-    try
-    {
-        if (!m_pZipArchive->CloseNewFile())
-        {
-            LogError(zvl::String("Error closing new file."), ZVL_CODE_LOCATION);
-            return false;
-        }
-        return true;
-    }
-    catch (const CZipException& e)
-    {
-        CloseAfterKitError(e.GetErrorDescription(), "", true);
-        return false;
-    }
+    return RunNewFileStep("Error closing new file.", [&] { return m_pZipArchive->CloseNewFile(); });
 }
 
 bool KRFxAccess::AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName)

@@ -157,6 +157,9 @@ private:
     // prefix followed by the kit's text; bClose false only logs (the archive
     // keeps its pending changes).
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
+    bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
+    template <class TStep>
+    bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".
     static std::string ToStoredName(const KRString& sPath);
     // Opens the kit's archive on the file name member or the memory file.
@@ -171,6 +174,11 @@ private:
     bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
     // The main document's child of the root with that name.
     static zvl::XmlElement* GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName);
+    // Reads the main document into pDoc and returns its case or database
+    // index element; logs and returns null where either is missing.
+    const zvl::XmlElement* ReadMainDocumentIndex(zvl::XmlDocument* pDoc, bool bCases);
+    const zvl::XmlElement* ReadMainDocumentEntryAt(zvl::XmlDocument* pDoc, bool bCases, int iIdx);
+    bool CountMainDocumentEntries(bool bCases, int* piNumEntries);
     bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
     bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);

@@ -44,6 +44,16 @@ const zvl::XmlElement* KRFxChildAt(const zvl::XmlElement* pParent, int iIdx)
     return pChild;
 }
 
+// The first entry with the ID attribute, or null.
+const zvl::XmlElement* KRFxChildWithID(const zvl::XmlElement* pParent, int iID)
+{
+    for (const zvl::XmlElement* p = pParent->firstChildElement(); p; p = p->nextSiblingElement())
+    {
+        if (p->getAttributeInt(zvl::String("ID"), -1) == iID) return p;
+    }
+    return nullptr;
+}
+
 void KRFxFillDatabase(const zvl::XmlElement* pEntry, KRFxInfoDatabase* pDBInfo)
 {
     const KRString sFolder = KRZvlConvertApi::toKRString(KRFxAttributeText(pEntry, "Folder"));
@@ -226,36 +236,53 @@ bool KRFxAccess::AddCase(zvl::XmlDocument* pDoc, bool bOverwrite)
     return RegisterEntry(pDoc, bOverwrite, true);
 }
 
-bool KRFxAccess::GetNumDatabases(int* piNumDatabases)
+const zvl::XmlElement* KRFxAccess::ReadMainDocumentIndex(zvl::XmlDocument* pDoc, bool bCases)
 {
-    ZVL_ASSERT_RETURN(piNumDatabases, false);
-    *piNumDatabases = 0;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
+    if (!ReadAndValidateMainDocumentFile(pDoc)) return nullptr;
+    const zvl::XmlElement* pIndex = bCases ? GetCaseRoot(pDoc) : GetDatabaseRoot(pDoc);
     if (!pIndex)
     {
-        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
+        LogError(zvl::String(bCases ? "Cases root not found in main document"
+                                    : "Databases root not found in main document"),
+                 ZVL_CODE_LOCATION);
     }
-    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumDatabases;
+    return pIndex;
+}
+
+const zvl::XmlElement* KRFxAccess::ReadMainDocumentEntryAt(zvl::XmlDocument* pDoc, bool bCases, int iIdx)
+{
+    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(pDoc, bCases);
+    if (!pIndex) return nullptr;
+    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
+    if (!pEntry)
+    {
+        LogError(zvl::String(bCases ? "No case at index %1 in main document"
+                                    : "No database at index %1 in main document")
+                     .arg(iIdx),
+                 ZVL_CODE_LOCATION);
+    }
+    return pEntry;
+}
+
+bool KRFxAccess::CountMainDocumentEntries(bool bCases, int* piNumEntries)
+{
+    ZVL_ASSERT_RETURN(piNumEntries, false);
+    *piNumEntries = 0;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), bCases);
+    if (!pIndex) return false;
+    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumEntries;
     return true;
+}
+
+bool KRFxAccess::GetNumDatabases(int* piNumDatabases)
+{
+    return CountMainDocumentEntries(false, piNumDatabases);
 }
 
 bool KRFxAccess::GetNumCases(int* piNumCases)
 {
-    ZVL_ASSERT_RETURN(piNumCases, false);
-    *piNumCases = 0;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
-    if (!pIndex)
-    {
-        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumCases;
-    return true;
+    return CountMainDocumentEntries(true, piNumCases);
 }
 
 bool KRFxAccess::GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo)
@@ -263,19 +290,8 @@ bool KRFxAccess::GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo)
     ZVL_ASSERT_RETURN(iIdx >= 0, false);
     ZVL_ASSERT_RETURN(pDBInfo, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
-    if (!pIndex)
-    {
-        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
-    if (!pEntry)
-    {
-        LogError(zvl::String("No database at index %1 in main document").arg(iIdx), ZVL_CODE_LOCATION);
-        return false;
-    }
+    const zvl::XmlElement* pEntry = ReadMainDocumentEntryAt(doc.p(), false, iIdx);
+    if (!pEntry) return false;
     KRFxFillDatabase(pEntry, pDBInfo);
     return true;
 }
@@ -285,19 +301,8 @@ bool KRFxAccess::GetCase(int iIdx, KRFxInfoCase* pCaseInfo)
     ZVL_ASSERT_RETURN(iIdx >= 0, false);
     ZVL_ASSERT_RETURN(pCaseInfo, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
-    if (!pIndex)
-    {
-        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
-    if (!pEntry)
-    {
-        LogError(zvl::String("No case at index %1 in main document").arg(iIdx), ZVL_CODE_LOCATION);
-        return false;
-    }
+    const zvl::XmlElement* pEntry = ReadMainDocumentEntryAt(doc.p(), true, iIdx);
+    if (!pEntry) return false;
     KRFxFillCase(pEntry, pCaseInfo, true);
     return true;
 }
@@ -307,21 +312,9 @@ bool KRFxAccess::GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo)
     ZVL_ASSERT_RETURN(pDBInfo, false);
     pDBInfo->m_iID = -1;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
-    if (!pIndex)
-    {
-        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement())
-    {
-        if (p->getAttributeInt(zvl::String("ID"), -1) == iID)
-        {
-            KRFxFillDatabase(p, pDBInfo);
-            break;
-        }
-    }
+    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), false);
+    if (!pIndex) return false;
+    if (const zvl::XmlElement* pEntry = KRFxChildWithID(pIndex, iID)) KRFxFillDatabase(pEntry, pDBInfo);
     return true;
 }
 
@@ -330,21 +323,9 @@ bool KRFxAccess::GetCaseByID(int iID, KRFxInfoCase* pCaseInfo)
     ZVL_ASSERT_RETURN(pCaseInfo, false);
     pCaseInfo->m_iID = -1;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
-    if (!pIndex)
-    {
-        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement())
-    {
-        if (p->getAttributeInt(zvl::String("ID"), -1) == iID)
-        {
-            KRFxFillCase(p, pCaseInfo, false);
-            break;
-        }
-    }
+    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), true);
+    if (!pIndex) return false;
+    if (const zvl::XmlElement* pEntry = KRFxChildWithID(pIndex, iID)) KRFxFillCase(pEntry, pCaseInfo, false);
     return true;
 }
 

@@ -114,11 +114,13 @@ bool KRFxAccess::InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode
     }
 }
 
-bool KRFxAccess::WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace)
+// An open, writable archive and a file name; otherwise logs why not, with
+// the caller's text for a closed archive.
+bool KRFxAccess::CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage)
 {
     if (IsClosed())
     {
-        LogError(zvl::String("Archive is not open."), ZVL_CODE_LOCATION);
+        LogError(sNotOpenMessage, ZVL_CODE_LOCATION);
         return false;
     }
     if (m_bReadOnly)
@@ -131,6 +133,12 @@ bool KRFxAccess::WriteDataRaw(const KRString& sFileName, const void* pData, unsi
         LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
         return false;
     }
+    return true;
+}
+
+bool KRFxAccess::WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace)
+{
+    if (!CanWriteEntry(sFileName, zvl::String("Archive is not open."))) return false;
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
     try
     {

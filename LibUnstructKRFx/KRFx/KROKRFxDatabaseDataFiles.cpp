@@ -342,6 +342,39 @@ bool KRFxIsTextEntryName(const KRString& sPath)
     return KRGetFileExtension(sPath).CompareNoCase(KRString(L".txt")) == 0;
 }
 
+// Reads the whole entry, empties the array and reserves what the expected
+// count needs (at most what the bytes can hold), then hands every line to
+// fnLine(pcLine, pcLineEnd, pcThisLine, pcEntryEnd), which logs its own
+// failure. pcThisLine is where the line starts in the entry, for messages.
+// Only the entry's read failure comes back in psFailure.
+template <class TArray, class TLineReader>
+bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* paData, int iNumItems, int iPerItem,
+                            const char* pszReadFailure, zvl::String* psFailure, TLineReader fnLine)
+{
+    KRFxZipRawData raw;
+    if (!pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
+    {
+        *psFailure = zvl::String(pszReadFailure);
+        return false;
+    }
+    paData->SetNumItems(0);
+    const int iReserve = KRFxReserveCount(iNumItems, raw.NumBytes(), iPerItem);
+    if (iReserve > paData->GetNumAllocated()) paData->Alloc(iReserve);
+    const char* pcData = static_cast<const char*>(raw.DataPtr());
+    const char* pcEntryEnd = pcData + raw.NumBytes();
+    KRFxTextLineCursor cursor(pcData, raw.NumBytes());
+    const char* pcLine = nullptr;
+    const char* pcLineEnd = nullptr;
+    const char* pcInEntry = pcData;
+    while (cursor.Next(&pcLine, &pcLineEnd))
+    {
+        const char* pcThisLine = pcInEntry;
+        pcInEntry += (pcLineEnd - pcLine) + 1;
+        if (!fnLine(pcLine, pcLineEnd, pcThisLine, pcEntryEnd)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems)
@@ -359,37 +392,29 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     }
     else
     {
-        KRFxZipRawData raw;
-        if (!m_pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
-        {
-            LogError(zvl::String("Could not read ASCII int data"), ZVL_CODE_LOCATION);
-            return false;
-        }
-        paiData->SetNumItems(0);
-        const int iReserve = KRFxReserveCount(iNumItems, raw.NumBytes(), 1);
-        if (iReserve > paiData->GetNumAllocated()) paiData->Alloc(iReserve);
-        const char* pcData = static_cast<const char*>(raw.DataPtr());
-        KRFxTextLineCursor cursor(pcData, raw.NumBytes());
-        const char* pcLine = nullptr;
-        const char* pcLineEnd = nullptr;
-        while (cursor.Next(&pcLine, &pcLineEnd))
-        {
-            const char* p = pcLine;
-            int iRead = 0;
-            long long lValue = 0;
-            while (iRead < 20 && KRFxScanInt(&p, pcLineEnd, &lValue) && lValue >= INT_MIN && lValue <= INT_MAX)
-            {
-                paiData->AddGrow(static_cast<int>(lValue));
-                ++iRead;
-            }
-            if (iRead == 0)
-            {
+        zvl::String sFailure;
+        const bool bOk = KRFxReadTextEntryLines(
+            m_pAccess, sPath, paiData, iNumItems, 1, "Could not read ASCII int data", &sFailure,
+            [&](const char* pcLine, const char* pcLineEnd, const char*, const char*) {
+                const char* p = pcLine;
+                int iRead = 0;
+                long long lValue = 0;
+                while (iRead < 20 && KRFxScanInt(&p, pcLineEnd, &lValue) && lValue >= INT_MIN && lValue <= INT_MAX)
+                {
+                    paiData->AddGrow(static_cast<int>(lValue));
+                    ++iRead;
+                }
+                if (iRead > 0) return true;
                 LogError(zvl::String("Could not read integer values '%1' from file '%2'")
                              .arg(zvl::String::fromAscii(pcLine, static_cast<size_t>(pcLineEnd - pcLine)))
                              .arg(KRZvlConvertApi::toString(sPath)),
                          ZVL_CODE_LOCATION);
                 return false;
-            }
+            });
+        if (!bOk)
+        {
+            if (!sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
+            return false;
         }
     }
     return CheckCount(iNumItems, paiData->GetNumItems(), sPath, false);
@@ -440,46 +465,33 @@ bool KRFxDatabase::ReadDataTensor(const KRString& sFilename, KRFloatArray* pafDa
 bool KRFxDatabase::ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
                                   const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength)
 {
-    KRFxZipRawData raw;
-    if (!m_pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
-    {
-        LogError(zvl::String(pszReadFailure), ZVL_CODE_LOCATION);
-        return false;
-    }
-    pafData->SetNumItems(0);
-    const int iReserve = KRFxReserveCount(iNumItems, raw.NumBytes(), iPerLine);
-    if (iReserve > pafData->GetNumAllocated()) pafData->Alloc(iReserve);
-    const char* pcData = static_cast<const char*>(raw.DataPtr());
-    const char* pcEntryEnd = pcData + raw.NumBytes();
-    KRFxTextLineCursor cursor(pcData, raw.NumBytes());
-    const char* pcLine = nullptr;
-    const char* pcLineEnd = nullptr;
-    const char* pcInEntry = pcData;
-    while (cursor.Next(&pcLine, &pcLineEnd))
-    {
-        const char* pcThisLine = pcInEntry;
-        pcInEntry += (pcLineEnd - pcLine) + 1;
-        if (pcLine < pcLineEnd && *pcLine == 'U')
-        {
-            for (int k = 0; k < iPerLine; ++k) pafData->AddGrow(FLT_MAX);
-            continue;
-        }
-        const char* p = pcLine;
-        float afValues[6];
-        for (int k = 0; k < iPerLine; ++k)
-        {
-            if (!KRFxScanFloat(&p, pcLineEnd, &afValues[k]))
+    zvl::String sFailure;
+    const bool bOk = KRFxReadTextEntryLines(
+        m_pAccess, sPath, pafData, iNumItems, iPerLine, pszReadFailure, &sFailure,
+        [&](const char* pcLine, const char* pcLineEnd, const char* pcThisLine, const char* pcEntryEnd) {
+            if (pcLine < pcLineEnd && *pcLine == 'U')
             {
-                LogError(zvl::String(pszParseFailure)
-                             .arg(KRZvlConvertApi::toString(sPath))
-                             .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, nPieceLength)),
-                         ZVL_CODE_LOCATION);
-                return false;
+                for (int k = 0; k < iPerLine; ++k) pafData->AddGrow(FLT_MAX);
+                return true;
             }
-        }
-        for (int k = 0; k < iPerLine; ++k) pafData->AddGrow(afValues[k]);
-    }
-    return true;
+            const char* p = pcLine;
+            float afValues[6];
+            for (int k = 0; k < iPerLine; ++k)
+            {
+                if (!KRFxScanFloat(&p, pcLineEnd, &afValues[k]))
+                {
+                    LogError(zvl::String(pszParseFailure)
+                                 .arg(KRZvlConvertApi::toString(sPath))
+                                 .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, nPieceLength)),
+                             ZVL_CODE_LOCATION);
+                    return false;
+                }
+            }
+            for (int k = 0; k < iPerLine; ++k) pafData->AddGrow(afValues[k]);
+            return true;
+        });
+    if (!bOk && !sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
+    return bOk;
 }
 
 bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems)
@@ -496,43 +508,34 @@ bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray*
         }
         return CheckCount(iNumItems, pavData->GetNumItems(), sPath, false);
     }
-    KRFxZipRawData raw;
-    if (!m_pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
-    {
-        LogError(zvl::String("Could not read ASCII vector data"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    pavData->SetNumItems(0);
-    const int iReserve = KRFxReserveCount(iNumItems, raw.NumBytes(), 1);
-    if (iReserve > pavData->GetNumAllocated()) pavData->Alloc(iReserve);
     const KRVectorFloat vUndefined(KR_UNDEFINED_VECTOR);
-    const char* pcData = static_cast<const char*>(raw.DataPtr());
-    const char* pcEntryEnd = pcData + raw.NumBytes();
-    KRFxTextLineCursor cursor(pcData, raw.NumBytes());
-    const char* pcLine = nullptr;
-    const char* pcLineEnd = nullptr;
-    const char* pcInEntry = pcData;
-    while (cursor.Next(&pcLine, &pcLineEnd))
+    zvl::String sFailure;
+    const bool bOk = KRFxReadTextEntryLines(
+        m_pAccess, sPath, pavData, iNumItems, 1, "Could not read ASCII vector data", &sFailure,
+        [&](const char* pcLine, const char* pcLineEnd, const char* pcThisLine, const char* pcEntryEnd) {
+            if (pcLine < pcLineEnd && *pcLine == 'U')
+            {
+                pavData->AddGrow(vUndefined);
+                return true;
+            }
+            const char* p = pcLine;
+            KRVectorFloat v;
+            if (!KRFxScanFloat(&p, pcLineEnd, &v.x) || !KRFxScanFloat(&p, pcLineEnd, &v.y) ||
+                !KRFxScanFloat(&p, pcLineEnd, &v.z))
+            {
+                LogError(zvl::String("Could not read three float values in file '%1' (text: %2 ...)")
+                             .arg(KRZvlConvertApi::toString(sPath))
+                             .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, 45)),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            pavData->AddGrow(v);
+            return true;
+        });
+    if (!bOk)
     {
-        const char* pcThisLine = pcInEntry;
-        pcInEntry += (pcLineEnd - pcLine) + 1;
-        if (pcLine < pcLineEnd && *pcLine == 'U')
-        {
-            pavData->AddGrow(vUndefined);
-            continue;
-        }
-        const char* p = pcLine;
-        KRVectorFloat v;
-        if (!KRFxScanFloat(&p, pcLineEnd, &v.x) || !KRFxScanFloat(&p, pcLineEnd, &v.y) ||
-            !KRFxScanFloat(&p, pcLineEnd, &v.z))
-        {
-            LogError(zvl::String("Could not read three float values in file '%1' (text: %2 ...)")
-                         .arg(KRZvlConvertApi::toString(sPath))
-                         .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, 45)),
-                     ZVL_CODE_LOCATION);
-            return false;
-        }
-        pavData->AddGrow(v);
+        if (!sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
+        return false;
     }
     return CheckCount(iNumItems, pavData->GetNumItems(), sPath, false);
 }
@@ -551,44 +554,35 @@ bool KRFxDatabase::ReadData(const KRString& sFilename, KRUbyteArray* paubData, i
         }
         return CheckCount(iNumItems, paubData->GetNumItems(), sPath, false);
     }
-    KRFxZipRawData raw;
-    if (!m_pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
+    zvl::String sFailure;
+    const bool bOk = KRFxReadTextEntryLines(
+        m_pAccess, sPath, paubData, iNumItems, 1, "Could not read ASCII unsigned byte data", &sFailure,
+        [&](const char* pcLine, const char* pcLineEnd, const char* pcThisLine, const char* pcEntryEnd) {
+            const char* p = pcLine;
+            long long lValue = 0;
+            if (!KRFxScanInt(&p, pcLineEnd, &lValue))
+            {
+                LogError(zvl::String("Could not read one unsigned byte value in file '%1' (text: %2 ...)")
+                             .arg(KRZvlConvertApi::toString(sPath))
+                             .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, 4)),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            if (lValue < 0 || lValue > 255)
+            {
+                LogError(zvl::String("Found value %1 (index %2) outside unsigned byte range.")
+                             .arg(lValue)
+                             .arg(paubData->GetNumItems()),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            paubData->AddGrow(static_cast<unsigned char>(lValue));
+            return true;
+        });
+    if (!bOk)
     {
-        LogError(zvl::String("Could not read ASCII unsigned byte data"), ZVL_CODE_LOCATION);
+        if (!sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
         return false;
-    }
-    paubData->SetNumItems(0);
-    const int iReserve = KRFxReserveCount(iNumItems, raw.NumBytes(), 1);
-    if (iReserve > paubData->GetNumAllocated()) paubData->Alloc(iReserve);
-    const char* pcData = static_cast<const char*>(raw.DataPtr());
-    const char* pcEntryEnd = pcData + raw.NumBytes();
-    KRFxTextLineCursor cursor(pcData, raw.NumBytes());
-    const char* pcLine = nullptr;
-    const char* pcLineEnd = nullptr;
-    const char* pcInEntry = pcData;
-    while (cursor.Next(&pcLine, &pcLineEnd))
-    {
-        const char* pcThisLine = pcInEntry;
-        pcInEntry += (pcLineEnd - pcLine) + 1;
-        const char* p = pcLine;
-        long long lValue = 0;
-        if (!KRFxScanInt(&p, pcLineEnd, &lValue))
-        {
-            LogError(zvl::String("Could not read one unsigned byte value in file '%1' (text: %2 ...)")
-                         .arg(KRZvlConvertApi::toString(sPath))
-                         .arg(KRFxTextPiece(pcThisLine, pcEntryEnd, 4)),
-                     ZVL_CODE_LOCATION);
-            return false;
-        }
-        if (lValue < 0 || lValue > 255)
-        {
-            LogError(zvl::String("Found value %1 (index %2) outside unsigned byte range.")
-                         .arg(lValue)
-                         .arg(paubData->GetNumItems()),
-                     ZVL_CODE_LOCATION);
-            return false;
-        }
-        paubData->AddGrow(static_cast<unsigned char>(lValue));
     }
     return CheckCount(iNumItems, paubData->GetNumItems(), sPath, false);
 }

@@ -81,12 +81,7 @@ bool KRFx2DPlotDataBlock::WriteBlock()
         if (!m_pDatabase->AddFile(pVariableElement, sEntry, pVariable->m_afValues.GetNumItems(), KRString()))
             return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFx2DPlotDataBlock::ReadBlock()
@@ -97,12 +92,8 @@ bool KRFx2DPlotDataBlock::ReadBlock()
     // does not append the document's variables a second time.
     DeleteVariables();
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_sName = KRZvlConvertApi::toKRString(pRoot->getAttributeString(zvl::String("Name"), zvl::String()));
     for (const zvl::XmlElement* pElement = pRoot->firstChildElement(zvl::String("Variable")); pElement;
          pElement = pElement->nextSiblingElement(zvl::String("Variable")))

@@ -232,9 +232,14 @@ zvl::XmlElement* KRFxBlock::CreateRootElement(zvl::XmlDocument* pDoc)
 
 bool KRFxBlock::WriteBlockXml(const zvl::XmlDocument& doc)
 {
-    ZVL_ASSERT_RETURN(m_pDatabase, false);
-    return m_pDatabase->WriteBlock(KRString(KRFxDatabase::GetBlockElementName(m_eType)), m_iID,
-                                   GetBaseFilename() + KRString(L".xml"), doc, true);
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    if (!m_pDatabase || !m_pDatabase->WriteBlock(KRString(KRFxDatabase::GetBlockElementName(m_eType)), m_iID,
+                                                 GetBaseFilename() + KRString(L".xml"), doc, true))
+    {
+        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
 }
 
 zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
@@ -262,6 +267,13 @@ zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
                  ZVL_CODE_LOCATION);
         return nullptr;
     }
+    return pRoot;
+}
+
+zvl::XmlElement* KRFxBlock::GetRootElementOrLog(zvl::XmlDocument* pDoc)
+{
+    zvl::XmlElement* pRoot = GetRootElement(pDoc);
+    if (!pRoot) LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
     return pRoot;
 }
 

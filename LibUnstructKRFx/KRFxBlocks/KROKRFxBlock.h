@@ -73,12 +73,15 @@ protected:
     // The block document's root after reading it: null (logged) when it
     // cannot be read, is named after another kind or carries another ID.
     zvl::XmlElement* GetRootElement(zvl::XmlDocument* pDoc);
+    // GetRootElement that adds "Invalid XML" to the log when it fails.
+    zvl::XmlElement* GetRootElementOrLog(zvl::XmlDocument* pDoc);
     // The root for writing: the kind's name, "xmlns" and "ID".
     zvl::XmlElement* CreateRootElement(zvl::XmlDocument* pDoc);
     // Kind name, backslash, kind name and the ID in "%.4d" form.
     KRString GetBaseFilename() const;
     // Stores the document as the base file name plus ".xml" and registers
-    // the block in the database's table of contents.
+    // the block in the database's table of contents; logs "File write
+    // error" when that fails.
     bool WriteBlockXml(const zvl::XmlDocument& doc);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
 

@@ -139,12 +139,7 @@ bool KRFxCrossSectionsBlock::WriteBlock()
         pElement->setAttributeString(sType, KRZvlConvertApi::toString(GetCrossSectionNameFromType(pData->m_eType)));
         SetParameters(*pData, pElement);
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxCrossSectionsBlock::ReadBlock()
@@ -154,12 +149,8 @@ bool KRFxCrossSectionsBlock::ReadBlock()
     // A read after a failed one starts from an empty list.
     DeleteCrossSections();
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const zvl::String sElement("CrossSection");
     const zvl::String sType("Type");
     for (const zvl::XmlElement* pElement = pRoot->firstChildElement(sElement); pElement;

@@ -371,12 +371,7 @@ bool KRFxElementBlock::WriteBlock()
         m_pDatabase->AddFile(pProperties, sName, aiProperties.GetNumItems(), KRString());
     }
     m_iParsedNumElements = -1;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxElementBlock::ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
@@ -500,12 +495,8 @@ bool KRFxElementBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_iNodeBlockID = pRoot->getAttributeInt(zvl::String("NodeBlock"), -1);
     m_bNodeIDMapping = pRoot->getAttributeBool(zvl::String("MapToNodeIDs"), false);
     m_bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);

@@ -8,6 +8,7 @@
 #include "KRODataStateInfo.h"
 #include "KROError.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxIDIndex.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -72,19 +73,8 @@ const KRFxGeometryState* KRFxGeometryBlock::GetState(int iIndex) const
 
 int KRFxGeometryBlock::FindStateIndex(int iID) const
 {
-    const int iNumStates = m_apStates.GetSize();
-    if (m_stateIndex.empty() && iNumStates > 0)
-    {
-        m_stateIndex.reserve(static_cast<size_t>(iNumStates));
-        for (int i = 0; i < iNumStates; ++i)
-        {
-            const KRFxGeometryState* pState = m_apStates.GetAt(i);
-            ZVL_ASSERT_MSG(pState, "pGeometryState");
-            if (pState) m_stateIndex.emplace(pState->GetStateID(), i);
-        }
-    }
-    const auto it = m_stateIndex.find(iID);
-    return it == m_stateIndex.end() ? -1 : it->second;
+    return KRFxFindIndexByID(m_apStates, &m_stateIndex, iID, "pGeometryState",
+                             [](const KRFxGeometryState& state) { return state.GetStateID(); });
 }
 
 KRFxGeometryState* KRFxGeometryBlock::GetStateByID(int iID)
@@ -146,12 +136,8 @@ bool KRFxGeometryBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     bool bCurrentForm = false;
     const int iCount = pRoot->getAttributeInt(zvl::String("GeometryCountPerState"), 1, &bCurrentForm);
     if (iCount < 0)
@@ -254,24 +240,15 @@ bool KRFxGeometryBlock::WriteBlock()
             }
         }
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxGeometryBlock::HasGeometryCountPerState()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     bool bFound = false;
     pRoot->getAttributeInt(zvl::String("GeometryCountPerState"), 1, &bFound);
     return bFound;
@@ -281,12 +258,8 @@ bool KRFxGeometryBlock::GetLegacyGeometryInfo(KRDataFEMGeometryInfoINPArray* paG
 {
     ZVL_ASSERT_RETURN(m_pDatabase && paGeometryInfos, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const zvl::XmlElement* pState = pRoot->firstChildElement(zvl::String("State"));
     if (!pState) return true;
     std::unique_ptr<KRDataFEMGeometryInfo> info(new KRDataFEMGeometryInfo);

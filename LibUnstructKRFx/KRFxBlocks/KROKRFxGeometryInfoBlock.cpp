@@ -53,12 +53,8 @@ bool KRFxGeometryInfoBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const int iCount = pRoot->getAttributeInt(zvl::String("GeometryCountPerState"), -1);
     if (iCount < 0 || iCount > KRFxGeometryBlock::kMaxGeometries)
     {
@@ -111,10 +107,5 @@ bool KRFxGeometryInfoBlock::WriteBlock()
             pPart->setAttributeBool(zvl::String("BoundaryCondition"), part.GetBoundaryConditionFlag());
         }
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

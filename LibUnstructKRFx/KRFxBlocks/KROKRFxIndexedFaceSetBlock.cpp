@@ -177,12 +177,7 @@ bool KRFxIndexedFaceSetBlock::WriteBlock()
         m_pDatabase->AddFile(pRoot, sBase, iNumConnects, sIDs);
     }
     m_bNodeBlockIDParsed = false;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxIndexedFaceSetBlock::DecodeConnects(int iNumPolygons)

@@ -70,12 +70,7 @@ bool KRFxNodeBlock::WriteBlock()
         m_pDatabase->AddFile(pRoot, sBase, iNumNodes, sIDs);
     }
     m_iParsedNumNodes = kKRFxNodeCountNotParsed;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxNodeBlock::ReadBlock()
@@ -83,12 +78,8 @@ bool KRFxNodeBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
     KRString sFile;
     KRString sIDs;

@@ -184,12 +184,7 @@ bool KRFxPositionResultValuesBlock::WriteBlock()
             !m_pDatabase->AddFileInfo(pRoot, KRString(sm_szPositionVectorTypes), sTypes, m_aiVectorTypes.GetNumItems()))
             return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxPositionResultValuesBlock::ReadBlock()
@@ -197,12 +192,8 @@ bool KRFxPositionResultValuesBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_iDimension = pRoot->getAttributeInt(zvl::String("Dimension"), -1);
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_bGlobalPositions = pRoot->getAttributeBool(zvl::String("GlobalPositions"), true);

@@ -59,10 +59,5 @@ bool KRFxPrecomputedCuttingPlaneBlock::WriteBlock()
     pRoot->setAttributeBool(zvl::String("GridLinesVisible"), m_bGridLinesVisible);
     WriteDrawStyle(pRoot);
     if (!WriteStates(pRoot)) return false;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -46,10 +46,5 @@ bool KRFxPrecomputedIsosurfaceBlock::WriteBlock()
     WriteMaterial(pRoot);
     WriteDrawStyle(pRoot);
     if (!WriteStates(pRoot)) return false;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

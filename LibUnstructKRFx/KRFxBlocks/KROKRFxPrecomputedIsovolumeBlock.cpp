@@ -57,10 +57,5 @@ bool KRFxPrecomputedIsovolumeBlock::WriteBlock()
     pRoot->setAttributeString(zvl::String("TextureName"), KRZvlConvertApi::toString(m_sTextureImageName));
     pRoot->setAttributeBool(zvl::String("EnvironmentMapping"), m_bTextureEnvironmentMapping);
     if (!WriteStates(pRoot)) return false;
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -123,10 +123,5 @@ bool KRFxPrecomputedItemBlock::WriteBlock()
         if (!KRFxPrecomputedXml::WriteParts(pState->apParts, pElement, false)) return false;
         if (m_eItemType == KRFX_PRECOMPUTED_CUTPLANE && !KRFxPrecomputedXml::WriteGrid(*pState, pElement)) return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

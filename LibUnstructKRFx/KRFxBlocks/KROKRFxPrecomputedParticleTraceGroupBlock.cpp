@@ -91,10 +91,5 @@ bool KRFxPrecomputedParticleTraceGroupBlock::WriteBlock()
         pTraceElement->setAttributeInt(zvl::String("TimeStampsBlockID"), pTrace->m_iTimeStampsBlockID);
         pTraceElement->setAttributeInt(zvl::String("MapScalarsBlockID"), pTrace->m_iMapScalarsBlockID);
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -210,10 +210,5 @@ bool KRFxResultBlock::WriteBlock()
             KRFxAccess::SetIntArray(pStateElement->addChildElement(zvl::String("ResultValues"), zvl::String()),
                                     pState->aiValuesBlockIDs);
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -113,10 +113,10 @@ bool KRFxResultValuesBlock::Allocate(int iNumItems, bool bIDs, bool bSetNumItems
     return true;
 }
 
-bool KRFxResultValuesBlock::AddResult(float fValue, int iID)
+// A negative ID leaves the IDs as they are. Any ID change drops the sorted
+// copy the lookups build.
+bool KRFxResultValuesBlock::AddResultID(int iID)
 {
-    if (m_iNumDimensions != 1 || m_afValues.GetNumItems() >= m_afValues.GetNumAllocated()) return false;
-    m_afValues.Add(fValue);
     if (iID < 0) return true;
     if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated()) return false;
     delete m_paiSortedIDs;
@@ -125,25 +125,9 @@ bool KRFxResultValuesBlock::AddResult(float fValue, int iID)
     return true;
 }
 
-bool KRFxResultValuesBlock::AddResult(KRVectorFloat vValue, int iID)
+bool KRFxResultValuesBlock::SetResultID(int iItem, int iID)
 {
-    if (m_iNumDimensions != 3 || m_avValues.GetNumItems() >= m_avValues.GetNumAllocated()) return false;
-    m_avValues.Add(vValue);
     if (iID < 0) return true;
-    if (!m_paiIDs || m_paiIDs->GetNumItems() >= m_paiIDs->GetNumAllocated()) return false;
-    delete m_paiSortedIDs;
-    m_paiSortedIDs = nullptr;
-    m_paiIDs->Add(iID);
-    return true;
-}
-
-bool KRFxResultValuesBlock::SetResult(int iIndex, float fValue, int iID)
-{
-    if ((m_iNumDimensions != 1 && m_iNumDimensions != 6) || iIndex < 0 || iIndex >= m_afValues.GetNumItems())
-        return false;
-    m_afValues.Set(static_cast<size_t>(iIndex), fValue);
-    if (iID < 0) return true;
-    const int iItem = iIndex / m_iNumDimensions;
     if (!m_paiIDs || iItem >= m_paiIDs->GetNumItems()) return false;
     delete m_paiSortedIDs;
     m_paiSortedIDs = nullptr;
@@ -151,16 +135,33 @@ bool KRFxResultValuesBlock::SetResult(int iIndex, float fValue, int iID)
     return true;
 }
 
+bool KRFxResultValuesBlock::AddResult(float fValue, int iID)
+{
+    if (m_iNumDimensions != 1 || m_afValues.GetNumItems() >= m_afValues.GetNumAllocated()) return false;
+    m_afValues.Add(fValue);
+    return AddResultID(iID);
+}
+
+bool KRFxResultValuesBlock::AddResult(KRVectorFloat vValue, int iID)
+{
+    if (m_iNumDimensions != 3 || m_avValues.GetNumItems() >= m_avValues.GetNumAllocated()) return false;
+    m_avValues.Add(vValue);
+    return AddResultID(iID);
+}
+
+bool KRFxResultValuesBlock::SetResult(int iIndex, float fValue, int iID)
+{
+    if ((m_iNumDimensions != 1 && m_iNumDimensions != 6) || iIndex < 0 || iIndex >= m_afValues.GetNumItems())
+        return false;
+    m_afValues.Set(static_cast<size_t>(iIndex), fValue);
+    return SetResultID(iIndex / m_iNumDimensions, iID);
+}
+
 bool KRFxResultValuesBlock::SetResult(int iIndex, KRVectorFloat vValue, int iID)
 {
     if (m_iNumDimensions != 3 || iIndex < 0 || iIndex >= m_avValues.GetNumItems()) return false;
     m_avValues.Set(static_cast<size_t>(iIndex), vValue);
-    if (iID < 0) return true;
-    if (!m_paiIDs || iIndex >= m_paiIDs->GetNumItems()) return false;
-    delete m_paiSortedIDs;
-    m_paiSortedIDs = nullptr;
-    m_paiIDs->Set(static_cast<size_t>(iIndex), iID);
-    return true;
+    return SetResultID(iIndex, iID);
 }
 
 bool KRFxResultValuesBlock::SetResults(const float* pfResult, int iCount, const int* piIDs)
@@ -230,12 +231,7 @@ bool KRFxResultValuesBlock::WriteBlock()
     if (!bOk) return false;
     if (m_paiIDs && !m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
     m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString());
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 bool KRFxResultValuesBlock::ReadBlock()
@@ -243,12 +239,8 @@ bool KRFxResultValuesBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_iNumDimensions = pRoot->getAttributeInt(zvl::String("NumDimensions"), 1);
     const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);

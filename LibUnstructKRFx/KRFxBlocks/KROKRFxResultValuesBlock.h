@@ -51,6 +51,8 @@ public:
     int MakeRelativeScalarResults(const KRFloatRange& range);
 
 private:
+    bool AddResultID(int iID);
+    bool SetResultID(int iItem, int iID);
     void SetIDs(const int* piIDs, int iCount);
     void DropIDs();
 

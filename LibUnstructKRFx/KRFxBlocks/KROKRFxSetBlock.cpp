@@ -95,12 +95,8 @@ bool KRFxSetBlock::ReadMetaData()
     KRFxBlock::ReadMetaData();
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     return DoReadMetaData(pRoot);
 }
 
@@ -126,12 +122,8 @@ bool KRFxSetBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead || m_bShellsOnly) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     if (!DoReadMetaData(pRoot)) return false;
     // A read replaces the lists: those kept by FreeBlock or left by a writer
     // would otherwise be listed twice.
@@ -191,12 +183,7 @@ bool KRFxSetBlock::WriteBlock()
         if (!m_pDatabase->WriteDataInt(sBase, pItems->items)) return false;
         m_pDatabase->AddFile(pElement, sBase, pItems->items.GetNumItems(), KRString());
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }
 
 void KRFxSetBlock::FreeBlock()

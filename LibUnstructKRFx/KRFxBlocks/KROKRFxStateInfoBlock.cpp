@@ -4,6 +4,7 @@
 
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxIDIndex.h"
 #include "KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -58,19 +59,8 @@ const KRFxStateInfo* KRFxStateInfoBlock::GetStateInfo(int iIndex) const
 
 int KRFxStateInfoBlock::FindStateIndex(int iID) const
 {
-    const int iNumStates = m_apStateInfo.GetSize();
-    if (m_idIndex.empty() && iNumStates > 0)
-    {
-        m_idIndex.reserve(static_cast<size_t>(iNumStates));
-        for (int i = 0; i < iNumStates; ++i)
-        {
-            const KRFxStateInfo* pInfo = m_apStateInfo.GetAt(i);
-            ZVL_ASSERT_MSG(pInfo, "pStateInfo");
-            if (pInfo) m_idIndex.emplace(pInfo->id, i);
-        }
-    }
-    const auto it = m_idIndex.find(iID);
-    return it == m_idIndex.end() ? -1 : it->second;
+    return KRFxFindIndexByID(m_apStateInfo, &m_idIndex, iID, "pStateInfo",
+                             [](const KRFxStateInfo& info) { return info.id; });
 }
 
 KRFxStateInfo* KRFxStateInfoBlock::GetStateInfoByID(int iID)
@@ -106,12 +96,8 @@ bool KRFxStateInfoBlock::ReadBlock()
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     for (const zvl::XmlElement* pState = pRoot->firstChildElement(zvl::String("State")); pState;
          pState = pState->nextSiblingElement(zvl::String("State")))
     {
@@ -166,10 +152,5 @@ bool KRFxStateInfoBlock::WriteBlock()
                                 pInfo->visibleSetIDs);
         KRFxAccess::SetIntArray(pExport->addChildElement(zvl::String("PartFlags"), zvl::String()), pInfo->partFlags);
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

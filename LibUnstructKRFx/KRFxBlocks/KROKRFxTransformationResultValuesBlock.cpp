@@ -31,12 +31,8 @@ bool KRFxTransformationResultValuesBlock::ReadBlock()
     if (!m_pDatabase) return false;
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_eMapToBlockType =
         KRFxDatabase::GetBlockType(pRoot->getAttributeString(zvl::String("MapToBlockType"), zvl::String()));
@@ -55,10 +51,5 @@ bool KRFxTransformationResultValuesBlock::WriteBlock()
     pRoot->setAttributeString(zvl::String("MapToBlockType"),
                               zvl::String(KRFxDatabase::GetBlockElementName(m_eMapToBlockType)));
     KRFxAccess::SetMatrix(pRoot, m_matrix);
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

@@ -73,12 +73,8 @@ bool KRFxTransformationResultsBlock::ReadMetaData()
     KRFxBlock::ReadMetaData();
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     m_sName = KRZvlConvertApi::toKRString(pRoot->getAttributeString(zvl::String("Name"), zvl::String()));
     m_iResultID = pRoot->getAttributeInt(zvl::String("ResultID"), -1);
     return true;
@@ -90,12 +86,8 @@ bool KRFxTransformationResultsBlock::ReadBlock()
     if (!m_pDatabase) return false;
     if (m_bRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElement(doc.p());
-    if (!pRoot)
-    {
-        LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
-        return false;
-    }
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
     // A read after a failed one starts from an empty list.
     DeleteStates();
     m_sName = KRZvlConvertApi::toKRString(pRoot->getAttributeString(zvl::String("Name"), zvl::String()));
@@ -134,10 +126,5 @@ bool KRFxTransformationResultsBlock::WriteBlock()
         zvl::XmlElement* pValues = pElement->addChildElement(zvl::String("ResultValues"), zvl::String());
         if (!pValues || !KRFxAccess::SetIntArray(pValues, pState->aiValuesBlockIDs)) return false;
     }
-    if (!WriteBlockXml(*doc))
-    {
-        LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return WriteBlockXml(*doc);
 }

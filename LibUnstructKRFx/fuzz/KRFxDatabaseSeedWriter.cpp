@@ -235,17 +235,7 @@ bool KRFxSeedMeshBlocks(KRFxDatabase& db)
 
 bool KRFxWriteMeshSeed(const std::string& path, bool bText)
 {
-    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
-    KRFxAccess access;
-    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
-    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxDatabaseSeedWriter"), nullptr));
-    KRFxDatabase db(&access);
-    bOk = bOk && db.Create(KRString(L"Mesh"), 1, KRString(L"mesh.odb"), KRFEM_SIMULATION_STRUCTURAL,
-                           KRFEM_SOLUTION_STATIC, KRString(L"Mesh seed"));
-    db.SetWriteASCIIDataFiles(bText);
-    bOk = bOk && KRFxSeedMeshBlocks(db) && db.WriteTOC();
-    bOk = access.Close() && bOk;
-    return bOk && mem->Save(KRString(path.c_str()));
+    return KRFxWriteOneDatabaseSeed(path, bText, nullptr, L"Mesh", L"mesh.odb", L"Mesh seed", KRFxSeedMeshBlocks);
 }
 
 } // namespace

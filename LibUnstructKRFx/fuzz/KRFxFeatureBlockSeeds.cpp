@@ -142,21 +142,30 @@ namespace {
 
 bool KRFxWriteFeatureBlockSeed(const std::string& path, bool bText)
 {
-    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
-    KRFxAccess access;
-    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
     const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
-    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxDatabaseSeedWriter"), &time));
-    KRFxDatabase db(&access);
-    bOk = bOk && db.Create(KRString(L"Features"), 1, KRString(L"seed.odb"), KRFEM_SIMULATION_STRUCTURAL,
-                           KRFEM_SOLUTION_STATIC, KRString(L"Feature blocks"));
-    db.SetWriteASCIIDataFiles(bText);
-    bOk = bOk && KRFxSeedFeatureBlocks(db) && db.WriteTOC();
-    bOk = access.Close() && bOk;
-    return bOk && mem->Save(KRString(path.c_str()));
+    return KRFxWriteOneDatabaseSeed(path, bText, &time, L"Features", L"seed.odb", L"Feature blocks",
+                                    KRFxSeedFeatureBlocks);
 }
 
 } // namespace
+
+bool KRFxWriteOneDatabaseSeed(const std::string& path, bool bText, const KRSystemTime* pExportTime,
+                              const wchar_t* pszName, const wchar_t* pszSource, const wchar_t* pszDescription,
+                              bool (*pfnFill)(KRFxDatabase&))
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    bool bOk = access.WriteMainDocumentFile(
+        *KRFxAccess::CreateMainDocument(KRString(L"KRFxDatabaseSeedWriter"), pExportTime));
+    KRFxDatabase db(&access);
+    bOk = bOk && db.Create(KRString(pszName), 1, KRString(pszSource), KRFEM_SIMULATION_STRUCTURAL,
+                           KRFEM_SOLUTION_STATIC, KRString(pszDescription));
+    db.SetWriteASCIIDataFiles(bText);
+    bOk = bOk && pfnFill(db) && db.WriteTOC();
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
 
 bool KRFxWriteFeatureBlockSeeds(const std::string& folder)
 {

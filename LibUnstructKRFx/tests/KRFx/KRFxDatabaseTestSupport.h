@@ -51,12 +51,7 @@ public:
         const KRString sBase = GetBaseFilename() + KRString(L"-Values");
         if (!m_pDatabase->WriteDataInt(sBase, m_aiValues)) return false;
         m_pDatabase->AddFile(pRoot, sBase, m_aiValues.GetNumItems(), KRString());
-        if (!WriteBlockXml(*doc))
-        {
-            LogError(zvl::String("File write error"), ZVL_CODE_LOCATION);
-            return false;
-        }
-        return true;
+        return WriteBlockXml(*doc);
     }
     bool ReadBlock() override
     {
