@@ -13,7 +13,7 @@
 namespace {
 
 // A single-precision undefined marker seen as a double.
-const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
+const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
 
 // Face node counts are bytes, and the block's copy of a face wants one slot
 // more than the face holds: room for any face.
@@ -149,7 +149,7 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
     double* pfValues = m_pafData->GetNumItems() > 0 ? m_pafData->GetDataPtr() : nullptr;
     for (int i = 0; i < m_pafData->GetNumItems(); ++i)
     {
-        if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+        if (pfValues[i] > kScalarFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
         {
             pfValues[i] = KR_UNDEFINED_REAL;
             bChanged = true;
