@@ -9,6 +9,12 @@
 # CMakeLists over every target, so new libraries, folders and test sources
 # join without any build edit. A source that cannot share a batch sets the
 # SKIP_UNITY_BUILD_INCLUSION property beside a one-line reason.
+#
+# Batches shift as sources come and go, so a clash of file-local names may
+# show only later; configuring with -DQLN_UNITY_BATCH_SIZE=1000 compiles each
+# folder as one batch and shows every clash at once. Larger batches cost less
+# compiler time in all (a fresh two-core ci build: about 11% less with 32)
+# but recompile more sources after an edit to one.
 set(QLN_UNITY_BATCH_SIZE 8 CACHE STRING
     "Most sources of one folder compiled together in a unity build")
 
