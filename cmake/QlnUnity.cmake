@@ -5,9 +5,9 @@
 # names (static functions, anonymous namespaces) thus share one translation
 # unit with its neighbours only, and touching one source rebuilds its batch.
 #
-# qln_unity_batches_by_folder() runs once at the end of the top-level
-# CMakeLists over every target, so new libraries, folders and test sources
-# join without any build edit. A source that cannot share a batch sets the
+# qln_unity_batches_by_folder() runs once, deferred to the end of the
+# top-level CMakeLists, over every target, so new libraries, folders and test
+# sources join without any build edit. A source that cannot share a batch sets the
 # SKIP_UNITY_BUILD_INCLUSION property beside a one-line reason.
 #
 # Batches shift as sources come and go, so a clash of file-local names may
@@ -87,3 +87,5 @@ endfunction()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
+
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qln_unity_batches_by_folder)
