@@ -329,6 +329,8 @@ bool KRDataFEMElements::CopyMembers(const KRDataFEMElements& other)
         m_singleElementType = other.m_singleElementType;
         copyArray(m_paiNeighbours, other.m_paiNeighbours);
         copyArray(m_paiElementSurfaceStart, other.m_paiElementSurfaceStart);
+        m_outerSurfaceElements = other.m_outerSurfaceElements;
+        m_outerSurfaceIndices = other.m_outerSurfaceIndices;
         m_bNoVolumeElements = other.m_bNoVolumeElements;
         for (int p = 0; p < KR_NUM_ELEMENT_USER_PROPERTIES; ++p)
             copyArray(m_paiUserProperties[p], other.m_paiUserProperties[p]);

@@ -308,6 +308,13 @@ public:
                       int* piNeighbourSurfaceIndex = nullptr) const;
     const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
     const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
+    // The surfaces without a neighbour (outer surfaces of a solid mesh) in
+    // element and surface order: element indices and, at the same position,
+    // surface indices. Made with the neighbour table and dropped with it, so
+    // that loops over a mesh's outer surfaces need not sweep the table; empty
+    // without the table.
+    const std::vector<int>& GetOuterSurfaceElements() const { return m_outerSurfaceElements; }
+    const std::vector<unsigned char>& GetOuterSurfaceIndices() const { return m_outerSurfaceIndices; }
 
     // The steps of the neighbour computation. The bucket of a surface is the
     // sum of its global node indices (taken in 64 bits) modulo the bucket
@@ -503,6 +510,8 @@ private:
     KRIntArray* m_paiNeighbours = nullptr;
     KRIntArray* m_paiElementSurfaceStart = nullptr;
     bool m_bNoVolumeElements = false;
+    std::vector<int> m_outerSurfaceElements;
+    std::vector<unsigned char> m_outerSurfaceIndices;
     KRIntArray* m_paiUserProperties[KR_NUM_ELEMENT_USER_PROPERTIES] = {};
     unsigned int m_iVersion = 0;
     KRElementExpansionManager* m_pExpansionManager = nullptr;

@@ -646,6 +646,8 @@ void KRDataFEMElements::DeleteNeighbourInformation()
     delete m_paiElementSurfaceStart;
     m_paiElementSurfaceStart = nullptr;
     m_bNoVolumeElements = false;
+    std::vector<int>().swap(m_outerSurfaceElements);
+    std::vector<unsigned char>().swap(m_outerSurfaceIndices);
 }
 
 int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, int iNumBuckets) const
@@ -946,9 +948,26 @@ void KRDataFEMElements::ComputeNeighbourInformation()
             }
         });
     }
+    // Surfaces left unpaired have no neighbour; they are listed as they are
+    // marked, counted first so that the lists are allocated once.
+    size_t uiNumOuter = 0;
     for (int i = 0; i < iNumSurfaces; ++i)
-        if (piNeighbours[i] < 0)
-            piNeighbours[i] = -1;
+        uiNumOuter += piNeighbours[i] < 0 ? 1 : 0;
+    m_outerSurfaceElements.reserve(uiNumOuter);
+    m_outerSurfaceIndices.reserve(uiNumOuter);
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const int iStart = piSurfaceStart[e];
+        const int iCount = iStart >= 0 ? SurfaceCount(e, TypeAt(e)) : 0;
+        for (int s = 0; s < iCount; ++s)
+        {
+            if (piNeighbours[iStart + s] >= 0)
+                continue;
+            piNeighbours[iStart + s] = -1;
+            m_outerSurfaceElements.push_back(e);
+            m_outerSurfaceIndices.push_back(static_cast<unsigned char>(s));
+        }
+    }
 
     zvl::Logger* pLogger = UnstructLogger();
     if (pLogger && pLogger->isDebugEnabled())

@@ -3,6 +3,23 @@
 // in-range element and the rest; with values per node or element node the
 // part's outer faces, clipped triangle by triangle to the range.
 //
+// Strategy: with values per node or element node only the outer faces count,
+// a few per cent of a solid mesh's faces, and the block lists them when it
+// builds its neighbour table. When no element is left out by the flags (the
+// flags are checked once, 64 bytes at a time) the hull walks that list
+// instead of sweeping the table. Otherwise (a face towards a left-out
+// element is a hull face too, and the table need not pair faces both ways,
+// so the faces towards an element cannot be found from its own entries)
+// the elements are swept, each element's entries read in a row, and the
+// faces found are listed the same way. The listed faces lie scattered
+// through the arrays, so each face's connectivity is fetched 16 faces ahead
+// and its node values 8 faces ahead. A face with no node value inside the
+// range and none below it (or none above it) gives no piece, so it is
+// passed over before its triangles are split. Values per element keep the
+// element sweep that clips nothing; blocks without a neighbour table ask for
+// each face's neighbour. Every way gives the same triangles in the same
+// order.
+//
 // Everything is gathered in growable buffers and copied into the caller's
 // arrays once at the end; face node lists go into a fixed buffer, so nothing
 // is allocated per face.
@@ -17,6 +34,7 @@
 #include "KROVectorArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <vector>
@@ -155,6 +173,28 @@ public:
         : m_part(part), m_nodes(nodes), m_isoMapping(isoMapping), m_pafIso(pafIso), m_scalarMapping(scalarMapping),
           m_pafScalars(pafScalars), m_vectorMapping(vectorMapping), m_paVectors(paVectors)
     {
+        if (m_isoMapping == KRFEM_RESMAPPING_NODES && m_pafIso)
+        {
+            m_pfNodeIso = m_pafIso->GetDataPtr();
+            m_iNumNodeIso = m_pafIso->GetNumItems();
+        }
+    }
+
+    // The iso value at a node of an element, as GetScalarValue reads it;
+    // values per node are read straight from the array.
+    double IsoAt(int iElement, int iNode) const
+    {
+        if (m_pfNodeIso)
+            return (iNode >= 0 && iNode < m_iNumNodeIso) ? m_pfNodeIso[iNode] : DBL_MAX;
+        return m_part.GetScalarValue(m_isoMapping, m_pafIso, iElement, iNode);
+    }
+
+    // The node values per node, for fetching ahead; null under the other
+    // mappings.
+    const double* NodeIsoValues(int* piCount) const
+    {
+        *piCount = m_iNumNodeIso;
+        return m_pfNodeIso;
     }
 
     // A face node as a corner, with its own mapped values.
@@ -210,6 +250,9 @@ public:
     // Clips the face triangle over nodes n[0..2] (corner order) to the range.
     void Clip(int iElement, const int* piNodes, double fLower, double fUpper);
 
+    // The pieces of an outer face (its first-order nodes) inside the range.
+    void AddOuterFace(int iElement, const int* piFaceNodes, int iNumFaceNodes, double fLower, double fUpper);
+
     std::vector<KRVector> m_positions;
     std::vector<double> m_scalars;
     std::vector<KRVector> m_vectors;
@@ -224,7 +267,46 @@ private:
     const KRRealArray* m_pafScalars;
     KRFEMResultMappingType m_vectorMapping;
     const KRVectorArray* m_paVectors;
+    const double* m_pfNodeIso = nullptr;
+    int m_iNumNodeIso = 0;
 };
+
+void HullCollector::AddOuterFace(int e, const int* piFaceNodes, int iNumFaceNodes, double fLower, double fUpper)
+{
+    // Node indices come from the block: a face reaching past the node set
+    // makes no triangles.
+    bool bNodesValid = true;
+    int iNumInside = 0;
+    int iNumBelow = 0;
+    int iNumAbove = 0;
+    for (int k = 0; k < iNumFaceNodes; ++k)
+    {
+        bNodesValid = bNodesValid && m_nodes.IsValidNodeIdx(piFaceNodes[k]);
+        const double v = IsoAt(e, piFaceNodes[k]);
+        iNumInside += (v >= fLower && v <= fUpper) ? 1 : 0;
+        iNumBelow += v < fLower ? 1 : 0;
+        iNumAbove += v > fUpper ? 1 : 0;
+    }
+    if (!bNodesValid)
+        return;
+    // Without an inside node a triangle gives pieces only when it has a
+    // corner below and one above the range (an undefined value, which is
+    // not below, drops it): a face lacking either gives none.
+    if (iNumInside == 0 && (iNumBelow == 0 || iNumAbove == 0))
+        return;
+    for (int t = 0; t + 2 < iNumFaceNodes; ++t)
+    {
+        int c0 = 0;
+        int c1 = 0;
+        int c2 = 0;
+        GetTriangleLocalCoords(t, iNumFaceNodes, &c0, &c1, &c2);
+        const int aiTriangle[3] = {piFaceNodes[c0], piFaceNodes[c1], piFaceNodes[c2]};
+        if (iNumInside == iNumFaceNodes)
+            EmitNodes(e, aiTriangle[0], aiTriangle[1], aiTriangle[2]);
+        else
+            Clip(e, aiTriangle, fLower, fUpper);
+    }
+}
 
 void HullCollector::Clip(int e, const int* piNodes, double fLower, double fUpper)
 {
@@ -322,6 +404,88 @@ void HullCollector::Clip(int e, const int* piNodes, double fLower, double fUpper
     }
 }
 
+// Whether the flags leave out any of the elements.
+bool ExcludesAnyElement(const unsigned char* pubFlags, int iNumElements, unsigned char ubMask,
+                        unsigned char ubCriterion)
+{
+    if (!pubFlags)
+        return false;
+    constexpr int kRun = 64;
+    unsigned char ubDiffers = 0;
+    int e = 0;
+    for (; e + kRun <= iNumElements; e += kRun)
+    {
+        for (int i = 0; i < kRun; ++i)
+            ubDiffers |= static_cast<unsigned char>((pubFlags[e + i] & ubMask) ^ ubCriterion);
+        if (ubDiffers)
+            return true;
+    }
+    for (; e < iNumElements; ++e)
+        ubDiffers |= static_cast<unsigned char>((pubFlags[e] & ubMask) ^ ubCriterion);
+    return ubDiffers != 0;
+}
+
+// Clips the listed outer faces, fetching the connectivity of the faces
+// kAhead on and the node values of the faces kAhead / 2 on early.
+void ClipOuterFaces(HullCollector& hull, const KRDataFEMElements& block, const std::vector<int>& elements,
+                    const std::vector<unsigned char>& faces, double fLower, double fUpper)
+{
+    constexpr size_t kAhead = 16;
+    const int iNumElements = block.GetNumElements();
+    const int* piElementStarts = block.GetElementStartsPtr();
+    const int* piConnectivity = block.GetElementNodes().GetDataPtr();
+    const int iNumConnectivity = block.GetElementNodes().GetNumItems();
+    int iNumNodeValues = 0;
+    const double* pfNodeValues = hull.NodeIsoValues(&iNumNodeValues);
+    const size_t uiNumFaces = std::min(elements.size(), faces.size());
+    // The connectivity start of the listed element at i, -1 when none.
+    auto startAt = [&](size_t i) {
+        const int e = elements[i];
+        return (e >= 0 && e < iNumElements && piElementStarts[e] < iNumConnectivity) ? piElementStarts[e] : -1;
+    };
+    int aiFaceNodes[kMaxHullFaceNodes];
+    for (size_t i = 0; i < uiNumFaces; ++i)
+    {
+        if (i + 2 * kAhead < uiNumFaces && elements[i + 2 * kAhead] >= 0 && elements[i + 2 * kAhead] < iNumElements)
+            __builtin_prefetch(piElementStarts + elements[i + 2 * kAhead]);
+        if (i + kAhead < uiNumFaces)
+        {
+            const int iStart = startAt(i + kAhead);
+            if (iStart >= 0)
+                __builtin_prefetch(piConnectivity + iStart);
+        }
+        if (pfNodeValues && i + kAhead / 2 < uiNumFaces)
+        {
+            // The values of the element's first nodes (the corners of the
+            // table types come first).
+            const int iStart = startAt(i + kAhead / 2);
+            const int iEnd = iStart >= 0 ? std::min(iStart + 8, iNumConnectivity) : iStart;
+            for (int j = iStart; j < iEnd; ++j)
+                if (piConnectivity[j] >= 0 && piConnectivity[j] < iNumNodeValues)
+                    __builtin_prefetch(pfNodeValues + piConnectivity[j]);
+        }
+        const int e = elements[i];
+        if (e < 0 || e >= iNumElements)
+            continue;
+        int iNumFaceNodes = 0;
+        if (!block.GetElementSurface(e, faces[i], aiFaceNodes, kMaxHullFaceNodes, &iNumFaceNodes, true) ||
+            iNumFaceNodes < 3 || iNumFaceNodes > kMaxHullFaceNodes)
+            continue;
+        hull.AddOuterFace(e, aiFaceNodes, iNumFaceNodes, fLower, fUpper);
+    }
+}
+
+bool CopyOutHull(const HullCollector& hull, KRVectorArray* pHullTriangleNodes, KRRealArray* pHullMapScalarArray,
+                 KRVectorArray* pHullMapVectorArray, KRIntArray* pHullSourceIndices)
+{
+    CopyOut(hull.m_positions, pHullTriangleNodes);
+    CopyOut(hull.m_scalars, pHullMapScalarArray);
+    CopyOut(hull.m_vectors, pHullMapVectorArray);
+    CopyOut(hull.m_sources, pHullSourceIndices);
+    ZVL_ASSERT(pHullTriangleNodes->GetNumItems() % 3 == 0);
+    return pHullTriangleNodes->GetNumItems() > 0;
+}
+
 } // namespace
 
 bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, double fUpper,
@@ -342,6 +506,13 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
                        pHullMapVectorArray ? paVectors : nullptr);
     const int iNumElements = block.GetNumElements();
     const bool bPerElement = isoMapping == KRFEM_RESMAPPING_ELEMENT;
+    if (!bPerElement && block.GetNeighbours() && block.GetElementSurfaceStarts() &&
+        block.GetElementSurfaceStarts()->GetNumItems() == iNumElements &&
+        !ExcludesAnyElement(pubElementFlags, iNumElements, ubMask, ubCriterion))
+    {
+        ClipOuterFaces(hull, block, block.GetOuterSurfaceElements(), block.GetOuterSurfaceIndices(), fLower, fUpper);
+        return CopyOutHull(hull, pHullTriangleNodes, pHullMapScalarArray, pHullMapVectorArray, pHullSourceIndices);
+    }
     auto excluded = [&](int e) { return pubElementFlags && (pubElementFlags[e] & ubMask) != ubCriterion; };
     const KRIntArray* paiNeighbours = block.GetNeighbours();
     const KRIntArray* paiSurfaceStarts = block.GetElementSurfaceStarts();
@@ -349,6 +520,15 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
     const int* piNeighbours = bNeighbourTable ? paiNeighbours->GetDataPtr() : nullptr;
     const int* piSurfaceStarts = bNeighbourTable ? paiSurfaceStarts->GetDataPtr() : nullptr;
     const long long iNumNeighbourEntries = bNeighbourTable ? paiNeighbours->GetNumItems() : 0;
+    // A block of one table type gives every element the same face count.
+    const KRFEMElementType singleType = block.GetSingleElementType();
+    const bool bSingleType =
+            !block.GetElementTypes() && KRFEMIsValidElementType(singleType) && singleType != KRFEM_POLYHEDRONS;
+    const int iSingleTypeFaces = bSingleType ? block.GetNumElementSurfaces(0, singleType) : -1;
+    // With values per node the faces found are clipped once the sweep is
+    // done, as the listed ones are.
+    std::vector<int> outerElements;
+    std::vector<unsigned char> outerFaces;
     int aiFaceNodes[kMaxHullFaceNodes];
     for (int e = 0; e < iNumElements; ++e)
     {
@@ -357,7 +537,26 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
         const double fElement = bPerElement ? GetScalarValue(isoMapping, pafIsoSclField, e, -1) : 0.0;
         if (bPerElement && !(fElement >= fLower && fElement <= fUpper))
             continue;
-        const int iNumFaces = block.GetNumElementSurfaces(e);
+        const int iNumFaces = iSingleTypeFaces >= 0 ? iSingleTypeFaces : block.GetNumElementSurfaces(e);
+        const int iStart = piNeighbours ? piSurfaceStarts[e] : -1;
+        const int* piEntries = (iStart >= 0 && static_cast<long long>(iStart) + iNumFaces <= iNumNeighbourEntries)
+                                       ? piNeighbours + iStart
+                                       : nullptr;
+        if (piEntries && !bPerElement)
+        {
+            // The element's entries lie inside the table: read them in a
+            // row, without the per-face checks below.
+            for (int s = 0; s < iNumFaces && s < 255; ++s)
+            {
+                const int iNeighbour = piEntries[s];
+                if (static_cast<unsigned int>(iNeighbour) < static_cast<unsigned int>(iNumElements) &&
+                    !excluded(iNeighbour))
+                    continue;
+                outerElements.push_back(e);
+                outerFaces.push_back(static_cast<unsigned char>(s));
+            }
+            continue;
+        }
         for (int s = 0; s < iNumFaces && s < 255; ++s)
         {
             int iNeighbour = -1;
@@ -380,8 +579,15 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
                 if (iNeighbour >= 0 && v >= fLower && v <= fUpper)
                     continue;
             }
-            else if (iNeighbour >= 0)
+            else
+            {
+                if (iNeighbour < 0)
+                {
+                    outerElements.push_back(e);
+                    outerFaces.push_back(static_cast<unsigned char>(s));
+                }
                 continue;
+            }
             int iNumFaceNodes = 0;
             if (!block.GetElementSurface(e, static_cast<unsigned char>(s), aiFaceNodes, kMaxHullFaceNodes,
                                          &iNumFaceNodes, true) ||
@@ -390,42 +596,14 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
             // Node indices come from the block: a face reaching past the
             // node set makes no triangles.
             bool bNodesValid = true;
-            int iNumInside = 0;
             for (int k = 0; k < iNumFaceNodes; ++k)
-            {
                 bNodesValid = bNodesValid && nodes.IsValidNodeIdx(aiFaceNodes[k]);
-                if (!bPerElement)
-                {
-                    const double v = GetScalarValue(isoMapping, pafIsoSclField, e, aiFaceNodes[k]);
-                    iNumInside += (v >= fLower && v <= fUpper) ? 1 : 0;
-                }
-            }
             if (!bNodesValid)
                 continue;
-            if (bPerElement)
-            {
-                for (int k = 0; k + 2 < iNumFaceNodes; ++k)
-                    hull.EmitNodes(e, aiFaceNodes[0], aiFaceNodes[k + 1], aiFaceNodes[k + 2]);
-                continue;
-            }
-            for (int t = 0; t + 2 < iNumFaceNodes; ++t)
-            {
-                int c0 = 0;
-                int c1 = 0;
-                int c2 = 0;
-                GetTriangleLocalCoords(t, iNumFaceNodes, &c0, &c1, &c2);
-                const int aiTriangle[3] = {aiFaceNodes[c0], aiFaceNodes[c1], aiFaceNodes[c2]};
-                if (iNumInside == iNumFaceNodes)
-                    hull.EmitNodes(e, aiTriangle[0], aiTriangle[1], aiTriangle[2]);
-                else
-                    hull.Clip(e, aiTriangle, fLower, fUpper);
-            }
+            for (int k = 0; k + 2 < iNumFaceNodes; ++k)
+                hull.EmitNodes(e, aiFaceNodes[0], aiFaceNodes[k + 1], aiFaceNodes[k + 2]);
         }
     }
-    CopyOut(hull.m_positions, pHullTriangleNodes);
-    CopyOut(hull.m_scalars, pHullMapScalarArray);
-    CopyOut(hull.m_vectors, pHullMapVectorArray);
-    CopyOut(hull.m_sources, pHullSourceIndices);
-    ZVL_ASSERT(pHullTriangleNodes->GetNumItems() % 3 == 0);
-    return pHullTriangleNodes->GetNumItems() > 0;
+    ClipOuterFaces(hull, block, outerElements, outerFaces, fLower, fUpper);
+    return CopyOutHull(hull, pHullTriangleNodes, pHullMapScalarArray, pHullMapVectorArray, pHullSourceIndices);
 }

@@ -89,6 +89,32 @@ void DropLines(KRFeatureExtractionResult* pSurface)
     }
 }
 
+// The smallest and largest value (a NaN is neither), from DBL_MAX and
+// -DBL_MAX. Four lanes in registers, so the loop does not wait on one
+// comparison chain.
+void IsoFieldRange(const double* pfValues, int iNumValues, double* pfMin, double* pfMax)
+{
+    double afMin[4] = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+    double afMax[4] = {-DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    int i = 0;
+    for (; i + 4 <= iNumValues; i += 4)
+        for (int l = 0; l < 4; ++l)
+        {
+            afMin[l] = pfValues[i + l] < afMin[l] ? pfValues[i + l] : afMin[l];
+            afMax[l] = pfValues[i + l] > afMax[l] ? pfValues[i + l] : afMax[l];
+        }
+    for (; i < iNumValues; ++i)
+    {
+        afMin[0] = pfValues[i] < afMin[0] ? pfValues[i] : afMin[0];
+        afMax[0] = pfValues[i] > afMax[0] ? pfValues[i] : afMax[0];
+    }
+    for (int l = 0; l < 4; ++l)
+    {
+        *pfMin = afMin[l] < *pfMin ? afMin[l] : *pfMin;
+        *pfMax = afMax[l] > *pfMax ? afMax[l] : *pfMax;
+    }
+}
+
 template <typename T>
 zvl::ref<zvl::Array<T>> EnsureArray(zvl::ref<zvl::Array<T>>& array)
 {
@@ -131,12 +157,7 @@ KRFeatureExtractionResult* KRDataFEMPart::ComputeIsoVolume(
         // intersection would scan the whole part to report nothing.
         double fMin = DBL_MAX;
         double fMax = -DBL_MAX;
-        const double* pfIso = pafIsoSclField->GetDataPtr();
-        for (int i = 0, n = pafIsoSclField->GetNumItems(); i < n; ++i)
-        {
-            fMin = pfIso[i] < fMin ? pfIso[i] : fMin;
-            fMax = pfIso[i] > fMax ? pfIso[i] : fMax;
-        }
+        IsoFieldRange(pafIsoSclField->GetDataPtr(), pafIsoSclField->GetNumItems(), &fMin, &fMax);
         for (int b = 0; b < 2; ++b)
         {
             if (!(afBounds[b] >= fMin && afBounds[b] <= fMax))

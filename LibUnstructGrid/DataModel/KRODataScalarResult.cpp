@@ -100,11 +100,6 @@ void KRDataPartScalarResult::CopyResults(const KRFloatArray& afValues)
     RecomputeMinMax();
 }
 
-int KRDataPartScalarResult::GetNumResults() const
-{
-    return m_pafData->GetNumItems();
-}
-
 bool KRDataPartScalarResult::SetNumResults(int iNumResults)
 {
     ZVL_ASSERT_RETURN(iNumResults >= 0, false);

@@ -16,13 +16,13 @@
 #include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
 #include "KRORange.h"
+#include "KRORealArray.h"
 #include "KROTemplateArray.h"
 
 class KRDataFEMElements;
 class KRDataFEMGeometry;
 class KRDataFEMPart;
 class KRFloatArray;
-class KRRealArray;
 
 namespace zvl {
 template <typename T>
@@ -55,7 +55,8 @@ public:
     // Widened to double; single-precision undefined markers stay as they are
     // (see ConvertUndefinedFloatToUndefinedRealIfNeeded).
     void CopyResults(const KRFloatArray& afValues);
-    int GetNumResults() const;
+    // Inline: the grid API reads it once per item it checks.
+    int GetNumResults() const { return m_pafData->GetNumItems(); }
     // Keeps the first min(old, n) values and appends undefined ones.
     bool SetNumResults(int iNumResults);
     // DBL_MAX past the end.

@@ -59,11 +59,6 @@ const KRVectorArray* KRDataPartVectorResult::GetVectors(KRFEMResultMappingType m
     return mapping == KRFEM_RESMAPPING_NODES ? m_paNodeAverageData : nullptr;
 }
 
-int KRDataPartVectorResult::GetNumVectors() const
-{
-    return m_paData ? m_paData->GetNumItems() : 0;
-}
-
 void KRDataPartVectorResult::SetVectors(KRVectorArray* paVectors)
 {
     if (paVectors == m_paData)

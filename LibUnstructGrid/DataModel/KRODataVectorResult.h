@@ -17,11 +17,11 @@
 #include "KRORange.h"
 #include "KROTemplateArray.h"
 #include "KROVector.h"
+#include "KROVectorArray.h"
 
 class KRDataFEMElements;
 class KRDataFEMGeometry;
 class KRDataFEMPart;
-class KRVectorArray;
 
 class KRDataPartVectorResult : public KRRefCountClass
 {
@@ -44,7 +44,8 @@ public:
     // The vectors for that mapping: the vectors when it is the result's, the
     // node averages (may be null) for mapping 1, else null.
     const KRVectorArray* GetVectors(KRFEMResultMappingType mapping) const;
-    int GetNumVectors() const;
+    // Inline: the grid API reads it once per item it checks.
+    int GetNumVectors() const { return m_paData ? m_paData->GetNumItems() : 0; }
     // Takes the array (null: no vectors); the old one is deleted.
     void SetVectors(KRVectorArray* paVectors);
     void CopyVectors(const KRVectorArray& aVectors);

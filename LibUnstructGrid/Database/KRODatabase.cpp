@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 KRDatabase::KRDatabase(KRDataInterface* pInterface)
@@ -27,7 +29,8 @@ KRDatabase::KRDatabase(KRDataInterface* pInterface)
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct"))),
       m_bDeleteUnreferencedData(true),
       m_ulGeometryMapVersion(0),
-      m_ulStateMapVersion(0)
+      m_ulStateMapVersion(0),
+      m_iStateInfoMapSize(-1)
 {
     m_pMetaData->addRef();
     m_pSetManager = new KRDataSetManager(this);
@@ -106,6 +109,47 @@ int KRDatabase::FindLoadedStateIndex(int iStateID) const
     }
     const auto it = m_stateIndexByID.find(iStateID);
     return it == m_stateIndexByID.end() ? -1 : it->second;
+}
+
+KRDataState* KRDatabase::GetStateByID(int iStateID)
+{
+    const int iIndex = FindLoadedStateIndex(iStateID);
+    return iIndex >= 0 ? m_apStates[iIndex] : nullptr;
+}
+
+const KRDataState* KRDatabase::GetStateByID(int iStateID) const
+{
+    const int iIndex = FindLoadedStateIndex(iStateID);
+    return iIndex >= 0 ? m_apStates[iIndex] : nullptr;
+}
+
+int KRDatabase::FindStateInfoIndex(int iStateID) const
+{
+    const KRDataStateInfoINPArray& aStateInfos = m_pMetaData->GetStates();
+    const int iNumInfos = aStateInfos.GetSize();
+    const auto rebuild = [&] {
+        m_stateInfoIndexByID.clear();
+        m_stateInfoIndexByID.reserve(static_cast<size_t>(iNumInfos));
+        for (int i = 0; i < iNumInfos; ++i)
+            if (const KRDataStateInfo* pInfo = aStateInfos.GetAt(i))
+                m_stateInfoIndexByID.emplace(pInfo->GetID(), i);
+        m_iStateInfoMapSize = iNumInfos;
+    };
+    if (m_iStateInfoMapSize != iNumInfos)
+        rebuild();
+    const auto it = m_stateInfoIndexByID.find(iStateID);
+    if (it != m_stateInfoIndexByID.end() && it->second < iNumInfos)
+    {
+        const KRDataStateInfo* pInfo = aStateInfos.GetAt(it->second);
+        if (pInfo && pInfo->GetID() == iStateID)
+            return it->second;
+    }
+    // Not in the map, or the map is stale: the list answers, and when it
+    // knows the id the map is built again.
+    const int iIndex = aStateInfos.FindID(iStateID);
+    if (iIndex >= 0)
+        rebuild();
+    return iIndex;
 }
 
 int KRDatabase::AppendLoadedState(KRDataState* pState)
@@ -401,9 +445,20 @@ bool KRDatabase::Reload(KRProgress* pProgress, KRError* pError)
     const bool bStructureChanged = !(StructureIDs(*m_pMetaData) == before);
 
     KRDataStateInfoINPArray& aStateInfos = m_pMetaData->GetStates();
+    // The first state info of each name, as FindName finds it, without a
+    // walk of the directory per loaded state. A null name equals only a null
+    // name, so the key tells it from an empty one.
+    const auto nameKey = [](const KRString& sName) {
+        return (sName.IsNull() ? std::wstring(1, L'N') : std::wstring(1, L'S')) + ~sName;
+    };
+    std::unordered_map<std::wstring, int> infoOfName;
+    for (int i = 0; !bStructureChanged && i < aStateInfos.GetSize(); ++i)
+        if (const KRDataStateInfo* pInfo = aStateInfos.GetAt(i))
+            infoOfName.emplace(nameKey(pInfo->GetName()), i);
     for (int i = m_apStates.GetSize() - 1; i >= 0; --i)
     {
-        const int iInfo = bStructureChanged ? -1 : aStateInfos.FindName(asStateNames.Get(i), 0, nullptr);
+        const auto itInfo = infoOfName.find(nameKey(asStateNames.Get(i)));
+        const int iInfo = itInfo == infoOfName.end() ? -1 : itInfo->second;
         if (iInfo < 0)
         {
             DeleteState(i);

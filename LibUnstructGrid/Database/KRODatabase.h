@@ -97,9 +97,11 @@ public:
     // The index is asserted; may be null.
     KRDataState* GetState(int iIndex) { return m_apStates.GetAt(iIndex); }
     const KRDataState* GetState(int iIndex) const { return m_apStates.GetAt(iIndex); }
-    KRDataState* GetStateByID(int iStateID) { return m_apStates.GetByID(iStateID); }
-    const KRDataState* GetStateByID(int iStateID) const { return m_apStates.GetByID(iStateID); }
-    int GetStateIndex(int iStateID) const { return m_apStates.FindID(iStateID); }
+    // The first loaded state with the id, and its index (-1 when none), from
+    // the id map: a lookup per state does not walk the states.
+    KRDataState* GetStateByID(int iStateID);
+    const KRDataState* GetStateByID(int iStateID) const;
+    int GetStateIndex(int iStateID) const { return FindLoadedStateIndex(iStateID); }
     // Appends and references the state (its id must be set) and becomes its
     // parent; the new index.
     int AddState(KRDataState* pState);
@@ -261,6 +263,12 @@ private:
     int FindLoadedStateIndex(int iStateID) const;
     // Appends a new, empty state and keeps both maps valid.
     int AppendLoadedState(KRDataState* pState);
+    // The index of the first directory state info with the id, or -1, from a
+    // map of the ids to their first index. The directory's list may change
+    // behind the database's back, so a hit is checked against the list and
+    // the map is built again when the list changed its length or a hit or a
+    // miss proves it stale.
+    int FindStateInfoIndex(int iStateID) const;
 
     int m_iID;
     KRString m_sName;
@@ -285,4 +293,6 @@ private:
     mutable unsigned long long m_ulGeometryMapVersion;
     mutable std::unordered_map<int, int> m_stateIndexByID;
     mutable unsigned long long m_ulStateMapVersion;
+    mutable std::unordered_map<int, int> m_stateInfoIndexByID;
+    mutable int m_iStateInfoMapSize;
 };

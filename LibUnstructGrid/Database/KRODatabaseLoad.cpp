@@ -166,7 +166,7 @@ namespace {
 template <class Info, class Result, class InfoList, class Find, class Read, class Finish>
 bool LoadItems(const std::vector<ItemRequest>& items, const KindTable& kind, InfoList& infos,
                KRDatabaseMetaData& meta, KRDataFEMModel* pModel, bool bForce, int iStateID,
-               KRStaleObjectSet& stale, const zvl::ref<zvl::Logger>& logger, KRProgress* pProgress,
+               KRStaleObjectSet& stale, const zvl::ref<zvl::Logger>& logger, KRError* pError, KRProgress* pProgress,
                int& iPercent, int iStep, zvl::Timer& timer, Find find, Read read, Finish finish)
 {
     for (const ItemRequest& item : items)
@@ -176,7 +176,7 @@ bool LoadItems(const std::vector<ItemRequest>& items, const KindTable& kind, Inf
         const Info* pInfo = infos.GetByID(item.iID);
         if (!pInfo)
         {
-            KRDBLogError(logger, [&] { return zvl::String(kind.pszMissing).arg(item.iID).arg(iStateID); });
+            KRDBRefuse(logger, pError, [&] { return zvl::String(kind.pszMissing).arg(item.iID).arg(iStateID); });
             return false;
         }
         if (kind.bSections)
@@ -186,7 +186,7 @@ bool LoadItems(const std::vector<ItemRequest>& items, const KindTable& kind, Inf
             {
                 if (item.iSection != -1)
                 {
-                    KRDBLogError(logger, [&] {
+                    KRDBRefuse(logger, pError, [&] {
                         return zvl::String("Section %1 specified for results with no section information: \"%2\"")
                             .arg(item.iSection)
                             .arg(KRZvlConvertApi::toString(pInfo->GetName()));
@@ -197,7 +197,7 @@ bool LoadItems(const std::vector<ItemRequest>& items, const KindTable& kind, Inf
             else if (aiSections.Find(item.iSection) < 0)
             {
                 const KRDataResultSectionInfo* pSection = meta.GetResultSections().GetByID(item.iSection);
-                KRDBLogError(logger, [&] {
+                KRDBRefuse(logger, pError, [&] {
                     if (!pSection)
                         return zvl::String("Illegal result section specified: %1").arg(item.iSection);
                     return zvl::String("Section \"%1\" not available for result \"%2\"")
@@ -267,7 +267,7 @@ bool KRDatabase::LoadResults(LoadContext& ctx, KRDataFEMModel* pModel)
         using Info = typename decltype(tag)::Info;
         using Result = typename decltype(tag)::Result;
         return LoadItems<Info, Result>(items, kind, infos, meta, pModel, ctx.bForce, ctx.iStateID, m_staleObjects,
-                                       m_logger, pProgress, ctx.iPercent, ctx.iStep, ctx.timer, find, read, finish);
+                                       m_logger, pError, pProgress, ctx.iPercent, ctx.iStep, ctx.timer, find, read, finish);
     };
     auto rid = [](const ItemRequest& item) { return KRResultID(item.iID, item.iSection); };
 
@@ -321,8 +321,8 @@ bool KRDatabase::LoadResults(LoadContext& ctx, KRDataFEMModel* pModel)
                    ZVL_ASSERT_AS(pDisplacements->GetID() == item.iID, "pDisplacements->GetID() == resultSpec.GetResultID()");
                    if (HasUndefinedPosition(*pDisplacements))
                    {
-                       KRDBLogError(m_logger,
-                                    [] { return zvl::String("Undefined displacement results are not allowed."); });
+                       KRDBRefuse(m_logger, pError,
+                                  [] { return zvl::String("Undefined displacement results are not allowed."); });
                        return false;
                    }
                    m->DeleteDisplacementsByID(pDisplacements->GetID());
@@ -463,7 +463,7 @@ bool KRDatabase::LoadModel(LoadContext& ctx, int iModelID)
     }
     if (iGeometryID < 0)
     {
-        KRDBLogError(m_logger, [] { return zvl::String("No geometry found or specified."); });
+        KRDBRefuse(m_logger, ctx.pError, [] { return zvl::String("No geometry found or specified."); });
         return false;
     }
     const KRDataFEMModelInfo* pModelInfo = m_pMetaData->GetModels().GetByID(iModelID);
@@ -549,10 +549,12 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     int iInfo = m_iCurrentStateIndex + 1;
     if (iInfo < 0 || iInfo >= aStateInfos.GetSize() || !aStateInfos.GetAt(iInfo) ||
         aStateInfos.GetAt(iInfo)->GetID() != iStateID)
-        iInfo = aStateInfos.FindID(iStateID);
-    if (iInfo < 0)
+        iInfo = FindStateInfoIndex(iStateID);
+    // -1 is no state id: a directory entry without one names no state that
+    // the state list could hold.
+    if (iInfo < 0 || iStateID == -1)
     {
-        KRDBLogError(m_logger, [] { return zvl::String("No state found or specified"); });
+        KRDBRefuse(m_logger, pError, [] { return zvl::String("No state found or specified"); });
         return false;
     }
     m_iCurrentStateIndex = iInfo;
@@ -566,7 +568,8 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     {
         zvl::ref<KRDataState> state(new KRDataState);
         state->SetID(iStateID);
-        AppendLoadedState(state.p());
+        if (AppendLoadedState(state.p()) < 0)
+            return false;
         pState = state.p();
         KRDBLogInfo(m_logger, [&] { return zvl::String("Adding a new state with id: %1").arg(iStateID); });
     }

@@ -3,6 +3,9 @@
 // Logging of the database: a message is built only when its level is
 // enabled, so the message comes from a callable.
 
+#include "KROError.h"
+#include "KROZvlConvertApi.h"
+
 #include "zvlLogger.h"
 #include "zvlRef.h"
 
@@ -18,4 +21,16 @@ void KRDBLogError(const zvl::ref<zvl::Logger>& logger, MakeMessage makeMessage)
 {
     if (logger && logger->isErrorEnabled())
         logger->error(makeMessage(), ZVL_CODE_LOCATION);
+}
+
+// A request the database itself refuses: logged at error level and handed to
+// the caller's error holder as its reason, so that a failure never reaches
+// the caller without one.
+template <class MakeMessage>
+void KRDBRefuse(const zvl::ref<zvl::Logger>& logger, KRError* pError, MakeMessage makeMessage)
+{
+    const zvl::String sMessage = makeMessage();
+    if (logger && logger->isErrorEnabled())
+        logger->error(sMessage, ZVL_CODE_LOCATION);
+    KRError::SafeSetUserDefinedError(pError, KRZvlConvertApi::toKRString(sMessage));
 }

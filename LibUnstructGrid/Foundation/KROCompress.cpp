@@ -9,6 +9,8 @@
 
 #include "KROCompress.h"
 
+#include "KRODecompressStream.h"
+
 #include "KROUbyteArray.h"
 #include "zvlAssert.h"
 
@@ -47,66 +49,38 @@ const long long kFirstOutputStep = 256 * 1024;
 // Bytes of a source that a 32-bit capacity of four times its size can hold.
 const int kMaxCompressSource = 1 << 29;
 
+// How far a bzip2 stream can expand, from its format. A block holds at most
+// 900,000 bytes before the last run-length stage (block size 9), which turns
+// every 5 bytes into at most 259 (four equal bytes and a repeat count of up
+// to 255): at most 46,620,000 bytes out per block. A block takes at least 173
+// bits: the 48-bit block magic, the 32-bit CRC, the randomised bit, the
+// 24-bit origin pointer, the 16-bit map of used ranges and at least one
+// 16-bit range, the 3-bit table count and the 15-bit selector count, at least
+// one selector bit, at least two code tables of a 5-bit start length and a
+// bit for each of at least three symbols, and at least one bit for the
+// end-of-block symbol. Output only comes from whole blocks, so n bytes decode
+// to at most floor(8n / 173) * 46,620,000 bytes: about 2.16 million per
+// byte (the stream's own header and trailer only lower it). The library's
+// own streams of zeros reach about 1.1 million per byte.
+const long long kBzip2MaxBlockOutput = 900000LL / 5 * 259;
+const long long kBzip2MinBlockBits = 173;
+
 char* Bytes(const KRUbyteArray& aub)
 {
     // The library takes non-const pointers but never writes to its input.
     return reinterpret_cast<char*>(const_cast<unsigned char*>(aub.GetDataPtr()));
 }
 
-class DecodeStream
-{
-public:
-    DecodeStream(char* pSource, unsigned int uiSourceLen)
-    {
-        m_bInit = BZ2_bzDecompressInit(&m_strm, kVerbosity, kSmallMemory) == BZ_OK;
-        m_strm.next_in = pSource;
-        m_strm.avail_in = uiSourceLen;
-    }
-    ~DecodeStream()
-    {
-        if (m_bInit)
-            BZ2_bzDecompressEnd(&m_strm);
-    }
-    DecodeStream(const DecodeStream&) = delete;
-    DecodeStream& operator=(const DecodeStream&) = delete;
-
-    bool IsOpen() const { return m_bInit; }
-
-    enum Step { MORE, END, FAILED };
-
-    // Decodes into [pOut, pOut + uiOutLen); *puiProduced gets the bytes written.
-    Step Decode(char* pOut, unsigned int uiOutLen, unsigned int* puiProduced)
-    {
-        m_strm.next_out = pOut;
-        m_strm.avail_out = uiOutLen;
-        const unsigned int uiInBefore = m_strm.avail_in;
-        const int iResult = BZ2_bzDecompress(&m_strm);
-        *puiProduced = uiOutLen - m_strm.avail_out;
-        if (iResult == BZ_STREAM_END)
-            return END;
-        if (iResult != BZ_OK)
-            return FAILED;
-        // Without progress the input ended before the stream did.
-        if (*puiProduced == 0 && m_strm.avail_in == uiInBefore)
-            return FAILED;
-        return MORE;
-    }
-
-private:
-    bz_stream m_strm{};
-    bool m_bInit = false;
-};
-
 // Decodes the whole stream into *paubDest, which it sizes itself; true when
 // the stream ends after exactly iExpectedSize bytes.
-bool DecodeExactly(DecodeStream& stream, KRUbyteArray* paubDest, int iExpectedSize)
+bool DecodeExactly(KRDecompressStream& stream, KRUbyteArray* paubDest, int iExpectedSize)
 {
     long long llDone = 0;
     for (;;)
     {
         const long long llHave = paubDest->GetNumItems();
         unsigned int uiProduced = 0;
-        DecodeStream::Step eStep;
+        KRDecompressStream::Step eStep;
         if (llDone < iExpectedSize)
         {
             if (llDone == llHave)
@@ -129,9 +103,9 @@ bool DecodeExactly(DecodeStream& stream, KRUbyteArray* paubDest, int iExpectedSi
             if (uiProduced != 0)
                 return false;
         }
-        if (eStep == DecodeStream::END)
+        if (eStep == KRDecompressStream::END)
             return llDone == iExpectedSize;
-        if (eStep == DecodeStream::FAILED)
+        if (eStep == KRDecompressStream::FAILED)
             return false;
     }
 }
@@ -183,11 +157,18 @@ bool KRDecompress(const KRUbyteArray& aubSource, KRUbyteArray* paubDest, int iOr
     if (iOriginalSize == 0 || aubSource.GetNumItems() == 0)
         return iOriginalSize == 0 && aubSource.GetNumItems() == 0;
 
-    DecodeStream stream(Bytes(aubSource), static_cast<unsigned int>(aubSource.GetNumItems()));
+    KRDecompressStream stream(aubSource.GetDataPtr(), static_cast<unsigned int>(aubSource.GetNumItems()));
     if (stream.IsOpen() && DecodeExactly(stream, paubDest, iOriginalSize))
         return true;
     paubDest->Free();
     return false;
+}
+
+long long KRMaxDecompressedSize(long long iCompressedSize)
+{
+    if (iCompressedSize <= 0)
+        return 0;
+    return 8 * iCompressedSize / kBzip2MinBlockBits * kBzip2MaxBlockOutput;
 }
 
 bool KRDecompress(KRUbyteArray* pubData, int iOriginalSize)

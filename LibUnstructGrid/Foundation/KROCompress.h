@@ -27,3 +27,7 @@ bool KRCompress(const KRUbyteArray& aubSource, KRUbyteArray* paubDest);
 bool KRDecompress(const KRUbyteArray& aubSource, KRUbyteArray* paubDest, int iOriginalSize);
 // The same in place.
 bool KRDecompress(KRUbyteArray* pubData, int iOriginalSize);
+
+// The most bytes that any bzip2 stream of iCompressedSize bytes can decode
+// to. A size declared beside a stream beyond it is forged.
+long long KRMaxDecompressedSize(long long iCompressedSize);

@@ -561,6 +561,13 @@ bool KRFileAccess(wchar_t const* szFileName, KRFileAccessType eType)
     return ::access(zvl::String(szFileName).toUtf8().ptr(), iMode) == 0;
 }
 
+bool KRIsDirectory(wchar_t const* szPath)
+{
+    ZVL_ASSERT_RETURN(szPath, false);
+    struct stat info;
+    return ::stat(zvl::String(szPath).toUtf8().ptr(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType)
 {
     ZVL_ASSERT_RETURN(szFileName, false);

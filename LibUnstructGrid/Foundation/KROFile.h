@@ -115,4 +115,6 @@ KRString KRGetAbsoluteFilename(KRString const& sRelativeFileName, KRString const
 bool KRFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
 // Like KRFileAccess, but a missing file counts as writable when its folder is.
 bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
+// Whether the path names a directory (following links).
+bool KRIsDirectory(wchar_t const* szPath);
 KRString KRGetFileDisplayName(KRString const& sFullPath, KRString const& sBaseDir, int iMaxLength);

@@ -139,6 +139,7 @@ public:
     using Base::Set;
     void Set(int iIndex, float fX, float fY, float fZ);
     using Base::GetDataPtr;
+    using Base::SetDataPtr;
     KRVectorFloat* GetDataPtr(int iIndex) { return GetItemPtr(iIndex); }
     const KRVectorFloat* GetDataPtr(int iIndex) const { return GetItemPtr(iIndex); }
     // Address of the item's x component; y and z follow.

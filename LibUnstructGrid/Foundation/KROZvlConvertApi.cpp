@@ -32,6 +32,11 @@ KRString KRZvlConvertApi::toKRString(zvl::String const& str)
     return KRString(str.c_str());
 }
 
+std::string KRZvlConvertApi::toUtf8StdString(KRString const& str)
+{
+    return std::string(toString(str).toUtf8().ptr());
+}
+
 std::wstring KRZvlConvertApi::toStdWString(std::string const& str)
 {
     std::wstring result(str.size(), L'\0');

@@ -42,6 +42,9 @@ public:
     // Every byte becomes one wide character of the same signed value (bytes
     // 128 to 255 become negative); nothing is decoded.
     static std::wstring toStdWString(std::string const& str);
+    // The text as UTF-8 bytes (up to a first 0 character), for libraries that
+    // take names and paths in UTF-8.
+    static std::string toUtf8StdString(KRString const& str);
 
     // Vectors
     static zvl::Vector3<double> toVec3d(KRVector const& v);

@@ -425,9 +425,9 @@ bool KRFBlock::StartWriteBlock()
     return true;
 }
 
-bool KRFBlock::GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize)
+bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds)
 {
-    ZVL_ASSERT_RETURN(m_pParser && piPayloadSize, false);
+    ZVL_ASSERT_RETURN(m_pParser && pbHolds, false);
     KRFParser& parser = *m_pParser;
     // A negative size holds nothing; the section skip refuses it too, but a
     // first pass that took it for "unknown" would size its lists by a count
@@ -435,21 +435,21 @@ bool KRFBlock::GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize
     // bytes).
     if (iDataSize < 0)
         return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
-    *piPayloadSize = iDataSize;
-    if (!parser.IsCompressedFile() || iDataSize == 0)
+    *pbHolds = iNumBytes <= iDataSize;
+    if (!parser.IsCompressedFile() || iDataSize == 0 || iNumBytes <= 0)
         return true;
     long long iSectionPos = 0;
     if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
         return false;
-    *piPayloadSize = parser.InDataBlock() ? parser.GetDataBlockSize() : 0;
+    *pbHolds = parser.InDataBlock() && parser.InputHolds(iNumBytes);
     parser.FinishReadDataBlock();
     return parser.GotoFilePos(iSectionPos) == 0;
 }
 
-bool KRFBlock::StartReadDataSection()
+bool KRFBlock::StartReadDataSection(int* piPayloadSize)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
-    if (m_pParser->StartReadDataBlock(m_iDataSize))
+    if (m_pParser->StartReadDataBlock(m_iDataSize, piPayloadSize))
         return true;
     if (m_logger && m_logger->isErrorEnabled())
         m_logger->error(zvl::String("Error reading start of data block"), ZVL_CODE_LOCATION);
@@ -540,10 +540,10 @@ bool KRFBlock::ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, in
 bool KRFBlock::CheckItemCount(long long iNumItems, long long iValuesPerItem, long long iBytesPerItem)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
-    const long long iRemaining = m_pParser->GetRemainingInputSize();
     bool bFits = iNumItems >= 0;
     if (bFits && m_pParser->IsAsciiFile())
     {
+        const long long iRemaining = m_pParser->GetRemainingInputSize();
         // One line per item, at least one character per value; the last line
         // may lack its line end.
         const long long iValues = iValuesPerItem > 1 ? iValuesPerItem : 1;
@@ -551,7 +551,10 @@ bool KRFBlock::CheckItemCount(long long iNumItems, long long iValuesPerItem, lon
     }
     else if (bFits && iBytesPerItem > 0)
     {
-        bFits = iNumItems <= iRemaining / iBytesPerItem;
+        // The promised bytes first (no product can overflow then), then what
+        // a compressed section really unpacks to.
+        bFits = iNumItems <= m_pParser->GetRemainingInputSize() / iBytesPerItem &&
+                m_pParser->InputHolds(iNumItems * iBytesPerItem);
     }
     if (bFits)
         return true;
@@ -857,7 +860,7 @@ bool KRFBlock::ReadStepRecordStart(int* piStepNumber, KRString* psName, float* p
 bool KRFBlock::ReadIDList(KRIntArray* paiIDs, int iNumIDs)
 {
     ZVL_ASSERT_RETURN(paiIDs, false);
-    if (iNumIDs < 0 || 4LL * iNumIDs > m_pParser->GetRemainingInputSize())
+    if (iNumIDs < 0 || !m_pParser->InputHolds(4LL * iNumIDs))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     paiIDs->Free();
     if (iNumIDs == 0)
@@ -881,7 +884,7 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     if (iNumItems == 0)
         return true;
     // The count sizes the arrays only once the section is known to hold it.
-    if (iNumItems < 0 || static_cast<long long>(iNumItems) * iWordsPerItem * 4 > parser.GetRemainingInputSize())
+    if (iNumItems < 0 || !parser.InputHolds(static_cast<long long>(iNumItems) * iWordsPerItem * 4))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 
     if (pafValues && !bWithID)
@@ -1113,6 +1116,25 @@ int ScanWordInts(const Char* p, int* piValues, int iMaxValues)
 }
 
 } // namespace
+
+bool KRFBlock::FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword)
+{
+    WideWordScan words(~sLine, sLine.Length());
+    const wchar_t* pBegin = nullptr;
+    const wchar_t* pEnd = nullptr;
+    words.Next(pBegin, pEnd);
+    const size_t uiLength = std::wcslen(pszKeyword);
+    return static_cast<size_t>(pEnd - pBegin) == uiLength && std::wmemcmp(pBegin, pszKeyword, uiLength) == 0;
+}
+
+int KRFBlock::SecondWordAsInt(const KRString& sLine, int iDefault)
+{
+    WideWordScan words(~sLine, sLine.Length());
+    const wchar_t* pBegin = nullptr;
+    const wchar_t* pEnd = nullptr;
+    words.Next(pBegin, pEnd);
+    return words.NextInt(iDefault);
+}
 
 int KRFBlock::ScanLineInts(const KRString& sLine, int* piValues, int iMaxValues)
 {

@@ -97,16 +97,17 @@ protected:
     // block of a file that is not read is refused ("Block not read"), as it
     // would come out empty; then the header ("Error writing the header").
     bool StartWriteBlock();
-    // The bytes that a data section of the stored size holds for reading:
-    // the stored size in a plain file; in a compressed file the section is
-    // unpacked to find out and the file put back at the section's start
-    // (the stream yields no more than it holds, so a forged size costs
-    // little). For first passes that check a count from the file before
-    // sizing anything by it; a negative stored size fails.
-    bool GetDataSectionPayloadSize(int iDataSize, long long* piPayloadSize);
+    // Whether a data section of the stored size holds iNumBytes bytes for
+    // reading (*pbHolds): the stored size decides in a plain file; in a
+    // compressed file the section is unpacked as far as that, no further,
+    // and the file put back at the section's start. For first passes that
+    // check a count from the file before sizing anything by it. False when
+    // the stored size is negative or the section cannot be loaded.
+    bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
     // Loads the data section that the first pass recorded; logs "Error
-    // reading start of data block" when it cannot.
-    bool StartReadDataSection();
+    // reading start of data block" when it cannot. The payload size goes to
+    // piPayloadSize when given.
+    bool StartReadDataSection(int* piPayloadSize = nullptr);
     // After a binary block's data section was collected (bSectionWritten:
     // every write into it succeeded): finishes it, puts the size as stored
     // into *piRecordDataSize, then writes the header record and the section
@@ -157,6 +158,12 @@ protected:
     // the number after the first '#'.
     KRString GetString(KRString& sLine);
     int GetID(KRString& sLine);
+    // Whether the first word of a line is the keyword, and the second word
+    // as KRString::AsInt reads it (iDefault when it has none): what
+    // GetFirstWord and GetNextWord give, without copying the line, for the
+    // option lines that come once per step.
+    static bool FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword);
+    static int SecondWordAsInt(const KRString& sLine, int iDefault);
 
     // Item readers (see the source for the line formats).
     bool ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);

@@ -318,7 +318,7 @@ bool KRFElementBlock::ParseBinary()
 // unchecked. Every group takes at least its type and count words (its
 // group header record with group headers) in the data section. A compressed
 // section may unpack to more than it stores, so when the stored bytes are
-// too few it is unpacked and measured.
+// too few it is unpacked as far as the groups need.
 bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
 {
     if (iNumGroups < 0)
@@ -328,15 +328,15 @@ bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
     // The section must also lie in the file before its count is trusted.
     if (iMinBytes <= iDataSize && iMinBytes <= parser.GetRemainingInputSize())
         return true;
-    int iPayloadSize = 0;
     long long iPos = 0;
     if (parser.IsCompressedFile() && parser.GetCurrentFilePos(&iPos))
     {
-        const bool bLoaded = parser.StartReadDataBlock(iDataSize, &iPayloadSize);
+        const bool bHolds =
+            parser.StartReadDataBlock(iDataSize) && parser.InDataBlock() && parser.InputHolds(iMinBytes);
         parser.FinishReadDataBlock();
         if (parser.GotoFilePos(iPos) != 0)
             return false;
-        if (bLoaded && iMinBytes <= iPayloadSize)
+        if (bHolds)
             return true;
     }
     return Error(KRString(L"Block data too short for its element groups"), ZVL_CODE_LOCATION);
@@ -499,7 +499,11 @@ bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iS
     // the element set made of them stays within the file's measure.
     const int n = std::max(0, NodesPerElement(pGroup->elementType));
     const long long iBytes = 4LL * (n + (m_bWithID ? 1 : 0)) * iNumElements;
-    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > iSectionSize))
+    // A compressed section is unpacked as far as the group reaches before
+    // the group is sized.
+    const bool bUnpacked = parser.InDataBlock();
+    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > iSectionSize) ||
+        (bUnpacked && !parser.InputHolds(iBytes == 0 ? iNumElements : iBytes)))
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
     *piSectionLeft -= iBytes;
     pGroup->iNumElements = iNumElements;

@@ -589,8 +589,8 @@ bool KRFIndexedFaceSetBlock::ReadBinary(bool bIndices, bool* pbIllegalIndex)
     const bool bSection = parser.IsCompressedFile();
     if (bSection && !StartReadDataSection())
         return false;
-    const long long iAvailable = bSection ? (parser.InDataBlock() ? parser.GetRemainingInputSize() : 0) : m_iDataSize;
-    if (4 * iNumValues > iAvailable || iNumValues > INT_MAX)
+    const bool bHolds = bSection ? parser.InDataBlock() && parser.InputHolds(4 * iNumValues) : 4 * iNumValues <= m_iDataSize;
+    if (!bHolds || iNumValues > INT_MAX)
     {
         parser.FinishReadDataBlock();
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);

@@ -71,10 +71,18 @@ bool KRFInternalStringBlock::ReadASCII()
 
 bool KRFInternalStringBlock::ReadBinary()
 {
-    if (!StartReadDataSection())
+    int iLength = 0;
+    if (!StartReadDataSection(&iLength))
         return false;
-    // The section is in memory now, so its length is what the file holds.
-    const int iLength = m_pParser->InDataBlock() ? m_pParser->GetDataBlockSize() : 0;
+    // The text is the whole section: unpacked in full (when compressed)
+    // before it is sized by the length the section declares.
+    if (!m_pParser->InDataBlock())
+        iLength = 0;
+    else if (!m_pParser->InputHolds(iLength))
+    {
+        m_pParser->FinishReadDataBlock();
+        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    }
     std::vector<unsigned char> aubText(static_cast<size_t>(iLength) + 1, 0);
     const bool bRead = iLength == 0 || m_pParser->ReadBytes(aubText.data(), iLength);
     m_pParser->FinishReadDataBlock();

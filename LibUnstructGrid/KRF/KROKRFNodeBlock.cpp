@@ -211,8 +211,9 @@ bool KRFNodeBlock::ReadBinary()
     if (!parser.InDataBlock())
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     // Mended fault: the count sizes the arrays only once the section is known
-    // to hold that many nodes.
-    const bool bRead = CheckItemCount(m_iNumNodes, 3, NodeBytes(m_bWithID)) && ReadBinaryNodes();
+    // to hold that many nodes; ReadBinaryItems makes that check for every
+    // binary item reader, so it is made there only.
+    const bool bRead = ReadBinaryNodes();
     parser.FinishReadDataBlock();
     return bRead;
 }

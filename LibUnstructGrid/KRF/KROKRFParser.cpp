@@ -164,6 +164,8 @@ KRFParser::KRFParser(KRString sInputFile)
       m_bInDataBlock(false),
       m_iDataBlockPos(0),
       m_iUncompressedSize(-1),
+      m_iSectionSize(0),
+      m_pSectionStream(nullptr),
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
@@ -211,6 +213,8 @@ void KRFParser::Reset()
     m_iDataBlockPos = 0;
     m_tsReadingDataBlock = zvl::TS_UNDEFINED;
     m_aubDataBlock.Free();
+    m_iSectionSize = 0;
+    DropSectionStream();
 }
 
 void KRFParser::CloseFile(FILE*& pFile)

@@ -21,6 +21,7 @@
 
 class KRFBlock;
 class KRFBlockDB;
+class KRDecompressStream;
 class KRProgress;
 class KRVector;
 
@@ -153,6 +154,11 @@ public:
     bool SkipForward(long long iNumBytes);
 
     // Data sections.
+    // A compressed section is unpacked only as far as reads reach into it,
+    // so a block takes from a stream no more than its own counts need; a
+    // stream that unpacks to less than its declared size fails the reads
+    // beyond its end. A declared size beyond what the stream can decode to
+    // (KRMaxDecompressedSize) fails at once, before anything is allocated.
     bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
     // Loads a data section that is stored as it is whatever the file's
     // compression (the blocks of the Brisk variant); reads then stay inside
@@ -160,16 +166,24 @@ public:
     // read from it fails.
     bool StartReadStoredDataBlock(int iDataSize);
     void FinishReadDataBlock();
-    int GetDataBlockSize() const { return m_aubDataBlock.GetNumItems(); }
+    // Bytes of the section: the payload size of one being read (of a
+    // compressed one, reads unpack what they reach), the announced size of
+    // one being written.
+    int GetDataBlockSize() const;
     bool InDataBlock() const { return m_bInDataBlock; }
     void StartWriteDataBlock(int iDataSize);
     bool FinishWriteDataBlock(int* piWrittenDataSize);
     bool WriteDataBlock();
     // Bytes that the binary readers can still deliver: the rest of the
-    // loaded section, else the rest of the input file (for an ASCII file
-    // including a handed-back line). Counts read from a file are checked
-    // against it before anything is allocated for them.
+    // loaded section (of a compressed one, what its payload size promises),
+    // else the rest of the input file (for an ASCII file including a
+    // handed-back line).
     long long GetRemainingInputSize() const;
+    // Whether the binary readers can still deliver iNumBytes bytes: within
+    // a compressed section the stream is unpacked that far (and no further)
+    // to find out. Counts read from a file are checked with it before
+    // anything is allocated for them.
+    bool InputHolds(long long iNumBytes);
 
     // Writing.
     void SetOutputFile(KRString sOutputFile);
@@ -213,9 +227,14 @@ private:
     // what the file gives behind them; false when it gives nothing.
     bool RefillReadBuffer();
     bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
-    // Whether the active section holds iNumBytes more bytes; logs the error
-    // when not.
-    bool SectionHolds(long long iNumBytes, const char* pszError) const;
+    // Whether the active section holds iNumBytes more bytes (unpacking a
+    // compressed one as far as that); logs the error when not.
+    bool SectionHolds(long long iNumBytes, const char* pszError);
+    // Unpacks the compressed section being read until it holds iEnd bytes,
+    // its payload size or all its stream gives, whichever comes first; true
+    // when it holds iEnd bytes.
+    bool UnpackSectionTo(long long iEnd);
+    void DropSectionStream();
     bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
     bool ReadWords(void* pValues, int iNumValues, const char* pszError);
     bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
@@ -231,7 +250,7 @@ private:
     void AddToReadCount(long long iNumBytes);
     // How many whole items of iItemBytes bytes the loaded section still
     // holds, up to iNumItems; logs pszError when fewer.
-    int ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError) const;
+    int ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError);
     void CloseFile(FILE*& pFile);
 
 protected:
@@ -257,6 +276,12 @@ protected:
     bool m_bInDataBlock;
     int m_iDataBlockPos;
     int m_iUncompressedSize;
+    // Payload size of the section being read.
+    int m_iSectionSize;
+    // The compressed section being read while it has bytes left to unpack:
+    // its stream's bytes and the decoder over them (owned).
+    KRUbyteArray m_aubSectionStream;
+    KRDecompressStream* m_pSectionStream;
     zvl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;
     zvl::ref<zvl::Logger> m_logger;

@@ -5,13 +5,15 @@
 // file is compressed) and its values are then read from memory; on the
 // writing side a section is collected in memory and compressed before it is
 // written. Sizes come from the file, so a section is loaded only when the
-// file really holds that many bytes, a compressed section's output grows with
-// the data the stream really produces (KRDecompress), and no read or write
-// goes past the end of a section.
+// file really holds that many bytes, and no read or write goes past the end
+// of a section. A compressed section is unpacked only as far as the block's
+// reads reach (UnpackSectionTo): a small stream can unpack to gigabytes, and
+// a block whose counts need a few bytes of it must cost no more than those.
 
 #include "KROKRFParser.h"
 
 #include "KROCompress.h"
+#include "KRODecompressStream.h"
 #include "KROFile.h"
 #include "KROVector.h"
 #include "KROZvlConvertApi.h"
@@ -38,6 +40,8 @@ namespace {
 
 // Payloads up to this size are stored as they are in compressed files.
 const int KRF_MAX_STORED_PAYLOAD = 4096;
+// The least a compressed section is unpacked by at a time.
+const int KRF_MIN_UNPACK_STEP = 4096;
 
 const char* const MSG_READ_INT = "Error reading one int from KRF file";
 const char* const MSG_READ_FLOAT = "Error reading one float value";
@@ -65,7 +69,7 @@ void KRFParser::AddToReadCount(long long iNumBytes)
 long long KRFParser::GetRemainingInputSize() const
 {
     if (m_bInDataBlock)
-        return std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
+        return std::max(0, std::max(m_iSectionSize, m_aubDataBlock.GetNumItems()) - m_iDataBlockPos);
     if (!m_pInFile)
         return 0;
     long long iRemaining = std::max(0LL, KRGetFileSize(m_pInFile) - GetInputPos());
@@ -77,9 +81,23 @@ long long KRFParser::GetRemainingInputSize() const
 // ---------------------------------------------------------------------------
 // Read primitives
 
-bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError) const
+int KRFParser::GetDataBlockSize() const
 {
-    if (m_iDataBlockPos + iNumBytes <= m_aubDataBlock.GetNumItems())
+    return std::max(m_iSectionSize, m_aubDataBlock.GetNumItems());
+}
+
+bool KRFParser::InputHolds(long long iNumBytes)
+{
+    if (iNumBytes < 0)
+        return false;
+    if (m_bInDataBlock)
+        return UnpackSectionTo(m_iDataBlockPos + iNumBytes);
+    return iNumBytes <= GetRemainingInputSize();
+}
+
+bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError)
+{
+    if (m_iDataBlockPos + iNumBytes <= m_aubDataBlock.GetNumItems() || UnpackSectionTo(m_iDataBlockPos + iNumBytes))
         return true;
     LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
     return false;
@@ -378,8 +396,9 @@ void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec,
 
 } // namespace
 
-int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError) const
+int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError)
 {
+    UnpackSectionTo(m_iDataBlockPos + std::max(0LL, iItemBytes) * std::max(0, iNumItems));
     const long long iAvailable = std::max(0, m_aubDataBlock.GetNumItems() - m_iDataBlockPos);
     const long long iWhole = iItemBytes > 0 ? std::min<long long>(iNumItems, iAvailable / iItemBytes) : iNumItems;
     if (iWhole < iNumItems)
@@ -567,14 +586,82 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
         *piPayloadSize = iDataSize - 4;
         return ReadFileBytes(&m_aubDataBlock, iDataSize - 4);
     }
-    KRUbyteArray aubStream;
-    if (!ReadFileBytes(&aubStream, iDataSize - 4))
+    // A size word beyond what the stream can possibly unpack to is forged;
+    // it is refused before the stream is even loaded.
+    const int iStreamSize = iDataSize - 4;
+    if (iUncompressedSize > KRMaxDecompressedSize(iStreamSize))
+    {
+        LogError(zvl::String("Compressed data section declares more bytes than its stream can hold"),
+                 ZVL_CODE_LOCATION);
         return false;
-    // The output grows only as the stream delivers data, so a forged size
-    // word costs nothing; a stream that ends before or goes on after that
-    // size is damaged.
+    }
+    if (!ReadFileBytes(&m_aubSectionStream, iStreamSize))
+        return false;
+    // Nothing is unpacked yet: the reads of the block unpack what they reach
+    // (UnpackSectionTo).
+    m_aubDataBlock.Free();
+    m_pSectionStream = new KRDecompressStream(m_aubSectionStream.GetDataPtr(), static_cast<unsigned int>(iStreamSize));
+    if (!m_pSectionStream->IsOpen())
+        return false;
     *piPayloadSize = iUncompressedSize;
-    return KRDecompress(aubStream, &m_aubDataBlock, iUncompressedSize);
+    m_iSectionSize = iUncompressedSize;
+    return true;
+}
+
+bool KRFParser::UnpackSectionTo(long long iEnd)
+{
+    const int iHave = m_aubDataBlock.GetNumItems();
+    if (iEnd <= iHave)
+        return true;
+    if (!m_pSectionStream || !m_bInDataBlock)
+        return false;
+    // The buffer grows by doubling, each step filled by the decoder before the
+    // next is allocated: a count from the file that the stream cannot back
+    // costs at most twice the bytes the stream really holds, not the count.
+    // Doubling also keeps reads of one value at a time to a few decoder calls.
+    long long iDone = iHave;
+    KRDecompressStream::Step eStep = KRDecompressStream::MORE;
+    while (iDone < iEnd && eStep == KRDecompressStream::MORE)
+    {
+        // Never beyond the payload size.
+        const long long iTarget = std::min<long long>(
+            m_iSectionSize, std::max<long long>(2LL * iDone, static_cast<long long>(KRF_MIN_UNPACK_STEP)));
+        if (iTarget <= iDone)
+            break;
+        m_aubDataBlock.Realloc(static_cast<int>(iTarget), -1, true);
+        if (m_aubDataBlock.GetNumItems() != iTarget)
+        {
+            m_aubDataBlock.Realloc(iHave, -1, true);
+            DropSectionStream();
+            return false;
+        }
+        char* pOut = reinterpret_cast<char*>(m_aubDataBlock.GetDataPtr());
+        while (iDone < iTarget && eStep == KRDecompressStream::MORE)
+        {
+            unsigned int uiProduced = 0;
+            eStep = m_pSectionStream->Decode(pOut + iDone, static_cast<unsigned int>(iTarget - iDone), &uiProduced);
+            iDone += uiProduced;
+        }
+    }
+    // Past the payload size the stream is not looked at: no read goes there.
+    if (eStep != KRDecompressStream::MORE || iDone >= m_iSectionSize)
+        DropSectionStream();
+    if (eStep == KRDecompressStream::FAILED)
+    {
+        // Damaged data: nothing from this call on is delivered.
+        m_aubDataBlock.SetNumItems(iHave);
+        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_aubDataBlock.SetNumItems(static_cast<int>(iDone));
+    return iEnd <= iDone;
+}
+
+void KRFParser::DropSectionStream()
+{
+    delete m_pSectionStream;
+    m_pSectionStream = nullptr;
+    m_aubSectionStream.Free();
 }
 
 bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
@@ -587,14 +674,18 @@ bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
         return true;
 
     int iPayloadSize = 0;
+    m_iSectionSize = 0;
     if (!LoadDataSection(iDataSize, &iPayloadSize))
     {
         m_aubDataBlock.Free();
+        DropSectionStream();
         LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
         return false;
     }
     if (piPayloadSize)
         *piPayloadSize = iPayloadSize;
+    if (!m_pSectionStream)
+        m_iSectionSize = m_aubDataBlock.GetNumItems();
     m_bInDataBlock = true;
     m_tsReadingDataBlock = zvl::TS_TRUE;
     m_iDataBlockPos = 0;
@@ -614,6 +705,7 @@ bool KRFParser::StartReadStoredDataBlock(int iDataSize)
         LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
         return false;
     }
+    m_iSectionSize = iDataSize;
     m_bInDataBlock = true;
     m_tsReadingDataBlock = zvl::TS_TRUE;
     m_iDataBlockPos = 0;
@@ -626,6 +718,8 @@ void KRFParser::FinishReadDataBlock()
         return;
     m_bInDataBlock = false;
     m_aubDataBlock.Free();
+    DropSectionStream();
+    m_iSectionSize = 0;
     m_iDataBlockPos = 0;
     m_tsReadingDataBlock = zvl::TS_UNDEFINED;
 }

@@ -25,34 +25,44 @@ void KRFStepBlockBase::StepsChanged()
     m_bStepNumbersCached = false;
 }
 
+void KRFStepBlockBase::StepInserted(int iStepIndex)
+{
+    const int iNumSteps = GetNumSteps();
+    const KRFStepBlockBase* pThis = this;
+    const KRFStepInfo* pStep =
+        iStepIndex >= 0 && iStepIndex < iNumSteps ? pThis->GetStepInfo(iStepIndex) : nullptr;
+    if (!m_bStepNumbersCached || !pStep || static_cast<long long>(m_aiStepNumbers.size()) != iNumSteps - 1LL)
+    {
+        m_bStepNumbersCached = false;
+        return;
+    }
+    const int iNumber = pStep->iStepNumber;
+    const size_t uiIndex = static_cast<size_t>(iStepIndex);
+    // A list that never decreased keeps doing so when the new number fits
+    // between its neighbours; a list that decreased somewhere still does.
+    if (m_bStepNumbersAscend)
+        m_bStepNumbersAscend = (uiIndex == 0 || m_aiStepNumbers[uiIndex - 1] <= iNumber) &&
+                               (uiIndex == m_aiStepNumbers.size() || iNumber <= m_aiStepNumbers[uiIndex]);
+    m_aiStepNumbers.insert(m_aiStepNumbers.begin() + iStepIndex, iNumber);
+}
+
 void KRFStepBlockBase::UpdateStepNumberCache() const
 {
     const int iNumSteps = std::max(GetNumSteps(), 0);
-    if (m_bStepNumbersCached && m_aiStepNumbers.GetNumItems() == iNumSteps)
+    if (m_bStepNumbersCached && static_cast<int>(m_aiStepNumbers.size()) == iNumSteps)
         return;
-    m_aiStepNumbers.Free();
-    if (iNumSteps > 0)
-        m_aiStepNumbers.Alloc(iNumSteps, -1, true);
-    if (m_aiStepNumbers.GetNumItems() != iNumSteps)
-    {
-        // No room for the numbers: nothing cached, every lookup answers none.
-        m_aiStepNumbers.Free();
-        m_bStepNumbersCached = false;
-        m_bStepNumbersAscend = true;
-        return;
-    }
-    int* piNumbers = m_aiStepNumbers.GetDataPtr();
+    m_aiStepNumbers.assign(static_cast<size_t>(iNumSteps), -1);
     for (int i = 0; i < iNumSteps; ++i)
     {
         const KRFStepInfo* pCurrentStep = GetStepInfo(i);
         ZVL_ASSERT(pCurrentStep);
-        piNumbers[i] = pCurrentStep ? pCurrentStep->iStepNumber : -1;
+        m_aiStepNumbers[static_cast<size_t>(i)] = pCurrentStep ? pCurrentStep->iStepNumber : -1;
     }
-    m_bStepNumbersAscend = KRStepNumbersAscending(piNumbers, iNumSteps);
+    m_bStepNumbersAscend = KRStepNumbersAscending(m_aiStepNumbers.data(), iNumSteps);
     m_bStepNumbersCached = true;
 }
 
-const KRIntArray& KRFStepBlockBase::GetCachedStepNumbers() const
+const std::vector<int>& KRFStepBlockBase::GetCachedStepNumbers() const
 {
     UpdateStepNumberCache();
     return m_aiStepNumbers;
@@ -66,11 +76,11 @@ bool KRFStepBlockBase::CachedStepNumbersAscend() const
 
 int KRFStepBlockBase::GetStepIndexByStepNumber(int iStepNumber) const
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    const int iNumSteps = aiNumbers.GetNumItems();
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = static_cast<int>(aiNumbers.size());
     if (iNumSteps <= 0)
         return -1;
-    const int* piNumbers = aiNumbers.GetDataPtr();
+    const int* piNumbers = aiNumbers.data();
     if (iStepNumber > piNumbers[iNumSteps - 1])
         return -1;
     // Steps numbered 1, 2, 3, ... without gaps.
@@ -97,11 +107,11 @@ KRFStepInfo* KRFStepBlockBase::GetStepByStepNumber(int iStepNumber)
 
 int KRFStepBlockBase::GetStepInsertionIndex(int iStepNumber)
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    const int iNumSteps = aiNumbers.GetNumItems();
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = static_cast<int>(aiNumbers.size());
     if (iNumSteps < 1)
         return 0;
-    const int* piNumbers = aiNumbers.GetDataPtr();
+    const int* piNumbers = aiNumbers.data();
     if (iStepNumber > piNumbers[iNumSteps - 1])
         return iNumSteps;
     const int* piEnd = piNumbers + iNumSteps;
@@ -124,10 +134,10 @@ int KRFStepBlockBase::GetLastStepNumber() const
 int KRFStepBlockBase::GetStepNumbers(KRIntArray* paiStepNumbers)
 {
     ZVL_ASSERT_RETURN(paiStepNumbers, 0);
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    const int iNumSteps = aiNumbers.GetNumItems();
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    const int iNumSteps = static_cast<int>(aiNumbers.size());
     if (iNumSteps > 0)
-        paiStepNumbers->AddGrow(aiNumbers.GetDataPtr(), iNumSteps);
+        paiStepNumbers->AddGrow(aiNumbers.data(), iNumSteps);
     return iNumSteps;
 }
 

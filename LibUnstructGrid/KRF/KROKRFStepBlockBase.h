@@ -11,15 +11,18 @@
 // they store. The lookups give the answers of a scan in list order in either
 // case, but they keep the step numbers in a cache with a note of whether they
 // ascend, so that on ascending lists (the usual case) a lookup is a binary
-// search. A derived block calls StepsChanged whenever it adds, removes or
-// renumbers steps, and in its non-const GetStepInfo, which hands out a step
-// that a caller may renumber; a change of the step count is noticed anyway.
+// search. A derived block calls StepInserted after it inserted one step, which
+// takes the new number into the cache in place (a list built in step order
+// thus costs no rebuild per step), and StepsChanged whenever it adds several,
+// removes or renumbers steps; a change of the step count is noticed anyway.
+// Handing out a step is no change: a step is renumbered only by its block.
 
 #include "KROKRFBlock.h"
 #include "KROIntArray.h"
 #include "KROString.h"
 
 #include <cfloat>
+#include <vector>
 
 // One step of a step block. Plain data.
 struct KRFStepInfo
@@ -49,8 +52,8 @@ public:
     // The index of the first step with the number, -1 when there is none; -1
     // at once for a number above the last step's.
     int GetStepIndexByStepNumber(int iStepNumber) const;
-    // The step with the number, for reading and filling it; renumber a
-    // step through GetStepInfo, which drops the cached numbers.
+    // The step with the number, for reading and filling it (not for
+    // renumbering it: the cached numbers would not know).
     KRFStepInfo* GetStepByStepNumber(int iStepNumber);
     // Where a new step with the number keeps the list ordered: after the
     // steps with equal numbers.
@@ -66,15 +69,18 @@ protected:
     void WriteStepLines(const KRFStepInfo& step);
     // Drops the cached step numbers; see the file comment for when.
     void StepsChanged();
+    // After one step was inserted at the index: a valid cache takes its
+    // number in place (cheap at the end of the list), any other is dropped.
+    void StepInserted(int iStepIndex);
     // The step numbers in list order and whether they never decrease, from
     // the cache (built when needed).
-    const KRIntArray& GetCachedStepNumbers() const;
+    const std::vector<int>& GetCachedStepNumbers() const;
     bool CachedStepNumbersAscend() const;
 
 private:
     void UpdateStepNumberCache() const;
 
-    mutable KRIntArray m_aiStepNumbers;
+    mutable std::vector<int> m_aiStepNumbers;
     mutable bool m_bStepNumbersCached;
     mutable bool m_bStepNumbersAscend;
 };

@@ -26,8 +26,10 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
-#include <map>
+#include <unordered_set>
+#include <vector>
 
 template <class Step>
 class KRFStepListBlock : public KRFStepBlockBase
@@ -38,12 +40,11 @@ public:
     int GetNumSteps() const override { return m_apSteps.GetSize(); }
     KRFStepInfo* GetStepInfo(int iStepIndex) override { return GetStep(iStepIndex); }
     const KRFStepInfo* GetStepInfo(int iStepIndex) const override { return GetStep(iStepIndex); }
-    // The record at a list position; null, reported, outside the list.
+    // The record at a list position; null, reported, outside the list. A
+    // read: the cached step numbers stay (steps are renumbered only here).
     Step* GetStep(int iStepIndex)
     {
         ZVL_ASSERT_RETURN((iStepIndex >= 0) && (iStepIndex < GetNumSteps()), nullptr);
-        // The caller may renumber the step.
-        StepsChanged();
         return m_apSteps[iStepIndex];
     }
     const Step* GetStep(int iStepIndex) const
@@ -71,9 +72,12 @@ protected:
             if (!bKeepRepeated)
                 return false;
         }
-        if (!m_apSteps.InsertAt(GetStepInsertionIndex(pStep->iStepNumber), pStep))
+        // Steps in ascending order go to the end: no element moves and the
+        // cached numbers grow by one.
+        const int iIndex = GetStepInsertionIndex(pStep->iStepNumber);
+        if (!m_apSteps.InsertAt(iIndex, pStep))
             return false;
-        StepsChanged();
+        StepInserted(iIndex);
         return true;
     }
     // Logs "Step already defined" as an error.
@@ -115,8 +119,14 @@ protected:
     // top of this file) and accepts "%STEPNAME" and "%STEPTIME"; every other
     // option line goes to takeOption(word, rest of the line), and one that it
     // refuses (false) fails the pass with "Illegal directive found.". A step
-    // refused by InsertStep fails the pass with bRefusedStepFails, else it is
-    // passed over.
+    // whose number the list holds is reported (ReportRepeatedStep) and,
+    // unless bKeepRepeated, refused; a refused step fails the pass with
+    // bRefusedStepFails, else it is passed over.
+    //
+    // The list ends as inserting each step at GetStepInsertionIndex makes
+    // it, but the steps are appended as they come and put in order once at
+    // the end (a stable sort: after the steps of equal numbers), so steps
+    // out of order cost no move of the list each.
     template <class TakeOption>
     bool ParseTextSteps(bool bKeepRepeated, bool bRefusedStepFails, TakeOption takeOption)
     {
@@ -131,45 +141,37 @@ protected:
             delete pFirst;
             return false;
         }
-        bool bIDLineMet = false;
-        const KRString& sLine = parser.GetCurrentLine();
-        while (!sLine.IsEmpty() && sLine[0] != L'*')
+        TextStepArrivals arrivals;
+        arrivals.bInOrder = KRStepNumbersAscending(GetCachedStepNumbers().data(), GetNumSteps());
+        const bool bParsed = ParseTextStepLines(pFirst, bKeepRepeated, bRefusedStepFails, takeOption, arrivals);
+        if (!arrivals.bInOrder)
         {
-            if (sLine[0] == L'%')
-            {
-                KRString sOption(sLine);
-                const KRString sWord = sOption.GetFirstWord();
-                if (sWord == L"%STEP")
-                {
-                    if (!TextStepLine(pFirst, sOption.GetNextWord().AsInt(0), bIDLineMet, bKeepRepeated) &&
-                        bRefusedStepFails)
-                        return false;
-                }
-                else if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
-                {
-                    return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
-                }
-            }
-            else
-            {
-                bIDLineMet = true;
-            }
-            if (!parser.ReadNextLine())
-                return false;
+            Step** ppSteps = &m_apSteps[0];
+            std::stable_sort(ppSteps, ppSteps + m_apSteps.GetSize(),
+                             [](const Step* pA, const Step* pB) { return pA->iStepNumber < pB->iStepNumber; });
         }
-        if (!sLine.IsEmpty())
-            parser.SetPendingLine();
-        m_iFirstTextStepNumber = pFirst->iStepNumber;
-        return true;
+        StepsChanged();
+        if (bParsed)
+            m_iFirstTextStepNumber = pFirst->iStepNumber;
+        return bParsed;
     }
 
-    // The k-th record (from 0) with the step number, null when there is
-    // none. Records of one number stand together, as steps are inserted in
-    // step order.
-    Step* FindStep(int iStepNumber, int k)
+    // The record of the next text section of a step number: the k-th
+    // record (from 0) of that number for its k-th section, counted in
+    // aiSectionsTaken (one count per list position, kept at the number's
+    // first record); null when there is none. Records of one number stand
+    // together, as steps are inserted in step order.
+    Step* TakeSectionStep(int iStepNumber, std::vector<int>& aiSectionsTaken)
     {
-        const int iFirst = GetStepIndexByStepNumber(iStepNumber);
-        if (iFirst < 0 || k < 0 || k >= GetNumSteps() - iFirst)
+        int iFirst = GetStepIndexByStepNumber(iStepNumber);
+        // The lookup's shortcut for steps numbered 1, 2, 3, ... may land on
+        // a later record of a repeated number.
+        while (iFirst > 0 && m_apSteps[iFirst - 1]->iStepNumber == iStepNumber)
+            --iFirst;
+        if (iFirst < 0 || static_cast<size_t>(iFirst) >= aiSectionsTaken.size())
+            return nullptr;
+        const int k = aiSectionsTaken[static_cast<size_t>(iFirst)]++;
+        if (k < 0 || k >= GetNumSteps() - iFirst)
             return nullptr;
         Step* pStep = m_apSteps[iFirst + k];
         return pStep->iStepNumber == iStepNumber ? pStep : nullptr;
@@ -207,9 +209,8 @@ protected:
     bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
     {
         KRFParser& parser = *m_pParser;
-        Step* pStep = FindStep(m_iFirstTextStepNumber, 0);
-        std::map<int, int> sectionsOfNumber;
-        sectionsOfNumber[m_iFirstTextStepNumber] = 1;
+        std::vector<int> aiSectionsTaken(static_cast<size_t>(GetNumSteps()), 0);
+        Step* pStep = TakeSectionStep(m_iFirstTextStepNumber, aiSectionsTaken);
         bool bIDLineMet = false;
         if (!parser.ReadNextLine())
             return false;
@@ -220,27 +221,21 @@ protected:
                 return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
             if (sLine[0] == L'%')
             {
-                KRString sOption(sLine);
-                const KRString sWord = sOption.GetFirstWord();
-                if (sWord == L"%STEP")
+                if (FirstWordIs(sLine, L"%STEP"))
                 {
                     if (bIDLineMet)
-                    {
-                        const int iNumber = sOption.GetNextWord().AsInt(0);
-                        pStep = FindStep(iNumber, sectionsOfNumber[iNumber]++);
-                    }
-                }
-                else if (sWord == L"%STEPNAME")
-                {
-                    pStep->sName = GetString(sOption);
-                }
-                else if (sWord == L"%STEPTIME")
-                {
-                    pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                        pStep = TakeSectionStep(SecondWordAsInt(sLine, 0), aiSectionsTaken);
                 }
                 else
                 {
-                    takeOption(*pStep, sWord, sOption);
+                    KRString sOption(sLine);
+                    const KRString sWord = sOption.GetFirstWord();
+                    if (sWord == L"%STEPNAME")
+                        pStep->sName = GetString(sOption);
+                    else if (sWord == L"%STEPTIME")
+                        pStep->fTime = sOption.GetNextWord().AsFloat(0.0f);
+                    else
+                        takeOption(*pStep, sWord, sOption);
                 }
             }
             else
@@ -340,26 +335,109 @@ protected:
     }
 
 private:
+    // What the text first pass knows of the numbers met so far: while they
+    // arrive in order the list is sorted and a repeated number is found by
+    // a binary search; from the first one out of order on, in a hash set.
+    struct TextStepArrivals
+    {
+        bool bInOrder = true;
+        std::unordered_set<int> numbers;
+    };
+
+    template <class TakeOption>
+    bool ParseTextStepLines(Step* pFirst, bool bKeepRepeated, bool bRefusedStepFails, TakeOption& takeOption,
+                            TextStepArrivals& arrivals)
+    {
+        KRFParser& parser = *m_pParser;
+        bool bIDLineMet = false;
+        const KRString& sLine = parser.GetCurrentLine();
+        while (!sLine.IsEmpty() && sLine[0] != L'*')
+        {
+            if (sLine[0] == L'%')
+            {
+                if (FirstWordIs(sLine, L"%STEP"))
+                {
+                    if (!TextStepLine(pFirst, SecondWordAsInt(sLine, 0), bIDLineMet, bKeepRepeated, arrivals) &&
+                        bRefusedStepFails)
+                        return false;
+                }
+                else
+                {
+                    KRString sOption(sLine);
+                    const KRString sWord = sOption.GetFirstWord();
+                    if (sWord != L"%STEPNAME" && sWord != L"%STEPTIME" && !takeOption(sWord, sOption))
+                        return Error(KRString(L"Illegal directive found."), ZVL_CODE_LOCATION);
+                }
+            }
+            else
+            {
+                bIDLineMet = true;
+            }
+            if (!parser.ReadNextLine())
+                return false;
+        }
+        if (!sLine.IsEmpty())
+            parser.SetPendingLine();
+        return true;
+    }
+
     // The text step lines of the first pass: "%STEP n" before the first id
-    // line renumbers the first step, after it it adds step n (its state id
-    // n). False when the step is refused; the record is deleted then.
-    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated)
+    // line renumbers the first step (the only one then), after it it appends
+    // step n (its state id n). False when the step is refused.
+    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated, TextStepArrivals& arrivals)
     {
         if (!bIDLineMet)
         {
             // Steps before the first id line are one: renumbered.
             pFirst->iStepNumber = iNumber;
             pFirst->iStateID = iNumber;
-            StepsChanged();
             return true;
+        }
+        const int iNumSteps = m_apSteps.GetSize();
+        const int iLast = iNumSteps > 0 ? m_apSteps[iNumSteps - 1]->iStepNumber : INT_MIN;
+        bool bRepeated = false;
+        if (!arrivals.bInOrder)
+        {
+            bRepeated = arrivals.numbers.count(iNumber) > 0;
+        }
+        else if (iNumSteps > 0 && iNumber <= iLast)
+        {
+            Step* const* ppSteps = &m_apSteps[0];
+            Step* const* ppFound = std::lower_bound(ppSteps, ppSteps + iNumSteps, iNumber,
+                                                    [](const Step* pStep, int n) { return pStep->iStepNumber < n; });
+            bRepeated = ppFound != ppSteps + iNumSteps && (*ppFound)->iStepNumber == iNumber;
         }
         Step* pStep = new Step;
         pStep->iStepNumber = iNumber;
         pStep->iStateID = iNumber;
-        if (InsertStep(pStep, bKeepRepeated))
-            return true;
-        delete pStep;
-        return false;
+        if (bRepeated)
+        {
+            ReportRepeatedStep(*pStep);
+            if (!bKeepRepeated)
+            {
+                delete pStep;
+                return false;
+            }
+        }
+        if (m_apSteps.Add(pStep) < 0)
+        {
+            delete pStep;
+            return false;
+        }
+        if (arrivals.bInOrder && iNumber < iLast)
+        {
+            // The first step out of order: from here on the numbers are
+            // looked up in a set.
+            arrivals.bInOrder = false;
+            arrivals.numbers.reserve(static_cast<size_t>(iNumSteps) * 2);
+            for (int i = 0; i <= iNumSteps; ++i)
+                arrivals.numbers.insert(m_apSteps[i]->iStepNumber);
+        }
+        else if (!arrivals.bInOrder)
+        {
+            arrivals.numbers.insert(iNumber);
+        }
+        return true;
     }
 
     KROArray<Step*, Step*> m_apSteps;

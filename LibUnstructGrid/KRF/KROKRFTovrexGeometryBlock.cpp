@@ -118,18 +118,17 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     m_sName.Trim();
 
     // Mended fault: the stored step count sized the step list unchecked. Each
-    // step takes a record in the data section, whose size a compressed file
-    // tells only once it is unpacked (the stream yields no more than it
-    // holds, so this costs little for the block's few bytes).
+    // step takes a record in the data section, which a compressed file
+    // tells only once it is unpacked that far.
     const int iNumSteps = header.iNumSteps;
     if (iNumSteps < 0)
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
-    long long iPayloadSize = 0;
-    if (!GetDataSectionPayloadSize(header.iDataSize, &iPayloadSize))
-        return false;
     const long long iRecordSize =
         KRF_GEOMETRY_STEP_RECORD_SIZE + (m_bWithStateIDs ? 4 : 0) + (m_bWithGeometryIDs ? 4 : 0);
-    if (iNumSteps * iRecordSize > iPayloadSize)
+    bool bHolds = false;
+    if (!DataSectionHolds(header.iDataSize, iNumSteps * iRecordSize, &bHolds))
+        return false;
+    if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 
     return AddPlaceholderSteps(iNumSteps) && SkipDataSection(header.iDataSize);
@@ -186,7 +185,7 @@ bool KRFTovrexGeometryBlock::ReadBinary()
         const int iNumFaceSets = aiCounts[1];
         // Mended fault: the stored list lengths sized the lists unchecked.
         if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
-            4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets) > parser.GetRemainingInputSize())
+            !parser.InputHolds(4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets)))
             return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
         step.iStepNumber = start.iStepNumber;
         step.sName = start.sName;
@@ -382,10 +381,10 @@ KRString KRFTovrexGeometryBlock::GetBlockInfo()
 
 int KRFTovrexGeometryBlock::GetGeometryIndex(int iStateIndex) const
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    if (aiNumbers.GetNumItems() == 0)
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.empty())
         return -1;
-    return KRGetStepIndex(iStateIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+    return KRGetStepIndex(iStateIndex, aiNumbers.data(), static_cast<int>(aiNumbers.size()), CachedStepNumbersAscend());
 }
 
 int KRFTovrexGeometryBlock::GetGeometryIDs(KRIntArray* piGeometryIDs)

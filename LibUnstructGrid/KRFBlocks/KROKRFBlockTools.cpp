@@ -17,13 +17,13 @@ const size_t KRF_TEXT_PIECE = 64 * 1024;
 
 } // namespace
 
-bool KRFSectionHolds(const KRFParser& parser, long long iNumBytes)
+bool KRFSectionHolds(KRFParser& parser, long long iNumBytes)
 {
     if (iNumBytes < 0)
         return false;
     if (!parser.InDataBlock())
         return iNumBytes == 0;
-    return iNumBytes <= parser.GetRemainingInputSize();
+    return parser.InputHolds(iNumBytes);
 }
 
 bool KRFReadEndOfBlock(KRFBlock& block)

@@ -24,7 +24,7 @@ class Logger;
 // Whether the data section being read holds iNumBytes more bytes. A section
 // of size 0 is never loaded, and then the reads would come from the file
 // behind it: nothing is held then.
-bool KRFSectionHolds(const KRFParser& parser, long long iNumBytes);
+bool KRFSectionHolds(KRFParser& parser, long long iNumBytes);
 
 // After a data section read in the first pass: the end-of-block marker must
 // follow it ("End of block marker not found at expected position.").

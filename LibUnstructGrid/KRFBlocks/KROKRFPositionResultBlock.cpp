@@ -285,8 +285,7 @@ bool KRFPositionResultBlock::ReadBinary()
 {
     KRFParser& parser = *m_pParser;
     if (!parser.InDataBlock() ||
-        static_cast<long long>(m_iNumResults) * ItemBytes(m_iDimension, WithReferences()) >
-            parser.GetRemainingInputSize())
+        !parser.InputHolds(static_cast<long long>(m_iNumResults) * ItemBytes(m_iDimension, WithReferences())))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     const bool bReferences = WithReferences();
     Allocate(m_iNumResults, bReferences, true);

@@ -222,15 +222,18 @@ bool KRFResultBlock::ReadBlock()
     if (!m_bParsed)
         return Error(KRString(L"Block not parsed"), ZVL_CODE_LOCATION);
     DropIndex();
-    // A block without values needs nothing of the file, also when it ends
-    // the file and has no line to stop the header skip.
+    // The header is skipped first, as every block does: a block without
+    // values that ends a text file has no line to stop the skip and fails
+    // like a node block there.
+    if (!GotoBlockStart())
+        return false;
+    if (!SkipHeader())
+        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
     if (m_iNumParsedValues <= 0)
     {
         m_bRead = true;
         return true;
     }
-    if (!GotoBlockStart() || !SkipHeader())
-        return false;
     if (!StartReadDataSection())
         return false;
     const bool bRead = ReadValues();

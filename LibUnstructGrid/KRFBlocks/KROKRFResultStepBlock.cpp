@@ -97,11 +97,11 @@ bool KRFResultStepBlock::ParseBinary()
     // the list only when the section holds that many.
     if (iNumSteps < 0)
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
-    long long iPayloadSize = 0;
-    if (!GetDataSectionPayloadSize(iDataSize, &iPayloadSize))
-        return false;
     const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
-    if (iNumSteps * iRecordSize > iPayloadSize)
+    bool bHolds = false;
+    if (!DataSectionHolds(iDataSize, iNumSteps * iRecordSize, &bHolds))
+        return false;
+    if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     return AddPlaceholderSteps(iNumSteps) && SkipDataSection(iDataSize);
 }
@@ -159,10 +159,10 @@ int KRFResultStepBlock::GetSize()
 
 int KRFResultStepBlock::GetResultIndex(int iStepIndex) const
 {
-    const KRIntArray& aiNumbers = GetCachedStepNumbers();
-    if (aiNumbers.GetNumItems() == 0)
+    const std::vector<int>& aiNumbers = GetCachedStepNumbers();
+    if (aiNumbers.empty())
         return -1;
-    return KRGetStepIndex(iStepIndex, aiNumbers.GetDataPtr(), aiNumbers.GetNumItems(), CachedStepNumbersAscend());
+    return KRGetStepIndex(iStepIndex, aiNumbers.data(), static_cast<int>(aiNumbers.size()), CachedStepNumbersAscend());
 }
 
 int KRFResultStepBlock::GetNumResultBlocks(int iStepIndex) const

@@ -186,10 +186,10 @@ protected:
     {
         if (iNumSteps < 0)
             return this->Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
-        long long iPayloadSize = 0;
-        if (!this->GetDataSectionPayloadSize(iDataSize, &iPayloadSize))
+        bool bHolds = false;
+        if (!this->DataSectionHolds(iDataSize, static_cast<long long>(iNumSteps) * STEP_RECORD_SIZE, &bHolds))
             return false;
-        if (static_cast<long long>(iNumSteps) * STEP_RECORD_SIZE > iPayloadSize)
+        if (!bHolds)
             return this->Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
         m_iNumSteps = iNumSteps;
         return true;

@@ -173,7 +173,7 @@ bool KRFTovrexStateInfoBlock::ReadBinary()
         return false;
     bool bRead = m_iNumStateInfos == 0 || parser.InDataBlock();
     // The count creates records only when the section holds as many.
-    if (bRead && static_cast<long long>(m_iNumStateInfos) * KRF_MIN_STATE_RECORD_SIZE > parser.GetRemainingInputSize())
+    if (bRead && !parser.InputHolds(static_cast<long long>(m_iNumStateInfos) * KRF_MIN_STATE_RECORD_SIZE))
         bRead = Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     for (int i = 0; i < m_iNumStateInfos && bRead; ++i)
     {

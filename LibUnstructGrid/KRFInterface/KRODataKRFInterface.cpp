@@ -74,6 +74,15 @@ bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgres
         LogError(zvl::String("Error opening file, file not found: '%1'").arg(sName), ZVL_CODE_LOCATION);
         return false;
     }
+    // A directory passes the access checks and fails the reads; it is named
+    // for what it is rather than taken for a file of another kind.
+    if (KRIsDirectory(~sFileName))
+    {
+        const zvl::String sMessage = zvl::String("Error opening file, '%1' is a directory").arg(sName);
+        KRError::SafeSetUserDefinedError(pError, KRZvlConvertApi::toKRString(sMessage));
+        LogError(sMessage, ZVL_CODE_LOCATION);
+        return false;
+    }
     if (!KRCheckFileAccess(~sFileName, KR_ACCESS_READ))
     {
         KRError::SafeSetError(pError, KRError::KR_ERR_NO_READ_ACCESS);

@@ -482,13 +482,16 @@ PartUnderConstruction StartPart(KRFParser& parser, const PartBlock& block, const
     return pPart;
 }
 
-zvl::String BadReferenceMessage(const PartBlock& block, int iReference)
+// The message names the reference as the file writes it: a node index is
+// written from 1 and held from 0 once read (a node id is held as written).
+zvl::String BadReferenceMessage(const PartBlock& block, int iReference, bool bIDs)
 {
+    const long long iWritten = bIDs ? iReference : static_cast<long long>(iReference) + 1;
     return zvl::String("%1 %2 with Node block %3 has a reference to node %4 which does not exist.")
         .arg(block.pszKind)
         .arg(block.iBlockID)
         .arg(block.iNodeBlockID)
-        .arg(iReference);
+        .arg(iWritten);
 }
 
 } // namespace
@@ -528,7 +531,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     const CompactedNodes compacted = CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs,
                                                        paiConnects->GetDataPtr(), paiConnects->GetNumItems());
     if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
+        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     // A face set without vertices gets an empty node set.
     pPart->SetIFS(ifs.p());
     pPart->SetNodes(compacted.pNodes);
@@ -584,7 +587,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     const CompactedNodes compacted =
         CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems());
     if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference));
+        return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     pPart->SetElements(elements.p());
     pPart->SetNodes(compacted.pNodes);
     return pPart.release();

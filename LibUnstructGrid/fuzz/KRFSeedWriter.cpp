@@ -10,7 +10,8 @@
 // viewer commands, user data, results, states, scalar, vector, displacement,
 // visibility and transformation steps, transformation and position
 // results), ASCII and binary, plain and Brisk, compressed or not, in this
-// machine's byte order and, by swapping every word, in the other.
+// machine's byte order and, by swapping every word, in the other. One model
+// carries a compressed-section bomb in its node block.
 
 #include "KROIntArray.h"
 #include "KROKRF2DPlotDataBlock.h"
@@ -41,6 +42,10 @@
 #include "KROKRFTovrexGeometryBlock.h"
 #include "KROVectorArray.h"
 
+#include <bzlib.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -333,7 +338,54 @@ void WriteLines(KRFParser& writer, std::initializer_list<const wchar_t*> lines)
 // transformation; a set of the element block, a feature text and, in binary
 // files, a property group with a texture. ASCII files add a visibility and
 // an older transformations block as text.
-void WriteModel(KRFParser& writer)
+// The bzip2 stream of uiNumZeros zero bytes, compressed piece by piece.
+std::string ZeroStream(unsigned long long uiNumZeros)
+{
+    bz_stream strm{};
+    std::string stream;
+    if (BZ2_bzCompressInit(&strm, 9, 0, 30) != BZ_OK)
+        return stream;
+    const std::string zeros(1 << 24, '\0');
+    char acOut[1 << 16];
+    unsigned long long uiLeft = uiNumZeros;
+    int iResult = BZ_RUN_OK;
+    while (iResult == BZ_RUN_OK || iResult == BZ_FINISH_OK)
+    {
+        if (strm.avail_in == 0 && uiLeft > 0)
+        {
+            const unsigned int uiPiece = static_cast<unsigned int>(std::min<unsigned long long>(uiLeft, zeros.size()));
+            strm.next_in = const_cast<char*>(zeros.data());
+            strm.avail_in = uiPiece;
+            uiLeft -= uiPiece;
+        }
+        strm.next_out = acOut;
+        strm.avail_out = sizeof(acOut);
+        iResult = BZ2_bzCompress(&strm, uiLeft == 0 && strm.avail_in == 0 ? BZ_FINISH : BZ_RUN);
+        stream.append(acOut, sizeof(acOut) - strm.avail_out);
+    }
+    BZ2_bzCompressEnd(&strm);
+    return iResult == BZ_STREAM_END ? stream : std::string();
+}
+
+// A compressed-section bomb: the node block of the model, its section a
+// stream of well under a kilobyte that unpacks to 1.35 GB of zeros, behind a
+// size word of 2^31 - 1. A reader that unpacks up to the size word takes
+// gigabytes; no stream that short can unpack to that size.
+void WriteBombNodes(KRFParser& writer)
+{
+    const std::string stream = ZeroStream(1350000000ULL);
+    writer.Write(1001);
+    writer.Write(1);
+    writer.Write(16);
+    writer.Write(static_cast<int>(stream.size()) + 4);
+    writer.Write(1);
+    writer.Write(8);
+    writer.Write(INT_MAX);
+    writer.Write(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<int>(stream.size()));
+    writer.WriteEOB();
+}
+
+void WriteModelNodes(KRFParser& writer)
 {
     KRFNodeBlock nodes(&writer, 1);
     KRVectorArray aNodes;
@@ -345,6 +397,26 @@ void WriteModel(KRFParser& writer)
     }
     nodes.SetNodes(aNodes, &aiNodeIDs);
     nodes.WriteBlock();
+}
+
+void WriteModelParts(KRFParser& writer);
+
+void WriteModel(KRFParser& writer)
+{
+    WriteModelNodes(writer);
+    WriteModelParts(writer);
+}
+
+void WriteModelWithBombNodes(KRFParser& writer)
+{
+    WriteBombNodes(writer);
+    WriteModelParts(writer);
+}
+
+// The model after its node block: a face set, an element block, the
+// geometry, states and results over the nodes of node block #1.
+void WriteModelParts(KRFParser& writer)
+{
 
     KRFIndexedFaceSetBlock skin(&writer, 3);
     skin.SetNodeBlockID(1);
@@ -765,6 +837,7 @@ void WriteModelSeeds(const std::string& dir)
     WriteSeed(dir + "/model-binary.krf", true, false, WriteModel);
     WriteSeed(dir + "/model-compressed.krf", true, true, WriteModel);
     WriteSeed(dir + "/model-features.krf", true, false, WriteModelWithFeatures);
+    WriteSeed(dir + "/model-section-bomb.krf", true, true, WriteModelWithBombNodes);
 }
 
 } // namespace

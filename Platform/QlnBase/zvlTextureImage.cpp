@@ -17,6 +17,18 @@ bool TextureImage::setData(unsigned int width, unsigned int height, const Array<
     return true;
 }
 
+bool TextureImage::setData(const unsigned char* rgba, unsigned int width, unsigned int height)
+{
+    const size_t numPixels = static_cast<size_t>(width) * height;
+    ZVL_ASSERT_RETURN(rgba || numPixels == 0, false);
+    // A pixel is four bytes with byte alignment, so the bytes are the pixels.
+    m_pixels.assign(reinterpret_cast<const Color4ub*>(rgba), numPixels);
+    if (m_pixels.size() != numPixels) return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
 const unsigned char* TextureImage::ptr() const
 {
     return m_pixels.empty() ? nullptr : m_pixels.ptr()->ptr();

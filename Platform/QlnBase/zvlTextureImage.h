@@ -20,6 +20,9 @@ public:
     // Takes a copy of the pixels; refused (and nothing changed) when the
     // array does not hold width x height pixels.
     bool setData(unsigned int width, unsigned int height, const Array<Color4ub>& data);
+    // The same from width x height RGBA pixels at rgba (four bytes each);
+    // refused for a null pointer with a non-empty size.
+    bool setData(const unsigned char* rgba, unsigned int width, unsigned int height);
 
     unsigned int width() const { return m_width; }
     unsigned int height() const { return m_height; }

@@ -26,9 +26,27 @@ public:
     const TextureImage* image() const { return m_image.p(); }
     MipmapGeneration mipmapGeneration() const { return m_mipmapGeneration; }
 
+    // Wrap mode and filters of the fixed-function texture; the codes are the
+    // scene library's, stored as passed.
+    enum WrapMode : int
+    {
+    };
+    enum Filter : int
+    {
+    };
+    void setWrapMode(WrapMode wrapMode) { m_wrapMode = wrapMode; }
+    void setMinFilter(Filter filter) { m_minFilter = filter; }
+    void setMagFilter(Filter filter) { m_magFilter = filter; }
+    WrapMode wrapMode() const { return m_wrapMode; }
+    Filter minFilter() const { return m_minFilter; }
+    Filter magFilter() const { return m_magFilter; }
+
 private:
     ref<TextureImage> m_image;
     MipmapGeneration m_mipmapGeneration;
+    WrapMode m_wrapMode = WrapMode(0);
+    Filter m_minFilter = Filter(0);
+    Filter m_magFilter = Filter(0);
 };
 
 } // namespace zvl

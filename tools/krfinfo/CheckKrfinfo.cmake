@@ -1,7 +1,9 @@
 # Runs krfinfo on the text sample and on the binary twin it writes, and
 # checks the main lines of what it prints; then on a file that is not a
-# native file and on one whose state cannot be loaded, which must fail with
-# a message.
+# native file, on a directory, on files whose state cannot be loaded and on
+# a compressed-section bomb, which must fail with a message; last the usage
+# error and a binary twin that cannot be written, with their messages and
+# exit codes.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfinfo out_var)
@@ -63,4 +65,40 @@ file(WRITE ${WORK}/missing-values.krf "${head}${tail}")
 execute_process(COMMAND ${KRFINFO} ${WORK}/missing-values.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "missing-values.krf: cannot load state 2: data missing \\(code 9\\)")
   message(FATAL_ERROR "A state whose values are missing gave ${rc}:\n${out}\n${err}")
+endif()
+
+# Mended fault: a directory was "not a KRF file (code 8)".
+execute_process(COMMAND ${KRFINFO} ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "krfinfo: [^\n]*: cannot open: Error opening file, '[^\n]*' is a directory\n")
+  message(FATAL_ERROR "A directory gave ${rc}:\n${out}\n${err}")
+endif()
+
+# Mended fault: a state without geometry failed with "failed (code 0)".
+string(REPLACE "*TOVREXGEOMETRY 1\n%STEP 1\n" "*TOVREXGEOMETRY 1\n%STEP 2\n" no_geometry "${sample}")
+file(WRITE ${WORK}/no-geometry.krf "${no_geometry}")
+execute_process(COMMAND ${KRFINFO} ${WORK}/no-geometry.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "no-geometry.krf: cannot load state 1: No geometry found or specified\\.")
+  message(FATAL_ERROR "A state without geometry gave ${rc}:\n${out}\n${err}")
+endif()
+
+# Mended fault: a node section whose size word (2^31 - 1) no stream of its
+# length can unpack to was unpacked as far as the stream went (1.35 GB).
+execute_process(COMMAND ${KRFINFO} ${BOMB} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "Compressed data section declares more bytes than its stream can hold")
+  message(FATAL_ERROR "A compressed-section bomb gave ${rc}:\n${out}\n${err}")
+endif()
+
+# No file named: the usage, exit code 2.
+execute_process(COMMAND ${KRFINFO} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfinfo FILE\n       krfinfo --write-binary IN OUT\n")
+  message(FATAL_ERROR "krfinfo without a file gave ${rc}:\n${out}\n${err}")
+endif()
+
+# A binary twin into a folder that does not exist: nothing is written, and
+# krfinfo names the output and fails with exit code 1.
+execute_process(COMMAND ${KRFINFO} --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "krfinfo: [^\n]*/no-such-folder/twin.krf: cannot be written\n"
+   OR out MATCHES "Wrote")
+  message(FATAL_ERROR "A binary twin into a missing folder gave ${rc}:\n${out}\n${err}")
 endif()

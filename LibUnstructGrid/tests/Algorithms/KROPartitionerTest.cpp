@@ -309,7 +309,11 @@ TEST(KRPartitionerPlanes, PolygonsAndElementsAcceptedThroughAnEdge)
 
     const std::unique_ptr<KRPartitionerPlanes> pWide = MakeFrustum(Identity(), true);
     EXPECT_TRUE(pWide->Evaluate(aCoords, aiCrossing, 3));
-    EXPECT_TRUE(pWide->EvaluatePolygon(aCoords, aiCrossing, 3));
+    // Every rotation of the corner list, so that the crossing edge is also
+    // the closing edge (last corner back to the first).
+    const int aiRotations[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    for (const int* piRotation : aiRotations)
+        EXPECT_TRUE(pWide->EvaluatePolygon(aCoords, piRotation, 3)) << piRotation[0];
     EXPECT_FALSE(pWide->EvaluatePolygon(aCoords, aiBeyond, 3));
     EXPECT_TRUE(pWide->EvaluateElement(block.get(), 0, aCoords));
     EXPECT_FALSE(pWide->EvaluateElement(block.get(), 1, aCoords));

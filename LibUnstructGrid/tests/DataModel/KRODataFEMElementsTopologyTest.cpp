@@ -36,6 +36,18 @@ std::vector<int> TopologyValues(const KRIntArray& a)
     return v;
 }
 
+// The block's list of surfaces without a neighbour as (element, surface).
+std::vector<std::pair<int, int>> OuterSurfaces(const KRDataFEMElements& block)
+{
+    const std::vector<int>& elements = block.GetOuterSurfaceElements();
+    const std::vector<unsigned char>& surfaces = block.GetOuterSurfaceIndices();
+    EXPECT_EQ(elements.size(), surfaces.size());
+    std::vector<std::pair<int, int>> out;
+    for (size_t i = 0; i < std::min(elements.size(), surfaces.size()); ++i)
+        out.emplace_back(elements[i], surfaces[i]);
+    return out;
+}
+
 std::pair<int, int> Neighbour(const KRDataFEMElements& block, int e, int s)
 {
     int iNeighbour = -2;
@@ -305,6 +317,7 @@ TEST(KRDataFEMElements, NeighboursMatchABruteForceSearch)
         return v;
     };
     int iNumPairs = 0;
+    std::vector<std::pair<int, int>> outer;
     for (int e = 0; e < n; ++e)
     {
         for (int s = 0; s < 6; ++s)
@@ -316,10 +329,43 @@ TEST(KRDataFEMElements, NeighboursMatchABruteForceSearch)
                         expected = {f, t};
             EXPECT_EQ(expected, Neighbour(*block, e, s)) << e << " " << s;
             iNumPairs += expected.first >= 0 ? 1 : 0;
+            if (expected.first < 0)
+                outer.emplace_back(e, s);
         }
     }
     // Interior faces of a 4x3x3 grid, counted from both sides.
     EXPECT_EQ(2 * (3 * 3 * 3 + 4 * 2 * 3 + 4 * 3 * 2), iNumPairs);
+    EXPECT_EQ(outer, OuterSurfaces(*block));
+}
+
+// The unpaired surfaces are listed in element and surface order, skipping
+// elements without surfaces; the list goes with the table.
+TEST(KRDataFEMElements, OuterSurfacesAreListedWithTheNeighbourTable)
+{
+    const HexGrid grid{2, 1, 1};
+    const std::vector<int> left = grid.Cell(0, 0, 0);
+    const std::vector<int> right = grid.Cell(1, 0, 0);
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, left},
+                                           {KRFEM_BEAMS, {0, 1}},
+                                           {KRFEM_POLYHEDRONS, right},
+                                           {KRFEM_TETRAHEDRONS, {20, 21, 22, 23}}}));
+    EXPECT_TRUE(OuterSurfaces(*block).empty());
+    block->ComputeNeighbourInformation();
+    std::vector<std::pair<int, int>> expected;
+    for (int e : {0, 2})
+        for (int s = 0; s < 6; ++s)
+            if (Neighbour(*block, e, s).first < 0)
+                expected.emplace_back(e, s);
+    ASSERT_EQ(10u, expected.size());
+    for (int s = 0; s < 4; ++s)
+        expected.emplace_back(3, s);
+    EXPECT_EQ(expected, OuterSurfaces(*block));
+
+    BlockRef copy(new KRDataFEMElements);
+    ASSERT_TRUE(copy->CopyMembers(*block));
+    EXPECT_EQ(expected, OuterSurfaces(*copy));
+    block->DeleteNeighbourInformation();
+    EXPECT_TRUE(OuterSurfaces(*block).empty());
 }
 
 TEST(KRDataFEMElements, StructuralChangesDropTheNeighbours)
@@ -344,6 +390,7 @@ TEST(KRDataFEMElements, StructuralChangesDropTheNeighbours)
         block->ComputeNeighbourInformation();
         change(*block);
         EXPECT_FALSE(block->IsNeighbourInformationComputed());
+        EXPECT_TRUE(OuterSurfaces(*block).empty());
     }
 }
 

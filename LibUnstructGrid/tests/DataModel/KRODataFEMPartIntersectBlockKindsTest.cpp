@@ -2,7 +2,10 @@
 // block with a type per element goes element by element. Both must give the
 // same surface to the bit: vertex order, triangle order, sources and mapped
 // values. The grids are jittered and large enough for several element
-// ranges; planes and iso values also pass exactly through nodes.
+// ranges; planes and iso values also pass exactly through nodes. Likewise
+// the hull of an isovolume walks the block's list of outer faces when no
+// element is left out, and sweeps the elements face by face otherwise: both
+// must give the same hull.
 
 #include "KRODataFEMPart.h"
 
@@ -11,7 +14,9 @@
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KROFeatureExtractionResult.h"
+#include "KROIntArray.h"
 #include "KROIsoSurfaceParameters.h"
+#include "KROIsoVolumeParameters.h"
 #include "KRONodes.h"
 #include "KRORealArray.h"
 #include "KROVectorArray.h"
@@ -188,16 +193,18 @@ Fields MakeFields(const Mesh& mesh, std::mt19937* pRng)
     return fields;
 }
 
+// The grids of the comparisons: hexahedra, and tetrahedra six per cube.
+struct ComparedGrid
+{
+    HexGrid grid;
+    bool bTets;
+};
+const ComparedGrid kComparedGrids[] = {{{12, 11, 9}, false}, {{6, 6, 6}, true}};
+
 TEST(KRDataFEMPartIntersectBlockKinds, TypedAndMixedBlocksGiveTheSameSurface)
 {
     std::mt19937 rng(11);
-    struct GridCase
-    {
-        HexGrid grid;
-        bool bTets;
-    };
-    const GridCase grids[] = {{{12, 11, 9}, false}, {{6, 6, 6}, true}};
-    for (const GridCase& gridCase : grids)
+    for (const ComparedGrid& gridCase : kComparedGrids)
     {
         const Mesh mesh = MakeMesh(gridCase.grid, gridCase.bTets, &rng);
         const KRFEMElementType type = gridCase.bTets ? KRFEM_TETRAHEDRONS : KRFEM_HEXAHEDRONS;
@@ -262,6 +269,123 @@ TEST(KRDataFEMPartIntersectBlockKinds, TypedAndMixedBlocksGiveTheSameSurface)
             ExpectSameResult(pTyped, iso(*mixed), kind + " iso " + std::to_string(c));
         }
     }
+}
+
+struct HullArrays
+{
+    KRVectorArray positions;
+    KRRealArray scalars;
+    KRVectorArray vectors;
+    KRIntArray sources;
+};
+
+void ExpectSameHull(const HullArrays& a, const HullArrays& b, const std::string& what)
+{
+    EXPECT_EQ(Coordinates(&a.positions), Coordinates(&b.positions)) << what << ": positions";
+    EXPECT_EQ(Reals(&a.scalars), Reals(&b.scalars)) << what << ": scalars";
+    EXPECT_EQ(Coordinates(&a.vectors), Coordinates(&b.vectors)) << what << ": vectors";
+    EXPECT_EQ(std::vector<int>(a.sources.GetDataPtr(), a.sources.GetDataPtr() + a.sources.GetNumItems()),
+              std::vector<int>(b.sources.GetDataPtr(), b.sources.GetDataPtr() + b.sources.GetNumItems()))
+            << what << ": sources";
+}
+
+// Flags that leave out only an element standing apart, whose values lie
+// above every range, change no hull; with them the hull sweeps the elements,
+// without flags (or with flags that leave out none) it walks the block's
+// outer faces. Flags that leave out some elements at random give the same
+// hull on a typed and a mixed block.
+TEST(KRDataFEMPartIntersectBlockKinds, OuterFaceListAndElementSweepGiveTheSameHull)
+{
+    std::mt19937 rng(23);
+    int iNumTriangles = 0;
+    for (const ComparedGrid& gridCase : kComparedGrids)
+    {
+        Mesh mesh = MakeMesh(gridCase.grid, gridCase.bTets, &rng);
+        const int iApartNode = static_cast<int>(mesh.positions.size());
+        std::vector<int> apart;
+        for (int c = 0; c < (gridCase.bTets ? 4 : 8); ++c)
+        {
+            mesh.positions.emplace_back(100.0 + (c & 1), 100.0 + ((c >> 1) & 1), 100.0 + (c >> 2));
+            apart.push_back(iApartNode + c);
+        }
+        if (!gridCase.bTets)
+            apart = {apart[0], apart[1], apart[3], apart[2], apart[4], apart[5], apart[7], apart[6]};
+        mesh.elements.push_back({gridCase.bTets ? KRFEM_TETRAHEDRONS : KRFEM_HEXAHEDRONS, apart});
+        Fields fields = MakeFields(mesh, &rng);
+        for (int n : apart)
+            fields.nodeScalars.GetDataPtr()[n] = 1e6;
+        for (size_t k = 0; k < apart.size(); ++k)
+            fields.elementNodeScalars.GetDataPtr()[fields.elementNodeScalars.GetNumItems() - 1 - static_cast<int>(k)] =
+                    1e6;
+        const std::vector<unsigned char> allIn(mesh.elements.size(), 4);
+        std::vector<unsigned char> apartOut = allIn;
+        apartOut.back() = 0;
+
+        const KRFEMElementType type = gridCase.bTets ? KRFEM_TETRAHEDRONS : KRFEM_HEXAHEDRONS;
+        PartRef typed = MakePart(MakeTypedBlock(type, mesh.elements), mesh.positions);
+        PartRef mixed = MakePart(krtest::MakeMixedBlock(mesh.elements), mesh.positions);
+        for (const PartRef& part : {typed, mixed})
+            part->GetElements()->ComputeNeighbourInformation();
+        const std::string kind = gridCase.bTets ? "tetrahedra" : "hexahedra";
+
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::uniform_int_distribution<int> anyNode(0, iApartNode - 1);
+        for (int c = 0; c < 8; ++c)
+        {
+            const bool bPerElementNode = c >= 4;
+            const KRFEMResultMappingType mapping =
+                bPerElementNode ? KRFEM_RESMAPPING_ELEMENT_NODES : KRFEM_RESMAPPING_NODES;
+            const KRRealArray& field = bPerElementNode ? fields.elementNodeScalars : fields.nodeScalars;
+            double fLower = bPerElementNode ? 0.3 * gridCase.grid.nz * unit(rng) : 2.0 * unit(rng) - 1.0;
+            double fUpper = fLower + 0.2 + unit(rng);
+            if (c % 2 == 1 && !bPerElementNode)
+            {
+                // Bounds exactly at node values.
+                fLower = fields.nodeScalars.GetDataPtr()[anyNode(rng)];
+                fUpper = fields.nodeScalars.GetDataPtr()[anyNode(rng)];
+                if (fLower > fUpper)
+                    std::swap(fLower, fUpper);
+                if (fUpper == DBL_MAX)
+                    fUpper = 1.0;
+                if (fLower > fUpper)
+                    fLower = -1.0;
+            }
+            const std::string what = kind + " range " + std::to_string(c);
+            auto hull = [&](const KRDataFEMPart& part, const unsigned char* pubFlags) {
+                HullArrays out;
+                part.GenerateHullTriangles(*part.GetNodes(), fLower, fUpper, mapping, &field, mapping, &field,
+                                           KRFEM_RESMAPPING_NODES, &fields.nodeVectors, pubFlags, 4, 4,
+                                           &out.positions, &out.scalars, &out.vectors, &out.sources);
+                return out;
+            };
+            const HullArrays listed = hull(*typed, nullptr);
+            iNumTriangles += listed.positions.GetNumItems() / 3;
+            ExpectSameHull(listed, hull(*typed, apartOut.data()), what + " typed, swept");
+            ExpectSameHull(listed, hull(*typed, allIn.data()), what + " typed, all in");
+            ExpectSameHull(listed, hull(*mixed, nullptr), what + " mixed, listed");
+            ExpectSameHull(listed, hull(*mixed, apartOut.data()), what + " mixed, swept");
+            ExpectSameHull(hull(*typed, fields.flags.data()), hull(*mixed, fields.flags.data()),
+                           what + " elements left out");
+
+            KRIsoVolumeParameters params;
+            params.SetID(1);
+            params.SetMinIsoScalarValue(fLower);
+            params.SetMaxIsoScalarValue(fUpper);
+            params.SetIsoScalarID(KRResultID(1, 0));
+            params.SetMapScalarID(KRResultID(1, 0));
+            params.SetMapVectorID(KRResultID(2, 0));
+            auto volume = [&](const KRDataFEMPart& part, const unsigned char* pubFlags) {
+                if (pubFlags)
+                    params.SetElementVisibleMask(4, 4);
+                return ResultPtr(part.ComputeIsoVolume(params, mapping, mapping, KRFEM_RESMAPPING_NODES,
+                                                       *part.GetNodes(), &field, pubFlags, &field,
+                                                       &fields.nodeVectors));
+            };
+            ExpectSameResult(volume(*typed, nullptr), volume(*mixed, apartOut.data()), what + " isovolume");
+        }
+    }
+    // The ranges cut the outer faces of both grids.
+    EXPECT_GT(iNumTriangles, 100);
 }
 
 TEST(KRDataFEMPartIntersectBlockKinds, NodeOutsideTheFieldIsReportedFromTheScan)

@@ -5,6 +5,7 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataSets.h"
 #include "KRODatabaseMetaData.h"
+#include "KROError.h"
 #include "KROResultCalculatorManager.h"
 
 #include "../DataModel/FakeResultCalculators.h"
@@ -133,6 +134,26 @@ TEST(KRDatabaseStates, StatesShareGeometryById)
     EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 1);
 }
 
+// A load first tries the directory record after the last one loaded; it
+// must take that record only when its id is the requested one.
+TEST(KRDatabaseStates, EachStateGetsItsOwnGeometryInAnyLoadOrder)
+{
+    const std::vector<std::vector<int>> orders = {{1, 3}, {3, 1}, {2, 1, 3}};
+    for (const std::vector<int>& order : orders)
+    {
+        LoadedDatabase loaded(Directory{3, {10, 20, 30}});
+        for (int iState : order)
+        {
+            ASSERT_TRUE(loaded.database->AddState(iState, NoResults(), false, nullptr, nullptr))
+                << testing::PrintToString(order);
+            const KRDataFEMModel* pModel = loaded.database->GetFEMModel(iState, 0);
+            ASSERT_NE(pModel, nullptr) << testing::PrintToString(order) << " state " << iState;
+            EXPECT_EQ(pModel->GetGeometry()->GetID(), 10 * iState)
+                << testing::PrintToString(order) << " state " << iState;
+        }
+    }
+}
+
 // Loaded states are found by id through a map; it must follow ids changed
 // on the states themselves and states removed from the list.
 TEST(KRDatabaseStates, FindsLoadedStatesAfterTheirIdsChange)
@@ -152,6 +173,36 @@ TEST(KRDatabaseStates, FindsLoadedStatesAfterTheirIdsChange)
     EXPECT_EQ(database.GetState(2)->GetID(), 4);
     ASSERT_TRUE(database.AddState(2, NoResults(), false, nullptr, nullptr));
     EXPECT_EQ(database.GetNumStates(), 4);
+}
+
+// Directory entries are found by id through a map checked against the
+// directory, which the host may change between loads.
+TEST(KRDatabaseStates, FindsDirectoryEntriesOutOfOrderAndAfterTheDirectoryChanges)
+{
+    DatabaseLog log;
+    LoadedDatabase loaded(Directory{4, {}});
+    KRDatabase& database = *loaded.database;
+    KRDataStateInfoINPArray& infos = database.GetMetaData()->GetStates();
+    for (int iState : {4, 2, 3, 1})
+        ASSERT_TRUE(database.AddState(iState, NoResults(), false, nullptr, nullptr)) << iState;
+    EXPECT_EQ(database.GetState(0)->GetMetaData(), infos.GetByID(4));
+
+    infos.GetByID(2)->SetID(7);
+    EXPECT_FALSE(database.AddState(2, NoResults(), false, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains("No state found or specified"));
+    ASSERT_TRUE(database.AddState(7, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetStateByID(7)->GetMetaData(), infos.GetAt(1));
+
+    // Entries removed and added.
+    infos.DeleteByID(4);
+    EXPECT_FALSE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    auto* pInfo = new KRDataStateInfo;
+    pInfo->SetID(4);
+    pInfo->SetModelIDs(infos.GetAt(0)->GetModelIDs());
+    pInfo->SetGeometryIDs(infos.GetAt(0)->GetGeometryIDs());
+    infos.Add(pInfo);
+    ASSERT_TRUE(database.AddState(4, NoResults(), false, nullptr, nullptr));
+    EXPECT_EQ(database.GetStateByID(4)->GetMetaData(), pInfo);
 }
 
 TEST(KRDatabaseStates, ForceOrStaleReadsTheGeometryOfThatStateAgain)
@@ -220,14 +271,34 @@ TEST(KRDatabaseStates, ModelsAndGeometryIdsFromTheDirectory)
         DatabaseLog log;
         LoadedDatabase loaded;
         c.change(loaded.database->GetMetaData());
-        EXPECT_EQ(loaded.database->AddState(1, NoResults(), false, nullptr, nullptr), c.bResult) << c.pszName;
+        KRError error;
+        EXPECT_EQ(loaded.database->AddState(1, NoResults(), false, nullptr, &error), c.bResult) << c.pszName;
         const KRDataState* pState = loaded.database->GetStateByID(1);
         EXPECT_EQ(pState ? pState->GetNumFEMModels() : -1, c.iNumModels) << c.pszName;
         if (c.pszLog)
         {
             EXPECT_TRUE(log.Contains(c.pszLog)) << c.pszName;
         }
+        // Mended fault: a refusal reached the caller without its reason.
+        if (!c.bResult)
+        {
+            EXPECT_EQ(KRError::KR_ERR_USER_DEFINED_MESSAGE, error.GetError()) << c.pszName;
+            EXPECT_EQ(KRString(c.pszLog), error.GetUserDefinedErrorMessage()) << c.pszName;
+        }
     }
+}
+
+// Pins a mended fault: a directory entry without a state id (-1) made a new
+// state that the state list refused, and the load went on with it freed.
+TEST(KRDatabaseStates, RefusesAStateWithoutAnId)
+{
+    DatabaseLog log;
+    LoadedDatabase loaded;
+    loaded.database->GetMetaData()->GetStates().GetByID(1)->SetID(-1);
+    EXPECT_FALSE(loaded.database->AddState(-1, NoResults(), false, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains("No state found or specified"));
+    EXPECT_EQ(loaded.database->GetNumStates(), 0);
+    EXPECT_EQ(loaded.fake->Reads("GetGeometry"), 0);
 }
 
 TEST(KRDatabaseStates, DatabaseWithoutInterfaceAddsNoState)

@@ -59,6 +59,38 @@ TEST(KRDatabase, StatesAreHeldFoundByIdAndReleased)
     EXPECT_EQ(b->refCount(), 1);
 }
 
+// The id lookups answer from a map of the loaded states; every change of the
+// list or of a state's id must reach it, and the first state of an id wins.
+TEST(KRDatabase, StateLookupsByIdFollowTheStateList)
+{
+    zvl::ref<KRDatabase> database(new KRDatabase(nullptr));
+    StateRef a = NewState(4), b = NewState(9), c = NewState(4);
+    database->AddState(a.p());
+    database->AddState(b.p());
+    database->AddState(c.p());
+    EXPECT_EQ(database->GetStateByID(4), a.p());
+    EXPECT_EQ(database->GetStateIndex(4), 0);
+    EXPECT_EQ(database->GetFEMModel(4, 0), nullptr);
+
+    a->SetID(7);
+    EXPECT_EQ(database->GetStateByID(4), c.p());
+    EXPECT_EQ(database->GetStateIndex(7), 0);
+    const KRDatabase& constDatabase = *database;
+    EXPECT_EQ(constDatabase.GetStateByID(7), a.p());
+
+    database->DeleteState(0);
+    EXPECT_EQ(database->GetStateByID(7), nullptr);
+    EXPECT_EQ(database->GetStateIndex(4), 1);
+    EXPECT_EQ(database->GetStateIndex(9), 0);
+
+    database->SetNumStates(3);
+    EXPECT_EQ(database->GetStateIndex(4), 1);
+    database->SetNumStates(1);
+    EXPECT_EQ(database->GetStateByID(4), nullptr);
+    EXPECT_EQ(database->GetStateByID(9), b.p());
+    EXPECT_EQ(database->GetStateByID(-1), nullptr);
+}
+
 TEST(KRDatabase, ClearAllDropsStatesMetadataAndSets)
 {
     zvl::ref<KRDatabase> database(new KRDatabase(new dbtest::FakeDataInterface));

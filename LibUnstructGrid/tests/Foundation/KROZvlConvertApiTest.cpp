@@ -54,6 +54,13 @@ TEST(KRZvlConvertApi, NarrowToWideKeepsSignedByteValues)
     EXPECT_TRUE(Api::toStdWString(std::string()).empty());
 }
 
+TEST(KRZvlConvertApi, Utf8BytesOfEngineText)
+{
+    EXPECT_EQ(Api::toUtf8StdString(KRString(L"a\\b.xml")), "a\\b.xml");
+    EXPECT_EQ(Api::toUtf8StdString(KRString(L"\u00e4\u20ac")), "\xC3\xA4\xE2\x82\xAC");
+    EXPECT_EQ(Api::toUtf8StdString(KRString()), "");
+}
+
 TEST(KRZvlConvertApi, VectorsKeepOrWidenOrRoundComponents)
 {
     const KRVector v(0.1, -2.5, 1e300);

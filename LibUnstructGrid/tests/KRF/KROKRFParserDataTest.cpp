@@ -337,8 +337,6 @@ TEST(KRFParserData, RejectsForgedSectionSizes)
         {"compressed-beyond-file", true, INT_MAX, Bytes().Int(-1).Raw("abcd").str()},
         {"compressed-shorter-than-size-word", true, 3, "abc"},
         {"huge-uncompressed-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(INT_MAX).Raw(stream).str()},
-        {"stream-shorter-than-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(5001).Raw(stream).str()},
-        {"stream-longer-than-size", true, static_cast<int>(stream.size()) + 4, Bytes().Int(4999).Raw(stream).str()},
         {"damaged-stream", true, 14, Bytes().Int(100).Raw("BZh9garbage").str().substr(0, 14)},
     };
     for (const Case& c : aCases)
@@ -360,6 +358,207 @@ TEST(KRFParserData, RejectsForgedSectionSizes)
         EXPECT_EQ(0, pParser->GetDataBlockSize());
         EXPECT_TRUE(log.Contains("Error reading data section of a block into memory"));
     }
+}
+
+namespace {
+
+// A parser that shows how much of its section it holds unpacked.
+class UnpackedSectionParser : public KRFParser
+{
+public:
+    using KRFParser::KRFParser;
+    int GetUnpackedSize() const { return m_aubDataBlock.GetNumItems(); }
+    int GetUnpackAllocation() const { return m_aubDataBlock.GetNumAllocated(); }
+};
+
+// The bzip2 stream of iNumBytes zero bytes or of the given bytes.
+std::string Bzip2Stream(const std::string& source)
+{
+    std::string stream(source.size() / 2 + 1024, '\0');
+    unsigned int uiLength = static_cast<unsigned int>(stream.size());
+    EXPECT_TRUE(KRCompress(&stream[0], &uiLength, const_cast<char*>(source.data()),
+                           static_cast<unsigned int>(source.size())));
+    stream.resize(uiLength);
+    return stream;
+}
+
+// A file with one compressed data section: size word iDeclared, then the
+// stream.
+std::string CompressedSectionFile(int iDeclared, const std::string& stream)
+{
+    return Bytes()
+        .Header(2, 4, 1)
+        .Ints({1001, 1, static_cast<int>(stream.size()) + 4, iDeclared})
+        .Raw(stream)
+        .Int(-999)
+        .str();
+}
+
+std::unique_ptr<UnpackedSectionParser> OpenAtCompressedSection(const std::string& path, int* piDataSize)
+{
+    std::unique_ptr<UnpackedSectionParser> pParser(new UnpackedSectionParser(Path(path)));
+    EXPECT_TRUE(pParser->OpenInputFile());
+    EXPECT_TRUE(pParser->CheckFileHeader());
+    int iWord = 0;
+    EXPECT_TRUE(pParser->ReadOneInt(&iWord));
+    EXPECT_TRUE(pParser->ReadOneInt(&iWord));
+    EXPECT_TRUE(pParser->ReadOneInt(piDataSize));
+    return pParser;
+}
+
+} // namespace
+
+// Mended fault: a compressed section was unpacked up to its declared size
+// when loaded, so a few kilobytes of stream that unpack to gigabytes cost
+// gigabytes even for a block that needs 72 bytes of them.
+TEST(KRFParserData, UnpacksACompressedSectionOnlyAsFarAsReadsReach)
+{
+    const int iPayload = 32 * 1024 * 1024;
+    const std::string stream = Bzip2Stream(std::string(static_cast<size_t>(iPayload), '\0'));
+    EXPECT_LE(iPayload, KRMaxDecompressedSize(static_cast<long long>(stream.size())));
+    const std::string path = TempPath("section-unpacked-on-demand");
+    WriteFile(path, CompressedSectionFile(iPayload, stream));
+    int iDataSize = 0;
+    std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+    int iPayloadSize = 0;
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize, &iPayloadSize));
+    EXPECT_EQ(iPayload, iPayloadSize);
+    EXPECT_EQ(iPayload, pParser->GetDataBlockSize());
+    EXPECT_EQ(0, pParser->GetUnpackedSize());
+    // Six nodes of three floats: what a node block of six nodes takes.
+    float afNodes[18] = {1.0f};
+    ASSERT_TRUE(pParser->ReadFloats(afNodes, 18));
+    EXPECT_EQ(0.0f, afNodes[0]);
+    EXPECT_LE(pParser->GetUnpackedSize(), 4096);
+    // A run of values unpacks what it takes, at most about twice that.
+    std::string run(100000, '\1');
+    ASSERT_TRUE(pParser->ReadBytes(reinterpret_cast<unsigned char*>(&run[0]), static_cast<int>(run.size())));
+    EXPECT_EQ(std::string(run.size(), '\0'), run);
+    EXPECT_LE(pParser->GetUnpackedSize(), 2 * (72 + 100000));
+    // The end of the section is there when a read reaches it.
+    ASSERT_TRUE(pParser->SeekForward(iPayload - 72 - 100000 - 4));
+    int iLast = 1;
+    EXPECT_TRUE(pParser->ReadOneInt(&iLast));
+    EXPECT_EQ(0, iLast);
+    EXPECT_FALSE(pParser->ReadOneInt(&iLast));
+    pParser->FinishReadDataBlock();
+    EXPECT_EQ(0, pParser->GetUnpackedSize());
+    int iMarker = 0;
+    ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+    EXPECT_EQ(-999, iMarker);
+}
+
+TEST(KRFParserData, RefusesADeclaredSizeBeyondWhatTheStreamCanHold)
+{
+    // The bound: no bzip2 block is shorter than 173 bits or unpacks to more
+    // than 46,620,000 bytes.
+    EXPECT_EQ(0, KRMaxDecompressedSize(0));
+    EXPECT_EQ(0, KRMaxDecompressedSize(21));
+    EXPECT_EQ(46620000LL, KRMaxDecompressedSize(22));
+    EXPECT_EQ(93240000LL, KRMaxDecompressedSize(44));
+
+    const std::string stream = Bzip2Stream(std::string(72, '\0'));
+    const long long iBound = KRMaxDecompressedSize(static_cast<long long>(stream.size()));
+    ASSERT_LT(iBound, INT_MAX);
+    const struct
+    {
+        const char* pszName;
+        long long iDeclared;
+        bool bLoads;
+    } aCases[] = {
+        {"at-the-bound", iBound, true},
+        {"beyond-the-bound", iBound + 1, false},
+        {"largest-size-word", INT_MAX, false},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string path = TempPath(std::string("section-bound-") + c.pszName);
+        WriteFile(path, CompressedSectionFile(static_cast<int>(c.iDeclared), stream));
+        int iDataSize = 0;
+        std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+        KRFLog log;
+        EXPECT_EQ(c.bLoads, pParser->StartReadDataBlock(iDataSize));
+        EXPECT_EQ(c.bLoads, pParser->InDataBlock());
+        EXPECT_EQ(0, pParser->GetUnpackedSize());
+        EXPECT_EQ(!c.bLoads, log.Contains("Compressed data section declares more bytes than its stream can hold"));
+        if (c.bLoads)
+        {
+            // The stream holds 72 bytes only.
+            unsigned char aub[80];
+            EXPECT_TRUE(pParser->ReadBytes(aub, 72));
+            EXPECT_FALSE(pParser->ReadBytes(aub, 1));
+            pParser->FinishReadDataBlock();
+        }
+    }
+}
+
+TEST(KRFParserData, ReadsStopWhereTheStreamOrTheDeclaredSizeEnds)
+{
+    // A stream that ends before its declared size fails the reads beyond
+    // its end; one that goes on after it is not unpacked beyond it; damaged
+    // data fails the read that reaches it.
+    const std::string payload = Payload(5000);
+    const std::string stream = Bzip2Stream(payload);
+    std::string damaged = stream;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 8; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    const struct
+    {
+        const char* pszName;
+        int iDeclared;
+        const std::string* pStream;
+        int iReadable;
+    } aCases[] = {
+        {"stream-shorter-than-size", 5001, &stream, 5000},
+        {"stream-longer-than-size", 4999, &stream, 4999},
+        {"stream-of-the-size", 5000, &stream, 5000},
+        {"damaged-stream", 5000, &damaged, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string path = TempPath(std::string("section-ends-") + c.pszName);
+        WriteFile(path, CompressedSectionFile(c.iDeclared, *c.pStream));
+        int iDataSize = 0;
+        std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+        KRFLog log;
+        ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+        EXPECT_EQ(c.iDeclared, pParser->GetDataBlockSize());
+        std::string bytes(static_cast<size_t>(c.iDeclared), '\0');
+        unsigned char* pub = reinterpret_cast<unsigned char*>(&bytes[0]);
+        if (c.iReadable > 0)
+        {
+            ASSERT_TRUE(pParser->ReadBytes(pub, c.iReadable));
+            EXPECT_EQ(payload.substr(0, static_cast<size_t>(c.iReadable)), bytes.substr(0, static_cast<size_t>(c.iReadable)));
+        }
+        EXPECT_FALSE(pParser->ReadBytes(pub, 1));
+        EXPECT_EQ(c.iReadable == 0, log.Contains("Error reading data section of a block into memory"));
+        pParser->FinishReadDataBlock();
+        int iMarker = 0;
+        ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+        EXPECT_EQ(-999, iMarker);
+    }
+}
+
+// Mended fault: a count from the file was trusted as far as the declared
+// size and its bytes allocated before the stream had produced them.
+TEST(KRFParserData, CountsTheStreamCannotBackAllocateOnlyWhatItProduces)
+{
+    const std::string stream = Bzip2Stream(Payload(10000));
+    const int iDeclared = 40 * 1024 * 1024;
+    ASSERT_LE(iDeclared, KRMaxDecompressedSize(static_cast<long long>(stream.size())));
+    const std::string path = TempPath("section-count-beyond-stream");
+    WriteFile(path, CompressedSectionFile(iDeclared, stream));
+    int iDataSize = 0;
+    std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+    ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+    EXPECT_FALSE(pParser->InputHolds(iDeclared));
+    EXPECT_EQ(10000, pParser->GetUnpackedSize());
+    EXPECT_LE(pParser->GetUnpackAllocation(), 2 * 10000);
+    EXPECT_TRUE(pParser->InputHolds(10000));
+    EXPECT_FALSE(pParser->InputHolds(10001));
+    pParser->FinishReadDataBlock();
 }
 
 TEST(KRFParserData, WritesStayInsideTheAnnouncedSection)

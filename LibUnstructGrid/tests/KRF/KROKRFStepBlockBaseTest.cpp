@@ -1,4 +1,5 @@
 #include "KROKRFStepBlockBase.h"
+#include "KROKRFStepListBlock.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/ExpectAssert.h"
@@ -79,6 +80,53 @@ int ScanInsertionIndex(const std::vector<int>& numbers, int n)
             return i;
     return iCount;
 }
+
+// A list block of plain steps whose const accessor counts its calls: the
+// step base builds its cached numbers through it.
+class CountingStepList : public KRFStepListBlock<KRFStepInfo>
+{
+public:
+    CountingStepList() : KRFStepListBlock<KRFStepInfo>(nullptr, 1) {}
+
+    // InsertStep with a new step of the number; false when refused.
+    bool Insert(int iNumber, bool bKeepRepeated)
+    {
+        auto* pStep = new KRFStepInfo;
+        pStep->iStepNumber = iNumber;
+        if (InsertStep(pStep, bKeepRepeated))
+            return true;
+        delete pStep;
+        return false;
+    }
+    // Renumbers a step as the binary second pass does, and says so.
+    void Renumber(int iIndex, int iNumber)
+    {
+        StepAt(iIndex)->iStepNumber = iNumber;
+        StepsChanged();
+    }
+    std::vector<int> Numbers() const
+    {
+        std::vector<int> numbers;
+        for (int i = 0; i < GetNumSteps(); ++i)
+            numbers.push_back(StepAt(i)->iStepNumber);
+        return numbers;
+    }
+
+    using KRFStepListBlock<KRFStepInfo>::GetStepInfo;
+    const KRFStepInfo* GetStepInfo(int iStepIndex) const override
+    {
+        ++m_iConstReads;
+        return KRFStepListBlock<KRFStepInfo>::GetStepInfo(iStepIndex);
+    }
+
+    bool ParseBlock() override { return false; }
+    bool ReadBlock() override { return false; }
+    bool WriteBlock() override { return false; }
+    int GetSize() override { return GetNumSteps(); }
+    void FreeBlock() override {}
+
+    mutable long long m_iConstReads = 0;
+};
 
 } // namespace
 
@@ -211,4 +259,83 @@ TEST(KRFStepBlockBase, AppendsStepNumbersBehindExistingValues)
     EXPECT_EQ(5, aiNumbers[2]);
     EXPECT_EQ(9, aiNumbers[3]);
     krtest::ExpectAssert([&] { block.GetStepNumbers(nullptr); }, "paiStepNumbers");
+}
+
+// Pins a mended fault: every insert dropped the cached numbers and the next
+// one rebuilt them, so a list of n steps in step order cost n^2 / 2 reads.
+TEST(KRFStepListBlock, StepsInStepOrderAppendWithoutRebuildingTheCache)
+{
+    const int iNumSteps = 2000;
+    CountingStepList block;
+    for (int i = 1; i <= iNumSteps; ++i)
+        ASSERT_TRUE(block.Insert(i, false));
+    // One read per insert for the new number, and a few for the first build.
+    EXPECT_LE(block.m_iConstReads, 2LL * iNumSteps);
+    for (int i = 1; i <= iNumSteps; ++i)
+        ASSERT_EQ(i - 1, block.GetStepIndexByStepNumber(i));
+    EXPECT_EQ(iNumSteps, block.GetLastStepNumber());
+    EXPECT_EQ(iNumSteps, block.GetStepInsertionIndex(iNumSteps + 1));
+}
+
+// Pins a mended fault: the non-const accessor dropped the cached numbers on
+// a plain read.
+TEST(KRFStepListBlock, ReadingAStepKeepsTheCache)
+{
+    CountingStepList block;
+    for (int i : {2, 4, 6})
+        ASSERT_TRUE(block.Insert(i, false));
+    ASSERT_EQ(1, block.GetStepIndexByStepNumber(4));
+    block.m_iConstReads = 0;
+    KRFStepBlockBase& base = block;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(nullptr, block.GetStep(i));
+        ASSERT_NE(nullptr, base.GetStepInfo(i));
+    }
+    EXPECT_EQ(2, block.GetStepIndexByStepNumber(6));
+    EXPECT_EQ(3, block.GetStepInsertionIndex(7));
+    EXPECT_EQ(0, block.m_iConstReads);
+}
+
+// The cached numbers taken in place at each insert answer as a scan of the
+// list does: in any order, with repeated numbers kept or refused, and on a
+// list that a renumbering left out of order.
+TEST(KRFStepListBlock, LookupsAfterEachInsertGiveTheAnswersOfTheScan)
+{
+    krtest::Lcg rng(29);
+    auto randomInt = [&rng](int iLow, int iHigh) {
+        const double d = (rng.Next() + 1.0) / 2.0;
+        return iLow + std::min(static_cast<int>(d * (iHigh - iLow + 1)), iHigh - iLow);
+    };
+    for (int iRound = 0; iRound < 60; ++iRound)
+    {
+        const bool bKeepRepeated = iRound % 2 == 0;
+        CountingStepList block;
+        if (iRound % 3 == 0)
+        {
+            // Out of order before the inserts: 5, 1, 3.
+            for (int i : {1, 3, 5})
+                ASSERT_TRUE(block.Insert(i, false));
+            block.Renumber(0, 5);
+            block.Renumber(2, 3);
+        }
+        for (int k = 0; k < 25; ++k)
+        {
+            const int iNumber = randomInt(-2, 14);
+            const std::vector<int> before = block.Numbers();
+            const bool bRepeated = ScanIndexByNumber(before, iNumber) >= 0;
+            const int iExpectedIndex = ScanInsertionIndex(before, iNumber);
+            ASSERT_EQ(bKeepRepeated || !bRepeated, block.Insert(iNumber, bKeepRepeated)) << iRound << " " << k;
+            std::vector<int> expected = before;
+            if (bKeepRepeated || !bRepeated)
+                expected.insert(expected.begin() + iExpectedIndex, iNumber);
+            const std::vector<int> numbers = block.Numbers();
+            ASSERT_EQ(expected, numbers) << iRound << " " << k;
+            for (int n = -3; n <= 16; ++n)
+            {
+                ASSERT_EQ(ScanIndexByNumber(numbers, n), block.GetStepIndexByStepNumber(n)) << iRound << " " << n;
+                ASSERT_EQ(ScanInsertionIndex(numbers, n), block.GetStepInsertionIndex(n)) << iRound << " " << n;
+            }
+        }
+    }
 }

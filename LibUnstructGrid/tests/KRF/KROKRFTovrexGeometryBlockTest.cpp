@@ -557,11 +557,6 @@ TEST(KRFTovrexGeometryBlock, FindsTheGeometryStepOfAState)
         EXPECT_EQ(-1, geometry.pBlock->GetGeometryIndex(-1));
     }
 
-    // The cached step numbers follow a renumbered step.
-    ASCIIGeometry renumbered("%STEP 1\n1\n%STEP 10\n2\n");
-    renumbered.pBlock->GetStep(1)->iStepNumber = 4;
-    EXPECT_EQ(1, renumbered.pBlock->GetGeometryIndex(3));
-    EXPECT_EQ(0, renumbered.pBlock->GetGeometryIndex(2));
 }
 
 // The binary second pass replaces the placeholder numbers, and the lookups

@@ -218,13 +218,28 @@ TEST(KRFResultBlock, ReadsAsciiOptions)
 
 TEST(KRFResultBlock, EmptyBlockGivesEmptyArrays)
 {
-    auto pParser = ParsedText("results-empty", "*RESULTS 1\n%PER_NODE #1\n");
+    auto pParser = ParsedText("results-empty", "*RESULTS 1\n%PER_NODE #1\n*RESULTS 2\n%PER_NODE #1\n");
     KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 1);
     ASSERT_TRUE(pBlock);
     const KRFloatArray* pValues = pBlock->Get1DValues();
     ASSERT_TRUE(pValues);
     EXPECT_EQ(0, pValues->GetNumItems());
     EXPECT_FALSE(pBlock->GetIDs());
+    EXPECT_TRUE(pBlock->IsRead());
+}
+
+// Mended fault: a block without values at the end of a text file read as
+// success without skipping its header; the skip finds no line there and
+// fails, as it does for a node block.
+TEST(KRFResultBlock, EmptyBlockEndingATextFileFailsTheHeaderSkip)
+{
+    auto pParser = ParsedText("results-empty-last", "*RESULTS 1\n%PER_NODE #1\n");
+    KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 1);
+    ASSERT_TRUE(pBlock);
+    KRFLog log;
+    EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_FALSE(pBlock->IsRead());
+    EXPECT_TRUE(log.Contains("Error skipping header\nBlock Type: *RESULTS. ID: 1"));
 }
 
 TEST(KRFResultBlock, RefusesBadAsciiOptionsAndLines)
@@ -377,6 +392,7 @@ TEST(KRFResultBlock, RefusesCompressedSectionShorterThanItsCount)
     ASSERT_TRUE(pBlock);
     KRFLog log;
     EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
     EXPECT_TRUE(log.Contains("Error reading 1D results from KRF file"));
     EXPECT_FALSE(pBlock->IsRead());
     EXPECT_EQ(0, pBlock->GetNumResults());

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using krftest::AllForms;
@@ -217,6 +219,65 @@ TEST(KRFResultStepBlock, RepeatedStepNumbers)
         EXPECT_EQ(2, pBlock->GetNumSteps()) << kind;
         EXPECT_FALSE(pBlock->ReadBlock()) << kind;
         EXPECT_TRUE(log.Contains("Step of the result block not found.")) << kind;
+    }
+}
+
+// Text steps in any order end as inserting each one after the steps of
+// equal numbers makes the list: repeated numbers kept (vector) in the order
+// of their sections, or refused (scalar); each section's ids go to its own
+// record. Pins a mended fault: the second pass took the lookup's shortcut
+// for a repeated number (steps 1, 2, 4, 4, 7, 9, 9: number 4 at index 3) as
+// its first record and failed the read.
+TEST(KRFResultStepBlock, TextStepsInAnyOrderEndInStepOrder)
+{
+    const std::vector<int> cases[] = {
+        {5, 4, 3, 2, 1}, {2, 9, 4, 4, 1, 9, 7}, {1, 2, 3, 3, 2, 1}, {3, 1, 2}, {1, 2, 3, 4}, {6, 6, 6, 2},
+    };
+    for (const std::vector<int>& numbers : cases)
+    {
+        std::string body = " 3\n";
+        for (size_t i = 0; i < numbers.size(); ++i)
+            body += "%STEP " + std::to_string(numbers[i]) + "\n" + std::to_string(100 + i) + "\n";
+        // (number, ids of its section) in arrival order, sorted stably.
+        std::vector<std::pair<int, int>> sections;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            sections.emplace_back(numbers[i], static_cast<int>(100 + i));
+        std::stable_sort(sections.begin(), sections.end(),
+                         [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+        std::vector<int> unique;
+        for (const auto& section : sections)
+            if (unique.empty() || unique.back() != section.first)
+                unique.push_back(section.first);
+        const bool bRepeats = unique.size() != sections.size();
+        const std::string context = "case of " + std::to_string(numbers.size()) + " from " + std::to_string(numbers[0]);
+
+        KRFLog keptLog;
+        auto pKept = ParsedText("steps-any-order-kept", "*TOVREXVECTOR" + body);
+        EXPECT_EQ(bRepeats, keptLog.Contains("Step already defined")) << context;
+        KRFResultStepBlock* pVector = StepBlockOf(*pKept, KRF_TOVREXVECTOR, 3);
+        ASSERT_TRUE(pVector) << context;
+        ASSERT_TRUE(pVector->ReadBlock()) << context;
+        ASSERT_EQ(static_cast<int>(sections.size()), pVector->GetNumSteps()) << context;
+        for (size_t i = 0; i < sections.size(); ++i)
+        {
+            const KRFResultStepInfo& step = *pVector->GetStep(static_cast<int>(i));
+            EXPECT_EQ(sections[i].first, step.iStepNumber) << context << " " << i;
+            EXPECT_EQ(sections[i].first, step.iStateID) << context << " " << i;
+            ASSERT_EQ(1, step.aiResultBlockIDs.GetNumItems()) << context << " " << i;
+            EXPECT_EQ(sections[i].second, step.aiResultBlockIDs[0]) << context << " " << i;
+        }
+
+        KRFLog refusedLog;
+        auto pRefused = ParsedText("steps-any-order-refused", "*TOVREXSCALAR" + body);
+        EXPECT_EQ(bRepeats, refusedLog.Contains("Step already defined")) << context;
+        KRFResultStepBlock* pScalar = StepBlockOf(*pRefused, KRF_TOVREXSCALAR, 3);
+        ASSERT_TRUE(pScalar) << context;
+        KRIntArray aiNumbers;
+        pScalar->GetStepNumbers(&aiNumbers);
+        EXPECT_EQ(unique, std::vector<int>(aiNumbers.GetDataPtr(), aiNumbers.GetDataPtr() + aiNumbers.GetNumItems()))
+            << context;
+        for (size_t i = 0; i < unique.size(); ++i)
+            EXPECT_EQ(static_cast<int>(i), pScalar->GetStepIndexByStepNumber(unique[i])) << context;
     }
 }
 

@@ -524,6 +524,15 @@ TEST(KRDataKRFInterfaceGeometry, RefusesWhatTheFileDoesNotHold)
          },
          1, KRError::KR_ERR_MISSING_DATA,
          "Element block 3 with Node block 2 has a reference to node 999 which does not exist."},
+        // Mended fault: a node index was named from 0, one below what the
+        // file writes.
+        {"no-index",
+         [](ModelSpec& m) {
+             m.elements.push_back({3, 1, 5, {{KRFEM_BEAMS, {0, 999999999}}}});
+             m.steps = {{1, -1, {40}, {2, 3}}};
+         },
+         1, KRError::KR_ERR_MISSING_DATA,
+         "Element block 3 with Node block 1 has a reference to node 1000000000 which does not exist."},
         {"face-set-no-id",
          [](ModelSpec& m) {
              m.faceSets.push_back({41, 2, -1, {{100, 200, 301}}});
@@ -581,7 +590,8 @@ TEST(KRDataKRFInterfaceGeometry, RefusesFaceSetIndexPastItsNodes)
     ASSERT_TRUE(loaded.bOpened);
     EXPECT_FALSE(loaded.bRead);
     EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, loaded.error.GetError());
-    EXPECT_TRUE(log.Contains("IFS block 40 with Node block 1 has a reference to node 3 which does not exist."));
+    // Mended fault: the message named index 3, the reference held from 0.
+    EXPECT_TRUE(log.Contains("IFS block 40 with Node block 1 has a reference to node 4 which does not exist."));
 }
 
 

@@ -535,7 +535,9 @@ TEST(KRDataKRFInterfaceMetaData, StatesFromStateInfoBlocksKeepTheirFields)
 
 // Pins a mended fault: a step without a step of the source in the file has no
 // state id (-1), which the directory refuses; it is left out instead of
-// failing an assertion.
+// failing an assertion. The step table keeps its record (step 2, no state
+// id); the listed states are those that have an id, each with the geometry
+// of its own step.
 TEST(KRDataKRFInterfaceMetaData, StepsWithoutAStateIDAreNotListed)
 {
     const std::string path = krftest::WrittenPath("meta-gap", AllForms()[1], [](KRFParser& writer) {
@@ -550,11 +552,16 @@ TEST(KRDataKRFInterfaceMetaData, StepsWithoutAStateIDAreNotListed)
     KRDataKRFInterface interface;
     ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr));
     ASSERT_EQ(3u, interface.GetStateInfos().size());
+    EXPECT_EQ(3, interface.GetNumSteps());
+    EXPECT_EQ(2, interface.GetStateInfos()[1].m_iStepNumber);
+    EXPECT_EQ(-1, interface.GetStateInfos()[1].m_iStateID);
     KRDataStateInfoINPArray states;
     ASSERT_TRUE(interface.GetStateInfo(&states));
     ASSERT_EQ(2, states.GetSize());
     EXPECT_EQ(1, states.GetAt(0)->GetID());
     EXPECT_EQ(3, states.GetAt(1)->GetID());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(std::vector<int>{1}, Vec(states.GetAt(i)->GetGeometryIDs())) << i;
 }
 
 // Blocks that parse but cannot be read fail their getter with code 7 and

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -95,6 +97,8 @@ TEST(KRDataKRFInterface, ReportsOpenFailuresWithTheirCodes)
     WriteFile(textPath, "no native file\n");
     const std::string brokenPath = TempPath("interface-broken");
     WriteFile(brokenPath, Bytes().Header(1).Ints({1001, 1, 16, 5, 0, 0, -999}).str());
+    const std::string directoryPath = TempPath("interface-directory");
+    mkdir(directoryPath.c_str(), 0755);
     struct Case
     {
         std::string path;
@@ -106,6 +110,8 @@ TEST(KRDataKRFInterface, ReportsOpenFailuresWithTheirCodes)
         {textPath, false, KRError::KR_ERR_WRONG_FORMAT, "Error opening file, file not recognized as KRF file: '"},
         {plainPath, true, KRError::KR_ERR_WRONG_FORMAT, "The file is not a KRF Brisk formatted file."},
         {brokenPath, false, KRError::KR_ERR_READ_FAILED, "Error parsing KRF file."},
+        // Mended fault: a directory was reported as a file of another kind.
+        {directoryPath, false, KRError::KR_ERR_USER_DEFINED_MESSAGE, "' is a directory"},
     };
     for (const Case& c : cases)
     {
@@ -116,6 +122,10 @@ TEST(KRDataKRFInterface, ReportsOpenFailuresWithTheirCodes)
         EXPECT_FALSE(interface.Open(Files(c.path), nullptr, &error)) << c.pszMessage;
         EXPECT_EQ(c.code, error.GetError()) << c.pszMessage;
         EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszMessage;
+        if (c.code == KRError::KR_ERR_USER_DEFINED_MESSAGE)
+        {
+            EXPECT_NE(-1, error.GetUserDefinedErrorMessage().Find(KRString(c.pszMessage))) << c.pszMessage;
+        }
         EXPECT_FALSE(interface.IsOpen());
         EXPECT_FALSE(interface.Open(Files(c.path), nullptr, nullptr));
     }

@@ -188,7 +188,8 @@ TEST(Plane, SegmentMeetsPlaneWithEndsIncluded)
         { Vec3d(0, 0, -1), Vec3d(0, 0, 1), true, Vec3d(0, 0, 0) },
         { Vec3d(2, 0, 1), Vec3d(0, 2, -3), true, Vec3d(1.5, 0.5, 0) },
         { Vec3d(0, 0, 1), Vec3d(0, 0, 2), false, Vec3d(9, 9, 9) },
-        { Vec3d(0, 0, 0), Vec3d(0, 0, 2), true, Vec3d(0, 0, 0) },     // end on the plane
+        { Vec3d(0, 0, 0), Vec3d(0, 0, 2), true, Vec3d(0, 0, 0) },     // near end on the plane
+        { Vec3d(0, 0, 2), Vec3d(3, 0, 0), true, Vec3d(3, 0, 0) },     // far end on the plane
         { Vec3d(0, 0, 1), Vec3d(5, 0, 1), false, Vec3d(9, 9, 9) },    // parallel
         { Vec3d(0, 0, 0), Vec3d(5, 0, 0), false, Vec3d(9, 9, 9) },    // inside the plane: no single point
     };

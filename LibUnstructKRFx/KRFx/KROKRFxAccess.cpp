@@ -1,0 +1,494 @@
+// KRFxAccess: life cycle, recognition, entry lookup, listing, XML and
+// streamed entries. Every zip kit call that can throw is wrapped here: a kit
+// exception closes the archive without writing anything more, logs the kit's
+// text and fails the operation.
+//
+// Closing a writable archive commits it once: libzip writes every change at
+// zip_close, and the kit serves entries added in this session from its own
+// copies, so the digest is computed and stored into the main document before
+// that single commit. The result is the archive a close, reopen, digest and
+// second close would write (same entries, order and digest) for about half
+// the writing.
+#include "KROKRFxAccess.h"
+
+#include "KROFile.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROKRFxZipRawData.h"
+#include "KROStringArray.h"
+#include "KROZvlConvertApi.h"
+
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+#include "ZipPathComponent.h"
+
+#include "zvlArray.h"
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const KRFX_KIT_ERROR = "Error returned from file access library : ";
+
+KRString KRFxFromStoredName(const std::string& sName)
+{
+    return KRZvlConvertApi::toKRString(zvl::String::fromUtf8(sName.c_str()));
+}
+
+// The folder part of a stored name with backslashes between its folders.
+KRString KRFxFolderOfStoredName(const std::string& sName)
+{
+    KRString sFolder = KRFxFromStoredName(CZipPathComponent(sName).GetFilePath());
+    sFolder.Replace(L'/', L'\\');
+    return sFolder;
+}
+
+} // namespace
+
+KRFxAccess::KRFxAccess()
+    : m_pZipArchive(new CZipArchive()),
+      m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krfx")))
+{
+    ZVL_ASSERT(m_pZipArchive);
+}
+
+KRFxAccess::~KRFxAccess()
+{
+    Close();
+    delete m_pZipArchive;
+}
+
+void KRFxAccess::LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const
+{
+    if (m_logger && m_logger->isErrorEnabled()) m_logger->error(sMessage, location);
+}
+
+void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose)
+{
+    if (bClose) m_pZipArchive->Close(true);
+    if (bLog)
+        LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
+                 ZVL_CODE_LOCATION);
+}
+
+std::string KRFxAccess::ToStoredName(const KRString& sPath)
+{
+    // Lookups run once per entry of large archives: ASCII names, the rule,
+    // are converted in one pass without intermediate strings.
+    const int iLength = sPath.Length();
+    const wchar_t* pszPath = ~sPath;
+    std::string sStored(static_cast<size_t>(iLength), '\0');
+    for (int i = 0; i < iLength; ++i)
+    {
+        const wchar_t c = pszPath[i];
+        if (c <= 0 || c >= 128)
+        {
+            KRString sCopy = sPath;
+            sCopy.Replace(L'\\', L'/');
+            return KRZvlConvertApi::toUtf8StdString(sCopy);
+        }
+        sStored[static_cast<size_t>(i)] = c == L'\\' ? '/' : static_cast<char>(c);
+    }
+    return sStored;
+}
+
+void KRFxAccess::SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2)
+{
+    m_iCompressionLevel = iCompressionLevel;
+    m_iSmartness = iSmartness;
+    m_iBufferSize = iBufferSize;
+    m_iBufferSize2 = iBufferSize2;
+}
+
+bool KRFxAccess::IsKRFxFile(const KRString& sFileName)
+{
+    if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) != 0) return false;
+    if (!KRFileAccess(~sFileName, KR_ACCESS_EXIST)) return false;
+    try
+    {
+        CZipArchive archive;
+        archive.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipArchive::zipOpenReadOnly);
+        bool bFound = false;
+        for (int i = archive.GetCount() - 1; i >= 0 && !bFound; --i)
+        {
+            CZipFileHeader header;
+            bFound = archive.GetFileInfo(header, i) && header.GetFileName() == "KRF.xml";
+        }
+        archive.Close(true);
+        return bFound;
+    }
+    catch (const CZipException&)
+    {
+        return false;
+    }
+}
+
+bool KRFxAccess::Open(const KRString& sFileName, KRZipAccessMode eMode)
+{
+    ZVL_ASSERT_RETURN(m_pZipArchive, false);
+    if (!IsClosed())
+    {
+        LogError(zvl::String("The archive is open, close it before opening."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (sFileName.IsBlank())
+    {
+        LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (eMode != KR_ZIP_CREATE && !KRFileAccess(~sFileName, KR_ACCESS_EXIST))
+    {
+        LogError(zvl::String("File not found. '%1'").arg(KRZvlConvertApi::toString(sFileName)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_sFileName = sFileName;
+    m_pMemFile = nullptr;
+    return OpenKit(eMode, nullptr);
+}
+
+bool KRFxAccess::Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode)
+{
+    ZVL_ASSERT_RETURN(m_pZipArchive && pMemFile, false);
+    if (!IsClosed())
+    {
+        LogError(zvl::String("The archive is open, close it before opening."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    m_sFileName = KRString();
+    m_pMemFile = pMemFile;
+    return OpenKit(eMode, pMemFile->GetMemFile());
+}
+
+bool KRFxAccess::OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile)
+{
+    if (eMode == KR_ZIP_OPEN || eMode == KR_ZIP_OPEN_READ_ONLY || eMode == KR_ZIP_CREATE)
+    {
+        const int iKitMode = eMode == KR_ZIP_OPEN ? CZipArchive::zipOpen
+                             : eMode == KR_ZIP_OPEN_READ_ONLY ? CZipArchive::zipOpenReadOnly
+                                                              : CZipArchive::zipCreate;
+        try
+        {
+            if (pMemFile)
+                m_pZipArchive->Open(*pMemFile, iKitMode);
+            else
+                m_pZipArchive->Open(KRZvlConvertApi::toUtf8StdString(m_sFileName), iKitMode);
+            m_bReadOnly = eMode == KR_ZIP_OPEN_READ_ONLY;
+        }
+        catch (const CZipException& e)
+        {
+            CloseAfterKitError(e.GetErrorDescription(),
+                               eMode == KR_ZIP_CREATE ? "File creation error. " : "Error opening file. ", true);
+        }
+    }
+    if (IsClosed())
+    {
+        LogError(zvl::String("File still closed after opening it."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::ReOpenFile()
+{
+    const KRZipAccessMode eMode = m_bReadOnly ? KR_ZIP_OPEN_READ_ONLY : KR_ZIP_OPEN;
+    if (m_pMemFile) return Open(m_pMemFile.p(), eMode);
+    return Open(m_sFileName, eMode);
+}
+
+bool KRFxAccess::Close()
+{
+    if (IsClosed()) return true;
+    if (m_bReadOnly)
+    {
+        m_pZipArchive->Close();
+        return true;
+    }
+    // The password survives the commit: it lives in the kit's archive object.
+    bool bDigestStored = true;
+    if (m_bCreateSignatureOnClose)
+    {
+        KRString sSignature;
+        bDigestStored = ComputeDigest(&sSignature, false) && StoreDigitalSignature(sSignature);
+    }
+    if (IsClosed()) return false;
+    try
+    {
+        m_pZipArchive->Close();
+    }
+    catch (const CZipException& e)
+    {
+        // Everything is written here: a failed commit (a full disk) fails the
+        // close.
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+    return bDigestStored;
+}
+
+bool KRFxAccess::IsClosed() const
+{
+    return !m_pZipArchive || m_pZipArchive->IsClosed();
+}
+
+KRString KRFxAccess::GetFilename() const
+{
+    return m_sFileName;
+}
+
+void KRFxAccess::SetForceCheckForExistingFileAndDelete()
+{
+    m_bReplaceExisting = true;
+}
+
+bool KRFxAccess::GetFileDetails(bool* pbCompressed, bool* pbSigned, bool* pbEncrypted, bool* pbBinary)
+{
+    bool bCompressed = false;
+    bool bBinary = false;
+    const int iCount = m_pZipArchive->GetCount();
+    for (int i = 0; i < iCount && !(bCompressed && bBinary); ++i)
+    {
+        CZipFileHeader header;
+        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
+        if (header.GetCompressionRatio() < 100) bCompressed = true;
+        const std::string& sName = header.GetFileName();
+        const size_t uDot = sName.rfind('.');
+        if (uDot != std::string::npos && sName.size() - uDot == 4)
+        {
+            const char* psz = sName.c_str() + uDot;
+            bBinary = bBinary || ((psz[1] == 'd' || psz[1] == 'D') && (psz[2] == 'a' || psz[2] == 'A') &&
+                                  (psz[3] == 't' || psz[3] == 'T'));
+        }
+    }
+    if (pbCompressed) *pbCompressed = bCompressed;
+    if (pbBinary) *pbBinary = bBinary;
+    if (pbSigned)
+    {
+        KRString sSignature;
+        *pbSigned = GetDigitalSignature(&sSignature) && !sSignature.IsBlank();
+    }
+    if (pbEncrypted) *pbEncrypted = !m_pZipArchive->GetPassword().empty();
+    return true;
+}
+
+int KRFxAccess::InternalFindFile(const KRString& sFileName, LogMode eLogMode)
+{
+    if (IsClosed())
+    {
+        if (eLogMode == LOG_ERRORS) LogError(zvl::String("Archive is not open."), ZVL_CODE_LOCATION);
+        return -1;
+    }
+    if (sFileName.IsBlank())
+    {
+        if (eLogMode == LOG_ERRORS) LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
+        return -1;
+    }
+    if (m_pZipArchive->GetCount() == 0) return -1;
+    return m_pZipArchive->FindFile(ToStoredName(sFileName));
+}
+
+bool KRFxAccess::IsFileInArchive(const KRString& sFileName)
+{
+    return InternalFindFile(sFileName, SILENT) >= 0;
+}
+
+bool KRFxAccess::GetInternalFilePath(int iIndex, KRString& sFolderPath)
+{
+    CZipFileHeader header;
+    if (!m_pZipArchive->GetFileInfo(header, iIndex)) return false;
+    sFolderPath = KRFxFolderOfStoredName(header.GetFileName());
+    return true;
+}
+
+bool KRFxAccess::FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pasSubFolders)
+{
+    ZVL_ASSERT_RETURN(pasSubFolders, false);
+    const int iFolderLength = sFolder.Length();
+    const int iFolderDepth = sFolder.FindAll(L'\\');
+    const int iCount = m_pZipArchive->GetCount();
+    for (int i = 0; i < iCount; ++i)
+    {
+        CZipFileHeader header;
+        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
+        const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
+        if (sPath.IsEmpty()) continue;
+        const int iDepth = sPath.FindAll(L'\\');
+        const bool bUnder = iFolderLength == 0 ? (bRecursive || iDepth == 0)
+                                               : (sPath.Left(iFolderLength) == sFolder &&
+                                                  (bRecursive || iDepth == iFolderDepth + 1));
+        if (bUnder) pasSubFolders->AddGrow(sPath);
+    }
+    pasSubFolders->RemoveDuplicates(false);
+    return true;
+}
+
+bool KRFxAccess::FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames)
+{
+    ZVL_ASSERT_RETURN(pasFilenames, false);
+    const int iFolderLength = sFolder.Length();
+    const int iFolderDepth = sFolder.FindAll(L'\\');
+    const int iCount = m_pZipArchive->GetCount();
+    for (int i = 0; i < iCount; ++i)
+    {
+        CZipFileHeader header;
+        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
+        bool bTake = iFolderLength == 0 && bRecursive;
+        if (!bTake)
+        {
+            const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
+            bTake = sPath.Left(iFolderLength) == sFolder && (bRecursive || sPath.FindAll(L'\\') == iFolderDepth);
+        }
+        if (bTake) pasFilenames->AddGrow(KRFxFromStoredName(header.GetFileName()));
+    }
+    return true;
+}
+
+KRString KRFxAccess::GetPathSeparator()
+{
+    return KRString(L"\\");
+}
+
+bool KRFxAccess::ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc)
+{
+    return InternalReadXmlFile(sFileName, LOG_ERRORS, pDoc);
+}
+
+bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
+    pDoc->clear();
+    KRFxZipRawData data;
+    if (!InternalReadDataRaw(sFileName, eLogMode, &data)) return false;
+    if (data.NumBytes() == 0) return true;
+    zvl::Array<unsigned char> bytes;
+    bytes.setSharedPtr(static_cast<unsigned char*>(const_cast<void*>(data.DataPtr())), data.NumBytes());
+    if (!pDoc->setFromRawData(bytes))
+    {
+        pDoc->clear();
+        if (eLogMode == LOG_ERRORS) LogError(zvl::String("Error parsing Xml contents"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)
+{
+    const zvl::String sName = KRZvlConvertApi::toString(sFileName);
+    if (IsClosed())
+    {
+        LogError(zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (m_bReadOnly)
+    {
+        LogError(zvl::String("The file is read only."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (sFileName.IsBlank())
+    {
+        LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    try
+    {
+        const int iExisting = InternalFindFile(sFileName, SILENT);
+        if (iExisting >= 0)
+        {
+            if (!bOverwrite)
+            {
+                LogError(zvl::String("Xml file '%1' exists in archive, and overwrite flag is not set").arg(sName),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            m_pZipArchive->RemoveFile(iExisting);
+        }
+        zvl::Array<unsigned char> bytes;
+        doc.getAsRawData(bytes);
+        CZipMemFile memFile;
+        memFile.Attach(bytes.ptr(), bytes.size(), 0);
+        if (!m_pZipArchive->AddNewFile(memFile, ToStoredName(sFileName), m_iCompressionLevel, m_iSmartness,
+                                       static_cast<size_t>(m_iBufferSize > 0 ? m_iBufferSize : 65536)))
+        {
+            LogError(zvl::String("Could not write Xml file '%1' to archive").arg(sName), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+bool KRFxAccess::OpenNewFile(const KRString& sFileName)
+{
+    try
+    {
+        if (!m_pZipArchive->OpenNewFile(ToStoredName(sFileName), m_iCompressionLevel))
+        {
+            LogError(zvl::String("Error opening new file"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+bool KRFxAccess::WriteNewFile(const KRString& sText)
+{
+    try
+    {
+        // The texts written this way are ASCII: one byte per character.
+        const char* pszText = sText.ShortChar();
+        const size_t uLength = pszText ? std::strlen(pszText) : 0;
+        const size_t uCount = static_cast<size_t>(sText.Length()) < uLength ? static_cast<size_t>(sText.Length())
+                                                                            : uLength;
+        if (!m_pZipArchive->WriteNewFile(pszText ? pszText : "", uCount))
+        {
+            LogError(zvl::String("Error writing new file"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+bool KRFxAccess::CloseNewFile()
+{
+    try
+    {
+        if (!m_pZipArchive->CloseNewFile())
+        {
+            LogError(zvl::String("Error closing new file."), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+bool KRFxAccess::AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName)
+{
+    // Fixed parameters whatever the archive's, and the kit's exceptions pass
+    // on to the caller.
+    return m_pZipArchive->AddNewFile(*memFile.GetMemFile(), ToStoredName(sFileName), -1, 7, 65536);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+// KRFxAccess: the one gateway to a KRFx archive (a zip archive whose top
+// holds the main document "KRF.xml"), on a disk file or a memory archive.
+// Its operations fall into topics with one source each: life cycle, lookup,
+// listing, XML and streamed entries (KROKRFxAccess.cpp), raw entries
+// (...Raw.cpp), the main document with its databases and cases
+// (...MainDocument.cpp), and password and digest (...Digest.cpp).
+//
+// Paths use a backslash between folders (GetPathSeparator); the stored names
+// use "/". Failures return false (or -1) and log one error line on
+// "qln.zvl.unstruct.krfx". A zip kit error closes the archive without writing
+// anything more; it counts as closed until opened again. Not reference
+// counted: the creator owns it, and deleting it closes the archive.
+
+#include "KROString.h"
+
+#include "zvlRef.h"
+
+#include <string>
+
+class CZipArchive;
+class CZipMemFile;
+class KRFxInfoCase;
+class KRFxInfoDatabase;
+class KRFxZipMemFile;
+class KRFxZipRawData;
+class KRFloatArray;
+class KRIntArray;
+class KRMatrix4;
+class KRRGBImage;
+class KRStringArray;
+class KRUbyteArray;
+class KRVectorFloatArray;
+struct KRSystemTime;
+
+namespace zvl {
+class CodeLocation;
+class Logger;
+class PropertySetCollection;
+class String;
+class XmlDocument;
+class XmlElement;
+} // namespace zvl
+
+enum KRZipAccessMode : int
+{
+    KR_ZIP_OPEN = 0,
+    KR_ZIP_OPEN_READ_ONLY = 1,
+    KR_ZIP_CREATE = 2
+};
+
+class KRFxAccess
+{
+public:
+    enum LogMode
+    {
+        LOG_ERRORS = 0,
+        SILENT = 1
+    };
+
+    // Entries that declare more bytes than this cannot be read (their count
+    // is an unsigned 32-bit number).
+    static const unsigned int MAX_ENTRY_BYTES = 4294967294u;
+
+    KRFxAccess();
+    virtual ~KRFxAccess();
+    KRFxAccess(const KRFxAccess&) = delete;
+    KRFxAccess& operator=(const KRFxAccess&) = delete;
+
+    // Life cycle, lookup, listing, XML and streamed entries.
+    void SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2);
+    static bool IsKRFxFile(const KRString& sFileName);
+    bool Open(const KRString& sFileName, KRZipAccessMode eMode);
+    bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
+    bool ReOpenFile();
+    bool Close();
+    bool IsClosed() const;
+    KRString GetFilename() const;
+    void SetForceCheckForExistingFileAndDelete();
+    bool GetFileDetails(bool* pbCompressed, bool* pbSigned, bool* pbEncrypted, bool* pbBinary);
+    int InternalFindFile(const KRString& sFileName, LogMode eLogMode);
+    bool IsFileInArchive(const KRString& sFileName);
+    bool GetInternalFilePath(int iIndex, KRString& sFolderPath);
+    bool FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pasSubFolders);
+    bool FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames);
+    static KRString GetPathSeparator();
+    bool ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc);
+    bool InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc);
+    bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
+    bool OpenNewFile(const KRString& sFileName);
+    bool WriteNewFile(const KRString& sText);
+    bool CloseNewFile();
+    bool AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName);
+
+    // Raw entries.
+    bool ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData);
+    bool InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData);
+    bool WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace);
+
+    // Main document, databases and cases.
+    static zvl::ref<zvl::XmlDocument> CreateMainDocument(const KRString& sExportingApplication,
+                                                          const KRSystemTime* pExportTime);
+    bool ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc);
+    bool WriteMainDocumentFile(const zvl::XmlDocument& doc);
+    bool GetExportDate(KRSystemTime* pTime, bool* pbValid);
+    bool IsDisplayModelOnly(bool* pbDisplayModelOnly);
+    bool AddDatabase(zvl::XmlDocument* pDoc, bool bOverwrite);
+    bool AddCase(zvl::XmlDocument* pDoc, bool bOverwrite);
+    static zvl::XmlElement* GetDatabaseRoot(zvl::XmlDocument* pMainDoc);
+    static zvl::XmlElement* GetCaseRoot(zvl::XmlDocument* pMainDoc);
+    bool GetNumDatabases(int* piNumDatabases);
+    bool GetNumCases(int* piNumCases);
+    bool GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo);
+    bool GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo);
+    bool GetCase(int iIdx, KRFxInfoCase* pCaseInfo);
+    bool GetCaseByID(int iID, KRFxInfoCase* pCaseInfo);
+    int GetNextFolderIdx(const KRString& sParentFolder, const KRString& sPrefix);
+
+    // Password and integrity digest.
+    bool CreateDigitalSignature(KRString* psSignature);
+    bool StoreDigitalSignature(const KRString& sSignature);
+    bool GetDigitalSignature(KRString* psSignature);
+    bool ValidateDigitalSignature();
+    static zvl::XmlElement* GetSignatureElement(zvl::XmlDocument* pMainDoc, const zvl::String& sName);
+    void SetCreateSignatureOnClose(bool bCreate);
+    bool SetPassword(const KRString& sPassword);
+    bool IsPasswordValid();
+    bool IsEncrypted() const;
+
+    // Typed, text, image and property entries; case snapshot and
+    // description; integer arrays and matrices in XML (...EntryData.cpp).
+    bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData);
+    bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData);
+    bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData);
+    bool ReadData(const KRString& sFileName, KRUbyteArray* paubData);
+    bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
+    bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
+    bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
+    bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
+    bool WriteDataString(const KRString& sFileName, const KRString& sText);
+    bool ReadDataString(const KRString& sFileName, KRString* psText);
+    bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
+    bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
+    bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
+    bool GetCaseDescription(int iCaseID, KRString* psDescription);
+    bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
+    bool ReadProperties(const KRString& sFileName, zvl::PropertySetCollection* pProperties);
+    static bool SetIntArray(zvl::XmlElement* pElement, const KRIntArray& aiValues);
+    static void GetIntArray(const zvl::XmlElement* pElement, KRIntArray* paiValues);
+    static bool SetMatrix(zvl::XmlElement* pElement, const KRMatrix4& matrix);
+    static bool GetMatrix(const zvl::XmlElement* pElement, KRMatrix4* pMatrix);
+
+private:
+    void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // Closes after a kit exception (nothing more is written) and logs the
+    // prefix followed by the kit's text; bClose false only logs (the archive
+    // keeps its pending changes).
+    void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
+    // The stored name of a path: UTF-8, backslashes turned into "/".
+    static std::string ToStoredName(const KRString& sPath);
+    // Opens the kit's archive on the file name member or the memory file.
+    bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
+    // Refuses an entry whose declared size the byte count cannot hold or its
+    // compressed bytes cannot produce; logs why in mode 0.
+    bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
+    // The extraction piece size for an entry of that declared size.
+    static size_t ExtractionBufferSize(unsigned long long uiSize);
+    // The digest walk; bCloseOnKitError false leaves a pending archive open
+    // so Close can still commit it.
+    bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
+    // The main document's child of the root with that name.
+    static zvl::XmlElement* GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName);
+    bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
+    // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
+    bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
+    // Extracts an entry of items of that size straight into the buffer that
+    // fnReserve makes room for (called once, with the item count the
+    // declared size needs, a partial item rounded up): no copy after
+    // inflating. The bytes extracted go to *puiNumBytes.
+    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                          unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
+                          unsigned int* puiNumBytes);
+    // The case folder and its document's child of that name (snapshot or
+    // description); false after a logged failure, true with an empty
+    // entry name when the case has no such item.
+    bool GetCaseItemEntry(int iCaseID, const char* pszElement, const char* pszMissingText, KRString* psEntry);
+
+    KRString m_sFileName;
+    zvl::cref<KRFxZipMemFile> m_pMemFile;
+    bool m_bReadOnly = false;
+    bool m_bReplaceExisting = false;
+    CZipArchive* m_pZipArchive;
+    int m_iCompressionLevel = -1;
+    int m_iSmartness = 7;
+    int m_iBufferSize = 65536;
+    int m_iBufferSize2 = 65536;
+    bool m_bCreateSignatureOnClose = false;
+    zvl::ref<zvl::Logger> m_logger;
+};

@@ -1,0 +1,529 @@
+// KRFxAccess: entries that are not XML documents (typed arrays, texts,
+// images, property files), a case's snapshot and description, and integer
+// arrays and matrices inside XML elements.
+//
+// Binary entries are the items one after the other, little-endian, with no
+// header: their length gives the count. Reads take the extracted bytes and
+// copy them once into the target; writes hand the caller's buffer to the raw
+// write, copying only on a big-endian host to swap the words.
+
+#include "KROKRFxAccess.h"
+
+#include "KROFile.h"
+#include "KROFloatArray.h"
+#include "KROImage.h"
+#include "KROIntArray.h"
+#include "KROKRFxImageJpeg.h"
+#include "KROKRFxInfoCase.h"
+#include "KROKRFxZipRawData.h"
+#include "KROMatrix4.h"
+#include "KROUbyteArray.h"
+#include "KROUtils.h"
+#include "KROVectorArray.h"
+#include "KROZvlConvertApi.h"
+
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
+#include "zvlArray.h"
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlPropertySetCollection.h"
+#include "zvlPropertyXmlSerializer.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+bool KRFxIsRawImageName(const KRString& sFileName)
+{
+    return KRGetFileExtension(sFileName).CompareNoCase(KRString(L".raw")) == 0;
+}
+
+void KRFxSwapWords(unsigned char* pubBytes, size_t nWords)
+{
+    for (size_t i = 0; i < nWords; ++i)
+    {
+        unsigned char* p = pubBytes + 4 * i;
+        std::swap(p[0], p[3]);
+        std::swap(p[1], p[2]);
+    }
+}
+
+} // namespace
+
+// ---- Typed arrays ----------------------------------------------------------
+
+bool KRFxAccess::WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure)
+{
+    if (nWords > MAX_ENTRY_BYTES / 4)
+    {
+        LogError(zvl::String(pszFailure), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const unsigned int uiNumBytes = static_cast<unsigned int>(nWords * 4);
+    bool bOk;
+    if (KRIsBigEndian() && nWords > 0)
+    {
+        std::vector<unsigned char> swapped(static_cast<const unsigned char*>(pData),
+                                           static_cast<const unsigned char*>(pData) + uiNumBytes);
+        KRFxSwapWords(swapped.data(), nWords);
+        bOk = WriteDataRaw(sFileName, swapped.data(), uiNumBytes, false);
+    }
+    else
+    {
+        bOk = WriteDataRaw(sFileName, pData, uiNumBytes, false);
+    }
+    if (!bOk) LogError(zvl::String(pszFailure), ZVL_CODE_LOCATION);
+    return bOk;
+}
+
+bool KRFxAccess::WriteDataInt(const KRString& sFileName, const KRIntArray& aiData)
+{
+    return WriteWords(sFileName, aiData.GetDataPtr(), static_cast<size_t>(aiData.GetNumItems()),
+                      "Could not write integer data.");
+}
+
+bool KRFxAccess::WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData)
+{
+    return WriteWords(sFileName, afData.GetDataPtr(), static_cast<size_t>(afData.GetNumItems()),
+                      "Could not write float data.");
+}
+
+bool KRFxAccess::WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData)
+{
+    static_assert(sizeof(KRVectorFloat) == 12, "vectors are stored as three packed floats");
+    return WriteWords(sFileName, avData.GetDataPtr(), 3 * static_cast<size_t>(avData.GetNumItems()),
+                      "Could not write float vector integer data.");
+}
+
+bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubData)
+{
+    if (!WriteDataRaw(sFileName, aubData.GetDataPtr(), static_cast<unsigned int>(aubData.GetNumItems()), false))
+    {
+        LogError(zvl::String("Could not write unsigned byte data."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                                  unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
+                                  unsigned int* puiNumBytes)
+{
+    *puiNumBytes = 0;
+    if (IsClosed())
+    {
+        LogError(zvl::String("Archive is not open."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const int iIndex = InternalFindFile(sFileName, LOG_ERRORS);
+    if (iIndex < 0)
+    {
+        LogError(zvl::String("Unable to read raw data from '%1', file not found.")
+                     .arg(KRZvlConvertApi::toString(sFileName)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!CheckDeclaredSize(iIndex, sFileName, LOG_ERRORS)) return false;
+    try
+    {
+        CZipFileHeader header;
+        if (!m_pZipArchive->GetFileInfo(header, iIndex) || header.IsDirectory())
+        {
+            LogError(zvl::String("Unable to read raw data from '%1', it is a folder.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        // The declared size passed the check against what the entry's
+        // compressed bytes can produce, so it bounds the room taken.
+        const size_t nDeclared = static_cast<size_t>(header.m_uUncomprSize);
+        if (nDeclared / uiItemBytes > static_cast<size_t>(std::numeric_limits<int>::max()))
+        {
+            LogError(zvl::String("Entry '%1' holds more items than an array can.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        if (nDeclared == 0) return true;
+        const size_t nItems = (nDeclared + uiItemBytes - 1) / uiItemBytes;
+        unsigned char* pubTarget = fnReserve(pTarget, nItems);
+        if (!pubTarget) return false;
+        CZipMemFile memFile;
+        memFile.Attach(pubTarget, nItems * uiItemBytes, 0);
+        memFile.SetLength(0);
+        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize))) return false;
+        *puiNumBytes = static_cast<unsigned int>(memFile.GetLength());
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+namespace {
+
+// The buffer the extraction fills: new[] slots without values (new[] of a
+// trivial type writes nothing), which the array then takes over, so the
+// bytes are written once, by the inflater.
+template <class TItem>
+struct KRFxItemBuffer
+{
+    TItem* pItems = nullptr;
+    size_t nItems = 0;
+};
+
+template <class TItem>
+unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
+{
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    pBuffer->pItems = new (std::nothrow) TItem[nItems];
+    pBuffer->nItems = pBuffer->pItems ? nItems : 0;
+    return reinterpret_cast<unsigned char*>(pBuffer->pItems);
+}
+
+// Extracts into the array and counts whole items only; 4-byte words are
+// swapped on big-endian hosts.
+template <class TArray>
+bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
+                        bool (KRFxAccess::*fnExtract)(const KRString&, unsigned int,
+                                                       unsigned char* (*)(void*, size_t), void*, unsigned int*))
+{
+    typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
+        TItem;
+    static_assert(std::is_trivially_copyable<TItem>::value, "items are plain bytes");
+    pArray->SetNumItems(0);
+    KRFxItemBuffer<TItem> buffer;
+    unsigned int uiNumBytes = 0;
+    if (!(pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes))
+    {
+        delete[] buffer.pItems;
+        return false;
+    }
+    const int iCount = static_cast<int>(uiNumBytes / sizeof(TItem));
+    if (iCount == 0)
+    {
+        delete[] buffer.pItems;
+        return true;
+    }
+    if (bSwapWords && KRIsBigEndian())
+        KRFxSwapWords(reinterpret_cast<unsigned char*>(buffer.pItems), static_cast<size_t>(iCount) * sizeof(TItem) / 4);
+    pArray->SetDataPtr(buffer.pItems, static_cast<int>(buffer.nItems));
+    pArray->SetNumItems(iCount);
+    return true;
+}
+
+} // namespace
+
+bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData)
+{
+    ZVL_ASSERT_RETURN(paiData, false);
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto);
+}
+
+bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData)
+{
+    ZVL_ASSERT_RETURN(pafData, false);
+    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto);
+}
+
+bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData)
+{
+    ZVL_ASSERT_RETURN(pavData, false);
+    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto);
+}
+
+bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData)
+{
+    ZVL_ASSERT_RETURN(paubData, false);
+    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto);
+}
+
+// ---- Texts -----------------------------------------------------------------
+
+bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sText)
+{
+    int iSize = 0;
+    char* pcUtf8 = KRStringToUTF8(sText, iSize);
+    if (!pcUtf8 || iSize <= 0)
+    {
+        delete[] pcUtf8;
+        const char cZero = 0;
+        if (!WriteDataRaw(sFileName, &cZero, 1, false))
+        {
+            LogError(zvl::String("Could not write empty replacement string."), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    const bool bOk = WriteDataRaw(sFileName, pcUtf8, static_cast<unsigned int>(iSize), false);
+    delete[] pcUtf8;
+    if (!bOk) LogError(zvl::String("Could not write string."), ZVL_CODE_LOCATION);
+    return bOk;
+}
+
+bool KRFxAccess::ReadDataString(const KRString& sFileName, KRString* psText)
+{
+    ZVL_ASSERT_RETURN(psText, false);
+    *psText = KRString();
+    KRFxZipRawData data;
+    if (!ReadDataRaw(sFileName, &data)) return false;
+    if (data.NumBytes() == 0) return true;
+    if (data.NumBytes() > static_cast<unsigned int>(std::numeric_limits<int>::max())) return false;
+    // The last byte is the writer's terminator, whatever it holds.
+    std::vector<char> bytes(static_cast<const char*>(data.DataPtr()),
+                            static_cast<const char*>(data.DataPtr()) + data.NumBytes());
+    bytes.back() = 0;
+    *psText = KRStringFromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+    return true;
+}
+
+// ---- Images ----------------------------------------------------------------
+
+bool KRFxAccess::WriteImage(const KRString& sFileName, const KRRGBImage& image)
+{
+    zvl::Array<unsigned char> bytes;
+    if (KRFxIsRawImageName(sFileName))
+    {
+        const int32_t aiSize[2] = {image.GetSize().width, image.GetSize().height};
+        const size_t nPixelBytes = image.GetImageDataPtr() ? static_cast<size_t>(image.GetNumImageBytes()) : 0;
+        bytes.resize(8 + nPixelBytes);
+        memcpy(bytes.ptr(), aiSize, 8);
+        if (nPixelBytes > 0) memcpy(bytes.ptr() + 8, image.GetImageDataPtr(), nPixelBytes);
+    }
+    else if (!KRFxImageJpeg::saveImageToMemory(&image, &bytes))
+    {
+        LogError(zvl::String("Error encoding JPEG image"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!WriteDataRaw(sFileName, bytes.ptr(), static_cast<unsigned int>(bytes.size()), true))
+    {
+        LogError(zvl::String("Error writing snapshot image to KRFx"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage)
+{
+    ZVL_ASSERT_RETURN(pImage, false);
+    KRFxZipRawData data;
+    if (!ReadDataRaw(sFileName, &data)) return false;
+    if (data.NumBytes() == 0)
+    {
+        LogError(zvl::String("Error reading JPEG image from archive"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
+    if (KRFxIsRawImageName(sFileName))
+    {
+        // Width and height come from the entry: both positive and the pixels
+        // within it, counted in 64 bits, before anything is copied.
+        int32_t aiSize[2] = {0, 0};
+        if (data.NumBytes() >= 8) memcpy(aiSize, pubBytes, 8);
+        const uint64_t uiNeeded = 8 + 3 * static_cast<uint64_t>(aiSize[0] > 0 ? aiSize[0] : 0) *
+                                          static_cast<uint64_t>(aiSize[1] > 0 ? aiSize[1] : 0);
+        if (data.NumBytes() < 8 || aiSize[0] <= 0 || aiSize[1] <= 0 || uiNeeded > data.NumBytes())
+        {
+            LogError(zvl::String("Invalid raw image '%1': its size does not match its bytes.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        return pImage->SetRGBData(pubBytes + 8, aiSize[0], aiSize[1]);
+    }
+    // The decoder reads the entry's bytes in place through a borrowed view.
+    zvl::Array<unsigned char> view;
+    view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
+    if (!KRFxImageJpeg::loadImageFromMemory(pImage, view))
+    {
+        LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+// ---- Case snapshot and description ------------------------------------------
+
+bool KRFxAccess::GetCaseItemEntry(int iCaseID, const char* pszElement, const char* pszMissingText, KRString* psEntry)
+{
+    *psEntry = KRString();
+    KRFxInfoCase info;
+    if (!GetCaseByID(iCaseID, &info)) return false;
+    if (info.m_iID == -1)
+    {
+        LogError(zvl::String("The specified case does not exist (case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadXmlFile(info.m_sPath, doc.p()))
+    {
+        LogError(zvl::String("Cannot read Case.xml (case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("Case"));
+    if (!pRoot)
+    {
+        LogError(zvl::String("Invalid Case.xml file (case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pItem = pRoot->firstChildElement(zvl::String(pszElement));
+    if (!pItem || pItem->valueText().isEmpty()) return true;
+    const KRString sEntry = info.m_sFolder + GetPathSeparator() + KRZvlConvertApi::toKRString(pItem->valueText());
+    if (InternalFindFile(sEntry, SILENT) < 0)
+    {
+        LogError(zvl::String(pszMissingText).arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    *psEntry = sEntry;
+    return true;
+}
+
+bool KRFxAccess::GetCaseSnapshot(int iCaseID, KRRGBImage* pImage)
+{
+    ZVL_ASSERT_RETURN(pImage, false);
+    pImage->Delete();
+    KRString sEntry;
+    if (!GetCaseItemEntry(iCaseID, "Snapshot", "Cannot find snapshot (case ID %1)", &sEntry)) return false;
+    if (sEntry.IsEmpty()) return true;
+    if (!ReadImage(sEntry, pImage))
+    {
+        pImage->Delete();
+        LogError(zvl::String("Error reading snapshot (case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::GetCaseDescription(int iCaseID, KRString* psDescription)
+{
+    ZVL_ASSERT_RETURN(psDescription, false);
+    *psDescription = KRString();
+    KRString sEntry;
+    if (!GetCaseItemEntry(iCaseID, "Description", "Cannot find description (case ID %1)", &sEntry)) return false;
+    if (sEntry.IsEmpty()) return true;
+    if (!ReadDataString(sEntry, psDescription))
+    {
+        LogError(zvl::String("Error reading description(case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+// ---- Property files --------------------------------------------------------
+
+bool KRFxAccess::WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties)
+{
+    if (sFileName.IsBlank())
+    {
+        LogError(zvl::String("No file name."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("KRFxProperties"), -1,
+                                                    zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    zvl::PropertyXmlSerializer::toXml(properties, pRoot);
+    if (!WriteXmlFile(sFileName, *doc, true))
+    {
+        LogError(zvl::String("Unable to write properties Xml to archive"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::ReadProperties(const KRString& sFileName, zvl::PropertySetCollection* pProperties)
+{
+    ZVL_ASSERT_RETURN(!sFileName.IsBlank() && pProperties, false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadXmlFile(sFileName, doc.p()))
+    {
+        LogError(zvl::String("Unable to read properties Xml from archive"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("KRFxProperties"));
+    if (!pRoot)
+    {
+        LogError(zvl::String("No valid root element found in Xml"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pCollection = pRoot->firstChildElement(zvl::String("PropertySetCollection"));
+    if (!pCollection)
+    {
+        LogError(zvl::String("No PropertySetCollection element found in Xml"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    zvl::PropertyXmlSerializer::toPropertySetCollection(*pCollection, pProperties);
+    return true;
+}
+
+// ---- Integer arrays and matrices in XML --------------------------------------
+
+bool KRFxAccess::SetIntArray(zvl::XmlElement* pElement, const KRIntArray& aiValues)
+{
+    ZVL_ASSERT_RETURN(pElement, false);
+    for (int i = 0; i < aiValues.GetNumItems(); ++i)
+    {
+        zvl::XmlElement* pChild = pElement->addChildElement(zvl::String("Value") + zvl::String(i), zvl::String());
+        if (!pChild) return false;
+        pChild->setValueText(zvl::String(aiValues[i]));
+    }
+    return true;
+}
+
+void KRFxAccess::GetIntArray(const zvl::XmlElement* pElement, KRIntArray* paiValues)
+{
+    ZVL_ASSERT_RETURN(pElement && paiValues, );
+    for (const zvl::XmlElement* pChild = pElement->firstChildElement(); pChild; pChild = pChild->nextSiblingElement())
+    {
+        paiValues->AddGrow(pChild->valueText().toInt());
+    }
+}
+
+bool KRFxAccess::SetMatrix(zvl::XmlElement* pElement, const KRMatrix4& matrix)
+{
+    ZVL_ASSERT_RETURN(pElement, false);
+    static const char* const aszRows[4] = {"Row1", "Row2", "Row3", "Row4"};
+    for (int iRow = 0; iRow < 4; ++iRow)
+    {
+        zvl::XmlElement* pChild = pElement->addChildElement(zvl::String(aszRows[iRow]), zvl::String());
+        if (!pChild) return false;
+        // Columns are stored one after the other: row N is element N of each.
+        const KRString sText = KRString::MakeForm("%f %f %f %f", matrix[0][iRow], matrix[1][iRow], matrix[2][iRow],
+                                                  matrix[3][iRow]);
+        pChild->setValueText(KRZvlConvertApi::toString(sText));
+    }
+    return true;
+}
+
+bool KRFxAccess::GetMatrix(const zvl::XmlElement* pElement, KRMatrix4* pMatrix)
+{
+    ZVL_ASSERT_RETURN(pElement && pMatrix, true);
+    static const char* const aszRows[4] = {"Row1", "Row2", "Row3", "Row4"};
+    for (int iRow = 0; iRow < 4; ++iRow)
+    {
+        const zvl::XmlElement* pChild = pElement->firstChildElement(zvl::String(aszRows[iRow]));
+        if (!pChild) continue;
+        KRString sText = KRZvlConvertApi::toKRString(pChild->valueText());
+        KRString sWord = sText.GetFirstWord();
+        for (int iCol = 0; iCol < 4; ++iCol)
+        {
+            if (iCol > 0) sWord = sText.GetNextWord();
+            (*pMatrix)[iCol][iRow] = static_cast<double>(sWord.AsFloat(std::numeric_limits<float>::infinity()));
+        }
+    }
+    return true;
+}

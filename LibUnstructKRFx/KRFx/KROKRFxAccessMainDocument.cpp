@@ -1,0 +1,368 @@
+// KRFxAccess: the main document "KRF.xml" and the index of databases and
+// cases it holds. Nothing is cached: every query reads and parses the entry
+// afresh, every change rewrites it (which moves it to the end of the
+// archive). Lookups by index past the entries, or in a document without the
+// index element, return false: they come from damaged files as well as from
+// callers.
+#include "KROKRFxAccess.h"
+
+#include "KROKRFxInfoCase.h"
+#include "KROKRFxInfoDatabase.h"
+#include "KROStringArray.h"
+#include "KROUtils.h"
+#include "KROZvlConvertApi.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+const wchar_t* const KRFX_MAIN_DOCUMENT = L"KRF.xml";
+
+zvl::String KRFxAttributeText(const zvl::XmlElement* pElement, const char* pszName, const char* pszDefault = "")
+{
+    return pElement->getAttributeString(zvl::String(pszName), zvl::String(pszDefault));
+}
+
+KRString KRFxChildText(const zvl::XmlElement* pParent, const char* pszName)
+{
+    const zvl::XmlElement* pChild = pParent ? pParent->firstChildElement(zvl::String(pszName)) : nullptr;
+    return pChild ? KRZvlConvertApi::toKRString(pChild->valueText()) : KRString();
+}
+
+// The entry at the index among all child elements, or null.
+const zvl::XmlElement* KRFxChildAt(const zvl::XmlElement* pParent, int iIdx)
+{
+    const zvl::XmlElement* pChild = pParent->firstChildElement();
+    for (int i = 0; pChild && i < iIdx; ++i) pChild = pChild->nextSiblingElement();
+    return pChild;
+}
+
+void KRFxFillDatabase(const zvl::XmlElement* pEntry, KRFxInfoDatabase* pDBInfo)
+{
+    const KRString sFolder = KRZvlConvertApi::toKRString(KRFxAttributeText(pEntry, "Folder"));
+    pDBInfo->m_iID = pEntry->getAttributeInt(zvl::String("ID"), -1);
+    pDBInfo->m_sPath = sFolder + KRFxAccess::GetPathSeparator() + KRString(L"Database.xml");
+    pDBInfo->m_sName = KRZvlConvertApi::toKRString(KRFxAttributeText(pEntry, "Name"));
+    pDBInfo->m_sFolder = sFolder;
+}
+
+void KRFxFillCase(const zvl::XmlElement* pEntry, KRFxInfoCase* pCaseInfo, bool bWithFullDatabase)
+{
+    const KRString sFolder = KRZvlConvertApi::toKRString(KRFxAttributeText(pEntry, "Folder"));
+    pCaseInfo->m_iID = pEntry->getAttributeInt(zvl::String("ID"), -1);
+    pCaseInfo->m_sPath = sFolder + KRFxAccess::GetPathSeparator() + KRString(L"Case.xml");
+    pCaseInfo->m_sName = KRZvlConvertApi::toKRString(KRFxAttributeText(pEntry, "Name"));
+    pCaseInfo->m_sFolder = sFolder;
+    pCaseInfo->m_iDatabaseID = pEntry->getAttributeInt(zvl::String("DatabaseID"), -1);
+    if (bWithFullDatabase)
+        pCaseInfo->m_bFullDatabase = KRFxAttributeText(pEntry, "FullDatabase", "False").toLower() == L"true";
+}
+
+} // namespace
+
+zvl::ref<zvl::XmlDocument> KRFxAccess::CreateMainDocument(const KRString& sExportingApplication,
+                                                          const KRSystemTime* pExportTime)
+{
+    KRSystemTime now;
+    const KRSystemTime& time = pExportTime ? *pExportTime : *KRGetSystemTime(&now, true);
+    char szDate[64];
+    char szTime[64];
+    std::snprintf(szDate, sizeof(szDate), "%.4d-%.2d-%.2d", time.iYear, time.iMonth, time.iDay);
+    std::snprintf(szTime, sizeof(szTime), "%.2d:%.2d:%.2d", time.iHour, time.iMinute, time.iSecond);
+
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    ZVL_ASSERT_RETURN(doc.notNull(), nullptr);
+    zvl::XmlElement* pRoot =
+        doc->createRootElement(zvl::String("KRF"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    zvl::XmlElement* pFileInfo = pRoot ? pRoot->addChildElement(zvl::String("FileInfo"), zvl::String()) : nullptr;
+    if (!pFileInfo || !pFileInfo->addChildElement(zvl::String("ExportDate"), zvl::String(szDate)) ||
+        !pFileInfo->addChildElement(zvl::String("ExportTime"), zvl::String(szTime)) ||
+        !pFileInfo->addChildElement(zvl::String("ExportApplication"),
+                                    KRZvlConvertApi::toString(sExportingApplication)) ||
+        !pFileInfo->addChildElement(zvl::String("DigitalSignature"), zvl::String()) ||
+        !pRoot->addChildElement(zvl::String("Cases"), zvl::String()) ||
+        !pRoot->addChildElement(zvl::String("Databases"), zvl::String()))
+        return nullptr;
+    return doc;
+}
+
+bool KRFxAccess::ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
+    if (!ReadXmlFile(KRString(KRFX_MAIN_DOCUMENT), pDoc))
+    {
+        LogError(zvl::String("Error reading main document (KRF.xml) file."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!pDoc->getRootElement(zvl::String("KRF")))
+    {
+        LogError(zvl::String("Error validating main document file, <KRF> missing"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::WriteMainDocumentFile(const zvl::XmlDocument& doc)
+{
+    return WriteXmlFile(KRString(KRFX_MAIN_DOCUMENT), doc, true);
+}
+
+zvl::XmlElement* KRFxAccess::GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName)
+{
+    zvl::XmlElement* pRoot = pMainDoc ? pMainDoc->getRootElement(zvl::String("KRF")) : nullptr;
+    return pRoot ? pRoot->firstChildElement(zvl::String(pszName)) : nullptr;
+}
+
+zvl::XmlElement* KRFxAccess::GetDatabaseRoot(zvl::XmlDocument* pMainDoc)
+{
+    return GetMainChild(pMainDoc, "Databases");
+}
+
+zvl::XmlElement* KRFxAccess::GetCaseRoot(zvl::XmlDocument* pMainDoc)
+{
+    return GetMainChild(pMainDoc, "Cases");
+}
+
+bool KRFxAccess::GetExportDate(KRSystemTime* pTime, bool* pbValid)
+{
+    if (pTime) *pTime = KRSystemTime{0, 0, 0, 0, 0, 0, 0};
+    if (pbValid) *pbValid = false;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pFileInfo = GetMainChild(doc.p(), "FileInfo");
+    const KRString sDate = KRFxChildText(pFileInfo, "ExportDate");
+    const KRString sTime = KRFxChildText(pFileInfo, "ExportTime");
+    if (!sDate.IsBlank() && !sTime.IsBlank() && pTime)
+    {
+        const int iDateFields =
+            std::sscanf(KRZvlConvertApi::toUtf8StdString(sDate).c_str(), "%d-%d-%d", &pTime->iYear, &pTime->iMonth, &pTime->iDay);
+        const int iTimeFields =
+            std::sscanf(KRZvlConvertApi::toUtf8StdString(sTime).c_str(), "%d:%d:%d", &pTime->iHour, &pTime->iMinute, &pTime->iSecond);
+        if (pbValid) *pbValid = iDateFields == 3 && iTimeFields == 3;
+    }
+    return true;
+}
+
+bool KRFxAccess::IsDisplayModelOnly(bool* pbDisplayModelOnly)
+{
+    ZVL_ASSERT_RETURN(pbDisplayModelOnly, false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pFileInfo = GetMainChild(doc.p(), "FileInfo");
+    const zvl::XmlElement* pType = pFileInfo ? pFileInfo->firstChildElement(zvl::String("ExportType")) : nullptr;
+    if (!pType) return false;
+    *pbDisplayModelOnly = pType->valueText() == L"DisplayModelOnly";
+    return true;
+}
+
+bool KRFxAccess::RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
+    zvl::ref<zvl::XmlDocument> mainDoc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(mainDoc.p())) return false;
+    const zvl::XmlElement* pRoot = pDoc->getRootElement(zvl::String(bCase ? "Case" : "Database"));
+    if (!pRoot)
+    {
+        LogError(zvl::String(bCase ? "<Case> not found in case Xml document." :
+                                     "<Database> not found in database Xml document."),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    const KRString sPath = KRZvlConvertApi::toKRString(KRFxAttributeText(pRoot, "Folder")) + GetPathSeparator() +
+                           KRString(bCase ? L"Case.xml" : L"Database.xml");
+    if (!WriteXmlFile(sPath, *pDoc, bOverwrite))
+    {
+        LogError(zvl::String("Error writing Xml file."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    zvl::XmlElement* pIndex = bCase ? GetCaseRoot(mainDoc.p()) : GetDatabaseRoot(mainDoc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String(bCase ? "Could not find case root element in main document" :
+                                     "Database root not found in main document"),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    zvl::XmlElement* pEntry = pIndex->addChildElement(pRoot->name(), zvl::String());
+    static const char* const s_aDatabaseAttributes[] = {"ID", "Name", "Folder"};
+    static const char* const s_aCaseAttributes[] = {"ID", "Name", "DatabaseID", "Folder", "FullDatabase"};
+    if (bCase)
+    {
+        for (const char* pszName : s_aCaseAttributes)
+        {
+            const bool bFull = pszName == s_aCaseAttributes[4];
+            pEntry->setAttributeString(zvl::String(pszName), KRFxAttributeText(pRoot, pszName, bFull ? "False" : ""));
+        }
+    }
+    else
+    {
+        for (const char* pszName : s_aDatabaseAttributes)
+            pEntry->setAttributeString(zvl::String(pszName), KRFxAttributeText(pRoot, pszName));
+    }
+    if (!WriteMainDocumentFile(*mainDoc))
+    {
+        LogError(zvl::String(bCase ? "Could not overwrite main document with new case info" :
+                                     "Could not overwrite main document with new database info"),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::AddDatabase(zvl::XmlDocument* pDoc, bool bOverwrite)
+{
+    return RegisterEntry(pDoc, bOverwrite, false);
+}
+
+bool KRFxAccess::AddCase(zvl::XmlDocument* pDoc, bool bOverwrite)
+{
+    return RegisterEntry(pDoc, bOverwrite, true);
+}
+
+bool KRFxAccess::GetNumDatabases(int* piNumDatabases)
+{
+    ZVL_ASSERT_RETURN(piNumDatabases, false);
+    *piNumDatabases = 0;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumDatabases;
+    return true;
+}
+
+bool KRFxAccess::GetNumCases(int* piNumCases)
+{
+    ZVL_ASSERT_RETURN(piNumCases, false);
+    *piNumCases = 0;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumCases;
+    return true;
+}
+
+bool KRFxAccess::GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo)
+{
+    ZVL_ASSERT_RETURN(iIdx >= 0, false);
+    ZVL_ASSERT_RETURN(pDBInfo, false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
+    if (!pEntry)
+    {
+        LogError(zvl::String("No database at index %1 in main document").arg(iIdx), ZVL_CODE_LOCATION);
+        return false;
+    }
+    KRFxFillDatabase(pEntry, pDBInfo);
+    return true;
+}
+
+bool KRFxAccess::GetCase(int iIdx, KRFxInfoCase* pCaseInfo)
+{
+    ZVL_ASSERT_RETURN(iIdx >= 0, false);
+    ZVL_ASSERT_RETURN(pCaseInfo, false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
+    if (!pEntry)
+    {
+        LogError(zvl::String("No case at index %1 in main document").arg(iIdx), ZVL_CODE_LOCATION);
+        return false;
+    }
+    KRFxFillCase(pEntry, pCaseInfo, true);
+    return true;
+}
+
+bool KRFxAccess::GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo)
+{
+    ZVL_ASSERT_RETURN(pDBInfo, false);
+    pDBInfo->m_iID = -1;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetDatabaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Databases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement())
+    {
+        if (p->getAttributeInt(zvl::String("ID"), -1) == iID)
+        {
+            KRFxFillDatabase(p, pDBInfo);
+            break;
+        }
+    }
+    return true;
+}
+
+bool KRFxAccess::GetCaseByID(int iID, KRFxInfoCase* pCaseInfo)
+{
+    ZVL_ASSERT_RETURN(pCaseInfo, false);
+    pCaseInfo->m_iID = -1;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
+    const zvl::XmlElement* pIndex = GetCaseRoot(doc.p());
+    if (!pIndex)
+    {
+        LogError(zvl::String("Cases root not found in main document"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement())
+    {
+        if (p->getAttributeInt(zvl::String("ID"), -1) == iID)
+        {
+            KRFxFillCase(p, pCaseInfo, false);
+            break;
+        }
+    }
+    return true;
+}
+
+int KRFxAccess::GetNextFolderIdx(const KRString& sParentFolder, const KRString& sPrefix)
+{
+    KRStringArray asFolders;
+    FindSubFolders(sParentFolder, false, &asFolders);
+    int iHighest = 0;
+    for (int i = 0; i < asFolders.GetNumItems(); ++i)
+    {
+        const KRString& sPath = asFolders.Get(i);
+        const int iSlash = sPath.Find(L'\\', -1, false);
+        const KRString sName = iSlash >= 0 ? sPath.GetSubString(iSlash + 1) : sPath;
+        const int iNumberPos = sName.FindFirstNumber();
+        const int iNumber = iNumberPos >= 0 ? sName.GetSubString(iNumberPos).AsInt(0) : 0;
+        const KRString sHead = iNumberPos > 0 ? sName.Left(iNumberPos) : sName;
+        if (sHead == sPrefix && iNumber > iHighest) iHighest = iNumber;
+    }
+    // A forged folder number at the top of the range cannot wrap around.
+    return iHighest < INT_MAX ? iHighest + 1 : INT_MAX;
+}

@@ -1,0 +1,166 @@
+// KRFxAccess: raw entries, the bytes under every XML document, data entry and
+// digest. Reading allocates once, for the declared size, and never more: the
+// declared size is first checked against what the byte count can hold and
+// what the entry's compressed bytes can produce (deflate expands at most
+// 1032 to 1), and the kit stops at the declared size.
+#include "KROKRFxAccess.h"
+
+#include "KROKRFxZipRawData.h"
+#include "KROZvlConvertApi.h"
+
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Most bytes one compressed byte of a deflate stream can give, and a margin
+// for the stream's own framing.
+const unsigned long long KRFX_DEFLATE_MAX_EXPANSION = 1032;
+
+} // namespace
+
+size_t KRFxAccess::ExtractionBufferSize(unsigned long long uiSize)
+{
+    if (uiSize < 262144) return 65536;
+    return uiSize < 4194304 ? static_cast<size_t>(uiSize) : 4194304;
+}
+
+bool KRFxAccess::CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode)
+{
+    CZipFileHeader header;
+    if (!m_pZipArchive->GetFileInfo(header, iIndex)) return true;
+    const char* pszWhy = nullptr;
+    if (header.m_uUncomprSize > MAX_ENTRY_BYTES)
+        pszWhy = "Unable to read raw data from '%1', its declared size is too large.";
+    else if (!header.m_bPending && header.m_uComprSize > m_pZipArchive->GetArchiveSize())
+        pszWhy = "Unable to read raw data from '%1', its compressed size exceeds the archive.";
+    else if (!header.m_bPending && header.m_uUncomprSize > 0 && !header.IsDirectory())
+    {
+        if (header.m_iMethod == CZipFileHeader::methodStore)
+        {
+            if (header.m_uUncomprSize > header.m_uComprSize)
+                pszWhy = "Unable to read raw data from '%1', its declared size exceeds its stored bytes.";
+        }
+        else if (header.m_iMethod == CZipFileHeader::methodDeflate)
+        {
+            if (header.m_uUncomprSize > (header.m_uComprSize + 1) * KRFX_DEFLATE_MAX_EXPANSION)
+                pszWhy = "Unable to read raw data from '%1', its declared size exceeds what its compressed bytes can "
+                         "hold.";
+        }
+        else
+        {
+            pszWhy = "Unable to read raw data from '%1', its compression method is not supported.";
+        }
+    }
+    if (!pszWhy) return true;
+    if (eLogMode == LOG_ERRORS)
+        LogError(zvl::String(pszWhy).arg(KRZvlConvertApi::toString(sFileName)), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFxAccess::ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData)
+{
+    return InternalReadDataRaw(sFileName, LOG_ERRORS, pData);
+}
+
+bool KRFxAccess::InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData)
+{
+    ZVL_ASSERT_RETURN(m_pZipArchive && pData, false);
+    const int iIndex = InternalFindFile(sFileName, eLogMode);
+    if (iIndex < 0)
+    {
+        if (eLogMode == LOG_ERRORS)
+            LogError(zvl::String("Unable to read raw data from '%1', file not found.")
+                         .arg(KRZvlConvertApi::toString(sFileName)),
+                     ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (!CheckDeclaredSize(iIndex, sFileName, eLogMode)) return false;
+    try
+    {
+        CZipFileHeader header;
+        m_pZipArchive->GetFileInfo(header, iIndex);
+        CZipMemFile memFile(1024);
+        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize)))
+        {
+            if (eLogMode == LOG_ERRORS)
+                LogError(zvl::String("Unable to read raw data from '%1', it is a folder.")
+                             .arg(KRZvlConvertApi::toString(sFileName)),
+                         ZVL_CODE_LOCATION);
+            return false;
+        }
+        const unsigned int uiNumBytes = static_cast<unsigned int>(memFile.GetLength());
+        unsigned char* pBuffer = memFile.Detach();
+        if (uiNumBytes == 0)
+        {
+            std::free(pBuffer);
+            pBuffer = nullptr;
+        }
+        pData->SetPayload(pBuffer, uiNumBytes);
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", eLogMode == LOG_ERRORS);
+        return false;
+    }
+}
+
+bool KRFxAccess::WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace)
+{
+    if (IsClosed())
+    {
+        LogError(zvl::String("Archive is not open."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (m_bReadOnly)
+    {
+        LogError(zvl::String("The file is read only."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (sFileName.IsBlank())
+    {
+        LogError(zvl::String("No filename specified."), ZVL_CODE_LOCATION);
+        return false;
+    }
+    const zvl::String sName = KRZvlConvertApi::toString(sFileName);
+    try
+    {
+        CZipMemFile memFile;
+        if (pData && uiNumBytes > 0)
+        {
+            if (bReplace || m_bReplaceExisting)
+            {
+                const int iExisting = InternalFindFile(sFileName, SILENT);
+                if (iExisting >= 0) m_pZipArchive->RemoveFile(iExisting);
+            }
+            // The kit only reads the caller's bytes.
+            memFile.Attach(static_cast<unsigned char*>(const_cast<void*>(pData)), uiNumBytes, 0);
+            if (!m_pZipArchive->AddNewFile(memFile, ToStoredName(sFileName), m_iCompressionLevel, m_iSmartness,
+                                           static_cast<size_t>(m_iBufferSize > 0 ? m_iBufferSize : 65536)))
+            {
+                LogError(zvl::String("Could not add file '%1' to archive").arg(sName), ZVL_CODE_LOCATION);
+                return false;
+            }
+        }
+        else if (!m_pZipArchive->AddNewFile(memFile, ToStoredName(sFileName), -1, 7, 65536))
+        {
+            LogError(zvl::String("Could not add empty file '%1' to archive").arg(sName), ZVL_CODE_LOCATION);
+            return false;
+        }
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// KRFxDatabase: one database folder of a KRFx archive: its database document
+// "Database.xml", its table of contents "Database-TOC.xml", one document per
+// block and the blocks' data entries. A writer creates the folder, writes
+// blocks (each registers itself in the in-memory table of contents) and
+// stores the table; a reader parses the folder into the block store, from
+// the table of contents or, without one, by scanning the folder.
+//
+// Data entries (KROKRFxDatabaseDataFiles.cpp) are binary (".dat", the
+// default) or text (".txt"); readers choose by the extension the block
+// document gives.
+//
+// The archive is not owned and must outlive the database.
+
+#include "KRODataFEMSimulationInfo.h"
+#include "KROKRFxBlockType.h"
+#include "KROString.h"
+
+#include "zvlRef.h"
+
+#include <cstddef>
+
+class KRFloatArray;
+class KRFxAccess;
+class KRFxBlock;
+class KRFxBlockDB;
+class KRIntArray;
+class KRProgress;
+class KRUbyteArray;
+class KRVectorFloatArray;
+
+namespace zvl {
+class CodeLocation;
+class Logger;
+class String;
+class XmlDocument;
+class XmlElement;
+} // namespace zvl
+
+class KRFxDatabase
+{
+public:
+    explicit KRFxDatabase(KRFxAccess* pAccess);
+    virtual ~KRFxDatabase();
+    KRFxDatabase(const KRFxDatabase&) = delete;
+    KRFxDatabase& operator=(const KRFxDatabase&) = delete;
+
+    bool Create(const KRString& sName, int iID, const KRString& sSourceName, KRFEMSimulationType eSimulationType,
+                KRFEMSolutionType eSolutionType, const KRString& sDescription);
+    bool Parse(const KRString& sFilename, KRProgress* pProgress);
+    bool CreateTOC();
+    bool WriteTOC();
+    bool WriteBlock(const KRString& sElementName, int iID, const KRString& sFilename, const zvl::XmlDocument& doc,
+                    bool bOverwrite);
+    bool ReadXmlFile(const KRString& sFilename, zvl::XmlDocument* pDoc);
+    bool WriteXmlFile(const KRString& sFilename, const zvl::XmlDocument& doc, bool bOverwrite);
+
+    int GetID() const { return m_iID; }
+    const KRString& GetName() const { return m_sName; }
+    const KRString& GetFolder() const { return m_sFolder; }
+    const KRString& GetSourceName() const { return m_sSourceName; }
+    KRFEMSimulationType GetSimulationType() const { return m_simulationType; }
+    KRFEMSolutionType GetSolutionType() const { return m_solutionType; }
+    KRString GetDescription() const { return m_sDescription; }
+    KRFxAccess* GetAccess() const { return m_pAccess; }
+
+    int GetNumBlocks(KRFxBlockType eType) const;
+    KRFxBlock* GetBlockByID(KRFxBlockType eType, int iID);
+    const KRFxBlock* GetBlockByID(KRFxBlockType eType, int iID) const;
+    KRFxBlock* GetBlockByIndex(KRFxBlockType eType, int iIndex);
+    const KRFxBlock* GetBlockByIndex(KRFxBlockType eType, int iIndex) const;
+    int GetBlockIndex(KRFxBlockType eType, int iID) const;
+    // One more than the largest ID of the kind, counting from 0.
+    int GetNextUnusedBlockID(KRFxBlockType eType) const;
+    KRFxBlock* GetGeometryBlock();
+    KRFxBlock* GetStateInfoBlock();
+    KRFxBlock* GetGeometryInfoBlock();
+
+    // Exact, case-sensitive; KRFX_BLOCK_INVALID when no kind has the name.
+    static KRFxBlockType GetBlockType(const KRString& sElementName);
+    static KRFxBlockType GetBlockType(const zvl::String& sElementName);
+    // "INVALID_BLOCK" outside the table.
+    static const char* GetBlockElementName(KRFxBlockType eType);
+
+    // File references inside block documents.
+    bool AddFile(zvl::XmlElement* pParent, const KRString& sBaseFilename, int iNumItems,
+                 const KRString& sIDsBaseFilename);
+    bool GetFile(const zvl::XmlElement* pParent, KRString* psFilename, int* piNumItems, KRString* psIDsFilename);
+    bool AddFileInfo(zvl::XmlElement* pParent, const KRString& sElementName, const KRString& sBaseFilename,
+                     int iNumItems);
+    bool GetFileInfo(const zvl::XmlElement* pParent, const KRString& sElementName, KRString* psFilename,
+                     int* piNumItems);
+
+    // Data entries.
+    void SetWriteASCIIDataFiles(bool bASCII) { m_bWriteASCIIDataFiles = bASCII; }
+    KRString GetFilenameWithExtension(const KRString& sBaseFilename) const;
+    bool WriteDataInt(const KRString& sBaseFilename, const KRIntArray& aiData, unsigned int uiValuesPerLine = 1);
+    bool WriteDataFloat(const KRString& sBaseFilename, const KRFloatArray& afData);
+    bool WriteDataVector(const KRString& sBaseFilename, const KRVectorFloatArray& avData);
+    bool WriteDataTensor(const KRString& sBaseFilename, const KRFloatArray& afData);
+    bool WriteData(const KRString& sBaseFilename, const KRUbyteArray& aubData);
+    bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems);
+    bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
+    bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
+    bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
+    bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
+
+private:
+    bool ParseTOC(const KRString& sPath);
+    bool ParseArchive();
+    // Makes, names, reads the meta data of and stores one listed block, and
+    // lists it in the in-memory table of contents. bFromTOC picks the TOC's
+    // message texts.
+    bool AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID, const KRString& sFile,
+                        bool bFromTOC);
+    void AddTOCEntry(const zvl::String& sElementName, int iID, const KRString& sFile);
+    // Folder and separator (both left out while the folder is empty) and the name.
+    KRString GetPathInFolder(const KRString& sFilename) const;
+    void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // Text float entries of iPerLine floats per line (1 for floats, 6 for
+    // tensors) into the array.
+    bool ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
+                        const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength);
+    // The count check of every data-entry read; logs the mismatch.
+    bool CheckCount(int iExpected, int iRead, const KRString& sPath, bool bTensors);
+
+    int m_iID;
+    KRString m_sName;
+    KRString m_sFolder;
+    KRString m_sSourceName;
+    KRFEMSimulationType m_simulationType;
+    KRFEMSolutionType m_solutionType;
+    KRString m_sDescription;
+    KRFxAccess* m_pAccess;
+    KRFxBlockDB* m_pBlockDB;
+    zvl::ref<zvl::XmlDocument> m_tocDoc;
+    zvl::ref<zvl::Logger> m_logger;
+    bool m_bWriteASCIIDataFiles;
+};

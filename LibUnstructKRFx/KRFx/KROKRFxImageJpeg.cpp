@@ -1,0 +1,445 @@
+// JPEG coding over libjpeg through one table of I/O functions, so files and
+// memory blocks share one decoder and one encoder.
+//
+// libjpeg reports a fatal error by calling our error_exit, which leaves by
+// longjmp back to the setjmp in KRFxJpegRunDecode or KRFxJpegRunEncode. Every
+// frame between those two points is C: libjpeg's own, our source and
+// destination managers and the I/O functions, none of which holds a C++
+// object with a destructor (the memory writer grows its block with realloc,
+// not with a vector, so nothing can throw either). The two run functions keep
+// only plain data whose lifetime spans the setjmp, and every value they
+// change after it and read after a jump is volatile. C++ work (allocating the
+// image, copying out the bytes) happens outside the jump's reach: before the
+// run, after it, or between libjpeg calls that cannot jump.
+//
+// Rows are turned over while they are copied: scanline s of the JPEG goes
+// straight to row height - 1 - s of the image, and the encoder hands libjpeg
+// the image's rows from the last to the first, so no turned copy is made.
+
+#include "KROKRFxImageJpeg.h"
+
+#include "KROImage.h"
+#include "zvlAssert.h"
+#include "zvlFile.h"
+#include "zvlString.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// The I/O function table: one handle, four functions in the manner of
+// fread/fwrite/fseek/ftell, and for sources already in memory a fifth that
+// lends the rest of the bytes without copying them (null for files).
+struct KRFxJpegIO
+{
+    size_t (*read)(void* pBuffer, size_t nBytes, void* pHandle);
+    size_t (*write)(const void* pBuffer, size_t nBytes, void* pHandle);
+    int (*seek)(void* pHandle, long lOffset, int iOrigin);
+    long (*tell)(void* pHandle);
+    const unsigned char* (*lend)(void* pHandle, size_t* pnBytes);
+};
+
+// ---- Files -----------------------------------------------------------------
+
+size_t KRFxJpegFileRead(void* pBuffer, size_t nBytes, void* pHandle)
+{
+    return fread(pBuffer, 1, nBytes, static_cast<FILE*>(pHandle));
+}
+
+size_t KRFxJpegFileWrite(const void* pBuffer, size_t nBytes, void* pHandle)
+{
+    return fwrite(pBuffer, 1, nBytes, static_cast<FILE*>(pHandle));
+}
+
+int KRFxJpegFileSeek(void* pHandle, long lOffset, int iOrigin)
+{
+    return fseek(static_cast<FILE*>(pHandle), lOffset, iOrigin);
+}
+
+long KRFxJpegFileTell(void* pHandle)
+{
+    return ftell(static_cast<FILE*>(pHandle));
+}
+
+const KRFxJpegIO sg_krfxJpegFileIO = {KRFxJpegFileRead, KRFxJpegFileWrite, KRFxJpegFileSeek, KRFxJpegFileTell,
+                                     nullptr};
+
+// ---- Memory ----------------------------------------------------------------
+
+// Reading works on the caller's bytes; writing appends to a block that grows
+// by doubling (realloc, so a failure is a short count, not an exception).
+struct KRFxJpegMemory
+{
+    const unsigned char* pubRead;
+    unsigned char* pubWrite;
+    size_t nSize;
+    size_t nCapacity;
+    size_t nPos;
+};
+
+size_t KRFxJpegMemRead(void* pBuffer, size_t nBytes, void* pHandle)
+{
+    KRFxJpegMemory* pMem = static_cast<KRFxJpegMemory*>(pHandle);
+    const size_t nLeft = pMem->nPos < pMem->nSize ? pMem->nSize - pMem->nPos : 0;
+    const size_t n = nBytes < nLeft ? nBytes : nLeft;
+    if (n > 0) memcpy(pBuffer, pMem->pubRead + pMem->nPos, n);
+    pMem->nPos += n;
+    return n;
+}
+
+size_t KRFxJpegMemWrite(const void* pBuffer, size_t nBytes, void* pHandle)
+{
+    KRFxJpegMemory* pMem = static_cast<KRFxJpegMemory*>(pHandle);
+    if (nBytes > ((size_t)-1) / 2 - pMem->nPos) return 0;
+    const size_t nEnd = pMem->nPos + nBytes;
+    if (nEnd > pMem->nCapacity)
+    {
+        size_t nCapacity = pMem->nCapacity ? pMem->nCapacity : 65536;
+        while (nCapacity < nEnd) nCapacity *= 2;
+        unsigned char* pubGrown = static_cast<unsigned char*>(realloc(pMem->pubWrite, nCapacity));
+        if (!pubGrown) return 0;
+        pMem->pubWrite = pubGrown;
+        pMem->nCapacity = nCapacity;
+    }
+    memcpy(pMem->pubWrite + pMem->nPos, pBuffer, nBytes);
+    pMem->nPos = nEnd;
+    if (nEnd > pMem->nSize) pMem->nSize = nEnd;
+    return nBytes;
+}
+
+int KRFxJpegMemSeek(void* pHandle, long lOffset, int iOrigin)
+{
+    KRFxJpegMemory* pMem = static_cast<KRFxJpegMemory*>(pHandle);
+    const long lBase = iOrigin == SEEK_SET ? 0 : iOrigin == SEEK_CUR ? static_cast<long>(pMem->nPos)
+                                                                    : static_cast<long>(pMem->nSize);
+    if (lOffset < -lBase) return -1;
+    pMem->nPos = static_cast<size_t>(lBase + lOffset);
+    return 0;
+}
+
+long KRFxJpegMemTell(void* pHandle)
+{
+    return static_cast<long>(static_cast<KRFxJpegMemory*>(pHandle)->nPos);
+}
+
+const unsigned char* KRFxJpegMemLend(void* pHandle, size_t* pnBytes)
+{
+    KRFxJpegMemory* pMem = static_cast<KRFxJpegMemory*>(pHandle);
+    const size_t nLeft = pMem->pubRead && pMem->nPos < pMem->nSize ? pMem->nSize - pMem->nPos : 0;
+    *pnBytes = nLeft;
+    const unsigned char* pubRest = nLeft > 0 ? pMem->pubRead + pMem->nPos : nullptr;
+    pMem->nPos += nLeft;
+    return pubRest;
+}
+
+const KRFxJpegIO sg_krfxJpegMemIO = {KRFxJpegMemRead, KRFxJpegMemWrite, KRFxJpegMemSeek, KRFxJpegMemTell,
+                                    KRFxJpegMemLend};
+
+// ---- Error manager ---------------------------------------------------------
+
+struct KRFxJpegError
+{
+    struct jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+void KRFxJpegErrorExit(j_common_ptr pInfo)
+{
+    longjmp(reinterpret_cast<KRFxJpegError*>(pInfo->err)->jump, 1);
+}
+
+void KRFxJpegOutputMessage(j_common_ptr pInfo)
+{
+    // Formatted and dropped: the codec logs nothing.
+    char szBuffer[JMSG_LENGTH_MAX];
+    (*pInfo->err->format_message)(pInfo, szBuffer);
+}
+
+void KRFxJpegEmitMessage(j_common_ptr pInfo, int iLevel)
+{
+    // Warnings (level -1) do not stop the coding; trace messages are dropped.
+    if (iLevel < 0) pInfo->err->num_warnings++;
+}
+
+// ---- Source manager --------------------------------------------------------
+
+const size_t KRFX_JPEG_BUFFER_BYTES = 65536;
+
+struct KRFxJpegSource
+{
+    struct jpeg_source_mgr mgr;
+    const KRFxJpegIO* pIO;
+    void* pHandle;
+    JOCTET aBuffer[KRFX_JPEG_BUFFER_BYTES];
+};
+
+void KRFxJpegInitSource(j_decompress_ptr) {}
+
+boolean KRFxJpegFillInputBuffer(j_decompress_ptr pInfo)
+{
+    KRFxJpegSource* pSrc = reinterpret_cast<KRFxJpegSource*>(pInfo->src);
+    if (pSrc->pIO->lend)
+    {
+        // Bytes in memory are read where they lie.
+        size_t nLent = 0;
+        const unsigned char* pubLent = pSrc->pIO->lend(pSrc->pHandle, &nLent);
+        if (nLent > 0)
+        {
+            pSrc->mgr.next_input_byte = pubLent;
+            pSrc->mgr.bytes_in_buffer = nLent;
+            return TRUE;
+        }
+    }
+    size_t n = pSrc->pIO->lend ? 0 : pSrc->pIO->read(pSrc->aBuffer, KRFX_JPEG_BUFFER_BYTES, pSrc->pHandle);
+    if (n == 0)
+    {
+        // A premature end: warn and give libjpeg an end marker, as its own
+        // file source does; the missing rows come out grey.
+        WARNMS(pInfo, JWRN_JPEG_EOF);
+        pSrc->aBuffer[0] = 0xFF;
+        pSrc->aBuffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    pSrc->mgr.next_input_byte = pSrc->aBuffer;
+    pSrc->mgr.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void KRFxJpegSkipInputData(j_decompress_ptr pInfo, long lBytes)
+{
+    KRFxJpegSource* pSrc = reinterpret_cast<KRFxJpegSource*>(pInfo->src);
+    while (lBytes > static_cast<long>(pSrc->mgr.bytes_in_buffer))
+    {
+        lBytes -= static_cast<long>(pSrc->mgr.bytes_in_buffer);
+        KRFxJpegFillInputBuffer(pInfo);
+    }
+    if (lBytes > 0)
+    {
+        pSrc->mgr.next_input_byte += lBytes;
+        pSrc->mgr.bytes_in_buffer -= static_cast<size_t>(lBytes);
+    }
+}
+
+void KRFxJpegTermSource(j_decompress_ptr) {}
+
+// ---- Destination manager ---------------------------------------------------
+
+struct KRFxJpegDestination
+{
+    struct jpeg_destination_mgr mgr;
+    const KRFxJpegIO* pIO;
+    void* pHandle;
+    JOCTET aBuffer[KRFX_JPEG_BUFFER_BYTES];
+};
+
+void KRFxJpegInitDestination(j_compress_ptr pInfo)
+{
+    KRFxJpegDestination* pDest = reinterpret_cast<KRFxJpegDestination*>(pInfo->dest);
+    pDest->mgr.next_output_byte = pDest->aBuffer;
+    pDest->mgr.free_in_buffer = KRFX_JPEG_BUFFER_BYTES;
+}
+
+boolean KRFxJpegEmptyOutputBuffer(j_compress_ptr pInfo)
+{
+    KRFxJpegDestination* pDest = reinterpret_cast<KRFxJpegDestination*>(pInfo->dest);
+    if (pDest->pIO->write(pDest->aBuffer, KRFX_JPEG_BUFFER_BYTES, pDest->pHandle) != KRFX_JPEG_BUFFER_BYTES)
+        ERREXIT(pInfo, JERR_FILE_WRITE);
+    pDest->mgr.next_output_byte = pDest->aBuffer;
+    pDest->mgr.free_in_buffer = KRFX_JPEG_BUFFER_BYTES;
+    return TRUE;
+}
+
+void KRFxJpegTermDestination(j_compress_ptr pInfo)
+{
+    KRFxJpegDestination* pDest = reinterpret_cast<KRFxJpegDestination*>(pInfo->dest);
+    const size_t n = KRFX_JPEG_BUFFER_BYTES - pDest->mgr.free_in_buffer;
+    if (n > 0 && pDest->pIO->write(pDest->aBuffer, n, pDest->pHandle) != n) ERREXIT(pInfo, JERR_FILE_WRITE);
+}
+
+// ---- Decoding --------------------------------------------------------------
+
+// Everything the decoding run needs, kept outside its frame so nothing in
+// it is lost by the jump. Phase 1 reads the header; the caller then sizes
+// the image and phase 2 reads the rows into it.
+struct KRFxJpegDecodeJob
+{
+    struct jpeg_decompress_struct info;
+    KRFxJpegError error;
+    KRFxJpegSource source;
+    bool bCreated;
+};
+
+// Creates the decompressor and reads the header; false after a fatal error
+// or for an image that is not 3 components or is too large. C frames only
+// between the setjmp and any longjmp.
+bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle)
+{
+    pJob->info.err = jpeg_std_error(&pJob->error.mgr);
+    pJob->error.mgr.error_exit = KRFxJpegErrorExit;
+    pJob->error.mgr.output_message = KRFxJpegOutputMessage;
+    pJob->error.mgr.emit_message = KRFxJpegEmitMessage;
+    if (setjmp(pJob->error.jump)) return false;
+    jpeg_create_decompress(&pJob->info);
+    pJob->bCreated = true;
+    pJob->source.mgr.init_source = KRFxJpegInitSource;
+    pJob->source.mgr.fill_input_buffer = KRFxJpegFillInputBuffer;
+    pJob->source.mgr.skip_input_data = KRFxJpegSkipInputData;
+    pJob->source.mgr.resync_to_restart = jpeg_resync_to_restart;
+    pJob->source.mgr.term_source = KRFxJpegTermSource;
+    pJob->source.mgr.next_input_byte = nullptr;
+    pJob->source.mgr.bytes_in_buffer = 0;
+    pJob->source.pIO = pIO;
+    pJob->source.pHandle = pHandle;
+    pJob->info.src = &pJob->source.mgr;
+    jpeg_read_header(&pJob->info, TRUE);
+    if (pJob->info.num_components != 3) return false;
+    // Checked before libjpeg sizes its own buffers in start_decompress.
+    if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > KRFxImageJpeg::MAX_PIXELS)
+        return false;
+    pJob->info.scale_num = 1;
+    pJob->info.scale_denom = 1;
+    jpeg_start_decompress(&pJob->info);
+    return pJob->info.output_components == 3;
+}
+
+// Reads every scanline into the rows of the pixel buffer, last row first.
+bool KRFxJpegReadRows(KRFxJpegDecodeJob* pJob, unsigned char* pubPixels)
+{
+    if (setjmp(pJob->error.jump)) return false;
+    const size_t nStride = static_cast<size_t>(pJob->info.output_width) * 3;
+    const JDIMENSION uiHeight = pJob->info.output_height;
+    while (pJob->info.output_scanline < uiHeight)
+    {
+        JSAMPROW pRow = pubPixels + static_cast<size_t>(uiHeight - 1 - pJob->info.output_scanline) * nStride;
+        if (jpeg_read_scanlines(&pJob->info, &pRow, 1) != 1) return false;
+    }
+    jpeg_finish_decompress(&pJob->info);
+    return true;
+}
+
+bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage)
+{
+    if (!pHandle || !pImage) return false;
+    // Large (the source buffer), so on the heap; a plain struct, so the
+    // jump in it leaves nothing to destroy.
+    KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
+    if (!pJob) return false;
+    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle);
+    if (bOk)
+    {
+        // Not cleared: libjpeg writes every row of a decode that succeeds
+        // (a premature end gives grey rows), and a failed one empties the
+        // image below, so no unwritten byte is ever seen.
+        bOk = pImage->Alloc(static_cast<int>(pJob->info.output_width), static_cast<int>(pJob->info.output_height),
+                            false) &&
+              pImage->GetImageDataPtr() != nullptr;
+        if (bOk) bOk = KRFxJpegReadRows(pJob, pImage->GetImageDataPtr());
+        if (!bOk) pImage->Delete();
+    }
+    if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
+    free(pJob);
+    return bOk;
+}
+
+// ---- Encoding --------------------------------------------------------------
+
+struct KRFxJpegEncodeJob
+{
+    struct jpeg_compress_struct info;
+    KRFxJpegError error;
+    KRFxJpegDestination destination;
+    bool bCreated;
+};
+
+bool KRFxJpegRunEncode(KRFxJpegEncodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, const unsigned char* pubPixels,
+                       int iWidth, int iHeight)
+{
+    pJob->info.err = jpeg_std_error(&pJob->error.mgr);
+    pJob->error.mgr.error_exit = KRFxJpegErrorExit;
+    pJob->error.mgr.output_message = KRFxJpegOutputMessage;
+    pJob->error.mgr.emit_message = KRFxJpegEmitMessage;
+    if (setjmp(pJob->error.jump)) return false;
+    jpeg_create_compress(&pJob->info);
+    pJob->bCreated = true;
+    pJob->destination.mgr.init_destination = KRFxJpegInitDestination;
+    pJob->destination.mgr.empty_output_buffer = KRFxJpegEmptyOutputBuffer;
+    pJob->destination.mgr.term_destination = KRFxJpegTermDestination;
+    pJob->destination.pIO = pIO;
+    pJob->destination.pHandle = pHandle;
+    pJob->info.dest = &pJob->destination.mgr;
+    pJob->info.image_width = static_cast<JDIMENSION>(iWidth);
+    pJob->info.image_height = static_cast<JDIMENSION>(iHeight);
+    pJob->info.input_components = 3;
+    pJob->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&pJob->info);
+    jpeg_set_quality(&pJob->info, 100, TRUE);
+    jpeg_start_compress(&pJob->info, TRUE);
+    const size_t nStride = static_cast<size_t>(iWidth) * 3;
+    while (pJob->info.next_scanline < pJob->info.image_height)
+    {
+        // libjpeg reads the row and never writes it.
+        JSAMPROW pRow = const_cast<unsigned char*>(pubPixels) +
+                        static_cast<size_t>(iHeight - 1 - static_cast<int>(pJob->info.next_scanline)) * nStride;
+        jpeg_write_scanlines(&pJob->info, &pRow, 1);
+    }
+    jpeg_finish_compress(&pJob->info);
+    return true;
+}
+
+bool FreeImageSave(const KRFxJpegIO* pIO, const KRRGBImage* pImage, void* pHandle)
+{
+    if (!pImage || !pHandle) return false;
+    if (pImage->GetNumComponents() != 3 || !pImage->GetImageDataPtr()) return false;
+    KRFxJpegEncodeJob* pJob = static_cast<KRFxJpegEncodeJob*>(calloc(1, sizeof(KRFxJpegEncodeJob)));
+    if (!pJob) return false;
+    const bool bOk = KRFxJpegRunEncode(pJob, pIO, pHandle, pImage->GetImageDataPtr(), pImage->GetSize().width,
+                                       pImage->GetSize().height);
+    if (pJob->bCreated) jpeg_destroy_compress(&pJob->info);
+    free(pJob);
+    return bOk;
+}
+
+} // namespace
+
+bool KRFxImageJpeg::loadImage(KRRGBImage* pImage, const zvl::String& sFileName)
+{
+    FILE* pFile = zvl::File::fopen(sFileName, zvl::String("rb"));
+    if (!pFile) return false;
+    const bool bOk = FreeImageLoad(&sg_krfxJpegFileIO, pFile, pImage);
+    fclose(pFile);
+    return bOk;
+}
+
+bool KRFxImageJpeg::saveImage(const KRRGBImage* pImage, const zvl::String& sFileName)
+{
+    FILE* pFile = zvl::File::fopen(sFileName, zvl::String("wb"));
+    if (!pFile) return false;
+    const bool bOk = FreeImageSave(&sg_krfxJpegFileIO, pImage, pFile);
+    return fclose(pFile) == 0 && bOk;
+}
+
+bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data)
+{
+    KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
+    return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage);
+}
+
+bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData)
+{
+    ZVL_ASSERT_RETURN(pData, false);
+    KRFxJpegMemory mem = {nullptr, nullptr, 0, 0, 0};
+    const bool bOk = FreeImageSave(&sg_krfxJpegMemIO, pImage, &mem);
+    if (bOk)
+    {
+        pData->resize(mem.nSize);
+        if (mem.nSize > 0) memcpy(pData->ptr(), mem.pubWrite, mem.nSize);
+    }
+    free(mem.pubWrite);
+    return bOk;
+}

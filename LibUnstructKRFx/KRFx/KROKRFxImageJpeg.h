@@ -1,0 +1,33 @@
+#pragma once
+
+// KRFxImageJpeg: JPEG coding of a KRRGBImage on files and byte vectors, over
+// libjpeg. The image keeps its bottom row first and a JPEG its top row
+// first, so rows are turned over on the way in and out. Written JPEGs are
+// baseline, 3 components from RGB, quality 100. libjpeg's messages are
+// discarded; callers log their own text.
+//
+// Decoding refuses an image of more than MAX_PIXELS pixels before anything
+// is allocated for it: a JPEG header of a few bytes can declare 65,500 x
+// 65,500 pixels, and a premature end only warns, so the size alone must not
+// decide how much memory a file gets.
+
+#include "zvlArray.h"
+
+class KRRGBImage;
+
+namespace zvl {
+class String;
+}
+
+class KRFxImageJpeg
+{
+public:
+    // 8192 x 8192 pixels (192 MiB of RGB bytes): far beyond any snapshot or
+    // texture the format stores.
+    static const long long MAX_PIXELS = 8192LL * 8192LL;
+
+    static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
+    static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
+    static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
+    static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
+};

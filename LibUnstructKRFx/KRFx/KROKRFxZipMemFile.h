@@ -1,0 +1,35 @@
+#pragma once
+
+// A whole KRFx archive held in memory, shared through counted references, so
+// archives are created, read and handed between components without a disk
+// file. The bytes live in the zip kit's memory file.
+
+#include "KROBaseAPI.h"
+
+class CZipMemFile;
+class KRString;
+class KRUbyteArray;
+
+class KRFxZipMemFile : public KRRefCountClass
+{
+public:
+    KRFxZipMemFile();
+    ~KRFxZipMemFile() override;
+    KRFxZipMemFile(const KRFxZipMemFile&) = delete;
+    KRFxZipMemFile& operator=(const KRFxZipMemFile&) = delete;
+
+    // Writes the bytes from the start (a longer content is not shortened).
+    bool CopyData(const KRUbyteArray& aubData);
+    // Uses the caller's buffer as the archive bytes: not copied, not freed,
+    // never grown; it must outlive its use.
+    void SetData(unsigned char* pubBuffer, int iSize);
+    bool GetData(KRUbyteArray* paubData) const;
+    bool Save(const KRString& sFileName) const;
+    bool Load(const KRString& sFileName);
+
+    // The kit's memory file; archives opened on this object write into it.
+    CZipMemFile* GetMemFile() const { return m_pMemFile; }
+
+private:
+    CZipMemFile* m_pMemFile;
+};

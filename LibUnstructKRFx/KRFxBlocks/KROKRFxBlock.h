@@ -1,0 +1,92 @@
+#pragma once
+
+// KRFxBlock: the counted base of every block of a KRFx database folder. A
+// block has a kind and an ID unique within its kind; it is stored as one XML
+// document (named from the kind and the ID, "Nodes\Nodes0001.xml") plus data
+// entries beside it. The base carries kind, ID, database, document name and
+// the read state, gives the shared steps of writing and reading the block
+// document, and holds the factory and the text forms of the result
+// enumerations that block documents use.
+//
+// Subclasses that override WriteBlock() bring the base's
+// WriteBlock(KRFxDatabase*) back with a using-declaration.
+
+#include "KROBaseAPI.h"
+#include "KROFEMResultTypes.h"
+#include "KROKRFxBlockType.h"
+#include "KRODataResultInfo.h"
+#include "KROString.h"
+
+#include "zvlRef.h"
+
+class KRFxDatabase;
+
+namespace zvl {
+class CodeLocation;
+class Logger;
+class String;
+class XmlDocument;
+class XmlElement;
+} // namespace zvl
+
+class KRFxBlock : public KRRefCountClass
+{
+public:
+    KRFxBlock(KRFxDatabase* pDatabase, int iID);
+    ~KRFxBlock() override;
+
+    virtual bool ReadBlock() = 0;
+    virtual bool WriteBlock() = 0;
+    virtual void FreeBlock() = 0;
+    // Sets the meta-data flag; overrides read their document's meta data.
+    virtual bool ReadMetaData();
+
+    // A new, empty block of the kind's class, or null (with an assertion)
+    // for the kinds without a class and values outside the table.
+    static KRFxBlock* CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, int iID);
+    // Whether CreateBlock makes a block for the kind; kinds read from files
+    // are asked first, so no file can reach the factory's assertion.
+    static bool HasBlockClass(KRFxBlockType eType);
+
+    int GetID() const { return m_iID; }
+    KRFxBlockType GetType() const { return m_eType; }
+    void SetFilename(KRString sName) { m_sXmlFilename = sName; }
+    const KRString& GetXmlFilename() const { return m_sXmlFilename; }
+    bool IsRead() const { return m_bRead; }
+    bool IsMetaDataRead() const { return m_bMetaDataRead; }
+
+    // Writes the block into another database for one WriteBlock() call.
+    bool WriteBlock(KRFxDatabase* pDatabase);
+
+    // Text forms of the enumerations in block documents. Reading upper-cases
+    // the text and falls back as each table says.
+    static KRFEMResultType GetResultType(const KRString& sText);
+    static KRString GetResultType(KRFEMResultType eType);
+    static KRFEMStrainType GetStrainType(const KRString& sText);
+    static KRString GetStrainType(KRFEMStrainType eType);
+    static KRFEMResultMappingType GetMappingType(const KRString& sText);
+    static KRString GetMappingType(KRFEMResultMappingType eType);
+    static KRFEMResultDeriveOperation GetDeriveOperation(const KRString& sText);
+    static KRString GetDeriveOperation(KRFEMResultDeriveOperation eOperation);
+
+protected:
+    // The block document's root after reading it: null (logged) when it
+    // cannot be read, is named after another kind or carries another ID.
+    zvl::XmlElement* GetRootElement(zvl::XmlDocument* pDoc);
+    // The root for writing: the kind's name, "xmlns" and "ID".
+    zvl::XmlElement* CreateRootElement(zvl::XmlDocument* pDoc);
+    // Kind name, backslash, kind name and the ID in "%.4d" form.
+    KRString GetBaseFilename() const;
+    // Stores the document as the base file name plus ".xml" and registers
+    // the block in the database's table of contents.
+    bool WriteBlockXml(const zvl::XmlDocument& doc);
+    void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+
+    int m_iID;
+    KRFxBlockType m_eType;
+    KRFxDatabase* m_pDatabase;
+    KRString m_sXmlFilename;
+    bool m_bRead;
+    bool m_bMetaDataRead;
+    zvl::ref<zvl::Logger> m_logger;
+};

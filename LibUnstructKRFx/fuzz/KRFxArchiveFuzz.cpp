@@ -1,0 +1,117 @@
+// Fuzz harness of KRFx archive access over whole archives in memory, as a
+// reader meets them: the input is opened read-only as a memory archive with
+// the seeds' password set, its details are asked for, its folders and files
+// listed, every entry read raw and as XML, the main document queried (export
+// date, display-model flag, databases and cases by index and by ID, folder
+// numbering), the digest computed and validated, and the password tested.
+// When a read closes the archive (a damaged or wrongly encrypted entry), it
+// is opened again and the walk goes on with the next entry.
+//
+// Assertions continue, as in a host that does not stop on them: the code
+// after every assertion that archive data can reach must stay memory-safe.
+// With KRF_FUZZ_THROW_ON_ASSERT set in the environment they throw instead.
+
+#include "KRFFuzzFiles.h"
+
+#include "KROKRFxAccess.h"
+#include "KROKRFxInfoCase.h"
+#include "KROKRFxInfoDatabase.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROKRFxZipRawData.h"
+#include "KROStringArray.h"
+#include "KROUtils.h"
+
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The password the seed writer encrypts with.
+const wchar_t* const KRFX_FUZZ_PASSWORD = L"fuzz";
+
+bool KRFxFuzzOpen(KRFxAccess& access, const KRFxZipMemFile* pMemFile)
+{
+    if (!access.Open(pMemFile, KR_ZIP_OPEN_READ_ONLY)) return false;
+    access.SetPassword(KRString(KRFX_FUZZ_PASSWORD));
+    return true;
+}
+
+void KRFxFuzzMainDocument(KRFxAccess& access)
+{
+    KRSystemTime time;
+    bool bValid = false;
+    access.GetExportDate(&time, &bValid);
+    bool bDisplayOnly = false;
+    access.IsDisplayModelOnly(&bDisplayOnly);
+    int iNumDatabases = 0;
+    if (access.GetNumDatabases(&iNumDatabases))
+    {
+        for (int i = 0; i < iNumDatabases && i < 8; ++i)
+        {
+            KRFxInfoDatabase info;
+            if (access.GetDatabase(i, &info)) access.GetDatabaseByID(info.m_iID, &info);
+        }
+    }
+    int iNumCases = 0;
+    if (access.GetNumCases(&iNumCases))
+    {
+        // One past the end too: that lookup must fail cleanly.
+        for (int i = 0; i <= iNumCases && i < 8; ++i)
+        {
+            KRFxInfoCase info;
+            if (access.GetCase(i, &info)) access.GetCaseByID(info.m_iID, &info);
+        }
+    }
+    access.GetNextFolderIdx(KRString(L""), KRString(L"Database"));
+    access.GetNextFolderIdx(KRString(L""), KRString(L"Case"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_bSetup = [] {
+        krffuzz::Setup();
+        zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krfx"))->setLevel(0);
+        return true;
+    }();
+    (void)s_bSetup;
+
+    std::vector<unsigned char> bytes(data, data + size);
+    zvl::ref<KRFxZipMemFile> memFile(new KRFxZipMemFile());
+    memFile->SetData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    KRFxAccess access;
+    if (!KRFxFuzzOpen(access, memFile.p())) return 0;
+
+    bool bCompressed = false, bSigned = false, bEncrypted = false, bBinary = false;
+    access.GetFileDetails(&bCompressed, &bSigned, &bEncrypted, &bBinary);
+    access.IsEncrypted();
+    KRStringArray asFolders;
+    access.FindSubFolders(KRString(L""), true, &asFolders);
+    KRStringArray asFiles;
+    access.FindFiles(KRString(L""), true, &asFiles);
+    for (int i = 0; i < asFiles.GetNumItems() && i < 64; ++i)
+    {
+        KRString sFolder;
+        access.GetInternalFilePath(i, sFolder);
+        KRFxZipRawData raw;
+        access.InternalReadDataRaw(asFiles.Get(i), KRFxAccess::SILENT, &raw);
+        if (access.IsClosed() && !KRFxFuzzOpen(access, memFile.p())) return 0;
+        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+        access.ReadXmlFile(asFiles.Get(i), doc.p());
+        if (access.IsClosed() && !KRFxFuzzOpen(access, memFile.p())) return 0;
+    }
+    KRFxFuzzMainDocument(access);
+    if (access.IsClosed() && !KRFxFuzzOpen(access, memFile.p())) return 0;
+    access.ValidateDigitalSignature();
+    if (access.IsClosed() && !KRFxFuzzOpen(access, memFile.p())) return 0;
+    access.IsPasswordValid();
+    access.Close();
+    return 0;
+}

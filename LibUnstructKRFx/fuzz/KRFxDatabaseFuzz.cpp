@@ -1,0 +1,176 @@
+// Fuzz harness of the KRFx database layer over whole archives in memory, as
+// a reader meets them: every database listed in the main document is parsed
+// (from its table of contents, or by scanning its folder when it has none),
+// every block document's data entry is read as each kind of array with the
+// "NumItems" its file reference gives, every entry is decoded as an image
+// (by its name's form, and as a JPEG whatever its name), read as a text and
+// as a property file, and every case's snapshot and description are
+// fetched. Data entries come in both forms (".dat" and ".txt"); the seeds
+// hold both, and every entry of a database folder is also read as every
+// kind, in the form its name picks.
+//
+// Assertions continue, as in a host that does not stop on them (see
+// KRFFuzzFiles.h).
+
+#include "KRFFuzzFiles.h"
+
+#include "KROFloatArray.h"
+#include "KROImage.h"
+#include "KROIntArray.h"
+#include "KROKRFxAccess.h"
+#include "KROKRFxBlock.h"
+#include "KROKRFxDatabase.h"
+#include "KROKRFxImageJpeg.h"
+#include "KROKRFxInfoCase.h"
+#include "KROKRFxInfoDatabase.h"
+#include "KROKRFxZipMemFile.h"
+#include "KROKRFxZipRawData.h"
+#include "KROStringArray.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+
+#include "zvlArray.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlPropertySetCollection.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+bool KRFxDbFuzzOpen(KRFxAccess& access, const KRFxZipMemFile* pMemFile)
+{
+    if (!access.Open(pMemFile, KR_ZIP_OPEN_READ_ONLY)) return false;
+    access.SetPassword(KRString(L"fuzz"));
+    return true;
+}
+
+// Reads one entry (relative to the database folder) as every kind.
+void KRFxDbFuzzReadAsEveryKind(KRFxDatabase& db, const KRString& sFile, int iNumItems)
+{
+    KRIntArray ai;
+    db.ReadDataInt(sFile, &ai, iNumItems);
+    KRFloatArray af;
+    db.ReadDataFloat(sFile, &af, iNumItems);
+    db.ReadDataTensor(sFile, &af, iNumItems);
+    KRVectorFloatArray av;
+    db.ReadDataVector(sFile, &av, iNumItems);
+    KRUbyteArray aub;
+    db.ReadData(sFile, &aub, iNumItems);
+}
+
+void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
+{
+    KRFxDatabase db(&access);
+    db.Parse(info.m_sPath, nullptr);
+    if (access.IsClosed()) return;
+    for (int t = 0; t < KRFX_NUM_BLOCK_TYPES; ++t)
+    {
+        const KRFxBlockType eType = static_cast<KRFxBlockType>(t);
+        for (int i = 0; i < db.GetNumBlocks(eType) && i < 16; ++i)
+        {
+            KRFxBlock* pBlock = db.GetBlockByIndex(eType, i);
+            if (!pBlock) continue;
+            db.GetBlockByID(eType, pBlock->GetID());
+            pBlock->ReadBlock();
+            pBlock->FreeBlock();
+            zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+            if (!db.ReadXmlFile(pBlock->GetXmlFilename(), doc.p())) continue;
+            const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String());
+            KRString sFile, sIDs;
+            int iNumItems = -1;
+            if (db.GetFile(pRoot, &sFile, &iNumItems, &sIDs))
+            {
+                KRFxDbFuzzReadAsEveryKind(db, sFile, iNumItems);
+                if (!sIDs.IsBlank()) KRFxDbFuzzReadAsEveryKind(db, sIDs, iNumItems);
+            }
+            if (access.IsClosed()) return;
+        }
+    }
+    // Every entry of the folder as every kind, whatever its name.
+    KRStringArray asFiles;
+    access.FindFiles(db.GetFolder(), true, &asFiles);
+    const KRString sPrefix = db.GetFolder() + KRFxAccess::GetPathSeparator();
+    for (int i = 0; i < asFiles.GetNumItems() && i < 32; ++i)
+    {
+        const KRString& sPath = asFiles.Get(i);
+        if (sPath.Left(sPrefix.Length()) != sPrefix) continue;
+        KRFxDbFuzzReadAsEveryKind(db, sPath.Mid(sPrefix.Length()), 4);
+        if (access.IsClosed()) return;
+    }
+}
+
+void KRFxDbFuzzEntries(KRFxAccess& access, const KRStringArray& asFiles)
+{
+    for (int i = 0; i < asFiles.GetNumItems() && i < 32; ++i)
+    {
+        const KRString& sName = asFiles.Get(i);
+        zvl::ref<KRRGBImage> image = new KRRGBImage();
+        access.ReadImage(sName, image.p());
+        KRFxZipRawData raw;
+        if (access.InternalReadDataRaw(sName, KRFxAccess::SILENT, &raw) && raw.NumBytes() > 0)
+        {
+            zvl::Array<unsigned char> bytes;
+            bytes.setSharedPtr(static_cast<unsigned char*>(const_cast<void*>(raw.DataPtr())), raw.NumBytes());
+            KRFxImageJpeg::loadImageFromMemory(image.p(), bytes);
+        }
+        KRString sText;
+        access.ReadDataString(sName, &sText);
+        zvl::ref<zvl::PropertySetCollection> properties = new zvl::PropertySetCollection();
+        access.ReadProperties(sName, properties.p());
+        if (access.IsClosed()) return;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_bSetup = [] {
+        krffuzz::Setup();
+        zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krfx"))->setLevel(0);
+        return true;
+    }();
+    (void)s_bSetup;
+
+    std::vector<unsigned char> bytes(data, data + size);
+    zvl::ref<KRFxZipMemFile> memFile(new KRFxZipMemFile());
+    memFile->SetData(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    KRFxAccess access;
+    if (!KRFxDbFuzzOpen(access, memFile.p())) return 0;
+
+    int iNumDatabases = 0;
+    if (access.GetNumDatabases(&iNumDatabases))
+    {
+        for (int i = 0; i < iNumDatabases && i < 4; ++i)
+        {
+            KRFxInfoDatabase info;
+            if (access.GetDatabase(i, &info)) KRFxDbFuzzDatabase(access, info);
+            if (access.IsClosed() && !KRFxDbFuzzOpen(access, memFile.p())) return 0;
+        }
+    }
+    int iNumCases = 0;
+    if (access.GetNumCases(&iNumCases))
+    {
+        for (int i = 0; i < iNumCases && i < 4; ++i)
+        {
+            KRFxInfoCase info;
+            if (!access.GetCase(i, &info)) continue;
+            zvl::ref<KRRGBImage> snapshot = new KRRGBImage();
+            access.GetCaseSnapshot(info.m_iID, snapshot.p());
+            KRString sDescription;
+            access.GetCaseDescription(info.m_iID, &sDescription);
+            if (access.IsClosed() && !KRFxDbFuzzOpen(access, memFile.p())) return 0;
+        }
+    }
+    KRStringArray asFiles;
+    access.FindFiles(KRString(L""), true, &asFiles);
+    KRFxDbFuzzEntries(access, asFiles);
+    access.Close();
+    return 0;
+}

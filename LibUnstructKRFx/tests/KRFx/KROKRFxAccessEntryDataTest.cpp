@@ -1,0 +1,418 @@
+#include "KRFxTestSupport.h"
+
+#include "KROFloatArray.h"
+#include "KROImage.h"
+#include "KROIntArray.h"
+#include "KROKRFxAccess.h"
+#include "KROMatrix4.h"
+#include "KROStringArray.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+
+#include "zvlPropertySet.h"
+#include "zvlPropertySetCollection.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+using namespace krfxtest;
+
+namespace {
+
+class KRFxEntryDataFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE)); }
+    void TearDown() override { m_access.Close(); }
+
+    // A main document with one case (ID 3, folder Case003) whose document has
+    // the given body.
+    void AddCaseWithBody(const std::string& body)
+    {
+        ASSERT_TRUE(WriteText(m_access, "KRF.xml", MainDocumentText()));
+        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+        zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Case"), -1, zvl::String("ns"));
+        pRoot->setAttributeInt(zvl::String("ID"), 3);
+        pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case003"));
+        ASSERT_TRUE(m_access.AddCase(doc.p(), false));
+        ASSERT_TRUE(WriteText(m_access, "Case003\\Case.xml",
+                              "<?xml version=\"1.0\"?><Case ID=\"3\" Folder=\"Case003\">" + body + "</Case>", true));
+    }
+
+    KRFxAccess m_access;
+};
+
+std::string KRFxEntryBytes(KRFxAccess& access, const std::string& name)
+{
+    return ReadText(access, name);
+}
+
+zvl::ref<KRRGBImage> KRFxGradientImage(int iWidth, int iHeight)
+{
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    image->Alloc(iWidth, iHeight, true);
+    for (int i = 0; i < iWidth * iHeight * 3; ++i) image->GetImageDataPtr()[i] = static_cast<unsigned char>(i * 7);
+    return image;
+}
+
+std::string KRFxRawImageBytes(int32_t iWidth, int32_t iHeight, size_t nPixelBytes)
+{
+    std::string bytes(8 + nPixelBytes, '\x11');
+    memcpy(&bytes[0], &iWidth, 4);
+    memcpy(&bytes[4], &iHeight, 4);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(KRFxEntryDataFixture, TypedArraysRoundTripLittleEndian)
+{
+    KRIntArray ai;
+    for (int v : {1, -2, 0x01020304}) ai.AddGrow(v);
+    KRFloatArray af;
+    for (float v : {1.5f, -0.25f}) af.AddGrow(v);
+    KRVectorFloatArray av;
+    av.AddGrow(KRVectorFloat(1, 2, 3));
+    KRUbyteArray aub;
+    for (int v : {0, 255, 7}) aub.AddGrow(static_cast<unsigned char>(v));
+    ASSERT_TRUE(m_access.WriteDataInt(K("i.dat"), ai));
+    ASSERT_TRUE(m_access.WriteDataFloat(K("f.dat"), af));
+    ASSERT_TRUE(m_access.WriteDataVectorAsFloat(K("v.dat"), av));
+    ASSERT_TRUE(m_access.WriteData(K("b.dat"), aub));
+    EXPECT_EQ(KRFxEntryBytes(m_access, "i.dat").substr(8, 4), std::string("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(KRFxEntryBytes(m_access, "v.dat").size(), 12u);
+
+    KRIntArray aiBack;
+    aiBack.AddGrow(99);
+    ASSERT_TRUE(m_access.ReadDataInt(K("i.dat"), &aiBack));
+    EXPECT_EQ(aiBack, ai);
+    KRFloatArray afBack;
+    ASSERT_TRUE(m_access.ReadDataFloat(K("f.dat"), &afBack));
+    EXPECT_EQ(afBack, af);
+    KRVectorFloatArray avBack;
+    ASSERT_TRUE(m_access.ReadDataVectorAsFloat(K("v.dat"), &avBack));
+    ASSERT_EQ(avBack.GetNumItems(), 1);
+    EXPECT_EQ(avBack[0].z, 3.0f);
+    KRUbyteArray aubBack;
+    ASSERT_TRUE(m_access.ReadData(K("b.dat"), &aubBack));
+    EXPECT_EQ(aubBack, aub);
+
+    // The same from the committed archive, stored and deflated.
+    for (int iLevel : {0, -1})
+    {
+        m_access.Close();
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
+        ASSERT_TRUE(m_access.WriteDataInt(K("i.dat"), ai));
+        ASSERT_TRUE(m_access.WriteDataVectorAsFloat(K("v.dat"), av));
+        ASSERT_TRUE(m_access.Close());
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_OPEN_READ_ONLY));
+        ASSERT_TRUE(m_access.ReadDataInt(K("i.dat"), &aiBack));
+        EXPECT_EQ(aiBack, ai);
+        ASSERT_TRUE(m_access.ReadDataVectorAsFloat(K("v.dat"), &avBack));
+        EXPECT_EQ(avBack[0].y, 2.0f);
+    }
+}
+
+TEST_F(KRFxEntryDataFixture, EntryLengthGivesTheCountAndEmptyArraysGiveEmptyEntries)
+{
+    KRIntArray empty;
+    ASSERT_TRUE(m_access.WriteDataInt(K("empty.dat"), empty));
+    EXPECT_EQ(KRFxEntryBytes(m_access, "empty.dat"), "");
+    KRIntArray ai;
+    ai.AddGrow(5);
+    ASSERT_TRUE(m_access.ReadDataInt(K("empty.dat"), &ai));
+    EXPECT_EQ(ai.GetNumItems(), 0);
+
+    ASSERT_TRUE(WriteText(m_access, "ten.dat", std::string("\1\0\0\0\2\0\0\0\3\0", 10)));
+    ASSERT_TRUE(m_access.ReadDataInt(K("ten.dat"), &ai));
+    ASSERT_EQ(ai.GetNumItems(), 2);
+    EXPECT_EQ(ai[1], 2);
+    KRVectorFloatArray av;
+    ASSERT_TRUE(m_access.ReadDataVectorAsFloat(K("ten.dat"), &av));
+    EXPECT_EQ(av.GetNumItems(), 0);
+
+    Messages messages;
+    EXPECT_FALSE(m_access.ReadDataInt(K("missing.dat"), &ai));
+    EXPECT_EQ(ai.GetNumItems(), 0);
+}
+
+// Typed entries are written without replacing; the zip kit refuses a second
+// entry of one name (where the format's other tools would keep two). Images
+// replace an entry of their name.
+TEST_F(KRFxEntryDataFixture, RewritingAnIntEntryFailsButAnImageReplaces)
+{
+    KRIntArray ai;
+    ai.AddGrow(1);
+    ASSERT_TRUE(m_access.WriteDataInt(K("twice.dat"), ai));
+    {
+        Messages messages;
+        EXPECT_FALSE(m_access.WriteDataInt(K("twice.dat"), ai));
+        EXPECT_TRUE(messages.Has("Could not write integer data."));
+    }
+    zvl::ref<KRRGBImage> image = KRFxGradientImage(4, 4);
+    ASSERT_TRUE(m_access.WriteImage(K("img.raw"), *image));
+    ASSERT_TRUE(m_access.WriteImage(K("img.raw"), *image));
+    KRStringArray names;
+    ASSERT_TRUE(m_access.FindFiles(K(""), false, &names));
+    int iTwice = 0;
+    int iImg = 0;
+    for (int i = 0; i < names.GetNumItems(); ++i)
+    {
+        iTwice += U(names[i]) == "twice.dat";
+        iImg += U(names[i]) == "img.raw";
+    }
+    EXPECT_EQ(iTwice, 1);
+    EXPECT_EQ(iImg, 1);
+}
+
+TEST_F(KRFxEntryDataFixture, TextsEndAtTheirLastByte)
+{
+    ASSERT_TRUE(m_access.WriteDataString(K("empty.txt"), KRString()));
+    EXPECT_EQ(KRFxEntryBytes(m_access, "empty.txt"), std::string(1, '\0'));
+    KRString sText(L"x");
+    ASSERT_TRUE(m_access.ReadDataString(K("empty.txt"), &sText));
+    EXPECT_TRUE(sText.IsEmpty());
+
+    ASSERT_TRUE(m_access.WriteDataString(K("utf.txt"), K("gr\xC3\xBC\xC3\x9F" "e")));
+    ASSERT_TRUE(m_access.ReadDataString(K("utf.txt"), &sText));
+    EXPECT_EQ(U(sText), "gr\xC3\xBC\xC3\x9F" "e");
+
+    // Without a terminator the last letter is taken for it.
+    ASSERT_TRUE(WriteText(m_access, "abc.txt", "abc"));
+    ASSERT_TRUE(m_access.ReadDataString(K("abc.txt"), &sText));
+    EXPECT_EQ(U(sText), "ab");
+    ASSERT_TRUE(WriteText(m_access, "zero.txt", ""));
+    ASSERT_TRUE(m_access.ReadDataString(K("zero.txt"), &sText));
+    EXPECT_TRUE(sText.IsEmpty());
+}
+
+TEST_F(KRFxEntryDataFixture, ImagesChooseRawOrJpegByExtension)
+{
+    zvl::ref<KRRGBImage> image = KRFxGradientImage(3, 2);
+    for (const char* name : {"a.RAW", "b.raw"})
+    {
+        ASSERT_TRUE(m_access.WriteImage(K(name), *image));
+        const std::string bytes = KRFxEntryBytes(m_access, name);
+        ASSERT_EQ(bytes.size(), 8u + 18u) << name;
+        EXPECT_EQ(bytes.substr(0, 8), std::string("\3\0\0\0\2\0\0\0", 8));
+        EXPECT_EQ(0, memcmp(bytes.data() + 8, image->GetImageDataPtr(), 18));
+        zvl::ref<KRRGBImage> back = new KRRGBImage();
+        ASSERT_TRUE(m_access.ReadImage(K(name), back.p()));
+        EXPECT_EQ(0, memcmp(back->GetImageDataPtr(), image->GetImageDataPtr(), 18));
+    }
+    for (const char* name : {"Snapshot.jpeg", "noextension"})
+    {
+        ASSERT_TRUE(m_access.WriteImage(K(name), *image));
+        EXPECT_EQ(KRFxEntryBytes(m_access, name).substr(0, 2), "\xFF\xD8") << name;
+        zvl::ref<KRRGBImage> back = new KRRGBImage();
+        ASSERT_TRUE(m_access.ReadImage(K(name), back.p()));
+        EXPECT_EQ(back->GetSize().width, 3);
+    }
+    Messages messages;
+    ASSERT_TRUE(WriteText(m_access, "empty.jpg", ""));
+    zvl::ref<KRRGBImage> back = new KRRGBImage();
+    EXPECT_FALSE(m_access.ReadImage(K("empty.jpg"), back.p()));
+    EXPECT_TRUE(messages.Has("Error reading JPEG image from archive"));
+    ASSERT_TRUE(WriteText(m_access, "bad.jpg", "not a jpeg"));
+    EXPECT_FALSE(m_access.ReadImage(K("bad.jpg"), back.p()));
+    EXPECT_TRUE(messages.Has("Error decoding JPEG image 'bad.jpg'"));
+}
+
+// Mended fault: a ".raw" entry's header used to decide how many bytes were
+// copied from it. Sizes must be positive and the pixels lie within the entry.
+TEST_F(KRFxEntryDataFixture, RefusesRawImageWhoseSizeExceedsItsBytes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"exact", KRFxRawImageBytes(2, 3, 18), true},
+        {"one byte short", KRFxRawImageBytes(2, 3, 17), false},
+        {"header only", KRFxRawImageBytes(1, 1, 0), false},
+        {"two bytes", std::string("\1\0", 2), false},
+        {"zero width", KRFxRawImageBytes(0, 3, 18), false},
+        {"negative height", KRFxRawImageBytes(2, -3, 18), false},
+        {"product wraps 32 bits", KRFxRawImageBytes(65536, 65536, 18), false},
+        {"huge", KRFxRawImageBytes(INT32_MAX, INT32_MAX, 18), false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(m_access, "x.raw", c.bytes, true));
+        Messages messages;
+        zvl::ref<KRRGBImage> image = new KRRGBImage();
+        EXPECT_EQ(m_access.ReadImage(K("x.raw"), image.p()), c.accepted) << c.what;
+        if (!c.accepted)
+        {
+            EXPECT_TRUE(messages.Has("Invalid raw image 'x.raw': its size does not match its bytes.")) << c.what;
+            EXPECT_EQ(image->GetImageDataPtr(), nullptr) << c.what;
+        }
+    }
+}
+
+TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
+{
+    AddCaseWithBody("<Snapshot>Snap.jpg</Snapshot><Description>Desc.txt</Description>");
+    zvl::ref<KRRGBImage> image = KRFxGradientImage(8, 8);
+    ASSERT_TRUE(m_access.WriteImage(K("Case003\\Snap.jpg"), *image));
+    ASSERT_TRUE(m_access.WriteDataString(K("Case003\\Desc.txt"), K("A view")));
+    zvl::ref<KRRGBImage> snapshot = new KRRGBImage();
+    ASSERT_TRUE(m_access.GetCaseSnapshot(3, snapshot.p()));
+    EXPECT_EQ(snapshot->GetSize().width, 8);
+    KRString sText;
+    ASSERT_TRUE(m_access.GetCaseDescription(3, &sText));
+    EXPECT_EQ(U(sText), "A view");
+
+    Messages messages;
+    EXPECT_FALSE(m_access.GetCaseSnapshot(4, snapshot.p()));
+    EXPECT_TRUE(messages.Has("The specified case does not exist (case ID 4)"));
+    EXPECT_EQ(snapshot->GetImageDataPtr(), nullptr);
+}
+
+TEST_F(KRFxEntryDataFixture, CaseItemsMissingOrBroken)
+{
+    struct Case
+    {
+        const char* body;
+        bool snapshotOk;
+        const char* snapshotMessage;
+        bool descriptionOk;
+        const char* descriptionMessage;
+    };
+    const Case cases[] = {
+        {"", true, nullptr, true, nullptr},
+        {"<Snapshot/><Description></Description>", true, nullptr, true, nullptr},
+        {"<Snapshot>gone.jpg</Snapshot><Description>gone.txt</Description>", false,
+         "Cannot find snapshot (case ID 3)", false, "Cannot find description (case ID 3)"},
+        {"<Snapshot>bad.jpg</Snapshot><Description>bad.jpg</Description>", false,
+         "Error reading snapshot (case ID 3)", true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        m_access.Close();
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
+        AddCaseWithBody(c.body);
+        ASSERT_TRUE(WriteText(m_access, "Case003\\bad.jpg", "xx"));
+        Messages messages;
+        zvl::ref<KRRGBImage> image = KRFxGradientImage(2, 2);
+        EXPECT_EQ(m_access.GetCaseSnapshot(3, image.p()), c.snapshotOk) << c.body;
+        EXPECT_EQ(image->GetImageDataPtr(), nullptr) << c.body;
+        if (c.snapshotMessage)
+        {
+            EXPECT_TRUE(messages.Has(c.snapshotMessage)) << c.body;
+        }
+        KRString sText(L"old");
+        EXPECT_EQ(m_access.GetCaseDescription(3, &sText), c.descriptionOk) << c.body;
+        if (c.descriptionMessage)
+        {
+            EXPECT_TRUE(messages.Has(c.descriptionMessage)) << c.body;
+        }
+    }
+    // A case document whose root is not "Case".
+    ASSERT_TRUE(WriteText(m_access, "Case003\\Case.xml", "<Other/>", true));
+    Messages messages;
+    KRString sText;
+    EXPECT_FALSE(m_access.GetCaseDescription(3, &sText));
+    EXPECT_TRUE(messages.Has("Invalid Case.xml file (case ID 3)"));
+}
+
+TEST_F(KRFxEntryDataFixture, PropertiesRoundTripAndBrokenFilesFail)
+{
+    zvl::PropertySetCollection properties;
+    zvl::ref<zvl::PropertySet> set = new zvl::PropertySet(zvl::String("camera"));
+    set->setValue(zvl::String("zoom"), zvl::Variant(2.5));
+    properties.addPropertySet(set.p());
+    ASSERT_TRUE(m_access.WriteProperties(K("Case001\\Properties.xml"), properties));
+    ASSERT_TRUE(m_access.WriteProperties(K("Case001\\Properties.xml"), properties));
+    zvl::PropertySetCollection back;
+    ASSERT_TRUE(m_access.ReadProperties(K("Case001\\Properties.xml"), &back));
+    ASSERT_EQ(back.count(), 1u);
+    EXPECT_EQ(back.propertySet(0)->value(zvl::String("zoom")), zvl::Variant(2.5));
+    EXPECT_NE(KRFxEntryBytes(m_access, "Case001\\Properties.xml").find("<KRFxProperties xmlns="), std::string::npos);
+
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<Other/>", "No valid root element found in Xml"},
+        {"<KRFxProperties/>", "No PropertySetCollection element found in Xml"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteText(m_access, "p.xml", c.text, true));
+        Messages messages;
+        EXPECT_FALSE(m_access.ReadProperties(K("p.xml"), &back));
+        EXPECT_TRUE(messages.Has(c.message)) << c.text;
+    }
+    Messages messages;
+    EXPECT_FALSE(m_access.ReadProperties(K("missing.xml"), &back));
+    EXPECT_TRUE(messages.Has("Unable to read properties Xml from archive"));
+    EXPECT_FALSE(m_access.WriteProperties(K("  "), properties));
+    EXPECT_TRUE(messages.Has("No file name."));
+}
+
+TEST(KRFxXmlArraysTest, IntArraysAppendAndMatricesKeepRowsColumnWise)
+{
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("R"), -1, zvl::String());
+    KRIntArray ai;
+    for (int v : {3, -4, 5}) ai.AddGrow(v);
+    ASSERT_TRUE(KRFxAccess::SetIntArray(pRoot, ai));
+    EXPECT_EQ(pRoot->firstChildElement()->nextSiblingElement()->name(), zvl::String("Value1"));
+    EXPECT_EQ(pRoot->firstChildElement()->nextSiblingElement()->valueText(), zvl::String("-4"));
+    KRIntArray back;
+    back.AddGrow(1);
+    back.AddGrow(2);
+    KRFxAccess::GetIntArray(pRoot, &back);
+    ASSERT_EQ(back.GetNumItems(), 5);
+    EXPECT_EQ(back[3], -4);
+
+    KRMatrix4 m;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) m[c][r] = 10 * r + c + 0.5;
+    zvl::XmlElement* pMatrix = pRoot->addChildElement(zvl::String("M"), zvl::String());
+    ASSERT_TRUE(KRFxAccess::SetMatrix(pMatrix, m));
+    EXPECT_EQ(pMatrix->firstChildElement(zvl::String("Row2"))->valueText(),
+              zvl::String("10.500000 11.500000 12.500000 13.500000"));
+    KRMatrix4 read;
+    ASSERT_TRUE(KRFxAccess::GetMatrix(pMatrix, &read));
+    EXPECT_EQ(read[3][1], 13.5);
+
+    // Three numbers in Row2 leave infinity in its last column; no Row4 keeps
+    // the fourth row.
+    zvl::XmlElement* pPartial = pRoot->addChildElement(zvl::String("P"), zvl::String());
+    pPartial->addChildElement(zvl::String("Row2"), zvl::String("1 2 3"));
+    KRMatrix4 kept = m;
+    ASSERT_TRUE(KRFxAccess::GetMatrix(pPartial, &kept));
+    EXPECT_EQ(kept[0][1], 1.0);
+    EXPECT_TRUE(std::isinf(kept[3][1]));
+    EXPECT_EQ(kept[2][3], m[2][3]);
+}
+
+TEST(KRFxXmlArraysTest, MatrixTextIgnoresDecimalCommaLocale)
+{
+    qlntest::DecimalCommaLocale locale;
+    QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("R"), -1, zvl::String());
+    KRMatrix4 m;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) m[c][r] = 0.25;
+    ASSERT_TRUE(KRFxAccess::SetMatrix(pRoot, m));
+    EXPECT_EQ(pRoot->firstChildElement()->valueText(), zvl::String("0.250000 0.250000 0.250000 0.250000"));
+    KRMatrix4 read;
+    ASSERT_TRUE(KRFxAccess::GetMatrix(pRoot, &read));
+    EXPECT_EQ(read[2][2], 0.25);
+}

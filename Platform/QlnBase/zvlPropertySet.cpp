@@ -1,0 +1,40 @@
+#include "zvlPropertySet.h"
+
+namespace zvl {
+
+PropertySet::PropertySet(const String& classType) : m_classType(classType) {}
+
+size_t PropertySet::indexOfKey(const String& key) const
+{
+    // Sets hold tens of keys; a walk beats a map at that size.
+    for (size_t i = 0; i < m_keys.size(); ++i)
+    {
+        if (m_keys[i] == key) return i;
+    }
+    return m_keys.size();
+}
+
+void PropertySet::setValue(const String& key, const Variant& value)
+{
+    const size_t index = indexOfKey(key);
+    if (index < m_keys.size())
+    {
+        m_values[index] = value;
+        return;
+    }
+    m_keys.push_back(key);
+    m_values.push_back(value);
+}
+
+Variant PropertySet::value(const String& key) const
+{
+    const size_t index = indexOfKey(key);
+    return index < m_keys.size() ? m_values[index] : Variant();
+}
+
+bool PropertySet::hasKey(const String& key) const
+{
+    return indexOfKey(key) < m_keys.size();
+}
+
+} // namespace zvl

@@ -1,0 +1,182 @@
+#include "zvlArray.h"
+#include "zvlClipPlaneSet.h"
+#include "zvlClippingUniformSetController.h"
+#include "zvlDrawableGeo.h"
+#include "zvlEffect.h"
+#include "zvlModelBasicList.h"
+#include "zvlPart.h"
+#include "zvlRay.h"
+#include "zvlRenderStateClipPlanes_FF.h"
+#include "zvlRenderStateTextureBindings.h"
+#include "zvlSampler.h"
+#include "zvlShaderProgram.h"
+#include "zvlShaderProgramGenerator.h"
+#include "zvlShaderSourceProvider.h"
+#include "zvlTexture.h"
+#include "zvlTextureImage.h"
+#include "zvlTransform.h"
+#include "zvlUniformFloat.h"
+#include "zvlUniformSet.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using Ident = zvl::ShaderSourceRepository::ShaderIdent;
+
+TEST(SceneHolders, UniformSetKeepsOneUniformPerNameInPlace)
+{
+    zvl::UniformSet set;
+    set.setUniform(new zvl::UniformFloat("a", 1.0f));
+    set.setUniform(new zvl::UniformFloat("b", zvl::Vector3<float>(1.0f, 2.0f, 3.0f)));
+    set.setUniform(new zvl::UniformFloat("a", 5.0f));
+    ASSERT_EQ(2u, set.count());
+    EXPECT_EQ("a", set.uniform(0)->name());
+    const auto* a = dynamic_cast<const zvl::UniformFloat*>(set.uniformByName("a"));
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(std::vector<float>{5.0f}, a->values());
+    EXPECT_EQ(3u, dynamic_cast<const zvl::UniformFloat*>(set.uniform(1))->valueCount());
+    EXPECT_EQ(nullptr, set.uniformByName("c"));
+}
+
+TEST(SceneHolders, EffectKeepsOneRenderStatePerKind)
+{
+    zvl::Effect effect;
+    zvl::ref<zvl::RenderStateClipPlanes_FF> first = new zvl::RenderStateClipPlanes_FF;
+    zvl::ref<zvl::RenderStateClipPlanes_FF> second = new zvl::RenderStateClipPlanes_FF;
+    effect.setRenderState(first.p());
+    effect.setRenderState(new zvl::RenderStateTextureBindings);
+    effect.setRenderState(second.p());
+    EXPECT_EQ(2u, effect.renderStateCount());
+    EXPECT_EQ(second.p(), effect.renderState(zvl::RenderState::CLIP_PLANES_FF));
+    effect.removeRenderState(zvl::RenderState::CLIP_PLANES_FF);
+    EXPECT_EQ(nullptr, effect.renderState(zvl::RenderState::CLIP_PLANES_FF));
+}
+
+TEST(SceneHolders, GeneratorKeepsSnippetOrderAndProgramKeepsDefaults)
+{
+    zvl::OpenGLCapabilities caps;
+    caps.setSupportsShaderBasedPipeline(true);
+    zvl::ShaderProgramGenerator gen("prog", zvl::ShaderSourceProvider::instance(), caps);
+    gen.addVertexCode(Ident(21));
+    gen.addFragmentCode(Ident(6));
+    gen.addFragmentCode(Ident(3));
+    zvl::ref<zvl::ShaderProgram> program = gen.generate();
+    EXPECT_EQ("prog", program->programName());
+    EXPECT_EQ(std::vector<Ident>{Ident(21)}, program->vertexSnippets());
+    EXPECT_EQ((std::vector<Ident>{Ident(6), Ident(3)}), program->fragmentSnippets());
+
+    zvl::UniformSet extra;
+    extra.setUniform(new zvl::UniformFloat("u_alpha", 0.5f));
+    program->setDefaultUniform(new zvl::UniformFloat("u_alpha", 1.0f));
+    program->setDefaultUniformsFromUniformSet(extra);
+    ASSERT_EQ(1u, program->defaultUniforms().count());
+    EXPECT_EQ(0.5f, dynamic_cast<const zvl::UniformFloat*>(program->defaultUniforms().uniform(0))->values()[0]);
+}
+
+TEST(SceneHolders, ClippingControllerCarriesPlanesInItsUniforms)
+{
+    zvl::ClippingUniformSetController controller;
+    zvl::ClipPlaneSet set;
+    set.addPlane(zvl::Plane(1, 0, 0, 2));
+    set.addPlane(zvl::Plane(0, 1, 0, 3));
+    controller.setFromClipPlaneSet(set);
+    controller.addPlane(zvl::Plane(0, 0, 1, 4));
+    ASSERT_EQ(3u, controller.planeCount());
+    EXPECT_EQ(zvl::Plane(0, 1, 0, 3), controller.plane(1));
+    const auto* planes = dynamic_cast<const zvl::UniformFloat*>(controller.uniformSet()->uniformByName("u_clipPlanes"));
+    ASSERT_NE(nullptr, planes);
+    EXPECT_EQ(12u, planes->valueCount());
+    EXPECT_EQ(4.0f, planes->values()[11]);
+    controller.clear();
+    EXPECT_EQ(0u, controller.planeCount());
+    EXPECT_EQ(0.0f, dynamic_cast<const zvl::UniformFloat*>(controller.uniformSet()->uniformByName("u_clipPlaneCount"))->values()[0]);
+}
+
+TEST(SceneHolders, TextureImageTakesRgbaBytes)
+{
+    const unsigned char rgba[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    zvl::TextureImage image;
+    ASSERT_TRUE(image.setData(rgba, 2, 1));
+    EXPECT_EQ(2u, image.width());
+    EXPECT_EQ(8u, image.byteCount());
+    EXPECT_EQ(7, image.ptr()[6]);
+    EXPECT_THROW(image.setData(nullptr, 1, 1), std::logic_error);
+    EXPECT_EQ(2u, image.width());
+}
+
+TEST(SceneHolders, SamplerAndBindingsReadBack)
+{
+    zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+    zvl::ref<zvl::Texture> texture = new zvl::Texture(image.p());
+    EXPECT_FALSE(texture->isMipmapGenerationEnabled());
+    texture->enableMipmapGeneration(true);
+    EXPECT_TRUE(texture->isMipmapGenerationEnabled());
+    zvl::ref<zvl::Sampler> sampler = new zvl::Sampler;
+    sampler->setWrapMode(zvl::Sampler::WrapMode(2));
+    sampler->setMinFilter(zvl::Sampler::Filter(5));
+    sampler->setBorderColor(zvl::Color4f(0.1f, 0.2f, 0.3f, 0.4f));
+    zvl::RenderStateTextureBindings bindings;
+    bindings.addBinding(texture.p(), sampler.p(), "u_texture2D");
+    ASSERT_EQ(1u, bindings.bindingCount());
+    EXPECT_EQ(texture.p(), bindings.texture(0));
+    EXPECT_EQ("u_texture2D", bindings.samplerUniformName(0));
+    EXPECT_EQ(2, static_cast<int>(bindings.sampler(0)->wrapMode()));
+    EXPECT_EQ(5, static_cast<int>(bindings.sampler(0)->minFilter()));
+}
+
+TEST(SceneHolders, ModelBasicListBoxFollowsPartsOnUpdate)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+    vertices->add(zvl::Vec3f(0, 0, 0));
+    vertices->add(zvl::Vec3f(1, 2, 3));
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    zvl::ref<zvl::Part> part = new zvl::Part;
+    part->setDrawable(geo.p());
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    transform->setWorldTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(10, 0, 0)));
+    part->setTransform(transform.p());
+
+    zvl::ModelBasicList list;
+    EXPECT_FALSE(list.boundingBox().isValid());
+    list.addPart(part.p());
+    EXPECT_FALSE(list.boundingBox().isValid());
+    list.updateBoundingBoxesRecursive();
+    ASSERT_TRUE(list.boundingBox().isValid());
+    EXPECT_EQ(zvl::Vec3d(10, 0, 0), list.boundingBox().min());
+    EXPECT_EQ(zvl::Vec3d(11, 2, 3), list.boundingBox().max());
+    list.removeAllParts();
+    EXPECT_EQ(0u, list.partCount());
+}
+
+TEST(SceneHolders, RayMeetsTrianglesAtEdgesButNotBehindOrAlong)
+{
+    const zvl::Vec3d a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    struct Case
+    {
+        const char* name;
+        zvl::Vec3d origin;
+        zvl::Vec3d direction;
+        bool hit;
+        double t;
+    };
+    const Case cases[] = {
+        {"inside", zvl::Vec3d(0.25, 0.25, 2), zvl::Vec3d(0, 0, -1), true, 2.0},
+        {"on an edge", zvl::Vec3d(0.5, 0, 1), zvl::Vec3d(0, 0, -2), true, 0.5},
+        {"from the back", zvl::Vec3d(0.25, 0.25, -1), zvl::Vec3d(0, 0, 1), true, 1.0},
+        {"outside", zvl::Vec3d(0.75, 0.75, 1), zvl::Vec3d(0, 0, -1), false, 0},
+        {"behind the origin", zvl::Vec3d(0.25, 0.25, 1), zvl::Vec3d(0, 0, 1), false, 0},
+        {"in the plane", zvl::Vec3d(-1, 0.25, 0), zvl::Vec3d(1, 0, 0), false, 0},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        double t = -1;
+        EXPECT_EQ(k.hit, zvl::Ray(k.origin, k.direction).triangleIntersect(a, b, c, &t));
+        if (k.hit)
+        {
+            EXPECT_DOUBLE_EQ(k.t, t);
+        }
+    }
+}

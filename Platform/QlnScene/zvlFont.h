@@ -1,0 +1,73 @@
+#pragma once
+
+// A font for overlay text: glyph metrics in pixels and a coverage atlas of
+// the glyphs drawn so far, uploaded as one texture per context. Glyphs are
+// loaded on first use by the concrete font (FontFreeType over a TrueType
+// file; tests use fonts of fixed metrics). Every text of a font has the same
+// height, ascent plus descent, so rows of text line up.
+
+#include "zvlObject.h"
+#include "zvlString.h"
+#include "zvlVector2.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace zvl {
+
+class OpenGLContext;
+
+class Font : public Object
+{
+public:
+    struct Glyph
+    {
+        int advance = 0;        // pen movement in pixels
+        int left = 0;           // bitmap left edge relative to the pen
+        int top = 0;            // bitmap top edge above the baseline
+        unsigned int width = 0; // bitmap size in pixels
+        unsigned int height = 0;
+        unsigned int atlasX = 0; // bitmap corner in the atlas
+        unsigned int atlasY = 0;
+        bool inAtlas = false;    // false when the atlas had no room: drawn as nothing
+    };
+
+    Font();
+    ~Font() override;
+
+    // Width (sum of the advances) and height (ascent plus descent) in pixels.
+    virtual Vector2<unsigned int> textExtent(const String& text);
+
+    int ascent() const { return m_ascent; }
+    int descent() const { return m_descent; }
+
+    const Glyph& glyph(wchar_t character);
+
+    static constexpr unsigned int ATLAS_SIZE = 512;
+    // The texture of the atlas in this context, uploaded again when glyphs
+    // were added since.
+    unsigned int atlasTextureOglId(OpenGLContext* oglContext);
+
+protected:
+    // Fills the glyph's metrics and its coverage bitmap (width x height
+    // bytes, top row first); false when the font has no such glyph.
+    virtual bool loadGlyph(wchar_t character, Glyph* glyph, std::vector<unsigned char>* coverage) = 0;
+    void setLineMetrics(int ascent, int descent);
+
+private:
+    void placeInAtlas(Glyph* glyph, const std::vector<unsigned char>& coverage);
+
+    int m_ascent;
+    int m_descent;
+    std::unordered_map<wchar_t, Glyph> m_glyphs;
+    std::vector<unsigned char> m_atlasRgba;
+    unsigned int m_atlasPenX;
+    unsigned int m_atlasPenY;
+    unsigned int m_atlasRowHeight;
+    bool m_atlasChanged;
+    OpenGLContext* m_textureContext;
+    unsigned int m_textureOglId;
+};
+
+} // namespace zvl

@@ -1,0 +1,158 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "zvlHeadlessOpenGLContext.h"
+
+#include "zvlOpenGLContext.h"
+#include "zvlOpenGLFunctions.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <png.h>
+
+#include <cstdio>
+
+namespace zvl {
+
+HeadlessOpenGLContext::HeadlessOpenGLContext()
+    : m_width(0), m_height(0), m_display(nullptr), m_eglContext(nullptr), m_framebuffer(0), m_colorBuffer(0),
+      m_depthBuffer(0), m_functions(nullptr)
+{
+}
+
+HeadlessOpenGLContext::~HeadlessOpenGLContext()
+{
+    EGLDisplay display = static_cast<EGLDisplay>(m_display);
+    if (m_eglContext)
+    {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_eglContext));
+        if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+        if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
+        if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, static_cast<EGLContext>(m_eglContext));
+    }
+    m_context = nullptr;
+    delete m_functions;
+}
+
+ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, unsigned int height,
+                                                         std::string* errorMessage)
+{
+    auto fail = [errorMessage](const char* message) {
+        if (errorMessage) *errorMessage = message;
+        return ref<HeadlessOpenGLContext>();
+    };
+    if (width == 0 || height == 0 || width > 8192 || height > 8192) return fail("Invalid framebuffer size");
+
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return fail("EGL has no eglGetPlatformDisplayEXT");
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) return fail("No surfaceless EGL display");
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
+    if (!eglBindAPI(EGL_OPENGL_API)) return fail("eglBindAPI(EGL_OPENGL_API) failed");
+
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    eglChooseConfig(display, configAttributes, &config, 1, &configCount);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                        EGL_NONE};
+    EGLContext eglContext = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                             contextAttributes);
+    if (eglContext == EGL_NO_CONTEXT) return fail("eglCreateContext failed");
+
+    ref<HeadlessOpenGLContext> headless = new HeadlessOpenGLContext;
+    headless->m_display = display;
+    headless->m_eglContext = eglContext;
+    headless->m_width = width;
+    headless->m_height = height;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext)) return fail("eglMakeCurrent failed");
+
+    glGenFramebuffers(1, &headless->m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, headless->m_framebuffer);
+    glGenRenderbuffers(1, &headless->m_colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, headless->m_colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, headless->m_colorBuffer);
+    glGenRenderbuffers(1, &headless->m_depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, headless->m_depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                          static_cast<GLsizei>(height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, headless->m_depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("Framebuffer incomplete");
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+
+    headless->m_functions = new OpenGLFunctions;
+    // The compatibility profile offers the fixed-function pipeline too.
+    static OpenGLFunctionsFF s_headlessFixedFunction;
+    headless->m_functions->setFixedFunction(&s_headlessFixedFunction);
+    headless->m_context = new OpenGLContext(headless->m_functions);
+    return headless;
+}
+
+OpenGLFunctions* HeadlessOpenGLContext::functions() const
+{
+    return m_functions;
+}
+
+void HeadlessOpenGLContext::makeCurrent()
+{
+    eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                   static_cast<EGLContext>(m_eglContext));
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+}
+
+void HeadlessOpenGLContext::clear(float r, float g, float b, float a)
+{
+    glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+std::vector<unsigned char> HeadlessOpenGLContext::readPixels() const
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * m_height * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+std::string HeadlessOpenGLContext::rendererName() const
+{
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool HeadlessOpenGLContext::writePng(const std::string& filePath, const std::vector<unsigned char>& rgbaBottomUp,
+                                     unsigned int width, unsigned int height)
+{
+    if (rgbaBottomUp.size() != static_cast<size_t>(width) * height * 4) return false;
+    FILE* file = std::fopen(filePath.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (unsigned int row = 0; row < height; ++row)
+    {
+        // PNG rows run top down.
+        png_write_row(png, rgbaBottomUp.data() + static_cast<size_t>(height - 1 - row) * width * 4);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace zvl

@@ -1,0 +1,14 @@
+#include "zvlModel.h"
+
+namespace zvl {
+
+Model::Model() = default;
+
+Model::~Model() = default;
+
+bool Model::rayIntersect(const RayIntersectSpec&, HitItemCollection*)
+{
+    return false;
+}
+
+} // namespace zvl

@@ -1,0 +1,30 @@
+#pragma once
+
+// An OpenGL context as the kit's drawing code sees it: the function table to
+// issue calls through and the resource manager that keeps the programs built
+// for it. The context does not own the table; whoever made the context
+// (a view, a headless test context, a recorder) keeps it alive.
+
+#include "zvlObject.h"
+#include "zvlRef.h"
+
+namespace zvl {
+
+class OpenGLFunctions;
+class OpenGLResourceManager;
+
+class OpenGLContext : public Object
+{
+public:
+    explicit OpenGLContext(OpenGLFunctions* functions);
+    ~OpenGLContext() override;
+
+    OpenGLFunctions* functions() const { return m_functions; }
+    OpenGLResourceManager* resourceManager() const { return m_resourceManager.p(); }
+
+private:
+    OpenGLFunctions* m_functions;
+    ref<OpenGLResourceManager> m_resourceManager;
+};
+
+} // namespace zvl

@@ -1,0 +1,70 @@
+#pragma once
+
+// A drawable part of a scene model: the drawable at level 0, its effect and
+// transform, a name, a priority, an enable mask (which the views and the
+// picking test against their own masks) and visual hint flags. The bounding
+// box is cached: updateBoundingBox() takes it from the drawable's vertices,
+// moved by the transform's world matrix.
+
+#include "zvlBoundingBox.h"
+#include "zvlObject.h"
+#include "zvlRef.h"
+
+#include <string>
+
+namespace zvl {
+
+class DrawableGeo;
+class Effect;
+class HitItem;
+class Ray;
+class Transform;
+
+class Part : public Object
+{
+public:
+    // Visual hint flags.
+    enum VisualHint : unsigned int
+    {
+        TRANSPARENCY = 1,
+        HALO = 2
+    };
+
+    Part();
+    ~Part() override;
+
+    void setDrawable(DrawableGeo* drawable);
+    DrawableGeo* drawable() const { return m_drawable.p(); }
+    void setEffect(Effect* effect);
+    Effect* effect() const { return m_effect.p(); }
+    void setTransform(Transform* transform);
+    Transform* transform() const { return m_transform.p(); }
+
+    void setName(const std::string& name) { m_name = name; }
+    const std::string& name() const { return m_name; }
+    void setPriority(int priority) { m_priority = priority; }
+    int priority() const { return m_priority; }
+    void setEnableMask(unsigned int mask) { m_enableMask = mask; }
+    unsigned int enableMask() const { return m_enableMask; }
+    void setVisualHintFlags(unsigned int flags) { m_visualHints = flags; }
+    unsigned int visualHintFlags() const { return m_visualHints; }
+
+    // The nearest hit of the ray with the drawable's triangles (in world
+    // coordinates, through the transform); null and false on a miss.
+    bool rayIntersect(const Ray& ray, ref<HitItem>* hitItem);
+
+    void updateBoundingBox();
+    const BoundingBox& boundingBox() const { return m_boundingBox; }
+
+private:
+    ref<DrawableGeo> m_drawable;
+    ref<Effect> m_effect;
+    ref<Transform> m_transform;
+    std::string m_name;
+    int m_priority = 0;
+    unsigned int m_enableMask = 0xFFFFFFFFu;
+    unsigned int m_visualHints = 0;
+    BoundingBox m_boundingBox;
+};
+
+} // namespace zvl

@@ -1,0 +1,7 @@
+#include "zvlRenderState.h"
+
+namespace zvl {
+
+RenderState::~RenderState() = default;
+
+} // namespace zvl

@@ -1,0 +1,7 @@
+#include "zvlUniform.h"
+
+namespace zvl {
+
+Uniform::~Uniform() = default;
+
+} // namespace zvl

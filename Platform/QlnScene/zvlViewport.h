@@ -1,0 +1,40 @@
+#pragma once
+
+// A pixel rectangle of the window that a camera draws into.
+
+#include "zvlObject.h"
+
+namespace zvl {
+
+class OpenGLContext;
+
+class Viewport : public Object
+{
+public:
+    enum ClearMode
+    {
+        DO_NOT_CLEAR = 0,
+        CLEAR_COLOR = 1,
+        CLEAR_DEPTH = 2
+    };
+
+    Viewport() : m_x(0), m_y(0), m_width(0), m_height(0) {}
+
+    void set(int x, int y, unsigned int width, unsigned int height);
+    int x() const { return m_x; }
+    int y() const { return m_y; }
+    unsigned int width() const { return m_width; }
+    unsigned int height() const { return m_height; }
+
+    // Sets the OpenGL viewport and clears what the mode asks for (mode 0
+    // clears nothing).
+    void applyOpenGL(OpenGLContext* oglContext, int clearMode) const;
+
+private:
+    int m_x;
+    int m_y;
+    unsigned int m_width;
+    unsigned int m_height;
+};
+
+} // namespace zvl

@@ -1,0 +1,515 @@
+#include "ZipArchive.h"
+
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string ZipKitStoredName(const std::string& sName)
+{
+    std::string sStored = sName;
+    std::replace(sStored.begin(), sStored.end(), '\\', '/');
+    return sStored;
+}
+
+} // namespace
+
+CZipArchive::CZipArchive() {}
+
+CZipArchive::~CZipArchive()
+{
+    Close(true);
+}
+
+bool CZipArchive::IsAes256Supported()
+{
+    return zip_encryption_method_supported(ZIP_EM_AES_256, 1) && zip_encryption_method_supported(ZIP_EM_AES_256, 0);
+}
+
+std::string CZipArchive::EmptyArchiveBytes()
+{
+    std::string sBytes(22, '\0');
+    sBytes[0] = 'P';
+    sBytes[1] = 'K';
+    sBytes[2] = 5;
+    sBytes[3] = 6;
+    return sBytes;
+}
+
+void CZipArchive::Reset()
+{
+    m_pZip = nullptr;
+    if (m_pMemSource) zip_source_free(m_pMemSource);
+    m_pMemSource = nullptr;
+    m_pMemFile = nullptr;
+    m_aLive.clear();
+    m_aPosition.clear();
+    m_bPositionsStale = false;
+    m_pending.clear();
+    m_bChanged = false;
+    m_bNewFileOpen = false;
+    m_newBytes.clear();
+    // A password belongs to one opening of an archive.
+    m_sPassword.clear();
+    m_iEncryption = encNone;
+}
+
+void CZipArchive::OpenSource(zip_source* pSource, int iMode)
+{
+    const int iFlags = iMode == zipOpenReadOnly ? ZIP_RDONLY : iMode == zipCreate ? ZIP_CREATE | ZIP_TRUNCATE : 0;
+    zip_error_t error;
+    zip_error_init(&error);
+    m_pZip = zip_open_from_source(pSource, iFlags, &error);
+    if (!m_pZip)
+    {
+        const std::string sText = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        // A failed open leaves the source to its creator.
+        zip_source_free(pSource);
+        Reset();
+        throw CZipException(sText);
+    }
+    zip_error_fini(&error);
+    m_bReadOnly = iMode == zipOpenReadOnly;
+    zip_stat_t sourceStat;
+    m_uArchiveSize = zip_source_stat(pSource, &sourceStat) == 0 && (sourceStat.valid & ZIP_STAT_SIZE) ? sourceStat.size : 0;
+    const zip_int64_t iCount = zip_get_num_entries(m_pZip, 0);
+    m_aLive.resize(iCount > 0 ? static_cast<size_t>(iCount) : 0);
+    m_aPosition.resize(m_aLive.size());
+    for (size_t i = 0; i < m_aLive.size(); ++i)
+    {
+        m_aLive[i] = i;
+        m_aPosition[i] = static_cast<int>(i);
+    }
+}
+
+bool CZipArchive::Open(const std::string& sPath, int iMode)
+{
+    if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
+    if (iMode == zipCreate)
+    {
+        // libzip makes no file before it commits entries: create (or
+        // truncate) it now, as an empty archive.
+        FILE* pFile = std::fopen(sPath.c_str(), "wb");
+        if (!pFile) throw CZipException(std::string("Cannot create the file: ") + std::strerror(errno));
+        const std::string sEmpty = EmptyArchiveBytes();
+        const bool bWritten = std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
+        if (std::fclose(pFile) != 0 || !bWritten) throw CZipException("Cannot write the file.");
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source* pSource = zip_source_file_create(sPath.c_str(), 0, -1, &error);
+    if (!pSource)
+    {
+        const std::string sText = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw CZipException(sText);
+    }
+    zip_error_fini(&error);
+    m_sPath = sPath;
+    OpenSource(pSource, iMode);
+    return true;
+}
+
+bool CZipArchive::Open(CZipMemFile& memFile, int iMode)
+{
+    if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
+    if (iMode == zipCreate)
+    {
+        const std::string sEmpty = EmptyArchiveBytes();
+        memFile.SetLength(0);
+        memFile.Seek(0);
+        memFile.Write(sEmpty.data(), sEmpty.size());
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    m_pMemSource = zip_source_buffer_create(memFile.GetData(), memFile.GetLength(), 0, &error);
+    if (!m_pMemSource)
+    {
+        const std::string sText = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw CZipException(sText);
+    }
+    zip_error_fini(&error);
+    // The source outlives the archive, so its committed bytes can be copied
+    // into the memory file after zip_close.
+    zip_source_keep(m_pMemSource);
+    m_pMemFile = &memFile;
+    m_sPath.clear();
+    OpenSource(m_pMemSource, iMode);
+    return true;
+}
+
+void CZipArchive::Close(bool bAfterException)
+{
+    if (!m_pZip) return;
+    if (bAfterException || m_bReadOnly || !m_bChanged)
+    {
+        zip_discard(m_pZip);
+        Reset();
+        return;
+    }
+    const bool bEmpty = GetCount() == 0;
+    if (zip_close(m_pZip) != 0)
+    {
+        const std::string sText = zip_strerror(m_pZip);
+        zip_discard(m_pZip);
+        Reset();
+        throw CZipException(sText);
+    }
+    m_pZip = nullptr;
+    std::string sError;
+    if (bEmpty)
+    {
+        // libzip removes the file of an archive without entries.
+        const std::string sEmpty = EmptyArchiveBytes();
+        if (m_pMemFile)
+        {
+            m_pMemFile->SetLength(0);
+            m_pMemFile->Seek(0);
+            m_pMemFile->Write(sEmpty.data(), sEmpty.size());
+        }
+        else
+        {
+            FILE* pFile = std::fopen(m_sPath.c_str(), "wb");
+            const bool bWritten = pFile && std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
+            if (!pFile || std::fclose(pFile) != 0 || !bWritten) sError = "Cannot write the file.";
+        }
+    }
+    else if (m_pMemFile)
+    {
+        zip_stat_t stat;
+        if (zip_source_stat(m_pMemSource, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+            zip_source_open(m_pMemSource) != 0)
+        {
+            sError = zip_error_strerror(zip_source_error(m_pMemSource));
+        }
+        else
+        {
+            try
+            {
+                if (m_pMemFile->IsFixed() && stat.size > m_pMemFile->GetLength())
+                    throw CZipException("The memory file cannot grow.");
+                m_pMemFile->Reserve(stat.size);
+                m_pMemFile->SetLength(stat.size);
+                const zip_int64_t iRead = zip_source_read(m_pMemSource, m_pMemFile->GetData(), stat.size);
+                if (iRead < 0 || static_cast<zip_uint64_t>(iRead) != stat.size)
+                    sError = "Could not read the written archive.";
+                m_pMemFile->Seek(0);
+            }
+            catch (const CZipException& e)
+            {
+                sError = e.GetErrorDescription();
+            }
+            zip_source_close(m_pMemSource);
+        }
+    }
+    Reset();
+    if (!sError.empty()) throw CZipException(sError);
+}
+
+void CZipArchive::RebuildPositions() const
+{
+    std::fill(m_aPosition.begin(), m_aPosition.end(), -1);
+    for (size_t i = 0; i < m_aLive.size(); ++i) m_aPosition[m_aLive[i]] = static_cast<int>(i);
+    m_bPositionsStale = false;
+}
+
+long long CZipArchive::ToZipIndex(int iIndex) const
+{
+    if (!m_pZip || iIndex < 0 || static_cast<size_t>(iIndex) >= m_aLive.size()) return -1;
+    return static_cast<long long>(m_aLive[static_cast<size_t>(iIndex)]);
+}
+
+int CZipArchive::GetCount() const
+{
+    return m_pZip ? static_cast<int>(m_aLive.size()) : 0;
+}
+
+bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0) return false;
+    header = CZipFileHeader();
+    const auto pending = m_pending.find(static_cast<uint64_t>(iZip));
+    if (pending != m_pending.end())
+    {
+        const char* pszName = zip_get_name(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
+        header.m_sFileName = pszName ? pszName : "";
+        header.m_uUncomprSize = header.m_uComprSize = pending->second->bytes.size();
+        header.m_iMethod = pending->second->iMethod;
+        header.m_bEncrypted = pending->second->bEncrypted;
+        header.m_bPending = true;
+        return true;
+    }
+    zip_stat_t stat;
+    if (zip_stat_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0, &stat) != 0) return false;
+    header.m_sFileName = ZipKitStoredName((stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "");
+    header.m_uUncomprSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    header.m_uComprSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    header.m_iMethod = (stat.valid & ZIP_STAT_COMP_METHOD) ? static_cast<int>(stat.comp_method)
+                                                             : static_cast<int>(CZipFileHeader::methodStore);
+    header.m_bEncrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    return true;
+}
+
+int CZipArchive::FindFile(const std::string& sName) const
+{
+    if (!m_pZip) return -1;
+    const bool bPlainName = sName.find('\\') == std::string::npos;
+    const zip_int64_t iZip = zip_name_locate(m_pZip, bPlainName ? sName.c_str() : ZipKitStoredName(sName).c_str(), 0);
+    if (iZip < 0) return -1;
+    if (m_bPositionsStale) RebuildPositions();
+    return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
+}
+
+bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
+{
+    CZipFileHeader header;
+    if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    const uint64_t iZip = static_cast<uint64_t>(ToZipIndex(iIndex));
+    const size_t uSize = static_cast<size_t>(header.m_uUncomprSize);
+    if (static_cast<uint64_t>(uSize) != header.m_uUncomprSize) throw CZipException("Entry too large.");
+    memFile.Reserve(uSize);
+    const auto pending = m_pending.find(iZip);
+    if (pending != m_pending.end())
+    {
+        memFile.Write(pending->second->bytes.data(), pending->second->bytes.size());
+        return true;
+    }
+    // Read straight into the memory file's buffer, never beyond the declared
+    // size: a stream that goes on past it is damaged (or forged).
+    const size_t uStart = memFile.GetPosition();
+    memFile.SetLength(uStart + uSize);
+    if (uBufSize == 0) uBufSize = 65536;
+    // Stored entries go through libzip, which checks their CRC on the way.
+    const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
+    const std::string sError =
+        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize)
+               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize);
+    if (!sError.empty())
+    {
+        memFile.SetLength(uStart);
+        throw CZipException(sError);
+    }
+    memFile.Seek(uStart + uSize);
+    return true;
+}
+
+std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize)
+{
+    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
+    if (!pFile) return zip_strerror(m_pZip);
+    size_t uDone = 0;
+    std::string sError;
+    while (uDone < uSize && sError.empty())
+    {
+        const zip_int64_t iRead = zip_fread(pFile, pOut + uDone, std::min(uBufSize, uSize - uDone));
+        if (iRead < 0)
+            sError = zip_file_strerror(pFile);
+        else if (iRead == 0)
+            sError = "Entry data shorter than its declared size.";
+        else
+            uDone += static_cast<size_t>(iRead);
+    }
+    if (sError.empty())
+    {
+        unsigned char ubExtra = 0;
+        const zip_int64_t iExtra = zip_fread(pFile, &ubExtra, 1);
+        if (iExtra < 0)
+            sError = zip_file_strerror(pFile);
+        else if (iExtra > 0)
+            sError = "Entry data longer than its declared size.";
+    }
+    zip_fclose(pFile);
+    return sError;
+}
+
+std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
+                                      size_t uBufSize)
+{
+    // Unencrypted deflated entries: the stream is read raw and inflated here
+    // in large pieces straight into the output, with one CRC pass at the
+    // end, which costs what zlib alone costs; libzip's own reading inflates
+    // in 8 KiB steps.
+    zip_stat_t stat;
+    if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
+    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
+    if (!pFile) return zip_strerror(m_pZip);
+    std::string sError;
+    size_t uDone = 0;
+    {
+        z_stream zs{};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        {
+            zip_fclose(pFile);
+            return "Could not start decompressing.";
+        }
+        std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
+        bool bEnded = false;
+        while (sError.empty() && !bEnded)
+        {
+            const zip_int64_t iRead = zip_fread(pFile, input.data(), input.size());
+            if (iRead < 0)
+            {
+                sError = zip_file_strerror(pFile);
+                break;
+            }
+            if (iRead == 0)
+            {
+                sError = "Entry data shorter than its declared size.";
+                break;
+            }
+            zs.next_in = input.data();
+            zs.avail_in = static_cast<uInt>(iRead);
+            while (zs.avail_in > 0 && sError.empty() && !bEnded)
+            {
+                // zlib counts in 32-bit pieces.
+                zs.next_out = pOut + uDone;
+                zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
+                const int iResult = inflate(&zs, Z_NO_FLUSH);
+                uDone = static_cast<size_t>(zs.next_out - pOut);
+                if (iResult == Z_STREAM_END)
+                {
+                    bEnded = true;
+                    if (uDone != uSize) sError = "Entry data shorter than its declared size.";
+                }
+                else if (iResult == Z_BUF_ERROR && uDone == uSize)
+                {
+                    // The declared size is reached while the stream goes on.
+                    sError = "Entry data longer than its declared size.";
+                }
+                else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
+                {
+                    sError = "Entry data is damaged.";
+                }
+            }
+        }
+        inflateEnd(&zs);
+    }
+    zip_fclose(pFile);
+    if (sError.empty())
+    {
+        uLong uiCrc = crc32(0L, Z_NULL, 0);
+        for (size_t uPos = 0; uPos < uSize; uPos += size_t(1) << 30)
+            uiCrc = crc32(uiCrc, pOut + uPos, static_cast<uInt>(std::min<size_t>(uSize - uPos, size_t(1) << 30)));
+        if (static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
+    }
+    return sError;
+}
+
+bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness)
+{
+    if (!m_pZip || m_bReadOnly || m_bNewFileOpen) return false;
+    // A fixed memory buffer cannot take a further entry.
+    if (m_pMemFile && m_pMemFile->IsFixed()) return false;
+    std::unique_ptr<Pending> pPending(new Pending());
+    pPending->bytes = std::move(bytes);
+    const size_t uSize = pPending->bytes.size();
+    zip_source* pSource = zip_source_buffer(m_pZip, pPending->bytes.data(), uSize, 0);
+    if (!pSource) return false;
+    const zip_int64_t iZip =
+        zip_file_add(m_pZip, ZipKitStoredName(sName).c_str(), pSource, ZIP_FL_ENC_UTF_8);
+    if (iZip < 0)
+    {
+        zip_source_free(pSource);
+        return false;
+    }
+    const bool bStore = iLevel == 0 || ((iSmartness & zipsmNotCompSmall) && uSize < 5);
+    pPending->iMethod = bStore ? CZipFileHeader::methodStore : CZipFileHeader::methodDeflate;
+    // libzip's own default is the slowest level (9); the kit's default, -1,
+    // is zlib's usual balance (6).
+    const zip_uint32_t uLevel = iLevel > 0 && iLevel <= 9 ? static_cast<zip_uint32_t>(iLevel) : 6;
+    bool bOk = zip_set_file_compression(m_pZip, static_cast<zip_uint64_t>(iZip),
+                                        bStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE, bStore ? 0 : uLevel) == 0;
+    pPending->bEncrypted =
+        m_iEncryption == encWinZipAes256 && !m_sPassword.empty() && !((iSmartness & zipsmCPFile0) && uSize == 0);
+    if (bOk && pPending->bEncrypted)
+        bOk = zip_file_set_encryption(m_pZip, static_cast<zip_uint64_t>(iZip), ZIP_EM_AES_256,
+                                      m_sPassword.c_str()) == 0;
+    if (!bOk)
+    {
+        const std::string sText = zip_strerror(m_pZip);
+        zip_delete(m_pZip, static_cast<zip_uint64_t>(iZip));
+        throw CZipException(sText);
+    }
+    m_bChanged = true;
+    if (m_aPosition.size() <= static_cast<size_t>(iZip)) m_aPosition.resize(static_cast<size_t>(iZip) + 1, -1);
+    m_aPosition[static_cast<size_t>(iZip)] = static_cast<int>(m_aLive.size());
+    m_aLive.push_back(static_cast<uint64_t>(iZip));
+    m_pending[static_cast<uint64_t>(iZip)] = std::move(pPending);
+    return true;
+}
+
+bool CZipArchive::AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness,
+                             size_t uBufSize)
+{
+    if (!m_pZip || m_bReadOnly) return false;
+    std::vector<unsigned char> bytes(memFile.GetData(), memFile.GetData() + memFile.GetLength());
+    return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+}
+
+bool CZipArchive::RemoveFile(int iIndex)
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0 || m_bReadOnly || m_bNewFileOpen) return false;
+    if (zip_delete(m_pZip, static_cast<zip_uint64_t>(iZip)) != 0) return false;
+    m_bChanged = true;
+    m_pending.erase(static_cast<uint64_t>(iZip));
+    m_aLive.erase(m_aLive.begin() + iIndex);
+    m_bPositionsStale = true;
+    return true;
+}
+
+bool CZipArchive::OpenNewFile(const std::string& sName, int iLevel)
+{
+    if (!m_pZip || m_bReadOnly || m_bNewFileOpen) return false;
+    m_bNewFileOpen = true;
+    m_sNewName = sName;
+    m_iNewLevel = iLevel;
+    m_newBytes.clear();
+    return true;
+}
+
+bool CZipArchive::WriteNewFile(const void* pData, size_t uCount)
+{
+    if (!m_bNewFileOpen) return false;
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    m_newBytes.insert(m_newBytes.end(), pBytes, pBytes + uCount);
+    return true;
+}
+
+bool CZipArchive::CloseNewFile()
+{
+    if (!m_bNewFileOpen) return false;
+    m_bNewFileOpen = false;
+    std::vector<unsigned char> bytes;
+    bytes.swap(m_newBytes);
+    return AddBytes(std::move(bytes), m_sNewName, m_iNewLevel, 0);
+}
+
+bool CZipArchive::SetEncryptionMethod(int iMethod)
+{
+    if (m_bNewFileOpen || (iMethod != encNone && iMethod != encWinZipAes256)) return false;
+    if (iMethod == encWinZipAes256 && !IsAes256Supported()) return false;
+    m_iEncryption = iMethod;
+    return true;
+}
+
+bool CZipArchive::SetPassword(const std::string& sPassword)
+{
+    if (m_bNewFileOpen) return false;
+    m_sPassword = sPassword;
+    if (m_pZip && zip_set_default_password(m_pZip, sPassword.empty() ? nullptr : sPassword.c_str()) != 0)
+        return false;
+    return true;
+}

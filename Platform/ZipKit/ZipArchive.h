@@ -1,0 +1,140 @@
+#pragma once
+
+// The zip kit's archive object, over libzip. libzip writes nothing before
+// zip_close, cannot read an entry added in the same session and keeps the
+// indices of deleted entries until then, so the archive keeps a copy of every
+// entry added since opening (served when read back), hands out positions that
+// count live entries only, commits everything in Close, and writes the empty
+// archive itself (libzip creates no file for an archive without entries).
+//
+// Failures the library reports while opening, reading or committing throw
+// CZipException with the library's text; refusals (a name that exists, an
+// archive that cannot grow, a closed or read-only archive) return false.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CZipFileHeader;
+class CZipMemFile;
+struct zip;
+struct zip_source;
+
+class CZipArchive
+{
+public:
+    enum OpenMode
+    {
+        zipOpen = 0,
+        zipOpenReadOnly = 1,
+        zipCreate = 2
+    };
+    enum EncryptionMethod
+    {
+        encNone = 0,
+        encWinZipAes256 = 3
+    };
+    // Smartness flags of AddNewFile.
+    enum Smartness
+    {
+        // Directory entries are never encrypted (we add none).
+        zipsmCPassDir = 1,
+        // Empty entries are never encrypted.
+        zipsmCPFile0 = 2,
+        // Entries below 5 bytes are stored without compression.
+        zipsmNotCompSmall = 4
+    };
+
+    CZipArchive();
+    ~CZipArchive();
+    CZipArchive(const CZipArchive&) = delete;
+    CZipArchive& operator=(const CZipArchive&) = delete;
+
+    // The path in UTF-8. Create makes (or truncates) the file at once, as an
+    // empty archive. Throws CZipException; false for an unknown mode.
+    bool Open(const std::string& sPath, int iMode);
+    // The archive lies in the memory file, which must outlive the archive
+    // and is not touched until Close writes the result into it.
+    bool Open(CZipMemFile& memFile, int iMode);
+    // The normal form commits every change (and throws, closed and without
+    // writing, when that fails); bAfterException drops them and never throws.
+    void Close(bool bAfterException = false);
+    bool IsClosed() const { return m_pZip == nullptr; }
+    bool IsReadOnly() const { return m_bReadOnly; }
+    // Bytes of the archive as opened; no committed entry can hold more.
+    uint64_t GetArchiveSize() const { return m_uArchiveSize; }
+
+    // Live entries, in archive order.
+    int GetCount() const;
+    bool GetFileInfo(CZipFileHeader& header, int iIndex) const;
+    // Whole stored name, case-sensitively; -1 when absent.
+    int FindFile(const std::string& sName) const;
+    // Extracts an entry into the memory file, which gets room for its
+    // declared size at once; at most that many bytes are produced (data that
+    // runs longer or shorter throws). False for a folder entry or a bad
+    // index. Reads in pieces of uBufSize.
+    bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize);
+    // The memory file's whole content as a new entry appended at the end.
+    bool AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness, size_t uBufSize);
+    bool RemoveFile(int iIndex);
+    // A streamed entry: its bytes are collected and added at CloseNewFile.
+    bool OpenNewFile(const std::string& sName, int iLevel);
+    bool WriteNewFile(const void* pData, size_t uCount);
+    bool CloseNewFile();
+
+    bool SetEncryptionMethod(int iMethod);
+    int GetEncryptionMethod() const { return m_iEncryption; }
+    // UTF-8 bytes; empty turns encryption of new entries off. Closing the
+    // archive forgets the password and the method.
+    bool SetPassword(const std::string& sPassword);
+    const std::string& GetPassword() const { return m_sPassword; }
+
+    // Whether this libzip writes and reads WinZip AES-256 entries.
+    static bool IsAes256Supported();
+    // The 22 bytes of an archive without entries.
+    static std::string EmptyArchiveBytes();
+
+private:
+    struct Pending
+    {
+        std::vector<unsigned char> bytes;
+        int iMethod;
+        bool bEncrypted;
+    };
+
+    void OpenSource(zip_source* pSource, int iMode);
+    // Fill exactly uSize bytes at pOut from an entry; the error text, or
+    // empty on success.
+    std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize);
+    std::string ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
+                             size_t uBufSize);
+    bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
+    // libzip index of a live position, or -1.
+    long long ToZipIndex(int iIndex) const;
+    void RebuildPositions() const;
+    void Reset();
+
+    zip* m_pZip = nullptr;
+    zip_source* m_pMemSource = nullptr;
+    CZipMemFile* m_pMemFile = nullptr;
+    std::string m_sPath;
+    bool m_bReadOnly = false;
+    bool m_bChanged = false;
+    uint64_t m_uArchiveSize = 0;
+    int m_iEncryption = encNone;
+    std::string m_sPassword;
+
+    // Live entries: libzip indices in archive order, and the reverse map.
+    mutable std::vector<uint64_t> m_aLive;
+    mutable std::vector<int> m_aPosition;
+    mutable bool m_bPositionsStale = false;
+    std::unordered_map<uint64_t, std::unique_ptr<Pending>> m_pending;
+
+    bool m_bNewFileOpen = false;
+    std::string m_sNewName;
+    int m_iNewLevel = -1;
+    std::vector<unsigned char> m_newBytes;
+};

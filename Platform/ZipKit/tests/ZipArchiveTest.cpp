@@ -1,0 +1,324 @@
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+#include "ZipPathComponent.h"
+
+#include "QlnTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ZipTestPath(const std::string& name)
+{
+    return qlntest::tempDir() + "/" + name;
+}
+
+std::string ZipEntryText(CZipArchive& archive, int iIndex)
+{
+    CZipMemFile out;
+    EXPECT_TRUE(archive.ExtractFile(iIndex, out, 65536));
+    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
+}
+
+bool ZipAddText(CZipArchive& archive, const std::string& name, const std::string& text, int iLevel = -1)
+{
+    CZipMemFile in;
+    in.Write(text.data(), text.size());
+    return archive.AddNewFile(in, name, iLevel, 7, 65536);
+}
+
+std::vector<std::string> ZipNames(const CZipArchive& archive)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < archive.GetCount(); ++i)
+    {
+        CZipFileHeader header;
+        EXPECT_TRUE(archive.GetFileInfo(header, i));
+        names.push_back(header.GetFileName());
+    }
+    return names;
+}
+
+TEST(ZipArchiveTest, WritesInMemoryAndServesPendingEntriesBeforeCommit)
+{
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    const std::string big(100000, 'x');
+    ASSERT_TRUE(ZipAddText(archive, "a\\b.txt", big));
+    ASSERT_TRUE(ZipAddText(archive, "tiny", "abc"));
+    // Pending entries are found and read back before anything is written.
+    EXPECT_EQ(archive.FindFile("a/b.txt"), 0);
+    EXPECT_EQ(archive.FindFile("a\\b.txt"), 0);
+    EXPECT_EQ(archive.FindFile("A/B.TXT"), -1);
+    EXPECT_EQ(ZipEntryText(archive, 0), big);
+    // A second entry of one name is refused.
+    EXPECT_FALSE(ZipAddText(archive, "tiny", "again"));
+    archive.Close();
+    EXPECT_TRUE(archive.IsClosed());
+
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), (std::vector<std::string>{"a/b.txt", "tiny"}));
+    CZipFileHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, 0));
+    EXPECT_EQ(header.m_uUncomprSize, big.size());
+    EXPECT_LT(header.GetCompressionRatio(), 100);
+    ASSERT_TRUE(archive.GetFileInfo(header, 1));
+    // Entries below 5 bytes are stored.
+    EXPECT_EQ(header.m_iMethod, CZipFileHeader::methodStore);
+    EXPECT_EQ(header.GetCompressionRatio(), 100);
+    EXPECT_EQ(ZipEntryText(archive, 0), big);
+    EXPECT_EQ(ZipEntryText(archive, 1), "abc");
+    EXPECT_FALSE(ZipAddText(archive, "c", "read-only"));
+    EXPECT_FALSE(archive.GetFileInfo(header, 2));
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, ReplacedEntryMovesToEndAndPositionsCountLiveEntries)
+{
+    const std::string path = ZipTestPath("replace.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "one", "1111111"));
+    ASSERT_TRUE(ZipAddText(archive, "two", "2222222"));
+    ASSERT_TRUE(ZipAddText(archive, "three", "3333333"));
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    ASSERT_TRUE(archive.RemoveFile(archive.FindFile("one")));
+    EXPECT_EQ(archive.GetCount(), 2);
+    EXPECT_EQ(archive.FindFile("two"), 0);
+    ASSERT_TRUE(ZipAddText(archive, "one", "new one"));
+    EXPECT_EQ(archive.FindFile("one"), 2);
+    EXPECT_EQ(ZipEntryText(archive, 2), "new one");
+    EXPECT_EQ(ZipEntryText(archive, 1), "3333333");
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), (std::vector<std::string>{"two", "three", "one"}));
+    EXPECT_EQ(ZipEntryText(archive, 2), "new one");
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, StreamedEntryIsAddedWhenClosed)
+{
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    ASSERT_TRUE(archive.OpenNewFile("s.txt", -1));
+    EXPECT_FALSE(ZipAddText(archive, "other", "while streaming"));
+    ASSERT_TRUE(archive.WriteNewFile("hello ", 6));
+    ASSERT_TRUE(archive.WriteNewFile("world", 5));
+    ASSERT_TRUE(archive.CloseNewFile());
+    EXPECT_FALSE(archive.CloseNewFile());
+    EXPECT_EQ(ZipEntryText(archive, archive.FindFile("s.txt")), "hello world");
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, EmptyArchivesAreWrittenAsEndRecordOnly)
+{
+    const std::string path = ZipTestPath("empty.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    EXPECT_EQ(std::filesystem::file_size(path), 22u);
+    archive.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), 22u);
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxx"));
+    archive.Close();
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    ASSERT_TRUE(archive.RemoveFile(0));
+    archive.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), 22u);
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(archive.GetCount(), 0);
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, OpenFailuresThrowWithLibraryText)
+{
+    CZipArchive archive;
+    EXPECT_THROW(archive.Open(ZipTestPath("missing.zip"), CZipArchive::zipOpenReadOnly), CZipException);
+    EXPECT_TRUE(archive.IsClosed());
+    const std::string notZip = ZipTestPath("not.zip");
+    FILE* pFile = std::fopen(notZip.c_str(), "wb");
+    std::fputs("this is no zip archive at all", pFile);
+    std::fclose(pFile);
+    try
+    {
+        archive.Open(notZip, CZipArchive::zipOpen);
+        FAIL() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Not a zip archive");
+    }
+    EXPECT_THROW(archive.Open(ZipTestPath("no/dir/new.zip"), CZipArchive::zipCreate), CZipException);
+    EXPECT_FALSE(archive.Open(notZip, 7));
+}
+
+// libzip writes everything at zip_close: a commit that fails must show.
+TEST(ZipArchiveTest, FailedCommitThrowsAndClosesArchive)
+{
+    const std::string dir = ZipTestPath("gone");
+    std::filesystem::create_directory(dir);
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "/a.zip", CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+    std::filesystem::remove_all(dir);
+    EXPECT_THROW(archive.Close(), CZipException);
+    EXPECT_TRUE(archive.IsClosed());
+}
+
+TEST(ZipArchiveTest, FixedBufferArchiveCannotGrow)
+{
+    CZipMemFile source;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(source, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+    archive.Close();
+    std::vector<unsigned char> buffer(source.GetData(), source.GetData() + source.GetLength());
+
+    CZipMemFile fixed;
+    fixed.Attach(buffer.data(), buffer.size());
+    ASSERT_TRUE(archive.Open(fixed, CZipArchive::zipOpen));
+    EXPECT_FALSE(ZipAddText(archive, "y", "yyyyyyyy"));
+    EXPECT_EQ(ZipEntryText(archive, 0), "xxxxxxxx");
+    archive.Close();
+    EXPECT_EQ(fixed.GetData(), buffer.data());
+}
+
+TEST(ZipArchiveTest, FolderEntriesDoNotExtract)
+{
+    CZipMemFile mem;
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* pSource = zip_source_buffer_create(nullptr, 0, 0, &error);
+        zip_source_keep(pSource);
+        zip_t* pZip = zip_open_from_source(pSource, ZIP_TRUNCATE, &error);
+        ASSERT_NE(pZip, nullptr);
+        ASSERT_GE(zip_dir_add(pZip, "Database001", ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(pZip), 0);
+        zip_stat_t stat;
+        ASSERT_EQ(zip_source_stat(pSource, &stat), 0);
+        ASSERT_EQ(zip_source_open(pSource), 0);
+        mem.SetLength(stat.size);
+        ASSERT_EQ(zip_source_read(pSource, mem.GetData(), stat.size), static_cast<zip_int64_t>(stat.size));
+        zip_source_close(pSource);
+        zip_source_free(pSource);
+    }
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
+    CZipFileHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, 0));
+    EXPECT_EQ(header.GetFileName(), "Database001/");
+    EXPECT_TRUE(header.IsDirectory());
+    CZipMemFile out;
+    EXPECT_FALSE(archive.ExtractFile(0, out, 65536));
+    archive.Close();
+}
+
+// WinZip AES-256 both ways: entries we encrypt read with libzip directly,
+// entries libzip encrypts read through the kit, and a wrong password throws.
+TEST(ZipArchiveTest, Aes256EntriesInteroperateWithLibzip)
+{
+    ASSERT_TRUE(CZipArchive::IsAes256Supported());
+    const std::string ours = ZipTestPath("ours-aes.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(ours, CZipArchive::zipCreate));
+    ASSERT_TRUE(archive.SetEncryptionMethod(CZipArchive::encWinZipAes256));
+    ASSERT_TRUE(archive.SetPassword("s\xC3\xA9same"));
+    ASSERT_TRUE(ZipAddText(archive, "secret.txt", "the secret text"));
+    ASSERT_TRUE(ZipAddText(archive, "empty", ""));
+    archive.Close();
+
+    int iError = 0;
+    zip_t* pZip = zip_open(ours.c_str(), ZIP_RDONLY, &iError);
+    ASSERT_NE(pZip, nullptr);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(pZip, 0, 0, &stat), 0);
+    EXPECT_EQ(stat.encryption_method, ZIP_EM_AES_256);
+    ASSERT_EQ(zip_stat_index(pZip, 1, 0, &stat), 0);
+    EXPECT_EQ(stat.encryption_method, ZIP_EM_NONE);
+    zip_file_t* pFile = zip_fopen_index_encrypted(pZip, 0, 0, "s\xC3\xA9same");
+    ASSERT_NE(pFile, nullptr);
+    char aText[64] = {};
+    EXPECT_EQ(zip_fread(pFile, aText, sizeof(aText)), 15);
+    EXPECT_STREQ(aText, "the secret text");
+    zip_fclose(pFile);
+    EXPECT_EQ(zip_fopen_index_encrypted(pZip, 0, 0, "wrong"), nullptr);
+    zip_discard(pZip);
+
+    const std::string theirs = ZipTestPath("theirs-aes.zip");
+    pZip = zip_open(theirs.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &iError);
+    ASSERT_NE(pZip, nullptr);
+    const char szText[] = "written by libzip";
+    zip_source_t* pSource = zip_source_buffer(pZip, szText, std::strlen(szText), 0);
+    const zip_int64_t iIndex = zip_file_add(pZip, "theirs.txt", pSource, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(iIndex, 0);
+    ASSERT_EQ(zip_file_set_encryption(pZip, static_cast<zip_uint64_t>(iIndex), ZIP_EM_AES_256, "pw"), 0);
+    ASSERT_EQ(zip_close(pZip), 0);
+
+    ASSERT_TRUE(archive.Open(theirs, CZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(archive.SetPassword("pw"));
+    CZipFileHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, 0));
+    EXPECT_TRUE(header.IsEncrypted());
+    EXPECT_EQ(ZipEntryText(archive, 0), szText);
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(theirs, CZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(archive.SetPassword("wrong"));
+    CZipMemFile out;
+    try
+    {
+        archive.ExtractFile(0, out, 65536);
+        FAIL() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Wrong password provided");
+    }
+    archive.Close(true);
+}
+
+TEST(ZipArchiveTest, PathComponentGivesFolderPart)
+{
+    EXPECT_EQ(CZipPathComponent("a/b/c.xml").GetFilePath(), "a/b");
+    EXPECT_EQ(CZipPathComponent("c.xml").GetFilePath(), "");
+    EXPECT_EQ(CZipPathComponent("a\\c.xml").GetFilePath(), "a");
+}
+
+TEST(ZipArchiveTest, MemFileGrowsOwnBufferAndHandsItOver)
+{
+    CZipMemFile mem;
+    const std::string text(5000, 'q');
+    mem.Write(text.data(), text.size());
+    EXPECT_EQ(mem.GetLength(), 5000u);
+    mem.Seek(10);
+    char aBuf[4];
+    EXPECT_EQ(mem.Read(aBuf, 4), 4u);
+    unsigned char* pBuffer = mem.Detach();
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer[4999], 'q');
+    std::free(pBuffer);
+    EXPECT_EQ(mem.GetLength(), 0u);
+
+    unsigned char aFixed[8] = {};
+    mem.Attach(aFixed, sizeof(aFixed));
+    EXPECT_THROW(mem.Write(text.data(), 9), CZipException);
+    EXPECT_EQ(mem.Detach(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "qlnGeoEffect.h"
+
+namespace qln {
+namespace geo {
+
+Effect::~Effect() = default;
+
+} // namespace geo
+} // namespace qln

@@ -1,0 +1,10 @@
+#include "qlnGeoEffectPolygonOffset_p.h"
+
+namespace qln {
+namespace geo {
+
+EffectPolygonOffsetPrivate::EffectPolygonOffsetPrivate() = default;
+
+EffectPolygonOffsetPrivate::~EffectPolygonOffsetPrivate() = default;
+} // namespace geo
+} // namespace qln

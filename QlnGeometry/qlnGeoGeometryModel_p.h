@@ -1,0 +1,218 @@
+#pragma once
+
+// Private side of the geometry model: the model's parts with their pending
+// changes, the dirty mask, and the display model rebuilt from the parts at
+// each update. A change never touches the display model: it only records a
+// pending addition or removal or a bit in the dirty mask, and the next
+// update rebuilds the whole display model.
+//
+// The part order the host sees is the processed parts less those waiting
+// for removal, then the parts waiting to be added. It is kept as a list
+// rebuilt on demand in one pass over the processed parts, so a change costs
+// one array operation however many parts there are. Membership is answered
+// in O(1) from the part itself: a part is attached to exactly the model that
+// holds it, and a part waiting for removal carries a mark naming the model
+// (a model whose mark slot another model took keeps such parts in a set).
+
+#include "qlnBoundingBox.h"
+#include "qlnMat4d.h"
+#include "qlnPtrRef.h"
+#include "qlnStr.h"
+#include "qlnVector.h"
+#include "zvlOpenGLCapabilities.h"
+#include "zvlRef.h"
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+namespace zvl {
+class Camera;
+class ClipPlaneSet;
+class ClippingUniformSetController;
+class Logger;
+class Model;
+class Plane;
+class RenderStateClipPlanes_FF;
+class ShaderProgram;
+class Texture;
+}
+
+namespace qln {
+class Image;
+
+namespace geo {
+
+class EffectColor;
+class EffectEyeLift;
+class EffectFrontAndBackColor;
+class EffectFrontAndBackOpacity;
+class EffectHalo;
+class EffectLighting;
+class EffectLineWidth;
+class EffectOpacity;
+class EffectPointSize;
+class EffectPolygonOffset;
+class EffectTexture;
+class GeometryModelPrivateBoundingBox;
+class Part;
+class PartSettings;
+
+class GeometryModelPrivate
+{
+public:
+    // What changed since the last rebuild; each change ORs in its bit.
+    enum DirtyFlags : unsigned int
+    {
+        DATA_INDEXED_POLYLINES = 0x1,
+        DATA_INDEXED_TRIANGLES = 0x2,
+        DATA_POINTS = 0x4,
+        DATA_TEXTURE_COORDS = 0x8,
+        DATA_TRIANGLE_FAN = 0x10,
+        DATA_TRIANGLE_STRIP = 0x20,
+        EFFECT = 0x40,
+        SETTINGS = 0x80,
+        PART = 0x100,
+        MODEL = 0x200,
+        // Any of these makes an update rebuild.
+        REBUILD_MASK = 0x3FF,
+        // What new view capabilities set.
+        VIEW_CAPABILITIES = 0xFFFF
+    };
+
+    // The model's shader programs, in field order.
+    enum ProgramSlot
+    {
+        UNLIT_PROGRAM,
+        UNLIT_TWO_SIDED_PROGRAM,
+        LIT_PROGRAM,
+        LIT_TWO_SIDED_PROGRAM,
+        TEXTURED_PROGRAM,
+        TEXTURED_UNLIT_PROGRAM,
+        POINTS_COLOR_PROGRAM,
+        POINTS_TEXTURE_PROGRAM,
+        PROGRAM_COUNT
+    };
+
+    GeometryModelPrivate();
+    ~GeometryModelPrivate();
+    GeometryModelPrivate(const GeometryModelPrivate&) = delete;
+    GeometryModelPrivate& operator=(const GeometryModelPrivate&) = delete;
+
+    // Part list.
+    void addPart(Part* part);
+    void removePart(Part* part);
+    void removeAllParts();
+    bool hasPart(Part* part) const;
+    // The condition of removePart: the part waits to be added or was
+    // processed (also when it waits for removal).
+    bool holdsOrWaitsToRemove(Part* part) const;
+    size_t partCount() const;
+    void updatePartsAccumulated() const;
+    Part* part(size_t index);
+    const Part* part(size_t index) const;
+    size_t partIndex(Part* part) const;
+    Part* partById(int id);
+    const Part* partById(int id) const;
+
+    // Change tracking.
+    void addDirtyMask(unsigned int bits) { m_dirtyMask |= bits; }
+    unsigned int dirtyMask() const { return m_dirtyMask; }
+    bool isDirty() const;
+
+    // Rebuild and display model.
+    bool update(bool force);
+    void recreateDisplayModel();
+    BoundingBox boundingBox();
+    size_t renderedPartCount() const;
+    zvl::Model* zvlModel();
+    const Mat4d& transformation() const { return m_transformation; }
+    bool hasTransformation() const { return m_hasTransformation; }
+    void setTransformation(const Mat4d& matrix);
+
+    // Shader programs, view capabilities and clipping.
+    void setupShaders();
+    zvl::ShaderProgram* shaderProgram(ProgramSlot slot) const;
+    void setViewCapabilities(const zvl::OpenGLCapabilities& capabilities, bool);
+    const zvl::OpenGLCapabilities& viewCapabilities() const { return m_viewCapabilities; }
+    bool canAddToViewWithCapabilities(const zvl::OpenGLCapabilities&) const { return true; }
+    bool setViewClippingActive(bool active);
+    bool viewClippingActive() const { return m_viewClippingActive; }
+    void setViewClippingPlanes(const zvl::ClipPlaneSet* clipPlaneSet, const zvl::Plane* extraPlane);
+    void applyCameraTransformationToClippingPlanes(const zvl::Camera& camera);
+    zvl::RenderStateClipPlanes_FF* clipPlanesFF() const { return m_clipPlanesFF.p(); }
+    zvl::ClippingUniformSetController* clippingUniforms() const { return m_clippingUniforms.p(); }
+
+    // Textures: an 8-bit id and one shared texture per image and rebuild.
+    unsigned char textureId(const Image* image);
+    zvl::Texture* zvlTexture(const Image* image);
+    void clearTextureTracking();
+
+    // Brings every changed effect's applied values up to date after a rebuild.
+    void resetDirtyFlags();
+
+    // Rebuilds for one kind of change and checks that its bits are gone;
+    // the update path rebuilds for all kinds at once instead.
+    void updateDisplayModelData();
+    void updateDisplayModelSettings();
+    void updateDisplayModelParts();
+    void updateDisplayModelModel();
+    // Checks that no effect change is left pending, or that an effect given
+    // for consumption is there and dirty; they consume nothing themselves.
+    void updateDirtyEffects();
+    void updateEffect(EffectColor* effect);
+    void updateEffect(EffectOpacity* effect);
+    void updateEffect(EffectFrontAndBackColor* effect);
+    void updateEffect(EffectFrontAndBackOpacity* effect);
+    void updateEffect(EffectTexture* effect);
+    void updateEffect(EffectEyeLift* effect);
+    void updateEffect(EffectPolygonOffset* effect);
+    void updateEffect(EffectHalo* effect);
+    void updateEffect(EffectLighting* effect);
+    void updateEffect(EffectLineWidth* effect);
+    void updateEffect(EffectPointSize* effect);
+    void updateDirtyObjects() {}
+    // Adds nothing; the display model's part count less one.
+    long long addLineSegments(PartSettings* settings, const std::vector<Vec3d>& vertices);
+
+    zvl::Logger* logger() const { return m_logger.p(); }
+
+private:
+    void debugLog(const char* message) const;
+    // The checks of updateEffect(), for every kind.
+    template <typename EffectKind>
+    void checkEffectForUpdate(EffectKind* effect);
+    bool waitsForRemoval(const Part* part) const;
+    void markWaitingForRemoval(Part* part);
+    void unmarkWaitingForRemoval(Part* part);
+    void unmarkAllWaitingForRemoval();
+
+    zvl::ref<zvl::Logger> m_logger;
+    Mat4d m_transformation;
+    bool m_hasTransformation;
+    unsigned int m_dirtyMask;
+    zvl::ref<zvl::ShaderProgram> m_programs[PROGRAM_COUNT];
+    bool m_viewClippingActive;
+    zvl::ref<zvl::RenderStateClipPlanes_FF> m_clipPlanesFF;
+    zvl::ref<zvl::ClippingUniformSetController> m_clippingUniforms;
+    zvl::OpenGLCapabilities m_viewCapabilities;
+    mutable std::vector<PtrRef<Part>> m_partsAccumulated;
+    mutable bool m_partsAccumulatedStale;
+    std::vector<PtrRef<Part>> m_partsProcessed;
+    std::vector<PtrRef<Part>> m_partsToBeAdded;
+    std::vector<PtrRef<Part>> m_partsToBeRemoved;
+    // Parts of m_partsToBeRemoved whose own removal mark names another
+    // model (rare); the others carry this model in their mark.
+    std::unordered_set<const Part*> m_partsToBeRemovedMarkedElsewhere;
+    zvl::ref<GeometryModelPrivateBoundingBox> m_zvlModel;
+    std::map<const Image*, unsigned char> m_textureToIdMap;
+    std::map<const Image*, zvl::ref<zvl::Texture>> m_textureMap;
+    std::mutex m_textureMutex;
+    mutable std::mutex m_displayModelMutex;
+    std::mutex m_classificationMapMutex;
+};
+
+} // namespace geo
+} // namespace qln

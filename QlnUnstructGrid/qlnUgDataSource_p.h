@@ -1,0 +1,129 @@
+#pragma once
+
+// The private state that every data source shares: its loaded states (with
+// their ids), its engine database and its element sets, kept in step with the
+// states and sets loaded in the database, and the lookup of the public object
+// that wraps a given engine object.
+//
+// The lookups answer as a search over the loaded states in order would (the
+// first state, then the first slot, whose geometry or result group holds a
+// wrapper). A rebuild asks once per engine object, so that search would make
+// rebuilding one state cost as much as all states hold. Instead an index from
+// engine object to (wrapper, state, slot) answers: it is filled from all
+// states when it is stale, and each slot the rebuild remakes is entered
+// at once. An entry is used only after checking that its state and slot still
+// hold the wrapper; otherwise the search decides. Public objects wrap
+// distinct engine objects (a wrapper is made only when none is found), so a
+// checked entry is the search's answer. Changes that the host makes to groups
+// and slots count in DataResultGroupPrivate::hostChangeCount and make the
+// index stale.
+
+#include "qlnUgDataElementSet.h"
+#include "qlnUgDataState.h"
+
+#include "KRODatabase.h"
+
+#include "zvlCollection.h"
+#include "zvlRef.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+class KRDataDisplacements;
+class KRDataFEMGeometry;
+class KRDataScalarResult;
+class KRDataTensorResult;
+class KRDataVectorResult;
+
+namespace qln {
+namespace ug {
+
+class DataGeometry;
+class DataResultDisplacement;
+class DataResultScalar;
+class DataResultSymmetricTensor;
+class DataResultVector;
+class DataStatePrivate;
+
+class DataSourcePrivate
+{
+public:
+    explicit DataSourcePrivate(int dataSourceId);
+    ~DataSourcePrivate();
+
+    int dataSourceId() const { return m_dataSourceId; }
+
+    KRDatabase* database() { return m_database.p(); }
+    const KRDatabase* database() const { return m_database.p(); }
+    void setDatabase(KRDatabase* database) { m_database = database; }
+
+    size_t stateCount() const { return m_states.size(); }
+    DataState* state(size_t index) { return m_states[index]; }
+    const DataState* state(size_t index) const { return m_states[index]; }
+    // UNDEFINED_SIZE_T when no loaded state has the id.
+    size_t stateIndex(int stateId) const;
+
+    size_t elementSetCount() const { return m_dataElementSets.size(); }
+    DataElementSet* elementSet(size_t index) { return m_dataElementSets[index]; }
+    const DataElementSet* elementSet(size_t index) const { return m_dataElementSets[index]; }
+    size_t elementSetIndex(int setId) const;
+
+    // Rebuilds the public states and element sets from the database: all
+    // states (frame index UNDEFINED_SIZE_T or a negative state id) or the
+    // state of one frame (frame 0 starts a new list).
+    void updateNqObjects(size_t frameIndex, int stateId);
+
+    DataGeometry* findDataGeometry(const KRDataFEMGeometry* krGeometry);
+    DataResultScalar* findDataResultScalar(const KRDataScalarResult* krScalar);
+    DataResultVector* findDataResultVector(const KRDataVectorResult* krVector);
+    DataResultSymmetricTensor* findDataResultSymmetricTensor(const KRDataTensorResult* krTensor);
+    DataResultDisplacement* findDataResultDisplacement(const KRDataDisplacements* krDisplacements);
+
+    // Called by a state's rebuild for each slot it has remade.
+    void noteSlotRebuilt(const DataStatePrivate* state, size_t slot);
+
+    // Off: the lookups search the states in order (for comparison).
+    void setLookupIndexEnabled(bool enabled) { m_indexEnabled = enabled; }
+
+    enum UgWrapperKind
+    {
+        UG_WRAPS_GEOMETRY,
+        UG_WRAPS_SCALAR,
+        UG_WRAPS_VECTOR,
+        UG_WRAPS_TENSOR,
+        UG_WRAPS_DISPLACEMENT
+    };
+
+private:
+    struct UgWrapperEntry
+    {
+        void* wrapper;
+        size_t state;
+        size_t slot;
+    };
+
+    void* find(UgWrapperKind kind, const void* krObject);
+    // The search in state order; the state and slot of the answer when given.
+    void* search(UgWrapperKind kind, const void* krObject, size_t* stateOut, size_t* slotOut) const;
+    // The wrapper that state s, slot g shows for the engine object, or null.
+    void* wrapperAt(UgWrapperKind kind, const void* krObject, size_t s, size_t g) const;
+    void indexSlot(size_t s, size_t g);
+    void reindexAll();
+    void invalidateIndex() { m_indexValid = false; }
+
+    int m_dataSourceId;
+    zvl::Collection<DataState> m_states;
+    std::vector<int> m_stateIds;
+    zvl::ref<KRDatabase> m_database;
+    zvl::Collection<DataElementSet> m_dataElementSets;
+
+    std::unordered_map<const void*, UgWrapperEntry> m_index;
+    bool m_indexEnabled;
+    bool m_indexValid;
+    unsigned long long m_indexHostChanges;
+    size_t m_rebuildingState;
+};
+
+} // namespace ug
+} // namespace qln

@@ -1,0 +1,81 @@
+#pragma once
+
+// Support for the grid API tests: runs code under the continue action of the
+// assertion handler and records every failed check it reports, so a test sees
+// which checks refused and that the code after them stays in bounds.
+
+#include "zvlAssert.h"
+#include "zvlLogDestination.h"
+#include "zvlLogEvent.h"
+#include "zvlLogManager.h"
+#include "zvlRef.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ugtest {
+
+class UgAssertRecordingDestination : public zvl::LogDestination
+{
+public:
+    void log(const zvl::LogEvent& logEvent) override
+    {
+        m_messages.push_back(logEvent.message().toStdString());
+    }
+    zvl::String targetName() const override { return zvl::String("ugtest"); }
+    std::vector<std::string> m_messages;
+};
+
+// While alive: failed checks continue and are recorded.
+class ContinueAndRecord
+{
+public:
+    ContinueAndRecord() : m_previous(zvl::Assert::failedAssertAction()), m_destination(new UgAssertRecordingDestination)
+    {
+        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.zvl"));
+        m_previousDestination = logger->destination();
+        logger->setDestination(m_destination.p());
+        zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
+    }
+    ~ContinueAndRecord()
+    {
+        zvl::Assert::setFailedAssertAction(m_previous);
+        zvl::LogManager::instance()->logger(zvl::String("qln.zvl"))->setDestination(m_previousDestination.p());
+    }
+    ContinueAndRecord(const ContinueAndRecord&) = delete;
+    ContinueAndRecord& operator=(const ContinueAndRecord&) = delete;
+
+    const std::vector<std::string>& messages() const { return m_destination->m_messages; }
+    size_t count() const { return messages().size(); }
+    void clear() { m_destination->m_messages.clear(); }
+
+    // Whether some recorded check had this condition text (and message).
+    bool has(const std::string& condition, const std::string& message = std::string()) const
+    {
+        for (const std::string& m : messages())
+        {
+            const bool conditionOk = condition.empty() || m.find("(" + condition + ")") != std::string::npos;
+            const bool messageOk = message.empty() || m.find("'" + message + "'") != std::string::npos;
+            if (conditionOk && messageOk) return true;
+        }
+        return false;
+    }
+    std::string all() const
+    {
+        std::string s;
+        for (const std::string& m : messages()) s += m + "\n";
+        return s;
+    }
+
+private:
+    zvl::Assert::FailedAction m_previous;
+    zvl::ref<UgAssertRecordingDestination> m_destination;
+    zvl::ref<zvl::LogDestination> m_previousDestination;
+};
+
+} // namespace ugtest
+
+#define EXPECT_UG_CHECK(recorder, condition, message) \
+    EXPECT_TRUE((recorder).has(condition, message)) << "recorded:\n" << (recorder).all()
