@@ -68,6 +68,21 @@ function(qln_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# qln_add_tool(<name> SOURCES <src>... LIBS <lib>... [TESTED]) builds one of
+# the kit's programs. A build makes it by default where something runs it:
+# with QLN_BUILD_TOOLS (on but in the fuzz build), or, for a TESTED program,
+# whenever the tests are built. Otherwise it builds only when named
+# (cmake --build --preset clang --target <name>).
+function(qln_add_tool name)
+  cmake_parse_arguments(T "TESTED" "" "SOURCES;LIBS" ${ARGN})
+  if(QLN_BUILD_TOOLS OR (T_TESTED AND QLN_BUILD_TESTS))
+    add_executable(${name} ${T_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+endfunction()
+
 # qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...])
 # builds a libFuzzer harness (clang preset only) and registers a run of
 # QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the

@@ -6,8 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/env.sh
-for preset in ci clang; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-done
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
+cmake --preset clang
+cmake --build --preset clang -j "$jobs"
+# The harnesses are single-threaded and each stops after a fixed wall time, so
+# all of them run at once whatever the number of cores: the fuzzing takes
+# about 60 s in all, not 60 s for every few harnesses.
+harnesses="$(ctest --preset clang -N | sed -n 's/^Total Tests: //p')"
+ctest --preset clang -j "$harnesses"

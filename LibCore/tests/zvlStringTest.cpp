@@ -44,9 +44,9 @@ String fromCodes(const std::vector<int>& c)
     return s;
 }
 
-struct ActionGuard
+struct StringActionGuard
 {
-    ~ActionGuard() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
+    ~StringActionGuard() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
 };
 
 } // namespace
@@ -459,7 +459,7 @@ TEST(String, PositionMisuseAsserts)
     EXPECT_THROW(s.subString(2), std::logic_error);
 
     // Pins a mended fault: under the continue action an index past the end reads a dummy character.
-    ActionGuard guard;
+    StringActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
     EXPECT_TRUE(s.subString(2).isEmpty());
     EXPECT_TRUE(s.subString(10).isEmpty());

@@ -28,7 +28,7 @@
 namespace {
 
 // Reported where a polygon does not lie inside the node-index array.
-const char* const kPolygonInside = "polygon inside m_aiConnects";
+const char* const kMergePolygonInside = "polygon inside m_aiConnects";
 
 // A polygon's node indices in ascending order (room for 255).
 int SortedPolygonNodes(const KRIFS& ifs, int iPolyIndex, int* piSorted)
@@ -54,7 +54,7 @@ struct KRIFS::WholeSetOps
         {
             if (!ifs.GetPolygonExtent(i, nullptr, nullptr))
             {
-                ZVL_ASSERT_AS(false, kPolygonInside);
+                ZVL_ASSERT_AS(false, kMergePolygonInside);
                 return false;
             }
         }

@@ -31,7 +31,7 @@ int GrowStep(int iNumAllocated)
     return std::min(std::max(iNumAllocated / 8, 4), 1024);
 }
 
-bool IsVolumeType(KRFEMElementType type)
+bool IsVolumeElementType(KRFEMElementType type)
 {
     return KRFEMIsValidElementType(type) && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;
 }
@@ -833,10 +833,10 @@ bool KRDataFEMElements::HasElementType(KRFEMElementType type) const
 bool KRDataFEMElements::HasVolumeElements() const
 {
     if (!m_pElementTypes)
-        return IsVolumeType(m_singleElementType);
+        return IsVolumeElementType(m_singleElementType);
     const int iNumElements = GetNumElements();
     for (int i = 0; i < iNumElements; ++i)
-        if (IsVolumeType(TypeAt(i)))
+        if (IsVolumeElementType(TypeAt(i)))
             return true;
     return false;
 }

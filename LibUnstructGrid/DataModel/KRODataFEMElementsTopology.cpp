@@ -64,9 +64,9 @@
 namespace {
 
 // Room for the nodes of the largest face (a polyhedron face lists up to 255).
-constexpr int kMaxFaceNodes = 256;
+constexpr int kMaxTopologyFaceNodes = 256;
 
-bool IsVolumeType(KRFEMElementType type)
+bool IsTopologyVolumeType(KRFEMElementType type)
 {
     return KRFEMIsValidElementType(type) && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;
 }
@@ -278,7 +278,7 @@ bool KRDataFEMElements::GetElementSurface(int iElementIndex, unsigned char ubSur
     ZVL_ASSERT_RETURN((iElementIndex >= 0) && (iElementIndex < GetNumElements()), false);
     if (ubSurface == 255)
         return false;
-    int aiNodes[kMaxFaceNodes];
+    int aiNodes[kMaxTopologyFaceNodes];
     const int iNumNodes = SurfaceGlobalNodes(iElementIndex, ubSurface, false, aiNodes);
     ZVL_ASSERT_RETURN(iNumNodes >= 0, false);
     if (iNumNodes == 0)
@@ -299,7 +299,7 @@ bool KRDataFEMElements::GetElementSurface(int elementIndex, unsigned char surfac
     ZVL_ASSERT_RETURN((elementIndex >= 0) && (elementIndex < GetNumElements()), false);
     if (surfaceIndex == 255)
         return false;
-    int aiNodes[kMaxFaceNodes];
+    int aiNodes[kMaxTopologyFaceNodes];
     const int iNumNodes = SurfaceGlobalNodes(elementIndex, surfaceIndex, firstOrder, aiNodes);
     ZVL_ASSERT_RETURN(iNumNodes >= 0, false);
     *numConnects = iNumNodes;
@@ -311,10 +311,10 @@ bool KRDataFEMElements::GetElementSurface(int elementIndex, unsigned char surfac
 KRIntArray* KRDataFEMElements::GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface) const
 {
     // A face of n nodes has at most n triangles in the table or the fan.
-    int aiTriangles[3 * kMaxFaceNodes];
+    int aiTriangles[3 * kMaxTopologyFaceNodes];
     int iNumIndices = 0;
     KRIntArray* paiTriangles = new KRIntArray;
-    if (GetElementSurfaceTriangles(iElementIndex, ubSurface, aiTriangles, 3 * kMaxFaceNodes, &iNumIndices) &&
+    if (GetElementSurfaceTriangles(iElementIndex, ubSurface, aiTriangles, 3 * kMaxTopologyFaceNodes, &iNumIndices) &&
         iNumIndices > 0)
         paiTriangles->AddGrow(aiTriangles, iNumIndices);
     return paiTriangles;
@@ -667,8 +667,8 @@ int KRDataFEMElements::HashSurface(int iElementIndex, unsigned char ubSurface, i
 
 bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const
 {
-    int aiNodes1[kMaxFaceNodes];
-    int aiNodes2[kMaxFaceNodes];
+    int aiNodes1[kMaxTopologyFaceNodes];
+    int aiNodes2[kMaxTopologyFaceNodes];
     const unsigned char* pSurface1 = nullptr;
     const unsigned char* pSurface2 = nullptr;
     int iStart1 = 0;
@@ -755,7 +755,7 @@ void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
         int iElement = -1;
         int iSurface = -1;
         int iNumNodes = -1;
-        int aiNodes[kMaxFaceNodes];
+        int aiNodes[kMaxTopologyFaceNodes];
     };
     auto decode = [&](int r, Face& face) -> bool {
         const int iElement1 = -piNeighbours[r] - 2;
@@ -882,7 +882,7 @@ void KRDataFEMElements::ComputeNeighbourInformation()
             const int iCount = SurfaceCount(e, type);
             int iStart = 0;
             int iNumElementNodes = 0;
-            const bool bInserted = iCount > 0 && IsVolumeType(type);
+            const bool bInserted = iCount > 0 && IsTopologyVolumeType(type);
             if (bInserted && !ElementRange(e, &iStart, &iNumElementNodes))
             {
                 bElementNodesMatchTypes = false;

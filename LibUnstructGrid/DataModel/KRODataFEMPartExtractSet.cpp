@@ -29,7 +29,7 @@ namespace {
 
 // Face nodes of one element face: a polyhedron face lists up to 255 nodes (its
 // count is a byte), so the buffer holds 256 and no face is cut short.
-constexpr int kMaxFaceNodes = 256;
+constexpr int kMaxExtractFaceNodes = 256;
 
 // Element e's node list when it lies inside the connectivity, else null.
 const int* ElementNodes(const KRDataFEMElements& block, int e, int* piNumNodes)
@@ -98,11 +98,11 @@ bool HasFirstEdge(const KRDataFEMElements& block, int e, int iNumNodes)
 bool AnyFacePasses(const KRPartitioner& partitioner, const KRDataFEMElements& block, int e, int iNumSurfaces,
                    const KRVectorArray& aCoords)
 {
-    int aiFaceNodes[kMaxFaceNodes];
+    int aiFaceNodes[kMaxExtractFaceNodes];
     for (int s = 0; s < iNumSurfaces && s < 255; ++s)
     {
         int iNumFaceNodes = 0;
-        if (!block.GetElementSurface(e, static_cast<unsigned char>(s), aiFaceNodes, kMaxFaceNodes, &iNumFaceNodes,
+        if (!block.GetElementSurface(e, static_cast<unsigned char>(s), aiFaceNodes, kMaxExtractFaceNodes, &iNumFaceNodes,
                                      false))
             continue;
         if (partitioner.EvaluatePolygon(aCoords, aiFaceNodes, iNumFaceNodes))

@@ -18,7 +18,7 @@
 namespace {
 
 // A single-precision undefined marker seen as a double.
-const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
+const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
 
 // Face node counts are bytes, and the block's copy of a face wants one slot
 // more than the face holds: room for any face.
@@ -159,7 +159,7 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
         if (iEnd - iFirst == kValuesPerBlock)
         {
 #if defined(__SSE2__)
-            const __m128d limit = _mm_set1_pd(kFloatUndefinedLimit);
+            const __m128d limit = _mm_set1_pd(kScalarFloatUndefinedLimit);
             __m128d above = _mm_setzero_pd();
             for (int k = 0; k < kValuesPerBlock; k += 2)
                 above = _mm_or_pd(above, _mm_cmpgt_pd(_mm_loadu_pd(pfValues + iFirst + k), limit));
@@ -167,14 +167,14 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 #else
             bool bAny = false;
             for (int k = 0; k < kValuesPerBlock; ++k)
-                bAny |= pfValues[iFirst + k] > kFloatUndefinedLimit;
+                bAny |= pfValues[iFirst + k] > kScalarFloatUndefinedLimit;
 #endif
             if (!bAny)
                 continue;
         }
         for (int i = iFirst; i < iEnd; ++i)
         {
-            if (pfValues[i] > kFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+            if (pfValues[i] > kScalarFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
             {
                 pfValues[i] = KR_UNDEFINED_REAL;
                 bChanged = true;

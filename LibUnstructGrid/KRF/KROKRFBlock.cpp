@@ -189,7 +189,7 @@ private:
 using WideWordScan = WordScan<wchar_t>;
 using LineWordScan = WordScan<char>;
 
-zvl::String ToZvl(const KRString& s)
+zvl::String BlockToZvl(const KRString& s)
 {
     return KRZvlConvertApi::toString(s);
 }
@@ -270,7 +270,7 @@ bool KRFBlock::Error(KRString sMessage, const zvl::CodeLocation& location)
     if (m_logger && m_logger->isErrorEnabled())
     {
         m_logger->error(zvl::String("%1\nBlock Type: %2. ID: %3")
-                            .arg(ToZvl(sMessage))
+                            .arg(BlockToZvl(sMessage))
                             .arg(zvl::String(GetBlockTokenText(m_blockType)))
                             .arg(m_iBlockID),
                         location);

@@ -11,7 +11,7 @@ const wchar_t* const MSG_NO_END = L"No end of description block found. Missing %
 
 // The first word of a line by the word rules (blanks, tabs and commas
 // separate; the line end is not part of it).
-KRString FirstWord(const KRString& sLine)
+KRString DescriptionFirstWord(const KRString& sLine)
 {
     KRString sCopy(sLine);
     return sCopy.GetFirstWord();
@@ -33,11 +33,11 @@ bool KRFDescriptionBlock::ParseBlock()
     if (!parser.ReadNextLine())
         return false;
     const KRString& sLine = parser.GetCurrentLine();
-    if (FirstWord(sLine) != KRString(L"%BEGIN"))
+    if (DescriptionFirstWord(sLine) != KRString(L"%BEGIN"))
         return Error(KRString(L"%BEGIN not found in *DESCRIPTION block"), ZVL_CODE_LOCATION);
     if (!parser.ReadNextLine())
         return false;
-    while (!sLine.IsEmpty() && FirstWord(sLine) != KRString(L"%END"))
+    while (!sLine.IsEmpty() && DescriptionFirstWord(sLine) != KRString(L"%END"))
     {
         if (sLine[0] == L'*')
             return Error(KRString(MSG_NO_END), ZVL_CODE_LOCATION);
@@ -63,7 +63,7 @@ bool KRFDescriptionBlock::ReadBlock()
     {
         if (!parser.ReadNextLine())
             return false;
-    } while (!sLine.IsEmpty() && sLine[0] != L'*' && FirstWord(sLine) != KRString(L"%END"));
+    } while (!sLine.IsEmpty() && sLine[0] != L'*' && DescriptionFirstWord(sLine) != KRString(L"%END"));
     if (!sLine.IsEmpty() && sLine[0] == L'*')
         parser.SetPendingLine();
     m_bRead = true;

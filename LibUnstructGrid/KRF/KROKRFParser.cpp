@@ -140,7 +140,7 @@ KRString WithoutLineEnd(const KRString& sLine)
     return sLine.Left(iLength);
 }
 
-zvl::String ToZvl(const KRString& s)
+zvl::String ParserToZvl(const KRString& s)
 {
     return KRZvlConvertApi::toString(s);
 }
@@ -263,13 +263,13 @@ bool KRFParser::OpenInputFile()
         return false;
     }
     CloseFile(m_pInFile);
-    m_pInFile = zvl::File::shared_fopen(ToZvl(m_sInputFile), zvl::String("rb"), zvl::File::SHARED_ACCESS_DENY_WRITE);
+    m_pInFile = zvl::File::shared_fopen(ParserToZvl(m_sInputFile), zvl::String("rb"), zvl::File::SHARED_ACCESS_DENY_WRITE);
     DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
     {
-        LogError(zvl::String("Error opening KRF file: '%1'").arg(ToZvl(m_sInputFile)), ZVL_CODE_LOCATION);
+        LogError(zvl::String("Error opening KRF file: '%1'").arg(ParserToZvl(m_sInputFile)), ZVL_CODE_LOCATION);
         return false;
     }
     return true;
@@ -416,7 +416,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
 
 bool KRFParser::IsKRFFile(KRString sFileName, bool* pbBriskFile)
 {
-    FILE* pFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    FILE* pFile = zvl::File::fopen(ParserToZvl(sFileName), zvl::String("rb"));
     if (!pFile)
         return false;
     if (pbBriskFile)
@@ -812,7 +812,7 @@ bool KRFParser::FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bo
                          .arg(iWord)
                          .arg(iBlockID)
                          .arg(iMarker)
-                         .arg(ToZvl(GetFileContext())),
+                         .arg(ParserToZvl(GetFileContext())),
                      ZVL_CODE_LOCATION);
             return false;
         }
@@ -837,7 +837,7 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
         }
         if (m_pszLine[0] != '*')
         {
-            LogError(zvl::String("Block Not Found. '%1'").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
+            LogError(zvl::String("Block Not Found. '%1'").arg(ParserToZvl(GetFileContext())), ZVL_CODE_LOCATION);
             return false;
         }
         // The header line of an appended file: the next line must be a
@@ -849,7 +849,7 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
             continue;
         if (*pBlockType == KRF_ILLEGAL_BLOCK_TYPE)
         {
-            LogError(zvl::String("Illegal block header. %1").arg(ToZvl(GetFileContext())), ZVL_CODE_LOCATION);
+            LogError(zvl::String("Illegal block header. %1").arg(ParserToZvl(GetFileContext())), ZVL_CODE_LOCATION);
             return false;
         }
 
@@ -857,7 +857,7 @@ bool KRFParser::FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, boo
         // next keyword line.
         LogWarning(zvl::String("An unknown block was found in the file.\nLine: %1: '%2'")
                        .arg(m_iLineNumber)
-                       .arg(ToZvl(WithoutLineEnd(GetCurrentLine()))),
+                       .arg(ParserToZvl(WithoutLineEnd(GetCurrentLine()))),
                    ZVL_CODE_LOCATION);
         for (;;)
         {

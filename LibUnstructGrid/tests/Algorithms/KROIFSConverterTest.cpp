@@ -14,11 +14,11 @@ namespace {
 
 using krtest::ExpectAssert;
 using UInts = std::vector<unsigned int>;
-using UIntArray = zvl::Array<unsigned int>;
+using ConverterUIntArray = zvl::Array<unsigned int>;
 
 constexpr unsigned int kNone = 4294967295u;
 
-UInts Items(const UIntArray* pArray)
+UInts Items(const ConverterUIntArray* pArray)
 {
     return pArray ? UInts(pArray->begin(), pArray->end()) : UInts();
 }
@@ -45,9 +45,9 @@ TEST(KRIFSConverter, QuadrilateralBecomesAFanWithKeysAndCorners)
     ASSERT_TRUE(ifs.Allocate(1, 4, true));
     const int aiQuad[4] = {4, 5, 6, 7};
     ASSERT_TRUE(ifs.AddPolygon(aiQuad, 4, 12));
-    UIntArray keys;
-    UIntArray corners;
-    zvl::ref<UIntArray> triangles = KRIFSConverter(ifs).generateTriangles(&keys, &corners);
+    ConverterUIntArray keys;
+    ConverterUIntArray corners;
+    zvl::ref<ConverterUIntArray> triangles = KRIFSConverter(ifs).generateTriangles(&keys, &corners);
     ASSERT_TRUE(triangles.notNull());
     EXPECT_EQ((UInts{4, 5, 6, 4, 6, 7}), Items(triangles.p()));
     EXPECT_EQ((UInts{12, 12}), Items(&keys));
@@ -63,15 +63,15 @@ TEST(KRIFSConverter, EachKindTakesOnlyItsPolygons)
     const KRIFSConverter converter(ifs);
     for (int iPass = 0; iPass < 2; ++iPass)  // every call walks the set again
     {
-        UIntArray triangleKeys;
-        UIntArray corners;
+        ConverterUIntArray triangleKeys;
+        ConverterUIntArray corners;
         EXPECT_EQ((UInts{3, 4, 5}), Items(converter.generateTriangles(&triangleKeys, &corners).p()));
         EXPECT_EQ((UInts{2}), Items(&triangleKeys));  // the polygon index without sources
         EXPECT_EQ((UInts{3, 4, 5}), Items(&corners));
-        UIntArray lineKeys;
+        ConverterUIntArray lineKeys;
         EXPECT_EQ((UInts{1, 2}), Items(converter.generateLines(&lineKeys).p()));
         EXPECT_EQ((UInts{kNone}), Items(&lineKeys));
-        UIntArray pointKeys;
+        ConverterUIntArray pointKeys;
         EXPECT_EQ((UInts{9}), Items(converter.generatePoints(&pointKeys).p()));
         EXPECT_EQ((UInts{kNone}), Items(&pointKeys));
     }
@@ -87,7 +87,7 @@ TEST(KRIFSConverter, LineAndPointKeysAreSourceIndices)
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 2, 70));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes + 2, 1, 71));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes + 3, 3, 72));
-    UIntArray keys;
+    ConverterUIntArray keys;
     EXPECT_EQ((UInts{1, 2}), Items(KRIFSConverter(ifs).generateLines(&keys).p()));
     EXPECT_EQ((UInts{70}), Items(&keys));
     EXPECT_EQ((UInts{3}), Items(KRIFSConverter(ifs).generatePoints(&keys).p()));
@@ -101,10 +101,10 @@ TEST(KRIFSConverter, NoPrimitiveGivesNullAndLeavesTheCallersArrays)
     KRIFS segments;
     Add(&segments, {1, 2});
     Add(&segments, {2, 3});
-    UIntArray keys(2);
+    ConverterUIntArray keys(2);
     keys[0] = 55;
     keys[1] = 56;
-    UIntArray corners(1);
+    ConverterUIntArray corners(1);
     corners[0] = 57;
     EXPECT_TRUE(KRIFSConverter(segments).generateTriangles(&keys, &corners).isNull());
     EXPECT_TRUE(KRIFSConverter(segments).generatePoints(&keys).isNull());
@@ -122,7 +122,7 @@ TEST(KRIFSConverter, PentagonFansFromItsFirstVertex)
 {
     KRIFS ifs;
     Add(&ifs, {0, 1, 2, 3, 4});
-    UIntArray keys;
+    ConverterUIntArray keys;
     EXPECT_EQ((UInts{0, 1, 2, 0, 2, 3, 0, 3, 4}), Items(KRIFSConverter(ifs).generateTriangles(&keys).p()));
     EXPECT_EQ((UInts{0, 0, 0}), Items(&keys));
 }
@@ -134,8 +134,8 @@ TEST(KRIFSConverter, FixedTypeSetWithoutPolygonArrays)
     const int aiNodes[6] = {10, 11, 12, 13, 14, 15};
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 3));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes + 3, 3));
-    UIntArray keys;
-    UIntArray corners;
+    ConverterUIntArray keys;
+    ConverterUIntArray corners;
     EXPECT_EQ((UInts{10, 11, 12, 13, 14, 15}), Items(KRIFSConverter(ifs).generateTriangles(&keys, &corners).p()));
     EXPECT_EQ((UInts{0, 1}), Items(&keys));
     EXPECT_EQ((UInts{0, 1, 2, 3, 4, 5}), Items(&corners));
@@ -186,7 +186,7 @@ TEST(KRIFSConverter, MatchesThePolygonByPolygonDefinition)
         else
             delete paiSources;
         const KRIFSConverter converter(ifs);
-        UIntArray keys, cornerOut;
+        ConverterUIntArray keys, cornerOut;
         EXPECT_EQ(triangles, Items(converter.generateTriangles(&keys, &cornerOut).p()));
         EXPECT_EQ(triangleKeys, Items(&keys));
         EXPECT_EQ(corners, Items(&cornerOut));
@@ -214,7 +214,7 @@ TEST(KRIFSConverter, SkipsPolygonsOutsideTheNodeIndices)
     const KRIFSConverter converter(ifs);
     ExpectAssert([&] { converter.generateTriangles(); }, "bAllReadable");
     krtest::ContinueOnAssert goOn;
-    UIntArray keys, corners;
+    ConverterUIntArray keys, corners;
     EXPECT_EQ((UInts{1, 2, 3}), Items(converter.generateTriangles(&keys, &corners).p()));
     EXPECT_EQ((UInts{0}), Items(&keys));
     EXPECT_EQ((UInts{0, 1, 2}), Items(&corners));

@@ -38,7 +38,7 @@ Polys ReadPolygons(const KRIFS& ifs)
     return polys;
 }
 
-std::vector<int> Items(const KRIntArray* pai)
+std::vector<int> IfsItems(const KRIntArray* pai)
 {
     std::vector<int> items;
     if (pai)
@@ -71,7 +71,7 @@ std::vector<int> Starts(const KRIFS& ifs)
 }
 
 // A set with per-polygon arrays holding the polygons, no source indices.
-void Fill(KRIFS* pIFS, const Polys& polys)
+void IfsFill(KRIFS* pIFS, const Polys& polys)
 {
     for (const std::vector<int>& poly : polys)
         ASSERT_TRUE(pIFS->AddGrowPolygon(poly.data(), static_cast<unsigned char>(poly.size())));
@@ -85,7 +85,7 @@ KRIntArray MakeInts(std::initializer_list<int> values)
     return ai;
 }
 
-KRIntArray* NewInts(std::initializer_list<int> values)
+KRIntArray* IfsNewInts(std::initializer_list<int> values)
 {
     KRIntArray* pai = new KRIntArray;
     for (int i : values)
@@ -98,7 +98,7 @@ KRIntArray* NewInts(std::initializer_list<int> values)
 void InstallFromFile(KRIFS* pIFS, std::initializer_list<int> connects, std::initializer_list<int> starts)
 {
     pIFS->SetConnects(MakeInts(connects));
-    pIFS->SetPolygonStart(NewInts(starts));
+    pIFS->SetPolygonStart(IfsNewInts(starts));
     pIFS->ComputeNumPolygonVertices();
 }
 
@@ -137,7 +137,7 @@ TEST(KRIFS, AllocateThenAddElementPolygonsFillsEveryArray)
     EXPECT_EQ(2, ifs.GetNumPolygons());
     EXPECT_EQ(7, ifs.GetNumConnects());
     EXPECT_EQ((Polys{{40, 43, 42, 41}, {40, 41, 44}}), ReadPolygons(ifs));
-    EXPECT_EQ((std::vector<int>{0, 4}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 4}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(4, ifs.GetNumPolygonVertices(0));
     EXPECT_EQ(3, ifs.GetNumPolygonVertices(1));
     EXPECT_EQ((std::vector<int>{12, 12}), SourceIndices(ifs));
@@ -387,7 +387,7 @@ TEST(KRIFS, AddPolygonFilterCollapsedKeepsWhatSurvivesCleaning)
         if (c.bAdded)
         {
             EXPECT_EQ(Polys{c.kept}, ReadPolygons(ifs));
-            EXPECT_EQ((std::vector<int>{0}), Items(ifs.GetPolygonStart()));
+            EXPECT_EQ((std::vector<int>{0}), IfsItems(ifs.GetPolygonStart()));
             EXPECT_EQ((std::vector<int>{21}), SourceIndices(ifs));
         }
         else
@@ -419,7 +419,7 @@ TEST(KRIFS, AddGrowPolygonGrowsFromAnEmptySet)
     EXPECT_EQ(-1, ifs.GetSourceIndex(5));
     KRIntArray aiCounts;
     ASSERT_TRUE(ifs.GetPolygonCounts(&aiCounts));
-    EXPECT_EQ(counts, Items(&aiCounts));
+    EXPECT_EQ(counts, IfsItems(&aiCounts));
     ASSERT_TRUE(ifs.ComputePolygonType());
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
 }
@@ -434,7 +434,7 @@ TEST(KRIFS, GrowingAppendsToAFixedTypeSetGiveTheOldPolygonsTheirEntries)
     ASSERT_TRUE(grown.AddPolygon(aiTri, 3));
     ASSERT_TRUE(grown.AddGrowPolygon(aiQuad, 4));
     EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), ReadPolygons(grown));
-    EXPECT_EQ((std::vector<int>{0, 3, 6}), Items(grown.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 3, 6}), IfsItems(grown.GetPolygonStart()));
 
     KRIFS reserved;
     ASSERT_TRUE(reserved.Allocate(2, 6, false, 0, false, true));
@@ -443,7 +443,7 @@ TEST(KRIFS, GrowingAppendsToAFixedTypeSetGiveTheOldPolygonsTheirEntries)
     ASSERT_TRUE(reserved.ReallocGrow(5));
     ASSERT_NE(nullptr, reserved.GetPolygonStart());
     EXPECT_EQ(5, reserved.GetPolygonStart()->GetNumAllocated());
-    EXPECT_EQ((std::vector<int>{0, 3}), Items(reserved.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 3}), IfsItems(reserved.GetPolygonStart()));
     EXPECT_EQ(3, reserved.GetNumPolygonVertices(1));
     ASSERT_TRUE(reserved.AddGrowPolygon(aiQuad, 4));
     EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), ReadPolygons(reserved));
@@ -555,7 +555,7 @@ TEST(KRIFS, SetPolygonMovesTheLaterStarts)
     quad.SetSourceIndex(77);
     ASSERT_TRUE(ifs.SetPolygon(0, quad));
     EXPECT_EQ((Polys{{10, 11, 12, 13}, {3, 4, 5, 6}, {7, 8, 9}}), ReadPolygons(ifs));
-    EXPECT_EQ((std::vector<int>{0, 4, 8}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 4, 8}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(4, ifs.GetNumPolygonVertices(0));
     EXPECT_EQ((std::vector<int>{77, 2, 3}), SourceIndices(ifs));
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
@@ -564,7 +564,7 @@ TEST(KRIFS, SetPolygonMovesTheLaterStarts)
     segment.Set(20, 21, -1);
     ASSERT_TRUE(ifs.SetPolygon(1, segment));
     EXPECT_EQ((Polys{{10, 11, 12, 13}, {20, 21}, {7, 8, 9}}), ReadPolygons(ifs));
-    EXPECT_EQ((std::vector<int>{0, 4, 6}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 4, 6}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{77, -1, 3}), SourceIndices(ifs));
 
     ExpectAssert([&] { ifs.SetPolygon(3, quad); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
@@ -605,7 +605,7 @@ TEST(KRIFS, DeletePolygonsRemovesTheirEntriesAndMovesLaterStarts)
     KRIFS single(ifs);
     ASSERT_TRUE(ifs.DeletePolygons(1, 2));
     EXPECT_EQ((Polys{{0, 1, 2}, {12, 13, 14}}), ReadPolygons(ifs));
-    EXPECT_EQ((std::vector<int>{0, 3}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 3}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(6, ifs.GetNumConnects());
     EXPECT_EQ((std::vector<int>{10, 13}), SourceIndices(ifs));
     EXPECT_EQ((std::vector<int>{0, 3}), SubIndices(ifs));
@@ -613,7 +613,7 @@ TEST(KRIFS, DeletePolygonsRemovesTheirEntriesAndMovesLaterStarts)
 
     ASSERT_TRUE(single.DeletePolygon(0));
     EXPECT_EQ((Polys{{3, 4, 5, 6}, {7, 8, 9, 10, 11}, {12, 13, 14}}), ReadPolygons(single));
-    EXPECT_EQ((std::vector<int>{0, 4, 9}), Items(single.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 4, 9}), IfsItems(single.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{11, 12, 13}), SourceIndices(single));
 
     ExpectAssert([&] { single.DeletePolygon(3); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
@@ -656,7 +656,7 @@ TEST(KRIFS, ComputePolygonTypeFromTheStarts)
     for (const Case& c : kCases)
     {
         KRIFS ifs;
-        Fill(&ifs, c.polys);
+        IfsFill(&ifs, c.polys);
         EXPECT_TRUE(ifs.ComputePolygonType());
         EXPECT_EQ(c.type, ifs.GetPolygonType()) << c.polys.size();
     }
@@ -665,7 +665,7 @@ TEST(KRIFS, ComputePolygonTypeFromTheStarts)
 TEST(KRIFS, PrepareComputesTheTypeOnlyWhenUnknown)
 {
     KRIFS ifs;
-    Fill(&ifs, {{0, 1, 2}});
+    IfsFill(&ifs, {{0, 1, 2}});
     ifs.SetPolygonType(KR_POLYTYPE_MIXED);
     EXPECT_TRUE(ifs.Prepare());
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
@@ -685,14 +685,14 @@ TEST(KRIFS, StartsAndCountsDeriveFromEachOther)
     // Starts again from the counts.
     ifs.GetPolygonStart()->SetAllItems(-7);
     ASSERT_TRUE(ifs.ComputePolygonStart());
-    EXPECT_EQ((std::vector<int>{0, 2, 6}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 2, 6}), IfsItems(ifs.GetPolygonStart()));
 
     KRIFS quads;
     quads.SetConnects(MakeInts({0, 1, 2, 3, 4, 5, 6, 7}));
     quads.SetNumPolygons(2);
     quads.SetPolygonType(KR_POLYTYPE_QUADS);
     ASSERT_TRUE(quads.ComputePolygonStart());
-    EXPECT_EQ((std::vector<int>{0, 4}), Items(quads.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{0, 4}), IfsItems(quads.GetPolygonStart()));
 
     KRIFS mixed;
     mixed.SetNumPolygons(2);
@@ -714,7 +714,7 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
     // Starts that run backwards and beyond the node indices.
     KRIFS ifs;
     ifs.SetConnects(MakeInts({1, 2, 3, 4, 5, 6}));
-    ifs.SetPolygonStart(NewInts({0, 4, 100, 2}));
+    ifs.SetPolygonStart(IfsNewInts({0, 4, 100, 2}));
     ExpectAssert([&] { ifs.ComputeNumPolygonVertices(); }, "iNumVerts >= 0 && iNumVerts <256");
     krtest::ContinueOnAssert goOn;
     EXPECT_FALSE(ifs.ComputeNumPolygonVertices());
@@ -728,7 +728,7 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
     EXPECT_FALSE(ifs.GetPolygon(2, &polygon));
     KRIntArray aiCounts;
     EXPECT_FALSE(ifs.GetPolygonCounts(&aiCounts));
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2}), Items(&aiCounts));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2}), IfsItems(&aiCounts));
     KRPolygon quad;
     quad.Set(7, 8, 9, 10);
     EXPECT_FALSE(ifs.SetPolygon(2, quad));
@@ -738,7 +738,7 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
     // A last polygon that would need more than 255 vertices.
     KRIFS longLast;
     longLast.SetConnects(MakeInts({1, 2, 3, 4, 5, 6}));
-    longLast.SetPolygonStart(NewInts({0, -300}));
+    longLast.SetPolygonStart(IfsNewInts({0, -300}));
     EXPECT_FALSE(longLast.ComputePolygonType());
     EXPECT_EQ(KR_POLYTYPE_MIXED, longLast.GetPolygonType());
 
@@ -768,7 +768,7 @@ TEST(KRIFS, ConsistencyCheckAcceptsWellFormedSets)
 
     KRIFS installed;
     InstallFromFile(&installed, {0, 1, 2, 3, 2, 1, 4}, {0, 3});
-    installed.SetSourceIndices(NewInts({5, 6}));
+    installed.SetSourceIndices(IfsNewInts({5, 6}));
     KRString sError;
     EXPECT_TRUE(installed.CheckConsistency(5, &sError));
     EXPECT_EQ(0, sError.Length());
@@ -802,20 +802,20 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
                  for (int i = 0; i < 300; ++i)
                      ai.AddGrow(i % 5);
                  p->SetConnects(ai);
-                 p->SetPolygonStart(NewInts({0}));
+                 p->SetPolygonStart(IfsNewInts({0}));
                  p->ComputeNumPolygonVertices();
              },
              "the polygons end at 0, the node indices at 300"},
             {"starts without counts",
              [](KRIFS* p) {
                  p->SetConnects(MakeInts({0, 1, 2}));
-                 p->SetPolygonStart(NewInts({0}));
+                 p->SetPolygonStart(IfsNewInts({0}));
              },
              "polygon starts and vertex counts come only together"},
             {"fewer source indices",
              [](KRIFS* p) {
                  InstallFromFile(p, {0, 1, 2, 2, 3, 4}, {0, 3});
-                 p->SetSourceIndices(NewInts({1}));
+                 p->SetSourceIndices(IfsNewInts({1}));
              },
              "1 source indices for 2 polygons"},
             {"count beyond a fixed type",
@@ -877,12 +877,12 @@ TEST(KRIFS, GetPolygonCountsIsAHistogramOfVertexCounts)
     KRIntArray aiCounts;
     KRIFS empty;
     ASSERT_TRUE(empty.GetPolygonCounts(&aiCounts));
-    EXPECT_EQ((std::vector<int>{0}), Items(&aiCounts));
+    EXPECT_EQ((std::vector<int>{0}), IfsItems(&aiCounts));
 
     KRIFS ifs;
-    Fill(&ifs, {{0, 1, 2}, {3, 4, 5}, {0, 1, 2, 3, 4}});
+    IfsFill(&ifs, {{0, 1, 2}, {3, 4, 5}, {0, 1, 2, 3, 4}});
     ASSERT_TRUE(ifs.GetPolygonCounts(&aiCounts));
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 0, 1}), Items(&aiCounts));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 0, 1}), IfsItems(&aiCounts));
     ExpectAssert([&] { ifs.GetPolygonCounts(nullptr); }, "paiPolyCounts");
 }
 
@@ -896,7 +896,7 @@ TEST(KRIFS, GetPolygonGivesNodeIndicesAndSource)
     KRPolygon polygon;
     polygon.Set(1, 2, 3, 4, 5, 6);
     ASSERT_TRUE(ifs.GetPolygon(1, &polygon));
-    EXPECT_EQ((std::vector<int>{7, 6, 5}), Items(polygon.GetConnects()));
+    EXPECT_EQ((std::vector<int>{7, 6, 5}), IfsItems(polygon.GetConnects()));
     EXPECT_EQ(4, polygon.GetSourceIndex());
     ExpectAssert([&] { ifs.GetPolygon(0, nullptr); }, "pPolygon");
     ExpectAssert([&] { ifs.GetPolygon(2, &polygon); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
@@ -910,7 +910,7 @@ TEST(KRIFS, BoundingBoxesOfTheSetAndOfOnePolygon)
     nodes.AddGrow(KRVector(-1, 5, 0));
     nodes.AddGrow(KRVector(100, 100, 100));  // used by no polygon
     KRIFS ifs;
-    Fill(&ifs, {{0, 1}, {2}});
+    IfsFill(&ifs, {{0, 1}, {2}});
 
     KRBox box;
     box.SetDirty(true);
@@ -940,7 +940,7 @@ TEST(KRIFS, BoundingBoxSkipsNodeIndicesOutsideTheNodes)
     nodes.AddGrow(KRVector(1, 1, 1));
     nodes.AddGrow(KRVector(2, 2, 2));
     KRIFS ifs;
-    Fill(&ifs, {{0, 7, -3}, {1}});
+    IfsFill(&ifs, {{0, 7, -3}, {1}});
     ExpectAssert([&] {
         KRBox box;
         ifs.ComputeBoundingBox(&nodes, &box);
@@ -976,12 +976,12 @@ TEST(KRIFS, InstalledArraysBelongToTheSet)
 {
     KRIFS ifs;
     ifs.SetConnects(MakeInts({1, 2, 3, 4}));
-    KRIntArray* paiStarts = NewInts({0, 2});
+    KRIntArray* paiStarts = IfsNewInts({0, 2});
     ifs.SetPolygonStart(paiStarts);
     EXPECT_EQ(2, ifs.GetNumPolygons());
     ExpectAssert([&] { ifs.SetPolygonStart(paiStarts); }, "paiPolygonStart != m_paiPolygonStart");
     EXPECT_EQ(paiStarts, ifs.GetPolygonStart());
-    ifs.SetSourceIndices(NewInts({5, 6}));
+    ifs.SetSourceIndices(IfsNewInts({5, 6}));
     EXPECT_EQ((std::vector<int>{5, 6}), SourceIndices(ifs));
     ifs.SetSourceIndices(nullptr);
     EXPECT_EQ((std::vector<int>{-1, -1}), SourceIndices(ifs));
@@ -995,8 +995,8 @@ TEST(KRIFS, InstalledArraysBelongToTheSet)
 TEST(KRIFS, SourceIndexBeyondAShortSourceArrayIsNone)
 {
     KRIFS ifs;
-    Fill(&ifs, {{1}, {2}});
-    ifs.SetSourceIndices(NewInts({4}));
+    IfsFill(&ifs, {{1}, {2}});
+    ifs.SetSourceIndices(IfsNewInts({4}));
     EXPECT_EQ(4, ifs.GetSourceIndex(0));
     krtest::ContinueOnAssert goOn;
     EXPECT_EQ(-1, ifs.GetSourceIndex(1));

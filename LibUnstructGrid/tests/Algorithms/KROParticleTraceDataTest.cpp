@@ -26,7 +26,7 @@ KRRealArray Reals(const std::vector<double>& values)
     return ArrayFromList<KRRealArray>(values);
 }
 
-std::vector<double> Values(const KRRealArray* pa)
+std::vector<double> TraceValues(const KRRealArray* pa)
 {
     return ArrayItems<double>(pa);
 }
@@ -179,7 +179,7 @@ TEST(KRParticleTraceData, SetCopiesTheArraysAndComputesTheTimeRange)
     ASSERT_TRUE(trace.Set(Positions(3), &times, nullptr));
     EXPECT_EQ(3, trace.GetNumPoints());
     EXPECT_EQ(KRVector(2.0, 4.0, 0.0), trace.GetPosition(2));
-    EXPECT_EQ(Values(&times), Values(trace.GetTimeArray()));
+    EXPECT_EQ(TraceValues(&times), TraceValues(trace.GetTimeArray()));
     EXPECT_NE(&times, trace.GetTimeArray());
     EXPECT_FALSE(trace.HasMapScalars());
     EXPECT_EQ(KRRealRange(0.0, 0.75), trace.GetTimeRange());
@@ -187,7 +187,7 @@ TEST(KRParticleTraceData, SetCopiesTheArraysAndComputesTheTimeRange)
     // Its own arrays given back are kept as they are.
     ASSERT_TRUE(trace.Set(trace.GetPositionArray(), trace.GetTimeArray(), nullptr));
     EXPECT_EQ(3, trace.GetNumPoints());
-    EXPECT_EQ(Values(&times), Values(trace.GetTimeArray()));
+    EXPECT_EQ(TraceValues(&times), TraceValues(trace.GetTimeArray()));
 
     ASSERT_TRUE(trace.Set(Positions(2), nullptr, nullptr));
     EXPECT_EQ(nullptr, trace.GetTimeArray());
@@ -215,8 +215,8 @@ TEST(KRParticleTraceData, SetRefusesArraysOfAnotherLengthAndChangesNothing)
         EXPECT_FALSE(trace.Set(Positions(3), row.pTimes, row.pScalars)) << row.what;
         EXPECT_FALSE(trace.Set(Positions(4), &times, &scalars)) << row.what;
         EXPECT_EQ(3, trace.GetNumPoints()) << row.what;
-        EXPECT_EQ(Values(&times), Values(trace.GetTimeArray())) << row.what;
-        EXPECT_EQ(Values(&scalars), Values(trace.GetMapScalarArray())) << row.what;
+        EXPECT_EQ(TraceValues(&times), TraceValues(trace.GetTimeArray())) << row.what;
+        EXPECT_EQ(TraceValues(&scalars), TraceValues(trace.GetMapScalarArray())) << row.what;
         EXPECT_EQ(KRRealRange(0.0, 2.0), trace.GetTimeRange()) << row.what;
     }
 }

@@ -80,7 +80,7 @@ Extrusion Ribbon(KRParticleTraceData* trace, const zvl::ScalarMapper* pMapper = 
     return e;
 }
 
-KRVector ToKR(const Vec3f& v)
+KRVector ExtruderToKR(const Vec3f& v)
 {
     return KRVector(v.x(), v.y(), v.z());
 }
@@ -91,11 +91,11 @@ void ExpectWindingFollowsNormals(const Extrusion& e)
     const zvl::Array<unsigned int>& idx = e.Indices();
     for (size_t t = 0; t + 2 < idx.size(); t += 3)
     {
-        const KRVector a = ToKR(e.Nodes()[idx[t]]);
-        const KRVector b = ToKR(e.Nodes()[idx[t + 1]]);
-        const KRVector c = ToKR(e.Nodes()[idx[t + 2]]);
-        const KRVector normal = ToKR(e.Normals()[idx[t]]) + ToKR(e.Normals()[idx[t + 1]]) +
-                                ToKR(e.Normals()[idx[t + 2]]);
+        const KRVector a = ExtruderToKR(e.Nodes()[idx[t]]);
+        const KRVector b = ExtruderToKR(e.Nodes()[idx[t + 1]]);
+        const KRVector c = ExtruderToKR(e.Nodes()[idx[t + 2]]);
+        const KRVector normal = ExtruderToKR(e.Normals()[idx[t]]) + ExtruderToKR(e.Normals()[idx[t + 1]]) +
+                                ExtruderToKR(e.Normals()[idx[t + 2]]);
         ASSERT_GT(((b - a) ^ (c - a)) * normal, 0.0) << "triangle " << t / 3;
     }
 }
@@ -111,16 +111,16 @@ TEST(KRParticleTraceExtruder, StraightTubeIsCirclesJoinedByTriangles)
     EXPECT_TRUE(e.geo->textureCoordArray().isNull());
     for (size_t i = 0; i < 36; ++i)
     {
-        const KRVector offset = ToKR(e.Nodes()[i]) - kAlongZ[i / 12];
+        const KRVector offset = ExtruderToKR(e.Nodes()[i]) - kAlongZ[i / 12];
         EXPECT_NEAR(0.5, offset.Length(), 1e-6) << i;
         EXPECT_NEAR(0.0, offset.z, 1e-6) << i;
-        const KRVector normal = ToKR(e.Normals()[i]);
+        const KRVector normal = ExtruderToKR(e.Normals()[i]);
         EXPECT_NEAR(1.0, normal.Length(), 1e-6) << i;
         EXPECT_NEAR(0.5, offset * normal, 1e-6) << i;
     }
     // Along +Z the first node of every ring lies at +X.
     for (size_t ring = 0; ring < 3; ++ring)
-        krtest::ExpectNear(ToKR(e.Nodes()[12 * ring]), kAlongZ[ring] + KRVector(0.5, 0.0, 0.0), 1e-6);
+        krtest::ExpectNear(ExtruderToKR(e.Nodes()[12 * ring]), kAlongZ[ring] + KRVector(0.5, 0.0, 0.0), 1e-6);
     ExpectWindingFollowsNormals(e);
 }
 
@@ -129,7 +129,7 @@ TEST(KRParticleTraceExtruder, AlongXTheFirstNodeLiesAtPlusY)
     const zvl::ref<KRParticleTraceData> trace = Trace({KRVector(0, 0, 0), KRVector(2, 0, 0), KRVector(3, 0, 0)});
     const Extrusion e = Tube(trace.p(), 0.25f);
     for (size_t ring = 0; ring < 3; ++ring)
-        krtest::ExpectNear(ToKR(e.Nodes()[12 * ring]), trace->GetPosition(static_cast<int>(ring)) +
+        krtest::ExpectNear(ExtruderToKR(e.Nodes()[12 * ring]), trace->GetPosition(static_cast<int>(ring)) +
                                                             KRVector(0.0, 0.25, 0.0), 1e-6);
 }
 
@@ -147,8 +147,8 @@ TEST(KRParticleTraceExtruder, RibbonWidthFollowsTheOrientation)
                                  KR_NEG_YAXIS_VEC, KR_NEG_YAXIS_VEC, KR_XAXIS_VEC, KR_XAXIS_VEC};
     for (size_t i = 0; i < 24; ++i)
     {
-        krtest::ExpectNear(ToKR(e.Nodes()[i]) - kAlongZ[i / 8], expected[i % 8], 1e-6);
-        EXPECT_EQ(normals[i % 8], ToKR(e.Normals()[i])) << i;
+        krtest::ExpectNear(ExtruderToKR(e.Nodes()[i]) - kAlongZ[i / 8], expected[i % 8], 1e-6);
+        EXPECT_EQ(normals[i % 8], ExtruderToKR(e.Normals()[i])) << i;
     }
     ExpectWindingFollowsNormals(e);
 }
@@ -160,7 +160,7 @@ TEST(KRParticleTraceExtruder, TracesOwnOrientationTurnsTheRibbon)
         trace->SetOrientation(i, KRVector(0.0, 3.0, 0.0));
     const Extrusion e = Ribbon(trace.p());
     // Width along +Y now.
-    krtest::ExpectNear(ToKR(e.Nodes()[0]) - ToKR(e.Nodes()[1]), KRVector(0.0, 2.0, 0.0), 1e-6);
+    krtest::ExpectNear(ExtruderToKR(e.Nodes()[0]) - ExtruderToKR(e.Nodes()[1]), KRVector(0.0, 2.0, 0.0), 1e-6);
 }
 
 TEST(KRParticleTraceExtruder, UndefinedOrientationsAreNoOrientations)
@@ -191,7 +191,7 @@ TEST(KRParticleTraceExtruder, RingAtABendIsStretchedInTheBendPlane)
     double maxInBend = 0.0, maxAcross = 0.0;
     for (size_t i = 12; i < 24; ++i)
     {
-        const KRVector offset = ToKR(e.Nodes()[i]) - corner;
+        const KRVector offset = ExtruderToKR(e.Nodes()[i]) - corner;
         EXPECT_NEAR(0.0, offset * axis, 1e-6) << i;
         maxInBend = std::max(maxInBend, std::fabs(offset * inBend));
         maxAcross = std::max(maxAcross, std::fabs(offset.z));
@@ -209,7 +209,7 @@ TEST(KRParticleTraceExtruder, RepeatedPointGetsNoRing)
     const Extrusion e = Tube(trace.p());
     ASSERT_EQ(36u, e.Nodes().size());
     EXPECT_EQ(144u, e.Indices().size());
-    krtest::ExpectNear(ToKR(e.Nodes()[12]), KRVector(0.5, 0, 1), 1e-6);
+    krtest::ExpectNear(ExtruderToKR(e.Nodes()[12]), KRVector(0.5, 0, 1), 1e-6);
 
     // The skipped point draws as much as the one before it.
     const unsigned int aExpected[4] = {0, 0, 72, 144};

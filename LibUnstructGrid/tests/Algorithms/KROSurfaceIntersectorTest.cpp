@@ -21,7 +21,7 @@ using krtest::BlockRef;
 using krtest::ElementSpec;
 using krtest::ExpectAssert;
 
-KRRealArray Reals(const std::vector<double>& values)
+KRRealArray IntersectorReals(const std::vector<double>& values)
 {
     KRRealArray array;
     array.CopyData(values.data(), static_cast<int>(values.size()));
@@ -57,7 +57,7 @@ KRIsoSurfaceParameters IsoParams(double fIso)
 TEST(KRSurfaceIntersector, IsoCutsTheEdgesToTheCornerAbove)
 {
     Tet tet;
-    const KRRealArray iso = Reals({0, 0, 0, 1});
+    const KRRealArray iso = IntersectorReals({0, 0, 0, 1});
     const KRIsoSurfaceParameters params = IsoParams(0.5);
     KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
                                         KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
@@ -92,8 +92,8 @@ TEST(KRSurfaceIntersector, IsoCutsTheEdgesToTheCornerAbove)
 TEST(KRSurfaceIntersector, IsoValueOnACornerCountsAsBelow)
 {
     Tet tet;
-    const KRRealArray iso = Reals({0.5, 0, 0, 1});
-    const KRRealArray mapped = Reals({10, 20, 30, 40});
+    const KRRealArray iso = IntersectorReals({0.5, 0, 0, 1});
+    const KRRealArray mapped = IntersectorReals({10, 20, 30, 40});
     const KRIsoSurfaceParameters params = IsoParams(0.5);
     KRIsoSurfaceIntersector intersector(params, &iso, &mapped, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
                                         nullptr, KRFEM_RESMAPPING_NODES, &mapped, KRFEM_RESMAPPING_NODES, &tet.nodes,
@@ -115,7 +115,7 @@ TEST(KRSurfaceIntersector, IsoValueOnACornerCountsAsBelow)
 TEST(KRSurfaceIntersector, EqualEndValuesClampTheTinyDenominator)
 {
     Tet tet;
-    const KRRealArray iso = Reals({0, 0, 1, 1});
+    const KRRealArray iso = IntersectorReals({0, 0, 1, 1});
     const KRIsoSurfaceParameters params = IsoParams(0.5);
     KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
                                         KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
@@ -142,7 +142,7 @@ TEST(KRSurfaceIntersector, UncutElementsAndUndefinedCorners)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const KRRealArray iso = Reals(c.iso);
+        const KRRealArray iso = IntersectorReals(c.iso);
         KRIsoSurfaceIntersector intersector(params, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
                                             nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
                                             &tet.nodes, nullptr);
@@ -169,7 +169,7 @@ TEST(KRSurfaceIntersector, PlaneToleranceAndOutputs)
     KRCutPlaneParameters params;
     params.SetPos(KRVector(0, 0, 0));
     params.SetNormal(KRVector(0, 0, 1));
-    const KRRealArray contours = Reals({1, 2, 3, 4});
+    const KRRealArray contours = IntersectorReals({1, 2, 3, 4});
     const KRVectorArray perElement = Vecs({{1, 2, 3}});
     KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, &contours, KRFEM_RESMAPPING_NODES, &perElement,
                              KRFEM_RESMAPPING_ELEMENT, &tet.nodes, nullptr);
@@ -317,8 +317,8 @@ TEST(KRSurfaceIntersector, SideBuffersPassFromOneIntersectorToTheNext)
     Tet tet;
     std::vector<double> many(1000, 2.0);
     many[7] = KR_UNDEFINED_REAL;
-    const KRRealArray large = Reals(many);
-    const KRRealArray small = Reals({0, 1, KR_UNDEFINED_REAL, 0.2});
+    const KRRealArray large = IntersectorReals(many);
+    const KRRealArray small = IntersectorReals({0, 1, KR_UNDEFINED_REAL, 0.2});
     const int g = KRSurfaceIntersector::kGuardSide;
     auto make = [&](const KRRealArray& field, double fIso) {
         return std::unique_ptr<KRIsoSurfaceIntersector>(new KRIsoSurfaceIntersector(
@@ -351,7 +351,7 @@ TEST(KRSurfaceIntersector, SideBuffersPassFromOneIntersectorToTheNext)
 TEST(KRSurfaceIntersector, IndicesOutsideTheArraysAreReported)
 {
     Tet tet;
-    const KRRealArray shortIso = Reals({0, 0, 1});
+    const KRRealArray shortIso = IntersectorReals({0, 0, 1});
     const KRIsoSurfaceParameters params = IsoParams(0.5);
     KRIsoSurfaceIntersector iso(params, &shortIso, &shortIso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, nullptr,
                                 KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);

@@ -14,7 +14,7 @@ namespace {
 
 using krtest::ExpectAssert;
 
-KRIntArray Ints(std::vector<int> const& values)
+KRIntArray ElementResultInts(std::vector<int> const& values)
 {
     KRIntArray a;
     for (int v : values)
@@ -234,12 +234,12 @@ TEST(KRDataPartElementResult, RemoveClosesTheGapsOfEveryUsedArray)
     for (const auto& list : lists)
     {
         const zvl::ref<KRDataPartElementResult> scalarsOnly = FiveSlots(false);
-        EXPECT_TRUE(scalarsOnly->Remove(Ints(list)));
+        EXPECT_TRUE(scalarsOnly->Remove(ElementResultInts(list)));
         EXPECT_EQ((std::vector<double>{0, 20, 40}), FirstValues(*scalarsOnly));
         EXPECT_EQ(0, scalarsOnly->GetNum3DResults());
 
         const zvl::ref<KRDataPartElementResult> both = FiveSlots(true);
-        EXPECT_TRUE(both->Remove(Ints(list)));
+        EXPECT_TRUE(both->Remove(ElementResultInts(list)));
         EXPECT_EQ((std::vector<double>{0, 20, 40}), FirstValues(*both));
         EXPECT_EQ((std::vector<double>{0, 2, 4}), FirstVectorX(*both));
     }
@@ -259,7 +259,7 @@ TEST(KRDataPartElementResult, RemoveRefusesListsWithBadSlots)
         // The vector slots are fewer here: slot 4 exists only as a scalar slot.
         part->SetNum3DResults(4);
         krtest::ContinueOnAssert cont;
-        EXPECT_FALSE(part->Remove(Ints(list)));
+        EXPECT_FALSE(part->Remove(ElementResultInts(list)));
         EXPECT_EQ((std::vector<double>{0, 10, 20, 30, 40}), FirstValues(*part));
         EXPECT_EQ((std::vector<double>{0, 1, 2, 3}), FirstVectorX(*part));
     }

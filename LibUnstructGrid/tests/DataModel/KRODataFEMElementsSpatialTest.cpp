@@ -81,7 +81,7 @@ struct OneElement
     }
 };
 
-std::vector<int> Values(const KRIntArray& a)
+std::vector<int> SpatialValues(const KRIntArray& a)
 {
     return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
 }
@@ -132,7 +132,7 @@ std::vector<int> Locate(const KRDataFEMElements& block, const KRNodes& nodes, co
         aPoints.AddGrow(p);
     KRIntArray aiElements;
     block.FindElementsFromPoints(&aPoints, pMatrix, &nodes, &aiElements);
-    return Values(aiElements);
+    return SpatialValues(aiElements);
 }
 
 // The same points located in runs small enough for the whole-block scan.
@@ -571,14 +571,14 @@ TEST(KRDataFEMElements, ManyPointsGetAnElementMinusOneOrMinus999)
     aPoints.AddGrow(KRVector(1.5, 0.5, 0.5));
     KRIntArray aiElements;
     block->FindElementsFromPoints(&aPoints, &shift, &nodes, &aiElements);
-    EXPECT_EQ(Values(aiElements), (std::vector<int>{1, -1, -999}));
+    EXPECT_EQ(SpatialValues(aiElements), (std::vector<int>{1, -1, -999}));
     EXPECT_EQ(aPoints[0], KRVector(0.5, 0.5, 0.5));
 
     // No points: the output is left as it was.
     KRVectorArray noPoints;
     aiElements.SetAllItems(5);
     block->FindElementsFromPoints(&noPoints, nullptr, &nodes, &aiElements);
-    EXPECT_EQ(Values(aiElements), (std::vector<int>{5, 5, 5}));
+    EXPECT_EQ(SpatialValues(aiElements), (std::vector<int>{5, 5, 5}));
 }
 
 // The search tree only proposes candidates: on random meshes of every volume

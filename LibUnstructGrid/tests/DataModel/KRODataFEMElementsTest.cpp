@@ -17,11 +17,11 @@ namespace {
 using krtest::BlockRef;
 using krtest::ExpectAssert;
 
-const int kQuad[4] = {0, 1, 2, 3};
+const int kElementsQuad[4] = {0, 1, 2, 3};
 const int kHex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 const int kTet[4] = {0, 1, 2, 4};
 
-std::vector<int> Values(const KRIntArray& a)
+std::vector<int> ElementsValues(const KRIntArray& a)
 {
     std::vector<int> v;
     for (int i = 0; i < a.GetNumItems(); ++i)
@@ -37,7 +37,7 @@ std::vector<int> Starts(const KRDataFEMElements& block)
     return v;
 }
 
-KRElement MakeRecord(KRFEMElementType type, std::vector<int> nodes, int iID = -1, int iGlobalIndex = -1)
+KRElement ElementsMakeRecord(KRFEMElementType type, std::vector<int> nodes, int iID = -1, int iGlobalIndex = -1)
 {
     KRElement element;
     element.Set(type, nodes.data(), static_cast<int>(nodes.size()), iID, iGlobalIndex);
@@ -108,15 +108,15 @@ TEST(KRDataFEMElements, SecondTypeCreatesPerElementTypes)
 TEST(KRDataFEMElements, AppendingGrowsByTheEngineStep)
 {
     BlockRef block(new KRDataFEMElements);
-    block->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     EXPECT_EQ(5, block->GetNumAllocatedElements());   // 0 + 4 + 1
 
     BlockRef big(new KRDataFEMElements);
     ASSERT_TRUE(big->Allocate(100, 0, false, false, false, 0, false));
     for (int i = 0; i < 99; ++i)
-        big->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+        big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     EXPECT_EQ(100, big->GetNumAllocatedElements());
-    big->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     EXPECT_EQ(112, big->GetNumAllocatedElements());   // 99 + 12 + 1
     EXPECT_EQ(100, big->GetNumElements());
 }
@@ -139,7 +139,7 @@ TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
             std::vector<KRElement> records(3);
             for (int r = 0; r < 3; ++r)
             {
-                records[static_cast<size_t>(r)] = MakeRecord(type, std::vector<int>(kQuad, kQuad + iNum), 2 * (e + r),
+                records[static_cast<size_t>(r)] = ElementsMakeRecord(type, std::vector<int>(kElementsQuad, kElementsQuad + iNum), 2 * (e + r),
                                                              e + r);
                 records[static_cast<size_t>(r)].SetUserProperty(0, -(e + r));
                 types.push_back(type);
@@ -155,7 +155,7 @@ TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
             const int n = block->GetNumElements();
             if (n + 1 >= iAllocated)
                 iAllocated = n + std::min(std::max(iAllocated / 8, 4), 1024) + 1;
-            ASSERT_TRUE(block->AddElement(type, kQuad, iNum, 2 * e, e));
+            ASSERT_TRUE(block->AddElement(type, kElementsQuad, iNum, 2 * e, e));
             block->SetUserProperty(0, e, -e);
             types.push_back(type);
             ++e;
@@ -179,11 +179,11 @@ TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
 TEST(KRDataFEMElements, IdsAppearWithTheFirstRealId)
 {
     BlockRef block(new KRDataFEMElements);
-    block->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     EXPECT_EQ(nullptr, block->GetIDArray());
-    block->AddElement(KRFEM_QUADS, kQuad, 4, 7, 3);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 7, 3);
     ASSERT_NE(nullptr, block->GetIDArray());
-    EXPECT_EQ((std::vector<int>{-1, 7}), Values(*block->GetIDArray()));
+    EXPECT_EQ((std::vector<int>{-1, 7}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ(-1, block->GetGlobalIndex(0));
     EXPECT_EQ(3, block->GetGlobalIndex(1));
     EXPECT_EQ(1, block->Find(7));
@@ -204,12 +204,12 @@ TEST(KRDataFEMElements, AppendingRefusesPolyhedraAndWrongNodeCounts)
 TEST(KRDataFEMElements, AppendingRecordsKeepsEveryOptionalArrayAligned)
 {
     BlockRef block(new KRDataFEMElements(false, false, false, 1));
-    std::vector<KRElement> records = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), MakeRecord(KRFEM_TRIANGLES, {3, 2, 4}, 5, 9)};
+    std::vector<KRElement> records = {ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), ElementsMakeRecord(KRFEM_TRIANGLES, {3, 2, 4}, 5, 9)};
     records[1].SetUserProperty(0, 77);
     ASSERT_TRUE(block->AddElements(records.data(), 2));
-    ASSERT_TRUE(block->AddElement(MakeRecord(KRFEM_QUADS, {4, 5, 6, 7}, 6)));
+    ASSERT_TRUE(block->AddElement(ElementsMakeRecord(KRFEM_QUADS, {4, 5, 6, 7}, 6)));
     EXPECT_EQ((std::vector<int>{0, 4, 7}), Starts(*block));
-    EXPECT_EQ((std::vector<int>{-1, 5, 6}), Values(*block->GetIDArray()));
+    EXPECT_EQ((std::vector<int>{-1, 5, 6}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ(9, block->GetGlobalIndex(1));
     EXPECT_EQ(-1, block->GetGlobalIndex(2));
     EXPECT_EQ(77, block->GetUserProperty(0, 1));
@@ -222,7 +222,7 @@ TEST(KRDataFEMElements, AppendingRecordsKeepsEveryOptionalArrayAligned)
     KRElement element;
     ASSERT_TRUE(block->GetElement(1, &element));
     EXPECT_EQ(KRFEM_TRIANGLES, element.GetType());
-    EXPECT_EQ((std::vector<int>{3, 2, 4}), Values(*element.GetConnects()));
+    EXPECT_EQ((std::vector<int>{3, 2, 4}), ElementsValues(*element.GetConnects()));
     EXPECT_EQ(5, element.GetID());
     EXPECT_EQ(9, element.GetGlobalIndex());
     EXPECT_EQ(77, element.GetUserProperty(0));
@@ -232,8 +232,8 @@ TEST(KRDataFEMElements, AppendingRecordsKeepsEveryOptionalArrayAligned)
 TEST(KRDataFEMElements, AppendingABadRecordChangesNothing)
 {
     BlockRef block(MakeQuadStrip());
-    std::vector<KRElement> records = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), MakeRecord(KRFEM_QUADS, {0, 1, 2}),
-                                      MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})};
+    std::vector<KRElement> records = {ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2}),
+                                      ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3})};
     krtest::ContinueOnAssert keepGoing;
     EXPECT_FALSE(block->AddElements(records.data(), 3));
     EXPECT_EQ(3, block->GetNumElements());
@@ -249,7 +249,7 @@ TEST(KRDataFEMElements, DeletingAnElementShiftsTheLaterOnes)
     EXPECT_EQ(2, block->GetNumElements());
     EXPECT_EQ(8, block->GetNumElementNodes());
     EXPECT_EQ((std::vector<int>{0, 4}), Starts(*block));
-    EXPECT_EQ((std::vector<int>{11, 12}), Values(*block->GetIDArray()));
+    EXPECT_EQ((std::vector<int>{11, 12}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ(4, block->GetElementNode(0, 1));
 }
 
@@ -257,9 +257,9 @@ TEST(KRDataFEMElements, DeletingARunGoesFromTheLastDown)
 {
     BlockRef block(new KRDataFEMElements);
     for (int e = 0; e < 6; ++e)
-        block->AddElement(KRFEM_QUADS, kQuad, 4, 100 + e, -1);
+        block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1);
     ASSERT_TRUE(block->DeleteElements(2, 3));
-    EXPECT_EQ((std::vector<int>{100, 101, 105}), Values(*block->GetIDArray()));
+    EXPECT_EQ((std::vector<int>{100, 101, 105}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ((std::vector<int>{0, 4, 8}), Starts(*block));
 
     krtest::ContinueOnAssert keepGoing;
@@ -270,28 +270,28 @@ TEST(KRDataFEMElements, DeletingARunGoesFromTheLastDown)
 TEST(KRDataFEMElements, ReplacingAnElementMovesTheLaterStarts)
 {
     BlockRef block(MakeQuadStrip());
-    ASSERT_TRUE(block->SetElement(1, MakeRecord(KRFEM_TRIANGLES, {1, 4, 5}, 99)));
+    ASSERT_TRUE(block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 4, 5}, 99)));
     EXPECT_EQ((std::vector<int>{0, 4, 7}), Starts(*block));
     EXPECT_EQ(11, block->GetNumElementNodes());
     EXPECT_EQ(KRFEM_TRIANGLES, block->GetElementType(1));
     EXPECT_EQ(KRFEM_QUADS, block->GetElementType(2));
     EXPECT_EQ(99, block->GetElementID(1));
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 1, 4, 5, 4, 6, 7, 5}), Values(block->GetElementNodes()));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 1, 4, 5, 4, 6, 7, 5}), ElementsValues(block->GetElementNodes()));
 
-    ExpectAssert([&] { block->SetElement(0, MakeRecord(KRFEM_NULL_ELEMENT, {})); },
+    ExpectAssert([&] { block->SetElement(0, ElementsMakeRecord(KRFEM_NULL_ELEMENT, {})); },
                  "element.GetType() != KRFEM_NULL_ELEMENT");
 }
 
 TEST(KRDataFEMElements, ReplacingInABorrowedConnectivityOnlyFitsTheSameCount)
 {
     BlockRef block(MakeQuadStrip());
-    std::vector<int> buffer = Values(block->GetElementNodes());
+    std::vector<int> buffer = ElementsValues(block->GetElementNodes());
     block->SetSharedElementNodes(buffer.data(), static_cast<int>(buffer.size()));
-    ASSERT_TRUE(block->SetElement(2, MakeRecord(KRFEM_QUADS, {9, 9, 9, 9})));
+    ASSERT_TRUE(block->SetElement(2, ElementsMakeRecord(KRFEM_QUADS, {9, 9, 9, 9})));
     EXPECT_EQ(9, buffer[8]);
 
     krtest::ContinueOnAssert keepGoing;
-    EXPECT_FALSE(block->SetElement(0, MakeRecord(KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7})));
+    EXPECT_FALSE(block->SetElement(0, ElementsMakeRecord(KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7})));
     EXPECT_EQ(12, block->GetNumElementNodes());
     EXPECT_EQ((std::vector<int>{0, 4, 8}), Starts(*block));
     EXPECT_EQ(KRFEM_QUADS, block->GetElementType(0));
@@ -307,7 +307,7 @@ TEST(KRDataFEMElements, ReaderOrderBuildsTheBlock)
     block->SetElementID(0, 5);
     block->SetElementStart(1, 8);
     block->SetElementType(1, KRFEM_QUADS);
-    block->SetElementNodes(1, 4, kQuad);
+    block->SetElementNodes(1, 4, kElementsQuad);
     block->SetElementID(1, 6);
     block->SetNumElements(2);
     EXPECT_EQ(2, block->GetNumElements());
@@ -329,12 +329,12 @@ TEST(KRDataFEMElements, SettingNodesGrowsTheConnectivity)
     ASSERT_TRUE(block->Allocate(2, 4, false, false, false, 0, true));
     block->SetSingleElementType(KRFEM_QUADS);
     block->SetElementStart(1, 4);
-    block->SetElementNodes(1, 4, kQuad);
+    block->SetElementNodes(1, 4, kElementsQuad);
     EXPECT_EQ(8, block->GetNumElementNodes());
     block->SetElementNodes(0, 0, nullptr);   // nothing to do
     ExpectAssert([&] { block->SetElementNodes(0, 4, nullptr); }, "piValues");
     block->SetElementStart(1, -3);
-    ExpectAssert([&] { block->SetElementNodes(1, 4, kQuad); }, "m_aiStartNodes[iElementIndex] >= 0");
+    ExpectAssert([&] { block->SetElementNodes(1, 4, kElementsQuad); }, "m_aiStartNodes[iElementIndex] >= 0");
 }
 
 // The version tells holders that a block changed; which calls count is part
@@ -353,8 +353,8 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetNumElements", [](KRDataFEMElements& b) { b.SetNumElements(3); }, 1},
             {"SetNumElementNodes", [](KRDataFEMElements& b) { b.SetNumElementNodes(12); }, 1},
             {"SetElementNode(i,k)", [](KRDataFEMElements& b) { b.SetElementNode(0, 1, 7); }, 1},
-            {"SetElementNodes", [](KRDataFEMElements& b) { b.SetElementNodes(0, 4, kQuad); }, 1},
-            {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1); }, 1},
+            {"SetElementNodes", [](KRDataFEMElements& b) { b.SetElementNodes(0, 4, kElementsQuad); }, 1},
+            {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1); }, 1},
             {"SetSingleElementType", [](KRDataFEMElements& b) { b.SetSingleElementType(KRFEM_QUADS); }, 1},
             {"SetNumUserProperties", [](KRDataFEMElements& b) { b.SetNumUserProperties(0); }, 0},
             {"Deallocate", [](KRDataFEMElements& b) { b.Deallocate(); }, 2},
@@ -366,14 +366,14 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetElementID", [](KRDataFEMElements& b) { b.SetElementID(0, 3); }, 0},
             {"Reserve", [](KRDataFEMElements& b) { b.Reserve(50, 200); }, 0},
             {"SetUserProperty", [](KRDataFEMElements& b) { b.SetUserProperty(0, 1, 5); }, 0},
-            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(MakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 1},
+            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 1},
             {"AddElements", [](KRDataFEMElements& b) {
-                 const KRElement records[2] = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})};
+                 const KRElement records[2] = {ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), ElementsMakeRecord(KRFEM_QUADS, {3, 2, 1, 0})};
                  b.AddElements(records, 2);
              }, 1},
             {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 1},
             {"DeleteElements", [](KRDataFEMElements& b) { b.DeleteElements(0, 2); }, 2},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 1},
+            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, ElementsMakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 1},
             {"ComputeNeighbourInformation", [](KRDataFEMElements& b) { b.ComputeNeighbourInformation(); }, 0},
             {"SetExpansionManager", [](KRDataFEMElements& b) { b.SetExpansionManager(new KRElementExpansionManager(false, 0)); }, 0},
     };
@@ -387,7 +387,7 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
     }
 
     BlockRef block(new KRDataFEMElements(false, false, true, 0));
-    block->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     const unsigned int uiBefore = block->GetVersion();
     block->SetGlobalIndex(0, 4);
     EXPECT_EQ(uiBefore + 1, block->GetVersion());
@@ -441,7 +441,7 @@ TEST(KRDataFEMElements, ReallocationKeepsValuesAndFillsNewTypes)
     EXPECT_EQ(20, block->GetNumAllocatedElements());
     EXPECT_EQ(KRFEM_TETRAHEDRONS, block->GetElementTypes()[1]);
     EXPECT_EQ(KRFEM_NULL_ELEMENT, block->GetElementTypes()[2]);
-    EXPECT_EQ((std::vector<int>{1, 2}), Values(*block->GetIDArray()));
+    EXPECT_EQ((std::vector<int>{1, 2}), ElementsValues(*block->GetIDArray()));
     block->SetNumElements(3);
     EXPECT_EQ(3, block->GetNumAllocatedElements());
     EXPECT_EQ(KRFEM_NULL_ELEMENT, block->GetElementType(2));
@@ -454,11 +454,11 @@ TEST(KRDataFEMElements, UserPropertiesFillSlotsInOrder)
 {
     BlockRef block(new KRDataFEMElements);
     for (int e = 0; e < 10; ++e)
-        block->AddElement(KRFEM_QUADS, kQuad, 4, 100 + e, -1);
+        block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1);
     block->SetNumUserProperties(3);
     block->SetNumUserProperties(2);
     EXPECT_EQ(2, block->GetNumUserProperties());
-    EXPECT_EQ(std::vector<int>(10, 0), Values(*block->GetUserPropertiesArray(1)));
+    EXPECT_EQ(std::vector<int>(10, 0), ElementsValues(*block->GetUserPropertiesArray(1)));
     EXPECT_EQ(nullptr, block->GetUserPropertiesArray(2));
 
     KRIntArray nine;
@@ -494,7 +494,7 @@ TEST(KRDataFEMElements, CopiesAreDeepAndLeaveTheExpansionManager)
 {
     krtest::HexGrid grid{2, 1, 1};
     BlockRef block(krtest::MakeHexBlock(grid));
-    block->AddElement(KRFEM_QUADS, kQuad, 4, 3, 8);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 3, 8);
     block->SetNumUserProperties(1);
     block->SetUserProperty(0, 2, 11);
     block->ComputeNeighbourInformation();
@@ -506,7 +506,7 @@ TEST(KRDataFEMElements, CopiesAreDeepAndLeaveTheExpansionManager)
     EXPECT_EQ(block->GetVersion(), clone->GetVersion());
     EXPECT_EQ(3, clone->GetNumElements());
     EXPECT_EQ(block->GetNumAllocatedElements(), clone->GetNumAllocatedElements());
-    EXPECT_EQ(Values(block->GetElementNodes()), Values(clone->GetElementNodes()));
+    EXPECT_EQ(ElementsValues(block->GetElementNodes()), ElementsValues(clone->GetElementNodes()));
     EXPECT_EQ(KRFEM_QUADS, clone->GetElementType(2));
     EXPECT_EQ(3, clone->GetElementID(2));
     EXPECT_EQ(8, clone->GetGlobalIndex(2));
@@ -575,7 +575,7 @@ TEST(KRDataFEMElements, PolyhedronStartsFollowTheElementOrder)
     EXPECT_EQ(48u, block->GetPolyhedronEdgeLocalNodes().size());
 
     // Appending keeps the polyhedron index array one entry per element.
-    block->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     EXPECT_EQ(-1, block->GetPolyhedronIndexFromElementIndex(3));
     ExpectAssert([&] { block->GetElement(0, nullptr); }, "GetElementType(iIndex) != KRFEM_POLYHEDRONS");
     ExpectAssert([&] { block->DeleteElement(2); }, "GetElementType(iIndex) != KRFEM_POLYHEDRONS");
@@ -589,7 +589,7 @@ TEST(KRDataFEMElements, DerivingPolyhedronDataChecksTheListSizes)
 {
     BlockRef block(krtest::MakeMixedBlock({{KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}));
     block->SetElementPolyhedronIndices({0});
-    block->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
     block->SetElementPolyhedronIndices({0, -1});
     EXPECT_TRUE(block->ComputeDerivedPolyhedronData());
     block->SetPolyhedronFaceCounts({6, 6});
@@ -680,7 +680,7 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
             block->GetElementAndSurfaceFromElementSurfaceIndex(k, &iElement, &ubSurface);
         BlockRef clone(block->Clone());
         block->DeleteElement(3);
-        block->SetElement(1, MakeRecord(KRFEM_TRIANGLES, {1, 2, 3}));
+        block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 2, 3}));
     }
 }
 

@@ -28,7 +28,7 @@ using krtest::ElementSpec;
 using krtest::ExpectAssert;
 using krtest::HexGrid;
 
-std::vector<int> Values(const KRIntArray& a)
+std::vector<int> TopologyValues(const KRIntArray& a)
 {
     std::vector<int> v;
     for (int i = 0; i < a.GetNumItems(); ++i)
@@ -69,7 +69,7 @@ TEST(KRDataFEMElements, TwoHexahedraShareOneFace)
         EXPECT_EQ(s == 3 ? std::make_pair(1, 5) : std::make_pair(-1, -1), Neighbour(*block, 0, s)) << s;
         EXPECT_EQ(s == 5 ? std::make_pair(0, 3) : std::make_pair(-1, -1), Neighbour(*block, 1, s)) << s;
     }
-    EXPECT_EQ((std::vector<int>{-1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, 0}), Values(*block->GetNeighbours()));
+    EXPECT_EQ((std::vector<int>{-1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, 0}), TopologyValues(*block->GetNeighbours()));
 }
 
 TEST(KRDataFEMElements, FacesOfDifferentNodeCountsNeverPair)
@@ -182,7 +182,7 @@ TEST(KRDataFEMElements, CoincidentFacesPairAsTheBucketWalkDefines)
                 continue;
             KRIntArray aiFace;
             block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace);
-            std::vector<int> nodes = Values(aiFace);
+            std::vector<int> nodes = TopologyValues(aiFace);
             std::sort(nodes.begin(), nodes.end());
             groups[nodes].push_back({r, e});
         }
@@ -208,7 +208,7 @@ TEST(KRDataFEMElements, CoincidentFacesPairAsTheBucketWalkDefines)
     }
     for (int& iEntry : entries)
         iEntry = std::max(iEntry, -1);
-    EXPECT_EQ(entries, Values(*block->GetNeighbours()));
+    EXPECT_EQ(entries, TopologyValues(*block->GetNeighbours()));
     // The case is worth its name: groups of three and more, and faces that
     // stay unpaired beside paired copies.
     size_t uiLargest = 0;
@@ -312,7 +312,7 @@ TEST(KRDataFEMElements, NeighboursMatchABruteForceSearch)
     auto sortedFace = [&](int e, int s) {
         KRIntArray aiFace;
         block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace);
-        std::vector<int> v = Values(aiFace);
+        std::vector<int> v = TopologyValues(aiFace);
         std::sort(v.begin(), v.end());
         return v;
     };
@@ -439,7 +439,7 @@ TEST(KRDataFEMElements, SurfaceNodesAreNumberedSurfaceAfterSurface)
                                            {KRFEM_QUADS, {0, 1, 2, 3}}}));
     KRIntArray aiStarts;
     block->ComputeElementSurfaceNodeStartArray(&aiStarts);
-    EXPECT_EQ((std::vector<int>{0, 4, 8, 12, 16, 20, 24, 27, 30, 33, 36, 40, 44, 48, 52, 56, 60}), Values(aiStarts));
+    EXPECT_EQ((std::vector<int>{0, 4, 8, 12, 16, 20, 24, 27, 30, 33, 36, 40, 44, 48, 52, 56, 60}), TopologyValues(aiStarts));
     EXPECT_EQ(48, block->GetElementSurfaceNodeStart(2, 3));
     EXPECT_EQ(60, block->GetElementSurfaceNodeStart(3, 0));
     EXPECT_EQ(24, block->GetNumElementSurfaceNodes(2));
@@ -474,7 +474,7 @@ TEST(KRDataFEMElements, SurfacesComeAsFullOrFirstOrderNodeLists)
     ExpectAssert([&] { block->GetElementSurface(0, 0, nullptr, 8, &iCount, false); }, "connectArr && numConnects");
     KRIntArray aiFace;
     ASSERT_TRUE(block->GetElementSurface(1, 3, &aiFace));
-    EXPECT_EQ((std::vector<int>{1, 2, 6, 5}), Values(aiFace));
+    EXPECT_EQ((std::vector<int>{1, 2, 6, 5}), TopologyValues(aiFace));
 }
 
 TEST(KRDataFEMElements, SurfaceTrianglesFollowTheTableOrTheFan)
@@ -483,10 +483,10 @@ TEST(KRDataFEMElements, SurfaceTrianglesFollowTheTableOrTheFan)
                                            {KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
                                            {KRFEM_BEAMS, {0, 1}}}));
     KRIntArray* paiHex = block->GetElementSurfaceTriangles(0, 0);
-    EXPECT_EQ((std::vector<int>{10, 13, 12, 10, 12, 11}), Values(*paiHex));
+    EXPECT_EQ((std::vector<int>{10, 13, 12, 10, 12, 11}), TopologyValues(*paiHex));
     delete paiHex;
     KRIntArray* paiPoly = block->GetElementSurfaceTriangles(1, 2);
-    EXPECT_EQ((std::vector<int>{0, 1, 5, 0, 5, 4}), Values(*paiPoly));
+    EXPECT_EQ((std::vector<int>{0, 1, 5, 0, 5, 4}), TopologyValues(*paiPoly));
     delete paiPoly;
 
     int aiBuffer[6] = {};
@@ -583,28 +583,28 @@ TEST(KRDataFEMElements, ElementsAroundANodeOrAnEdge)
     KRIntArray aiFound;
     aiFound.AddGrow(-5);   // not cleared
     ASSERT_TRUE(block->GetElementsFromEdge(grid.Node(1, 1, 0), grid.Node(1, 1, 1), &aiFound));
-    EXPECT_EQ((std::vector<int>{-5, 0, 1, 2, 3}), Values(aiFound));
+    EXPECT_EQ((std::vector<int>{-5, 0, 1, 2, 3}), TopologyValues(aiFound));
 
     aiFound.SetNumItems(0);
     block->GetElementsFromEdge(grid.Node(1, 1, 1), grid.Node(0, 1, 1), &aiFound);   // either order
-    EXPECT_EQ((std::vector<int>{0, 2}), Values(aiFound));
+    EXPECT_EQ((std::vector<int>{0, 2}), TopologyValues(aiFound));
     aiFound.SetNumItems(0);
     block->GetElementsFromEdge(grid.Node(0, 0, 0), grid.Node(1, 1, 0), &aiFound);   // a face diagonal
-    EXPECT_TRUE(Values(aiFound).empty());
+    EXPECT_TRUE(TopologyValues(aiFound).empty());
 
     aiFound.SetNumItems(0);
     block->GetElementsFromNode(grid.Node(1, 0, 1), &aiFound);
-    EXPECT_EQ((std::vector<int>{0, 1}), Values(aiFound));
+    EXPECT_EQ((std::vector<int>{0, 1}), TopologyValues(aiFound));
 
     // A collapsed element lists a repeated node once per entry; beams have
     // no surfaces, so no edge finds them.
     BlockRef mixed(krtest::MakeMixedBlock({{KRFEM_QUADS, {0, 1, 1, 2}}, {KRFEM_BEAMS, {0, 1}}}));
     aiFound.SetNumItems(0);
     mixed->GetElementsFromNode(1, &aiFound);
-    EXPECT_EQ((std::vector<int>{0, 0, 1}), Values(aiFound));
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), TopologyValues(aiFound));
     aiFound.SetNumItems(0);
     mixed->GetElementsFromEdge(0, 1, &aiFound);
-    EXPECT_EQ((std::vector<int>{0}), Values(aiFound));
+    EXPECT_EQ((std::vector<int>{0}), TopologyValues(aiFound));
     ExpectAssert([&] { mixed->GetElementsFromNode(1, nullptr); }, "paiElementIndices");
 }
 
@@ -788,7 +788,7 @@ TEST(KRDataFEMElements, SurfaceNodeStartsRunOverPolyhedronFaceSizes)
             expected.push_back(iPos);
             iPos += iNum;
         }
-    EXPECT_EQ(expected, Values(aiStarts));
+    EXPECT_EQ(expected, TopologyValues(aiStarts));
     for (int e = 0; e < 3; ++e)
         for (int f = 0; f < 8; ++f)
             EXPECT_EQ(expected[static_cast<size_t>(8 * e + f)],

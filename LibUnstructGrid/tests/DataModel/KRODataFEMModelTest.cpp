@@ -31,8 +31,8 @@ using krtest::MakeRowPart;
 using krtest::ModelRef;
 using krtest::PartRef;
 
-constexpr KRFEMResultMappingType kNodes = KRFEM_RESMAPPING_NODES;
-constexpr KRFEMResultMappingType kElements = KRFEM_RESMAPPING_ELEMENT;
+constexpr KRFEMResultMappingType kModelNodes = KRFEM_RESMAPPING_NODES;
+constexpr KRFEMResultMappingType kModelElements = KRFEM_RESMAPPING_ELEMENT;
 
 // ---------------------------------------------------------------------------
 // The seven result lists, walked by one typed test: each adapter names a
@@ -240,10 +240,10 @@ TEST(KRDataFEMModel, RemovesListedResultsOrWholeLists)
 TEST(KRDataFEMModel, ScalarMinMaxMergesTheMatchingResults)
 {
     KRDataFEMModel model;
-    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 1), {{{kNodes, {4, 9}}}}).p());
-    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 2), {{{kNodes, {2, 5}}}}).p());
-    model.AddScalar(krtest::MakeScalarResult(KRResultID(8, 2), {{{kNodes, {-3, 11, 11}}}}).p());
-    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 2), {{{kNodes, {3, 2}}}}).p());
+    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 1), {{{kModelNodes, {4, 9}}}}).p());
+    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 2), {{{kModelNodes, {2, 5}}}}).p());
+    model.AddScalar(krtest::MakeScalarResult(KRResultID(8, 2), {{{kModelNodes, {-3, 11, 11}}}}).p());
+    model.AddScalar(krtest::MakeScalarResult(KRResultID(7, 2), {{{kModelNodes, {3, 2}}}}).p());
 
     struct Case
     {
@@ -259,25 +259,25 @@ TEST(KRDataFEMModel, ScalarMinMaxMergesTheMatchingResults)
     for (const Case& c : cases)
     {
         KRRealMinMax minMax;
-        EXPECT_TRUE(model.GetScalarMinMax(c.id, &minMax, kNodes)) << c.id.iID << "/" << c.id.iSectionID;
+        EXPECT_TRUE(model.GetScalarMinMax(c.id, &minMax, kModelNodes)) << c.id.iID << "/" << c.id.iSectionID;
         ExpectRecord(minMax, c.fMin, c.iMinIdx, c.fMax, c.iMaxIdx);
     }
 
     KRRealMinMax minMax;
     minMax.Set(0, 1);
-    EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 3), &minMax, kNodes));
+    EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 3), &minMax, kModelNodes));
     krtest::ExpectEmpty(minMax);
-    EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 2), &minMax, kElements));   // no element values
-    ExpectAssert([&] { model.GetScalarMinMax(KRResultID(7, 2), nullptr, kNodes); }, "pMinMax");
+    EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 2), &minMax, kModelElements));   // no element values
+    ExpectAssert([&] { model.GetScalarMinMax(KRResultID(7, 2), nullptr, kModelNodes); }, "pMinMax");
 }
 
 TEST(KRDataFEMModel, VectorAndDisplacementMinMaxLeaveOutUndefinedRecords)
 {
     KRDataFEMModel model;
-    model.AddVector(krtest::MakeVectorResult(KRResultID(1, -1), {{{kNodes, {{3, 4, 0}, {1, 0, 0}}}}}).p());
+    model.AddVector(krtest::MakeVectorResult(KRResultID(1, -1), {{{kModelNodes, {{3, 4, 0}, {1, 0, 0}}}}}).p());
     // Defined components, but a length beyond the defined range.
     const std::vector<KRVector> tooLong = {{8e307, 8e307, 8e307}, {0.5, 0, 0}};
-    model.AddVector(krtest::MakeVectorResult(KRResultID(2, -1), {{{kNodes, tooLong}}}).p());
+    model.AddVector(krtest::MakeVectorResult(KRResultID(2, -1), {{{kModelNodes, tooLong}}}).p());
     KRRealMinMax minMax;
     EXPECT_TRUE(model.GetVectorMinMax(KRResultID(-1, -1), &minMax));
     ExpectRecord(minMax, 1, 1, 5, 0);
@@ -398,7 +398,7 @@ protected:
     // One node vector per node of a part, each the given offset.
     krtest::PartValues<KRVector> NodeOffsets(int iPart, const KRVector& offset) const
     {
-        return {kNodes, std::vector<KRVector>(static_cast<size_t>(parts[iPart]->GetNumNodes()), offset)};
+        return {kModelNodes, std::vector<KRVector>(static_cast<size_t>(parts[iPart]->GetNumNodes()), offset)};
     }
 
     std::vector<KRVector> DisplacedPositions(int iDisplacementID, int iPart)
@@ -461,9 +461,9 @@ TEST_F(KRDataFEMModelDerived, DisplacementsOnlyFromOneNodeVectorPerNode)
         krtest::PartValues<KRVector> part1;
     };
     const Case cases[] = {
-        {"element vectors", {kElements, {KRVector(1, 1, 1)}}},
-        {"fewer vectors than nodes", {kNodes, std::vector<KRVector>(2, KRVector(1, 1, 1))}},
-        {"more vectors than nodes", {kNodes, std::vector<KRVector>(static_cast<size_t>(iNumNodes + 1), KRVector())}},
+        {"element vectors", {kModelElements, {KRVector(1, 1, 1)}}},
+        {"fewer vectors than nodes", {kModelNodes, std::vector<KRVector>(2, KRVector(1, 1, 1))}},
+        {"more vectors than nodes", {kModelNodes, std::vector<KRVector>(static_cast<size_t>(iNumNodes + 1), KRVector())}},
     };
     for (const Case& c : cases)
     {
@@ -499,7 +499,7 @@ TEST_F(KRDataFEMModelDerived, VectorsAreDisplacedMinusUndeformedPositions)
     ASSERT_EQ(pVectors->GetNumParts(), 2);
     EXPECT_EQ(pVectors->GetPart(1), nullptr);
     const KRDataPartVectorResult* pPart = pVectors->GetPart(0);
-    EXPECT_EQ(pPart->GetResultMapping(), kNodes);
+    EXPECT_EQ(pPart->GetResultMapping(), kModelNodes);
     ASSERT_EQ(pPart->GetNumVectors(), parts[0]->GetNumNodes());
     for (int j = 0; j < pPart->GetNumVectors(); ++j)
         krtest::ExpectNear(pPart->GetVector(j), KRVector(1, 2, 2));

@@ -36,7 +36,7 @@ using ResultPtr = std::unique_ptr<KRFeatureExtractionResult>;
 
 // A part over a block and nodes at the given positions, the nodes' box
 // computed.
-PartRef MakePart(KRDataFEMElements* pBlock, const std::vector<KRVector>& positions)
+PartRef IntersectMakePart(KRDataFEMElements* pBlock, const std::vector<KRVector>& positions)
 {
     KRNodes* pNodes = krtest::MakeNodes(positions);
     pNodes->ComputeBoundingBox();
@@ -123,7 +123,7 @@ std::vector<double> Values(const KRRealArray* pValues)
 TEST(KRDataFEMPartIntersect, PlaneThroughHexahedraGivesOrientedQuadsWithSharedVertices)
 {
     const HexGrid grid{2, 2, 2};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     ResultPtr pResult = Cut(*part, Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1)));
     ASSERT_TRUE(pResult);
     EXPECT_EQ(8u, NumTriangles(*pResult)) << "a quadrilateral per element of the lower layer";
@@ -154,7 +154,7 @@ TEST(KRDataFEMPartIntersect, MidEdgeCrossingsMergeWhicheverWayTheElementsRunTheE
     const HexGrid grid{2, 1, 1};
     std::vector<int> second = grid.Cell(1, 0, 0);
     std::rotate(second.begin(), second.begin() + 4, second.end());
-    PartRef part = MakePart(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)},
+    PartRef part = IntersectMakePart(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)},
                                                     {KRFEM_HEXAHEDRONS, second}}),
                             GridPositions(grid));
     ResultPtr pResult = Cut(*part, Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1)));
@@ -175,7 +175,7 @@ TEST(KRDataFEMPartIntersect, ObliqueCutOfAJitteredGridIsClosedAndHasTheSectionAr
     for (KRVector& p : positions)
         if (p.x > 0 && p.x < grid.nx && p.y > 0 && p.y < grid.ny && p.z > 0 && p.z < grid.nz)
             p = p + KRVector(jitter(rng), jitter(rng), jitter(rng));
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), positions);
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), positions);
     const KRVector normal(0.2, -0.1, 1.0);
     ResultPtr pResult = Cut(*part, Plane(KRVector(3, 2.5, 4), normal));
     ASSERT_TRUE(pResult);
@@ -199,7 +199,7 @@ TEST(KRDataFEMPartIntersect, ElementValuesLieTrianglesFirstThenLines)
     // A cube and a quadrilateral shell beside it, cut by x = 0.5 and
     // x = 1.5: the cube gives a quadrilateral (two triangles), the shell a
     // line. Element values: one per triangle, then one per line.
-    PartRef part = MakePart(krtest::MakeMixedBlock({{KRFEM_QUADS, {8, 9, 10, 11}},
+    PartRef part = IntersectMakePart(krtest::MakeMixedBlock({{KRFEM_QUADS, {8, 9, 10, 11}},
                                                     {KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}),
                             {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
                              {0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}});
@@ -226,7 +226,7 @@ TEST(KRDataFEMPartIntersect, ShellsGiveLinesAndNodeValuesFollowTheVertices)
     for (int i = 0; i < 3; ++i)
         quads.push_back({KRFEM_QUADS, {grid.Node(i, 0, 0), grid.Node(i + 1, 0, 0), grid.Node(i + 1, 1, 0),
                                        grid.Node(i, 1, 0)}});
-    PartRef part = MakePart(krtest::MakeMixedBlock(quads), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeMixedBlock(quads), GridPositions(grid));
     KRRealArray values;
     for (int n = 0; n < part->GetNumNodes(); ++n)
         values.AddGrow(10.0 * n);
@@ -249,7 +249,7 @@ TEST(KRDataFEMPartIntersect, ShellsGiveLinesAndNodeValuesFollowTheVertices)
 TEST(KRDataFEMPartIntersect, ElementNodeContoursCoverTriangleCorners)
 {
     const HexGrid grid{1, 1, 1};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     KRRealArray contours;
     for (int i = 0; i < 8; ++i)
         contours.AddGrow(i < 4 ? 0.0 : 1.0);
@@ -265,7 +265,7 @@ TEST(KRDataFEMPartIntersect, ElementNodeContoursCoverTriangleCorners)
 TEST(KRDataFEMPartIntersect, NothingCutGivesNull)
 {
     const HexGrid grid{2, 2, 2};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     EXPECT_FALSE(Cut(*part, Plane(KRVector(0, 0, 5), KRVector(0, 0, 1))));
     std::vector<unsigned char> flags(8, 0);
     KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
@@ -288,7 +288,7 @@ TEST(KRDataFEMPartIntersect, ManyRangesGiveOneClosedSurface)
     // 2,500 elements run in three ranges; the cut stays one closed surface
     // with one vertex per grid line crossed.
     const HexGrid grid{50, 50, 1};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     ResultPtr pResult = Cut(*part, Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1)));
     ASSERT_TRUE(pResult);
     EXPECT_EQ(5000u, NumTriangles(*pResult));
@@ -301,7 +301,7 @@ TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
     // Four cubes cut at z = 0.5 through one buffer: every crossing kept
     // gives 16 vertices, merged along the shared edges 9.
     const HexGrid grid{2, 2, 1};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
     KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
                                    KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
@@ -342,7 +342,7 @@ TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
 TEST(KRDataFEMPartIntersect, ContourElementMappingIsRefused)
 {
     const HexGrid grid{1, 1, 1};
-    PartRef part = MakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     KRRealArray contours;
     contours.AddGrow(1);
     KRFeatureExtractionResult result;

@@ -24,7 +24,7 @@ using krtest::HexGrid;
 using PartRef = zvl::ref<KRDataFEMPart>;
 using ResultPtr = std::unique_ptr<KRFeatureExtractionResult>;
 
-PartRef GridPart(const HexGrid& grid, bool bNeighbours = true)
+PartRef IsoSurfaceGridPart(const HexGrid& grid, bool bNeighbours = true)
 {
     KRDataFEMElements* pBlock = krtest::MakeHexBlock(grid);
     if (bNeighbours)
@@ -34,7 +34,7 @@ PartRef GridPart(const HexGrid& grid, bool bNeighbours = true)
     return PartRef(krtest::MakePart(1, pBlock, pNodes));
 }
 
-KRRealArray Reals(const std::vector<double>& values)
+KRRealArray IsoSurfaceReals(const std::vector<double>& values)
 {
     KRRealArray array;
     if (!values.empty())
@@ -42,7 +42,7 @@ KRRealArray Reals(const std::vector<double>& values)
     return array;
 }
 
-std::vector<double> Values(const KRRealArray* pValues)
+std::vector<double> IsoSurfaceValues(const KRRealArray* pValues)
 {
     return pValues ? std::vector<double>(pValues->GetDataPtr(), pValues->GetDataPtr() + pValues->GetNumItems())
                    : std::vector<double>();
@@ -66,7 +66,7 @@ ResultPtr Iso(const KRDataFEMPart& part, const KRIsoSurfaceParameters& params, K
                                             KRFEM_RESMAPPING_NODES, nullptr));
 }
 
-size_t NumTriangles(const KRFeatureExtractionResult& result)
+size_t IsoSurfaceNumTriangles(const KRFeatureExtractionResult& result)
 {
     return result.trianglesIndices.notNull() ? result.trianglesIndices->size() / 3 : 0;
 }
@@ -76,16 +76,16 @@ TEST(KRDataFEMPartIsoSurface, NodeFieldCutsThroughTheElements)
     // s = z on a 2 x 2 x 2 grid: the iso value 0.5 is the plane z = 0.5,
     // oriented towards increasing s.
     const HexGrid grid{2, 2, 2};
-    PartRef part = GridPart(grid);
+    PartRef part = IsoSurfaceGridPart(grid);
     std::vector<double> z;
     for (int k = 0; k <= 2; ++k)
         for (int n = 0; n < 9; ++n)
             z.push_back(k);
-    const KRRealArray field = Reals(z);
+    const KRRealArray field = IsoSurfaceReals(z);
     ResultPtr pResult = Iso(*part, Params(0.5, KRResultID(3, 0), KRResultID(3, 0)), KRFEM_RESMAPPING_NODES, field,
                             nullptr, KRFEM_RESMAPPING_NODES);
     ASSERT_TRUE(pResult);
-    EXPECT_EQ(8u, NumTriangles(*pResult));
+    EXPECT_EQ(8u, IsoSurfaceNumTriangles(*pResult));
     EXPECT_EQ(9u, pResult->vertexArray->size());
     for (size_t v = 0; v < pResult->vertexArray->size(); ++v)
         EXPECT_EQ(0.5f, pResult->vertexArray->get(v).z());
@@ -95,7 +95,7 @@ TEST(KRDataFEMPartIsoSurface, NodeFieldCutsThroughTheElements)
     EXPECT_GT((b - a).x() * (c - a).y() - (b - a).y() * (c - a).x(), 0.0f) << "faces towards increasing s";
     // The iso field itself is mapped: every value is the iso value, and the
     // result says so.
-    EXPECT_EQ(std::vector<double>(9, 0.5), Values(pResult->pDataScl->GetResults()));
+    EXPECT_EQ(std::vector<double>(9, 0.5), IsoSurfaceValues(pResult->pDataScl->GetResults()));
     EXPECT_TRUE(pResult->GetMapScalarResultAllEqual());
 
     EXPECT_FALSE(Iso(*part, Params(7.0, KRResultID(3, 0), KRResultID(3, 0)), KRFEM_RESMAPPING_NODES, field))
@@ -109,11 +109,11 @@ TEST(KRDataFEMPartIsoSurface, CrossingsOnOneNodeCollapse)
     KRNodes* pNodes = krtest::MakeNodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     pNodes->ComputeBoundingBox();
     PartRef part(krtest::MakePart(1, krtest::MakeMixedBlock({{KRFEM_TETRAHEDRONS, {0, 1, 2, 3}}}), pNodes));
-    const KRRealArray field = Reals({0, 0, 0, 1});
+    const KRRealArray field = IsoSurfaceReals({0, 0, 0, 1});
     EXPECT_FALSE(Iso(*part, Params(1.0 - 1e-12, KRResultID(), KRResultID()), KRFEM_RESMAPPING_NODES, field));
     ResultPtr pResult = Iso(*part, Params(0.5, KRResultID(), KRResultID()), KRFEM_RESMAPPING_NODES, field);
     ASSERT_TRUE(pResult);
-    EXPECT_EQ(1u, NumTriangles(*pResult));
+    EXPECT_EQ(1u, IsoSurfaceNumTriangles(*pResult));
 }
 
 TEST(KRDataFEMPartIsoSurface, ElementValuesGiveTheFacesBetweenSides)
@@ -121,13 +121,13 @@ TEST(KRDataFEMPartIsoSurface, ElementValuesGiveTheFacesBetweenSides)
     // Three cubes in a row with values 0, 1, 1 and the iso value 0.5: the
     // face between the first two, emitted once from the lower element.
     const HexGrid grid{3, 1, 1};
-    PartRef part = GridPart(grid);
-    const KRRealArray field = Reals({0, 1, 1});
-    const KRRealArray mapped = Reals({5, 6, 7});
+    PartRef part = IsoSurfaceGridPart(grid);
+    const KRRealArray field = IsoSurfaceReals({0, 1, 1});
+    const KRRealArray mapped = IsoSurfaceReals({5, 6, 7});
     ResultPtr pResult = Iso(*part, Params(0.5, KRResultID(1, 0), KRResultID(2, 0)), KRFEM_RESMAPPING_ELEMENT, field,
                             &mapped, KRFEM_RESMAPPING_ELEMENT);
     ASSERT_TRUE(pResult);
-    ASSERT_EQ(2u, NumTriangles(*pResult));
+    ASSERT_EQ(2u, IsoSurfaceNumTriangles(*pResult));
     EXPECT_EQ(6u, pResult->vertexArray->size()) << "every corner keeps its vertex";
     EXPECT_EQ(0u, pResult->trianglesSourceElementIndices->get(0));
     EXPECT_EQ(0u, pResult->trianglesSourceElementIndices->get(1));
@@ -136,7 +136,7 @@ TEST(KRDataFEMPartIsoSurface, ElementValuesGiveTheFacesBetweenSides)
     EXPECT_EQ(4u, distinct.size());
     for (size_t v = 0; v < 6; ++v)
         EXPECT_EQ(1.0f, pResult->vertexArray->get(v).x());
-    EXPECT_EQ((std::vector<double>{5, 5}), Values(pResult->pDataScl->GetResults()));
+    EXPECT_EQ((std::vector<double>{5, 5}), IsoSurfaceValues(pResult->pDataScl->GetResults()));
     EXPECT_FALSE(pResult->GetMapScalarResultAllEqual());
 }
 
@@ -165,27 +165,27 @@ TEST(KRDataFEMPartIsoSurface, ElementPathEdgeCases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        PartRef part = GridPart(grid, c.bNeighbours);
-        const KRRealArray field = Reals(c.values);
+        PartRef part = IsoSurfaceGridPart(grid, c.bNeighbours);
+        const KRRealArray field = IsoSurfaceReals(c.values);
         KRIsoSurfaceParameters params = Params(0.5, KRResultID(1, 0), KRResultID(1, 0));
         params.SetElementVisibleMask(4, 4);
         ResultPtr pResult = Iso(*part, params, KRFEM_RESMAPPING_ELEMENT, field, nullptr, KRFEM_RESMAPPING_ELEMENT,
                                 c.flags.empty() ? nullptr : c.flags.data());
         ASSERT_TRUE(pResult) << "the element path answers an empty result, not null";
-        EXPECT_EQ(c.numTriangles, NumTriangles(*pResult));
+        EXPECT_EQ(c.numTriangles, IsoSurfaceNumTriangles(*pResult));
     }
 }
 
 TEST(KRDataFEMPartIsoSurface, SameResultMapsTheIsoValuePerCorner)
 {
     const HexGrid grid{2, 1, 1};
-    PartRef part = GridPart(grid);
-    const KRRealArray field = Reals({0, 1});
-    const KRRealArray mapped = Reals({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    PartRef part = IsoSurfaceGridPart(grid);
+    const KRRealArray field = IsoSurfaceReals({0, 1});
+    const KRRealArray mapped = IsoSurfaceReals({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     ResultPtr pResult = Iso(*part, Params(0.5, KRResultID(1, 0), KRResultID(1, 0)), KRFEM_RESMAPPING_ELEMENT, field,
                             &mapped, KRFEM_RESMAPPING_NODES);
     ASSERT_TRUE(pResult);
-    EXPECT_EQ(std::vector<double>(6, 0.5), Values(pResult->pDataScl->GetResults()));
+    EXPECT_EQ(std::vector<double>(6, 0.5), IsoSurfaceValues(pResult->pDataScl->GetResults()));
     EXPECT_EQ(KRFEM_RESMAPPING_NODES, pResult->pDataScl->GetResultMapping());
     EXPECT_TRUE(pResult->GetMapScalarResultAllEqual());
 }

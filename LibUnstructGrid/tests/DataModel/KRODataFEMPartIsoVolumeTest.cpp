@@ -34,7 +34,7 @@ PartRef Part(KRDataFEMElements* pBlock, KRNodes* pNodes)
     return PartRef(krtest::MakePart(1, pBlock, pNodes));
 }
 
-PartRef GridPart(const HexGrid& grid) { return Part(krtest::MakeHexBlock(grid), krtest::MakeGridNodes(grid)); }
+PartRef IsoVolumeGridPart(const HexGrid& grid) { return Part(krtest::MakeHexBlock(grid), krtest::MakeGridNodes(grid)); }
 
 KRIsoVolumeParameters Params(double fLower, double fUpper, int iMapVectorID = -1)
 {
@@ -48,7 +48,7 @@ KRIsoVolumeParameters Params(double fLower, double fUpper, int iMapVectorID = -1
 }
 
 template <typename F>
-KRRealArray NodeField(const KRDataFEMPart& part, F f)
+KRRealArray IsoVolumeNodeField(const KRDataFEMPart& part, F f)
 {
     KRRealArray values;
     for (int i = 0; i < part.GetNumNodes(); ++i)
@@ -56,7 +56,7 @@ KRRealArray NodeField(const KRDataFEMPart& part, F f)
     return values;
 }
 
-size_t NumTriangles(const KRFeatureExtractionResult& result)
+size_t IsoVolumeNumTriangles(const KRFeatureExtractionResult& result)
 {
     return result.trianglesIndices.notNull() ? result.trianglesIndices->size() / 3 : 0;
 }
@@ -70,7 +70,7 @@ KRVector Vertex(const KRFeatureExtractionResult& result, unsigned int v)
 TEST(KRDataFEMPartIsoVolume, ElementValuesGiveTheBoundaryFacesOnly)
 {
     const HexGrid grid{2, 1, 1};
-    PartRef part = GridPart(grid);
+    PartRef part = IsoVolumeGridPart(grid);
     KRRealArray iso;
     iso.AddGrow(1.0);
     iso.AddGrow(1.5);
@@ -79,7 +79,7 @@ TEST(KRDataFEMPartIsoVolume, ElementValuesGiveTheBoundaryFacesOnly)
                                              nullptr));
     ASSERT_TRUE(pResult);
     // Ten outer faces, two triangles each; the shared face is inside.
-    EXPECT_EQ(NumTriangles(*pResult), 20u);
+    EXPECT_EQ(IsoVolumeNumTriangles(*pResult), 20u);
     EXPECT_EQ(pResult->vertexArray->size(), 60u);
     EXPECT_TRUE(pResult->linesIndices.isNull());
     ASSERT_EQ(pResult->trianglesSourceElementIndices->size(), 20u);
@@ -103,8 +103,8 @@ TEST(KRDataFEMPartIsoVolume, ElementValuesGiveTheBoundaryFacesOnly)
 TEST(KRDataFEMPartIsoVolume, NodeRangeHoldingEveryValueGivesTheOuterBoundary)
 {
     const HexGrid grid{2, 2, 2};
-    PartRef part = GridPart(grid);
-    const KRRealArray iso = NodeField(*part, [](const KRVector& p) { return p.z; });
+    PartRef part = IsoVolumeGridPart(grid);
+    const KRRealArray iso = IsoVolumeNodeField(*part, [](const KRVector& p) { return p.z; });
     KRVectorArray vectors;
     for (int i = 0; i < part->GetNumNodes(); ++i)
         vectors.AddGrow(part->GetNodes()->Get(i));
@@ -112,7 +112,7 @@ TEST(KRDataFEMPartIsoVolume, NodeRangeHoldingEveryValueGivesTheOuterBoundary)
                                              KRFEM_RESMAPPING_NODES, *part->GetNodes(), &iso, nullptr, nullptr,
                                              &vectors));
     ASSERT_TRUE(pResult);
-    EXPECT_EQ(NumTriangles(*pResult), 24u * 2);
+    EXPECT_EQ(IsoVolumeNumTriangles(*pResult), 24u * 2);
     // Without a map vector id the hull's vectors are not taken.
     EXPECT_EQ(pResult->pDataVec, nullptr);
 
@@ -140,7 +140,7 @@ TEST(KRDataFEMPartIsoVolume, LineValuesGoWithTheLines)
     PartRef part = Part(krtest::MakeMixedBlock({{KRFEM_QUADS, {8, 9, 10, 11}},
                                                 {KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}),
                         krtest::MakeNodes(positions));
-    const KRRealArray iso = NodeField(*part, [](const KRVector& p) { return p.x; });
+    const KRRealArray iso = IsoVolumeNodeField(*part, [](const KRVector& p) { return p.x; });
     // A linear field per element node: every corner, cut or not, carries the
     // field at its own position.
     auto field = [](const KRVector& p) { return 10 * p.x + 100 * p.y + 1000 * p.z; };
@@ -157,7 +157,7 @@ TEST(KRDataFEMPartIsoVolume, LineValuesGoWithTheLines)
     // The lower surface comes first.
     EXPECT_FLOAT_EQ(static_cast<float>(Vertex(*pResult, 0).x), 0.25f);
     ASSERT_NE(pResult->pDataScl, nullptr);
-    const size_t uiNumTriangles = NumTriangles(*pResult);
+    const size_t uiNumTriangles = IsoVolumeNumTriangles(*pResult);
     ASSERT_GT(uiNumTriangles, 4u);
     ASSERT_EQ(static_cast<size_t>(pResult->pDataScl->GetNumResults()), 3 * uiNumTriangles);
     for (unsigned int i = 0; i < 3 * uiNumTriangles; ++i)

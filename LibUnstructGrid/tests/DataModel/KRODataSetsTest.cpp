@@ -26,10 +26,10 @@ namespace {
 using dbtest::Ints;
 using dbtest::Vec;
 using krtest::ExpectAssert;
-using Items = std::vector<KRDataSetItem>;
+using SetItems = std::vector<KRDataSetItem>;
 using SetRef = zvl::ref<KRDataSet>;
 
-SetRef MakeSet(int iID, KRItemType eType, const Items& items)
+SetRef MakeSet(int iID, KRItemType eType, const SetItems& items)
 {
     SetRef set(new KRDataSet);
     set->SetID(iID);
@@ -40,10 +40,10 @@ SetRef MakeSet(int iID, KRItemType eType, const Items& items)
 }
 
 // Random items over few geometries and parts, so that repeats occur.
-Items RandomItems(krtest::Lcg& random, int iCount)
+SetItems RandomItems(krtest::Lcg& random, int iCount)
 {
     auto draw = [&random](int n) { return static_cast<int>((random.Next() + 1.0) * 0.5 * n); };
-    Items items;
+    SetItems items;
     for (int i = 0; i < iCount; ++i)
         items.emplace_back(draw(3), draw(4), draw(40) - 2);
     return items;
@@ -72,7 +72,7 @@ TEST(KRDataSetItem, OrdersByGeometryPartAndIndex)
 TEST(KRDataSet, MembersStaySortedAndUnique)
 {
     SetRef set = MakeSet(-1, KR_ITEM_ELEMENT, {{1, 2, 5}, {1, 2, 3}, {0, 9, 9}, {1, 1, 100}});
-    EXPECT_EQ(set->itemSet(), (Items{{0, 9, 9}, {1, 1, 100}, {1, 2, 3}, {1, 2, 5}}));
+    EXPECT_EQ(set->itemSet(), (SetItems{{0, 9, 9}, {1, 1, 100}, {1, 2, 3}, {1, 2, 5}}));
     EXPECT_EQ(set->Find(KRDataSetItem(1, 2, 5)), 3);
     EXPECT_EQ(set->Find(KRDataSetItem(1, 2, 4)), -1);
     EXPECT_FALSE(set->Add(KRDataSetItem(1, 2, 5)));
@@ -130,7 +130,7 @@ TEST(KRDataSet, AlgebraOfSortedMembers)
     {
         const char* pszName;
         void (KRDataSet::*pOperation)(const KRDataSet&);
-        Items expected;
+        SetItems expected;
     };
     const Case cases[] = {
         {"union", &KRDataSet::Union, {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}}},
@@ -160,9 +160,9 @@ TEST(KRDataSet, AlgebraOfSortedMembers)
 
 // Ascending runs of items, each within one part: disjoint runs (parts in
 // descending order) or runs over the same parts that overlap.
-Items PartRuns(krtest::Lcg& random, const std::vector<int>& partIDs)
+SetItems PartRuns(krtest::Lcg& random, const std::vector<int>& partIDs)
 {
-    Items items;
+    SetItems items;
     for (int iPart : partIDs)
     {
         int iIndex = static_cast<int>((random.Next() + 1.0) * 4);
@@ -181,7 +181,7 @@ TEST(KRDataSet, MergesEqualItemByItem)
     struct Shape
     {
         const char* pszName;
-        std::function<Items()> make;
+        std::function<SetItems()> make;
     };
     const Shape shapes[] = {
         {"few unordered", [&] { return RandomItems(random, 40); }},
@@ -194,7 +194,7 @@ TEST(KRDataSet, MergesEqualItemByItem)
         {
             SCOPED_TRACE(::testing::Message() << shape.pszName << " " << iRound);
             SetRef members = MakeSet(1, KR_ITEM_ELEMENT, RandomItems(random, 30));
-            const Items run = shape.make();
+            const SetItems run = shape.make();
             SetRef other(new KRDataSet);
             for (const KRDataSetItem& item : run)
                 other->Add(item);
@@ -294,12 +294,12 @@ TEST_F(KRDataSetSelection, ScalarSelectionOverListedStatesAndModels)
     range.Set(0, 2);
     EXPECT_TRUE(set->AddByScalarResult(KRResultID(1, -1), Ints({20, 10}), Ints({0}), -1, range));
     // Element (3, 5, 1) is selected in both states and is a member once.
-    EXPECT_EQ(set->itemSet(), (Items{{3, 5, 0}, {3, 5, 1}, {3, 7, 0}, {3, 7, 1}, {3, 7, 2}}));
+    EXPECT_EQ(set->itemSet(), (SetItems{{3, 5, 0}, {3, 5, 1}, {3, 7, 0}, {3, 7, 1}, {3, 7, 2}}));
 
     SetRef part5 = MakeSet(2, KR_ITEM_ELEMENT, {});
     Manager().AddSet(part5.p());
     EXPECT_TRUE(part5->AddByScalarResult(KRResultID(1, -1), Ints({10}), Ints({0}), 5, range));
-    EXPECT_EQ(part5->itemSet(), (Items{{3, 5, 1}}));
+    EXPECT_EQ(part5->itemSet(), (SetItems{{3, 5, 1}}));
     EXPECT_TRUE(part5->AddByScalarResult(KRResultID(1, -1), Ints({10}), Ints({1}), -1, range));   // no model 1
     EXPECT_EQ(part5->GetNumItems(), 1);
 
@@ -317,7 +317,7 @@ TEST_F(KRDataSetSelection, ScalarSelectionOverListedStatesAndModels)
 TEST_F(KRDataSetSelection, UserPropertySelectionOverListedStatesAndModels)
 {
     EXPECT_TRUE(set->AddByUserProperty(0, Ints({10, 20}), Ints({0}), -1, Ints({2})));
-    EXPECT_EQ(set->itemSet(), (Items{{3, 5, 0}, {3, 7, 1}}));
+    EXPECT_EQ(set->itemSet(), (SetItems{{3, 5, 0}, {3, 7, 1}}));
 
     SetRef nodes = MakeSet(3, KR_ITEM_NODE, {});
     Manager().AddSet(nodes.p());
@@ -458,7 +458,7 @@ TEST_F(KRDataSetInDatabase, FlagsSkipIndicesOutsideThePart)
     SetRef set = MakeSet(1, KR_ITEM_ELEMENT, {});
     // Appended without the sort a reader owes: the search for the part's
     // first member lands on index 2, with a negative index behind it.
-    for (const KRDataSetItem& item : Items{{3, 7, -5}, {3, 7, 2}, {3, 7, -3}})
+    for (const KRDataSetItem& item : SetItems{{3, 7, -5}, {3, 7, 2}, {3, 7, -3}})
         set->AddUniqueSortLater(item);
     Manager().AddSet(set.p());
     std::vector<unsigned char> flags(4, 0);

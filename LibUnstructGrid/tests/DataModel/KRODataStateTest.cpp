@@ -33,7 +33,7 @@ using krtest::ModelRef;
 using krtest::PartRef;
 using StateRef = zvl::ref<KRDataState>;
 
-constexpr KRFEMResultMappingType kNodes = KRFEM_RESMAPPING_NODES;
+constexpr KRFEMResultMappingType kStateNodes = KRFEM_RESMAPPING_NODES;
 
 KRBox ResetBox()
 {
@@ -54,7 +54,7 @@ TEST(KRDataState, NewStateHasNoModelsAndAnswersNothing)
     EXPECT_EQ(iLocal, 7);
     EXPECT_EQ(state.GetPartInstanceID(0, nullptr), KRPartInstanceID(-1, -1, -1, -1));
     KRRealMinMax minMax;
-    EXPECT_FALSE(state.GetScalarMinMax(-1, KRResultID(-1, -1), &minMax, kNodes));
+    EXPECT_FALSE(state.GetScalarMinMax(-1, KRResultID(-1, -1), &minMax, kStateNodes));
     krtest::ExpectEmpty(minMax);
     EXPECT_FALSE(state.GetVectorMinMax(-1, KRResultID(-1, -1), &minMax));
     EXPECT_FALSE(state.GetDisplacementMinMax(-1, -1, &minMax));
@@ -67,7 +67,7 @@ TEST(KRDataState, NewStateHasNoModelsAndAnswersNothing)
     ExpectAssert([&] { state.GetFEMModelAndPartIndex(-1, &iLocal, nullptr, nullptr); }, "iGlobalIndex >= 0");
     ExpectAssert([&] { state.GetFEMModelAndPartIndex(0, nullptr, nullptr, nullptr); }, "piLocalIndex");
     ExpectAssert([&] { state.GetBoundingBox(nullptr, -1, -1); }, "pBox");
-    ExpectAssert([&] { state.GetScalarMinMax(-1, KRResultID(), nullptr, kNodes); }, "pMinMax");
+    ExpectAssert([&] { state.GetScalarMinMax(-1, KRResultID(), nullptr, kStateNodes); }, "pMinMax");
 }
 
 TEST(KRDataState, ModelSlotsHoldReferences)
@@ -215,8 +215,8 @@ TEST_F(KRDataStateParts, GeometriesByIdAndModel)
 TEST_F(KRDataStateParts, PerPartResultsOfAnInstance)
 {
     // Scalar 6 of model 4 has values for its part 2 only.
-    models[2]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {std::nullopt, {{kNodes, {1.0}}}}).p());
-    models[2]->AddVector(krtest::MakeVectorResult(KRResultID(6, -1), {{{kNodes, {KRVector(1, 0, 0)}}}}).p());
+    models[2]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {std::nullopt, {{kStateNodes, {1.0}}}}).p());
+    models[2]->AddVector(krtest::MakeVectorResult(KRResultID(6, -1), {{{kStateNodes, {KRVector(1, 0, 0)}}}}).p());
     zvl::ref<KRDataVisibilityResult> visibility(new KRDataVisibilityResult);
     visibility->SetID(-1);
     visibility->AddPart(nullptr);
@@ -257,19 +257,19 @@ TEST_F(KRDataStateParts, PerPartResultsOfAnInstance)
 
 TEST_F(KRDataStateParts, RangesWidenAcrossModels)
 {
-    models[0]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {{{kNodes, {0, 5, 2}}}}).p());
-    models[2]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {{{kNodes, {3, -1, 3}}}}).p());
+    models[0]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {{{kStateNodes, {0, 5, 2}}}}).p());
+    models[2]->AddScalar(krtest::MakeScalarResult(KRResultID(6, -1), {{{kStateNodes, {3, -1, 3}}}}).p());
     KRRealMinMax minMax;
-    EXPECT_TRUE(state->GetScalarMinMax(-1, KRResultID(6, -1), &minMax, kNodes));
+    EXPECT_TRUE(state->GetScalarMinMax(-1, KRResultID(6, -1), &minMax, kStateNodes));
     ExpectRecord(minMax, -1, 1, 5, 1);
-    EXPECT_TRUE(state->GetScalarMinMax(4, KRResultID(6, -1), &minMax, kNodes));
+    EXPECT_TRUE(state->GetScalarMinMax(4, KRResultID(6, -1), &minMax, kStateNodes));
     ExpectRecord(minMax, -1, 1, 3, 0);
-    EXPECT_FALSE(state->GetScalarMinMax(2, KRResultID(6, -1), &minMax, kNodes));
+    EXPECT_FALSE(state->GetScalarMinMax(2, KRResultID(6, -1), &minMax, kStateNodes));
 
     // A model whose range has an undefined bound leaves the output as it is.
-    models[0]->AddVector(krtest::MakeVectorResult(KRResultID(6, -1), {{{kNodes, {KRVector(0, 3, 4)}}}}).p());
+    models[0]->AddVector(krtest::MakeVectorResult(KRResultID(6, -1), {{{kStateNodes, {KRVector(0, 3, 4)}}}}).p());
     models[2]->AddVector(
-            krtest::MakeVectorResult(KRResultID(6, -1), {{{kNodes, {KRVector(8e307, 8e307, 8e307)}}}}).p());
+            krtest::MakeVectorResult(KRResultID(6, -1), {{{kStateNodes, {KRVector(8e307, 8e307, 8e307)}}}}).p());
     EXPECT_TRUE(state->GetVectorMinMax(-1, KRResultID(6, -1), &minMax));
     ExpectRecord(minMax, 5, 0, 5, 0);
 

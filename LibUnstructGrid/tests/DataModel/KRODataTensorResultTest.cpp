@@ -15,7 +15,7 @@ namespace {
 using krtest::ExpectAssert;
 using TensorRef = zvl::ref<KRDataPartTensorResult>;
 
-std::vector<double> Items(const KRRealArray* pafValues)
+std::vector<double> TensorItems(const KRRealArray* pafValues)
 {
     std::vector<double> values;
     for (int i = 0; i < pafValues->GetNumItems(); ++i)
@@ -44,7 +44,7 @@ TEST(KRDataPartTensorResult, SetNumResultsKeepsComponentsAndFillsUndefined)
 {
     TensorRef result(new KRDataPartTensorResult);
     EXPECT_TRUE(result->SetNumResults(2));
-    EXPECT_EQ(Items(result->GetResults()), std::vector<double>(12, DBL_MAX));
+    EXPECT_EQ(TensorItems(result->GetResults()), std::vector<double>(12, DBL_MAX));
     result->GetResults()->Set(5, 1.5);
     EXPECT_TRUE(result->SetNumResults(3));
     EXPECT_EQ(result->GetResults()->GetNumItems(), 18);

@@ -23,7 +23,7 @@ using krtest::ExpectEmpty;
 using krtest::ExpectRecord;
 using VectorRef = zvl::ref<KRDataPartVectorResult>;
 
-const KRVector U = KR_UNDEFINED_VECTOR;
+const KRVector kUndefinedVector = KR_UNDEFINED_VECTOR;
 
 VectorRef MakeVectors(KRFEMResultMappingType mapping, const std::vector<KRVector>& vectors)
 {
@@ -56,33 +56,33 @@ TEST(KRDataPartVectorResult, NewResultIsEmptyAndNodeMapped)
 
 TEST(KRDataPartVectorResult, MinMaxHoldsLengthsOfDefinedVectors)
 {
-    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{3, 4, 0}, U, {0, 0, 1}, {1, 0, 0}, {0, -5, 0}});
+    VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{3, 4, 0}, kUndefinedVector, {0, 0, 1}, {1, 0, 0}, {0, -5, 0}});
     ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 0);
     result->RecomputeMinMax();   // the same from a full scan
     ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 0);
     result->SetVector(0, KRVector(0, 0, 2));   // the longest shrinks: rescan
     ExpectRecord(result->GetVectorMinMax(), 1, 2, 5, 4);
-    result->SetVector(2, U);   // the shortest becomes undefined: rescan
+    result->SetVector(2, kUndefinedVector);   // the shortest becomes undefined: rescan
     ExpectRecord(result->GetVectorMinMax(), 1, 3, 5, 4);
-    ExpectEmpty(MakeVectors(KRFEM_RESMAPPING_NODES, {U})->GetVectorMinMax());
+    ExpectEmpty(MakeVectors(KRFEM_RESMAPPING_NODES, {kUndefinedVector})->GetVectorMinMax());
 }
 
 TEST(KRDataPartVectorResult, VectorCountAndMissingArray)
 {
     VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{1, 0, 0}, {2, 0, 0}});
     EXPECT_TRUE(result->SetNumVectors(3));
-    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, {2, 0, 0}, U}));
+    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, {2, 0, 0}, kUndefinedVector}));
     ExpectRecord(result->GetVectorMinMax(), 1, 0, 2, 1);
     EXPECT_TRUE(result->SetNumVectors(0));
     EXPECT_EQ(result->GetVectors(), nullptr);
     EXPECT_EQ(result->GetNumVectors(), 0);
-    EXPECT_EQ(result->GetVector(0), U);
+    EXPECT_EQ(result->GetVector(0), kUndefinedVector);
     result->SetVector(0, KRVector(1, 1, 1));   // no array: nothing happens
     EXPECT_EQ(result->GetVectors(), nullptr);
     ExpectAssert([&] { result->SetNumVectors(-1); }, "iNumVectors >= 0");
 
     EXPECT_TRUE(result->SetNumVectors(1));
-    EXPECT_EQ(result->GetVector(0), U);
+    EXPECT_EQ(result->GetVector(0), kUndefinedVector);
     ExpectAssert([&] { result->SetVector(1, KRVector(1, 1, 1)); }, "iIndex < m_paData->GetNumItems()");
     ExpectAssert([&] { result->GetVector(1); }, "iIndex >= 0 && iIndex < m_paData->GetNumItems()");
 }
@@ -124,7 +124,7 @@ TEST(KRDataPartVectorResult, FloatUndefinedComponentsMakeTheVectorUndefined)
     const double fFloatMax = static_cast<double>(FLT_MAX);
     VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, {{1, 0, 0}, {0, fFloatMax, 0}, {2, 0, 0}});
     result->ConvertUndefinedFloatToUndefinedRealIfNeeded();
-    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, U, {2, 0, 0}}));
+    EXPECT_EQ(Items(result->GetVectors()), (std::vector<KRVector>{{1, 0, 0}, kUndefinedVector, {2, 0, 0}}));
     ExpectRecord(result->GetVectorMinMax(), 1, 0, 2, 2);
 }
 
@@ -138,7 +138,7 @@ TEST(KRDataPartVectorResult, NodeAveragesOfElementVectors)
     EXPECT_EQ(averages[0], KRVector(2, 0, 0));
     EXPECT_EQ(averages[1], KRVector(1, 2, 0));
     EXPECT_EQ(averages[2], KRVector(0, 4, 0));
-    EXPECT_EQ(averages[12], U);
+    EXPECT_EQ(averages[12], kUndefinedVector);
     ExpectRecord(result->GetNodeAverageMinMax(), 2, 0, 4, 2);
     EXPECT_DOUBLE_EQ(averages[1].Length(), std::sqrt(5.0));
     EXPECT_EQ(result->GetVectors(KRFEM_RESMAPPING_NODES), result->GetNodeAverageVectors());
@@ -150,7 +150,7 @@ TEST(KRDataPartVectorResult, NodeAveragesOfElementVectors)
     EXPECT_EQ(result->GetNumNodeAverageResults(), 13);
     result->SetVectors(new KRVectorArray);
     EXPECT_TRUE(result->ComputeNodeAverage(hexes.part.p()));
-    EXPECT_EQ(Items(result->GetNodeAverageVectors()), std::vector<KRVector>(13, U));
+    EXPECT_EQ(Items(result->GetNodeAverageVectors()), std::vector<KRVector>(13, kUndefinedVector));
     result->DeleteNodeAverageResults();
     EXPECT_EQ(result->GetNodeAverageVectors(), nullptr);
     ExpectEmpty(result->GetNodeAverageMinMax());
@@ -163,7 +163,7 @@ TEST(KRDataPartVectorResult, ElementValuePicksShortestOrLongestVector)
     std::vector<KRVector> vectors(12, KRVector(0, 1, 0));
     vectors[4] = KRVector(0, 0, -3);
     vectors[9] = KRVector(0.5, 0, 0);
-    vectors[10] = U;
+    vectors[10] = kUndefinedVector;
     VectorRef result = MakeVectors(KRFEM_RESMAPPING_NODES, vectors);
     bool bDerived = false;
     int iNode = -2;
@@ -191,11 +191,11 @@ TEST(KRDataPartVectorResult, ElementValuePicksShortestOrLongestVector)
 TEST(KRDataPartVectorResult, BlendReplacesTheVectorsAndKeepsTheRest)
 {
     krtest::TwoHexes hexes;
-    VectorRef res0 = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, U});
+    VectorRef res0 = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, kUndefinedVector});
     VectorRef res1 = MakeVectors(KRFEM_RESMAPPING_ELEMENT, {{4, 0, 0}, {1, 1, 1}});
     VectorRef blend = MakeVectors(KRFEM_RESMAPPING_NODES, {{9, 9, 9}});
     blend->CreateInterpolatedResult(*res0, *res1, 0.5);
-    EXPECT_EQ(Items(blend->GetVectors()), (std::vector<KRVector>{{2, 0, 0}, U}));
+    EXPECT_EQ(Items(blend->GetVectors()), (std::vector<KRVector>{{2, 0, 0}, kUndefinedVector}));
     EXPECT_EQ(blend->GetResultMapping(), KRFEM_RESMAPPING_NODES);
     ExpectRecord(blend->GetVectorMinMax(), 2, 0, 2, 0);
     blend->CreateInterpolatedResult(*blend, *res1, 0.5);   // an input may be the target

@@ -17,7 +17,7 @@ namespace {
 using krtest::ExpectAssert;
 
 const KRVector kZ(0, 0, 1);
-const double kPi = 3.14159265358979323846;
+const double kGrahamPi = 3.14159265358979323846;
 
 std::vector<int> Hull(const std::vector<KRVector>& points, const KRVector& normal = kZ)
 {
@@ -137,7 +137,7 @@ TEST(KRGrahamScan, TiltedPlaneAndManyInnerPointsKeepTheCircle)
     {
         if (k % 10 == 3)
         {
-            const double a = 2.0 * kPi * (k / 10) / 20.0;
+            const double a = 2.0 * kGrahamPi * (k / 10) / 20.0;
             points.push_back(centre + e1 * std::cos(a) + e2 * std::sin(a));
         }
         else

@@ -34,7 +34,7 @@ std::vector<int> Ids(const KRImageCollection& collection)
     return ids;
 }
 
-std::wstring Text(const KRString& s)
+std::wstring ImageText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -49,7 +49,7 @@ TEST(KRImageCollection, AddGivesUnusedIdAndNameAndHoldsAReference)
     const zvl::ref<KRRGBImage> image = Image(-1, " \t");
     EXPECT_EQ(3, collection->AddImage(image.p()));
     EXPECT_EQ(2, image->GetID());
-    EXPECT_EQ(L"ID:2", Text(image->GetName()));
+    EXPECT_EQ(L"ID:2", ImageText(image->GetName()));
     EXPECT_EQ(2, image->refCount());
     EXPECT_EQ(image.p(), collection->GetImageByID(2));
     EXPECT_EQ(image.p(), collection->GetImageByName(KRString("ID:2")));
@@ -123,15 +123,15 @@ TEST(KRImageCollection, UnusedNameAppendsTheFirstFreeCounter)
     KRImageCollection collection;
     collection.AddImage(Image(0, "tex").p());
     collection.AddImage(Image(1, "tex_2").p());
-    EXPECT_EQ(L"tex_3", Text(collection.GetUnusedName(KRString("tex"))));
-    EXPECT_EQ(L"tex_2_2", Text(collection.GetUnusedName(KRString("tex_2"))));
-    EXPECT_EQ(L"free", Text(collection.GetUnusedName(KRString("free"))));
+    EXPECT_EQ(L"tex_3", ImageText(collection.GetUnusedName(KRString("tex"))));
+    EXPECT_EQ(L"tex_2_2", ImageText(collection.GetUnusedName(KRString("tex_2"))));
+    EXPECT_EQ(L"free", ImageText(collection.GetUnusedName(KRString("free"))));
 
     // Mended: a name too long for the formatting buffer still gets its counter.
     const std::wstring longName(5000, L'n');
     collection.AddImage(Image(2, nullptr).p());
     collection.GetImage(2)->SetName(KRString(longName.c_str()));
-    EXPECT_EQ(longName + L"_2", Text(collection.GetUnusedName(KRString(longName.c_str()))));
+    EXPECT_EQ(longName + L"_2", ImageText(collection.GetUnusedName(KRString(longName.c_str()))));
 }
 
 TEST(KRImageCollection, SetImageReplacesUnlessItsIdIsTaken)

@@ -18,7 +18,7 @@ KRItemType Type(int iType)
     return static_cast<KRItemType>(iType);
 }
 
-std::wstring Text(const KRString& s)
+std::wstring SelectionText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -275,51 +275,51 @@ TEST(KRSelectItem, ItemTypeTexts)
                                         L"Element Edge", L"Part",          L"Intersection",  L"3D coordinate",
                                         L"A 2D coordinate"};
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(std::wstring(apszTexts[i]), Text(KRSelectItem::GetItemTypeAsText(Type(i)))) << i;
-    EXPECT_EQ(L"Unknown", Text(KRSelectItem::GetItemTypeAsText(Type(13))));
-    EXPECT_EQ(L"Unknown", Text(KRSelectItem::GetItemTypeAsText(Type(-1))));
+        EXPECT_EQ(std::wstring(apszTexts[i]), SelectionText(KRSelectItem::GetItemTypeAsText(Type(i)))) << i;
+    EXPECT_EQ(L"Unknown", SelectionText(KRSelectItem::GetItemTypeAsText(Type(13))));
+    EXPECT_EQ(L"Unknown", SelectionText(KRSelectItem::GetItemTypeAsText(Type(-1))));
 }
 
 TEST(KRSelectItem, ItemLabels)
 {
-    EXPECT_EQ(L"42", Text(KRSelectItem::GetNodeID(42, 4, 0)));
-    EXPECT_EQ(L"1:#5", Text(KRSelectItem::GetNodeID(-1, 4, 0)));
-    EXPECT_EQ(L"3:#1", Text(KRSelectItem::GetElementID(-1, 0, 2)));
+    EXPECT_EQ(L"42", SelectionText(KRSelectItem::GetNodeID(42, 4, 0)));
+    EXPECT_EQ(L"1:#5", SelectionText(KRSelectItem::GetNodeID(-1, 4, 0)));
+    EXPECT_EQ(L"3:#1", SelectionText(KRSelectItem::GetElementID(-1, 0, 2)));
 
     KRSelectItem item;
     item.part.Set(2, -1);
-    EXPECT_EQ(L"3", Text(item.GetItemID(KR_ITEM_PART)));
+    EXPECT_EQ(L"3", SelectionText(item.GetItemID(KR_ITEM_PART)));
     item.part.Set(2, 17);
-    EXPECT_EQ(L"17", Text(item.GetItemID(KR_ITEM_PART)));
+    EXPECT_EQ(L"17", SelectionText(item.GetItemID(KR_ITEM_PART)));
 
     item.part.Set(0, 17);
     item.iPolygonIdx = 9;
     item.iPolygonEdgeIdx = 0;
-    EXPECT_EQ(L"#1:10", Text(item.GetItemID(KR_ITEM_POLYGON)));
-    EXPECT_EQ(L"#1:1", Text(item.GetItemID(Type(3))));
+    EXPECT_EQ(L"#1:10", SelectionText(item.GetItemID(KR_ITEM_POLYGON)));
+    EXPECT_EQ(L"#1:1", SelectionText(item.GetItemID(Type(3))));
 
     item.node.Set(4, -1);
-    EXPECT_EQ(L"1:#5", Text(item.GetItemID(KR_ITEM_NODE)));
+    EXPECT_EQ(L"1:#5", SelectionText(item.GetItemID(KR_ITEM_NODE)));
     item.element.Set(6, 60);
     item.ubElementNode = 0;
     item.ubElementFace = 3;
     item.ubElementFaceNode = 1;
-    EXPECT_EQ(L"60", Text(item.GetItemID(KR_ITEM_ELEMENT)));
-    EXPECT_EQ(L"60.1", Text(item.GetItemID(KR_ITEM_ELEMENT_NODE)));
-    EXPECT_EQ(L"60.4", Text(item.GetItemID(Type(6))));
-    EXPECT_EQ(L"60.2", Text(item.GetItemID(Type(7))));
+    EXPECT_EQ(L"60", SelectionText(item.GetItemID(KR_ITEM_ELEMENT)));
+    EXPECT_EQ(L"60.1", SelectionText(item.GetItemID(KR_ITEM_ELEMENT_NODE)));
+    EXPECT_EQ(L"60.4", SelectionText(item.GetItemID(Type(6))));
+    EXPECT_EQ(L"60.2", SelectionText(item.GetItemID(Type(7))));
     item.element.iID = -1;
-    EXPECT_EQ(L"1:#7.4", Text(item.GetItemID(Type(6))));
+    EXPECT_EQ(L"1:#7.4", SelectionText(item.GetItemID(Type(6))));
 
     for (int iType : {0, 8, 10, 11, 12, 99})
-        EXPECT_EQ(L"", Text(item.GetItemID(Type(iType)))) << iType;
-    EXPECT_EQ(L"None ", Text(item.GetItemText(KR_ITEM_NONE)));
-    EXPECT_EQ(L"Element Face 1:#7.4", Text(item.GetItemText(Type(6))));
+        EXPECT_EQ(L"", SelectionText(item.GetItemID(Type(iType)))) << iType;
+    EXPECT_EQ(L"None ", SelectionText(item.GetItemText(KR_ITEM_NONE)));
+    EXPECT_EQ(L"Element Face 1:#7.4", SelectionText(item.GetItemText(Type(6))));
 }
 
 TEST(KRSelectItem, ToStringListsFieldsInOrder)
 {
-    const std::wstring dump = Text(StoredItem().ToString());
+    const std::wstring dump = SelectionText(StoredItem().ToString());
     const std::wstring expected =
         L">>>>KRSelectItem\n"
         L"  Part type:         0\n"

@@ -23,11 +23,11 @@ using dbtest::WithID;
 
 namespace {
 
-using Pairs = std::vector<std::pair<int, int>>;
+using MetaDataPairs = std::vector<std::pair<int, int>>;
 
-Pairs Entries(const KRResultIDArray& a)
+MetaDataPairs Entries(const KRResultIDArray& a)
 {
-    Pairs v;
+    MetaDataPairs v;
     for (int i = 0; i < a.GetNumItems(); ++i)
         v.emplace_back(a.Get(i).iID, a.Get(i).iSectionID);
     return v;
@@ -236,7 +236,7 @@ TEST(KRDatabaseMetaData, ResultIdsCarryTheirSections)
         KRResultIDArray aIDs;
         aIDs.AddGrow(KRResultID(9, 9));
         EXPECT_EQ(3, (meta.*l.list)(&aIDs));
-        EXPECT_EQ((Pairs{{1, 2}, {1, 5}, {3, -1}, {1, 7}}), Entries(aIDs));
+        EXPECT_EQ((MetaDataPairs{{1, 2}, {1, 5}, {3, -1}, {1, 7}}), Entries(aIDs));
         krtest::ExpectAssert([&] { (meta.*l.list)(nullptr); }, "paResultIDs");
     }
 }
@@ -251,7 +251,7 @@ TEST(KRDatabaseMetaData, ResultIdsReportEmptySlots)
     krtest::ExpectAssert([&] { meta.GetAllScalarResultIDs(&aIDs); }, "pInfo");
     krtest::ContinueOnAssert cont;
     EXPECT_EQ(2, meta.GetAllScalarResultIDs(&aIDs));
-    EXPECT_EQ((Pairs{{4, -1}}), Entries(aIDs));
+    EXPECT_EQ((MetaDataPairs{{4, -1}}), Entries(aIDs));
 }
 
 TEST(KRDatabaseMetaData, LongListingsMatchAFirstOccurrenceScan)
@@ -260,7 +260,7 @@ TEST(KRDatabaseMetaData, LongListingsMatchAFirstOccurrenceScan)
     krtest::Lcg rng(3);
     KRDatabaseMetaData meta;
     std::vector<int> ids;
-    Pairs pairs;
+    MetaDataPairs pairs;
     for (int i = 0; i < 400; ++i)
     {
         const int iID = static_cast<int>((rng.Next() + 1.0) * 60.0);

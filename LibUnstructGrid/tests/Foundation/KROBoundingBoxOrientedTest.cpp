@@ -15,7 +15,7 @@ namespace {
 
 using krtest::ExpectNear;
 
-const double R = 1.0000000150474662e30;
+const double kOrientedUnsetR = 1.0000000150474662e30;
 const double kPi = 3.14159265358979323846;
 const double kS = 0.70710678118654752440;
 
@@ -407,7 +407,7 @@ TEST(KROrientedBoundingBox, RayHitsNearestSide)
         }
         else
         {
-            EXPECT_EQ(t, R);
+            EXPECT_EQ(t, kOrientedUnsetR);
             EXPECT_EQ(side, -99);
             EXPECT_EQ(corner, -99);
         }

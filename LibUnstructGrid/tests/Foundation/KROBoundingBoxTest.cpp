@@ -19,7 +19,7 @@ namespace {
 
 using krtest::ExpectNear;
 
-const double R = 1.0000000150474662e30;
+const double kBoxUnsetR = 1.0000000150474662e30;
 
 KRBox ResetBox()
 {
@@ -44,8 +44,8 @@ TEST(KRBox, ConstructionResetAndDirtyFlag)
     box.Reset();
     EXPECT_FALSE(box.IsDirty());  // Reset leaves the flag
     EXPECT_FALSE(box.IsValid());
-    EXPECT_EQ(box.m_min, KRVector(R, R, R));
-    EXPECT_EQ(box.m_max, KRVector(-R, -R, -R));
+    EXPECT_EQ(box.m_min, KRVector(kBoxUnsetR, kBoxUnsetR, kBoxUnsetR));
+    EXPECT_EQ(box.m_max, KRVector(-kBoxUnsetR, -kBoxUnsetR, -kBoxUnsetR));
     EXPECT_NE(box.m_min.x, 1e30);
     box.SetZero();
     EXPECT_TRUE(box.IsValid());

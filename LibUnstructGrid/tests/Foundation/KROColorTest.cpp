@@ -10,7 +10,7 @@
 
 namespace {
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kColorNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 void ExpectNear(KRRGBColor const& actual, KRRGBColor const& expected, float tol = 1e-6f)
@@ -106,7 +106,7 @@ TEST(KRColor, FloatToByteRoundsOrTruncatesAndNeverWraps)
         { -0.1f, 0, 0 },
         { -0.0001f, 0, 0 },
         { -1e30f, 0, 0 },
-        { kNaN, 0, 0 },
+        { kColorNaN, 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -124,7 +124,7 @@ TEST(KRColor, RangesAndInvert)
     struct Case { float r, g, b, a; bool rgbInRange, rgbaInRange; };
     const Case cases[] = {
         { 0, 0, 0, 0, true, true },   { 1, 1, 1, 1, true, true },        { 0.5f, 1.01f, 0, 1, false, false },
-        { 0, 0, 0, 1.5f, true, false }, { -0.01f, 0, 0, 1, false, false }, { 0, kNaN, 0, 1, false, false },
+        { 0, 0, 0, 1.5f, true, false }, { -0.01f, 0, 0, 1, false, false }, { 0, kColorNaN, 0, 1, false, false },
     };
     for (const Case& c : cases)
     {
@@ -142,8 +142,8 @@ TEST(KRColor, RangesAndInvert)
     byte.Invert();
     EXPECT_EQ(byte, KRByteColor(255, 155, 0));
 
-    EXPECT_NE(KRRGBColor(kNaN, 0, 0), KRRGBColor(kNaN, 0, 0));
-    EXPECT_NE(KRRGBAColor(0, 0, 0, kNaN), KRRGBAColor(0, 0, 0, kNaN));
+    EXPECT_NE(KRRGBColor(kColorNaN, 0, 0), KRRGBColor(kColorNaN, 0, 0));
+    EXPECT_NE(KRRGBAColor(0, 0, 0, kColorNaN), KRRGBAColor(0, 0, 0, kColorNaN));
 }
 
 TEST(KRColor, ByteToleranceAndScale)
@@ -160,7 +160,7 @@ TEST(KRColor, ByteToleranceAndScale)
     struct ScaleCase { float factor; KRByteColor expected; };
     const ScaleCase scales[] = {
         { 1.5f, KRByteColor(255, 150, 0) }, { -1.0f, KRByteColor(0, 0, 0) }, { 0.5f, KRByteColor(100, 50, 0) },
-        { 0.999f, KRByteColor(199, 99, 0) }, { kNaN, KRByteColor(0, 0, 0) },
+        { 0.999f, KRByteColor(199, 99, 0) }, { kColorNaN, KRByteColor(0, 0, 0) },
     };
     for (const ScaleCase& c : scales)
     {
@@ -220,7 +220,7 @@ TEST(KRColor, HsvToRgb)
         { 330, 0.5f, 0.8f, true, KRRGBColor(0.8f, 0.4f, 0.6f) },
         { 120, 2, 1.5f, true, KRRGBColor(0, 1, 0) },            // saturation and value clamped
         { 60, -1, 0.25f, true, KRRGBColor(0.25f, 0.25f, 0.25f) },
-        { kNaN, 1, 1, false, untouched },
+        { kColorNaN, 1, 1, false, untouched },
         { kInf, 1, 1, false, untouched },
     };
     for (const Case& c : cases)
@@ -265,7 +265,7 @@ TEST(KRColor, HslToRgb)
     const Case cases[] = {
         { 400, 1, 0.5f, false, untouched },
         { -361, 1, 0.5f, false, untouched },
-        { kNaN, 1, 0.5f, false, untouched },
+        { kColorNaN, 1, 0.5f, false, untouched },
         { 400, 0, 0.3f, true, KRRGBColor(0.3f, 0.3f, 0.3f) },   // grey whatever the hue
         { 360, 1, 0.5f, true, KRRGBColor(1, 0, 0) },
         { 0, 1, 0.5f, true, KRRGBColor(1, 0, 0) },

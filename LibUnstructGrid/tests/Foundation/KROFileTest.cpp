@@ -24,7 +24,7 @@
 
 namespace {
 
-std::wstring Text(const KRString& s)
+std::wstring FileText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -477,9 +477,9 @@ TEST(KRFile, PathHelpersTable)
         { "combine", [](const KRString& s) { return KRCombinePathAndFileName(s, KRString(L"f.txt")); }, L"", L"f.txt" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(c.fn(KRString(c.input))), c.expected) << c.name << "(" << Narrow(c.input) << ")";
+        EXPECT_EQ(FileText(c.fn(KRString(c.input))), c.expected) << c.name << "(" << Narrow(c.input) << ")";
 
-    EXPECT_EQ(Text(KRGetDirectorySeparator()), L"/");
+    EXPECT_EQ(FileText(KRGetDirectorySeparator()), L"/");
     struct RelCase { const wchar_t* path; bool relative; };
     const RelCase relCases[] = { { L"/a", false }, { L"a/b", true }, { L"", true }, { L"\\a", true } };
     for (const RelCase& c : relCases) EXPECT_EQ(KRIsRelativePath(KRString(c.path)), c.relative) << Narrow(c.path);
@@ -532,7 +532,7 @@ TEST(KRFile, ExtensionEditingTable)
             case SET: KRSetFileExtension(&path, KRString(c.ext), false); break;
             case SET_REPLACE: KRSetFileExtension(&path, KRString(c.ext), true); break;
         }
-        EXPECT_EQ(Text(path), c.expected) << c.op << " " << Narrow(c.path) << " " << Narrow(c.ext);
+        EXPECT_EQ(FileText(path), c.expected) << c.op << " " << Narrow(c.path) << " " << Narrow(c.ext);
     }
     EXPECT_THROW(KRRemoveFileExtension(nullptr), std::logic_error);
     EXPECT_THROW(KRSetFileExtension(nullptr, KRString(L"x"), true), std::logic_error);
@@ -544,7 +544,7 @@ template <size_t N>
 void ExpectPathPairs(KRString (*fn)(KRString const&, KRString const&), const PathPairCase (&cases)[N])
 {
     for (const PathPairCase& c : cases)
-        EXPECT_EQ(Text(fn(KRString(c.path), KRString(c.base))), c.expected) << Narrow(c.path) << " against " << Narrow(c.base);
+        EXPECT_EQ(FileText(fn(KRString(c.path), KRString(c.base))), c.expected) << Narrow(c.path) << " against " << Narrow(c.base);
 }
 
 // Pins a mended fault: paths were compared by characters, not by components.
@@ -591,9 +591,9 @@ TEST(KRFile, AccessTests)
     const std::string dir = FreshDir("access");
     const std::string file = dir + "/f";
     WriteBytes(file, "x");
-    const std::wstring wfile = Text(Path(file));
-    const std::wstring wmissing = Text(Path(dir + "/missing"));
-    const std::wstring wnodir = Text(Path(dir + "/nodir/missing"));
+    const std::wstring wfile = FileText(Path(file));
+    const std::wstring wmissing = FileText(Path(dir + "/missing"));
+    const std::wstring wnodir = FileText(Path(dir + "/nodir/missing"));
 
     struct Case { const std::wstring* path; KRFileAccessType type; bool access; bool check; };
     const Case cases[] = {
@@ -639,7 +639,7 @@ TEST(KRFile, DisplayNameShortensFromTheMiddle)
         { L"\\\\srv\\sh\\d1\\d2/f.txt", L"X", 21, L"\\\\srv\\sh\\d1\\d2/f.txt" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(KRGetFileDisplayName(KRString(c.full), KRString(c.base), c.max)), c.expected)
+        EXPECT_EQ(FileText(KRGetFileDisplayName(KRString(c.full), KRString(c.base), c.max)), c.expected)
             << Narrow(c.full) << " max " << c.max;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
+void IntersectExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
@@ -51,7 +51,7 @@ TEST(KRPlaneRayIntersect, HitsMissesAndPlanesBehind)
         if (c.ok)
         {
             EXPECT_DOUBLE_EQ(t, c.t);
-            ExpectNear(hit, c.hit);
+            IntersectExpectNear(hit, c.hit);
         }
         else
         {
@@ -159,7 +159,7 @@ TEST(KRRayIndexedPolygonIntersect, FirstFanTriangleWins)
     double t = 0;
     EXPECT_TRUE(KRRayIndexedPolygonIntersect(nodes, aiPoly, 5, KRVector(0.5, 1.5, -2), KR_ZAXIS_VEC, &hit, &t));
     EXPECT_EQ(t, 2.0);
-    ExpectNear(hit, KRVector(0.5, 1.5, 0));
+    IntersectExpectNear(hit, KRVector(0.5, 1.5, 0));
     EXPECT_FALSE(KRRayIndexedPolygonIntersect(nodes, aiPoly, 5, KRVector(3, 1, -2), KR_ZAXIS_VEC, &hit, &t));
     EXPECT_FALSE(KRRayIndexedPolygonIntersect(nodes, aiPoly, 2, KRVector(0.5, 0, -2), KR_ZAXIS_VEC, &hit, &t));
 }
@@ -216,7 +216,7 @@ TEST(KRRaySphereIntersect, EntryInsideBehindAndGrowth)
             EXPECT_DOUBLE_EQ(t, c.t);
             EXPECT_NEAR(hit.Length(), 1.0, 1e-12);
         }
-        ExpectNear(hit, c.origin + c.dir * t);
+        IntersectExpectNear(hit, c.origin + c.dir * t);
     }
 }
 
@@ -226,12 +226,12 @@ TEST(KRLineSphereIntersect, TangentSecantMissAndDegenerate)
     points.AddGrow(kUntouched);
     EXPECT_EQ(KRLineSphereIntersect(KRVector(-1, 1, 0), KRVector(1, 1, 0), KR_ZERO_VEC, 1.0, &points), 1);
     ASSERT_EQ(points.GetNumItems(), 1);
-    ExpectNear(points[0], KRVector(0, 1, 0));
+    IntersectExpectNear(points[0], KRVector(0, 1, 0));
 
     EXPECT_EQ(KRLineSphereIntersect(KRVector(-3, 0, 0), KRVector(-2, 0, 0), KR_ZERO_VEC, 1.0, &points), 2);
     ASSERT_EQ(points.GetNumItems(), 2);
-    ExpectNear(points[0], KRVector(1, 0, 0));   // farther along p1 -> p2 first
-    ExpectNear(points[1], KRVector(-1, 0, 0));
+    IntersectExpectNear(points[0], KRVector(1, 0, 0));   // farther along p1 -> p2 first
+    IntersectExpectNear(points[1], KRVector(-1, 0, 0));
 
     EXPECT_EQ(KRLineSphereIntersect(KRVector(-3, 2, 0), KRVector(-2, 2, 0), KR_ZERO_VEC, 1.0, &points), 0);
     EXPECT_EQ(points.GetNumItems(), 0);
@@ -250,8 +250,8 @@ TEST(KRLineRayIntersect, SkewParallelAndDegenerate)
     // Skew lines: the x axis and the line through (0, 1, 2) along y, at z = 2.
     ASSERT_TRUE(KRLineRayIntersect(KRVector(-1, 0, 0), KRVector(1, 0, 0), KRVector(3, -1, 2), KRVector(0, 2, 0),
                                    &onLine, &onRay, &s, &t));
-    ExpectNear(onLine, KRVector(3, 0, 0));
-    ExpectNear(onRay, KRVector(3, 0, 2));
+    IntersectExpectNear(onLine, KRVector(3, 0, 0));
+    IntersectExpectNear(onRay, KRVector(3, 0, 2));
     EXPECT_DOUBLE_EQ(s, 2.0);   // not clamped to the segment
     EXPECT_DOUBLE_EQ(t, 0.5);
 
@@ -267,8 +267,8 @@ TEST(KRLineRayIntersect, SkewParallelAndDegenerate)
     // Line-line: t runs from q1 toward q2.
     ASSERT_TRUE(KRLineLineIntersect(KRVector(0, 0, 0), KRVector(4, 0, 0), KRVector(1, -2, 0), KRVector(1, 2, 0),
                                     &onLine, &onRay, &s, &t));
-    ExpectNear(onLine, KRVector(1, 0, 0));
-    ExpectNear(onRay, KRVector(1, 0, 0));
+    IntersectExpectNear(onLine, KRVector(1, 0, 0));
+    IntersectExpectNear(onRay, KRVector(1, 0, 0));
     EXPECT_DOUBLE_EQ(s, 0.25);
     EXPECT_DOUBLE_EQ(t, 0.5);
 }
@@ -302,7 +302,7 @@ TEST(KRRayThickLineIntersect, WithinRadiusAndSegmentEnds)
         if (c.ok)
         {
             EXPECT_DOUBLE_EQ(t, c.t);
-            ExpectNear(hit, KRVector(c.origin.x, 0, 0));   // on the segment, not the ray
+            IntersectExpectNear(hit, KRVector(c.origin.x, 0, 0));   // on the segment, not the ray
         }
     }
 }
@@ -402,7 +402,7 @@ TEST(KRRayCylinder, FiniteCylinderThroughSideAndCaps)
         if (c.ok)
         {
             EXPECT_DOUBLE_EQ(t, c.t);
-            ExpectNear(hit, c.origin + c.dir * c.t);
+            IntersectExpectNear(hit, c.origin + c.dir * c.t);
         }
         else
         {
@@ -421,13 +421,13 @@ TEST(KRIntersectPolygonEdge, FarthestCrossedEdgeWins)
     // (x = 1, t = 2): the farther one wins.
     ASSERT_TRUE(KRIntersectPolygonEdge(KRVector(-1, 0.5, 0), KR_XAXIS_VEC, KR_ZAXIS_VEC, aiSquare, 4, kUnitSquare,
                                        &point, &i, &j));
-    ExpectNear(point, KRVector(1, 0.5, 0));
+    IntersectExpectNear(point, KRVector(1, 0.5, 0));
     EXPECT_EQ(i, 1);
     EXPECT_EQ(j, 2);
     // From inside toward -y: only the bottom edge lies ahead.
     ASSERT_TRUE(KRIntersectPolygonEdge(KRVector(0.25, 0.5, 3), KR_NEG_YAXIS_VEC, KR_ZAXIS_VEC, aiSquare, 4,
                                        kUnitSquare, &point, &i, &j));
-    ExpectNear(point, KRVector(0.25, 0, 0));   // projected onto the edge
+    IntersectExpectNear(point, KRVector(0.25, 0, 0));   // projected onto the edge
     EXPECT_EQ(i, 0);
     EXPECT_EQ(j, 1);
     // Past the square: the crossings lie outside every edge.

@@ -9,7 +9,7 @@
 
 namespace {
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
+void PolygonExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
@@ -44,7 +44,7 @@ TEST(KRTriangleNormal, DirectionLengthAndDegenerateCases)
     {
         KRVector normal(9, 9, 9);
         EXPECT_EQ(KRComputeTriangleNormal(c.p0, c.p1, c.p2, &normal, c.normalize), c.ok);
-        ExpectNear(normal, c.expected, 1e-24);
+        PolygonExpectNear(normal, c.expected, 1e-24);
     }
     const int aiTri[] = {1, 2, 3};
     KRVector normal;
@@ -82,7 +82,7 @@ TEST(KRPolygonNormal, ConvexConcaveDegenerateAndQuadratic)
     {
         KRVector normal(9, 9, 9);
         KRComputePolygonNormal(nullptr, static_cast<int>(c.points.size()), c.points.data(), &normal);
-        ExpectNear(normal, c.expected);
+        PolygonExpectNear(normal, c.expected);
         if (::testing::Test::HasFailure())
         {
             ADD_FAILURE() << c.name;
@@ -94,10 +94,10 @@ TEST(KRPolygonNormal, ConvexConcaveDegenerateAndQuadratic)
     const int aiHex[] = {0, 1, 2, 3, 4, 5};
     KRVector normal;
     KRComputePolygonNormal(aiHex, 6, hexagon, &normal);
-    ExpectNear(normal, KRVector(0, 0, 1));
+    PolygonExpectNear(normal, KRVector(0, 0, 1));
     const int aiReordered[] = {0, 5, 4, 3, 2, 1};
     KRComputePolygonNormal(aiReordered, 6, hexagon, &normal);
-    ExpectNear(normal, KRVector(0, 0, -1));
+    PolygonExpectNear(normal, KRVector(0, 0, -1));
 }
 
 TEST(KRPolyCentroid, AveragesWithAndWithoutIndexMap)

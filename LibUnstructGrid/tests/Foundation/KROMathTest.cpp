@@ -8,7 +8,7 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kMathNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -28,9 +28,9 @@ TEST(KRMath, FeqComparesRelativelyAndZeroAbsolutely)
         {1e-70, 2e-70, KR_DOUBLE_TOLERANCE, false},  // tiny values still compared relatively
         {0.0, -0.0, KR_DOUBLE_TOLERANCE, true},
         {0.0, 0.0, 0.0, true},
-        {kNaN, 1.0, KR_DOUBLE_TOLERANCE, true},
-        {1.0, kNaN, KR_DOUBLE_TOLERANCE, true},
-        {kNaN, 0.0, KR_DOUBLE_TOLERANCE, true},
+        {kMathNaN, 1.0, KR_DOUBLE_TOLERANCE, true},
+        {1.0, kMathNaN, KR_DOUBLE_TOLERANCE, true},
+        {kMathNaN, 0.0, KR_DOUBLE_TOLERANCE, true},
         {100.0, 99.0, 0.02, true},
         {100.0, 97.0, 0.02, false},
     };
@@ -60,7 +60,7 @@ TEST(KRMath, ZeroTestsAreStrict)
     EXPECT_FALSE(KRFeqZero(1e-60));
     EXPECT_TRUE(KRFeqZero(-1e-61));
     EXPECT_TRUE(KRFeqZero(-0.0));
-    EXPECT_FALSE(KRFeqZero(kNaN));
+    EXPECT_FALSE(KRFeqZero(kMathNaN));
     EXPECT_FALSE(KRFeqZero(1e-30f));
     EXPECT_TRUE(KRFeqZero(-1e-31f));
 }
@@ -181,5 +181,5 @@ TEST(KRMath, RoundToSignificantDigits)
         EXPECT_DOUBLE_EQ(KRRoundToDigits(c.x, c.digits), c.expected) << c.x << " " << c.digits;
     // Pins a mended fault: infinite input looped forever; it is returned unchanged.
     EXPECT_EQ(KRRoundToDigits(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(KRRoundToDigits(kNaN, 2)));
+    EXPECT_TRUE(std::isnan(KRRoundToDigits(kMathNaN, 2)));
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kMatrixPi = 3.14159265358979323846;
 
-KRMatrix4 Identity()
+KRMatrix4 MatrixIdentity()
 {
     KRMatrix4 m;
     m.LoadIdentity();
@@ -28,14 +28,14 @@ KRMatrix4 FromRows(const double rows[4][4])
     return m;
 }
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
+void MatrixExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
     EXPECT_NEAR(actual.z, expected.z, tol);
 }
 
-void ExpectNear(KRMatrix4 const& actual, KRMatrix4 const& expected, double tol = 1e-12)
+void MatrixExpectNear(KRMatrix4 const& actual, KRMatrix4 const& expected, double tol = 1e-12)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual.v[i], expected.v[i], tol) << "element " << i;
@@ -74,11 +74,11 @@ TEST(KRMatrix4, ConstructionAndUndefined)
         EXPECT_EQ(e, 2.5);
     EXPECT_TRUE(KR_UNDEFINED_MATRIX4.IsUndefined());
     EXPECT_EQ(KR_UNDEFINED_MATRIX4.v[15], 1.7976931348623157e308);
-    KRMatrix4 m = Identity();
+    KRMatrix4 m = MatrixIdentity();
     EXPECT_FALSE(m.IsUndefined());
     m.SetUndefined();
     EXPECT_EQ(m, KR_UNDEFINED_MATRIX4);
-    m = Identity();
+    m = MatrixIdentity();
     m.v[0] = 1e308;  // only the first element is looked at
     EXPECT_TRUE(m.IsUndefined());
     m.v[0] = 0;
@@ -99,7 +99,7 @@ TEST(KRMatrix4, IdentityTestUsesRelativeDiagonalAndAbsoluteZero)
     };
     for (const Case& c : cases)
     {
-        KRMatrix4 m = Identity();
+        KRMatrix4 m = MatrixIdentity();
         m.v[c.index] = c.value;
         EXPECT_EQ(m.IsIdentity(), c.identity) << c.index << " = " << c.value;
     }
@@ -107,7 +107,7 @@ TEST(KRMatrix4, IdentityTestUsesRelativeDiagonalAndAbsoluteZero)
 
 TEST(KRMatrix4, EqualityExactAndTolerant)
 {
-    KRMatrix4 a = Identity(), b = Identity();
+    KRMatrix4 a = MatrixIdentity(), b = MatrixIdentity();
     b.v[7] = 3;
     a.v[7] = 3 * (1 + 1e-13);
     EXPECT_FALSE(a == b);
@@ -126,11 +126,11 @@ static_assert(std::is_trivially_copyable<KRVector4>::value, "arrays move vectors
 
 TEST(KRMatrix4, SelfCopyAndBadColumnAreReported)
 {
-    KRMatrix4 m = Identity();
+    KRMatrix4 m = MatrixIdentity();
     KRMatrix4 other(2.0);
     m.Set(other);
     EXPECT_EQ(m, other);
-    m = Identity();
+    m = MatrixIdentity();
     EXPECT_THROW(m.Set(m), std::logic_error);
     EXPECT_THROW(m[4], std::logic_error);
     EXPECT_THROW(m[-1], std::logic_error);
@@ -172,16 +172,16 @@ TEST(KRMatrix4, ElementwiseArithmetic)
 
 TEST(KRMatrix4, ProductAppliesRightFactorFirst)
 {
-    KRMatrix4 rot = Identity();
-    rot.RotateAxisAngle(KR_ZAXIS_VEC, kPi / 2);
-    KRMatrix4 trans = Identity();
+    KRMatrix4 rot = MatrixIdentity();
+    rot.RotateAxisAngle(KR_ZAXIS_VEC, kMatrixPi / 2);
+    KRMatrix4 trans = MatrixIdentity();
     trans.Translate(1, 0, 0);
 
     // rot·trans: translate first, then rotate.
-    ExpectNear(Moved(KR_ZERO_VEC, rot * trans), KRVector(0, 1, 0));
+    MatrixExpectNear(Moved(KR_ZERO_VEC, rot * trans), KRVector(0, 1, 0));
     // trans·rot: rotate first, then translate.
-    ExpectNear(Moved(KR_ZERO_VEC, trans * rot), KRVector(1, 0, 0));
-    ExpectNear(Moved(KR_XAXIS_VEC, trans * rot), KRVector(1, 1, 0));
+    MatrixExpectNear(Moved(KR_ZERO_VEC, trans * rot), KRVector(1, 0, 0));
+    MatrixExpectNear(Moved(KR_XAXIS_VEC, trans * rot), KRVector(1, 1, 0));
 
     const double ra[4][4] = {{1, 2, 0, 1}, {0, 1, 3, 0}, {2, 0, 1, 4}, {0, 0, 0, 1}};
     const double rb[4][4] = {{0, 1, 0, 2}, {1, 0, 0, 0}, {0, 0, 2, 1}, {1, 0, 0, 1}};
@@ -207,7 +207,7 @@ TEST(KRMatrix4, ProductAppliesRightFactorFirst)
 
 TEST(KRMatrix4, TranslateScaleAndPostTranslate)
 {
-    KRMatrix4 m = Identity();
+    KRMatrix4 m = MatrixIdentity();
     m.Translate(KRVector(1, 2, 3));
     EXPECT_EQ(m.v[12], 1);
     EXPECT_EQ(m.v[13], 2);
@@ -219,57 +219,57 @@ TEST(KRMatrix4, TranslateScaleAndPostTranslate)
     EXPECT_EQ(p, KRVector(1, 2, 3));
     EXPECT_EQ(d, KRVector(1, 0, 0));
 
-    KRMatrix4 rot = Identity();
-    rot.RotateAxisAngle(0, 0, 1, kPi / 2);
-    KRMatrix4 t = Identity();
+    KRMatrix4 rot = MatrixIdentity();
+    rot.RotateAxisAngle(0, 0, 1, kMatrixPi / 2);
+    KRMatrix4 t = MatrixIdentity();
     t.Translate(1, 0, 0);
     KRMatrix4 pre = rot, post = rot;
     pre.Translate(1, 0, 0);
     post.TranslatePost(1, 0, 0);
-    ExpectNear(pre, t * rot);
-    ExpectNear(post, rot * t);
+    MatrixExpectNear(pre, t * rot);
+    MatrixExpectNear(post, rot * t);
 
-    KRMatrix4 s = Identity();
+    KRMatrix4 s = MatrixIdentity();
     s.Translate(1, 1, 1);
     s.Scale(2, 3, 4);  // scales after the translation
-    ExpectNear(Moved(KRVector(1, 1, 1), s), KRVector(4, 6, 8));
+    MatrixExpectNear(Moved(KRVector(1, 1, 1), s), KRVector(4, 6, 8));
 }
 
 TEST(KRMatrix4, RotationsBothConventions)
 {
-    KRMatrix4 m = Identity();
-    m.RotateAxisAngle(KRVector(0, 0, 1), kPi / 2);
+    KRMatrix4 m = MatrixIdentity();
+    m.RotateAxisAngle(KRVector(0, 0, 1), kMatrixPi / 2);
     KRVector v(1, 0, 0);
     v.TransformPoint(m);
-    ExpectNear(v, KRVector(0, 1, 0));
+    MatrixExpectNear(v, KRVector(0, 1, 0));
 
-    KRMatrix4 d = Identity();
-    d.Rotate_Deprecated(0, 0, 1, kPi / 2);
+    KRMatrix4 d = MatrixIdentity();
+    d.Rotate_Deprecated(0, 0, 1, kMatrixPi / 2);
     KRVector w(1, 0, 0);
     w.TransformPoint(d);
-    ExpectNear(w, KRVector(0, -1, 0));
+    MatrixExpectNear(w, KRVector(0, -1, 0));
 
     // Composing rotations: the later call acts after the earlier one.
-    KRMatrix4 two = Identity();
-    two.RotateAxisAngle(KR_XAXIS_VEC, kPi / 2);
-    two.RotateAxisAngle(KR_ZAXIS_VEC, kPi / 2);
+    KRMatrix4 two = MatrixIdentity();
+    two.RotateAxisAngle(KR_XAXIS_VEC, kMatrixPi / 2);
+    two.RotateAxisAngle(KR_ZAXIS_VEC, kMatrixPi / 2);
     KRVector p(0, 1, 0), expected(0, 1, 0);
     p.TransformPoint(two);
-    expected.RotateVectorX(kPi / 2);
-    expected.RotateVectorZ(kPi / 2);
-    ExpectNear(p, expected);
+    expected.RotateVectorX(kMatrixPi / 2);
+    expected.RotateVectorZ(kMatrixPi / 2);
+    MatrixExpectNear(p, expected);
 }
 
 TEST(KRMatrix4, RotationQuatEdgeCases)
 {
     KRVector4 q;
-    Identity().GetRotationQuat(&q);
+    MatrixIdentity().GetRotationQuat(&q);
     EXPECT_EQ(q, KRVector4(0, 0, 0, 1));
-    Identity().GetRotQuat_Deprecated(&q);
+    MatrixIdentity().GetRotQuat_Deprecated(&q);
     EXPECT_EQ(q, KRVector4(0, 0, 0, 1));
 
-    KRMatrix4 halfTurnX = Identity();
-    halfTurnX.RotateAxisAngle(KR_XAXIS_VEC, kPi);
+    KRMatrix4 halfTurnX = MatrixIdentity();
+    halfTurnX.RotateAxisAngle(KR_XAXIS_VEC, kMatrixPi);
     halfTurnX.GetRotationQuat(&q);
     EXPECT_NEAR(q.x, 1, 1e-15);
     EXPECT_NEAR(q.y, 0, 1e-15);
@@ -281,8 +281,8 @@ TEST(KRMatrix4, RotationQuatEdgeCases)
     nan.GetRotationQuat(&q);
     EXPECT_EQ(q, KRVector4(0, 0, 0, 1));
 
-    EXPECT_THROW(Identity().GetRotationQuat(nullptr), std::logic_error);
-    EXPECT_THROW(Identity().GetRotQuat_Deprecated(nullptr), std::logic_error);
+    EXPECT_THROW(MatrixIdentity().GetRotationQuat(nullptr), std::logic_error);
+    EXPECT_THROW(MatrixIdentity().GetRotQuat_Deprecated(nullptr), std::logic_error);
 }
 
 TEST(KRMatrix4, AxesAndCoordinateSystems)
@@ -290,7 +290,7 @@ TEST(KRMatrix4, AxesAndCoordinateSystems)
     KRMatrix4 m;
     m.SetAllElements(7);
     m.SetFromAxes(KRVector(0, 1, 0), KRVector(-1, 0, 0), KRVector(0, 0, 1));
-    ExpectNear(Moved(KRVector(1, 0, 0), m), KRVector(0, 1, 0), 0);
+    MatrixExpectNear(Moved(KRVector(1, 0, 0), m), KRVector(0, 1, 0), 0);
     EXPECT_EQ(m.v[3], 0);
     EXPECT_EQ(m.v[15], 1);
     KRVector ax, az;
@@ -302,9 +302,9 @@ TEST(KRMatrix4, AxesAndCoordinateSystems)
     // first frame's y axis, so second-frame (1, 0, 0) is first-frame (0, 1, 0).
     KRMatrix4 cs;
     cs.SetToCoordSysTransformation(KRVector(2, 0, 0), KRVector(0, 3, 0), KRVector(0, 1, 0), KRVector(-1, 0, 0));
-    ExpectNear(Moved(KRVector(1, 0, 0), cs), KRVector(0, 1, 0));
-    ExpectNear(Moved(KRVector(0, 1, 0), cs), KRVector(-1, 0, 0));
-    ExpectNear(Moved(KRVector(0, 0, 1), cs), KRVector(0, 0, 1));
+    MatrixExpectNear(Moved(KRVector(1, 0, 0), cs), KRVector(0, 1, 0));
+    MatrixExpectNear(Moved(KRVector(0, 1, 0), cs), KRVector(-1, 0, 0));
+    MatrixExpectNear(Moved(KRVector(0, 0, 1), cs), KRVector(0, 0, 1));
     EXPECT_EQ(cs.v[15], 1);
     EXPECT_EQ(cs.v[12], 0);
 }
@@ -366,7 +366,7 @@ TEST(KRMatrix4, TransposeAndDeterminant)
 
     EXPECT_DOUBLE_EQ(m.Determinant(), 7.0);
     EXPECT_DOUBLE_EQ(t.Determinant(), 7.0);
-    EXPECT_EQ(Identity().Determinant(), 1);
+    EXPECT_EQ(MatrixIdentity().Determinant(), 1);
     EXPECT_EQ(KRDet2x2(1, 2, 3, 4), -2);
     EXPECT_EQ(KRDet3x3(1, 0, 0, 0, 2, 0, 0, 0, 3), 6);
     EXPECT_EQ(KRDet3x3(0, 1, 0, 1, 0, 0, 0, 0, 1), -1);
@@ -374,19 +374,19 @@ TEST(KRMatrix4, TransposeAndDeterminant)
 
 TEST(KRMatrix4, InverseTimesMatrixIsIdentity)
 {
-    KRMatrix4 rigid = Identity();
+    KRMatrix4 rigid = MatrixIdentity();
     rigid.RotateAxisAngle(KRVector(1, 2, 3), 0.8);
     rigid.Translate(4, -5, 6);
     KRMatrix4 scaled = rigid;
     scaled.Scale(2, 0.5, 10);
     const double rows[4][4] = {{2, 0, 1, 3}, {1, 3, 0, 0}, {0, 1, 4, 1}, {0, 0, 2, 1}};
 
-    const KRMatrix4 cases[] = {Identity(), rigid, scaled, FromRows(rows)};
+    const KRMatrix4 cases[] = {MatrixIdentity(), rigid, scaled, FromRows(rows)};
     for (const KRMatrix4& m : cases)
     {
         const KRMatrix4 inv = m.GetInverse();
-        ExpectNear(m * inv, Identity(), 1e-12);
-        ExpectNear(inv * m, Identity(), 1e-12);
+        MatrixExpectNear(m * inv, MatrixIdentity(), 1e-12);
+        MatrixExpectNear(inv * m, MatrixIdentity(), 1e-12);
 
         KRMatrix4 inPlace = m;
         EXPECT_TRUE(inPlace.Invert());
@@ -398,19 +398,19 @@ TEST(KRMatrix4, InverseTimesMatrixIsIdentity)
         // Adjugate = det · inverse.
         KRMatrix4 adj = m;
         KRMatrixAdjoint(adj, &adj);
-        ExpectNear(adj, inv * m.Determinant(), 1e-9);
+        MatrixExpectNear(adj, inv * m.Determinant(), 1e-9);
     }
 
     // The inverse undoes a point transform.
     const KRVector p(1.5, -2, 7);
-    ExpectNear(Moved(Moved(p, scaled), scaled.GetInverse()), p, 1e-12);
+    MatrixExpectNear(Moved(Moved(p, scaled), scaled.GetInverse()), p, 1e-12);
 }
 
 TEST(KRMatrix4, SingularMatrixIsReportedAndKept)
 {
-    KRMatrix4 tiny = Identity();
+    KRMatrix4 tiny = MatrixIdentity();
     tiny.v[0] = 1e-61;  // determinant 1e-61
-    KRMatrix4 flat = Identity();
+    KRMatrix4 flat = MatrixIdentity();
     flat.v[10] = 0;     // projection onto the xy plane
     const double rows[4][4] = {{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 0, 1}, {0, 0, 0, 1}};
 
@@ -430,8 +430,8 @@ TEST(KRMatrix4, SingularMatrixIsReportedAndKept)
 
 TEST(KRMatrix4, PointsTranslateDirectionsDoNot)
 {
-    KRMatrix4 m = Identity();
-    m.RotateAxisAngle(KR_ZAXIS_VEC, kPi / 2);
+    KRMatrix4 m = MatrixIdentity();
+    m.RotateAxisAngle(KR_ZAXIS_VEC, kMatrixPi / 2);
     m.Translate(10, 20, 30);
     m.v[3] = 5;  // bottom row is ignored by the affine transforms
     m.v[15] = 2;
@@ -439,8 +439,8 @@ TEST(KRMatrix4, PointsTranslateDirectionsDoNot)
     KRVector p(1, 0, 0), d(1, 0, 0);
     p.TransformPoint(m);
     d.TransformVector(m);
-    ExpectNear(p, KRVector(10, 21, 30));
-    ExpectNear(d, KRVector(0, 1, 0));
+    MatrixExpectNear(p, KRVector(10, 21, 30));
+    MatrixExpectNear(d, KRVector(0, 1, 0));
 
     KRVectorFloat f(1, 0, 0);
     f.TransformPoint(m);

@@ -21,7 +21,7 @@ void ExpectPlane(KRPlane const& actual, KRPlane const& expected, double tol = 1e
     EXPECT_NEAR(actual.D, expected.D, tol);
 }
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
+void PlaneExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
@@ -36,7 +36,7 @@ KRVectorArray MakePolygon(std::vector<KRVector> const& points)
     return a;
 }
 
-const double kInvSqrt2 = 0.70710678118654752440;
+const double kPlaneInvSqrt2 = 0.70710678118654752440;
 
 } // namespace
 
@@ -87,7 +87,7 @@ TEST(KRPlane, FromPointAndNormalIsNormalised)
     plane.SetFromPointAndNormal(KRVector(1, 2, 5), KRVector(0, 0, 4));
     ExpectPlane(plane, KRPlane(0, 0, 1, -5));
     plane.SetFromPointAndNormal(KRVector(1, 0, 0), KRVector(1, 1, 0));
-    ExpectPlane(plane, KRPlane(kInvSqrt2, kInvSqrt2, 0, -kInvSqrt2));
+    ExpectPlane(plane, KRPlane(kPlaneInvSqrt2, kPlaneInvSqrt2, 0, -kPlaneInvSqrt2));
 }
 
 TEST(KRPlane, FromThreePointsKeepsNormalLength)
@@ -172,13 +172,13 @@ TEST(KRPlane, DefaultOrientation)
         {{1, 0, 0, 0}, {0, 1, 0}},
         {{-3, 0, 0, 2}, {0, 1, 0}},
         {{0, 0, 1, 0}, {1, 0, 0}},
-        {{kInvSqrt2, kInvSqrt2, 0, 0}, {0.5, -0.5, 0}},
+        {{kPlaneInvSqrt2, kPlaneInvSqrt2, 0, 0}, {0.5, -0.5, 0}},
     };
     for (Case const& c : cases)
     {
         KRVector out;
         c.plane.GetDefaultOrientation(&out);
-        ExpectNear(out, c.expected);
+        PlaneExpectNear(out, c.expected);
     }
     EXPECT_THROW(KR_XY_PLANE.GetDefaultOrientation(nullptr), std::logic_error);
 }
@@ -191,7 +191,7 @@ TEST(KRPlane, ProjectsVectorsAndPoints)
     EXPECT_EQ(out, KRVector(9, 9, 9));
     EXPECT_FALSE(plane.ProjectVector(KR_ZERO_VEC, &out));
     EXPECT_TRUE(plane.ProjectVector(KRVector(3, 4, 7), &out));
-    ExpectNear(out, KRVector(3, 4, 0));
+    PlaneExpectNear(out, KRVector(3, 4, 0));
 
     struct Case
     {
@@ -201,7 +201,7 @@ TEST(KRPlane, ProjectsVectorsAndPoints)
     for (Case const& c : cases)
     {
         plane.ProjectPoint(c.point, &out);
-        ExpectNear(out, c.expected);
+        PlaneExpectNear(out, c.expected);
     }
     EXPECT_THROW(plane.ProjectVector(KRVector(1, 0, 0), nullptr), std::logic_error);
     EXPECT_THROW(plane.ProjectPoint(KRVector(1, 0, 0), nullptr), std::logic_error);
@@ -222,7 +222,7 @@ TEST(KRPlane, IntersectsPlanes)
         {{0, 0, 1, 0}, {0, 1, 0, 0}, true, {-1, 0, 0}},
         {{0, 0, 1, -1}, {1, 0, 0, -2}, true, {0, 1, 0}},
         {{1, 0, 0, -1}, {0, 1, 0, -3}, true, {0, 0, 1}},
-        {{kInvSqrt2, kInvSqrt2, 0, -1}, {0, 0, 1, 2}, true, {kInvSqrt2, -kInvSqrt2, 0}},
+        {{kPlaneInvSqrt2, kPlaneInvSqrt2, 0, -1}, {0, 0, 1, 2}, true, {kPlaneInvSqrt2, -kPlaneInvSqrt2, 0}},
         {{0, 0, 1, 0}, {0, 0, 1, -3}, false, {}},   // parallel
         {{0, 0, 1, 0}, {0, 0, -1, 0}, false, {}},   // coincident, flipped
     };
@@ -237,7 +237,7 @@ TEST(KRPlane, IntersectsPlanes)
             EXPECT_EQ(dir, KRVector(9, 9, 9));
             continue;
         }
-        ExpectNear(dir, c.direction);
+        PlaneExpectNear(dir, c.direction);
         EXPECT_NEAR(c.a.GetDistance(point), 0.0, 1e-12);
         EXPECT_NEAR(c.b.GetDistance(point), 0.0, 1e-12);
         EXPECT_TRUE(c.a.Intersect(c.b, &point));   // direction optional

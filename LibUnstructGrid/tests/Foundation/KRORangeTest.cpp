@@ -12,8 +12,8 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const float kNaNf = std::numeric_limits<float>::quiet_NaN();
+const double kRangeNaN = std::numeric_limits<double>::quiet_NaN();
+const float kRangeNaNf = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
@@ -54,7 +54,7 @@ TEST(KRRange, InvalidAndValidByUndefinedBounds)
         {1, 0, true, true, false, false},
         {0, 1e308, true, false, false, true},   // KRIsUndefined holds from 1e308 on
         {0, DBL_MAX, true, false, false, true},
-        {kNaN, 1, true, false, false, false},   // NaN bound: undefined, but neither ordered way
+        {kRangeNaN, 1, true, false, false, false},   // NaN bound: undefined, but neither ordered way
         {9e307, 9e307, false, false, true, true},
     };
     for (const Case& c : cases)
@@ -100,7 +100,7 @@ TEST(KRRange, RealUpdateSkipsOnlyValuesStrictlyAboveThreshold)
         {DBL_MAX, true, false, 0, 1},
         {DBL_MAX, false, true, 0, DBL_MAX},
         {1e308, true, true, 0, 1e308},      // the skip test is strictly above 1e308
-        {kNaN, false, false, 0, 1},          // NaN is never taken
+        {kRangeNaN, false, false, 0, 1},          // NaN is never taken
         {0.5, false, false, 0, 1},
         {0.0, false, false, 0, 1},
         {-2.0, true, true, -2, 1},
@@ -114,7 +114,7 @@ TEST(KRRange, RealUpdateSkipsOnlyValuesStrictlyAboveThreshold)
     KRFloatRange fr(0, 1);
     EXPECT_FALSE(fr.Update(FLT_MAX, true));
     EXPECT_TRUE(fr.Update(2.99e38f, true));
-    EXPECT_FALSE(fr.Update(kNaNf, false));
+    EXPECT_FALSE(fr.Update(kRangeNaNf, false));
 }
 
 TEST(KRRange, UpdateByRangeIgnoresPartlyUndefinedRange)
@@ -142,7 +142,7 @@ TEST(KRRange, ValueInRangeAllowsToleranceClampDoesNot)
         {-1e-70, true, true, 0},    // equal to the bound 0 by the zero test
         {-1e-3, false, true, 0},
         {0.5, true, false, 0.5},
-        {kNaN, true, false, kNaN},
+        {kRangeNaN, true, false, kRangeNaN},
     };
     for (const Case& c : cases)
     {
@@ -158,7 +158,7 @@ TEST(KRRange, ValueInRangeAllowsToleranceClampDoesNot)
     KRFloatRange fr(0, 1);
     EXPECT_TRUE(fr.ValueInRange(1.0000005f));
     EXPECT_FALSE(fr.ValueInRange(1.001f));
-    EXPECT_TRUE(fr.ValueInRange(kNaNf));
+    EXPECT_TRUE(fr.ValueInRange(kRangeNaNf));
     KRIntRange ir(0, 5);
     EXPECT_TRUE(ir.ValueInRange(5));
     EXPECT_FALSE(ir.ValueInRange(6));
@@ -214,13 +214,13 @@ TEST(KRRange, UndefinedRanges)
     EXPECT_TRUE(r.IsUndefined());
     r.SetZero();
     EXPECT_FALSE(r.IsUndefined());
-    EXPECT_TRUE(KRRealRange(0, kNaN).IsUndefined());
+    EXPECT_TRUE(KRRealRange(0, kRangeNaN).IsUndefined());
     EXPECT_FALSE(KRRealRange(1e300, -1e299).IsUndefined());  // only the exact invalid state
     KRFloatRange fr;
     fr.SetInvalid();
     EXPECT_TRUE(fr.IsUndefined());
     EXPECT_TRUE(KRFloatRange(0, 3.0e38f).IsUndefined());
-    EXPECT_NE(KRRealRange(kNaN, 0), KRRealRange(kNaN, 0));
+    EXPECT_NE(KRRealRange(kRangeNaN, 0), KRRealRange(kRangeNaN, 0));
 }
 
 TEST(KRRange, TrackerKeepsIndexOfFirstExtreme)

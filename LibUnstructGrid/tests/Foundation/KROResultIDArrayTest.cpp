@@ -11,9 +11,9 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<int, int>>;
+using IdPairs = std::vector<std::pair<int, int>>;
 
-KRResultIDArray ResultIDs(const Pairs& entries)
+KRResultIDArray ResultIDs(const IdPairs& entries)
 {
     KRResultIDArray a;
     for (const auto& e : entries)
@@ -21,9 +21,9 @@ KRResultIDArray ResultIDs(const Pairs& entries)
     return a;
 }
 
-Pairs Entries(const KRResultIDArray& a)
+IdPairs Entries(const KRResultIDArray& a)
 {
-    Pairs v;
+    IdPairs v;
     for (int i = 0; i < a.GetNumItems(); ++i)
         v.emplace_back(a.Get(i).iID, a.Get(i).iSectionID);
     return v;
@@ -33,7 +33,7 @@ Pairs Entries(const KRResultIDArray& a)
 
 TEST(KRResultIDArray, SortsByResultThenSection)
 {
-    struct Case { Pairs entries; Pairs sorted; };
+    struct Case { IdPairs entries; IdPairs sorted; };
     const Case cases[] = {
         {{{3, 1}, {1, 2}, {1, 0}, {3, 0}}, {{1, 0}, {1, 2}, {3, 0}, {3, 1}}},
         {{{5, 5}}, {{5, 5}}},
@@ -55,7 +55,7 @@ TEST(KRResultIDArray, SortsByResultThenSection)
 TEST(KRResultIDArray, SortsLongRunsOfEqualResults)
 {
     // Many sections per result: more than the short-range sort handles.
-    Pairs entries;
+    IdPairs entries;
     for (int i = 0; i < 3000; ++i)
         entries.emplace_back((i * 7) % 3, (i * 7919) % 1009);
     KRResultIDArray a = ResultIDs(entries);
@@ -95,13 +95,13 @@ TEST(KRResultIDArray, AddsAndFindsUniqueEntries)
     EXPECT_FALSE(added);
     a.AddUniqueGrow(ResultIDs({{1, 0}, {9, 9}, {9, 9}}), &added);
     EXPECT_TRUE(added);
-    EXPECT_EQ((Pairs{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {7, 7}, {9, 9}}), Entries(a));
+    EXPECT_EQ((IdPairs{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {7, 7}, {9, 9}}), Entries(a));
 
     KRResultIDArray fixed;
     fixed.Alloc(2);
     fixed.AddUnique(KRResultID(1, 1), &added);
     fixed.AddUnique(ResultIDs({{1, 1}, {3, 3}}), &added);
-    EXPECT_EQ((Pairs{{1, 1}, {3, 3}}), Entries(fixed));
+    EXPECT_EQ((IdPairs{{1, 1}, {3, 3}}), Entries(fixed));
     EXPECT_THROW(fixed.AddUnique(KRResultID(4, 4)), std::logic_error);
     EXPECT_EQ(2, fixed.GetNumItems());
 }
@@ -110,13 +110,13 @@ TEST(KRResultIDArray, RemovesEntries)
 {
     KRResultIDArray a = ResultIDs({{-1, 0}, {2, 0}, {-1, 1}});
     a.DeleteNoResults();
-    EXPECT_EQ((Pairs{{2, 0}}), Entries(a));
+    EXPECT_EQ((IdPairs{{2, 0}}), Entries(a));
 
     KRResultIDArray b = ResultIDs({{0, 0}, {-5, 1}, {1, 1}, {-1, 2}, {2, 2}});
     b.DeleteNoResults();
-    EXPECT_EQ((Pairs{{0, 0}, {1, 1}, {2, 2}}), Entries(b));
+    EXPECT_EQ((IdPairs{{0, 0}, {1, 1}, {2, 2}}), Entries(b));
     b.Delete(1, -1);
-    EXPECT_EQ((Pairs{{0, 0}}), Entries(b));
+    EXPECT_EQ((IdPairs{{0, 0}}), Entries(b));
     b.Delete(0);
     EXPECT_EQ(0, b.GetNumItems());
     EXPECT_THROW(b.Delete(0, 1), std::logic_error);

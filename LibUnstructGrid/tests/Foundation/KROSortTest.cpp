@@ -21,9 +21,9 @@
 namespace {
 
 // Restores the throw action the test main sets, whatever a test changed.
-struct ActionGuard
+struct SortActionGuard
 {
-    ~ActionGuard() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
+    ~SortActionGuard() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
 };
 
 // A small deterministic generator, so that failures repeat.
@@ -268,7 +268,7 @@ TEST(KRSort, MissingBuffersAreReported)
     expectAssert([&] { KRBinarySearch(&d, 1.0, 1, 0); }, "iStopIndex >= iStartIndex");
 
     // Under the continue action the sorts return without touching anything.
-    ActionGuard guard;
+    SortActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
     KRIntQSort(nullptr, 5);
     KRIndexQSort(&d, nullptr, 5);
@@ -473,7 +473,7 @@ TEST(KRSearch, InsertIntoSortedList)
     // A full list is refused, and stays as it was.
     std::vector<int> full = {1, 2};
     EXPECT_THROW(KRInsertIntInSortedList(full.data(), 0, 2, 2, false), std::logic_error);
-    ActionGuard guard;
+    SortActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
     EXPECT_FALSE(KRInsertIntInSortedList(full.data(), 0, 2, 2, false));
     EXPECT_FALSE(KRInsertIntInSortedList(full.data(), 0, -1, 2, false));

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::wstring Text(const KRString& s)
+std::wstring ScanText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -32,7 +32,7 @@ std::vector<std::wstring> AllWords(KRString& s)
     for (int i = 0; i < 100; ++i)
     {
         EXPECT_FALSE(sWord.IsNull());
-        words.push_back(Text(sWord));
+        words.push_back(ScanText(sWord));
         if (sWord.IsEmpty()) break;
         sWord = s.GetNextWord();
     }
@@ -55,20 +55,20 @@ std::vector<std::wstring> AllTokens(First first, Next next)
             tokens.push_back(L"<null>");
             break;
         }
-        tokens.push_back(Text(sToken) + (bFound ? L"+" : L""));
+        tokens.push_back(ScanText(sToken) + (bFound ? L"+" : L""));
         sToken = next(&bFound);
     }
     return tokens;
 }
 
-using Strings = std::vector<std::wstring>;
+using ScanStrings = std::vector<std::wstring>;
 
 // ---------------------------------------------------------------------------
 // Words
 
 TEST(KRStringScan, SplitsWordsAtBlanksTabsAndCommas)
 {
-    struct Case { const wchar_t* text; Strings words; };
+    struct Case { const wchar_t* text; ScanStrings words; };
     const Case cases[] = {
         { L"  12 ,3.5\tabc\r\n", { L"12", L",3.5", L"abc", L"" } },
         { L"a,b,c", { L"a", L"b", L"c", L"" } },
@@ -88,30 +88,30 @@ TEST(KRStringScan, SplitsWordsAtBlanksTabsAndCommas)
     }
 
     KRString sNull;
-    EXPECT_EQ(AllWords(sNull), Strings{ L"" });
+    EXPECT_EQ(AllWords(sNull), ScanStrings{ L"" });
 }
 
 TEST(KRStringScan, PicksWordByIndexAndKeepsPositionForRest)
 {
     KRString s(L"a b");
-    EXPECT_EQ(Text(s.GetWord(0)), L"a");
-    EXPECT_EQ(Text(s.GetWord(1)), L"b");
-    EXPECT_EQ(Text(s.GetWord(2)), L"");
+    EXPECT_EQ(ScanText(s.GetWord(0)), L"a");
+    EXPECT_EQ(ScanText(s.GetWord(1)), L"b");
+    EXPECT_EQ(ScanText(s.GetWord(2)), L"");
     EXPECT_FALSE(s.GetWord(2).IsNull());
 
     KRString sLine(L"KEY  value with blanks");
-    EXPECT_EQ(Text(sLine.GetFirstWord()), L"KEY");
-    EXPECT_EQ(Text(sLine.GetRest()), L" value with blanks");
-    EXPECT_EQ(Text(sLine.GetNextWord()), L"value");
-    EXPECT_EQ(Text(sLine.GetRest()), L"with blanks");
-    EXPECT_EQ(Text(sLine.GetNextWord()), L"with");
-    EXPECT_EQ(Text(sLine.GetNextWord()), L"blanks");
-    EXPECT_EQ(Text(sLine.GetRest()), L"");
+    EXPECT_EQ(ScanText(sLine.GetFirstWord()), L"KEY");
+    EXPECT_EQ(ScanText(sLine.GetRest()), L" value with blanks");
+    EXPECT_EQ(ScanText(sLine.GetNextWord()), L"value");
+    EXPECT_EQ(ScanText(sLine.GetRest()), L"with blanks");
+    EXPECT_EQ(ScanText(sLine.GetNextWord()), L"with");
+    EXPECT_EQ(ScanText(sLine.GetNextWord()), L"blanks");
+    EXPECT_EQ(ScanText(sLine.GetRest()), L"");
     EXPECT_FALSE(sLine.GetRest().IsNull());
 
     // Assignment starts the scanners over.
     sLine = KRString(L"p q");
-    EXPECT_EQ(Text(sLine.GetNextWord()), L"p");
+    EXPECT_EQ(ScanText(sLine.GetNextWord()), L"p");
 }
 
 TEST(KRStringScan, CountsWordsAndLines)
@@ -161,7 +161,7 @@ TEST(KRStringScan, CountsIntegerAndFloatWords)
 
 TEST(KRStringScan, SplitsTokensAtSeparatorCharacter)
 {
-    struct Case { const wchar_t* text; Strings tokens; };
+    struct Case { const wchar_t* text; ScanStrings tokens; };
     const Case cases[] = {
         { L"a,,b,", { L"a+", L"+", L"b+", L"<null>" } },
         { L",a", { L"+", L"a", L"<null>" } },
@@ -172,7 +172,7 @@ TEST(KRStringScan, SplitsTokensAtSeparatorCharacter)
     for (const Case& c : cases)
     {
         KRString s(c.text);
-        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', pb); },
+        const ScanStrings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', pb); },
                                          [&](bool* pb) { return s.GetNextToken(L',', pb); });
         EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
     }
@@ -184,14 +184,14 @@ TEST(KRStringScan, SplitsTokensAtSeparatorCharacter)
 
     // The flag pointer may be null.
     KRString s(L"x,y");
-    EXPECT_EQ(Text(s.GetFirstToken(L',')), L"x");
-    EXPECT_EQ(Text(s.GetNextToken(L',')), L"y");
+    EXPECT_EQ(ScanText(s.GetFirstToken(L',')), L"x");
+    EXPECT_EQ(ScanText(s.GetNextToken(L',')), L"y");
     EXPECT_TRUE(s.GetNextToken(L',').IsNull());
 }
 
 TEST(KRStringScan, SplitsTokensAtSeparatorString)
 {
-    struct Case { const wchar_t* text; const wchar_t* sep; Strings tokens; };
+    struct Case { const wchar_t* text; const wchar_t* sep; ScanStrings tokens; };
     const Case cases[] = {
         { L"a::b::::c", L"::", { L"a+", L"b+", L"+", L"c", L"<null>" } },
         { L"a::", L"::", { L"a+", L"<null>" } },
@@ -203,7 +203,7 @@ TEST(KRStringScan, SplitsTokensAtSeparatorString)
     {
         KRString s(c.text);
         const KRString sSep(c.sep);
-        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(sSep, pb); },
+        const ScanStrings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(sSep, pb); },
                                          [&](bool* pb) { return s.GetNextToken(sSep, pb); });
         EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
     }
@@ -216,14 +216,14 @@ TEST(KRStringScan, RejectsEmptySeparatorString)
 
     krtest::ContinueOnAssert cont;
     bool bFound = true;
-    EXPECT_EQ(Text(s.GetFirstToken(KRString(), &bFound)), L"a,b");
+    EXPECT_EQ(ScanText(s.GetFirstToken(KRString(), &bFound)), L"a,b");
     EXPECT_FALSE(bFound);
     EXPECT_TRUE(s.GetNextToken(KRString(), &bFound).IsNull());
 }
 
 TEST(KRStringScan, KeepsQuotedSeparatorsInsideTokens)
 {
-    struct Case { const wchar_t* text; wchar_t cStart; wchar_t cEnd; Strings tokens; int iCount; };
+    struct Case { const wchar_t* text; wchar_t cStart; wchar_t cEnd; ScanStrings tokens; int iCount; };
     const Case cases[] = {
         { L"x,'p,q',y", L'\'', L'\'', { L"x+", L"'p,q'+", L"y", L"<null>" }, 3 },
         { L"a,(b,c),d", L'(', L')', { L"a+", L"(b,c)+", L"d", L"<null>" }, 3 },
@@ -234,7 +234,7 @@ TEST(KRStringScan, KeepsQuotedSeparatorsInsideTokens)
     for (const Case& c : cases)
     {
         KRString s(c.text);
-        const Strings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', c.cStart, c.cEnd, pb); },
+        const ScanStrings tokens = AllTokens([&](bool* pb) { return s.GetFirstToken(L',', c.cStart, c.cEnd, pb); },
                                          [&](bool* pb) { return s.GetNextToken(L',', c.cStart, c.cEnd, pb); });
         EXPECT_EQ(tokens, c.tokens) << "case " << (&c - cases);
         EXPECT_EQ(s.GetNumTokens(L',', c.cStart, c.cEnd), c.iCount) << "case " << (&c - cases);

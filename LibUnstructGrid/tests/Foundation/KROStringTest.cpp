@@ -24,7 +24,7 @@ public:
     ~ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
 };
 
-std::wstring Text(const KRString& s)
+std::wstring StringText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -109,7 +109,7 @@ TEST(KRString, NullStaysNullThroughCopiesAndEdits)
     // A null operand contributes nothing; the result has text.
     KRString sSum = KRString() + KRString(L"");
     EXPECT_FALSE(sSum.IsNull());
-    EXPECT_EQ(L"ab", Text(KRString() + KRString(L"ab")));
+    EXPECT_EQ(L"ab", StringText(KRString() + KRString(L"ab")));
 
     // Replacing everything gives an empty string, not a null one.
     KRString sAll(L"aa");
@@ -120,16 +120,16 @@ TEST(KRString, NullStaysNullThroughCopiesAndEdits)
 
 TEST(KRString, ConstructsFromValues)
 {
-    EXPECT_EQ(L"-42", Text(KRString(-42)));
-    EXPECT_EQ(L"1.5", Text(KRString(1.5)));
-    EXPECT_EQ(L"0.25", Text(KRString(0.25f)));
-    EXPECT_EQ(L"x", Text(KRString(L'x')));
+    EXPECT_EQ(L"-42", StringText(KRString(-42)));
+    EXPECT_EQ(L"1.5", StringText(KRString(1.5)));
+    EXPECT_EQ(L"0.25", StringText(KRString(0.25f)));
+    EXPECT_EQ(L"x", StringText(KRString(L'x')));
     EXPECT_FALSE(KRString(L'\0').IsNull());
     EXPECT_TRUE(KRString(L'\0').IsEmpty());
-    EXPECT_EQ(L"4294967295", Text(KRString::Make(4294967295u)));
-    EXPECT_EQ(L"7", Text(KRString::Make(7)));
-    EXPECT_EQ(L"1e+20", Text(KRString::Make(1e20)));
-    EXPECT_EQ(L"\u00e9t\u00e9", Text(KRString("\xc3\xa9t\xc3\xa9")));
+    EXPECT_EQ(L"4294967295", StringText(KRString::Make(4294967295u)));
+    EXPECT_EQ(L"7", StringText(KRString::Make(7)));
+    EXPECT_EQ(L"1e+20", StringText(KRString::Make(1e20)));
+    EXPECT_EQ(L"\u00e9t\u00e9", StringText(KRString("\xc3\xa9t\xc3\xa9")));
     // Invalid UTF-8 does not convert and gives a null string.
     EXPECT_TRUE(KRString("\xff\xfe").IsNull());
 }
@@ -138,13 +138,13 @@ TEST(KRString, AssignmentResetsSearchPositionAndIsSafeOnOwnText)
 {
     KRString s(L"hello world");
     s.Assign(~s + 6, -1);
-    EXPECT_EQ(L"world", Text(s));
+    EXPECT_EQ(L"world", StringText(s));
     s.Assign(~s, 3);
-    EXPECT_EQ(L"wor", Text(s));
+    EXPECT_EQ(L"wor", StringText(s));
     EXPECT_EQ(4, s.GetBufferLength());
     const KRString& self = s;
     s = self;
-    EXPECT_EQ(L"wor", Text(s));
+    EXPECT_EQ(L"wor", StringText(s));
 
     // An embedded terminator ends the text.
     const wchar_t text[] = { L'a', L'\0', L'b' };
@@ -182,7 +182,7 @@ TEST(KRString, ConvertsToAndFromFrameworkStrings)
 {
     const zvl::String sFramework(L"na\u00efve \U0001F600");
     const KRString s(sFramework);
-    EXPECT_EQ(L"na\u00efve \U0001F600", Text(s));
+    EXPECT_EQ(L"na\u00efve \U0001F600", StringText(s));
     EXPECT_EQ(0, std::wcscmp(L"na\u00efve \U0001F600", static_cast<zvl::String>(s).c_str()));
 
     // The framework string has no null state: an empty one gives "", and a
@@ -201,9 +201,9 @@ TEST(KRString, ConvertsToAndFromFrameworkStrings)
 
 TEST(KRString, FormatsNarrowAndWide)
 {
-    EXPECT_EQ(L"Section 3", Text(KRString::MakeForm("Section %d", 3)));
-    EXPECT_EQ(L"a-b 2.5", Text(KRString::MakeForm("%s-%s %g", "a", "b", 2.5)));
-    EXPECT_EQ(L"name=x\u00e9", Text(KRString::MakeFormWide(L"name=%ls", L"x\u00e9")));
+    EXPECT_EQ(L"Section 3", StringText(KRString::MakeForm("Section %d", 3)));
+    EXPECT_EQ(L"a-b 2.5", StringText(KRString::MakeForm("%s-%s %g", "a", "b", 2.5)));
+    EXPECT_EQ(L"name=x\u00e9", StringText(KRString::MakeFormWide(L"name=%ls", L"x\u00e9")));
     EXPECT_FALSE(KRString::MakeForm("").IsNull());
 
     EXPECT_THAT(AssertionText([] { KRString::MakeFormWide(L"%s", "x"); }),
@@ -250,11 +250,11 @@ TEST(KRString, FormattingBufferEdge)
         const KRString sW = KRString::MakeFormWide(L"%ls", sWide.c_str());
         EXPECT_EQ(c.iKeptWide, sW.Length());
         EXPECT_LT(sW.Length(), sW.GetBufferLength());
-        EXPECT_EQ(sWide.substr(0, static_cast<size_t>(c.iKeptWide)), Text(sW));
+        EXPECT_EQ(sWide.substr(0, static_cast<size_t>(c.iKeptWide)), StringText(sW));
 
         const KRString sN = KRString::MakeForm("%s", sNarrow.c_str());
         EXPECT_EQ(c.iKeptNarrow, sN.Length());
-        EXPECT_EQ(std::wstring(static_cast<size_t>(c.iKeptNarrow), L'n'), Text(sN));
+        EXPECT_EQ(std::wstring(static_cast<size_t>(c.iKeptNarrow), L'n'), StringText(sN));
     }
 }
 
@@ -267,8 +267,8 @@ TEST(KRString, WideOverflowKeepsCutTextOfMixedFormat)
     ContinueOnAssert guard;
     const KRString s = KRString::MakeFormWide(L"head %d %ls tail", 12, sLong.c_str());
     ASSERT_EQ(3999, s.Length());
-    EXPECT_EQ(L"head 12 zzz", Text(s).substr(0, 11));
-    EXPECT_EQ(std::wstring::npos, Text(s).find_first_not_of(L'z', 8));
+    EXPECT_EQ(L"head 12 zzz", StringText(s).substr(0, 11));
+    EXPECT_EQ(std::wstring::npos, StringText(s).find_first_not_of(L'z', 8));
 }
 
 // ---------------------------------------------------------------------------
@@ -279,19 +279,19 @@ TEST(KRString, BufferHandling)
     KRString s(L"abc");
     ASSERT_TRUE(s.SetBufferLength(10));
     EXPECT_EQ(10, s.GetBufferLength());
-    EXPECT_EQ(L"abc", Text(s));
+    EXPECT_EQ(L"abc", StringText(s));
 
     // Appending within the buffer keeps it.
     s += KRString(L"def");
     EXPECT_EQ(10, s.GetBufferLength());
-    EXPECT_EQ(L"abcdef", Text(s));
+    EXPECT_EQ(L"abcdef", StringText(s));
     s.TrimBuffer();
     EXPECT_EQ(7, s.GetBufferLength());
     s += s;
-    EXPECT_EQ(L"abcdefabcdef", Text(s));
+    EXPECT_EQ(L"abcdefabcdef", StringText(s));
 
     ASSERT_TRUE(s.SetBufferLength(3));
-    EXPECT_EQ(L"ab", Text(s));
+    EXPECT_EQ(L"ab", StringText(s));
     EXPECT_EQ(2, s.Length());
     EXPECT_THROW(s.SetBufferLength(0), std::logic_error);
 
@@ -311,13 +311,13 @@ TEST(KRString, BufferFilledWithoutTerminatorIsCut)
     for (int i = 0; i < 4; ++i) p[i] = L'q';
     EXPECT_EQ(3, static_cast<const KRString&>(s).Length());
     EXPECT_EQ(3, s.ZeroTerminate());
-    EXPECT_EQ(L"qqq", Text(s));
+    EXPECT_EQ(L"qqq", StringText(s));
 
     p = s.GetBuffer();
     p[3] = L'q';
     EXPECT_THAT(AssertionText([&] { s.UpdateStringLength(); }),
                 HasSubstr("m_iStringLength == 0 || m_iStringLength < m_iBufferLength"));
-    EXPECT_EQ(L"qqq", Text(s));
+    EXPECT_EQ(L"qqq", StringText(s));
     EXPECT_EQ(3, s.Length());
 
     p = s.GetBuffer();
@@ -326,9 +326,9 @@ TEST(KRString, BufferFilledWithoutTerminatorIsCut)
         ContinueOnAssert guard;
         EXPECT_EQ(3, s.Length());
     }
-    EXPECT_EQ(L"qqq", Text(s));
+    EXPECT_EQ(L"qqq", StringText(s));
     s += KRString(L"r");
-    EXPECT_EQ(L"qqqr", Text(s));
+    EXPECT_EQ(L"qqqr", StringText(s));
 
     p = s.GetBuffer();
     p[1] = L'\0';
@@ -343,7 +343,7 @@ TEST(KRString, CharacterAccess)
     EXPECT_EQ(L'c', s[2]);
     EXPECT_EQ(L'\0', s[3]);
     s.SetAt(1, L'X');
-    EXPECT_EQ(L"aXc", Text(s));
+    EXPECT_EQ(L"aXc", StringText(s));
     s.SetAt(3, L'\0');
 
     EXPECT_THROW(s.GetAt(-1), std::logic_error);
@@ -355,14 +355,14 @@ TEST(KRString, CharacterAccess)
         ContinueOnAssert guard;
         EXPECT_EQ(L'\0', s.GetAt(100));
         s.SetAt(100, L'z');
-        EXPECT_EQ(L"aXc", Text(s));
+        EXPECT_EQ(L"aXc", StringText(s));
     }
 
     s.SetAt(1, L'\0');
     EXPECT_EQ(1, s.Length());
     KRString t(L"abcdef");
     t.Trunc(2);
-    EXPECT_EQ(L"ab", Text(t));
+    EXPECT_EQ(L"ab", StringText(t));
     EXPECT_EQ(7, t.GetBufferLength());
 }
 
@@ -499,7 +499,7 @@ TEST(KRString, SubstringTable)
     {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_FALSE(c.result.IsNull());
-        EXPECT_EQ(std::wstring(c.expected), Text(c.result));
+        EXPECT_EQ(std::wstring(c.expected), StringText(c.result));
     }
 }
 
@@ -541,22 +541,22 @@ TEST(KRString, CaseAndTrimTable)
         case TRIM_RIGHT: s.TrimRight(); break;
         case NICIFY: s.Nicify(); break;
         }
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
         EXPECT_EQ(static_cast<int>(std::wcslen(c.expected)), s.Length());
     }
 
     const KRString s(L" Ab ");
-    EXPECT_EQ(L" ab ", Text(s.AsLower()));
-    EXPECT_EQ(L" AB ", Text(s.AsUpper()));
-    EXPECT_EQ(L"Ab", Text(s.AsTrimmed()));
-    EXPECT_EQ(L" Ab ", Text(s));
+    EXPECT_EQ(L" ab ", StringText(s.AsLower()));
+    EXPECT_EQ(L" AB ", StringText(s.AsUpper()));
+    EXPECT_EQ(L"Ab", StringText(s.AsTrimmed()));
+    EXPECT_EQ(L" Ab ", StringText(s));
 }
 
 TEST(KRString, StripCharacter)
 {
     KRString s(L"a,b,,c");
     EXPECT_EQ(3, s.StripCharacter(L','));
-    EXPECT_EQ(L"abc", Text(s));
+    EXPECT_EQ(L"abc", StringText(s));
     EXPECT_EQ(4, s.GetBufferLength());
     ASSERT_TRUE(s.SetBufferLength(10));
     EXPECT_EQ(0, s.StripCharacter(L','));
@@ -570,17 +570,17 @@ TEST(KRString, StripCharacter)
 TEST(KRString, Concatenation)
 {
     KRString s(L"ab");
-    EXPECT_EQ(L"abcd", Text(s + KRString(L"cd")));
+    EXPECT_EQ(L"abcd", StringText(s + KRString(L"cd")));
     s += L"cd";
     s += KRString(L"");
     s += static_cast<const wchar_t*>(nullptr);
-    EXPECT_EQ(L"abcd", Text(s));
+    EXPECT_EQ(L"abcd", StringText(s));
     EXPECT_EQ(5, s.GetBufferLength());
 
     // A stale length forces a rebuild that still sees the whole text.
     s.GetBuffer();
     s += KRString(L"e");
-    EXPECT_EQ(L"abcde", Text(s));
+    EXPECT_EQ(L"abcde", StringText(s));
     EXPECT_EQ(5, s.Length());
 }
 
@@ -604,7 +604,7 @@ TEST(KRString, ReplaceTable)
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         KRString s(c.text);
         EXPECT_EQ(c.iCount, s.Replace(KRString(c.find), KRString(c.repl), c.iMax, c.bCase));
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
         EXPECT_EQ(static_cast<int>(std::wcslen(c.expected)), s.Length());
     }
 
@@ -621,7 +621,7 @@ TEST(KRString, ReplaceTable)
         SCOPED_TRACE(testing::Message() << "char case " << (&c - charCases));
         KRString s(c.text);
         EXPECT_EQ(c.iCount, s.Replace(c.from, c.to, c.iMax, c.bCase));
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
     }
 }
 
@@ -642,7 +642,7 @@ TEST(KRString, PadTable)
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         KRString s(c.text);
         EXPECT_TRUE(s.Pad(c.iLength, L'*', c.bAtEnd, c.bTruncate));
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
         EXPECT_EQ(static_cast<int>(std::wcslen(c.expected)), s.Length());
     }
     KRString s(L"a");
@@ -660,7 +660,7 @@ TEST(KRString, QuoteAndUnquote)
     {
         KRString s(c.text);
         EXPECT_TRUE(s.Quote());
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
     }
 
     struct UnquoteCase { const wchar_t* text; bool bRequired; bool bResult; const wchar_t* expected; };
@@ -681,7 +681,7 @@ TEST(KRString, QuoteAndUnquote)
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         KRString s(c.text);
         EXPECT_EQ(c.bResult, s.Unquote(L'"', c.bRequired));
-        EXPECT_EQ(std::wstring(c.expected), Text(s));
+        EXPECT_EQ(std::wstring(c.expected), StringText(s));
     }
 }
 
@@ -689,24 +689,24 @@ TEST(KRString, TruncAtTable)
 {
     KRString s(L"a.b.c");
     EXPECT_TRUE(s.Trunc(L'.'));
-    EXPECT_EQ(L"a", Text(s));
+    EXPECT_EQ(L"a", StringText(s));
 
     s = L"a.b.c";
     EXPECT_TRUE(s.Trunc(L'.', -1, false));
-    EXPECT_EQ(L"a.b", Text(s));
+    EXPECT_EQ(L"a.b", StringText(s));
 
     s = L"a.b.c";
     EXPECT_TRUE(s.Trunc('.', 2, true));
-    EXPECT_EQ(L"a.b", Text(s));
+    EXPECT_EQ(L"a.b", StringText(s));
 
     s = L"a::b::c";
     EXPECT_TRUE(s.Trunc(KRString(L"::"), -1, false));
-    EXPECT_EQ(L"a::b", Text(s));
+    EXPECT_EQ(L"a::b", StringText(s));
 
     s = L"abc";
     EXPECT_FALSE(s.Trunc(L'x'));
     EXPECT_FALSE(s.Trunc(KRString(L"x")));
-    EXPECT_EQ(L"abc", Text(s));
+    EXPECT_EQ(L"abc", StringText(s));
     EXPECT_EQ(3, s.Length());
 }
 

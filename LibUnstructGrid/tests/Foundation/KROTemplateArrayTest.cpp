@@ -35,20 +35,20 @@ struct ProbeArray : KROArray<T, T>
 };
 
 // An element class that counts its constructions and destructions.
-struct Counted
+struct ArrayCounted
 {
     static int s_iConstructed;
     static int s_iDestructed;
     int iValue = 7;
-    Counted() { ++s_iConstructed; }
-    Counted(const Counted& other) : iValue(other.iValue) { ++s_iConstructed; }
-    Counted& operator=(const Counted&) = default;
-    ~Counted() { ++s_iDestructed; }
+    ArrayCounted() { ++s_iConstructed; }
+    ArrayCounted(const ArrayCounted& other) : iValue(other.iValue) { ++s_iConstructed; }
+    ArrayCounted& operator=(const ArrayCounted&) = default;
+    ~ArrayCounted() { ++s_iDestructed; }
     static void Reset() { s_iConstructed = s_iDestructed = 0; }
     static int Alive() { return s_iConstructed - s_iDestructed; }
 };
-int Counted::s_iConstructed = 0;
-int Counted::s_iDestructed = 0;
+int ArrayCounted::s_iConstructed = 0;
+int ArrayCounted::s_iDestructed = 0;
 
 TEST(KROArray, GrowthFollowsTheStepRule)
 {
@@ -142,40 +142,40 @@ TEST(KROArray, InsertAndRemoveMatchAReferenceList)
 
 TEST(KROArray, OnlySlotsInUseAreConstructed)
 {
-    Counted::Reset();
+    ArrayCounted::Reset();
     {
-        KROArray<Counted, Counted> a;
+        KROArray<ArrayCounted, ArrayCounted> a;
         a.SetSize(3);
-        EXPECT_EQ(3, Counted::Alive());
+        EXPECT_EQ(3, ArrayCounted::Alive());
         a.ElementAt(0).iValue = 1;
         a.ElementAt(2).iValue = 3;
         // Growth moves the elements as bytes: only the new slots are built.
-        const int iBuilt = Counted::s_iConstructed;
+        const int iBuilt = ArrayCounted::s_iConstructed;
         a.SetSize(40);
-        EXPECT_EQ(37, Counted::s_iConstructed - iBuilt);
-        EXPECT_EQ(40, Counted::Alive());
+        EXPECT_EQ(37, ArrayCounted::s_iConstructed - iBuilt);
+        EXPECT_EQ(40, ArrayCounted::Alive());
         EXPECT_EQ(1, a[0].iValue);
         EXPECT_EQ(3, a[2].iValue);
 
         a.SetSize(2);
-        EXPECT_EQ(2, Counted::Alive());
+        EXPECT_EQ(2, ArrayCounted::Alive());
         a.SetSize(4);   // within the old capacity: fresh elements
-        EXPECT_EQ(4, Counted::Alive());
+        EXPECT_EQ(4, ArrayCounted::Alive());
         EXPECT_EQ(7, a[3].iValue);
 
         a.RemoveAt(0, 1);
-        EXPECT_EQ(3, Counted::Alive());
+        EXPECT_EQ(3, ArrayCounted::Alive());
         EXPECT_EQ(7, a[0].iValue);
 
-        Counted c;
+        ArrayCounted c;
         c.iValue = 9;
         ASSERT_TRUE(a.InsertAt(1, c, 2));
         EXPECT_EQ(5, a.GetSize());
         EXPECT_EQ(9, a[1].iValue);
         EXPECT_EQ(9, a[2].iValue);
-        EXPECT_EQ(5 + 1, Counted::Alive());
+        EXPECT_EQ(5 + 1, ArrayCounted::Alive());
     }
-    EXPECT_EQ(0, Counted::Alive()) << "every element destructed exactly once";
+    EXPECT_EQ(0, ArrayCounted::Alive()) << "every element destructed exactly once";
 }
 
 TEST(KROArray, InsertBeyondTheEndLeavesNullSlots)

@@ -15,7 +15,7 @@
 namespace {
 
 const double kSqrt3 = std::sqrt(3.0);
-const double kInvSqrt2 = 1.0 / std::sqrt(2.0);
+const double kTensorInvSqrt2 = 1.0 / std::sqrt(2.0);
 
 // T·v for a 2D (3 components) or 3D (6 components) tensor.
 KRVector apply(std::vector<double> const& t, KRVector const& v)
@@ -116,11 +116,11 @@ TEST(KRTensorMath, Eigen2DOfSymmetricMatrix)
     KREigen2D(2.0, 1.0, 1.0, 2.0, &l1, &l2, &v1, &v2);
     EXPECT_DOUBLE_EQ(l1, 3.0);
     EXPECT_DOUBLE_EQ(l2, 1.0);
-    EXPECT_NEAR(v1.x, kInvSqrt2, 1e-15);
-    EXPECT_NEAR(v1.y, kInvSqrt2, 1e-15);
+    EXPECT_NEAR(v1.x, kTensorInvSqrt2, 1e-15);
+    EXPECT_NEAR(v1.y, kTensorInvSqrt2, 1e-15);
     EXPECT_EQ(v1.z, 0.0);
-    EXPECT_NEAR(v2.x, -kInvSqrt2, 1e-15);
-    EXPECT_NEAR(v2.y, kInvSqrt2, 1e-15);
+    EXPECT_NEAR(v2.x, -kTensorInvSqrt2, 1e-15);
+    EXPECT_NEAR(v2.y, kTensorInvSqrt2, 1e-15);
     EXPECT_EQ(v2.z, 0.0);
 }
 
@@ -340,7 +340,7 @@ TEST(KRTensorMath, PlaneTensorPutsTheZeroValueLast)
     EXPECT_NEAR(vals[1], -5.0, 1e-5);
     EXPECT_EQ(vals[2], 0.0);
     expectEigenpairs(shear, vals, dirs, 1e-6);
-    EXPECT_TRUE(sameAxis(dirs[0], KRVector(kInvSqrt2, kInvSqrt2, 0), 1e-6));
+    EXPECT_TRUE(sameAxis(dirs[0], KRVector(kTensorInvSqrt2, kTensorInvSqrt2, 0), 1e-6));
     EXPECT_TRUE(sameAxis(dirs[2], KR_ZAXIS_VEC, 1e-9));
 }
 
@@ -350,8 +350,8 @@ TEST(KRTensorMath, PrincipalsOf2DTensors)
     const Case cases[] = {
         {{3, 1, 0}, 3, 1, KR_XAXIS_VEC, KR_YAXIS_VEC},
         {{1, 3, 0}, 3, 1, KR_YAXIS_VEC, KR_XAXIS_VEC},
-        {{0, 0, 1}, 1, -1, KRVector(kInvSqrt2, kInvSqrt2, 0), KRVector(-kInvSqrt2, kInvSqrt2, 0)},
-        {{2, 2, 1}, 3, 1, KRVector(kInvSqrt2, kInvSqrt2, 0), KRVector(-kInvSqrt2, kInvSqrt2, 0)},
+        {{0, 0, 1}, 1, -1, KRVector(kTensorInvSqrt2, kTensorInvSqrt2, 0), KRVector(-kTensorInvSqrt2, kTensorInvSqrt2, 0)},
+        {{2, 2, 1}, 3, 1, KRVector(kTensorInvSqrt2, kTensorInvSqrt2, 0), KRVector(-kTensorInvSqrt2, kTensorInvSqrt2, 0)},
         {{-5, 0, 0}, 0, -5, KR_YAXIS_VEC, KR_XAXIS_VEC},
         {{4, 4, 0}, 4, 4, KR_XAXIS_VEC, KR_YAXIS_VEC},
     };

@@ -9,10 +9,10 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kVectorPi = 3.14159265358979323846;
 const double kPiSingle = 3.1415927410125732;
 
-void ExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
+void VectorExpectNear(KRVector const& actual, KRVector const& expected, double tol = 1e-12)
 {
     EXPECT_NEAR(actual.x, expected.x, tol);
     EXPECT_NEAR(actual.y, expected.y, tol);
@@ -93,8 +93,8 @@ TEST(KRVector, NormalizeAndSetLength)
     {
         KRVector v = c.in;
         EXPECT_EQ(v.Normalize(), c.ok);
-        ExpectNear(v, c.out, 1e-15);
-        ExpectNear(c.in.GetNormalized(), c.out, 1e-15);
+        VectorExpectNear(v, c.out, 1e-15);
+        VectorExpectNear(c.in.GetNormalized(), c.out, 1e-15);
     }
 
     struct LenCase { KRVector in; double len; bool ok; KRVector out; };
@@ -108,7 +108,7 @@ TEST(KRVector, NormalizeAndSetLength)
     {
         KRVector v = c.in;
         EXPECT_EQ(v.SetLength(c.len), c.ok);
-        ExpectNear(v, c.out);
+        VectorExpectNear(v, c.out);
     }
     KRVector v(1, 0, 0);
     EXPECT_THROW(v.SetLength(-1), std::logic_error);
@@ -202,7 +202,7 @@ TEST(KRVector, AnglesInRadiansAndDegrees)
         {{1, 0, 0}, {2, 0, 0}, 0.0, 0.0},
         {{1, 0, 0}, {0, 0, 0}, 0.0, 0.0},
         {{0, 0, 0}, {0, 0, 0}, 0.0, 0.0},
-        {{1, 0, 0}, {1, 1, 0}, kPi / 4, 45.0},
+        {{1, 0, 0}, {1, 1, 0}, kVectorPi / 4, 45.0},
         {{1, 0, 0}, {1, 1e-4, 0}, 0.0, 0.0},  // inside the snap limit
     };
     for (const Case& c : cases)
@@ -213,7 +213,7 @@ TEST(KRVector, AnglesInRadiansAndDegrees)
     // The snap to π and the degree conversion use the same single-precision π.
     EXPECT_EQ(KRVectorGetAngle(KRVector(1, 0, 0), KRVector(-1, 0, 0), false), kPiSingle);
     EXPECT_EQ(KRVectorGetAngle(KRVector(1, 0, 0), KRVector(-1, 0, 0), true), 180.0);
-    EXPECT_EQ(KRVectorGetAngle(KRVector(1, 0, 0), KRVector(0, 1, 0), false), kPi / 2);
+    EXPECT_EQ(KRVectorGetAngle(KRVector(1, 0, 0), KRVector(0, 1, 0), false), kVectorPi / 2);
     const double deg = KRVectorGetAngle(KRVector(1, 0, 0), KRVector(0, 1, 0), true);
     EXPECT_NE(deg, 90.0);
     EXPECT_NEAR(deg, 90.0, 1e-5);
@@ -236,14 +236,14 @@ TEST(KRVector, AxisRotationsAreRightHanded)
         KRVector axis(c.axis == 'x', c.axis == 'y', c.axis == 'z');
         switch (c.axis)
         {
-        case 'x': byAngle.RotateVectorX(kPi / 2); KRRotateX(&bySinCos, 0, 1); break;
-        case 'y': byAngle.RotateVectorY(kPi / 2); KRRotateY(&bySinCos, 0, 1); break;
-        default: byAngle.RotateVectorZ(kPi / 2); KRRotateZ(&bySinCos, 0, 1); break;
+        case 'x': byAngle.RotateVectorX(kVectorPi / 2); KRRotateX(&bySinCos, 0, 1); break;
+        case 'y': byAngle.RotateVectorY(kVectorPi / 2); KRRotateY(&bySinCos, 0, 1); break;
+        default: byAngle.RotateVectorZ(kVectorPi / 2); KRRotateZ(&bySinCos, 0, 1); break;
         }
-        EXPECT_TRUE(byAxis.RotateVector(axis * 3.0, kPi / 2));
-        ExpectNear(byAngle, c.out);
-        ExpectNear(bySinCos, c.out, 0);
-        ExpectNear(byAxis, c.out);
+        EXPECT_TRUE(byAxis.RotateVector(axis * 3.0, kVectorPi / 2));
+        VectorExpectNear(byAngle, c.out);
+        VectorExpectNear(bySinCos, c.out, 0);
+        VectorExpectNear(byAxis, c.out);
     }
     KRRotateZ(nullptr, 0, 1);  // does nothing
 }
@@ -252,8 +252,8 @@ TEST(KRVector, RotateAboutArbitraryAxis)
 {
     // A third of a turn about the diagonal cycles the axes.
     KRVector v(1, 0, 0);
-    EXPECT_TRUE(v.RotateVector(KRVector(1, 1, 1), 2 * kPi / 3));
-    ExpectNear(v, KRVector(0, 1, 0));
+    EXPECT_TRUE(v.RotateVector(KRVector(1, 1, 1), 2 * kVectorPi / 3));
+    VectorExpectNear(v, KRVector(0, 1, 0));
 
     KRVector keep(1, 2, 3);
     EXPECT_FALSE(keep.RotateVector(KRVector(0, 0, 0), 1.0));
@@ -261,17 +261,17 @@ TEST(KRVector, RotateAboutArbitraryAxis)
 
     // Rotation by a quaternion matches the axis-angle rotation.
     KRVector4 q;
-    KRAxisToQuat(KRVector(1, 1, 1), 2 * kPi / 3, &q);
+    KRAxisToQuat(KRVector(1, 1, 1), 2 * kVectorPi / 3, &q);
     KRVector w(1, 0, 0);
     EXPECT_TRUE(w.RotateVector(q));
-    ExpectNear(w, KRVector(0, 1, 0));
+    VectorExpectNear(w, KRVector(0, 1, 0));
 }
 
 TEST(KRVector, ProjectOntoPlane)
 {
     KRVector v(1, 1, 1);
     EXPECT_TRUE(v.ProjectVectorOntoPlane(KRVector(0, 0, 2)));
-    ExpectNear(v, KRVector(1, 1, 0));
+    VectorExpectNear(v, KRVector(1, 1, 0));
 
     struct Case { KRVector v; KRVector normal; };
     const Case failing[] = {{{0, 0, 3}, {0, 0, 2}}, {{0, 0, 0}, {0, 0, 1}}, {{1, 2, 3}, {0, 0, 0}}};
@@ -286,7 +286,7 @@ TEST(KRVector, ProjectOntoPlane)
     const KRVector n(1, 2, -2);
     EXPECT_TRUE(oblique.ProjectVectorOntoPlane(n));
     EXPECT_NEAR(oblique * n, 0.0, 1e-12);
-    ExpectNear(oblique, KRVector(3, -1, 2) - n * ((KRVector(3, -1, 2) * n) / (n * n)));
+    VectorExpectNear(oblique, KRVector(3, -1, 2) - n * ((KRVector(3, -1, 2) * n) / (n * n)));
 }
 
 TEST(KRVector, PerpendicularVector)
@@ -333,13 +333,13 @@ TEST(KRVector, FloatTwinConvertsBothWays)
 TEST(KRQuaternion, AxisToQuatAndBack)
 {
     KRVector4 q;
-    KRAxisToQuat(KRVector(0, 0, 2), kPi, &q);
-    EXPECT_EQ(q, KRVector4(0, 0, 1, std::cos(kPi / 2)));
+    KRAxisToQuat(KRVector(0, 0, 2), kVectorPi, &q);
+    EXPECT_EQ(q, KRVector4(0, 0, 1, std::cos(kVectorPi / 2)));
     KRVector axis;
     double angle;
     KRQuatToAxis(q, &axis, &angle);
-    EXPECT_NEAR(angle, kPi, 1e-15);
-    ExpectNear(axis, KRVector(0, 0, 1), 1e-15);
+    EXPECT_NEAR(angle, kVectorPi, 1e-15);
+    VectorExpectNear(axis, KRVector(0, 0, 1), 1e-15);
 
     KRQuatToAxis(KRVector4(0, 0, 0, 1), &axis, &angle);
     EXPECT_EQ(angle, 0.0);
@@ -358,7 +358,7 @@ TEST(KRQuaternion, AxisToQuatAndBack)
         EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0, 1e-15);
         KRQuatToAxis(q, &axis, &angle);
         EXPECT_NEAR(angle, c.angle, 1e-9);
-        ExpectNear(axis, c.axis.GetNormalized(), 1e-9);
+        VectorExpectNear(axis, c.axis.GetNormalized(), 1e-9);
     }
 }
 
@@ -376,7 +376,7 @@ TEST(KRQuaternion, QuatToAxisToleratesRoundingAndNonUnitInput)
     KRAxisToQuat(KRVector(0, 1, 0), 1.2, &q);
     KRQuatToAxis(KRVector4(2 * q.x, 2 * q.y, 2 * q.z, 2 * q.w), &axis, &angle);
     EXPECT_NEAR(angle, 1.2, 1e-12);
-    ExpectNear(axis, KRVector(0, 1, 0));
+    VectorExpectNear(axis, KRVector(0, 1, 0));
 }
 
 TEST(KRQuaternion, NormalizeAndMultiply)
@@ -389,7 +389,7 @@ TEST(KRQuaternion, NormalizeAndMultiply)
     EXPECT_EQ(q, KRVector4(0, 0, 0, 1));
 
     KRVector4 quarter;
-    KRAxisToQuat(KR_ZAXIS_VEC, kPi / 2, &quarter);
+    KRAxisToQuat(KR_ZAXIS_VEC, kVectorPi / 2, &quarter);
     KRVector4 half;
     KRMultiplyQuats(quarter, quarter, &half);
     EXPECT_NEAR(half.x, 0, 1e-15);
@@ -399,15 +399,15 @@ TEST(KRQuaternion, NormalizeAndMultiply)
 
     // q1·q2 applies q2 first; the output may alias an input.
     KRVector4 qx, qz, prod;
-    KRAxisToQuat(KR_XAXIS_VEC, kPi / 2, &qx);
-    KRAxisToQuat(KR_ZAXIS_VEC, kPi / 2, &qz);
+    KRAxisToQuat(KR_XAXIS_VEC, kVectorPi / 2, &qx);
+    KRAxisToQuat(KR_ZAXIS_VEC, kVectorPi / 2, &qz);
     KRMultiplyQuats(qz, qx, &prod);
     KRVector v(0, 1, 0);
     EXPECT_TRUE(v.RotateVector(prod));
     KRVector expected(0, 1, 0);
-    expected.RotateVectorX(kPi / 2);
-    expected.RotateVectorZ(kPi / 2);
-    ExpectNear(v, expected);
+    expected.RotateVectorX(kVectorPi / 2);
+    expected.RotateVectorZ(kVectorPi / 2);
+    VectorExpectNear(v, expected);
 
     KRVector4 alias = qz;
     KRMultiplyQuats(alias, qx, &alias);
@@ -425,8 +425,8 @@ TEST(KRQuaternion, QuaternionMatrixRoundTripsBothConventions)
 {
     struct Case { KRVector axis; double angle; };
     const Case cases[] = {
-        {{1, 0, 0}, 0.5}, {{0, 1, 0}, -1.3}, {{1, 2, 3}, 2.2}, {{1, 0, 0}, kPi}, {{0, 1, 0}, kPi},
-        {{0, 0, 1}, kPi}, {{1, 1, 0}, kPi}, {{-2, 1, 3}, 3.1}, {{0, 0, 1}, 0.0},
+        {{1, 0, 0}, 0.5}, {{0, 1, 0}, -1.3}, {{1, 2, 3}, 2.2}, {{1, 0, 0}, kVectorPi}, {{0, 1, 0}, kVectorPi},
+        {{0, 0, 1}, kVectorPi}, {{1, 1, 0}, kVectorPi}, {{-2, 1, 3}, 3.1}, {{0, 0, 1}, 0.0},
     };
     for (const Case& c : cases)
     {
@@ -460,7 +460,7 @@ TEST(KRQuaternion, QuatToMatrixMatchesVectorRotation)
         KRVector byMatrix = p, byAxis = p;
         byMatrix.TransformVector(m);
         byAxis.RotateVector(KRVector(1, -1, 2), 0.7);
-        ExpectNear(byMatrix, byAxis);
+        VectorExpectNear(byMatrix, byAxis);
     }
     // A non-unit quaternion is normalised; the zero quaternion gives the identity.
     KRMatrix4 scaled;

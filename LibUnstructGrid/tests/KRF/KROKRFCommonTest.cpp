@@ -18,7 +18,7 @@
 
 namespace {
 
-std::wstring Text(const KRString& s)
+std::wstring CommonText(const KRString& s)
 {
     return std::wstring(~s);
 }
@@ -33,11 +33,11 @@ TEST(KRFBlockTypes, KeywordTableRowsAreTheirTypes)
         const KRFBlockType type = static_cast<KRFBlockType>(i);
         EXPECT_EQ(type, GetBlockType(GetBlockToken(type))) << i;
     }
-    EXPECT_EQ(L"*NODES", Text(GetBlockToken(KRF_NODES)));
-    EXPECT_EQ(L"*TOVREXGEOMETRY", Text(GetBlockToken(KRF_TOVREXGEOMETRY)));
-    EXPECT_EQ(L"*ELEMENTPROPERTIES", Text(GetBlockToken(KRF_ELEMENTPROPERTIES)));
-    EXPECT_EQ(L"*PROPERTIES_NEW", Text(GetBlockToken(KRF_PROPERTIES_NEW)));
-    EXPECT_EQ(L"*UNKNOWN", Text(GetBlockToken(KRF_UNKNOWN)));
+    EXPECT_EQ(L"*NODES", CommonText(GetBlockToken(KRF_NODES)));
+    EXPECT_EQ(L"*TOVREXGEOMETRY", CommonText(GetBlockToken(KRF_TOVREXGEOMETRY)));
+    EXPECT_EQ(L"*ELEMENTPROPERTIES", CommonText(GetBlockToken(KRF_ELEMENTPROPERTIES)));
+    EXPECT_EQ(L"*PROPERTIES_NEW", CommonText(GetBlockToken(KRF_PROPERTIES_NEW)));
+    EXPECT_EQ(L"*UNKNOWN", CommonText(GetBlockToken(KRF_UNKNOWN)));
 }
 
 TEST(KRFBlockTypes, LookupsAreExactWithCase)
@@ -47,8 +47,8 @@ TEST(KRFBlockTypes, LookupsAreExactWithCase)
     EXPECT_EQ(KRF_UNKNOWN, GetBlockType(KRString(L"*NODE")));
     EXPECT_EQ(KRF_UNKNOWN, GetBlockType(KRString(L"")));
     EXPECT_EQ(KRF_PROPERTIES, GetBlockType(KRString(L"*PROPERTIES")));
-    EXPECT_EQ(L"*UNKNOWN", Text(GetBlockToken(KRF_ILLEGAL_BLOCK_TYPE)));
-    EXPECT_EQ(L"*UNKNOWN", Text(GetBlockToken(static_cast<KRFBlockType>(-1))));
+    EXPECT_EQ(L"*UNKNOWN", CommonText(GetBlockToken(KRF_ILLEGAL_BLOCK_TYPE)));
+    EXPECT_EQ(L"*UNKNOWN", CommonText(GetBlockToken(static_cast<KRFBlockType>(-1))));
 }
 
 TEST(KRFBlockTypes, BinaryIDsMapToTypes)
@@ -173,16 +173,16 @@ TEST(KRFRecordText, WritesAtMost79CharactersAndAZero)
 
     KRFSetRecordText(szField, KRString(L"abc"));
     EXPECT_EQ(std::string("abc") + std::string(77, '\0'), std::string(szField, 80));
-    EXPECT_EQ(L"abc", Text(KRFGetRecordText(szField)));
+    EXPECT_EQ(L"abc", CommonText(KRFGetRecordText(szField)));
 }
 
 TEST(KRFRecordText, ReadsUpToTheFirstZeroOrAllEightyBytes)
 {
     char szField[KRF_TEXT_FIELD_SIZE];
     std::memset(szField, 'b', sizeof szField);
-    EXPECT_EQ(std::wstring(80, L'b'), Text(KRFGetRecordText(szField)));
+    EXPECT_EQ(std::wstring(80, L'b'), CommonText(KRFGetRecordText(szField)));
     szField[5] = '\0';
-    EXPECT_EQ(L"bbbbb", Text(KRFGetRecordText(szField)));
+    EXPECT_EQ(L"bbbbb", CommonText(KRFGetRecordText(szField)));
 }
 
 TEST(KRFRecordText, NarrowsNonAsciiTextInTheLocaleAndMarksTheRest)

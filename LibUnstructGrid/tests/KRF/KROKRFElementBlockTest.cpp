@@ -1,6 +1,7 @@
 #include "KROKRFElementBlock.h"
 
 #include "KRFBlockTestSupport.h"
+#include "KRFBriskTestSupport.h"
 
 #include "KROColor.h"
 #include "KRODataFEMElements.h"
@@ -24,6 +25,7 @@ using krftest::BlockOf;
 using krftest::Bytes;
 using krftest::KRFLog;
 using krftest::NewParser;
+using krftest::Swapped;
 using krftest::WrittenBlock;
 using krftest::WrittenFile;
 
@@ -104,17 +106,6 @@ std::string ElementFile(const std::string& name, bool bBinary, bool bCompressed,
         Fill(block, groups);
         EXPECT_TRUE(block.WriteBlock()) << name;
     });
-}
-
-// The same file written on a machine of the other byte order.
-std::string Swapped(std::string bytes)
-{
-    for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-    {
-        std::swap(bytes[i], bytes[i + 3]);
-        std::swap(bytes[i + 1], bytes[i + 2]);
-    }
-    return bytes;
 }
 
 KRFElementBlock* Parsed(KRFParser& parser, int iBlockID = 2)

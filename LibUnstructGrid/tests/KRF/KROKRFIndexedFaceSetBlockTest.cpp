@@ -36,7 +36,7 @@ KRIntArray IntArray(const std::vector<int>& values)
     return array;
 }
 
-std::vector<int> Values(const KRIntArray& array)
+std::vector<int> FaceSetValues(const KRIntArray& array)
 {
     return std::vector<int>(array.GetDataPtr(), array.GetDataPtr() + array.GetNumItems());
 }
@@ -45,8 +45,8 @@ std::vector<int> Values(const KRIntArray& array)
 Polygons PolygonsOf(const KRFIndexedFaceSetBlock& block)
 {
     Polygons polygons;
-    const std::vector<int> connects = Values(*block.GetConnects());
-    const std::vector<int> starts = Values(*block.GetPolygonStart());
+    const std::vector<int> connects = FaceSetValues(*block.GetConnects());
+    const std::vector<int> starts = FaceSetValues(*block.GetPolygonStart());
     for (size_t i = 0; i < starts.size(); ++i)
     {
         const size_t uiEnd = i + 1 < starts.size() ? static_cast<size_t>(starts[i + 1]) : connects.size();
@@ -186,7 +186,7 @@ TEST(KRFIndexedFaceSetBlock, ReadsWhatItWrites)
             EXPECT_EQ(nullptr, pBlock->GetColor()) << context << ": the colour is not written";
             ASSERT_TRUE(pBlock->ReadBlock()) << context;
             EXPECT_EQ(polygons, PolygonsOf(*pBlock)) << context;
-            EXPECT_EQ(c.ids, Values(*pBlock->GetIDs())) << context;
+            EXPECT_EQ(c.ids, FaceSetValues(*pBlock->GetIDs())) << context;
             EXPECT_EQ(static_cast<int>(polygons.size()), pBlock->GetSize()) << context;
 
             zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
@@ -281,7 +281,7 @@ TEST(KRFIndexedFaceSetBlock, ReadsASCIIPolygons)
         ASSERT_TRUE(pBlock) << c.pszName;
         ASSERT_TRUE(pBlock->ReadBlock()) << c.pszName;
         EXPECT_EQ(c.polygons, PolygonsOf(*pBlock)) << c.pszName;
-        EXPECT_EQ(c.ids, Values(*pBlock->GetIDs())) << c.pszName;
+        EXPECT_EQ(c.ids, FaceSetValues(*pBlock->GetIDs())) << c.pszName;
     }
 }
 
@@ -516,11 +516,11 @@ TEST(KRFIndexedFaceSetBlock, FaceSetsCopyTheArraysOfABlockThatStaysRead)
         ASSERT_TRUE(pBlock);
         zvl::ref<KRIFS> pIFS(pBlock->GetIFS());
         ASSERT_TRUE(pIFS) << bBinary;
-        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), Values(*pIFS->GetConnects())) << bBinary;
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), FaceSetValues(*pIFS->GetConnects())) << bBinary;
         EXPECT_EQ(4, pIFS->GetNumPolygonVertices(2)) << bBinary;
         EXPECT_TRUE(pBlock->IsRead()) << bBinary;
         EXPECT_EQ(polygons, PolygonsOf(*pBlock)) << bBinary;
-        EXPECT_EQ((std::vector<int>{4, 5, 6}), Values(*pBlock->GetIDs())) << bBinary;
+        EXPECT_EQ((std::vector<int>{4, 5, 6}), FaceSetValues(*pBlock->GetIDs())) << bBinary;
         pIFS->GetConnects()->Set(0, 7);
         EXPECT_EQ(0, pBlock->GetConnects()->Get(0)) << bBinary;
         // A second face set of the same block counts alike.
@@ -546,7 +546,7 @@ TEST(KRFIndexedFaceSetBlock, FreeAndReadAgain)
         EXPECT_EQ(0, pBlock->GetNumConnects());
         ASSERT_TRUE(pBlock->ReadBlock()) << bBinary;
         EXPECT_EQ((Polygons{{0, 1, 2}, {3}}), PolygonsOf(*pBlock)) << bBinary;
-        EXPECT_EQ((std::vector<int>{4, 5}), Values(*pBlock->GetIDs())) << bBinary;
+        EXPECT_EQ((std::vector<int>{4, 5}), FaceSetValues(*pBlock->GetIDs())) << bBinary;
     }
 }
 
@@ -789,7 +789,7 @@ TEST(KRFIndexedFaceSetBlock, AddsPolygonsWithinItsRoom)
     EXPECT_EQ(0, block.GetNumPolygons());
     EXPECT_FALSE(block.AddPolygon(aiRefs, 3, -1)) << "no id with id room";
     EXPECT_TRUE(block.AddPolygon(aiRefs, 3, 9));
-    EXPECT_EQ((std::vector<int>{9}), Values(*block.GetIDs()));
+    EXPECT_EQ((std::vector<int>{9}), FaceSetValues(*block.GetIDs()));
 
     krtest::ContinueOnAssert continueOnAssert;
     EXPECT_FALSE(block.AddPolygon(nullptr, 1, -1));
@@ -803,15 +803,15 @@ TEST(KRFIndexedFaceSetBlock, SetPolygonsCopiesFromTheStartAndDropsTheIDs)
     const int aiRefs[] = {9, 9};
     const int aiStarts[] = {0};
     block.SetPolygons(aiRefs, 2, aiStarts, 1);
-    EXPECT_EQ((std::vector<int>{9, 9, 3, 4, 5}), Values(*block.GetConnects()));
-    EXPECT_EQ((std::vector<int>{0, 3}), Values(*block.GetPolygonStart()));
+    EXPECT_EQ((std::vector<int>{9, 9, 3, 4, 5}), FaceSetValues(*block.GetConnects()));
+    EXPECT_EQ((std::vector<int>{0, 3}), FaceSetValues(*block.GetPolygonStart()));
     EXPECT_EQ(0, block.GetIDs()->GetNumItems());
 
     block.SetConnects(IntArray({1, 2}));
     block.SetPolygonStart(IntArray({0, 1}));
     block.SetIDs(IntArray({5, 6}));
     EXPECT_EQ((Polygons{{1}, {2}}), PolygonsOf(block));
-    EXPECT_EQ((std::vector<int>{5, 6}), Values(*block.GetIDs()));
+    EXPECT_EQ((std::vector<int>{5, 6}), FaceSetValues(*block.GetIDs()));
 }
 
 TEST(KRFIndexedFaceSetBlock, RefusesWhatCannotBeWritten)

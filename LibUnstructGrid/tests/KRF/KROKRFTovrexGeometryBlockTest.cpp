@@ -25,12 +25,12 @@ using krftest::WrittenFile;
 
 namespace {
 
-std::vector<int> Values(const KRIntArray& array)
+std::vector<int> TovrexValues(const KRIntArray& array)
 {
     return std::vector<int>(array.GetDataPtr(), array.GetDataPtr() + array.GetNumItems());
 }
 
-KRIntArray IntArray(const std::vector<int>& values)
+KRIntArray TovrexIntArray(const std::vector<int>& values)
 {
     KRIntArray array;
     for (int v : values)
@@ -57,8 +57,8 @@ KRFTovrexGeometryStep* NewStep(const Step& s)
     pStep->iGeometryID = s.iGeometryID;
     pStep->sName = KRString(s.pszName);
     pStep->fTime = s.fTime;
-    pStep->aiFaceSetIDs = IntArray(s.faceSets);
-    pStep->aiElementBlockIDs = IntArray(s.elements);
+    pStep->aiFaceSetIDs = TovrexIntArray(s.faceSets);
+    pStep->aiElementBlockIDs = TovrexIntArray(s.elements);
     return pStep;
 }
 
@@ -106,8 +106,8 @@ void ExpectSteps(const KRFTovrexGeometryBlock& block, const std::vector<Step>& e
         EXPECT_EQ(e.iGeometryID, step.iGeometryID) << context << " step " << i;
         EXPECT_EQ(std::wstring(e.pszName), std::wstring(~step.sName)) << context << " step " << i;
         EXPECT_EQ(e.fTime, step.fTime) << context << " step " << i;
-        EXPECT_EQ(e.faceSets, Values(step.aiFaceSetIDs)) << context << " step " << i;
-        EXPECT_EQ(e.elements, Values(step.aiElementBlockIDs)) << context << " step " << i;
+        EXPECT_EQ(e.faceSets, TovrexValues(step.aiFaceSetIDs)) << context << " step " << i;
+        EXPECT_EQ(e.elements, TovrexValues(step.aiElementBlockIDs)) << context << " step " << i;
     }
 }
 
@@ -328,11 +328,11 @@ TEST(KRFTovrexGeometryBlock, EqualGeometryIDsAreReassigned)
         for (int i = 0; i < geometry.pBlock->GetNumSteps(); ++i)
             stored.push_back(geometry.pBlock->GetStep(i)->iGeometryID);
         EXPECT_EQ(c.storedIDs, stored) << c.pszName;
-        KRIntArray aiIDs = IntArray({42});
+        KRIntArray aiIDs = TovrexIntArray({42});
         EXPECT_EQ(static_cast<int>(c.geometryIDs.size()), geometry.pBlock->GetGeometryIDs(&aiIDs)) << c.pszName;
         std::vector<int> expected = {42};
         expected.insert(expected.end(), c.geometryIDs.begin(), c.geometryIDs.end());
-        EXPECT_EQ(expected, Values(aiIDs)) << c.pszName;
+        EXPECT_EQ(expected, TovrexValues(aiIDs)) << c.pszName;
         EXPECT_EQ(c.bWarning, log.Contains("Non-unique Geometry IDs used. IDs are reassigned.")) << c.pszName;
         if (c.bWarning)
         {
@@ -527,7 +527,7 @@ TEST(KRFTovrexGeometryBlock, ReadAfterAFailedReadStartsFromEmptyLists)
         krftest::WriteFile(path, bad);
         ASSERT_TRUE(parser.OpenInputFile());
         EXPECT_FALSE(pBlock->ReadBlock()) << bBinary;
-        EXPECT_EQ((std::vector<int>{3}), Values(pBlock->GetStep(0)->aiFaceSetIDs)) << "filled before the failure";
+        EXPECT_EQ((std::vector<int>{3}), TovrexValues(pBlock->GetStep(0)->aiFaceSetIDs)) << "filled before the failure";
         krftest::WriteFile(path, good);
         ASSERT_TRUE(parser.OpenInputFile());
         ASSERT_TRUE(pBlock->ReadBlock()) << bBinary;

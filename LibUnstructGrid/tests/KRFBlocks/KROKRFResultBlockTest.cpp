@@ -25,7 +25,7 @@ using krftest::WrittenAndParsed;
 namespace {
 
 // A result block's contents: values of 1 or 3 components, optional ids.
-struct Values
+struct ResultValues
 {
     int iDimension;
     int iMapping;
@@ -34,7 +34,7 @@ struct Values
     std::vector<int> aiIDs;      // empty: positional
 };
 
-void Fill(KRFResultBlock& block, const Values& values)
+void Fill(KRFResultBlock& block, const ResultValues& values)
 {
     block.SetDimension(values.iDimension);
     block.SetMappingType(values.iMapping);
@@ -43,7 +43,7 @@ void Fill(KRFResultBlock& block, const Values& values)
                                  values.aiIDs.empty() ? nullptr : values.aiIDs.data()));
 }
 
-void ExpectValues(KRFResultBlock& block, const Values& expected, const std::string& context)
+void ExpectValues(KRFResultBlock& block, const ResultValues& expected, const std::string& context)
 {
     ASSERT_TRUE(block.ReadBlock()) << context;
     const int iNumValues = static_cast<int>(expected.afValues.size()) / expected.iDimension;
@@ -90,9 +90,9 @@ void ExpectValues(KRFResultBlock& block, const Values& expected, const std::stri
 // Many values (a section large enough to be compressed; from 20,000 one that
 // an uncompressed file has read from the file instead of loaded) of numbers
 // that six significant digits keep.
-Values ManyValues(int iDimension, bool bWithIDs, int iNumValues = 3000)
+ResultValues ManyResultValues(int iDimension, bool bWithIDs, int iNumValues = 3000)
 {
-    Values values{iDimension, KRF_RESULT_PER_NODE, 2, {}, {}};
+    ResultValues values{iDimension, KRF_RESULT_PER_NODE, 2, {}, {}};
     for (int i = 0; i < iNumValues; ++i)
     {
         for (int c = 0; c < iDimension; ++c)
@@ -110,19 +110,19 @@ TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
     struct Case
     {
         const char* pszName;
-        Values values;
+        ResultValues values;
     };
     const Case aCases[] = {
         {"scalar-per-node", {1, KRF_RESULT_PER_NODE, 3, {0.5f, -2.25f, 1e6f, 0.0f}, {}}},
         {"scalar-ids-per-element", {1, KRF_RESULT_PER_ELEMENT, 4, {1.5f, 2.5f, -3.0f}, {30, 10, 20}}},
         {"vector-per-element-node", {3, KRF_RESULT_PER_ELEMENT_NODE, 5, {1, 2, 3, -4, 5.5f, 6e-3f}, {}}},
         {"vector-ids-per-face", {3, KRF_RESULT_PER_ELEMENT_FACE, 6, {1, 2, 3, 4, 5, 6}, {8, 9}}},
-        {"many-scalars", ManyValues(1, false)},
-        {"many-scalars-ids", ManyValues(1, true)},
-        {"many-vectors", ManyValues(3, false)},
-        {"many-vectors-ids", ManyValues(3, true)},
-        {"large-scalars", ManyValues(1, false, 20000)},
-        {"large-vectors-ids", ManyValues(3, true, 20000)},
+        {"many-scalars", ManyResultValues(1, false)},
+        {"many-scalars-ids", ManyResultValues(1, true)},
+        {"many-vectors", ManyResultValues(3, false)},
+        {"many-vectors-ids", ManyResultValues(3, true)},
+        {"large-scalars", ManyResultValues(1, false, 20000)},
+        {"large-vectors-ids", ManyResultValues(3, true, 20000)},
     };
     for (const FileForm& form : AllForms())
     {
@@ -135,7 +135,7 @@ TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
                 EXPECT_TRUE(block.WriteBlock()) << context;
                 // A second block behind it is found where the first ends.
                 KRFResultBlock next(&writer, 13);
-                Fill(next, Values{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
+                Fill(next, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
                 EXPECT_TRUE(next.WriteBlock()) << context;
             });
             KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 12);
@@ -148,7 +148,7 @@ TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
             ExpectValues(*pBlock, c.values, context + " again");
             KRFResultBlock* pNext = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 13);
             ASSERT_TRUE(pNext) << context;
-            ExpectValues(*pNext, Values{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}}, context + " next");
+            ExpectValues(*pNext, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}}, context + " next");
         }
     }
 }
@@ -157,7 +157,7 @@ TEST(KRFResultBlock, AsciiValuesAreWrittenAndReadAloneOfTheDecimalComma)
 {
     qlntest::DecimalCommaLocale locale;
     QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
-    const Values values{3, KRF_RESULT_PER_NODE, 3, {0.5f, -1.25f, 123456.0f, 1.5e-5f, 2, 3}, {4, 5}};
+    const ResultValues values{3, KRF_RESULT_PER_NODE, 3, {0.5f, -1.25f, 123456.0f, 1.5e-5f, 2, 3}, {4, 5}};
     auto pParser = WrittenAndParsed("results-comma", AllForms()[0], [&](KRFParser& writer) {
         KRFResultBlock block(&writer, 1);
         Fill(block, values);
@@ -170,7 +170,7 @@ TEST(KRFResultBlock, AsciiValuesAreWrittenAndReadAloneOfTheDecimalComma)
 
 TEST(KRFResultBlock, AsciiRoundTripKeepsSixSignificantDigits)
 {
-    const Values values{1, KRF_RESULT_PER_NODE, 3, {3.14159265f, 1234567.0f}, {}};
+    const ResultValues values{1, KRF_RESULT_PER_NODE, 3, {3.14159265f, 1234567.0f}, {}};
     auto pParser = WrittenAndParsed("results-digits", AllForms()[0], [&](KRFParser& writer) {
         KRFResultBlock block(&writer, 1);
         Fill(block, values);
@@ -438,7 +438,7 @@ TEST(KRFResultBlock, BinaryDataSizeOfVectorsWithIds)
 {
     const std::string bytes = krftest::WrittenFile("results-size", true, false, [](KRFParser& writer) {
         KRFResultBlock block(&writer, 1);
-        Fill(block, Values{3, KRF_RESULT_PER_NODE, 1, std::vector<float>(12, 1.0f), {1, 2, 3, 4}});
+        Fill(block, ResultValues{3, KRF_RESULT_PER_NODE, 1, std::vector<float>(12, 1.0f), {1, 2, 3, 4}});
         EXPECT_TRUE(block.WriteBlock());
     });
     // File header (4 words), type id, block id, then own size and data size.

@@ -54,10 +54,10 @@ std::unique_ptr<KRDataKRFInterface> OpenedText(const std::string& name, const st
     return pInterface;
 }
 
-using Bytes = std::vector<unsigned char>;
+using SlotBytes = std::vector<unsigned char>;
 
 // The bytes of each slot; none: the slot is empty.
-void ExpectVisibility(const KRDataVisibilityResult& result, const std::vector<Bytes>& expected,
+void ExpectVisibility(const KRDataVisibilityResult& result, const std::vector<SlotBytes>& expected,
                       const std::string& context)
 {
     ASSERT_EQ(static_cast<int>(expected.size()), result.GetNumParts()) << context;
@@ -94,7 +94,7 @@ TEST(KRDataKRFInterfaceElementResults, VisibilitySwitchesElementsAboveOneHalf)
     {
         int iResultID;
         int iStateID;
-        std::vector<Bytes> slots;
+        std::vector<SlotBytes> slots;
         const char* pszWhat;
     } cases[] = {
         // A node block, a missing block and a face-set part change nothing;

@@ -58,7 +58,7 @@ struct Results
     KRFeatureExtractionResult& operator[](int i) { return *a[i]; }
 };
 
-std::vector<double> Values(const KRDataPartScalarResult* pResult)
+std::vector<double> FeatureValues(const KRDataPartScalarResult* pResult)
 {
     std::vector<double> values;
     for (int i = 0; pResult && i < pResult->GetNumResults(); ++i)
@@ -175,7 +175,7 @@ TEST(KRDataKRFInterfaceFeatures, CutPlaneValuesFollowTheItemsMapping)
         const KRFeatureExtractionResult& result = results[0];
         ASSERT_TRUE(result.pDataScl) << c.pszItem;
         EXPECT_EQ(c.mapping, result.pDataScl->GetResultMapping()) << c.pszItem;
-        EXPECT_EQ(c.values, Values(result.pDataScl)) << c.pszItem;
+        EXPECT_EQ(c.values, FeatureValues(result.pDataScl)) << c.pszItem;
         EXPECT_FALSE(result.pDataVec);
         const size_t iNumTriangles = c.sources.size();
         EXPECT_EQ(3 * iNumTriangles, Indices(result.trianglesIndices).size()) << c.pszItem;
@@ -346,11 +346,11 @@ TEST(KRDataKRFInterfaceFeatures, IsoSurfaceKeepsItsValuesOnTheNodes)
     ASSERT_TRUE(pInterface->GetIsoSurface(iso, 5, &results.a, nullptr, &error));
     ASSERT_EQ(2, results.a.GetSize());
     EXPECT_EQ(KRFEM_RESMAPPING_NODES, results[0].pDataScl->GetResultMapping());
-    EXPECT_EQ((std::vector<double>{100, 200}), Values(results[0].pDataScl));
+    EXPECT_EQ((std::vector<double>{100, 200}), FeatureValues(results[0].pDataScl));
     EXPECT_EQ(3, results[0].pDataVec->GetNumVectors());
     EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 0, 2, 3, 1, 4, 2}), Indices(results[0].trianglesIndices));
     EXPECT_FALSE(results[0].trianglesSourceElementIndices);
-    EXPECT_EQ((std::vector<double>{1, 2, DBL_MAX}), Values(results[1].pDataScl));
+    EXPECT_EQ((std::vector<double>{1, 2, DBL_MAX}), FeatureValues(results[1].pDataScl));
 
     KRFLog log;
     EXPECT_FALSE(pInterface->GetIsoSurface(iso, 6, &results.a, nullptr, &error));
@@ -373,7 +373,7 @@ TEST(KRDataKRFInterfaceFeatures, CutSurfaceFillsTheCallersResults)
     KRError error;
     ASSERT_TRUE(pInterface->GetCutSurface(params, 5, &result, nullptr, &error));
     EXPECT_EQ(KRFEM_RESMAPPING_NODES, pFringes->GetResultMapping());
-    EXPECT_EQ((std::vector<double>{1, 2, DBL_MAX}), Values(pFringes.p()));
+    EXPECT_EQ((std::vector<double>{1, 2, DBL_MAX}), FeatureValues(pFringes.p()));
     ASSERT_EQ(3, pVectors->GetNumVectors());
     EXPECT_EQ(KR_UNDEFINED_VECTOR, pVectors->GetVector(2));
 
@@ -490,7 +490,7 @@ TEST(KRDataKRFInterfaceFeatures, BoundsTheItemCountByTheLine)
     KRCutPlaneGrid* pGrid = nullptr;
     ASSERT_TRUE(pInterface->GetCutPlane(Plane(3), 5, &planes.a, &pGrid, nullptr, nullptr));
     EXPECT_LE(planes.a.GetSize(), 40);
-    EXPECT_EQ((std::vector<double>{1, 2, 3}), Values(planes[planes.a.GetSize() - 1].pDataScl));
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), FeatureValues(planes[planes.a.GetSize() - 1].pDataScl));
     KRIsoSurfaceParameters iso;
     iso.SetID(3);
     Results isos;

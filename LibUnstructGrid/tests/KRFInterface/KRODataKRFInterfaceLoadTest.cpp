@@ -114,7 +114,7 @@ ModelSpec ChangingModel()
     return model;
 }
 
-std::vector<int> SourcesOf(const KRDataFEMPart* pPart)
+std::vector<int> LoadSourcesOf(const KRDataFEMPart* pPart)
 {
     std::vector<int> sources;
     for (int i = 0; i < pPart->GetNumNodes(); ++i)
@@ -131,10 +131,10 @@ void ExpectStateGeometry(const KRDataFEMGeometry& geometry, int iStateID, const 
         ASSERT_EQ(2, geometry.GetID()) << context;
         ASSERT_EQ(2, geometry.GetNumParts()) << context;
         EXPECT_EQ(1, geometry.GetPart(0)->GetID()) << context;
-        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), SourcesOf(geometry.GetPart(0))) << context;
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), LoadSourcesOf(geometry.GetPart(0))) << context;
         const KRDataFEMPart* pBeams = geometry.GetPart(1);
         EXPECT_EQ(2, pBeams->GetID()) << context;
-        EXPECT_EQ((std::vector<int>{1, 3}), SourcesOf(pBeams)) << context;
+        EXPECT_EQ((std::vector<int>{1, 3}), LoadSourcesOf(pBeams)) << context;
         EXPECT_EQ(12, pBeams->GetNodes()->GetID(0)) << context;
         EXPECT_EQ(14, pBeams->GetNodes()->GetID(1)) << context;
         EXPECT_EQ(NodePosition(2, 3).x, pBeams->GetNodes()->Get(1).x) << context;
@@ -144,7 +144,7 @@ void ExpectStateGeometry(const KRDataFEMGeometry& geometry, int iStateID, const 
     ASSERT_EQ(2, geometry.GetNumParts()) << context;
     const KRDataFEMPart* pSkin = geometry.GetPart(0);
     EXPECT_EQ(3, pSkin->GetID()) << context;
-    EXPECT_EQ((std::vector<int>{2, 4, 5}), SourcesOf(pSkin)) << context;
+    EXPECT_EQ((std::vector<int>{2, 4, 5}), LoadSourcesOf(pSkin)) << context;
     EXPECT_EQ((std::vector<int>{2, 1, 0}), ValuesOf(*pSkin->GetIFS()->GetConnects())) << context;
     EXPECT_EQ(1, geometry.GetPart(1)->GetID()) << context;
     EXPECT_EQ(6, geometry.GetPart(1)->GetNumNodes()) << context;
@@ -188,7 +188,7 @@ TEST(KRDataKRFInterfaceLoad, EveryStateGetsTheGeometryInForceAtItsStep)
 // Source indices of a part's nodes in node block 1, or none.
 std::vector<int> BlockOneSources(const KRDataFEMPart* pPart)
 {
-    return pPart->GetInterfaceInfo().iNodeBlockID == 1 ? SourcesOf(pPart) : std::vector<int>{};
+    return pPart->GetInterfaceInfo().iNodeBlockID == 1 ? LoadSourcesOf(pPart) : std::vector<int>{};
 }
 
 TEST(KRDataKRFInterfaceLoad, FileLoadsThroughTheDatabase)

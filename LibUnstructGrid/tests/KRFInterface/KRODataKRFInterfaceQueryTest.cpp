@@ -28,7 +28,7 @@ const double U = DBL_MAX;
 
 // Parts in the file's order: face set #5, then element blocks #2 and #3,
 // all over node block #1 (ids 101 ... 106).
-std::vector<PartDef> Parts()
+std::vector<PartDef> QueryParts()
 {
     return {{1, -1, 1, {0, 1, 2}, {101, 102, 103}, {}, {}},
             {2, 2, 1, {0, 1, 2, 3}, {101, 102, 103, 104}, {{0, 1, 2}, {1, 2, 3}}, {11, 12}},
@@ -186,7 +186,7 @@ TEST(KRDataKRFInterfaceQuery, ScalarValuesOfItemsOverStatesResultsAndBlocks)
     for (const FileForm& form : AllForms())
     {
         auto pInterface = Opened("query", form, WriteQueryFile);
-        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(QueryParts());
         for (const auto& c : cases)
         {
             const std::string context = std::string(form.pszName) + ": " + c.pszWhat;
@@ -204,7 +204,7 @@ TEST(KRDataKRFInterfaceQuery, ScalarValuesOfItemsOverStatesResultsAndBlocks)
 TEST(KRDataKRFInterfaceQuery, VectorAndDisplacementQueriesReadTheVectorByItemIndex)
 {
     auto pInterface = Opened("query-vectors", AllForms()[2], WriteQueryFile);
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(QueryParts());
     for (KRFEMResultType eType : {KRFEM_RESTYPE_VECTOR, KRFEM_RESTYPE_DISPLACEMENT})
     {
         KRDataValueCollection values;
@@ -223,7 +223,7 @@ TEST(KRDataKRFInterfaceQuery, VectorAndDisplacementQueriesReadTheVectorByItemInd
 TEST(KRDataKRFInterfaceQuery, RefusedRequestsAndMissingBlocks)
 {
     auto pInterface = Opened("query-failures", AllForms()[1], WriteQueryFile);
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(QueryParts());
     const struct
     {
         int iModelID;
@@ -331,7 +331,7 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
 {
     // Queries with and without a geometry on a written file with one word
     // changed at many places: a query may fail, but must stay in bounds.
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(QueryParts());
     const std::vector<ItemDef> items = {{1, 101, NONE}, {2, 104, NONE}, {2, 12, 2}, {3, 21, 0}, {3, 106, 1}};
     const KRFEMResultMappingType aMappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
                                                 KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES};

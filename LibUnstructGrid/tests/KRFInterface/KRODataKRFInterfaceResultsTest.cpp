@@ -27,13 +27,13 @@ using krfres::Values;
 
 namespace {
 
-const double U = DBL_MAX;
+const double kUndefinedValue = DBL_MAX;
 const float kFileUndefined = FLT_MAX;
 
 // Three parts as the geometry reader builds them: two on element blocks 2
 // and 3 over node block 1 (the first with node and element ids, the second
 // without any), and a face-set part over node block 4.
-std::vector<PartDef> Parts()
+std::vector<PartDef> ResultsParts()
 {
     return {{1, 2, 1, {1, 2, 4}, {102, 103, 105}, {{0, 1, 2}, {0, 2, 1}}, {11, 12}},
             {2, 3, 1, {0, 5}, {}, {{0, 1, 1}}, {}},
@@ -87,7 +87,7 @@ void WriteResultsFile(KRFParser& writer, bool bDisplacements)
     }
 }
 
-KRFEMResultSpec Spec(KRDataFEMGeometry* pGeometry, int iResultID, int iStateID, int iSectionID = -1)
+KRFEMResultSpec ResultsSpec(KRDataFEMGeometry* pGeometry, int iResultID, int iStateID, int iSectionID = -1)
 {
     KRFEMResultSpec spec;
     spec.SetFEMGeometry(pGeometry);
@@ -119,8 +119,8 @@ void ExpectScalar(const KRDataScalarResult& result, const Slots& expected, KRFEM
         for (size_t i = 0; i < expected[p].size(); ++i)
         {
             const double fValue = pPart->GetValue(static_cast<int>(i));
-            if (expected[p][i] == U)
-                EXPECT_EQ(U, fValue) << context << " slot " << p << " " << i;
+            if (expected[p][i] == kUndefinedValue)
+                EXPECT_EQ(kUndefinedValue, fValue) << context << " slot " << p << " " << i;
             else
                 EXPECT_FLOAT_EQ(expected[p][i], fValue) << context << " slot " << p << " " << i;
         }
@@ -142,17 +142,17 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
         {1, 1, {{1.5, 2.5, 4.5}, {0.5, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "nodes by source index"},
         // The second part has no node ids: positions by source index, only
         // as many nodes as there are values.
-        {2, 1, {{U, U, 7}, {7, U}, {}}, KRFEM_RESMAPPING_NODES, "nodes by id"},
-        {3, 1, {{2, U, U}, {1, U}, {}}, KRFEM_RESMAPPING_NODES, "fewer values than nodes"},
+        {2, 1, {{kUndefinedValue, kUndefinedValue, 7}, {7, kUndefinedValue}, {}}, KRFEM_RESMAPPING_NODES, "nodes by id"},
+        {3, 1, {{2, kUndefinedValue, kUndefinedValue}, {1, kUndefinedValue}, {}}, KRFEM_RESMAPPING_NODES, "fewer values than nodes"},
         // Element ids; the second part's elements have none: by position.
         {4, 1, {{4, 3}, {6}, {}}, KRFEM_RESMAPPING_ELEMENT, "elements"},
         {5, 1, {{1, 2, 3, 4, 5, 6}, {}, {}}, KRFEM_RESMAPPING_ELEMENT_NODES, "element nodes by position"},
         {7, 1, {{1, 2, 0.5}, {5, 10}, {}}, KRFEM_RESMAPPING_NODES, "vector lengths"},
-        {8, 1, {{}, {}, {U, 2}}, KRFEM_RESMAPPING_NODES, "undefined file value on a face-set part"},
+        {8, 1, {{}, {}, {kUndefinedValue, 2}}, KRFEM_RESMAPPING_NODES, "undefined file value on a face-set part"},
         {9, 1, {{}, {}, {}}, KRFEM_RESMAPPING_NODES, "state before the first step"},
         {9, 2, {{1.5, 2.5, 4.5}, {0.5, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "step in force"},
         // Two blocks on one node block: the second overwrites what it gives.
-        {9, 3, {{10, U, 4.5}, {-1, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "two blocks of a step"},
+        {9, 3, {{10, kUndefinedValue, 4.5}, {-1, 5.5}, {}}, KRFEM_RESMAPPING_NODES, "two blocks of a step"},
         // Pins a mended fault: vectors of none asserted in the lengths.
         {10, 1, {{}, {}, {}}, KRFEM_RESMAPPING_NODES, "block of no vectors"},
         {77, 1, {}, KRFEM_RESMAPPING_NODES, "state of no step, result of no block"},
@@ -160,14 +160,14 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
     for (const FileForm& form : AllForms())
     {
         auto pInterface = Opened("scalars", form, [](KRFParser& writer) { WriteResultsFile(writer, true); });
-        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         for (const auto& c : cases)
         {
             const std::string context = std::string(form.pszName) + ": " + c.pszWhat;
             zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
             KRError error;
             const bool bFound = c.iResultID != 77;
-            EXPECT_EQ(bFound, pInterface->GetScalar(Spec(geometry.p(), c.iResultID, c.iStateID), result.p(), nullptr,
+            EXPECT_EQ(bFound, pInterface->GetScalar(ResultsSpec(geometry.p(), c.iResultID, c.iStateID), result.p(), nullptr,
                                                     &error))
                 << context;
             if (bFound)
@@ -194,13 +194,13 @@ TEST(KRDataKRFInterfaceResults, ScalarFailuresReportAndEmptyTheResult)
           "Error applying scalar results from KRF file."}},
     };
     auto pInterface = Opened("scalar-failures", AllForms()[1], [](KRFParser& writer) { WriteResultsFile(writer, true); });
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
     for (const auto& c : cases)
     {
         KRFLog log;
         KRError error;
         zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-        EXPECT_FALSE(pInterface->GetScalar(Spec(geometry.p(), c.iResultID, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetScalar(ResultsSpec(geometry.p(), c.iResultID, 1), result.p(), nullptr, &error));
         EXPECT_EQ(c.iCode, error.GetError()) << c.iResultID;
         for (const std::string& message : c.messages)
             EXPECT_TRUE(log.Contains(message)) << message;
@@ -213,43 +213,43 @@ TEST(KRDataKRFInterfaceResults, VectorValuesStartUndefinedAndMarkUndefinedVector
     for (const FileForm& form : AllForms())
     {
         auto pInterface = Opened("vectors", form, [](KRFParser& writer) { WriteResultsFile(writer, true); });
-        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         // State 1: by node id on the first part (102 has an undefined
         // component, 103 no value), by source index on the second.
         zvl::ref<KRDataVectorResult> result(new KRDataVectorResult);
-        ASSERT_TRUE(pInterface->GetVector(Spec(geometry.p(), 40, 1), result.p(), nullptr, nullptr)) << form.pszName;
+        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, nullptr)) << form.pszName;
         ASSERT_EQ(3, result->GetNumParts());
         const KRDataPartVectorResult* pFirst = result->GetPart(0);
         ASSERT_NE(nullptr, pFirst);
         ASSERT_EQ(3, pFirst->GetNumVectors());
         EXPECT_TRUE(pFirst->GetVector(0).IsUndefined()) << form.pszName;
-        EXPECT_EQ(U, pFirst->GetVector(0).x);
-        EXPECT_EQ(U, pFirst->GetVector(1).x) << "id 103 has no value";
+        EXPECT_EQ(kUndefinedValue, pFirst->GetVector(0).x);
+        EXPECT_EQ(kUndefinedValue, pFirst->GetVector(1).x) << "id 103 has no value";
         EXPECT_EQ(KRVector(1, 0, 0), pFirst->GetVector(2));
         const KRDataPartVectorResult* pSecond = result->GetPart(1);
         ASSERT_NE(nullptr, pSecond);
         EXPECT_EQ(KRVector(1, 0, 0), pSecond->GetVector(0));
-        EXPECT_EQ(U, pSecond->GetVector(1).x);
+        EXPECT_EQ(kUndefinedValue, pSecond->GetVector(1).x);
         EXPECT_EQ(KRFEM_RESMAPPING_NODES, pSecond->GetResultMapping());
         EXPECT_EQ(nullptr, result->GetPart(2));
 
         // State 2: per element by position; state 3: a block of scalars
         // places nothing.
         result = new KRDataVectorResult;
-        ASSERT_TRUE(pInterface->GetVector(Spec(geometry.p(), 40, 2), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 2), result.p(), nullptr, nullptr));
         ASSERT_NE(nullptr, result->GetPart(0));
         EXPECT_EQ(KRFEM_RESMAPPING_ELEMENT, result->GetPart(0)->GetResultMapping());
         EXPECT_EQ(KRVector(0, 1, 0), result->GetPart(0)->GetVector(1));
         EXPECT_EQ(nullptr, result->GetPart(1));
         result = new KRDataVectorResult;
-        ASSERT_TRUE(pInterface->GetVector(Spec(geometry.p(), 40, 3), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 3), result.p(), nullptr, nullptr));
         EXPECT_EQ(nullptr, result->GetPart(0));
 
         // Element-face values given with ids are refused.
         KRFLog log;
         KRError error;
         result = new KRDataVectorResult;
-        EXPECT_FALSE(pInterface->GetVector(Spec(geometry.p(), 41, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetVector(ResultsSpec(geometry.p(), 41, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
         EXPECT_TRUE(log.Contains("ID mapped results not supported for PER_ELEMENT_FACE mapping (*RESULTS block 2)"));
         EXPECT_TRUE(log.Contains("Error applying vector results from KRF file."));
@@ -262,10 +262,10 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
     for (const FileForm& form : AllForms())
     {
         auto pInterface = Opened("displacements", form, [](KRFParser& writer) { WriteResultsFile(writer, true); });
-        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         // Relative: each node moves by the vector at its source index.
         zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 50, 1), result.p(), nullptr, nullptr))
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 50, 1), result.p(), nullptr, nullptr))
             << form.pszName;
         EXPECT_EQ(50, result->GetID());
         ASSERT_EQ(3, result->GetNumParts());
@@ -280,13 +280,13 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
 
         // A per-element block displaces nothing.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 50, 2), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 50, 2), result.p(), nullptr, nullptr));
         EXPECT_EQ(nullptr, result->GetPart(0));
 
         // Absolute, two blocks on the node block: the last one wins; nodes
         // it gives nothing keep their positions.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 51, 1), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 51, 1), result.p(), nullptr, nullptr));
         ASSERT_TRUE(result->GetPart(0) && result->GetPart(0)->GetNodes());
         const KRNodes& placed = *result->GetPart(0)->GetNodes();
         // Displacements keep file values as they are (text keeps fewer digits).
@@ -300,7 +300,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         // Fewer values than a part's nodes: the nodes past them, and those
         // whose source has no value, keep their positions.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 52, 1), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 52, 1), result.p(), nullptr, nullptr));
         for (int p = 0; p < 2; ++p)
         {
             ASSERT_TRUE(result->GetPart(p) && result->GetPart(p)->GetNodes()) << p;
@@ -317,7 +317,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         // Displacement blocks exist, none with the id: no vector fallback.
         KRError error;
         result = new KRDataDisplacements;
-        EXPECT_FALSE(pInterface->GetDisplacement(Spec(geometry.p(), 40, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
     }
 }
@@ -342,7 +342,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsKnownDefinedAgreeWithASearch)
                 {
                     const int iUndefinedNode = iCase / 3;
                     const int iNodeCase = iCase % 3;
-                    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+                    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
                     if (iUndefinedPart >= 0)
                     {
                         KRNodes* pNodes = geometry->GetPart(iUndefinedPart)->GetNodes();
@@ -352,14 +352,14 @@ TEST(KRDataKRFInterfaceResults, DisplacementsKnownDefinedAgreeWithASearch)
                         // or only a NaN (not undefined).
                         KRVector& node = pNodes->GetNodePtr()[iUndefinedNode];
                         if (iNodeCase == 0)
-                            node.z = U;
+                            node.z = kUndefinedValue;
                         else
                             node.x = std::nan("");
                         if (iNodeCase == 1)
-                            node.y = U;
+                            node.y = kUndefinedValue;
                     }
                     zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-                    ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), iResultID, 1), result.p(), nullptr,
+                    ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), iResultID, 1), result.p(), nullptr,
                                                             nullptr));
                     for (int p = 0; p < result->GetNumParts(); ++p)
                     {
@@ -385,9 +385,9 @@ TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
     for (const FileForm& form : AllForms())
     {
         auto pInterface = Opened("vector-displacements", form, [](KRFParser& writer) { WriteResultsFile(writer, false); });
-        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-        ASSERT_TRUE(pInterface->GetDisplacement(Spec(geometry.p(), 40, 1), result.p(), nullptr, nullptr))
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, nullptr))
             << form.pszName;
         EXPECT_EQ(40, result->GetID());
         ASSERT_EQ(3, result->GetNumParts());
@@ -403,7 +403,7 @@ TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
 
         KRError error;
         result = new KRDataDisplacements;
-        EXPECT_FALSE(pInterface->GetDisplacement(Spec(geometry.p(), 77, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 77, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
         EXPECT_EQ(0, result->GetNumParts());
     }
@@ -518,7 +518,7 @@ TEST(KRDataKRFInterfaceResults, ConversionsOfMappingsAndUndefinedValues)
                      static_cast<double>(FLT_MAX)})
         afValues.AddGrow(f);
     KRDataKRFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(&afValues);
-    const double aExpectedValues[] = {1.0, -3.4028234663852886e38, 2.98e38, 2.9899999662667713e38, U, U};
+    const double aExpectedValues[] = {1.0, -3.4028234663852886e38, 2.98e38, 2.9899999662667713e38, kUndefinedValue, kUndefinedValue};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(aExpectedValues[i], afValues[i]) << i;
 
@@ -528,7 +528,7 @@ TEST(KRDataKRFInterfaceResults, ConversionsOfMappingsAndUndefinedValues)
     aVectors.AddGrow(KRVector(-FLT_MAX, 0, 0));
     KRDataKRFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(&aVectors);
     EXPECT_EQ(KRVector(1, 2, 3), aVectors[0]);
-    EXPECT_EQ(KRVector(U, U, U), aVectors[1]);
+    EXPECT_EQ(KRVector(kUndefinedValue, kUndefinedValue, kUndefinedValue), aVectors[1]);
     EXPECT_EQ(KRVector(-FLT_MAX, 0, 0), aVectors[2]);
 }
 
@@ -572,11 +572,11 @@ TEST(KRDataKRFInterfaceResults, DamagedValuesFailTheGetterAndAreSkippedByRanges)
     asFiles.AddGrow(krftest::Path(path));
     KRDataKRFInterface interface;
     ASSERT_TRUE(interface.Open(asFiles, nullptr, nullptr));
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
     KRFLog log;
     KRError error;
     zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-    EXPECT_FALSE(interface.GetScalar(Spec(geometry.p(), 1, 1), result.p(), nullptr, &error));
+    EXPECT_FALSE(interface.GetScalar(ResultsSpec(geometry.p(), 1, 1), result.p(), nullptr, &error));
     EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError());
     EXPECT_TRUE(log.Contains("Error reading block."));
     EXPECT_EQ(0, result->GetNumParts());
@@ -589,7 +589,7 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
 {
     // Every getter of results on a written file with one word changed at
     // many places: a getter may fail, but must stay in bounds.
-    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(Parts());
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
     const auto write = [](KRFParser& writer) { WriteResultsFile(writer, true); };
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
@@ -599,16 +599,16 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
                 for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
                 {
                     zvl::ref<KRDataScalarResult> scalar(new KRDataScalarResult);
-                    interface.GetScalar(Spec(geometry.p(), iResultID, iState), scalar.p(), nullptr, nullptr);
+                    interface.GetScalar(ResultsSpec(geometry.p(), iResultID, iState), scalar.p(), nullptr, nullptr);
                     KRRealMinMax range;
                     interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(iResultID, -1), 0, iState, &range);
                 }
                 for (int iResultID : {40, 41, 50, 51})
                 {
                     zvl::ref<KRDataVectorResult> vector(new KRDataVectorResult);
-                    interface.GetVector(Spec(geometry.p(), iResultID, iState), vector.p(), nullptr, nullptr);
+                    interface.GetVector(ResultsSpec(geometry.p(), iResultID, iState), vector.p(), nullptr, nullptr);
                     zvl::ref<KRDataDisplacements> displacement(new KRDataDisplacements);
-                    interface.GetDisplacement(Spec(geometry.p(), iResultID, iState), displacement.p(), nullptr,
+                    interface.GetDisplacement(ResultsSpec(geometry.p(), iResultID, iState), displacement.p(), nullptr,
                                               nullptr);
                     KRRealMinMax range;
                     interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1), 0, iState,

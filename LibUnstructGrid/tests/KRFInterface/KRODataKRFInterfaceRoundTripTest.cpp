@@ -166,7 +166,7 @@ void WriteSet(KRFParser& writer)
 }
 
 // A part colour and a texture of 2 x 1 pixels that it names.
-void WriteSettings(KRFParser& writer)
+void RoundTripWriteSettings(KRFParser& writer)
 {
     KRFTextureBlock texture(&writer, 1);
     texture.SetName(KRString(L"steel"));
@@ -206,7 +206,7 @@ void WriteRoundTripModel(KRFParser& writer, bool bSettings)
     WriteResults(writer);
     WriteSet(writer);
     if (bSettings)
-        WriteSettings(writer);
+        RoundTripWriteSettings(writer);
 }
 
 // The text form keeps six significant digits.

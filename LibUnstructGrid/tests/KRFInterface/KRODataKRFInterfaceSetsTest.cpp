@@ -72,7 +72,7 @@ void WriteSet(KRFParser& writer, int iBlockID, int iSetID, const wchar_t* pszNam
 // Element blocks 10 (ids 500..509), 11 (ids 600..602) and 12 (ids 700,
 // 701); geometry 1 lists blocks 10 and 11, geometry 2 blocks 10, 12 and 13
 // (which the file lacks).
-void WriteModel(KRFParser& writer)
+void SetsWriteModel(KRFParser& writer)
 {
     krftest::WriteNodeBlock(writer, 8, false);
     WriteElements(writer, 10, 10, 500);
@@ -86,11 +86,11 @@ void WriteModel(KRFParser& writer)
     WriteSet(writer, 5, 9, L"missing block", false, {{10, {4}}, {13, {0}}});
 }
 
-using Item = std::tuple<int, int, int>;
+using SetsItem = std::tuple<int, int, int>;
 
-std::vector<Item> Items(const KRDataSet& set)
+std::vector<SetsItem> Items(const KRDataSet& set)
 {
-    std::vector<Item> items;
+    std::vector<SetsItem> items;
     for (const KRDataSetItem& item : set.itemSet())
         items.emplace_back(item.GetGeometryID(), item.GetPartID(), item.GetElementIndex());
     return items;
@@ -110,13 +110,13 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
     for (const FileForm& form : AllForms())
     {
         KRDataKRFInterface interface;
-        ASSERT_TRUE(interface.Open(FileList(krftest::WrittenPath("sets", form, WriteModel)), nullptr, nullptr))
+        ASSERT_TRUE(interface.Open(FileList(krftest::WrittenPath("sets", form, SetsWriteModel)), nullptr, nullptr))
             << form.pszName;
 
         const struct
         {
             int iSetID;
-            std::vector<Item> expected;
+            std::vector<SetsItem> expected;
         } cases[] = {
             // Indices pass unchanged, a repeated one is held once.
             {5, {{1, 1, 0}, {1, 1, 7}, {1, 2, 2}}},
@@ -141,7 +141,7 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
             const KRDataFEMGeometryPtrArray* papGeometries;
             KRError::ErrorCode code;
             const char* pszMessage;
-            std::vector<Item> kept;
+            std::vector<SetsItem> kept;
         } failures[] = {
             // The items before the failing id stay in the set.
             {7, &apBoth, KRError::KR_ERR_MISSING_DATA,
@@ -214,7 +214,7 @@ TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
         spec.SetFEMGeometries(apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << c.pszName;
-        EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set)) << c.pszName;
+        EXPECT_EQ((std::vector<SetsItem>{{1, 4, 0}, {1, 4, 1}}), Items(*set)) << c.pszName;
         spec.SetSetID(4);
         zvl::ref<KRDataSet> missing(new KRDataSet);
         KRFLog log;
@@ -293,6 +293,6 @@ TEST(KRDataKRFInterfaceSets, AWrongItemTotalIsLoggedNotAsserted)
     zvl::ref<KRDataSet> set(new KRDataSet);
     KRFLog log;
     ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));
-    EXPECT_EQ((std::vector<Item>{{1, 4, 0}, {1, 4, 1}}), Items(*set));
+    EXPECT_EQ((std::vector<SetsItem>{{1, 4, 0}, {1, 4, 1}}), Items(*set));
     EXPECT_TRUE(log.Contains("Set 3 lists 2 items, its block gives 5."));
 }

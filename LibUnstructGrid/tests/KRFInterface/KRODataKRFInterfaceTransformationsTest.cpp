@@ -65,7 +65,7 @@ std::string MatrixLines(double v)
 }
 
 // The value each slot's matrix stands for (0: identity, -1: another matrix).
-std::vector<double> Values(const KRDataTransformations& result)
+std::vector<double> TransformationValues(const KRDataTransformations& result)
 {
     std::vector<double> values;
     for (int p = 0; p < result.GetNumMatrices(); ++p)
@@ -139,7 +139,7 @@ TEST(KRDataKRFInterfaceTransformations, OlderFormByPositionOrByBlockID)
         ASSERT_TRUE(interface.GetTransformations(Spec(5, c.iStateID, geometry.p()), result.p(), nullptr, nullptr))
             << c.pszName;
         EXPECT_EQ(5, result->GetID()) << c.pszName;
-        EXPECT_EQ(c.expected, Values(*result)) << c.pszName;
+        EXPECT_EQ(c.expected, TransformationValues(*result)) << c.pszName;
     }
 }
 
@@ -233,7 +233,7 @@ TEST(KRDataKRFInterfaceTransformations, NewerFormTakesTheStepInForceAndMatchesBy
             ASSERT_TRUE(interface.GetTransformations(Spec(9, c.iStateID, geometry.p()), result.p(), nullptr, nullptr))
                 << form.pszName << " " << c.iStateID;
             EXPECT_EQ(9, result->GetID());
-            EXPECT_EQ(c.expected, Values(*result)) << form.pszName << " " << c.iStateID;
+            EXPECT_EQ(c.expected, TransformationValues(*result)) << form.pszName << " " << c.iStateID;
         }
 
         const struct

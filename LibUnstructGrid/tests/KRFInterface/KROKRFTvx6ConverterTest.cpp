@@ -55,7 +55,7 @@ public:
 // Node block 1 and face set 2 make geometry 1 ("Bracket") from step 1 on;
 // states 4 and 9 are steps 1 and 2; scalar 11 and displacement 12 give a
 // value per node at both steps.
-void WriteModel(KRFParser& writer)
+void Tvx6WriteModel(KRFParser& writer)
 {
     krftest::WriteNodes(writer, 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     krftest::WriteFaceSet(writer, 2, 1, {{0, 1, 2}});
@@ -95,7 +95,7 @@ std::unique_ptr<TestBriskInterface> Open(const std::string& name, const std::fun
 {
     const std::string path = TempPath(name);
     WriteFile(path, BriskFile(name + "-bytes", [&](KRFParser& writer) {
-                  WriteModel(writer);
+                  Tvx6WriteModel(writer);
                   fWrite(writer);
               }));
     std::unique_ptr<TestBriskInterface> pInterface(new TestBriskInterface);
@@ -142,7 +142,7 @@ bool Has(const KRLegacyPropertyGroupAPI* pGroup, int iPropertyID)
     return pGroup->FindProperty(iPropertyID) >= 0;
 }
 
-std::vector<int> Color(const KRLegacyPropertyGroupAPI* pGroup, int iPropertyID)
+std::vector<int> Tvx6Color(const KRLegacyPropertyGroupAPI* pGroup, int iPropertyID)
 {
     const KRByteColor color = pGroup->GetByteColorByID(iPropertyID, KRByteColor(1, 2, 3));
     return {color.r, color.g, color.b};
@@ -225,8 +225,8 @@ TEST(KRFTvx6Converter, PartAttributesAloneGiveOneGroupPerPart)
     // int, or NaN, adds no alpha; colour sums are clamped to 0..1, NaN as 0.
     EXPECT_FALSE(Has(groups[1].pGroup, KR_PI_PA_ALPHA_FRONT));
     EXPECT_FALSE(Has(groups[2].pGroup, KR_PI_PA_ALPHA_FRONT));
-    EXPECT_EQ((std::vector<int>{255, 51, 0}), Color(groups[0].pGroup, KR_PC_PA_PART_COLOR));
-    EXPECT_EQ((std::vector<int>{0, 0, 0}), Color(groups[1].pGroup, KR_PC_PA_PART_COLOR));
+    EXPECT_EQ((std::vector<int>{255, 51, 0}), Tvx6Color(groups[0].pGroup, KR_PC_PA_PART_COLOR));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), Tvx6Color(groups[1].pGroup, KR_PC_PA_PART_COLOR));
 }
 
 TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
@@ -308,7 +308,7 @@ TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
     EXPECT_EQ(7.0f, groups[8].pGroup->GetFloatByID(KR_PF_CL_RANGE_MAX, 0.0f));
     EXPECT_EQ(1, groups[9].pGroup->GetIntByID(KR_PI_VA_COLOR_MODE, 0));
     // Unset colours (-1.0) come out black.
-    EXPECT_EQ((std::vector<int>{0, 0, 0}), Color(groups[9].pGroup, KR_PC_VA_VECTOR_COLOR));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), Tvx6Color(groups[9].pGroup, KR_PC_VA_VECTOR_COLOR));
 
     const KRLegacyPropertyGroupAPI* pView = groups[10].pGroup;
     EXPECT_EQ(L"Bracket", Text(pView->GetStringByID(KR_PS_VS_VIEW_TITLE, KRString(L""))));
@@ -320,7 +320,7 @@ TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
 
     const KRLegacyPropertyGroupAPI* pBackground = groups[11].pGroup;
     EXPECT_EQ(3, pBackground->GetIntByID(KR_PI_BG_TYPE, 0));
-    EXPECT_EQ((std::vector<int>{255, 127, 127}), Color(pBackground, KR_PC_BG_TOP_RIGHT_COLOR));
+    EXPECT_EQ((std::vector<int>{255, 127, 127}), Tvx6Color(pBackground, KR_PC_BG_TOP_RIGHT_COLOR));
     EXPECT_TRUE(Has(pBackground, KR_PC_BG_BOTTOM_RIGHT_COLOR));
     EXPECT_FALSE(Has(pBackground, KR_PC_BG_CENTER_COLOR));
 
@@ -334,7 +334,7 @@ TEST(KRFTvx6Converter, ConvertsSettingsItemsAndPartsInOrder)
 
     // Undefined camera vectors are left out.
     EXPECT_FALSE(Has(groups[13].pGroup, KR_PV_NS_EYE_POINT));
-    EXPECT_EQ((std::vector<int>{255, 0, 255}), Color(groups[14].pGroup, KR_PC_FS_BOUNDING_BOX_COLOR));
+    EXPECT_EQ((std::vector<int>{255, 0, 255}), Tvx6Color(groups[14].pGroup, KR_PC_FS_BOUNDING_BOX_COLOR));
 
     const KRLegacyPropertyGroupAPI* pGenerator = groups[16].pGroup;
     KRIntArray aiStates;
@@ -397,9 +397,9 @@ TEST(KRFTvx6Converter, CollapsesACustomLegendAndKeepsTheDefaultOne)
         ASSERT_EQ(bCustom ? 14u : 0u, levels.size());
         if (bCustom)
         {
-            EXPECT_EQ((std::vector<int>{0, 0, 255}), Color(levels[0], KR_PC_LL_TOP_COLOR));
-            EXPECT_EQ((std::vector<int>{0, 215, 255}), Color(levels[1], KR_PC_LL_BOTTOM_COLOR));
-            EXPECT_EQ((std::vector<int>{255, 255, 0}), Color(levels[13], KR_PC_LL_TOP_COLOR));
+            EXPECT_EQ((std::vector<int>{0, 0, 255}), Tvx6Color(levels[0], KR_PC_LL_TOP_COLOR));
+            EXPECT_EQ((std::vector<int>{0, 215, 255}), Tvx6Color(levels[1], KR_PC_LL_BOTTOM_COLOR));
+            EXPECT_EQ((std::vector<int>{255, 255, 0}), Tvx6Color(levels[13], KR_PC_LL_TOP_COLOR));
         }
     }
 }

@@ -13,7 +13,7 @@ using zvl::Color3;
 using zvl::Color3f;
 using zvl::Color3ub;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kColor3NaN = std::numeric_limits<float>::quiet_NaN();
 
 struct ContinueOnAssert
 {
@@ -71,7 +71,7 @@ TEST(Color3, FloatToByteTruncatesAndClamps)
     const Case cases[] = {
         { 0.0f, 0, 0 },     { 1.0f, 255, 255 },  { 0.5f, 127, 128 }, { 0.999f, 254, 255 },
         { 1.2f, 255, 255 }, { -0.1f, 0, 0 },     { 300.0f, 255, 255 }, { -1e30f, 0, 0 },
-        { kNaN, 0, 0 },     { 1.0f / 255.0f, 1, 1 },
+        { kColor3NaN, 0, 0 },     { 1.0f / 255.0f, 1, 1 },
     };
     for (const Case& c : cases)
     {
@@ -99,11 +99,11 @@ TEST(Color3, ValidityAndComparison)
     struct Case { Color3f color; bool valid; };
     const Case cases[] = {
         { Color3f(0, 0, 0), true }, { Color3f(1, 1, 1), true }, { Color3f(0.5f, 1.0001f, 0), false },
-        { Color3f(-0.0001f, 0, 0), false }, { Color3f(0, 0, kNaN), false },
+        { Color3f(-0.0001f, 0, 0), false }, { Color3f(0, 0, kColor3NaN), false },
     };
     for (const Case& c : cases) EXPECT_EQ(c.color.isValid(), c.valid) << c.color.r() << " " << c.color.g();
 
-    const Color3f nan(kNaN, 0, 0);
+    const Color3f nan(kColor3NaN, 0, 0);
     EXPECT_FALSE(nan == nan);
     EXPECT_TRUE(nan != nan);
     Color3f c;

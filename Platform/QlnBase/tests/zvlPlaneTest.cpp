@@ -11,7 +11,7 @@ namespace {
 using zvl::Plane;
 using zvl::Vec3d;
 
-void expectNear(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
+void expectPlaneNear(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
 {
     EXPECT_NEAR(a.x(), b.x(), tol);
     EXPECT_NEAR(a.y(), b.y(), tol);
@@ -136,19 +136,19 @@ TEST(Plane, ProjectsVectorsAndPoints)
     const Plane p(0, 0, 2, -4);   // z = 2
     Vec3d v(9, 9, 9);
     ASSERT_TRUE(p.projectVector(Vec3d(1, 2, 3), &v));
-    expectNear(v, Vec3d(1, 2, 0));
+    expectPlaneNear(v, Vec3d(1, 2, 0));
     v = Vec3d(9, 9, 9);
     EXPECT_FALSE(p.projectVector(Vec3d(0, 0, -3), &v));   // along the normal
     EXPECT_FALSE(p.projectVector(Vec3d(0, 0, 0), &v));
     EXPECT_EQ(v, Vec3d(9, 9, 9));
     EXPECT_THROW(p.projectVector(Vec3d(1, 0, 0), nullptr), std::logic_error);
 
-    expectNear(p.projectPoint(Vec3d(3, -4, 7)), Vec3d(3, -4, 2));
-    expectNear(p.projectPoint(Vec3d(0, 0, -5)), Vec3d(0, 0, 2));   // straight above the nearest point
+    expectPlaneNear(p.projectPoint(Vec3d(3, -4, 7)), Vec3d(3, -4, 2));
+    expectPlaneNear(p.projectPoint(Vec3d(0, 0, -5)), Vec3d(0, 0, 2));   // straight above the nearest point
 
     const Plane slanted(1, 1, 0, -2);   // x + y = 2
     const Vec3d q = slanted.projectPoint(Vec3d(0, 0, 1));
-    expectNear(q, Vec3d(1, 1, 1));
+    expectPlaneNear(q, Vec3d(1, 1, 1));
     EXPECT_NEAR(slanted.distance(q), 0.0, 1e-12);
 }
 
@@ -167,8 +167,8 @@ TEST(Plane, LineOfTwoPlanes)
         SCOPED_TRACE(c.name);
         Vec3d point(7, 7, 7), direction(7, 7, 7);
         EXPECT_EQ(c.a.intersect(c.b, &point, &direction), c.ok);
-        expectNear(point, c.point);
-        expectNear(direction, c.direction);
+        expectPlaneNear(point, c.point);
+        expectPlaneNear(direction, c.direction);
         if (!c.ok) continue;
         EXPECT_NEAR(c.a.distance(point), 0.0, 1e-12);
         EXPECT_NEAR(c.b.distance(point), 0.0, 1e-12);
