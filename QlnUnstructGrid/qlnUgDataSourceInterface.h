@@ -1,7 +1,7 @@
 #pragma once
 
 // A data source over an engine database: states are loaded and discarded by
-// a state specification, with the base results of its custom results loaded
+// a state spec (`DataStateSpec`), with the base results of its custom results loaded
 // first, and result ranges are taken from the loaded data.
 
 #include "qlnUgDataSource.h"

@@ -17,7 +17,7 @@ public:
     UnstructGridModel();
     ~UnstructGridModel() override;
 
-    // -1 without a frame; the specification's only state id when it lists
+    // -1 without a frame; the model spec's only state id when it lists
     // one; otherwise its state id at the current frame index.
     int currentStateId() const;
 

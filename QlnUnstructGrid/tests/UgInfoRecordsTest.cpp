@@ -1,6 +1,6 @@
 // The value records of the grid API's data sources: result infos with their
 // id counters, state, group, set, section and simulation infos, part infos,
-// state specifications, and the model's current state.
+// state specs, and the model's current state.
 
 #include "UgTestSupport.h"
 
