@@ -7,6 +7,7 @@
 
 #include "../../LibUnstructGrid/tests/KRFInterface/KRFModelFileSupport.h"
 #include "../../LibUnstructGrid/tests/KRFInterface/KRFResultsTestSupport.h"
+#include "../../LibUnstructGrid/tests/KRFInterface/KRFStatesModelSupport.h"
 
 #include "qlnUgDataElements.h"
 #include "qlnUgDataGeometry.h"
@@ -50,41 +51,9 @@ namespace {
 
 constexpr int kUgStates = 3;
 
-// Six nodes, two quads and a face set; per state s a per-node scalar
-// 10 s + i, a per-element scalar (s, -s) and per-node vectors (s, i, 0) that
-// are also the relative displacements.
 krftest::ModelSpec ugResultModel()
 {
-    krftest::ModelSpec model;
-    model.nodes = {{1, 6, {}}};
-    model.elements = {{2, 1, 1, {{KRFEM_QUADS, {0, 1, 4, 3, 1, 2, 5, 4}}}}};
-    model.faceSets = {{40, 1, 3, {{5, 4, 2}}}};
-    model.steps = {{1, 1, {40}, {2}}};
-    model.fMore = [](KRFParser& writer) {
-        krfres::WriteStates(writer, kUgStates);
-        std::vector<krfres::StepIDs> nodeSteps, elementSteps, vectorSteps;
-        for (int s = 1; s <= kUgStates; ++s)
-        {
-            std::vector<float> nodeValues, vectors;
-            for (int i = 0; i < 6; ++i)
-            {
-                nodeValues.push_back(static_cast<float>(10 * s + i));
-                vectors.insert(vectors.end(), {static_cast<float>(s), static_cast<float>(i), 0.0f});
-            }
-            krfres::WriteValues(writer, {100 + s, 1, KRF_RESULT_PER_NODE, 1, nodeValues, {}});
-            krfres::WriteValues(writer, {200 + s, 1, KRF_RESULT_PER_ELEMENT, 2,
-                                         {static_cast<float>(s), static_cast<float>(-s)}, {}});
-            krfres::WriteValues(writer, {300 + s, 3, KRF_RESULT_PER_NODE, 1, vectors, {}});
-            nodeSteps.push_back({s, {100 + s}});
-            elementSteps.push_back({s, {200 + s}});
-            vectorSteps.push_back({s, {300 + s}});
-        }
-        krfres::WriteScalar(writer, 1, nodeSteps);
-        krfres::WriteScalar(writer, 2, elementSteps);
-        krfres::WriteVector(writer, 3, vectorSteps);
-        krfres::WriteDisplacement(writer, 4, vectorSteps, true);
-    };
-    return model;
+    return krfres::StatesResultModel(kUgStates);
 }
 
 struct UgLoadSpec

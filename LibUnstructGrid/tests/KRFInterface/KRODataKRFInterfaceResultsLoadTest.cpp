@@ -4,6 +4,7 @@
 
 #include "KRFModelFileSupport.h"
 #include "KRFResultsTestSupport.h"
+#include "KRFStatesModelSupport.h"
 
 #include "KRODataDisplacements.h"
 #include "KRODataElementResults.h"
@@ -38,42 +39,9 @@ namespace {
 
 constexpr int kNumStates = 3;
 
-// A face set over nodes 2, 4, 5 and a block of two quads over all six nodes
-// of node block #1; per state s a per-node scalar 10 s + i (node i), a
-// per-element scalar (s, -s) and per-node vectors (s, i, 0) that are also
-// the relative displacements.
 ModelSpec ResultModel()
 {
-    ModelSpec model;
-    model.nodes = {{1, 6, {}}};
-    model.elements = {{2, 1, 1, {{KRFEM_QUADS, {0, 1, 4, 3, 1, 2, 5, 4}}}}};
-    model.faceSets = {{40, 1, 3, {{5, 4, 2}}}};
-    model.steps = {{1, 1, {40}, {2}}};
-    model.fMore = [](KRFParser& writer) {
-        krfres::WriteStates(writer, kNumStates);
-        std::vector<krfres::StepIDs> nodeSteps, elementSteps, vectorSteps;
-        for (int s = 1; s <= kNumStates; ++s)
-        {
-            std::vector<float> afNodes, afVectors;
-            for (int i = 0; i < 6; ++i)
-            {
-                afNodes.push_back(static_cast<float>(10 * s + i));
-                afVectors.insert(afVectors.end(), {static_cast<float>(s), static_cast<float>(i), 0.0f});
-            }
-            krfres::WriteValues(writer, {100 + s, 1, KRF_RESULT_PER_NODE, 1, afNodes, {}});
-            krfres::WriteValues(writer, {200 + s, 1, KRF_RESULT_PER_ELEMENT, 2,
-                                         {static_cast<float>(s), static_cast<float>(-s)}, {}});
-            krfres::WriteValues(writer, {300 + s, 3, KRF_RESULT_PER_NODE, 1, afVectors, {}});
-            nodeSteps.push_back({s, {100 + s}});
-            elementSteps.push_back({s, {200 + s}});
-            vectorSteps.push_back({s, {300 + s}});
-        }
-        krfres::WriteScalar(writer, 1, nodeSteps);
-        krfres::WriteScalar(writer, 2, elementSteps);
-        krfres::WriteVector(writer, 3, vectorSteps);
-        krfres::WriteDisplacement(writer, 4, vectorSteps, true);
-    };
-    return model;
+    return krfres::StatesResultModel(kNumStates);
 }
 
 // Checks the results of state s on every part: node values by the nodes'
