@@ -38,8 +38,8 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <memory>
 #include <string>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -1206,4 +1206,15 @@ bool KRFBlock::WriteCommaSeparatedData(const KRIntArray& aiValues)
     if (!KRString(sPending.c_str()).IsBlank())
         return m_pParser->WriteLine(KRString(sPending.c_str()));
     return true;
+}
+
+KRString KRFBlock::IDListInfo(const KRIntArray& aiIDs)
+{
+    std::wstring sList;
+    for (int k = 0; k < aiIDs.GetNumItems(); ++k)
+    {
+        sList += std::to_wstring(aiIDs[k]);
+        sList += L", ";
+    }
+    return KRString(sList.c_str());
 }

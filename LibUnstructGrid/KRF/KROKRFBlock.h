@@ -42,6 +42,9 @@ public:
 
     // "%ls - ID: %d" of keyword and id; derived blocks append lines.
     virtual KRString GetBlockInfo();
+    // "id, " for every id of the list, as the block descriptions list them:
+    // built in one buffer, so a list of any length costs one pass.
+    static KRString IDListInfo(const KRIntArray& aiIDs);
     virtual bool VerifyBlock();
     virtual bool ParseBlock() = 0;
     virtual bool ReadBlock() = 0;

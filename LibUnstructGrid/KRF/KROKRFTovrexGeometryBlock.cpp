@@ -363,14 +363,12 @@ KRString KRFTovrexGeometryBlock::GetBlockInfo()
         if (step.aiFaceSetIDs.GetNumItems() > 0)
         {
             sInfo += KRString(L"\n%INDEXEDFACESET\n");
-            for (int k = 0; k < step.aiFaceSetIDs.GetNumItems(); ++k)
-                sInfo += KRString::MakeFormWide(L"%d, ", step.aiFaceSetIDs[k]);
+            sInfo += IDListInfo(step.aiFaceSetIDs);
         }
         if (step.aiElementBlockIDs.GetNumItems() > 0)
         {
             sInfo += KRString(L"\n%ELEMENTS\n");
-            for (int k = 0; k < step.aiElementBlockIDs.GetNumItems(); ++k)
-                sInfo += KRString::MakeFormWide(L"%d, ", step.aiElementBlockIDs[k]);
+            sInfo += IDListInfo(step.aiElementBlockIDs);
         }
     }
     return sInfo;

@@ -281,8 +281,7 @@ KRString KRFResultStepBlock::StepsInfo(const wchar_t* pszStepFormat) const
     {
         const KRFResultStepInfo& step = *StepAt(i);
         sInfo += KRString::MakeFormWide(pszStepFormat, i + 1, step.iStateID, step.iStepNumber, ~step.sName);
-        for (int k = 0; k < step.aiResultBlockIDs.GetNumItems(); ++k)
-            sInfo += KRString::MakeFormWide(L"%d, ", step.aiResultBlockIDs[k]);
+        sInfo += IDListInfo(step.aiResultBlockIDs);
     }
     return sInfo;
 }
