@@ -3,12 +3,16 @@
 // appending costs a store per edge, where an ordered set would cost a node
 // allocation and a tree walk.
 //
-// The sort is a least-significant-digit radix sort. The keys are first packed
-// to the bits the largest index needs (smaller index shifted above the larger
-// one, which keeps their order), so a mesh of a million vertices sorts in
-// three passes of 13-bit digits, and a digit that all keys share costs no
-// pass. The output order is that of the signed 64-bit keys: with an index of
-// 2^31 or more, the edges whose smaller index has the top bit set come first.
+// Meshes number their vertices densely, so the usual sort is a counting sort
+// on the smaller index (one counter per vertex, at most about as many as
+// there are edge entries) that keeps only the larger index per entry; each
+// vertex's handful of edges is then sorted and deduplicated in place. Sparse
+// or huge indices take a least-significant-digit radix sort instead: the
+// keys packed to the bits the largest index needs (smaller index shifted
+// above the larger one, which keeps their order), 13-bit digits, and no pass
+// for a digit that all keys share. The output order is that of the signed
+// 64-bit keys: with an index of 2^31 or more, the edges whose smaller index
+// has the top bit set come first.
 
 #include "zvlMeshEdgeExtractor.h"
 
@@ -84,22 +88,18 @@ void MeshEdgeExtractor::addPrimitives(unsigned int verticesPerPrimitive, const u
     if (numPrimitives == 0)
         return;
 
-    // At most one edge per index: write in place, then drop the room that
-    // degenerate edges left.
-    const size_t start = m_edgeKeys.size();
-    const size_t maxNew = numPrimitives * verticesPerPrimitive;
-    if (start + maxNew > m_edgeKeys.capacity())
-        m_edgeKeys.reserve(std::max(start + maxNew, 2 * m_edgeKeys.capacity()));
-    m_edgeKeys.resize(start + maxNew);
-    int64_t* out = m_edgeKeys.data() + start;
+    // At most one edge per index.
+    const size_t needed = m_edgeKeys.size() + numPrimitives * verticesPerPrimitive;
+    if (needed > m_edgeKeys.capacity())
+        m_edgeKeys.reserve(std::max(needed, 2 * m_edgeKeys.capacity()));
+    std::vector<int64_t>& keys = m_edgeKeys;
     for (size_t i = 0; i < numPrimitives; ++i)
     {
         edgeextraction::forEachPrimitiveEdge(indices + i * verticesPerPrimitive, verticesPerPrimitive,
-                                             [&out](unsigned int a, unsigned int b) {
-                                                 *out++ = a < b ? EdgeKey::toKeyVal(a, b) : EdgeKey::toKeyVal(b, a);
+                                             [&keys](unsigned int a, unsigned int b) {
+                                                 keys.push_back(a < b ? EdgeKey::toKeyVal(a, b) : EdgeKey::toKeyVal(b, a));
                                              });
     }
-    m_edgeKeys.resize(static_cast<size_t>(out - m_edgeKeys.data()));
 }
 
 void MeshEdgeExtractor::addPrimitives(unsigned int verticesPerPrimitive, const Array<unsigned int>& indices)
@@ -140,12 +140,73 @@ void MeshEdgeExtractor::sortAndRemoveDuplicateKeys() const
     if (m_numSortedKeys == n)
         return;
 
-    // Pack (lo, hi) to lo << b | hi with b the bit width of the largest
-    // index. At b = 32 the packed key is the key itself, whose signed order
-    // flipping the top bit turns into unsigned order.
     unsigned int maxIndex = 0;
     for (int64_t key : m_edgeKeys)
         maxIndex = std::max(maxIndex, static_cast<unsigned int>(static_cast<uint64_t>(key) & 0xffffffffu));
+    if (maxIndex < 0x80000000u && maxIndex / 2 < n)
+        sortKeysBySmallerIndex(maxIndex);
+    else
+        sortKeysByRadix(maxIndex);
+    m_numSortedKeys = m_edgeKeys.size();
+}
+
+void MeshEdgeExtractor::sortKeysBySmallerIndex(unsigned int maxIndex) const
+{
+    // A counting sort on the smaller index, whose buckets keep only the
+    // larger index; each bucket (a vertex's few edges) is then sorted and
+    // deduplicated in place.
+    const size_t n = m_edgeKeys.size();
+    std::vector<unsigned int> bucketStart(static_cast<size_t>(maxIndex) + 2, 0);
+    for (int64_t key : m_edgeKeys)
+        ++bucketStart[static_cast<size_t>(static_cast<uint64_t>(key) >> 32) + 1];
+    for (size_t v = 1; v < bucketStart.size(); ++v)
+        bucketStart[v] += bucketStart[v - 1];
+
+    std::vector<unsigned int> larger(n);
+    {
+        std::vector<unsigned int> fill(bucketStart.begin(), bucketStart.end() - 1);
+        for (int64_t key : m_edgeKeys)
+        {
+            const uint64_t bits = static_cast<uint64_t>(key);
+            larger[fill[bits >> 32]++] = static_cast<unsigned int>(bits & 0xffffffffu);
+        }
+    }
+
+    size_t numUnique = 0;
+    for (unsigned int lo = 0; lo <= maxIndex; ++lo)
+    {
+        unsigned int* first = larger.data() + bucketStart[lo];
+        unsigned int* last = larger.data() + bucketStart[lo + 1];
+        if (first == last)
+            continue;
+        if (last - first <= 16)
+        {
+            for (unsigned int* i = first + 1; i < last; ++i)
+            {
+                const unsigned int value = *i;
+                unsigned int* j = i;
+                for (; j > first && *(j - 1) > value; --j)
+                    *j = *(j - 1);
+                *j = value;
+            }
+        }
+        else
+        {
+            std::sort(first, last);
+        }
+        for (const unsigned int* i = first; i < last; ++i)
+            if (i == first || *i != *(i - 1))
+                m_edgeKeys[numUnique++] = EdgeKey::toKeyVal(lo, *i);
+    }
+    m_edgeKeys.resize(numUnique);
+}
+
+void MeshEdgeExtractor::sortKeysByRadix(unsigned int maxIndex) const
+{
+    // Pack (lo, hi) to lo << b | hi with b the bit width of the largest
+    // index. At b = 32 the packed key is the key itself, whose signed order
+    // flipping the top bit turns into unsigned order.
+    const size_t n = m_edgeKeys.size();
     unsigned int b = 1;
     while (b < 32 && (maxIndex >> b) != 0)
         ++b;
@@ -172,7 +233,6 @@ void MeshEdgeExtractor::sortAndRemoveDuplicateKeys() const
                                                     static_cast<unsigned int>(p & lowMask));
     }
     m_edgeKeys.resize(numUnique);
-    m_numSortedKeys = numUnique;
 }
 
 } // namespace zvl

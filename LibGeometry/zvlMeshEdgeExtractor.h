@@ -36,6 +36,8 @@ public:
 
 private:
     void sortAndRemoveDuplicateKeys() const;
+    void sortKeysBySmallerIndex(unsigned int maxIndex) const;
+    void sortKeysByRadix(unsigned int maxIndex) const;
 
     // The key of every edge added, in order of addition; after a query the
     // keys are sorted and unique up to m_numSortedKeys (kept so that another
