@@ -24,7 +24,7 @@ using geomtest::UIntVec;
 using geomtest::Vec3fVec;
 using zvl::Vec3f;
 
-const unsigned int kBig = 0x80000000u;
+const unsigned int kTopBitIndex = 0x80000000u;
 
 // Two triangles (0, 1, 2) and (2, 1, 3) over the edge 1-2 along y; the
 // second is folded up about that edge by foldDeg degrees, so its normal is
@@ -130,13 +130,13 @@ TEST(EdgeKey, OrdersItsPairAndPacksItIntoOneKey)
 
     // Comparison is unsigned, also for indices with the top bit set, whose
     // keys are negative.
-    const zvl::EdgeKey big(kBig, 1);
+    const zvl::EdgeKey big(kTopBitIndex, 1);
     EXPECT_TRUE(zvl::EdgeKey(1, 2) < big);
     EXPECT_FALSE(big < zvl::EdgeKey(1, 2));
     EXPECT_TRUE(zvl::EdgeKey(1, 2) < zvl::EdgeKey(1, 3));
-    EXPECT_LT(zvl::EdgeKey(kBig, kBig + 1).toKeyVal(), 0);
-    const zvl::EdgeKey back = zvl::EdgeKey::fromkeyVal(zvl::EdgeKey(kBig + 5, 0xffffffffu).toKeyVal());
-    EXPECT_EQ(kBig + 5, back.index1());
+    EXPECT_LT(zvl::EdgeKey(kTopBitIndex, kTopBitIndex + 1).toKeyVal(), 0);
+    const zvl::EdgeKey back = zvl::EdgeKey::fromkeyVal(zvl::EdgeKey(kTopBitIndex + 5, 0xffffffffu).toKeyVal());
+    EXPECT_EQ(kTopBitIndex + 5, back.index1());
     EXPECT_EQ(0xffffffffu, back.index2());
     // A key built with its halves swapped is ordered again.
     const zvl::EdgeKey swapped = zvl::EdgeKey::fromkeyVal((int64_t(9) << 32) + 4);
@@ -161,8 +161,8 @@ TEST(MeshEdgeExtractor, GivesEveryDistinctEdgeOnceSorted)
         {"single points add nothing", 1, {0, 1, 2}, {}},
         // Keys are ordered as signed 64-bit values: a smaller index with the
         // top bit set sorts first.
-        {"indices of 2^31 and above", 2, {kBig, 1, 3, 2, kBig + 1, kBig, 0xffffffffu, 0},
-         {kBig, kBig + 1, 0, 0xffffffffu, 1, kBig, 2, 3}},
+        {"indices of 2^31 and above", 2, {kTopBitIndex, 1, 3, 2, kTopBitIndex + 1, kTopBitIndex, 0xffffffffu, 0},
+         {kTopBitIndex, kTopBitIndex + 1, 0, 0xffffffffu, 1, kTopBitIndex, 2, 3}},
     };
     for (const MeshCase& c : cases)
     {
@@ -186,7 +186,7 @@ TEST(MeshEdgeExtractor, MatchesAnOrderedSetOnRandomPolygons)
             const unsigned int n = 2 + lcg.next(4);
             UIntVec indices(n * (1 + lcg.next(2000)));
             for (unsigned int& i : indices)
-                i = range == 0xffffffffu && lcg.next(2) ? kBig + lcg.next(50) : lcg.next(range == 0xffffffffu ? 50 : range);
+                i = range == 0xffffffffu && lcg.next(2) ? kTopBitIndex + lcg.next(50) : lcg.next(range == 0xffffffffu ? 50 : range);
             extractor.addPrimitives(n, indices.data(), indices.size());
             for (size_t p = 0; p + n <= indices.size(); p += n)
                 for (unsigned int j = 0; j < n; ++j)
