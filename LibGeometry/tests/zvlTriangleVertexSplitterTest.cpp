@@ -1,6 +1,8 @@
 #include "../../LibUnstructGrid/tests/Foundation/EngineTestSupport.h"
+#include "../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "GeometryTestSupport.h"
 #include "zvlConstants.h"
+#include "zvlTriangleVertexSplitCore.h"
 #include "zvlTriangleVertexSplitter.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +211,18 @@ TEST(TriangleVertexSplitter, TriangleWithAnIndexBeyondTheVerticesGetsNoVertices)
     EXPECT_EQ((UIntVec{0, 1, 2, u, u, u, 0, 1, 2}), ToVector(splitter.triangleIndices()));
     EXPECT_EQ((UIntVec{0, 1, 2}), ToVector(splitter.perVertexOriginalIndices()));
     EXPECT_EQ(3u, splitter.vertexNormals()->size());
+}
+
+TEST(TriangleVertexSplitCore, SplitsOnlyOnce)
+{
+    const SplitCase c = SplitCases()[1];
+    const std::vector<zvl::Vec3f>& positions = c.vertices;
+    zvl::TriangleVertexSplitCore core(c.creaseAngle);
+    core.split(MakeArray(c.triangles), positions.data(), positions.size(), nullptr);
+    EXPECT_TRUE(core.isComputed());
+    krtest::ExpectAssert([&] { core.split(MakeArray(c.triangles), positions.data(), positions.size(), nullptr); },
+                         "!m_isComputed");
+    // The first split's results stand.
+    EXPECT_EQ(c.expectedTriangles, ToVector(core.triangleIndices()));
+    EXPECT_EQ(c.expectedOriginals, ToVector(core.perVertexOriginalIndices()));
 }
