@@ -3,14 +3,22 @@
 // reserve the builder's room up front: a caller that reuses one builder for
 // many solids of one slice count reaches a steady state without allocations
 // or trigonometry.
+//
+// The compaction of an index array renumbers through one flat table from
+// input vertex to kept vertex (the vertex array's length, four bytes per
+// vertex): two sequential passes and no container per vertex.
 
 #include "zvlGeometryUtils.h"
 
+#include "zvlArray.h"
 #include "zvlAssert.h"
+#include "zvlConstants.h"
 #include "zvlGeometryBuilderTriangles.h"
+#include "zvlValueArray.h"
 #include "zvlVector2.h"
 #include "zvlVector3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -298,6 +306,89 @@ void GeometryUtils::createSphere(float radius, unsigned int numSlices, unsigned 
                              ringVertex(ring, k + 1));
     for (unsigned int k = 0; k < numSlices; ++k)
         builder->addTriangle(south, ringVertex(ringCount, k + 1), ringVertex(ringCount, k));
+}
+
+Vec3f GeometryUtils::quadNormal(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3)
+{
+    Vec3f normal = (p2 - p0).cross(p3 - p1);
+    if (!normal.normalize())
+        return Vec3f();
+    return normal;
+}
+
+Vec3f GeometryUtils::polygonNormal(const ValueArray<Vec3f>& vertices, const unsigned int* indices, size_t numIndices)
+{
+    if (numIndices < 3)
+        return Vec3f();
+    ZVL_ASSERT_RETURN(indices, Vec3f());
+    const size_t numVertices = vertices.size();
+    for (size_t k = 0; k < numIndices; ++k)
+        ZVL_ASSERT_RETURN(indices[k] < numVertices, Vec3f());
+
+    // Newell's sum, in double so that long thin polygons far from the origin
+    // keep their digits; relative to the first corner for the same reason.
+    const Vec3d origin(vertices.val(indices[0]));
+    Vec3d sum;
+    Vec3d prev = Vec3d(vertices.val(indices[numIndices - 1])) - origin;
+    for (size_t k = 0; k < numIndices; ++k)
+    {
+        const Vec3d cur = Vec3d(vertices.val(indices[k])) - origin;
+        sum.x() += (prev.y() - cur.y()) * (prev.z() + cur.z());
+        sum.y() += (prev.z() - cur.z()) * (prev.x() + cur.x());
+        sum.z() += (prev.x() - cur.x()) * (prev.y() + cur.y());
+        prev = cur;
+    }
+    Vec3f normal(sum);
+    if (!normal.normalize())
+        return Vec3f();
+    return normal;
+}
+
+void GeometryUtils::removeUnusedVertices(const ValueArray<unsigned int>& indices, Array<unsigned int>* newIndices,
+                                         Array<unsigned int>* newToOldMapping, unsigned int maxVertexCount)
+{
+    ZVL_ASSERT_RETURN(newIndices && newToOldMapping, );
+    const size_t numIndices = indices.size();
+    newIndices->resize(numIndices);
+    newToOldMapping->resize(0);
+    if (numIndices == 0)
+        return;
+
+    // Framework arrays are read in place; other value arrays once through
+    // the interface, straight into the output, which is renumbered in place.
+    unsigned int* out = newIndices->ptr();
+    if (const Array<unsigned int>* inArray = dynamic_cast<const Array<unsigned int>*>(&indices))
+        std::copy(inArray->begin(), inArray->end(), out);
+    else
+        for (size_t i = 0; i < numIndices; ++i)
+            out[i] = indices.val(i);
+
+    std::vector<unsigned int> oldToNew(maxVertexCount, UNDEFINED_UINT);
+    unsigned int numKept = 0;
+    bool allInRange = true;
+    for (size_t i = 0; i < numIndices; ++i)
+    {
+        const unsigned int v = out[i];
+        if (v >= maxVertexCount)
+        {
+            allInRange = false;
+            out[i] = UNDEFINED_UINT;
+            continue;
+        }
+        unsigned int& kept = oldToNew[v];
+        if (kept == UNDEFINED_UINT)
+            kept = numKept++;
+        out[i] = kept;
+    }
+
+    newToOldMapping->resize(numKept);
+    unsigned int* mapping = newToOldMapping->ptr();
+    for (unsigned int v = 0; v < maxVertexCount; ++v)
+        if (oldToNew[v] != UNDEFINED_UINT)
+            mapping[oldToNew[v]] = v;
+    // Reported once the outputs are whole, so a handler that throws leaves
+    // them consistent.
+    ZVL_ASSERT_AS(allInRange, "index < maxVertexCount");
 }
 
 } // namespace zvl

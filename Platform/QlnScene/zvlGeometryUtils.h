@@ -9,11 +9,18 @@
 //
 // The vertex order documented per generator is a contract: callers attach
 // data (node numbers) to vertices by position.
+//
+// Beside the solids: face normals of quads and polygons and the compaction of
+// an index array to the vertices it uses, for the mesh helpers.
+
+#include <cstddef>
 
 namespace zvl {
 
 class GeometryBuilderTriangles;
 template <typename T> class Vector3;
+template <typename T> class ValueArray;
+template <typename T> class Array;
 
 class GeometryUtils
 {
@@ -70,6 +77,30 @@ public:
     // its own and a centre vertex, facing -Z.
     static void createCone(float bottomRadius, float height, unsigned int numSlices, bool normalsOutwards,
                            bool closedBot, bool singleTopNode, GeometryBuilderTriangles* builder);
+
+    // The unit normal of the quad p0 p1 p2 p3 (counterclockwise seen from
+    // the side it faces): the cross product of its diagonals, which weighs
+    // all four corners alike and so suits quads that are not quite planar.
+    // The zero vector for a quad that has no area.
+    static Vector3<float> quadNormal(const Vector3<float>& p0, const Vector3<float>& p1, const Vector3<float>& p2,
+                                     const Vector3<float>& p3);
+
+    // The unit normal of the polygon whose corners are the vertices at
+    // indices[0 .. numIndices - 1], in order (Newell's sum, exact for planar
+    // polygons, the best-fit plane's normal otherwise). The zero vector for
+    // fewer than 3 corners, a polygon without area, or an index outside the
+    // vertex array (asserted).
+    static Vector3<float> polygonNormal(const ValueArray<Vector3<float>>& vertices, const unsigned int* indices,
+                                        size_t numIndices);
+
+    // Renumbers the indices to the vertices they use. newIndices gets one
+    // entry per input index and newToOldMapping one entry per distinct vertex
+    // used, in order of first use, holding that vertex's input index; new
+    // index k names the kept vertex whose mapping entry is input index k.
+    // An input index at or beyond maxVertexCount is a caller error (asserted):
+    // it gets UNDEFINED_UINT and keeps no vertex. Both outputs are replaced.
+    static void removeUnusedVertices(const ValueArray<unsigned int>& indices, Array<unsigned int>* newIndices,
+                                     Array<unsigned int>* newToOldMapping, unsigned int maxVertexCount);
 };
 
 } // namespace zvl

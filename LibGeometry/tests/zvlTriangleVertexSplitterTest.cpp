@@ -1,5 +1,8 @@
 #include "../../LibUnstructGrid/tests/Foundation/EngineTestSupport.h"
+#include "../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "GeometryTestSupport.h"
 #include "zvlConstants.h"
+#include "zvlTriangleVertexSplitCore.h"
 #include "zvlTriangleVertexSplitter.h"
 
 #include <gtest/gtest.h>
@@ -10,38 +13,11 @@
 
 namespace {
 
-const double kDeg = 3.14159265358979323846 / 180.0;
-
-using UIntVec = std::vector<unsigned int>;
-
-template <typename T>
-zvl::ref<zvl::Array<T>> MakeArray(const std::vector<T>& values)
-{
-    return new zvl::Array<T>(values.data(), values.size());
-}
-
-template <typename T>
-std::vector<T> ToVector(const zvl::ref<zvl::Array<T>>& array)
-{
-    EXPECT_TRUE(array.notNull());
-    if (array.isNull())
-        return {};
-    return std::vector<T>(array->begin(), array->end());
-}
-
-// A value array that is not a framework array: the splitter must read it
-// through the interface.
-template <typename T>
-class VectorView : public zvl::ValueArray<T>
-{
-public:
-    explicit VectorView(const std::vector<T>& values) : m_values(values) {}
-    T val(size_t index) const override { return m_values[index]; }
-    size_t size() const override { return m_values.size(); }
-
-private:
-    const std::vector<T>& m_values;
-};
+using geomtest::kDeg;
+using geomtest::MakeArray;
+using geomtest::ToVector;
+using geomtest::UIntVec;
+using geomtest::VectorView;
 
 // The output triangles in input vertex numbers.
 UIntVec MapBack(const UIntVec& outTriangles, const UIntVec& originals)
@@ -50,13 +26,6 @@ UIntVec MapBack(const UIntVec& outTriangles, const UIntVec& originals)
     for (unsigned int i : outTriangles)
         mapped.push_back(i < originals.size() ? originals[i] : zvl::UNDEFINED_UINT);
     return mapped;
-}
-
-void ExpectNear(const zvl::Vec3f& expected, const zvl::Vec3f& actual)
-{
-    EXPECT_NEAR(expected.x(), actual.x(), 1e-6f);
-    EXPECT_NEAR(expected.y(), actual.y(), 1e-6f);
-    EXPECT_NEAR(expected.z(), actual.z(), 1e-6f);
 }
 
 struct SplitCase
@@ -123,7 +92,7 @@ TEST(TriangleVertexSplitter, SplitsSharedVerticesAtTheCreaseAngle)
         for (size_t i = 0; i < normals.size(); ++i)
         {
             SCOPED_TRACE(i);
-            ExpectNear(c.expectedNormals[i], normals[i]);
+            geomtest::ExpectNearVec(c.expectedNormals[i], normals[i]);
         }
     }
 }
@@ -242,4 +211,18 @@ TEST(TriangleVertexSplitter, TriangleWithAnIndexBeyondTheVerticesGetsNoVertices)
     EXPECT_EQ((UIntVec{0, 1, 2, u, u, u, 0, 1, 2}), ToVector(splitter.triangleIndices()));
     EXPECT_EQ((UIntVec{0, 1, 2}), ToVector(splitter.perVertexOriginalIndices()));
     EXPECT_EQ(3u, splitter.vertexNormals()->size());
+}
+
+TEST(TriangleVertexSplitCore, SplitsOnlyOnce)
+{
+    const SplitCase c = SplitCases()[1];
+    const std::vector<zvl::Vec3f>& positions = c.vertices;
+    zvl::TriangleVertexSplitCore core(c.creaseAngle);
+    core.split(MakeArray(c.triangles), positions.data(), positions.size(), nullptr);
+    EXPECT_TRUE(core.isComputed());
+    krtest::ExpectAssert([&] { core.split(MakeArray(c.triangles), positions.data(), positions.size(), nullptr); },
+                         "!m_isComputed");
+    // The first split's results stand.
+    EXPECT_EQ(c.expectedTriangles, ToVector(core.triangleIndices()));
+    EXPECT_EQ(c.expectedOriginals, ToVector(core.perVertexOriginalIndices()));
 }

@@ -11,10 +11,9 @@
 
 #include "zvlArray.h"
 #include "zvlRef.h"
+#include "zvlTriangleVertexSplitCore.h"
 #include "zvlValueArray.h"
 #include "zvlVector3.h"
-
-#include <vector>
 
 namespace zvl {
 
@@ -33,36 +32,17 @@ public:
     // order; the splitter's own array, shared with the caller. A triangle
     // with a corner outside the input vertices gets UNDEFINED_UINT corners.
     ref<Array<unsigned int>> triangleIndices();
-    // New arrays, one entry per output vertex.
+    // New arrays, one entry per output vertex; every call answers the same.
     ref<Array<Vec3f>> vertexArray();
     ref<Array<unsigned int>> perVertexOriginalIndices();
     ref<Array<Vec3f>> vertexNormals();
 
 private:
-    void computeIfNeeded();
     void splitVertices();
-    unsigned int processVertex(unsigned int v, const Vec3f& n);
-    unsigned int addCopy(unsigned int v, const Vec3f& n);
 
-    double m_cosCreaseAngle;
     const ValueArray<unsigned int>& m_origTriangleIndices;
     const ValueArray<Vec3f>& m_origVertexArray;
-    bool m_isComputed;
-    ref<Array<unsigned int>> m_triangleIndices;
-
-    // The input positions, read in place when the input is a framework array,
-    // else copied once so the split reads them without a virtual call.
-    const Vec3f* m_positions;
-    std::vector<Vec3f> m_positionCopy;
-
-    // Per input vertex: its first output copy, or UNDEFINED_UINT.
-    std::vector<unsigned int> m_firstSplit;
-    // Per output vertex: the next copy of the same input vertex (the copies
-    // form a chain in creation order), the input vertex it copies, and the
-    // sum of the unit normals of its triangles.
-    std::vector<unsigned int> m_nextSplit;
-    std::vector<unsigned int> m_originalIndex;
-    std::vector<Vec3f> m_vertexNormals;
+    TriangleVertexSplitCore m_split;
 };
 
 } // namespace zvl

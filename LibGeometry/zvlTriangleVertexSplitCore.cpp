@@ -1,0 +1,152 @@
+// Vertex splitting in one pass over the triangles in order. Each corner maps
+// to the first existing copy of its input vertex whose accumulated normal lies
+// within the crease angle of the triangle's unit normal (that copy's normal
+// then takes the triangle's in), else to a new copy. The copies of one input
+// vertex are chained through m_nextSplit, so a corner searches only the copies
+// of its own vertex, and every per-vertex record lives in a flat array
+// reserved for the no-split case: no allocation per vertex.
+//
+// Each output vertex remembers the input vertex it copies when it is made, so
+// the positions and the original indices are gathered on demand and can be
+// asked for any number of times.
+
+#include "zvlTriangleVertexSplitCore.h"
+
+#include "zvlAssert.h"
+#include "zvlConstants.h"
+
+#include <cmath>
+
+namespace zvl {
+
+TriangleVertexSplitCore::TriangleVertexSplitCore(double creaseAngle)
+    : m_cosCreaseAngle(std::cos(creaseAngle)), m_isComputed(false), m_positions(nullptr)
+{
+}
+
+TriangleVertexSplitCore::~TriangleVertexSplitCore() = default;
+
+void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndices, const Vec3f* positions,
+                                    size_t numVertices, std::vector<Vec3f>* triangleNormals)
+{
+    ZVL_ASSERT_RETURN(!m_isComputed, );
+    m_isComputed = true;
+    m_triangleIndices = triangleIndices.notNull() ? triangleIndices : ref<Array<unsigned int>>(new Array<unsigned int>());
+    m_positions = positions;
+    const size_t numIndices = m_triangleIndices->size();
+    if (numIndices == 0)
+        return;
+    if (!positions)
+        numVertices = 0;
+
+    const size_t numTriangles = numIndices / 3;
+    m_vertexNormals.reserve(numVertices);
+    m_nextSplit.reserve(numVertices);
+    m_originalIndex.reserve(numVertices);
+    m_firstSplit.assign(numVertices, UNDEFINED_UINT);
+    if (triangleNormals)
+        triangleNormals->reserve(triangleNormals->size() + numTriangles);
+
+    unsigned int* corners = m_triangleIndices->ptr();
+    bool allCornersInRange = true;
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        unsigned int* tri = corners + 3 * t;
+        const unsigned int a = tri[0];
+        const unsigned int b = tri[1];
+        const unsigned int c = tri[2];
+        if (a >= numVertices || b >= numVertices || c >= numVertices)
+        {
+            // The triangle gets no output vertices rather than indices that
+            // would read past the outputs.
+            allCornersInRange = false;
+            tri[0] = tri[1] = tri[2] = UNDEFINED_UINT;
+            if (triangleNormals)
+                triangleNormals->push_back(Vec3f());
+            continue;
+        }
+        const Vec3f& pa = positions[a];
+        Vec3f n = (positions[b] - pa).cross(positions[c] - pa);
+        if (!n.normalize())
+            n = Vec3f();   // degenerate triangle: the zero normal
+        if (triangleNormals)
+            triangleNormals->push_back(n);
+        tri[0] = processVertex(a, n);
+        tri[1] = processVertex(b, n);
+        tri[2] = processVertex(c, n);
+    }
+    ZVL_ASSERT_AS(allCornersInRange, "triangle index < vertex count");
+}
+
+unsigned int TriangleVertexSplitCore::processVertex(unsigned int v, const Vec3f& n)
+{
+    unsigned int copy = m_firstSplit[v];
+    if (copy == UNDEFINED_UINT)
+    {
+        const unsigned int k = addCopy(v, n);
+        m_firstSplit[v] = k;
+        return k;
+    }
+    for (;;)
+    {
+        Vec3f average = m_vertexNormals[copy];
+        if (!average.normalize())
+            average = Vec3f();
+        const float d = n.dot(average);
+        if (static_cast<double>(d) > m_cosCreaseAngle)
+        {
+            m_vertexNormals[copy] += n;
+            return copy;
+        }
+        const unsigned int next = m_nextSplit[copy];
+        if (next == UNDEFINED_UINT)
+            break;
+        copy = next;
+    }
+    const unsigned int k = addCopy(v, n);
+    m_nextSplit[copy] = k;
+    return k;
+}
+
+unsigned int TriangleVertexSplitCore::addCopy(unsigned int v, const Vec3f& n)
+{
+    const unsigned int k = static_cast<unsigned int>(m_originalIndex.size());
+    m_originalIndex.push_back(v);
+    m_vertexNormals.push_back(n);
+    m_nextSplit.push_back(UNDEFINED_UINT);
+    return k;
+}
+
+ref<Array<Vec3f>> TriangleVertexSplitCore::vertexArray() const
+{
+    const size_t n = m_originalIndex.size();
+    ref<Array<Vec3f>> result = new Array<Vec3f>(n);
+    Vec3f* out = result->ptr();
+    for (size_t i = 0; i < n; ++i)
+        out[i] = m_positions[m_originalIndex[i]];
+    return result;
+}
+
+ref<Array<unsigned int>> TriangleVertexSplitCore::perVertexOriginalIndices() const
+{
+    if (m_originalIndex.empty())
+        return new Array<unsigned int>();
+    return new Array<unsigned int>(m_originalIndex.data(), m_originalIndex.size());
+}
+
+ref<Array<Vec3f>> TriangleVertexSplitCore::vertexNormals() const
+{
+    const size_t n = m_vertexNormals.size();
+    ref<Array<Vec3f>> result = new Array<Vec3f>(n);
+    Vec3f* out = result->ptr();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Vec3f normal = m_vertexNormals[i];
+        if (!normal.normalize())
+            normal = Vec3f();
+        out[i] = normal;
+    }
+    return result;
+}
+
+} // namespace zvl

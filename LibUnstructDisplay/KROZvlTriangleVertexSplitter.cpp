@@ -1,0 +1,69 @@
+// The engine's front end of the shared split: the node positions are taken
+// in single precision once, into the split's own store, and the triangle
+// indices copied once into the output; the split then runs as the
+// framework's does.
+
+#include "KROZvlTriangleVertexSplitter.h"
+
+#include "KRONodes.h"
+#include "KROZvlConvertApi.h"
+#include "zvlAssert.h"
+
+KRZvlTriangleVertexSplitter::KRZvlTriangleVertexSplitter(double creaseAngle,
+                                                         zvl::Array<unsigned int> const& triangleIndices,
+                                                         KRNodes const* pNodes,
+                                                         std::vector<zvl::Vec3f>* pTriangleNormals)
+    : m_origTriangleIndices(triangleIndices),
+      m_pNodes(pNodes),
+      m_pTriangleNormals(pTriangleNormals),
+      m_split(creaseAngle)
+{
+}
+
+KRZvlTriangleVertexSplitter::~KRZvlTriangleVertexSplitter() = default;
+
+zvl::ref<zvl::Array<unsigned int>> KRZvlTriangleVertexSplitter::triangleIndices()
+{
+    if (!m_split.isComputed())
+        splitVertices();
+    return m_split.triangleIndices();
+}
+
+zvl::ref<zvl::Array<zvl::Vec3f>> KRZvlTriangleVertexSplitter::vertexArray()
+{
+    if (!m_split.isComputed())
+        splitVertices();
+    return m_split.vertexArray();
+}
+
+zvl::ref<zvl::Array<unsigned int>> KRZvlTriangleVertexSplitter::perVertexOriginalIndices()
+{
+    if (!m_split.isComputed())
+        splitVertices();
+    return m_split.perVertexOriginalIndices();
+}
+
+zvl::ref<zvl::Array<zvl::Vec3f>> KRZvlTriangleVertexSplitter::vertexNormals()
+{
+    if (!m_split.isComputed())
+        splitVertices();
+    return m_split.vertexNormals();
+}
+
+void KRZvlTriangleVertexSplitter::splitVertices()
+{
+    zvl::ref<zvl::Array<unsigned int>> corners = new zvl::Array<unsigned int>(m_origTriangleIndices);
+    ZVL_ASSERT(m_pNodes || corners->empty());
+
+    const int iNumNodes = m_pNodes ? m_pNodes->GetNumNodes() : 0;
+    const size_t numNodes = iNumNodes > 0 ? static_cast<size_t>(iNumNodes) : 0;
+    std::vector<zvl::Vec3f>& positions = m_split.positionStore();
+    if (!corners->empty())
+    {
+        positions.resize(numNodes);
+        KRVector const* pNodes = m_pNodes ? m_pNodes->GetNodePtr() : nullptr;
+        for (size_t i = 0; pNodes && i < numNodes; ++i)
+            positions[i] = KRZvlConvertApi::toVec3f(pNodes[i]);
+    }
+    m_split.split(corners, positions.data(), positions.size(), m_pTriangleNormals);
+}
