@@ -8,7 +8,8 @@
 // requests from it. Cases and databases can be switched while open.
 //
 // One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp)
-// and the legacy property entry of a case (...Properties.cpp).
+// and the view properties and legacy property entry of a case
+// (...Properties.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -32,6 +33,12 @@ namespace zvl {
 class CodeLocation;
 class Logger;
 class String;
+} // namespace zvl
+
+// Of a case's view properties.
+class KRImageCollection;
+namespace zvl {
+class PropertySetCollection;
 } // namespace zvl
 
 class KRDataKRFxInterface : public KRDataInterface
@@ -82,6 +89,27 @@ public:
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.
     bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
+
+    // ---- View properties of a case (...Properties.cpp) ----
+    // Any case of the open archive, not only the current one. Whether the
+    // case's Case.xml names a view-property entry, new or legacy, that the
+    // archive holds; logs nothing of its own.
+    bool HasProperties(int iCaseID);
+    // Appends the property sets of the case's view-property entry to the
+    // collection (pass an empty one) and adds the images that they name to
+    // the image collection, each distinct name read once, in ascending order
+    // of names. True when the entry was read or the case names none; a
+    // texture that cannot be read is logged, adds no image of this call and
+    // leaves the result true.
+    bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,
+                           KRImageCollection* pImageResources);
+    // The reading step of GetCaseProperties.
+    bool ReadPropertiesFromArchive(int iCaseID, zvl::PropertySetCollection* propertySetCollection);
+    // The loading step: the images that "part_settings", "isovolume" and
+    // "overlay_image" sets name, from the Textures folder of the case folder
+    // (the raw entry when there is one, else the JPEG entry).
+    void LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
+                                 KRImageCollection* pImageResources, KRString sCaseFolder);
 
 private:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
