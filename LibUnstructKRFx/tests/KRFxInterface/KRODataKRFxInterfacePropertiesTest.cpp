@@ -26,7 +26,7 @@ using namespace krfxtest;
 
 namespace {
 
-zvl::ref<zvl::PropertySet> NamingSet(const char* pszClassType, const char* pszKeyword, const char* pszName)
+zvl::ref<zvl::PropertySet> PropsNamingSet(const char* pszClassType, const char* pszKeyword, const char* pszName)
 {
     zvl::ref<zvl::PropertySet> set(new zvl::PropertySet(zvl::String(pszClassType)));
     if (pszKeyword) set->setValue(zvl::String(pszKeyword), zvl::Variant(pszName));
@@ -35,7 +35,7 @@ zvl::ref<zvl::PropertySet> NamingSet(const char* pszClassType, const char* pszKe
 
 // An image of that size whose pixels follow a seed; incompressible enough
 // that its archive entry keeps about its size.
-zvl::ref<KRRGBImage> PatternImage(int iWidth, int iHeight, uint32_t uiSeed)
+zvl::ref<KRRGBImage> PropsPatternImage(int iWidth, int iHeight, uint32_t uiSeed)
 {
     zvl::ref<KRRGBImage> image(new KRRGBImage);
     EXPECT_TRUE(image->Alloc(iWidth, iHeight, false));
@@ -50,7 +50,7 @@ zvl::ref<KRRGBImage> PatternImage(int iWidth, int iHeight, uint32_t uiSeed)
 }
 
 // Adds entries to an archive written before.
-void AddEntries(const std::string& path, const std::function<void(KRFxAccess&)>& fnAdd)
+void PropsAddEntries(const std::string& path, const std::function<void(KRFxAccess&)>& fnAdd)
 {
     KRFxAccess access;
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN));
@@ -58,21 +58,21 @@ void AddEntries(const std::string& path, const std::function<void(KRFxAccess&)>&
     ASSERT_TRUE(access.Close());
 }
 
-std::string TexturePath(int iCaseID, const std::string& name, const char* pszExtension)
+std::string PropsTexturePath(int iCaseID, const std::string& name, const char* pszExtension)
 {
     char szFolder[32];
     std::snprintf(szFolder, sizeof(szFolder), "Case%.3d", iCaseID);
     return std::string(szFolder) + "\\Textures\\PartTexture_" + name + pszExtension;
 }
 
-bool OpenPath(KRDataKRFxInterface& krfx, const std::string& path)
+bool PropsOpenPath(KRDataKRFxInterface& krfx, const std::string& path)
 {
     KRStringArray asFiles;
     asFiles.AddGrow(K(path));
     return krfx.Open(asFiles, nullptr, nullptr);
 }
 
-std::vector<std::string> ImageNames(const KRImageCollection& images)
+std::vector<std::string> PropsImageNames(const KRImageCollection& images)
 {
     std::vector<std::string> names;
     for (int i = 0; i < images.GetNumImages(); ++i) names.push_back(U(images.GetImage(i)->GetName()));
@@ -81,7 +81,7 @@ std::vector<std::string> ImageNames(const KRImageCollection& images)
 
 // Bytes this process has read through system calls so far, or -1 where the
 // system does not tell.
-long long BytesReadByProcess()
+long long PropsBytesReadByProcess()
 {
     std::ifstream io("/proc/self/io");
     std::string key;
@@ -106,34 +106,34 @@ TEST(KRFxInterfaceProperties, ReadsPropertySetsAndTheImagesTheyName)
     WriteInterfaceArchive(path, spec);
 
     zvl::ref<zvl::PropertySetCollection> written(new zvl::PropertySetCollection);
-    zvl::ref<zvl::PropertySet> first = NamingSet("part_settings", "texture_image_name", "Steel");
+    zvl::ref<zvl::PropertySet> first = PropsNamingSet("part_settings", "texture_image_name", "Steel");
     first->setValue(zvl::String("context_part_id"), zvl::Variant(1));
     written->addPropertySet(first.p());
-    written->addPropertySet(NamingSet("isovolume", "texture_image_name", "Wood").p());
-    written->addPropertySet(NamingSet("overlay_image", "image_name", "Steel").p());
-    written->addPropertySet(NamingSet("part_settings", "texture_image_name", "Both").p());
-    written->addPropertySet(NamingSet("camera", "projection_type", "ortho").p());
+    written->addPropertySet(PropsNamingSet("isovolume", "texture_image_name", "Wood").p());
+    written->addPropertySet(PropsNamingSet("overlay_image", "image_name", "Steel").p());
+    written->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", "Both").p());
+    written->addPropertySet(PropsNamingSet("camera", "projection_type", "ortho").p());
     // No name: skipped.
-    written->addPropertySet(NamingSet("part_settings", nullptr, nullptr).p());
+    written->addPropertySet(PropsNamingSet("part_settings", nullptr, nullptr).p());
     // The overlay image's key in another class names nothing.
-    written->addPropertySet(NamingSet("part_settings", "image_name", "Nowhere").p());
-    written->addPropertySet(NamingSet("part_settings", "texture_image_name", "Aaa").p());
-    written->addPropertySet(NamingSet("part_settings", "texture_image_name", "Steel").p());
+    written->addPropertySet(PropsNamingSet("part_settings", "image_name", "Nowhere").p());
+    written->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", "Aaa").p());
+    written->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", "Steel").p());
 
-    zvl::ref<KRRGBImage> steel = PatternImage(4, 2, 1);
-    zvl::ref<KRRGBImage> both = PatternImage(3, 1, 2);
-    AddEntries(path, [&](KRFxAccess& access) {
+    zvl::ref<KRRGBImage> steel = PropsPatternImage(4, 2, 1);
+    zvl::ref<KRRGBImage> both = PropsPatternImage(3, 1, 2);
+    PropsAddEntries(path, [&](KRFxAccess& access) {
         ASSERT_TRUE(access.WriteProperties(K("Case001\\KRFxProperties.xml"), *written));
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Steel", ".raw")), *steel));
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Wood", ".jpg")), *PatternImage(8, 8, 3)));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Steel", ".raw")), *steel));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Wood", ".jpg")), *PropsPatternImage(8, 8, 3)));
         // Raw wins over JPEG.
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Both", ".raw")), *both));
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Both", ".jpg")), *PatternImage(16, 16, 4)));
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Aaa", ".jpg")), *PatternImage(2, 2, 5)));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Both", ".raw")), *both));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Both", ".jpg")), *PropsPatternImage(16, 16, 4)));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Aaa", ".jpg")), *PropsPatternImage(2, 2, 5)));
     });
 
     KRDataKRFxInterface krfx;
-    ASSERT_TRUE(OpenPath(krfx, path));
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
     EXPECT_TRUE(krfx.HasProperties(1));
     Messages messages;
     zvl::ref<zvl::PropertySetCollection> read(new zvl::PropertySetCollection);
@@ -150,7 +150,7 @@ TEST(KRFxInterfaceProperties, ReadsPropertySetsAndTheImagesTheyName)
         EXPECT_EQ(read->propertySet(i)->allValues(), written->propertySet(i)->allValues()) << i;
     }
     // One image per name, in the order of the names, named by the name.
-    EXPECT_EQ(ImageNames(*images), (std::vector<std::string>{"Aaa", "Both", "Steel", "Wood"}));
+    EXPECT_EQ(PropsImageNames(*images), (std::vector<std::string>{"Aaa", "Both", "Steel", "Wood"}));
     const KRRGBImage* pSteel = images->GetImageByName(K("Steel"));
     ASSERT_NE(pSteel, nullptr);
     ASSERT_EQ(pSteel->GetNumImageBytes(), steel->GetNumImageBytes());
@@ -179,13 +179,13 @@ TEST(KRFxInterfaceProperties, CasesWithoutTheNewEntry)
                     {"Case005\\", ""}};
     WriteInterfaceArchive(path, spec);
     zvl::ref<zvl::PropertySetCollection> written(new zvl::PropertySetCollection);
-    written->addPropertySet(NamingSet("viewer", "view_title", "Both").p());
-    AddEntries(path, [&](KRFxAccess& access) {
+    written->addPropertySet(PropsNamingSet("viewer", "view_title", "Both").p());
+    PropsAddEntries(path, [&](KRFxAccess& access) {
         ASSERT_TRUE(access.WriteProperties(K("Case004\\KRFxProperties.xml"), *written));
     });
 
     KRDataKRFxInterface krfx;
-    ASSERT_TRUE(OpenPath(krfx, path));
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
     struct Case
     {
         int iCaseID;
@@ -224,12 +224,12 @@ TEST(KRFxInterfaceProperties, FailuresLogWhichStepRefused)
                     {"Case010\\KRFxProperties.xml", "<Other/>"},
                     {"Case011\\KRFxProperties.xml", "<KRFxProperties/>"}};
     WriteInterfaceArchive(path, spec);
-    AddEntries(path, [&](KRFxAccess& access) {
+    PropsAddEntries(path, [&](KRFxAccess& access) {
         ASSERT_TRUE(access.WriteProperties(K("Case001\\KRFxProperties.xml"), zvl::PropertySetCollection()));
     });
 
     KRDataKRFxInterface krfx;
-    ASSERT_TRUE(OpenPath(krfx, path));
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
     struct Case
     {
         int iCaseID;
@@ -281,24 +281,24 @@ TEST(KRFxInterfaceProperties, UnreadableTextureAddsNoImageOfTheCall)
                   {2, "Forged", 1, "", s_pszPropsAttribute},
                   {3, "EmptyName", 1, "", s_pszPropsAttribute}};
     // A raw image whose header claims more pixels than its bytes hold.
-    spec.entries = {{TexturePath(2, "Forged", ".raw"), std::string("\x00\x10\x00\x00\x00\x10\x00\x00" "abc", 11)}};
+    spec.entries = {{PropsTexturePath(2, "Forged", ".raw"), std::string("\x00\x10\x00\x00\x00\x10\x00\x00" "abc", 11)}};
     WriteInterfaceArchive(path, spec);
     zvl::ref<zvl::PropertySetCollection> missing(new zvl::PropertySetCollection);
-    missing->addPropertySet(NamingSet("part_settings", "texture_image_name", "Good").p());
-    missing->addPropertySet(NamingSet("isovolume", "texture_image_name", "Lost").p());
+    missing->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", "Good").p());
+    missing->addPropertySet(PropsNamingSet("isovolume", "texture_image_name", "Lost").p());
     zvl::ref<zvl::PropertySetCollection> forged(new zvl::PropertySetCollection);
-    forged->addPropertySet(NamingSet("overlay_image", "image_name", "Forged").p());
+    forged->addPropertySet(PropsNamingSet("overlay_image", "image_name", "Forged").p());
     zvl::ref<zvl::PropertySetCollection> emptyName(new zvl::PropertySetCollection);
-    emptyName->addPropertySet(NamingSet("part_settings", "texture_image_name", "").p());
-    AddEntries(path, [&](KRFxAccess& access) {
+    emptyName->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", "").p());
+    PropsAddEntries(path, [&](KRFxAccess& access) {
         ASSERT_TRUE(access.WriteProperties(K("Case001\\KRFxProperties.xml"), *missing));
-        ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "Good", ".raw")), *PatternImage(2, 2, 7)));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "Good", ".raw")), *PropsPatternImage(2, 2, 7)));
         ASSERT_TRUE(access.WriteProperties(K("Case002\\KRFxProperties.xml"), *forged));
         ASSERT_TRUE(access.WriteProperties(K("Case003\\KRFxProperties.xml"), *emptyName));
     });
 
     KRDataKRFxInterface krfx;
-    ASSERT_TRUE(OpenPath(krfx, path));
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
     struct Case
     {
         int iCaseID;
@@ -317,13 +317,13 @@ TEST(KRFxInterfaceProperties, UnreadableTextureAddsNoImageOfTheCall)
         zvl::ref<zvl::PropertySetCollection> read(new zvl::PropertySetCollection);
         zvl::ref<KRImageCollection> images(new KRImageCollection);
         // An image the caller had stays.
-        zvl::ref<KRRGBImage> own = PatternImage(1, 1, 9);
+        zvl::ref<KRRGBImage> own = PropsPatternImage(1, 1, 9);
         own->SetName(K("Own"));
         ASSERT_GE(images->AddImage(own.p()), 0);
         EXPECT_TRUE(krfx.GetCaseProperties(c.iCaseID, read.p(), images.p())) << c.message;
         EXPECT_TRUE(messages.Has(c.message)) << c.message;
         EXPECT_EQ(read->count(), c.nSets) << c.message;
-        EXPECT_EQ(ImageNames(*images), std::vector<std::string>{"Own"}) << c.message;
+        EXPECT_EQ(PropsImageNames(*images), std::vector<std::string>{"Own"}) << c.message;
     }
 }
 
@@ -331,7 +331,7 @@ TEST(KRFxInterfaceProperties, UnreadableTextureAddsNoImageOfTheCall)
 // that the process reads stay below twice the textures' bytes.
 TEST(KRFxInterfaceProperties, EachTextureIsReadOnce)
 {
-    if (BytesReadByProcess() < 0) GTEST_SKIP() << "no read counter on this system";
+    if (PropsBytesReadByProcess() < 0) GTEST_SKIP() << "no read counter on this system";
     const std::string path = TempPath("case-properties-once.krfx");
     InterfaceArchiveSpec spec;
     spec.aiDatabases = {1};
@@ -343,25 +343,25 @@ TEST(KRFxInterfaceProperties, EachTextureIsReadOnce)
     for (int i = 0; i < 60; ++i)
     {
         const std::string name = "T" + std::to_string(i % iNumTextures);
-        written->addPropertySet(NamingSet("part_settings", "texture_image_name", name.c_str()).p());
+        written->addPropertySet(PropsNamingSet("part_settings", "texture_image_name", name.c_str()).p());
     }
-    AddEntries(path, [&](KRFxAccess& access) {
+    PropsAddEntries(path, [&](KRFxAccess& access) {
         ASSERT_TRUE(access.WriteProperties(K("Case001\\KRFxProperties.xml"), *written));
         for (int i = 0; i < iNumTextures; ++i)
         {
-            ASSERT_TRUE(access.WriteImage(K(TexturePath(1, "T" + std::to_string(i), ".raw")),
-                                          *PatternImage(iSide, iSide, 11 + i)));
+            ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "T" + std::to_string(i), ".raw")),
+                                          *PropsPatternImage(iSide, iSide, 11 + i)));
         }
     });
     const long long llTextureBytes = static_cast<long long>(iNumTextures) * (8 + 3 * iSide * iSide);
 
     KRDataKRFxInterface krfx;
-    ASSERT_TRUE(OpenPath(krfx, path));
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
     zvl::ref<zvl::PropertySetCollection> read(new zvl::PropertySetCollection);
     zvl::ref<KRImageCollection> images(new KRImageCollection);
-    const long long llBefore = BytesReadByProcess();
+    const long long llBefore = PropsBytesReadByProcess();
     ASSERT_TRUE(krfx.GetCaseProperties(1, read.p(), images.p()));
-    const long long llRead = BytesReadByProcess() - llBefore;
+    const long long llRead = PropsBytesReadByProcess() - llBefore;
     EXPECT_EQ(images->GetNumImages(), iNumTextures);
     // The entries keep nearly all their bytes in the archive.
     EXPECT_GE(llRead, llTextureBytes * 9 / 10);

@@ -14,7 +14,7 @@
 namespace {
 
 // One class of the schema seen through its tag's statics.
-struct PropClassView
+struct PropDefClassView
 {
     const char* tagName;
     const char* classType;
@@ -24,44 +24,44 @@ struct PropClassView
 };
 
 template <class TPropClass>
-PropClassView ViewOf(const char* tagName)
+PropDefClassView PropDefViewOf(const char* tagName)
 {
     return {tagName, TPropClass::classType(), TPropClass::sm_classDescription, TPropClass::sm_propDefsCount,
             TPropClass::sm_propDefsArr};
 }
 
-#define KRFX_VIEW(tag) ViewOf<tag>(#tag)
+#define KRFX_PROPDEF_VIEW(tag) PropDefViewOf<tag>(#tag)
 
 // Every class in schema order.
-std::vector<PropClassView> AllPropClasses()
+std::vector<PropDefClassView> PropDefAllClasses()
 {
-    return {KRFX_VIEW(KRFxPC_Background),
-            KRFX_VIEW(KRFxPC_OverlayImage),
-            KRFX_VIEW(KRFxPC_Camera),
-            KRFX_VIEW(KRFxPC_ViewClippingPlane),
-            KRFX_VIEW(KRFxPC_ResultSelection),
-            KRFX_VIEW(KRFxPC_SetProperties),
-            KRFX_VIEW(KRFxPC_StateSelection),
-            KRFX_VIEW(KRFxPC_ColorMapperFilledContoursUniform),
-            KRFX_VIEW(KRFxPC_ColorMapperFilledContours),
-            KRFX_VIEW(KRFxPC_ColorMapperContinuous),
-            KRFX_VIEW(KRFxPC_OverlayColorLegend),
-            KRFX_VIEW(KRFxPC_ScalarSettings),
-            KRFX_VIEW(KRFxPC_VectorSettings),
-            KRFX_VIEW(KRFxPC_PartSettings),
-            KRFX_VIEW(KRFxPC_CuttingPlane),
-            KRFX_VIEW(KRFxPC_Isosurface),
-            KRFX_VIEW(KRFxPC_Isovolume),
-            KRFX_VIEW(KRFxPC_ParticleTraceGroup),
-            KRFX_VIEW(KRFxPC_MirrorSettings),
-            KRFX_VIEW(KRFxPC_ViewerProperties),
-            KRFX_VIEW(KRFxPC_OverlayPlot),
-            KRFX_VIEW(KRFxPC_OverlayPlotCurve)};
+    return {KRFX_PROPDEF_VIEW(KRFxPC_Background),
+            KRFX_PROPDEF_VIEW(KRFxPC_OverlayImage),
+            KRFX_PROPDEF_VIEW(KRFxPC_Camera),
+            KRFX_PROPDEF_VIEW(KRFxPC_ViewClippingPlane),
+            KRFX_PROPDEF_VIEW(KRFxPC_ResultSelection),
+            KRFX_PROPDEF_VIEW(KRFxPC_SetProperties),
+            KRFX_PROPDEF_VIEW(KRFxPC_StateSelection),
+            KRFX_PROPDEF_VIEW(KRFxPC_ColorMapperFilledContoursUniform),
+            KRFX_PROPDEF_VIEW(KRFxPC_ColorMapperFilledContours),
+            KRFX_PROPDEF_VIEW(KRFxPC_ColorMapperContinuous),
+            KRFX_PROPDEF_VIEW(KRFxPC_OverlayColorLegend),
+            KRFX_PROPDEF_VIEW(KRFxPC_ScalarSettings),
+            KRFX_PROPDEF_VIEW(KRFxPC_VectorSettings),
+            KRFX_PROPDEF_VIEW(KRFxPC_PartSettings),
+            KRFX_PROPDEF_VIEW(KRFxPC_CuttingPlane),
+            KRFX_PROPDEF_VIEW(KRFxPC_Isosurface),
+            KRFX_PROPDEF_VIEW(KRFxPC_Isovolume),
+            KRFX_PROPDEF_VIEW(KRFxPC_ParticleTraceGroup),
+            KRFX_PROPDEF_VIEW(KRFxPC_MirrorSettings),
+            KRFX_PROPDEF_VIEW(KRFxPC_ViewerProperties),
+            KRFX_PROPDEF_VIEW(KRFxPC_OverlayPlot),
+            KRFX_PROPDEF_VIEW(KRFxPC_OverlayPlotCurve)};
 }
 
 // The first definition of the class with exactly that keyword, as users look
 // keys up; null when the class has none.
-const KRFxPropDef* FindByKeyword(const PropClassView& view, const std::string& keyword)
+const KRFxPropDef* PropDefFindByKeyword(const PropDefClassView& view, const std::string& keyword)
 {
     for (size_t i = 0; i < view.count; ++i)
     {
@@ -70,9 +70,9 @@ const KRFxPropDef* FindByKeyword(const PropClassView& view, const std::string& k
     return nullptr;
 }
 
-const PropClassView& ViewByType(const std::vector<PropClassView>& all, const std::string& classType)
+const PropDefClassView& PropDefViewByType(const std::vector<PropDefClassView>& all, const std::string& classType)
 {
-    for (const PropClassView& view : all)
+    for (const PropDefClassView& view : all)
     {
         if (classType == view.classType) return view;
     }
@@ -80,7 +80,7 @@ const PropClassView& ViewByType(const std::vector<PropClassView>& all, const std
     return all.front();
 }
 
-std::vector<std::string> SplitLegalValues(const std::string& legal)
+std::vector<std::string> PropDefSplitLegalValues(const std::string& legal)
 {
     std::vector<std::string> values;
     size_t start = 0;
@@ -98,14 +98,14 @@ std::vector<std::string> SplitLegalValues(const std::string& legal)
 
 TEST(KRFxPropDef, RegistriesAreCompleteInSchemaOrder)
 {
-    const std::vector<PropClassView> all = AllPropClasses();
+    const std::vector<PropDefClassView> all = PropDefAllClasses();
     const size_t expectedCounts[] = {3, 7, 6, 2, 7, 2, 5, 11, 9, 10, 25, 9, 19, 27, 22, 13, 16, 19, 14, 10, 26, 6};
     ASSERT_EQ(all.size(), 22u);
     size_t total = 0;
     std::set<const KRFxPropDef*> seen;
     for (size_t c = 0; c < all.size(); ++c)
     {
-        const PropClassView& view = all[c];
+        const PropDefClassView& view = all[c];
         EXPECT_EQ(view.count, expectedCounts[c]) << view.tagName;
         std::set<std::string> keywords;
         for (size_t i = 0; i < view.count; ++i)
@@ -129,7 +129,7 @@ TEST(KRFxPropDef, RegistriesAreCompleteInSchemaOrder)
 TEST(KRFxPropDef, CountsPerValueType)
 {
     std::map<zvl::Variant::Type, int> counts;
-    for (const PropClassView& view : AllPropClasses())
+    for (const PropDefClassView& view : PropDefAllClasses())
     {
         for (size_t i = 0; i < view.count; ++i) ++counts[view.registry[i]->valueType()];
     }
@@ -142,7 +142,7 @@ TEST(KRFxPropDef, CountsPerValueType)
 
 TEST(KRFxPropDef, ClassTypeStringsAreDistinctLowerCaseWords)
 {
-    const std::vector<PropClassView> all = AllPropClasses();
+    const std::vector<PropDefClassView> all = PropDefAllClasses();
     const char* const expected[] = {"background",
                                     "overlay_image",
                                     "camera",
@@ -180,7 +180,7 @@ TEST(KRFxPropDef, ClassTypeStringsAreDistinctLowerCaseWords)
 TEST(KRFxPropDef, OnlyFiveDefinitionsAreInternal)
 {
     std::vector<std::string> internals;
-    for (const PropClassView& view : AllPropClasses())
+    for (const PropDefClassView& view : PropDefAllClasses())
     {
         for (size_t i = 0; i < view.count; ++i)
         {
@@ -198,7 +198,7 @@ TEST(KRFxPropDef, OnlyFiveDefinitionsAreInternal)
 TEST(KRFxPropDef, DefaultsOfEnumeratedPropertiesAreLegalValues)
 {
     int iChecked = 0;
-    for (const PropClassView& view : AllPropClasses())
+    for (const PropDefClassView& view : PropDefAllClasses())
     {
         for (size_t i = 0; i < view.count; ++i)
         {
@@ -206,7 +206,7 @@ TEST(KRFxPropDef, DefaultsOfEnumeratedPropertiesAreLegalValues)
             const std::string legal = pDef->legalValues();
             const std::string def = pDef->defaultString();
             if (legal.empty() || def.empty()) continue;
-            const std::vector<std::string> values = SplitLegalValues(legal);
+            const std::vector<std::string> values = PropDefSplitLegalValues(legal);
             EXPECT_NE(std::find(values.begin(), values.end(), def), values.end())
                 << view.classType << "." << pDef->keyword() << " default " << def;
             ++iChecked;
@@ -222,7 +222,7 @@ TEST(KRFxPropDef, DefaultsOfEnumeratedPropertiesAreLegalValues)
 // lookup in one class never finds another's.
 TEST(KRFxPropDef, SharedKeywordsAreSeparateDefinitions)
 {
-    const std::vector<PropClassView> all = AllPropClasses();
+    const std::vector<PropDefClassView> all = PropDefAllClasses();
     struct Shared
     {
         const char* keyword;
@@ -243,9 +243,9 @@ TEST(KRFxPropDef, SharedKeywordsAreSeparateDefinitions)
     {
         std::vector<std::string> found;
         std::set<const KRFxPropDef*> defs;
-        for (const PropClassView& view : all)
+        for (const PropDefClassView& view : all)
         {
-            const KRFxPropDef* pDef = FindByKeyword(view, s.keyword);
+            const KRFxPropDef* pDef = PropDefFindByKeyword(view, s.keyword);
             if (!pDef) continue;
             found.push_back(view.classType);
             defs.insert(pDef);
@@ -255,13 +255,13 @@ TEST(KRFxPropDef, SharedKeywordsAreSeparateDefinitions)
         EXPECT_EQ(found, s.classes) << s.keyword;
         EXPECT_EQ(defs.size(), s.classes.size()) << s.keyword;
     }
-    EXPECT_EQ(FindByKeyword(ViewByType(all, "part_settings"), "visible"), &KRFxPC_PartSettings::VISIBLE);
-    EXPECT_EQ(FindByKeyword(ViewByType(all, "cutting_plane"), "visible"), &KRFxPC_CuttingPlane::VISIBLE);
+    EXPECT_EQ(PropDefFindByKeyword(PropDefViewByType(all, "part_settings"), "visible"), &KRFxPC_PartSettings::VISIBLE);
+    EXPECT_EQ(PropDefFindByKeyword(PropDefViewByType(all, "cutting_plane"), "visible"), &KRFxPC_CuttingPlane::VISIBLE);
     EXPECT_STREQ(KRFxPC_ViewClippingPlane::NORMAL.description(), "Plane normal");
     EXPECT_STREQ(KRFxPC_CuttingPlane::NORMAL.description(), "Normal of plane");
     // Keywords are compared whole and case-sensitively.
-    EXPECT_EQ(FindByKeyword(ViewByType(all, "part_settings"), "Visible"), nullptr);
-    EXPECT_EQ(FindByKeyword(ViewByType(all, "particle_trace_group"), "comet_length"), nullptr);
+    EXPECT_EQ(PropDefFindByKeyword(PropDefViewByType(all, "part_settings"), "Visible"), nullptr);
+    EXPECT_EQ(PropDefFindByKeyword(PropDefViewByType(all, "particle_trace_group"), "comet_length"), nullptr);
     // "global_alpha" is a keyword and a legal value of the same class.
     EXPECT_EQ(KRFxPC_OverlayImage::GLOBAL_ALPHA.valueType(), zvl::Variant::FLOAT);
     EXPECT_NE(std::string(KRFxPC_OverlayImage::BLENDING_MODE.legalValues()).find("global_alpha"), std::string::npos);
@@ -311,8 +311,8 @@ TEST(KRFxPropDef, MembersSitInTheirSlotsWithTheirKeywords)
          "contour_lines_line_width", zvl::Variant::INT},
         {&KRFxPC_PartSettings::CONTOUR_LINES_SINGLE_COLOR, KRFxPC_PartSettings::sm_propDefsArr[26],
          "contour_lines_single_color", zvl::Variant::COLOR3F},
-        {&KRFxPC_CuttingPlane::SHOW_REG_GRID_VECTORS,
-         FindByKeyword(KRFX_VIEW(KRFxPC_CuttingPlane), "show_grid_vectors"), "show_grid_vectors", zvl::Variant::BOOL},
+        {&KRFxPC_CuttingPlane::SHOW_REG_GRID_VECTORS, KRFxPC_CuttingPlane::sm_propDefsArr[21], "show_grid_vectors",
+         zvl::Variant::BOOL},
         {&KRFxPC_CuttingPlane::ID, KRFxPC_CuttingPlane::sm_propDefsArr[18], "id", zvl::Variant::INT},
         {&KRFxPC_CuttingPlane::DESCRIPTION, KRFxPC_CuttingPlane::sm_propDefsArr[19], "description",
          zvl::Variant::STRING},
