@@ -8,8 +8,7 @@
 // requests from it. Cases and databases can be switched while open.
 //
 // One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp)
-// and the view properties and legacy property entry of a case
-// (...Properties.cpp).
+// and the legacy property entry of a case (...Properties.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
