@@ -85,10 +85,6 @@ public:
     // Whether the active database holds precomputed display features.
     bool HasPreComputedFeatures() const;
 
-    // The legacy property groups of a case, as its legacy property entry holds
-    // them, into the case group; true also when the case names no entry.
-    bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
-
     // ---- View properties of a case (...Properties.cpp) ----
     // Any case of the open archive, not only the current one. Whether the
     // case's Case.xml names a view-property entry, new or legacy, that the
@@ -109,6 +105,10 @@ public:
     // (the raw entry when there is one, else the JPEG entry).
     void LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
                                  KRImageCollection* pImageResources, KRString sCaseFolder);
+
+    // The legacy property groups of a case, as its legacy property entry holds
+    // them, into the case group; true also when the case names no entry.
+    bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
 
 private:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
