@@ -34,6 +34,12 @@ class Logger;
 class String;
 } // namespace zvl
 
+// Of a case's view properties.
+class KRImageCollection;
+namespace zvl {
+class PropertySetCollection;
+} // namespace zvl
+
 class KRDataKRFxInterface : public KRDataInterface
 {
 public:
@@ -78,6 +84,27 @@ public:
     KRString GetKRFxInfo();
     // Whether the active database holds precomputed display features.
     bool HasPreComputedFeatures() const;
+
+    // ---- View properties of a case (...Properties.cpp) ----
+    // Any case of the open archive, not only the current one. Whether the
+    // case's Case.xml names a view-property entry, new or legacy, that the
+    // archive holds; logs nothing of its own.
+    bool HasProperties(int iCaseID);
+    // Appends the property sets of the case's view-property entry to the
+    // collection (pass an empty one) and adds the images that they name to
+    // the image collection, each distinct name read once, in ascending order
+    // of names. True when the entry was read or the case names none; a
+    // texture that cannot be read is logged, adds no image of this call and
+    // leaves the result true.
+    bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,
+                           KRImageCollection* pImageResources);
+    // The reading step of GetCaseProperties.
+    bool ReadPropertiesFromArchive(int iCaseID, zvl::PropertySetCollection* propertySetCollection);
+    // The loading step: the images that "part_settings", "isovolume" and
+    // "overlay_image" sets name, from the Textures folder of the case folder
+    // (the raw entry when there is one, else the JPEG entry).
+    void LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
+                                 KRImageCollection* pImageResources, KRString sCaseFolder);
 
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.

@@ -11,6 +11,7 @@
 #include "KRFxFuzzInput.h"
 
 #include "KRODataKRFxInterface.h"
+#include "KROImageCollection.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
@@ -21,6 +22,7 @@
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlPropertySetCollection.h"
 #include "zvlRef.h"
 #include "zvlString.h"
 
@@ -58,6 +60,19 @@ void KRFxIfFuzzListIDs(const KRFxZipMemFile* pMemFile, std::vector<int>* paiCase
     access.Close();
 }
 
+// Whether each listed case has view properties, then the properties with the
+// images they name.
+void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
+{
+    for (int iID : aiCases)
+    {
+        krfx.HasProperties(iID);
+        zvl::ref<zvl::PropertySetCollection> sets(new zvl::PropertySetCollection);
+        zvl::ref<KRImageCollection> images(new KRImageCollection);
+        krfx.GetCaseProperties(iID, sets.p(), images.p());
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -79,6 +94,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
         zvl::ref<KRLegacyPropertyGroupAPI> group(new KRLegacyPropertyGroupAPI);
         krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
     }
+    KRFxIfFuzzCaseProperties(krfx, aiCases);
     krfx.HasPreComputedFeatures();
 }
 

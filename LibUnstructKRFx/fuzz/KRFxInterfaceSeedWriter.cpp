@@ -4,13 +4,16 @@
 // "fuzz"): two parsable databases with a table of contents, three cases (two
 // on the first database, one on the second), a legacy property entry with
 // groups, contexts, dictionary and user properties for the first case and a
-// case description.
+// case description; and one archive with a case's view properties and
+// textures.
 
+#include "KROImage.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxDatabase.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROUtils.h"
 
+#include "zvlPropertySetCollection.h"
 #include "zvlRef.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
@@ -78,6 +81,49 @@ bool KRFxIfWriteSeed(const std::string& path, const wchar_t* pszPassword)
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+// One case on one database with a view-property entry whose sets name a raw
+// texture twice, a JPEG texture and a missing one.
+bool KRFxIfWritePropertiesSeed(const std::string& path)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
+    KRFxDatabase db(&access);
+    bOk = bOk &&
+          db.Create(KRString(L"Seed"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                    KRString(L"")) &&
+          db.WriteTOC() && KRFxIfSeedCase(access, 1, 1, false);
+    const char* const apszSets[][3] = {{"part_settings", "texture_image_name", "Raw"},
+                                       {"isovolume", "texture_image_name", "Jpeg"},
+                                       {"overlay_image", "image_name", "Raw"},
+                                       {"part_settings", "texture_image_name", "Missing"}};
+    zvl::ref<zvl::PropertySetCollection> sets(new zvl::PropertySetCollection);
+    for (const auto& set : apszSets)
+    {
+        zvl::ref<zvl::PropertySet> pSet(new zvl::PropertySet(zvl::String(set[0])));
+        pSet->setValue(zvl::String(set[1]), zvl::Variant(set[2]));
+        sets->addPropertySet(pSet.p());
+    }
+    KRRGBImage image;
+    bOk = bOk && image.Alloc(4, 4, true);
+    // The case document names the entry.
+    zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot =
+        caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    pRoot->setAttributeString(zvl::String("Name"), zvl::String("Case 1"));
+    pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+    pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
+    pRoot->setAttributeString(zvl::String("KRFxProperties"), zvl::String("KRFxProperties.xml"));
+    bOk = bOk && access.WriteXmlFile(KRString(L"Case001\\Case.xml"), *caseDoc, true) &&
+          access.WriteProperties(KRString(L"Case001\\KRFxProperties.xml"), *sets) &&
+          access.WriteImage(KRString(L"Case001\\Textures\\PartTexture_Raw.raw"), image) &&
+          access.WriteImage(KRString(L"Case001\\Textures\\PartTexture_Jpeg.jpg"), image);
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,7 +136,8 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/KRFxInterfaceFuzz";
     mkdir(folder.c_str(), 0755);
     const bool bOk = KRFxIfWriteSeed(folder + "/cases.krfx", nullptr) &&
-                     KRFxIfWriteSeed(folder + "/cases-encrypted.krfx", L"fuzz");
+                     KRFxIfWriteSeed(folder + "/cases-encrypted.krfx", L"fuzz") &&
+                     KRFxIfWritePropertiesSeed(folder + "/case-properties.krfx");
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;
 }
