@@ -381,8 +381,8 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
         const int iNumEntries = pBlock->GetNumStates();
         // A single entry of state -1 holds the values of every state, as
         // the value getters read it.
-        const KRFxResultState* pFirst = pBlock->GetState(0);
-        if (iNumEntries == 1 && pFirst && pFirst->iStateID == -1) states.bEveryState = true;
+        const KRFxResultState* pOnly = iNumEntries == 1 ? pBlock->GetState(0) : nullptr;
+        if (pOnly && pOnly->iStateID == -1) states.bEveryState = true;
         for (int e = 0; e < iNumEntries; ++e)
             if (const KRFxResultState* pEntry = pBlock->GetState(e)) states.aiStateIDs.push_back(pEntry->iStateID);
     }

@@ -171,6 +171,9 @@ struct KRFxCaseSpec
     int iID = 1;
     const char* pszName = "Case";
     bool bFullDatabase = true;
+    // The legacy property entry of the case ("Properties.xml" in its
+    // folder), named by its document when not empty.
+    std::string legacyProperties = "";
 };
 
 inline KRVectorFloat KRFxNodePosition(int iNodeBlockID, int i)
@@ -237,6 +240,9 @@ inline bool WriteKRFxModel(KRFxDatabase& db, const KRFxModelSpec& model)
     {
         zvl::ref<KRFxIndexedFaceSetBlock> block = new KRFxIndexedFaceSetBlock(&db, f.iID);
         block->SetNodeBlockID(f.iNodeBlockID);
+        size_t nConnects = 0;
+        for (const std::vector<int>& polygon : f.polygons) nConnects += polygon.size();
+        bOk = block->Allocate(static_cast<int>(f.polygons.size()), static_cast<int>(nConnects), false) && bOk;
         for (const std::vector<int>& polygon : f.polygons)
             bOk = block->AddPolygon(polygon.data(), static_cast<int>(polygon.size()), -1) && bOk;
         bOk = block->WriteBlock() && bOk;
@@ -375,6 +381,11 @@ inline void WriteKRFxModelArchive(const std::string& path, const KRFxArchiveForm
         pRoot->setAttributeString(zvl::String("Folder"), zvl::String(szFolder));
         pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
         pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String(c.bFullDatabase ? "True" : "False"));
+        if (!c.legacyProperties.empty())
+        {
+            pRoot->setAttributeString(zvl::String("Properties"), zvl::String("Properties.xml"));
+            ASSERT_TRUE(WriteText(access, std::string(szFolder) + "\\Properties.xml", c.legacyProperties, true));
+        }
         // Registered in the main document and written as the case document.
         ASSERT_TRUE(access.AddCase(doc.p(), false));
     }

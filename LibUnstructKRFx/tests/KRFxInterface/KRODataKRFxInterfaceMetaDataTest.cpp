@@ -10,12 +10,14 @@
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
+#include "KROKRFxPrecomputedIsovolumeBlock.h"
 #include "KROProgress.h"
 #include "KROStringArray.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,4 +157,166 @@ TEST(KRDataKRFxInterfaceMetaData, ReportsSixStepsAndLeavesADatabaseWithoutGeomet
     EXPECT_EQ(only.m_aiReported, std::vector<int>{0});
     EXPECT_EQ(none->GetStates().GetSize(), 0);
     EXPECT_EQ(none->GetScalars().GetSize(), 0);
+}
+
+namespace {
+
+struct KRFxMetaFailure
+{
+    const char* pszName;
+    std::function<void(KRFxModelSpec&)> fChange;
+    KRError::ErrorCode eCode;
+    std::string message;   // empty: the run succeeds
+};
+
+// Runs the directory of the changed model; checks the outcome, the code and
+// the one message of the failing check.
+void KRFxExpectMetaDataOutcome(const KRFxMetaFailure& c)
+{
+    SCOPED_TRACE(c.pszName);
+    KRFxModelSpec model = KRFxMetaModel();
+    c.fChange(model);
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(OpenKRFxArchive(krfx, KRFxModelArchive(std::string("meta-") + c.pszName, KRFX_STORED, model)));
+    zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+    KRError error;
+    Messages messages;
+    EXPECT_EQ(krfx.GetMetaData(meta.p(), nullptr, &error), c.message.empty());
+    EXPECT_EQ(error.GetError(), c.eCode);
+    if (!c.message.empty())
+    {
+        EXPECT_TRUE(messages.Has(c.message)) << (messages.All().empty() ? "" : messages.All().back());
+    }
+}
+
+const char* const KRFX_STATE_MISMATCH = "\nIf the geometry changes per state, it has to be defined for every state. (DB ID 1)";
+
+} // namespace
+
+TEST(KRDataKRFxInterfaceMetaData, RefusesStatesAndGeometriesThatDoNotAgree)
+{
+    const auto geometryStates = [](int iCount) {
+        return [iCount](KRFxModelSpec& m) {
+            m.geometryStates.clear();
+            for (int s = 1; s <= iCount; ++s) m.geometryStates.push_back({s, {{{1, 12}, {2, 12}}, {{7, 12}}}});
+        };
+    };
+    const KRFxMetaFailure cases[] = {
+        {"no-state-info", [](KRFxModelSpec& m) { m.states.clear(); }, KRError::KR_ERR_MISSING_DATA,
+         "No state info block found (DB ID 1)"},
+        {"no-states", [](KRFxModelSpec& m) { m.states.clear(), m.bStateInfo = true; }, KRError::KR_ERR_MISSING_DATA,
+         "State info block defines no states, at least one state definition is required. (DB ID 1)"},
+        {"two-geometry-states", geometryStates(2), KRError::KR_ERR_MISSING_DATA,
+         std::string("State info block defines 3 states, and the geometry block 2 states.") + KRFX_STATE_MISMATCH},
+        {"three-geometry-states", geometryStates(3), KRError::KR_ERR_NOT_SET, ""},
+        // Mended: a Geometry block without states cannot serve the states.
+        {"no-geometry-states",
+         [](KRFxModelSpec& m) {
+             m.geometryStates.clear();
+             m.bGeometry = true;
+             m.iGeometryCountPerState = 2;
+         },
+         KRError::KR_ERR_MISSING_DATA,
+         std::string("State info block defines 3 states, and the geometry block 0 states.") + KRFX_STATE_MISMATCH},
+        // Mended: a GeometryInfo block of no geometries was only asserted.
+        {"no-geometry-infos",
+         [](KRFxModelSpec& m) {
+             m.geometryInfos.clear();
+             m.bGeometryInfo = true;
+         },
+         KRError::KR_ERR_MISSING_DATA,
+         "Geometry info block defines no geometries, at least one geometry definition is required. (DB ID 1)"},
+        // Mended: the two blocks' geometry counts were not compared.
+        {"fewer-geometry-infos", [](KRFxModelSpec& m) { m.geometryInfos.pop_back(); }, KRError::KR_ERR_MISSING_DATA,
+         "Geometry info block defines 1 geometries per state, and the geometry block 2 geometries per state.\nEvery "
+         "geometry of a state needs its geometry info. (DB ID 1)"},
+        {"no-geometry-info-block", [](KRFxModelSpec& m) { m.geometryInfos.clear(); }, KRError::KR_ERR_MISSING_DATA,
+         "No GeometryInfoBlock found."},
+        // Mended: the lists have no place for records without an ID.
+        {"state-without-id", [](KRFxModelSpec& m) { m.states[1].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
+         "State info block defines a state with the invalid state ID -1 (DB ID 1)"},
+        {"part-without-id", [](KRFxModelSpec& m) { m.geometryInfos[1][0].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
+         "Geometry info block (block ID 1) gives geometry 1 a part with the invalid part ID -1 (DB ID 1)"},
+        {"set-without-id", [](KRFxModelSpec& m) { std::get<1>(m.sets[0]) = -1; }, KRError::KR_ERR_MISSING_DATA,
+         "Set block (block ID 1) uses invalid set ID -1 (DB ID 1)"},
+        {"negative-transformation", [](KRFxModelSpec& m) { std::get<1>(m.transformations[0]) = -3; },
+         KRError::KR_ERR_MISSING_DATA, "Transformation result block (block ID 1) uses invalid result ID -3 (DB ID 1)"},
+        {"repeated-transformation", [](KRFxModelSpec& m) { m.transformations.push_back({4, 5, "Again"}); },
+         KRError::KR_ERR_MISSING_DATA,
+         "Transformation result block (block ID 4) uses non unique result ID 5 (DB ID 1)"},
+    };
+    for (const KRFxMetaFailure& c : cases) KRFxExpectMetaDataOutcome(c);
+}
+
+TEST(KRDataKRFxInterfaceMetaData, ReadsTheOlderGeometryDescriptionWhenTheGeometryInfoFails)
+{
+    const std::string legacyGeometry =
+        "<Geometry ID=\"1\"><State ID=\"1\"><Elements BlockID=\"12\" PartID=\"3\" PartName=\"Shell\"/>"
+        "<Elements BlockID=\"12\" PartID=\"-4\" PartName=\"Beams\"/></State></Geometry>";
+    for (bool bBrokenInfo : {false, true})
+    {
+        SCOPED_TRACE(bBrokenInfo ? "unreadable geometry info" : "no geometry info");
+        KRFxModelSpec model = KRFxMetaModel();
+        model.replacedEntries = {{KRFxDocumentName(KRFX_BLOCK_GEOMETRY, 1), legacyGeometry}};
+        if (bBrokenInfo)
+            model.replacedEntries.push_back(
+                {KRFxDocumentName(KRFX_BLOCK_GEOMETRY_INFO, 1), "<GeometryInfo ID=\"1\" GeometryCountPerState=\"-2\"/>"});
+        else
+            model.geometryInfos.clear();
+        KRDataKRFxInterface krfx;
+        ASSERT_TRUE(OpenKRFxArchive(
+            krfx, KRFxModelArchive(bBrokenInfo ? "meta-legacy-broken" : "meta-legacy", KRFX_DEFLATED, model)));
+        zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+        KRError error;
+        Messages messages;
+        ASSERT_TRUE(krfx.GetMetaData(meta.p(), nullptr, &error));
+        // The failed read keeps its code although the run succeeds.
+        EXPECT_EQ(error.GetError(), bBrokenInfo ? KRError::KR_ERR_READ_FAILED : KRError::KR_ERR_NOT_SET);
+        EXPECT_EQ(messages.Has("Error reading block (DB ID 1)"), bBrokenInfo);
+        ASSERT_EQ(meta->GetModels().GetSize(), 1);
+        EXPECT_EQ(meta->GetModels().GetAt(0)->GetID(), 0);
+        ASSERT_EQ(meta->GetGeometries().GetSize(), 1);
+        const KRDataFEMPartInfoINPArray& parts = meta->GetGeometries().GetAt(0)->GetParts();
+        ASSERT_EQ(parts.GetSize(), 2);
+        EXPECT_EQ(parts.GetAt(0)->GetID(), 3);
+        EXPECT_EQ(U(parts.GetAt(0)->GetName()), "Shell");
+        EXPECT_EQ(parts.GetAt(1)->GetID(), 2);   // a negative ID: its position plus 1
+        EXPECT_EQ(KRFxValuesOf(meta->GetStates().GetAt(2)->GetGeometryIDs()), std::vector<int>{0});
+    }
+}
+
+TEST(KRDataKRFxInterfaceMetaData, ListsSectionsOnceInOrderOfFirstUseFromScalarsAndVectors)
+{
+    KRDataKRFxInterface krfx;
+    zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+    const auto add = [](KRDataResultInfoINPArray& aInfos, int iID, std::vector<int> sections) {
+        KRDataResultInfo* pInfo = new KRDataResultInfo;
+        pInfo->SetID(iID);
+        pInfo->SetResultSectionIDs(KRFxIntArrayOf(sections));
+        aInfos.Add(pInfo);
+    };
+    add(meta->GetScalars(), 1, {3, -1, 1});
+    add(meta->GetScalars(), 2, {1, 5});
+    add(meta->GetVectors(), 1, {7, 3});
+    add(meta->GetTensors(), 1, {9});
+    EXPECT_TRUE(krfx.GetResultSectionInfo(&meta->GetResultSections(), &meta->GetScalars(), &meta->GetVectors()));
+    std::vector<int> ids;
+    for (int i = 0; i < meta->GetResultSections().GetSize(); ++i) ids.push_back(meta->GetResultSections().GetAt(i)->GetID());
+    EXPECT_EQ(ids, (std::vector<int>{3, 1, 5, 7}));
+    EXPECT_EQ(U(meta->GetResultSections().GetAt(2)->GetName()), "Section 5");
+}
+
+TEST(KRDataKRFxInterfaceMetaData, APrecomputedFeatureSetsThePrecomputedMode)
+{
+    KRFxModelSpec model = KRFxMetaModel();
+    model.fMore = [](KRFxDatabase& db) {
+        zvl::ref<KRFxPrecomputedIsovolumeBlock> block = new KRFxPrecomputedIsovolumeBlock(&db, 1);
+        block->SetCaseID(1);
+        EXPECT_TRUE(block->WriteBlock());
+    };
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(OpenKRFxArchive(krfx, KRFxModelArchive("meta-isovolume", KRFX_STORED, model)));
+    zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+    ASSERT_TRUE(krfx.GetMetaData(meta.p(), nullptr, nullptr));
+    EXPECT_EQ(meta->GetFeatureExtractionMode(), KR_FEATURES_PRECOMPUTED);
 }
