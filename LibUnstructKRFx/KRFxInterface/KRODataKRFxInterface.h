@@ -37,6 +37,7 @@ class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
 class KRFxAccess;
 class KRFxDatabase;
+class KRFxGeometryBlock;
 class KRFxGeometryState;
 class KRFxPrecomputedItemBlock;
 class KRFxResultBlock;
@@ -176,6 +177,9 @@ private:
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
     bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
+    // The active database's Geometry block, read; null after a failure
+    // (code 9 when it is missing, the given code when it cannot be read).
+    KRFxGeometryBlock* ReadGeometryBlock(KRError* pError, int iReadFailureCode);
     // Registers one derived result into the state lists held aside.
     void RegisterDerivedResult(KRDatabaseMetaData* pMetaData, KRFEMResultType eType, KRDataResultInfo* pBaseResultInfo,
                                KRFEMResultDeriveOperation eOperation, KRDataResultInfoINPArray* pResultInfoArray,

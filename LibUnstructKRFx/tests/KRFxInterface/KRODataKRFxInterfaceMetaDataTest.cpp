@@ -45,18 +45,6 @@ KRFxModelSpec KRFxMetaModel()
     return m;
 }
 
-std::vector<int> KRFxIDs(const KRIntArray* paiIDs)
-{
-    return paiIDs ? KRFxValuesOf(*paiIDs) : std::vector<int>{-999};
-}
-
-std::vector<int> KRFxInfoIDs(const KRDataResultInfoINPArray& aInfos)
-{
-    std::vector<int> ids;
-    for (int i = 0; i < aInfos.GetSize(); ++i) ids.push_back(aInfos.GetAt(i)->GetID());
-    return ids;
-}
-
 // Percentages the run reports.
 class KRFxRecordingProgress : public KRProgress
 {
@@ -130,9 +118,9 @@ TEST(KRDataKRFxInterfaceMetaData, TheDatabaseReadsTheDirectoryInBothForms)
 
         // The stored results and the derived ones of the vector (a single
         // full-database case).
-        EXPECT_EQ(KRFxInfoIDs(meta.GetScalars()), (std::vector<int>{4, 6, 7, 8, 9}));
-        EXPECT_EQ(KRFxIDs(meta.GetStates().GetAt(0)->GetScalarResultIDs()), (std::vector<int>{4, 6, 7, 8, 9}));
-        EXPECT_EQ(KRFxIDs(third.GetVectorResultIDs()), std::vector<int>{0});
+        EXPECT_EQ(KRFxIDsOf(meta.GetScalars()), (std::vector<int>{4, 6, 7, 8, 9}));
+        EXPECT_EQ(KRFxListOf(meta.GetStates().GetAt(0)->GetScalarResultIDs()), (std::vector<int>{4, 6, 7, 8, 9}));
+        EXPECT_EQ(KRFxListOf(third.GetVectorResultIDs()), std::vector<int>{0});
         ASSERT_EQ(const_cast<KRDatabaseMetaData&>(meta).GetResultSections().GetSize(), 2);
         EXPECT_EQ(U(const_cast<KRDatabaseMetaData&>(meta).GetResultSections().GetAt(1)->GetName()), "Section 2");
     }
