@@ -267,14 +267,26 @@ bool KRDataKRFxInterface::GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KREr
                         .arg(iDatabaseID),
                     ZVL_CODE_LOCATION);
     }
-    // The state list has no place for a state without an ID.
+    // The state list has no place for a state without an ID, and a second
+    // state of one ID could never be asked for (lookups answer the first).
+    std::unordered_set<int> stateIDs;
+    stateIDs.reserve(static_cast<size_t>(iNumStates));
     for (int s = 0; s < iNumStates; ++s)
     {
         const KRFxStateInfo* pFileInfo = pStates->GetStateInfo(s);
-        if (pFileInfo && pFileInfo->id < 0)
+        if (!pFileInfo) continue;
+        if (pFileInfo->id < 0)
         {
             return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                         zvl::String("State info block defines a state with the invalid state ID %1 (DB ID %2)")
+                            .arg(pFileInfo->id)
+                            .arg(iDatabaseID),
+                        ZVL_CODE_LOCATION);
+        }
+        if (!stateIDs.insert(pFileInfo->id).second)
+        {
+            return Fail(pError, KRError::KR_ERR_MISSING_DATA,
+                        zvl::String("State info block defines the state ID %1 more than once (DB ID %2)")
                             .arg(pFileInfo->id)
                             .arg(iDatabaseID),
                         ZVL_CODE_LOCATION);

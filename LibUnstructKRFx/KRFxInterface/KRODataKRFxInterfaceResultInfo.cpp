@@ -411,10 +411,12 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
                     ZVL_CODE_LOCATION);
     }
 
-    // State positions by state ID.
-    std::unordered_map<int, std::vector<int>> statesByID;
+    // State positions by state ID (the first state of an ID, as lookups by
+    // ID answer; the directory's states have distinct IDs).
+    std::unordered_map<int, int> stateByID;
+    stateByID.reserve(static_cast<size_t>(iNumStates));
     for (int s = 0; s < iNumStates; ++s)
-        if (const KRDataStateInfo* pState = aStates.GetAt(s)) statesByID[pState->GetID()].push_back(s);
+        if (const KRDataStateInfo* pState = aStates.GetAt(s)) stateByID.emplace(pState->GetID(), s);
 
     const KRDataResultInfoINPArray* apArrays[] = {&pMetaData->GetScalars(), &pMetaData->GetVectors(),
                                                   &pMetaData->GetDisplacements(), &pMetaData->GetTensors()};
@@ -444,9 +446,8 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
             }
             for (int iStateID : it->second.aiStateIDs)
             {
-                const auto states = statesByID.find(iStateID);
-                if (states == statesByID.end()) continue;
-                for (int s : states->second) append(s);
+                const auto state = stateByID.find(iStateID);
+                if (state != stateByID.end()) append(state->second);
             }
         }
         for (int s = 0; s < iNumStates; ++s)

@@ -223,6 +223,8 @@ TEST(KRDataKRFxInterfaceMetaData, RefusesStatesAndGeometriesThatDoNotAgree)
         // Mended: the lists have no place for records without an ID.
         {"state-without-id", [](KRFxModelSpec& m) { m.states[1].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
          "State info block defines a state with the invalid state ID -1 (DB ID 1)"},
+        {"state-id-twice", [](KRFxModelSpec& m) { m.states[2].iID = 1; }, KRError::KR_ERR_MISSING_DATA,
+         "State info block defines the state ID 1 more than once (DB ID 1)"},
         {"part-without-id", [](KRFxModelSpec& m) { m.geometryInfos[1][0].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
          "Geometry info block (block ID 1) gives geometry 1 a part with the invalid part ID -1 (DB ID 1)"},
         {"set-without-id", [](KRFxModelSpec& m) { std::get<1>(m.sets[0]) = -1; }, KRError::KR_ERR_MISSING_DATA,
