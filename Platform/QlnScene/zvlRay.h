@@ -6,9 +6,12 @@
 // pick tolerance (world units, 1e-3 unless set; the headless stand-in
 // knows no pixels to widen it by).
 
+#include "zvlMatrix4.h"
 #include "zvlVector3.h"
 
 namespace zvl {
+
+class BoundingBox;
 
 class Ray
 {
@@ -28,6 +31,15 @@ public:
     // The ray parameter t >= 0 of the ray's point nearest to p, when it
     // lies within the pick tolerance of p.
     bool pointIntersect(const Vec3d& p, double* t) const;
+
+    // Whether the ray passes through the box (faces count; a ray starting
+    // inside does). An invalid box is never hit.
+    bool boxIntersect(const BoundingBox& box) const;
+
+    // Moves origin and direction by the matrix (the direction without the
+    // translation), so ray parameters stay the same along the moved ray.
+    void transform(const Mat4d& matrix);
+    Ray getTransformed(const Mat4d& matrix) const;
 
     double pickTolerance() const { return m_pickTolerance; }
     void setPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
