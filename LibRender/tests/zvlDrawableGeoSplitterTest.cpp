@@ -2,6 +2,7 @@
 #include "zvlDrawableGeo.h"
 #include "zvlDrawableGeoSplitter.h"
 #include "zvlPrimitiveSet.h"
+#include "zvlUniformGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,65 @@ TEST(DrawableGeoSplitter, SeedPointStartsAtTheNearestCell)
     EXPECT_EQ((std::vector<zvl::Vec3f>{{20, 0, 0}, {20, 0, 0}, {20, 0, 0}, {0, 0, 0}}),
               arrayValues(splitter.geo(0)->vertexArray()));
     EXPECT_EQ(2u, splitter.geo(1)->vertexCount());
+}
+
+namespace {
+
+// The batching written out plainly, each region's neighbours fully sorted:
+// the splitter produces them incrementally and must visit them in the same
+// order.
+Batches referencePointBatches(const zvl::DrawableGeo* source, size_t N)
+{
+    const zvl::Vec3d extent = source->boundingBox().extent();
+    zvl::UniformGrid grid;
+    grid.initialize(source->boundingBox(), std::max(extent.x(), std::max(extent.y(), extent.z())) / 20.0);
+    for (size_t p = 0; p < source->vertexCount(); ++p) grid.addPrimitive((*source->vertexArray())[p], p);
+    std::vector<uint8_t> visited(grid.cellCount(), 0);
+    std::vector<size_t> pending;
+    Batches batches;
+    for (const size_t seed : grid.nonEmptyCells())
+    {
+        if (visited[seed]) continue;
+        const std::vector<size_t> neighbours = grid.sortedNonEmptyCells(seed, visited);
+        size_t consumed = 0;
+        size_t next = 0;
+        for (size_t cell = seed; consumed == 0;)
+        {
+            grid.primitivesInCell(cell, &pending);
+            visited[cell] = 1;
+            for (; pending.size() - consumed >= N; consumed += N)
+                batches.emplace_back(pending.begin() + consumed, pending.begin() + consumed + N);
+            pending.erase(pending.begin(), pending.begin() + consumed);
+            if (next == neighbours.size()) break;
+            cell = neighbours[next++];
+        }
+    }
+    if (!pending.empty()) batches.emplace_back(pending.begin(), pending.end());
+    return batches;
+}
+
+} // namespace
+
+TEST(DrawableGeoSplitter, RegionsVisitNeighboursInFullySortedOrder)
+{
+    // Points on a coarse lattice: many cells at equal distances, so the
+    // order between equals (lower cell first) decides the batches too.
+    std::vector<zvl::Vec3f> points;
+    uint32_t seed = 12345u;
+    for (int i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = static_cast<float>((seed >> 8) % 20);
+        const float y = static_cast<float>((seed >> 16) % 20);
+        const float z = static_cast<float>((seed >> 24) % 4);
+        points.emplace_back(x, y, z);
+    }
+    zvl::ref<zvl::DrawableGeo> source = pointSource(points);
+    for (const size_t n : {size_t(1), size_t(7), size_t(50), size_t(333), size_t(2999)})
+    {
+        zvl::DrawableGeoSplitter splitter;
+        EXPECT_EQ(referencePointBatches(source.p(), n), splitter.splitAndCaptureBatches(source.p(), n)) << n;
+    }
 }
 
 TEST(DrawableGeoSplitter, PrimitivesOfOneCellComeInDescendingOrder)
