@@ -86,29 +86,36 @@ size_t UniformGrid::addPrimitiveToCell(size_t cellIndex, size_t primitiveIndex)
     return position;
 }
 
+namespace {
+
+// One axis of the cell lookup. Written so that a NaN fails the first test
+// and lands in cell 0: its truncation would be undefined.
+inline uint32_t uniformGridAxisCell(double coordinate, double minimum, double inverseCellSize, uint32_t count,
+                                    bool* inside)
+{
+    double f = (coordinate - minimum) * inverseCellSize;
+    const double last = count > 0 ? static_cast<double>(count - 1) : 0.0;
+    if (!(f >= 0.0))
+    {
+        f = 0.0;
+        *inside = false;
+    }
+    else if (f > last)
+    {
+        f = last;
+        *inside = false;
+    }
+    return static_cast<uint32_t>(f);
+}
+
+} // namespace
+
 bool UniformGrid::cellIJKFromCoordinate(const Vec3f& point, uint32_t* i, uint32_t* j, uint32_t* k) const
 {
-    const uint32_t counts[3] = {m_iCount, m_jCount, m_kCount};
-    uint32_t* out[3] = {i, j, k};
     bool inside = true;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        double f = (static_cast<double>(point[axis]) - m_minPoint[axis]) * m_inverseCellSize;
-        const double last = counts[axis] > 0 ? static_cast<double>(counts[axis] - 1) : 0.0;
-        // Written so that a NaN fails the first test and lands in cell 0:
-        // its truncation would be undefined.
-        if (!(f >= 0.0))
-        {
-            f = 0.0;
-            inside = false;
-        }
-        else if (f > last)
-        {
-            f = last;
-            inside = false;
-        }
-        *out[axis] = static_cast<uint32_t>(f);
-    }
+    *i = uniformGridAxisCell(point.x(), m_minPoint.x(), m_inverseCellSize, m_iCount, &inside);
+    *j = uniformGridAxisCell(point.y(), m_minPoint.y(), m_inverseCellSize, m_jCount, &inside);
+    *k = uniformGridAxisCell(point.z(), m_minPoint.z(), m_inverseCellSize, m_kCount, &inside);
     return inside;
 }
 
