@@ -436,3 +436,40 @@ TEST(DrawableVectorsSimple, ArrowAlongPlusXIsDrawnOnBothPipelines)
     drawable->releaseBufferObjectsGPU();
     EXPECT_GE(context->resourceManager()->deleteOrphanedManagedBufferObjects(context), 2u);
 }
+
+TEST(DrawableVectorsSimple, CachedMatricesFollowNewVectorsButNotNewColours)
+{
+    zvl::OpenGLFunctionsRecorder recorder;
+    zvl::ref<zvl::OpenGLContext> context = new zvl::OpenGLContext(&recorder);
+    zvl::OpenGLCapabilities capabilities;
+    capabilities.setSupportsFixedFunction(true);
+    context->setCapabilities(capabilities);
+    const zvl::MatrixState matrixState(*rendertest::pixelCamera());
+    auto matrixCalls = [&] {
+        std::vector<std::string> found;
+        for (const std::string& call : recorder.calls())
+            if (call.compare(0, 13, "glMultMatrixf") == 0) found.push_back(call);
+        recorder.clearCalls();
+        return found;
+    };
+
+    zvl::ref<zvl::DrawableVectorsSimple> drawable = vectorsDrawable({{1, 2, 3}}, {{0, 0, 1}});
+    drawable->renderNonShader(context.p(), matrixState);
+    EXPECT_EQ(std::vector<std::string>{"glMultMatrixf(1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1)"}, matrixCalls());
+
+    const zvl::Color3f green(0, 1, 0);
+    drawable->setColors(new zvl::Array<zvl::Color3f>(&green, 1));
+    drawable->renderNonShader(context.p(), matrixState);
+    EXPECT_EQ(std::vector<std::string>{"glMultMatrixf(1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1)"}, matrixCalls());
+
+    drawable->setVectors(vectorsTestArray({{4, 5, 6}}).p(), vectorsTestArray({{0, 0, 2}}).p());
+    drawable->renderNonShader(context.p(), matrixState);
+    EXPECT_EQ(std::vector<std::string>{"glMultMatrixf(2,0,0,0,0,2,0,0,0,0,2,0,4,5,6,1)"}, matrixCalls());
+
+    // A new displacement factor alone keeps the cached matrices; new
+    // undisplaced origins recompute them.
+    zvl::ref<zvl::UniformFloat> factor = new zvl::UniformFloat("u_displacementScalingFactor", 0.0f);
+    drawable->setUndisplacedVertices(vectorsTestArray({{0, 0, 0}}).p(), factor.p());
+    drawable->renderNonShader(context.p(), matrixState);
+    EXPECT_EQ(std::vector<std::string>{"glMultMatrixf(2,0,0,0,0,2,0,0,0,0,2,0,0,0,0,1)"}, matrixCalls());
+}
