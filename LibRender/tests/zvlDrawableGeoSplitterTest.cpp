@@ -73,7 +73,7 @@ std::vector<unsigned int> outputIndices(const zvl::DrawableGeo* geo)
 }
 
 template <typename T>
-std::vector<T> arrayValues(const zvl::ref<zvl::Array<T>>& array)
+std::vector<T> splitterArrayValues(const zvl::ref<zvl::Array<T>>& array)
 {
     return array.isNull() ? std::vector<T>() : std::vector<T>(array->ptr(), array->ptr() + array->size());
 }
@@ -168,10 +168,10 @@ TEST(DrawableGeoSplitter, ReplayOnTheSameGeometryGivesIdenticalDrawables)
     for (size_t g = 0; g < splitter.geoCount(); ++g)
     {
         EXPECT_EQ(outputIndices(splitter.geo(g)), outputIndices(replayer.geo(g))) << g;
-        EXPECT_EQ(arrayValues(splitter.geo(g)->vertexArray()), arrayValues(replayer.geo(g)->vertexArray())) << g;
-        EXPECT_EQ(arrayValues(splitter.geo(g)->normalArray()), arrayValues(replayer.geo(g)->normalArray())) << g;
-        EXPECT_EQ(arrayValues(splitter.geo(g)->textureCoordArray()),
-                  arrayValues(replayer.geo(g)->textureCoordArray()))
+        EXPECT_EQ(splitterArrayValues(splitter.geo(g)->vertexArray()), splitterArrayValues(replayer.geo(g)->vertexArray())) << g;
+        EXPECT_EQ(splitterArrayValues(splitter.geo(g)->normalArray()), splitterArrayValues(replayer.geo(g)->normalArray())) << g;
+        EXPECT_EQ(splitterArrayValues(splitter.geo(g)->textureCoordArray()),
+                  splitterArrayValues(replayer.geo(g)->textureCoordArray()))
             << g;
     }
 }
@@ -209,7 +209,7 @@ TEST(DrawableGeoSplitter, SeedPointStartsAtTheNearestCell)
     ASSERT_EQ(2u, splitter.geoCount());
     // Batch {5, 4, 3, 2}: three vertices at x = 20, then one at x = 0.
     EXPECT_EQ((std::vector<zvl::Vec3f>{{20, 0, 0}, {20, 0, 0}, {20, 0, 0}, {0, 0, 0}}),
-              arrayValues(splitter.geo(0)->vertexArray()));
+              splitterArrayValues(splitter.geo(0)->vertexArray()));
     EXPECT_EQ(2u, splitter.geo(1)->vertexCount());
 }
 

@@ -41,7 +41,7 @@ zvl::Vec3f vectorsTestTransform(const float m[16], const zvl::Vec3f& p)
                       m[2] * p.x() + m[6] * p.y() + m[10] * p.z() + m[14]);
 }
 
-void expectNear(const zvl::Vec3f& expected, const zvl::Vec3f& actual, const std::string& what)
+void expectVectorsNear(const zvl::Vec3f& expected, const zvl::Vec3f& actual, const std::string& what)
 {
     EXPECT_NEAR(expected.x(), actual.x(), 1e-5f) << what;
     EXPECT_NEAR(expected.y(), actual.y(), 1e-5f) << what;
@@ -83,8 +83,8 @@ TEST(DrawableVectorsSimple, MatrixTurnsPlusZOntoTheVectorScaledByItsLength)
         float m[16];
         drawable->vectorMatrix(0, m);
         const std::string what = std::to_string(v.x()) + "," + std::to_string(v.y()) + "," + std::to_string(v.z());
-        expectNear(origin, vectorsTestTransform(m, zvl::Vec3f(0, 0, 0)), what);
-        expectNear(origin + v, vectorsTestTransform(m, zvl::Vec3f(0, 0, 1)), what);
+        expectVectorsNear(origin, vectorsTestTransform(m, zvl::Vec3f(0, 0, 0)), what);
+        expectVectorsNear(origin + v, vectorsTestTransform(m, zvl::Vec3f(0, 0, 1)), what);
         // A uniform scale by the length: the glyph's x and y axes keep it.
         const float length = v.length();
         EXPECT_NEAR(length, zvl::Vec3f(m[0], m[1], m[2]).length(), 1e-5f) << what;
@@ -132,7 +132,7 @@ TEST(DrawableVectorsSimple, DisplacementFactorMovesOriginsFromTheUndisplacedOnes
                                          new zvl::UniformFloat("u_displacementScalingFactor", c.factor));
         float m[16];
         drawable->vectorMatrix(0, m);
-        expectNear(c.origin, vectorsTestTransform(m, zvl::Vec3f(0, 0, 0)), std::to_string(c.factor));
+        expectVectorsNear(c.origin, vectorsTestTransform(m, zvl::Vec3f(0, 0, 0)), std::to_string(c.factor));
     }
 }
 
@@ -164,8 +164,8 @@ TEST(DrawableVectorsSimple, GlyphGeometryOfEachVectorType)
     drawable->generate();
     const std::vector<zvl::Vec3f> reverse = glyphVertices(*drawable);
     ASSERT_EQ(12u, reverse.size());
-    expectNear(zvl::Vec3f(0, 0, -0.3f), reverse[10], "inner tip");
-    expectNear(zvl::Vec3f(0, 0, 0.3f), reverse[11], "inner tip");
+    expectVectorsNear(zvl::Vec3f(0, 0, -0.3f), reverse[10], "inner tip");
+    expectVectorsNear(zvl::Vec3f(0, 0, 0.3f), reverse[11], "inner tip");
     EXPECT_EQ((std::vector<unsigned int>{2, 3, 11, 4, 5, 11, 6, 7, 10, 8, 9, 10}), glyphIndices(*drawable, 0));
 
     // An unknown type builds the arrow.

@@ -10,8 +10,8 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double kGridNaN = std::numeric_limits<double>::quiet_NaN();
+const double kGridInf = std::numeric_limits<double>::infinity();
 
 zvl::UniformGrid gridOver(const zvl::Vec3d& min, const zvl::Vec3d& max, double cellSize)
 {
@@ -44,9 +44,9 @@ TEST(UniformGrid, CellCountsPerAxisAreTheRoundedUpExtentOverTheCellSize)
         {{3, 3, 3}, {3, 3, 3}, 0.0, 1, 1, 1},    // one point: one cell
         // Boxes that cannot be divided get a single cell (node positions
         // come from files).
-        {{0, 0, 0}, {kInf, 1, 1}, 0.05, 1, 1, 1},
-        {{-kInf, 0, 0}, {1, 1, 1}, 0.05, 1, 1, 1},
-        {{0, 0, 0}, {1, 1, 1}, kNaN, 1, 1, 1},
+        {{0, 0, 0}, {kGridInf, 1, 1}, 0.05, 1, 1, 1},
+        {{-kGridInf, 0, 0}, {1, 1, 1}, 0.05, 1, 1, 1},
+        {{0, 0, 0}, {1, 1, 1}, kGridNaN, 1, 1, 1},
         {{0, 0, 0}, {1, 1, 1}, -1.0, 1, 1, 1},
         {{0, 0, 0}, {1e300, 1e300, 1e300}, 1e-300, 1, 1, 1}, // too many cells to count
     };

@@ -10,18 +10,18 @@
 
 namespace {
 
-int g_fakeGetErrorCalls = 0;
+int g_glTableFakeGetErrorCalls = 0;
 
-GLenum APIENTRY fakeGetError()
+GLenum APIENTRY glTableFakeGetError()
 {
-    ++g_fakeGetErrorCalls;
+    ++g_glTableFakeGetErrorCalls;
     return GL_NO_ERROR;
 }
 
 // Knows glGetError alone.
-zvl::OpenGLFunctions::ProcAddress fakeLoader(const char* name)
+zvl::OpenGLFunctions::ProcAddress glTableFakeLoader(const char* name)
 {
-    if (std::strcmp(name, "glGetError") == 0) return reinterpret_cast<zvl::OpenGLFunctions::ProcAddress>(&fakeGetError);
+    if (std::strcmp(name, "glGetError") == 0) return reinterpret_cast<zvl::OpenGLFunctions::ProcAddress>(&glTableFakeGetError);
     return nullptr;
 }
 
@@ -31,13 +31,13 @@ TEST(OpenGLFunctions, LoadNamesTheMissingEntriesAndKeepsThoseFound)
 {
     zvl::OpenGLFunctions table;
     std::string missing;
-    EXPECT_FALSE(table.load(&fakeLoader, &missing));
+    EXPECT_FALSE(table.load(&glTableFakeLoader, &missing));
     EXPECT_NE(std::string::npos, missing.find("glDrawRangeElements")) << missing;
     EXPECT_EQ(std::string::npos, missing.find("glGetError")) << missing;
 
-    g_fakeGetErrorCalls = 0;
+    g_glTableFakeGetErrorCalls = 0;
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), table.glGetError());
-    EXPECT_EQ(1, g_fakeGetErrorCalls);
+    EXPECT_EQ(1, g_glTableFakeGetErrorCalls);
     // A missing entry calls nothing.
     table.glEnable(GL_BLEND);
     GLuint buffer = 0;
