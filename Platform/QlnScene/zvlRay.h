@@ -6,12 +6,12 @@
 // pick tolerance (world units, 1e-3 unless set; the headless stand-in
 // knows no pixels to widen it by).
 
-#include "zvlMatrix4.h"
 #include "zvlVector3.h"
 
 namespace zvl {
 
 class BoundingBox;
+template <typename T> class Matrix4;
 
 class Ray
 {
@@ -22,6 +22,14 @@ public:
     const Vec3d& origin() const { return m_origin; }
     const Vec3d& direction() const { return m_direction; }
 
+    // Whether the ray passes through the box (faces count; a ray starting
+    // inside does). An invalid box is never hit.
+    bool boxIntersect(const BoundingBox& box) const;
+    // Moves origin and direction by the matrix (the direction without the
+    // translation), so ray parameters stay the same along the moved ray.
+    void transform(const Matrix4<double>& matrix);
+    Ray getTransformed(const Matrix4<double>& matrix) const;
+
     // Where the ray meets the triangle (both faces count): the ray parameter
     // t >= 0 of the hit. False when it misses or runs parallel.
     bool triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, double* t) const;
@@ -31,15 +39,6 @@ public:
     // The ray parameter t >= 0 of the ray's point nearest to p, when it
     // lies within the pick tolerance of p.
     bool pointIntersect(const Vec3d& p, double* t) const;
-
-    // Whether the ray passes through the box (faces count; a ray starting
-    // inside does). An invalid box is never hit.
-    bool boxIntersect(const BoundingBox& box) const;
-
-    // Moves origin and direction by the matrix (the direction without the
-    // translation), so ray parameters stay the same along the moved ray.
-    void transform(const Mat4d& matrix);
-    Ray getTransformed(const Mat4d& matrix) const;
 
     double pickTolerance() const { return m_pickTolerance; }
     void setPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
