@@ -1,7 +1,13 @@
 #include "zvlDrawableGeo.h"
 
 #include "zvlAssert.h"
+#include "zvlHitDetailDrawableGeo.h"
+#include "zvlOpenGLContext.h"
+#include "zvlOpenGLError.h"
+#include "zvlOpenGLFunctions.h"
+#include "zvlOpenGLResourceManager.h"
 #include "zvlPrimitiveSet.h"
+#include "zvlRay.h"
 
 #include <cmath>
 
@@ -10,6 +16,229 @@ namespace zvl {
 DrawableGeo::DrawableGeo() = default;
 
 DrawableGeo::~DrawableGeo() = default;
+
+void DrawableGeo::setVertexArray(Array<Vec3f>* vertices)
+{
+    m_vertices = vertices;
+    m_vertexBuffer = nullptr;
+    recomputeBoundingBox();
+}
+
+void DrawableGeo::recomputeBoundingBox()
+{
+    m_boundingBox.reset();
+    if (m_vertices.notNull()) m_boundingBox.add(*m_vertices);
+}
+
+void DrawableGeo::render(OpenGLContext* oglContext, ShaderProgram*, const MatrixState&)
+{
+    OpenGLFunctions* gl = oglContext ? oglContext->functions() : nullptr;
+    ZVL_ASSERT_RETURN(gl, );
+    if (vertexCount() == 0) return;
+    if (m_renderMode == BUFFER_OBJECT && m_vertexBuffer.notNull() && m_vertexBuffer->isUploaded())
+    {
+        m_vertexBuffer->bindBuffer(oglContext);
+        gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    else
+    {
+        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, m_vertices->ptr());
+    }
+    gl->glEnableVertexAttribArray(0);
+    for (const ref<PrimitiveSet>& set : m_primitiveSets) set->render(oglContext);
+    gl->glDisableVertexAttribArray(0);
+    ZVL_CHECK_OGL(oglContext);
+}
+
+void DrawableGeo::renderNonShader(OpenGLContext* oglContext, const MatrixState&)
+{
+    OpenGLFunctionsFF* ff = oglContext && oglContext->functions() ? oglContext->functions()->fixedFunction() : nullptr;
+    ZVL_ASSERT_RETURN(ff, );
+    const size_t n = vertexCount();
+    if (n == 0) return;
+    const Vec3f* v = m_vertices->ptr();
+    const Vec3f* normals = m_normals.notNull() && m_normals->size() == n ? m_normals->ptr() : nullptr;
+    for (const ref<PrimitiveSet>& set : m_primitiveSets)
+    {
+        const size_t count = set->indexCount();
+        if (count == 0) continue;
+        ff->glBegin(set->primitiveTypeOpenGL());
+        for (size_t i = 0; i < count; ++i)
+        {
+            const unsigned int index = set->index(i);
+            if (index >= n) continue;
+            if (normals) ff->glNormal3fv(normals[index].ptr());
+            ff->glVertex3fv(v[index].ptr());
+        }
+        ff->glEnd();
+    }
+    ZVL_CHECK_OGL(oglContext);
+}
+
+void DrawableGeo::createUploadBufferObjectsGPU(OpenGLContext* oglContext)
+{
+    if (m_renderMode != BUFFER_OBJECT || !oglContext) return;
+    if ((m_vertexBuffer.isNull() || !m_vertexBuffer->isUploaded()) && vertexCount() > 0)
+    {
+        m_vertexBuffer = oglContext->resourceManager()->getOrCreateManagedBufferObject(
+            oglContext, GL_ARRAY_BUFFER, vertexCount() * sizeof(Vec3f), m_vertices->ptr());
+    }
+    for (const ref<PrimitiveSet>& set : m_primitiveSets) set->createUploadBufferObjectsGPU(oglContext);
+    ZVL_CHECK_OGL(oglContext);
+}
+
+void DrawableGeo::releaseBufferObjectsGPU()
+{
+    m_vertexBuffer = nullptr;
+    for (const ref<PrimitiveSet>& set : m_primitiveSets) set->releaseBufferObjectsGPU();
+}
+
+namespace {
+
+// A triangle list over an index array read in place: no virtual call and
+// no range assertion per corner. False when the set keeps its indices in
+// another form.
+template <typename IndexT, typename Consider>
+void drawableGeoTriangleListLoop(const Ray& ray, const Array<Vec3f>& vertices, const IndexT* indices, size_t count,
+                          size_t faceBase, Consider& consider)
+{
+    const size_t vertexCount = vertices.size();
+    const Vec3f* v = vertices.ptr();
+    for (size_t i = 0; i + 2 < count; i += 3)
+    {
+        const size_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        double t = 0.0;
+        const bool hit = ray.triangleIntersect(Vec3d(v[a].x(), v[a].y(), v[a].z()), Vec3d(v[b].x(), v[b].y(), v[b].z()),
+                                               Vec3d(v[c].x(), v[c].y(), v[c].z()), &t);
+        consider(hit, &t, faceBase + i / 3);
+    }
+}
+
+template <typename Consider>
+bool drawableGeoTriangleListFastPath(const Ray& ray, const Array<Vec3f>& vertices, const PrimitiveSet* set, size_t faceBase,
+                              Consider& consider)
+{
+    if (auto u = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned int>*>(set))
+    {
+        if (u->indices()) drawableGeoTriangleListLoop(ray, vertices, u->indices()->ptr() + u->scopeFirstIndex(), u->scopeIndexCount(), faceBase, consider);
+        return true;
+    }
+    if (auto s = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned short>*>(set))
+    {
+        if (s->indices()) drawableGeoTriangleListLoop(ray, vertices, s->indices()->ptr() + s->scopeFirstIndex(), s->scopeIndexCount(), faceBase, consider);
+        return true;
+    }
+    if (auto u = dynamic_cast<const PrimitiveSetIndexed<unsigned int>*>(set))
+    {
+        if (u->indices()) drawableGeoTriangleListLoop(ray, vertices, u->indices()->ptr(), u->indices()->size(), faceBase, consider);
+        return true;
+    }
+    if (auto s = dynamic_cast<const PrimitiveSetIndexed<unsigned short>*>(set))
+    {
+        if (s->indices()) drawableGeoTriangleListLoop(ray, vertices, s->indices()->ptr(), s->indices()->size(), faceBase, consider);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter,
+                               size_t* faceIndex) const
+{
+    if (m_vertices.isNull()) return false;
+    const Array<Vec3f>& vertices = *m_vertices;
+    auto vertexAt = [&](unsigned int i) {
+        const Vec3d v(vertices[i].x(), vertices[i].y(), vertices[i].z());
+        return vertexTransform ? vertexTransform->transformPoint(v) : v;
+    };
+
+    const size_t vertexCount = vertices.size();
+    bool found = false;
+    double nearest = 0.0;
+    size_t nearestFace = 0;
+    // Takes the parameter through a pointer: the hit test fills it, and
+    // argument order is unspecified.
+    auto consider = [&](bool hit, const double* t, size_t face) {
+        if (hit && (!found || *t < nearest))
+        {
+            found = true;
+            nearest = *t;
+            nearestFace = face;
+        }
+    };
+
+    size_t faceBase = 0;
+    for (const ref<PrimitiveSet>& setRef : m_primitiveSets)
+    {
+        const PrimitiveSet* set = setRef.p();
+        const PrimitiveType type = set->primitiveType();
+        if (type == PT_POINTS)
+        {
+            for (size_t i = 0; i < set->indexCount(); ++i)
+            {
+                const unsigned int a = set->index(i);
+                double t = 0.0;
+                if (a < vertexCount) consider(ray.pointIntersect(vertexAt(a), &t), &t, faceBase + i);
+            }
+        }
+        else if (type == PT_LINES || type == PT_LINE_STRIP)
+        {
+            const size_t segments = set->faceCount();
+            const size_t step = type == PT_LINES ? 2 : 1;
+            for (size_t i = 0; i < segments; ++i)
+            {
+                const unsigned int a = set->index(step * i), b = set->index(step * i + 1);
+                double t = 0.0;
+                if (a < vertexCount && b < vertexCount)
+                    consider(ray.segmentIntersect(vertexAt(a), vertexAt(b), &t), &t, faceBase + i);
+            }
+        }
+        else if (type == PT_TRIANGLES && !vertexTransform &&
+                 drawableGeoTriangleListFastPath(ray, vertices, set, faceBase, consider))
+        {
+            // Read straight from the index array.
+        }
+        else
+        {
+            const size_t triangles = set->triangleCount();
+            for (size_t i = 0; i < triangles; ++i)
+            {
+                unsigned int c[3];
+                set->triangleCorners(i, c);
+                double t = 0.0;
+                if (c[0] < vertexCount && c[1] < vertexCount && c[2] < vertexCount)
+                    consider(ray.triangleIntersect(vertexAt(c[0]), vertexAt(c[1]), vertexAt(c[2]), &t), &t,
+                             faceBase + i);
+            }
+        }
+        faceBase += set->faceCount();
+    }
+    if (!found) return false;
+    if (rayParameter) *rayParameter = nearest;
+    if (faceIndex) *faceIndex = nearestFace;
+    return true;
+}
+
+bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint) const
+{
+    double t = 0.0;
+    if (!rayIntersect(ray, nullptr, &t, nullptr)) return false;
+    if (intersectionPoint) *intersectionPoint = ray.origin() + ray.direction() * t;
+    return true;
+}
+
+bool DrawableGeo::rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const
+{
+    double t = 0.0;
+    size_t face = 0;
+    if (!rayIntersect(ray, nullptr, &t, &face)) return false;
+    if (intersectionPoint) *intersectionPoint = ray.origin() + ray.direction() * t;
+    if (hitDetail) *hitDetail = new HitDetailDrawableGeo(face);
+    return true;
+}
 
 void DrawableGeo::addPrimitiveSet(PrimitiveSet* primitiveSet)
 {

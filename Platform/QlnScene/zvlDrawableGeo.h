@@ -1,11 +1,15 @@
 #pragma once
 
-// A drawable of vertex arrays and the primitive sets that draw them. The
-// stand-in holds the arrays and sets only; drawing is the scene library's.
-// Arrays are shared, not copied: whoever made them may keep changing them.
+// A drawable of vertex arrays and the primitive sets that draw them.
+// Arrays are shared, not copied: whoever made them may keep changing them
+// (and then calls recomputeBoundingBox()). Positions go to vertex
+// attribute 0, from the array in memory or, in buffer-object mode once
+// uploaded, from a buffer object.
 
 #include "zvlArray.h"
-#include "zvlObject.h"
+#include "zvlBufferObjectManaged.h"
+#include "zvlDrawable.h"
+#include "zvlMatrix4.h"
 #include "zvlRef.h"
 #include "zvlVector2.h"
 #include "zvlVector3.h"
@@ -17,13 +21,14 @@ namespace zvl {
 
 class PrimitiveSet;
 
-class DrawableGeo : public Object
+class DrawableGeo : public Drawable
 {
 public:
     DrawableGeo();
     ~DrawableGeo() override;
 
-    void setVertexArray(Array<Vec3f>* vertices) { m_vertices = vertices; }
+    // Also takes the bounding box from the new vertices.
+    void setVertexArray(Array<Vec3f>* vertices);
     void setNormalArray(Array<Vec3f>* normals) { m_normals = normals; }
     void setTextureCoordArray(Array<Vec2f>* textureCoords) { m_textureCoords = textureCoords; }
     const ref<Array<Vec3f>>& vertexArray() const { return m_vertices; }
@@ -46,10 +51,34 @@ public:
     PrimitiveSet* primitiveSet(size_t index);
     const PrimitiveSet* primitiveSet(size_t index) const;
 
-    size_t vertexCount() const { return m_vertices.notNull() ? m_vertices->size() : 0; }
+    size_t vertexCount() const override { return m_vertices.notNull() ? m_vertices->size() : 0; }
     // Over all sets: each triangle, line segment or point is one face.
-    size_t faceCount() const;
-    size_t triangleCount() const;
+    size_t faceCount() const override;
+    size_t triangleCount() const override;
+
+    BoundingBox boundingBox() const override { return m_boundingBox; }
+    // The box of the vertex array as it is now (empty without vertices).
+    void recomputeBoundingBox();
+
+    void render(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState& matrixState) override;
+    // Immediate mode: each set between glBegin and glEnd, with normals
+    // when the drawable has them.
+    void renderNonShader(OpenGLContext* oglContext, const MatrixState& matrixState) override;
+    // In buffer-object mode, uploads the vertices and every set's indices.
+    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override;
+    void releaseBufferObjectsGPU() override;
+
+    // The nearest hit of the ray with the faces: triangles of every kind,
+    // line segments and points within the ray's pick tolerance, the
+    // vertices moved by vertexTransform when one is given. The ray
+    // parameter of the hit goes to *rayParameter and the face, numbered as
+    // faceCount() counts, to *faceIndex; the earliest face wins among
+    // equally near ones. Corners that name no vertex are skipped.
+    bool rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter, size_t* faceIndex) const;
+    // The hit point in the drawable's own coordinates.
+    bool rayIntersect(const Ray& ray, Vec3d* intersectionPoint) const;
+    // The detail is a HitDetailDrawableGeo naming the face.
+    bool rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const override;
 
     // One normal per vertex: the normalized sum of the normals of the
     // triangles (of every set, fans and strips too) that use it, weighted
@@ -59,6 +88,8 @@ public:
 
 private:
     RenderMode m_renderMode = VERTEX_ARRAY;
+    BoundingBox m_boundingBox;
+    ref<BufferObjectManaged> m_vertexBuffer;
     ref<Array<Vec3f>> m_vertices;
     ref<Array<Vec3f>> m_normals;
     ref<Array<Vec2f>> m_textureCoords;

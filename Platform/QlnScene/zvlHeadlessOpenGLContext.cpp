@@ -1,6 +1,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "zvlHeadlessOpenGLContext.h"
 
+#include "zvlOpenGLCapabilities.h"
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
 
@@ -14,7 +15,7 @@ namespace zvl {
 
 HeadlessOpenGLContext::HeadlessOpenGLContext()
     : m_width(0), m_height(0), m_display(nullptr), m_eglContext(nullptr), m_framebuffer(0), m_colorBuffer(0),
-      m_depthBuffer(0), m_functions(nullptr)
+      m_depthBuffer(0), m_functions(nullptr), m_fixedFunction(nullptr)
 {
 }
 
@@ -32,6 +33,7 @@ HeadlessOpenGLContext::~HeadlessOpenGLContext()
     }
     m_context = nullptr;
     delete m_functions;
+    delete m_fixedFunction;
 }
 
 ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, unsigned int height,
@@ -84,11 +86,23 @@ ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, uns
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("Framebuffer incomplete");
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
 
+    // The tables are filled from the driver that made the context; the
+    // compatibility profile offers the fixed-function pipeline too.
+    auto loader = reinterpret_cast<OpenGLFunctions::ProcAddressLoader>(&eglGetProcAddress);
     headless->m_functions = new OpenGLFunctions;
-    // The compatibility profile offers the fixed-function pipeline too.
-    static OpenGLFunctionsFF s_headlessFixedFunction;
-    headless->m_functions->setFixedFunction(&s_headlessFixedFunction);
+    headless->m_fixedFunction = new OpenGLFunctionsFF;
+    std::string missing;
+    if (!headless->m_functions->load(loader, &missing) || !headless->m_fixedFunction->load(loader, &missing))
+    {
+        if (errorMessage) *errorMessage = "OpenGL entry points missing: " + missing;
+        return ref<HeadlessOpenGLContext>();
+    }
+    headless->m_functions->setFixedFunction(headless->m_fixedFunction);
     headless->m_context = new OpenGLContext(headless->m_functions);
+    OpenGLCapabilities capabilities;
+    capabilities.setSupportsShaderBasedPipeline(true);
+    capabilities.setSupportsFixedFunction(true);
+    headless->m_context->setCapabilities(capabilities);
     return headless;
 }
 

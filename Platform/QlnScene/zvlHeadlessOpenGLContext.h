@@ -17,6 +17,7 @@ namespace zvl {
 
 class OpenGLContext;
 class OpenGLFunctions;
+class OpenGLFunctionsFF;
 
 class HeadlessOpenGLContext : public Object
 {
@@ -50,6 +51,7 @@ private:
     unsigned int m_colorBuffer;
     unsigned int m_depthBuffer;
     OpenGLFunctions* m_functions;
+    OpenGLFunctionsFF* m_fixedFunction;
     ref<OpenGLContext> m_context;
 };
 

@@ -1,272 +1,164 @@
-// Forwards every entry of the table to the OpenGL library the scene library
-// links.
-#define GL_GLEXT_PROTOTYPES 1
+// Fills the function table through a loader (eglGetProcAddress for the
+// contexts the kit makes) and forwards every entry to the entry point it
+// found. A table that was never loaded, or an entry its driver lacks, calls
+// nothing and answers zero.
 #include "zvlOpenGLFunctions.h"
+
+#include <string>
 
 namespace zvl {
 
-OpenGLFunctions::~OpenGLFunctions() = default;
+// Each entry point: its return type, name, parameters and the arguments
+// that pass them on.
+#define ZVL_GL_ENTRY_POINTS(X) \
+    X(void, glEnable, (GLenum cap), (cap)) \
+    X(void, glDisable, (GLenum cap), (cap)) \
+    X(void, glDepthMask, (GLboolean flag), (flag)) \
+    X(void, glDepthFunc, (GLenum func), (func)) \
+    X(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor)) \
+    X(void, glLineWidth, (GLfloat width), (width)) \
+    X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height)) \
+    X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a)) \
+    X(void, glClear, (GLbitfield mask), (mask)) \
+    X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param)) \
+    X(void, glReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels), (x, y, width, height, format, type, pixels)) \
+    X(GLenum, glGetError, (), ()) \
+    X(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data)) \
+    X(void, glGenBuffers, (GLsizei n, GLuint* buffers), (n, buffers)) \
+    X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers)) \
+    X(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage)) \
+    X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer)) \
+    X(void, glEnableVertexAttribArray, (GLuint index), (index)) \
+    X(void, glDisableVertexAttribArray, (GLuint index), (index)) \
+    X(void, glVertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer), (index, size, type, normalized, stride, pointer)) \
+    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count)) \
+    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices)) \
+    X(void, glDrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices), (mode, start, end, count, type, indices)) \
+    X(GLuint, glCreateShader, (GLenum type), (type)) \
+    X(void, glShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length), (shader, count, string, length)) \
+    X(void, glCompileShader, (GLuint shader), (shader)) \
+    X(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params)) \
+    X(void, glDeleteShader, (GLuint shader), (shader)) \
+    X(GLuint, glCreateProgram, (), ()) \
+    X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader)) \
+    X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name)) \
+    X(void, glLinkProgram, (GLuint program), (program)) \
+    X(void, glGetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params)) \
+    X(void, glUseProgram, (GLuint program), (program)) \
+    X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name)) \
+    X(void, glUniform1i, (GLint location, GLint v0), (location, v0)) \
+    X(void, glUniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+    X(void, glUniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+    X(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value)) \
+    X(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value), (location, count, transpose, value)) \
+    X(void, glGenTextures, (GLsizei n, GLuint* textures), (n, textures)) \
+    X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture)) \
+    X(void, glTexImage2D, (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels), (target, level, internalformat, width, height, border, format, type, pixels)) \
+    X(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param)) \
+    X(void, glActiveTexture, (GLenum texture), (texture))
 
-OpenGLFunctionsFF::~OpenGLFunctionsFF() = default;
+#define ZVL_GL_ENTRY_POINTS_FF(X) \
+    X(void, glBegin, (GLenum mode), (mode)) \
+    X(void, glEnd, (), ()) \
+    X(void, glVertex3fv, (const GLfloat* v), (v)) \
+    X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z)) \
+    X(void, glNormal3fv, (const GLfloat* v), (v)) \
+    X(void, glTexCoord2f, (GLfloat s, GLfloat t), (s, t)) \
+    X(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b)) \
+    X(void, glColor3fv, (const GLfloat* v), (v)) \
+    X(void, glColor4fv, (const GLfloat* v), (v)) \
+    X(void, glLineStipple, (GLint factor, GLushort pattern), (factor, pattern)) \
+    X(void, glMatrixMode, (GLenum mode), (mode)) \
+    X(void, glLoadMatrixd, (const GLdouble* m), (m)) \
+    X(void, glMultMatrixf, (const GLfloat* m), (m)) \
+    X(void, glPushMatrix, (), ()) \
+    X(void, glPopMatrix, (), ()) \
+    X(void, glColorMaterial, (GLenum face, GLenum mode), (face, mode))
 
-void OpenGLFunctions::glEnable(GLenum cap)
+struct OpenGLEntryPoints
 {
-    ::glEnable(cap);
+#define ZVL_GL_ENTRY_POINTER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
+    ZVL_GL_ENTRY_POINTS(ZVL_GL_ENTRY_POINTER)
+};
+
+struct OpenGLEntryPointsFF
+{
+    ZVL_GL_ENTRY_POINTS_FF(ZVL_GL_ENTRY_POINTER)
+#undef ZVL_GL_ENTRY_POINTER
+};
+
+namespace {
+
+// Looks one entry up; the name of one the loader does not find joins
+// *missing, comma separated.
+bool glTableLoadEntry(OpenGLFunctions::ProcAddressLoader loader, const char* name, OpenGLFunctions::ProcAddress* slot,
+                      std::string* missing)
+{
+    *slot = loader(name);
+    if (*slot) return true;
+    if (missing)
+    {
+        if (!missing->empty()) *missing += ", ";
+        *missing += name;
+    }
+    return false;
 }
 
-void OpenGLFunctions::glDisable(GLenum cap)
+} // namespace
+
+OpenGLFunctions::OpenGLFunctions() : m_fixedFunction(nullptr), m_entries(new OpenGLEntryPoints) {}
+
+OpenGLFunctions::~OpenGLFunctions()
 {
-    ::glDisable(cap);
+    delete m_entries;
 }
 
-void OpenGLFunctions::glDepthMask(GLboolean flag)
+bool OpenGLFunctions::load(ProcAddressLoader loader, std::string* missing)
 {
-    ::glDepthMask(flag);
+    if (!loader) return false;
+    bool all = true;
+#define ZVL_GL_LOAD_ENTRY(ret, name, params, args)                                                                     \
+    {                                                                                                                  \
+        OpenGLFunctions::ProcAddress found = nullptr;                                                                                \
+        all = glTableLoadEntry(loader, #name, &found, missing) && all;                                     \
+        m_entries->name = reinterpret_cast<ret(APIENTRY*) params>(found);                                              \
+    }
+    ZVL_GL_ENTRY_POINTS(ZVL_GL_LOAD_ENTRY)
+    return all;
 }
 
-void OpenGLFunctions::glDepthFunc(GLenum func)
+OpenGLFunctionsFF::OpenGLFunctionsFF() : m_entries(new OpenGLEntryPointsFF) {}
+
+OpenGLFunctionsFF::~OpenGLFunctionsFF()
 {
-    ::glDepthFunc(func);
+    delete m_entries;
 }
 
-void OpenGLFunctions::glBlendFunc(GLenum sfactor, GLenum dfactor)
+bool OpenGLFunctionsFF::load(OpenGLFunctions::ProcAddressLoader loader, std::string* missing)
 {
-    ::glBlendFunc(sfactor, dfactor);
+    if (!loader) return false;
+    bool all = true;
+    ZVL_GL_ENTRY_POINTS_FF(ZVL_GL_LOAD_ENTRY)
+#undef ZVL_GL_LOAD_ENTRY
+    return all;
 }
 
-void OpenGLFunctions::glLineWidth(GLfloat width)
-{
-    ::glLineWidth(width);
-}
+#define ZVL_GL_FORWARD(ret, name, params, args)                                                                        \
+    ret OpenGLFunctions::name params                                                                                   \
+    {                                                                                                                  \
+        if (!m_entries->name) return ret();                                                                            \
+        return m_entries->name args;                                                                                   \
+    }
+ZVL_GL_ENTRY_POINTS(ZVL_GL_FORWARD)
+#undef ZVL_GL_FORWARD
 
-void OpenGLFunctions::glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
-{
-    ::glViewport(x, y, width, height);
-}
-
-void OpenGLFunctions::glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
-{
-    ::glClearColor(r, g, b, a);
-}
-
-void OpenGLFunctions::glClear(GLbitfield mask)
-{
-    ::glClear(mask);
-}
-
-void OpenGLFunctions::glPixelStorei(GLenum pname, GLint param)
-{
-    ::glPixelStorei(pname, param);
-}
-
-void OpenGLFunctions::glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
-{
-    ::glReadPixels(x, y, width, height, format, type, pixels);
-}
-
-GLenum OpenGLFunctions::glGetError()
-{
-    return ::glGetError();
-}
-
-void OpenGLFunctions::glBindBuffer(GLenum target, GLuint buffer)
-{
-    ::glBindBuffer(target, buffer);
-}
-
-void OpenGLFunctions::glEnableVertexAttribArray(GLuint index)
-{
-    ::glEnableVertexAttribArray(index);
-}
-
-void OpenGLFunctions::glDisableVertexAttribArray(GLuint index)
-{
-    ::glDisableVertexAttribArray(index);
-}
-
-void OpenGLFunctions::glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer)
-{
-    ::glVertexAttribPointer(index, size, type, normalized, stride, pointer);
-}
-
-void OpenGLFunctions::glDrawArrays(GLenum mode, GLint first, GLsizei count)
-{
-    ::glDrawArrays(mode, first, count);
-}
-
-void OpenGLFunctions::glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
-{
-    ::glDrawElements(mode, count, type, indices);
-}
-
-GLuint OpenGLFunctions::glCreateShader(GLenum type)
-{
-    return ::glCreateShader(type);
-}
-
-void OpenGLFunctions::glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)
-{
-    ::glShaderSource(shader, count, string, length);
-}
-
-void OpenGLFunctions::glCompileShader(GLuint shader)
-{
-    ::glCompileShader(shader);
-}
-
-void OpenGLFunctions::glGetShaderiv(GLuint shader, GLenum pname, GLint* params)
-{
-    ::glGetShaderiv(shader, pname, params);
-}
-
-void OpenGLFunctions::glDeleteShader(GLuint shader)
-{
-    ::glDeleteShader(shader);
-}
-
-GLuint OpenGLFunctions::glCreateProgram()
-{
-    return ::glCreateProgram();
-}
-
-void OpenGLFunctions::glAttachShader(GLuint program, GLuint shader)
-{
-    ::glAttachShader(program, shader);
-}
-
-void OpenGLFunctions::glBindAttribLocation(GLuint program, GLuint index, const GLchar* name)
-{
-    ::glBindAttribLocation(program, index, name);
-}
-
-void OpenGLFunctions::glLinkProgram(GLuint program)
-{
-    ::glLinkProgram(program);
-}
-
-void OpenGLFunctions::glGetProgramiv(GLuint program, GLenum pname, GLint* params)
-{
-    ::glGetProgramiv(program, pname, params);
-}
-
-void OpenGLFunctions::glUseProgram(GLuint program)
-{
-    ::glUseProgram(program);
-}
-
-GLint OpenGLFunctions::glGetUniformLocation(GLuint program, const GLchar* name)
-{
-    return ::glGetUniformLocation(program, name);
-}
-
-void OpenGLFunctions::glUniform1i(GLint location, GLint v0)
-{
-    ::glUniform1i(location, v0);
-}
-
-void OpenGLFunctions::glUniform1fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    ::glUniform1fv(location, count, value);
-}
-
-void OpenGLFunctions::glUniform3fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    ::glUniform3fv(location, count, value);
-}
-
-void OpenGLFunctions::glUniform4fv(GLint location, GLsizei count, const GLfloat* value)
-{
-    ::glUniform4fv(location, count, value);
-}
-
-void OpenGLFunctions::glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
-{
-    ::glUniformMatrix4fv(location, count, transpose, value);
-}
-
-void OpenGLFunctions::glGenTextures(GLsizei n, GLuint* textures)
-{
-    ::glGenTextures(n, textures);
-}
-
-void OpenGLFunctions::glBindTexture(GLenum target, GLuint texture)
-{
-    ::glBindTexture(target, texture);
-}
-
-void OpenGLFunctions::glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels)
-{
-    ::glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
-}
-
-void OpenGLFunctions::glTexParameteri(GLenum target, GLenum pname, GLint param)
-{
-    ::glTexParameteri(target, pname, param);
-}
-
-void OpenGLFunctions::glActiveTexture(GLenum texture)
-{
-    ::glActiveTexture(texture);
-}
-
-void OpenGLFunctionsFF::glBegin(GLenum mode)
-{
-    ::glBegin(mode);
-}
-
-void OpenGLFunctionsFF::glEnd()
-{
-    ::glEnd();
-}
-
-void OpenGLFunctionsFF::glVertex3fv(const GLfloat* v)
-{
-    ::glVertex3fv(v);
-}
-
-void OpenGLFunctionsFF::glVertex3f(GLfloat x, GLfloat y, GLfloat z)
-{
-    ::glVertex3f(x, y, z);
-}
-
-void OpenGLFunctionsFF::glTexCoord2f(GLfloat s, GLfloat t)
-{
-    ::glTexCoord2f(s, t);
-}
-
-void OpenGLFunctionsFF::glColor3f(GLfloat r, GLfloat g, GLfloat b)
-{
-    ::glColor3f(r, g, b);
-}
-
-void OpenGLFunctionsFF::glColor3fv(const GLfloat* v)
-{
-    ::glColor3fv(v);
-}
-
-void OpenGLFunctionsFF::glColor4fv(const GLfloat* v)
-{
-    ::glColor4fv(v);
-}
-
-void OpenGLFunctionsFF::glLineStipple(GLint factor, GLushort pattern)
-{
-    ::glLineStipple(factor, pattern);
-}
-
-void OpenGLFunctionsFF::glMatrixMode(GLenum mode)
-{
-    ::glMatrixMode(mode);
-}
-
-void OpenGLFunctionsFF::glLoadMatrixd(const GLdouble* m)
-{
-    ::glLoadMatrixd(m);
-}
-
-void OpenGLFunctionsFF::glColorMaterial(GLenum face, GLenum mode)
-{
-    ::glColorMaterial(face, mode);
-}
+#define ZVL_GL_FORWARD_FF(ret, name, params, args)                                                                     \
+    ret OpenGLFunctionsFF::name params                                                                                 \
+    {                                                                                                                  \
+        if (!m_entries->name) return ret();                                                                            \
+        return m_entries->name args;                                                                                   \
+    }
+ZVL_GL_ENTRY_POINTS_FF(ZVL_GL_FORWARD_FF)
+#undef ZVL_GL_FORWARD_FF
 
 } // namespace zvl

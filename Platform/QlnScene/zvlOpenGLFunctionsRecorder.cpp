@@ -65,6 +65,9 @@ std::string OpenGLFunctionsRecorder::enumName(GLenum value)
     case GL_COLOR_MATERIAL: return "GL_COLOR_MATERIAL";
     case GL_TEXTURE_2D: return "GL_TEXTURE_2D";
     case GL_ARRAY_BUFFER: return "GL_ARRAY_BUFFER";
+    case GL_ELEMENT_ARRAY_BUFFER: return "GL_ELEMENT_ARRAY_BUFFER";
+    case GL_NORMALIZE: return "GL_NORMALIZE";
+    case GL_TRIANGLE_STRIP: return "GL_TRIANGLE_STRIP";
     case GL_FLOAT: return "GL_FLOAT";
     case GL_UNSIGNED_INT: return "GL_UNSIGNED_INT";
     case GL_UNSIGNED_SHORT: return "GL_UNSIGNED_SHORT";
@@ -143,6 +146,21 @@ void OpenGLFunctionsRecorder::glBindBuffer(GLenum target, GLuint buffer)
     addCall("glBindBuffer(" + enumName(target) + "," + std::to_string(buffer) + ")");
 }
 
+void OpenGLFunctionsRecorder::glGenBuffers(GLsizei n, GLuint* buffers)
+{
+    for (GLsizei i = 0; i < n; ++i) buffers[i] = m_nextName++;
+}
+
+void OpenGLFunctionsRecorder::glDeleteBuffers(GLsizei n, const GLuint* buffers)
+{
+    for (GLsizei i = 0; i < n; ++i) addCall("glDeleteBuffers(" + std::to_string(buffers[i]) + ")");
+}
+
+void OpenGLFunctionsRecorder::glBufferData(GLenum target, GLsizeiptr size, const void*, GLenum)
+{
+    addCall("glBufferData(" + enumName(target) + "," + std::to_string(size) + ")");
+}
+
 void OpenGLFunctionsRecorder::glEnableVertexAttribArray(GLuint index)
 {
     addCall("glEnableVertexAttribArray(" + std::to_string(index) + ")");
@@ -169,6 +187,15 @@ void OpenGLFunctionsRecorder::glDrawElements(GLenum mode, GLsizei count, GLenum 
 {
     m_drawnVertexCount += static_cast<size_t>(count);
     addCall("glDrawElements(" + enumName(mode) + "," + std::to_string(count) + "," + enumName(type) + ")");
+}
+
+void OpenGLFunctionsRecorder::glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                                                  const void* indices)
+{
+    m_drawnVertexCount += static_cast<size_t>(count);
+    addCall("glDrawRangeElements(" + enumName(mode) + "," + std::to_string(start) + "," + std::to_string(end) + "," +
+            std::to_string(count) + "," + enumName(type) + "," +
+            std::to_string(reinterpret_cast<size_t>(indices)) + ")");
 }
 
 GLuint OpenGLFunctionsRecorder::glCreateShader(GLenum)
@@ -310,6 +337,21 @@ void OpenGLFunctionsFFRecorder::glMatrixMode(GLenum mode)
 void OpenGLFunctionsFFRecorder::glLoadMatrixd(const GLdouble*)
 {
     m_owner->addCall("glLoadMatrixd");
+}
+
+void OpenGLFunctionsFFRecorder::glMultMatrixf(const GLfloat* m)
+{
+    m_owner->addCall("glMultMatrixf(" + glRecFloats(m, 16) + ")");
+}
+
+void OpenGLFunctionsFFRecorder::glPushMatrix()
+{
+    m_owner->addCall("glPushMatrix");
+}
+
+void OpenGLFunctionsFFRecorder::glPopMatrix()
+{
+    m_owner->addCall("glPopMatrix");
 }
 
 void OpenGLFunctionsFFRecorder::glColorMaterial(GLenum, GLenum)

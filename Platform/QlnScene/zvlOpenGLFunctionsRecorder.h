@@ -53,7 +53,15 @@ public:
     void glPixelStorei(GLenum pname, GLint param) override;
     void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
     GLenum glGetError() override { return GL_NO_ERROR; }
+    // Answers GL_CURRENT_PROGRAM; anything else reads 0.
+    void glGetIntegerv(GLenum pname, GLint* data) override
+    {
+        *data = pname == GL_CURRENT_PROGRAM ? static_cast<GLint>(m_currentProgram) : 0;
+    }
 
+    void glGenBuffers(GLsizei n, GLuint* buffers) override;
+    void glDeleteBuffers(GLsizei n, const GLuint* buffers) override;
+    void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override;
     void glBindBuffer(GLenum target, GLuint buffer) override;
     void glEnableVertexAttribArray(GLuint index) override;
     void glDisableVertexAttribArray(GLuint index) override;
@@ -61,6 +69,8 @@ public:
                                const void* pointer) override;
     void glDrawArrays(GLenum mode, GLint first, GLsizei count) override;
     void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
+    void glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                             const void* indices) override;
 
     GLuint glCreateShader(GLenum type) override;
     void glShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) override {}
@@ -114,6 +124,7 @@ public:
     void glEnd() override;
     void glVertex3fv(const GLfloat* v) override;
     void glVertex3f(GLfloat x, GLfloat y, GLfloat z) override;
+    void glNormal3fv(const GLfloat*) override {}
     void glTexCoord2f(GLfloat s, GLfloat t) override;
     void glColor3f(GLfloat r, GLfloat g, GLfloat b) override;
     void glColor3fv(const GLfloat* v) override;
@@ -121,6 +132,9 @@ public:
     void glLineStipple(GLint factor, GLushort pattern) override;
     void glMatrixMode(GLenum mode) override;
     void glLoadMatrixd(const GLdouble* m) override;
+    void glMultMatrixf(const GLfloat* m) override;
+    void glPushMatrix() override;
+    void glPopMatrix() override;
     void glColorMaterial(GLenum face, GLenum mode) override;
 
 private:

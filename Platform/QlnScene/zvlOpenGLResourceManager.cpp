@@ -1,5 +1,6 @@
 #include "zvlOpenGLResourceManager.h"
 
+#include "zvlBufferObjectManaged.h"
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
 #include "zvlShaderProgram.h"
@@ -98,6 +99,52 @@ ShaderProgram* OpenGLResourceManager::getLinkedTextShaderProgram(OpenGLContext* 
         m_textProgram = resMgrLinkProgram(oglContext, "Text", g_textVertexSource, g_textFragmentSource, true);
     }
     return m_textProgram.p();
+}
+
+ref<ShaderProgram> OpenGLResourceManager::linkShaderProgram(OpenGLContext* oglContext, const char* name,
+                                                            const char* vertexSource, const char* fragmentSource)
+{
+    if (!name || !vertexSource || !fragmentSource) return ref<ShaderProgram>();
+    return resMgrLinkProgram(oglContext, name, vertexSource, fragmentSource, false);
+}
+
+ref<BufferObjectManaged> OpenGLResourceManager::getOrCreateManagedBufferObject(OpenGLContext* oglContext,
+                                                                               unsigned int target, size_t sizeInBytes,
+                                                                               const void* data)
+{
+    OpenGLFunctions* gl = oglContext ? oglContext->functions() : nullptr;
+    if (!gl || sizeInBytes == 0 || !data) return ref<BufferObjectManaged>();
+    GLuint name = 0;
+    gl->glGenBuffers(1, &name);
+    if (name == 0) return ref<BufferObjectManaged>();
+    gl->glBindBuffer(target, name);
+    gl->glBufferData(target, static_cast<GLsizeiptr>(sizeInBytes), data, GL_STATIC_DRAW);
+    ref<BufferObjectManaged> buffer = new BufferObjectManaged(target, name, sizeInBytes);
+    m_bufferObjects.push_back(buffer);
+    return buffer;
+}
+
+size_t OpenGLResourceManager::deleteOrphanedManagedBufferObjects(OpenGLContext* oglContext)
+{
+    OpenGLFunctions* gl = oglContext ? oglContext->functions() : nullptr;
+    if (!gl) return 0;
+    size_t deleted = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_bufferObjects.size(); ++i)
+    {
+        ref<BufferObjectManaged>& buffer = m_bufferObjects[i];
+        if (buffer->refCount() == 1)
+        {
+            gl->glDeleteBuffers(1, &buffer->m_bufferOglId);
+            buffer->m_bufferOglId = 0;
+            ++deleted;
+            continue;
+        }
+        if (kept != i) m_bufferObjects[kept] = buffer;
+        ++kept;
+    }
+    m_bufferObjects.resize(kept);
+    return deleted;
 }
 
 } // namespace zvl

@@ -3,10 +3,13 @@
 // Primitive sets: which vertices of a drawable are drawn, and as what. The
 // scoped indexed sets draw a window (first index, index count) out of an
 // index array, so a drawable can show a growing part of a fixed mesh by
-// moving the window alone.
+// moving the window alone. A set draws itself in an OpenGL context with the
+// drawable's vertex attributes already set up, from its index array in
+// memory or from a buffer object it uploaded.
 
 #include "zvlArray.h"
 #include "zvlAssert.h"
+#include "zvlBufferObjectManaged.h"
 #include "zvlObject.h"
 #include "zvlRef.h"
 
@@ -14,11 +17,14 @@
 
 namespace zvl {
 
+class OpenGLContext;
+
 // The scene library's own numbers for the kinds of primitive.
 enum PrimitiveType
 {
     PT_POINTS = 100,
     PT_LINES = 101,
+    PT_LINE_STRIP = 103,
     PT_TRIANGLES = 104,
     PT_TRIANGLE_STRIP = 105,
     PT_TRIANGLE_FAN = 106,
@@ -31,6 +37,15 @@ public:
     ~PrimitiveSet() override;
 
     PrimitiveType primitiveType() const { return m_primitiveType; }
+    // The OpenGL mode of the primitive type (GL_TRIANGLES for 104...).
+    unsigned int primitiveTypeOpenGL() const;
+
+    // Draws the set; the drawable has set up its vertex attributes.
+    virtual void render(OpenGLContext* oglContext) = 0;
+    // Uploads the set's own indices, if it has any, to a buffer object that
+    // render() then draws from; release drops it.
+    virtual void createUploadBufferObjectsGPU(OpenGLContext* oglContext) = 0;
+    virtual void releaseBufferObjectsGPU() = 0;
 
     // The vertex indices drawn, in order.
     virtual size_t indexCount() const = 0;
@@ -45,6 +60,14 @@ public:
     // with the first two swapped for odd t so every triangle keeps the
     // strip's winding.
     void triangleCorners(size_t t, unsigned int corners[3]) const;
+
+protected:
+    // Draws count indices of indexSize bytes each, starting at firstIndex,
+    // from the buffer object when it is uploaded, else from indexData in
+    // memory; ends with the OpenGL error check.
+    void drawIndexed(OpenGLContext* oglContext, const BufferObjectManaged* buffer, const void* indexData,
+                     size_t indexSize, size_t firstIndex, size_t count) const;
+    static ref<BufferObjectManaged> uploadIndices(OpenGLContext* oglContext, const void* indexData, size_t byteCount);
 
 private:
     PrimitiveType m_primitiveType;
@@ -65,6 +88,7 @@ public:
     void setIndices(Array<IndexT>* indices, size_t firstIndex, size_t indexCount)
     {
         m_indices = indices;
+        m_buffer = nullptr;
         m_first = 0;
         m_count = 0;
         setScope(firstIndex, indexCount);
@@ -89,8 +113,21 @@ public:
         return static_cast<unsigned int>(m_indices->get(m_first + i));
     }
 
+    void render(OpenGLContext* oglContext) override
+    {
+        if (m_count == 0) return;
+        drawIndexed(oglContext, m_buffer.p(), m_indices->ptr(), sizeof(IndexT), m_first, m_count);
+    }
+    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override
+    {
+        if ((m_buffer.notNull() && m_buffer->isUploaded()) || m_indices.isNull()) return;
+        m_buffer = uploadIndices(oglContext, m_indices->ptr(), m_indices->size() * sizeof(IndexT));
+    }
+    void releaseBufferObjectsGPU() override { m_buffer = nullptr; }
+
 private:
     ref<Array<IndexT>> m_indices;
+    ref<BufferObjectManaged> m_buffer;
     size_t m_first;
     size_t m_count;
 };
@@ -109,16 +146,27 @@ public:
     ~PrimitiveSetIndexedUShortScoped() override;
 };
 
-// The set over a whole index array of IndexT; the array can be replaced.
+// The set over a whole index array of IndexT; the array can be replaced
+// (which drops an uploaded buffer). It keeps the smallest and largest index
+// of its array, which range-limited draws pass on.
 template <typename IndexT>
 class PrimitiveSetIndexed : public PrimitiveSet
 {
 public:
-    explicit PrimitiveSetIndexed(PrimitiveType primitiveType) : PrimitiveSet(primitiveType) {}
+    explicit PrimitiveSetIndexed(PrimitiveType primitiveType) : PrimitiveSet(primitiveType), m_min(0), m_max(0) {}
 
-    void setIndices(Array<IndexT>* indices) { m_indices = indices; }
+    void setIndices(Array<IndexT>* indices)
+    {
+        m_indices = indices;
+        m_buffer = nullptr;
+        updateRange();
+    }
     const Array<IndexT>* indices() const { return m_indices.p(); }
     Array<IndexT>* indices() { return m_indices.p(); }
+
+    // Over the array as it was given to setIndices(); 0 and 0 when empty.
+    unsigned int minIndex() const { return m_min; }
+    unsigned int maxIndex() const { return m_max; }
 
     size_t indexCount() const override { return m_indices.notNull() ? m_indices->size() : 0; }
     unsigned int index(size_t i) const override
@@ -127,8 +175,41 @@ public:
         return static_cast<unsigned int>(m_indices->get(i));
     }
 
+    void render(OpenGLContext* oglContext) override
+    {
+        const size_t count = indexCount();
+        if (count == 0) return;
+        drawIndexed(oglContext, m_buffer.p(), m_indices->ptr(), sizeof(IndexT), 0, count);
+    }
+    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override
+    {
+        if ((m_buffer.notNull() && m_buffer->isUploaded()) || indexCount() == 0) return;
+        m_buffer = uploadIndices(oglContext, m_indices->ptr(), m_indices->size() * sizeof(IndexT));
+    }
+    void releaseBufferObjectsGPU() override { m_buffer = nullptr; }
+
 private:
+    void updateRange()
+    {
+        m_min = 0;
+        m_max = 0;
+        const size_t count = indexCount();
+        if (count == 0) return;
+        const IndexT* p = m_indices->ptr();
+        IndexT lo = p[0], hi = p[0];
+        for (size_t i = 1; i < count; ++i)
+        {
+            if (p[i] < lo) lo = p[i];
+            if (p[i] > hi) hi = p[i];
+        }
+        m_min = lo;
+        m_max = hi;
+    }
+
     ref<Array<IndexT>> m_indices;
+    ref<BufferObjectManaged> m_buffer;
+    unsigned int m_min;
+    unsigned int m_max;
 };
 
 class PrimitiveSetIndexedUInt : public PrimitiveSetIndexed<unsigned int>

@@ -1,8 +1,53 @@
 #include "zvlRay.h"
 
+#include "zvlBoundingBox.h"
+#include "zvlMatrix4.h"
+
 #include <cmath>
+#include <utility>
 
 namespace zvl {
+
+bool Ray::boxIntersect(const BoundingBox& box) const
+{
+    if (!box.isValid()) return false;
+    // Slabs: the ray's parameter interval inside each pair of faces; an axis
+    // the ray runs parallel to needs the origin between its faces.
+    double tNear = 0.0;
+    double tFar = 1e300;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const double o = m_origin[axis];
+        const double d = m_direction[axis];
+        const double lo = box.min()[axis];
+        const double hi = box.max()[axis];
+        if (d == 0.0)
+        {
+            if (o < lo || o > hi) return false;
+            continue;
+        }
+        double t0 = (lo - o) / d;
+        double t1 = (hi - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tNear) tNear = t0;
+        if (t1 < tFar) tFar = t1;
+        if (!(tNear <= tFar)) return false;
+    }
+    return true;
+}
+
+void Ray::transform(const Mat4d& matrix)
+{
+    m_origin = matrix.transformPoint(m_origin);
+    m_direction = matrix.transformVector(m_direction);
+}
+
+Ray Ray::getTransformed(const Mat4d& matrix) const
+{
+    Ray moved(*this);
+    moved.transform(matrix);
+    return moved;
+}
 
 bool Ray::triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, double* t) const
 {

@@ -10,6 +10,9 @@
 
 namespace zvl {
 
+class BoundingBox;
+template <typename T> class Matrix4;
+
 class Ray
 {
 public:
@@ -18,6 +21,14 @@ public:
 
     const Vec3d& origin() const { return m_origin; }
     const Vec3d& direction() const { return m_direction; }
+
+    // Whether the ray passes through the box (faces count; a ray starting
+    // inside does). An invalid box is never hit.
+    bool boxIntersect(const BoundingBox& box) const;
+    // Moves origin and direction by the matrix (the direction without the
+    // translation), so ray parameters stay the same along the moved ray.
+    void transform(const Matrix4<double>& matrix);
+    Ray getTransformed(const Matrix4<double>& matrix) const;
 
     // Where the ray meets the triangle (both faces count): the ray parameter
     // t >= 0 of the hit. False when it misses or runs parallel.

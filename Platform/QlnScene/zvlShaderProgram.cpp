@@ -43,6 +43,14 @@ void ShaderProgram::useNoProgram(OpenGLContext* oglContext)
     if (supportedOpenGL(oglContext)) oglContext->functions()->glUseProgram(0);
 }
 
+bool ShaderProgram::isProgramUsed(OpenGLContext* oglContext) const
+{
+    if (m_programOglId == 0 || !supportedOpenGL(oglContext)) return false;
+    GLint current = 0;
+    oglContext->functions()->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    return static_cast<unsigned int>(current) == m_programOglId;
+}
+
 bool ShaderProgram::supportedOpenGL(OpenGLContext* oglContext)
 {
     return oglContext && oglContext->functions() && oglContext->functions()->supportsShaderPrograms();
@@ -55,6 +63,7 @@ void ShaderProgram::clearUniformApplyTracking()
 
 int ShaderProgram::uniformLocation(OpenGLContext* oglContext, const std::string& name)
 {
+    if (m_programOglId == 0 || !supportedOpenGL(oglContext)) return -1;
     auto it = m_uniformLocations.find(name);
     if (it != m_uniformLocations.end()) return it->second;
     const int location = oglContext->functions()->glGetUniformLocation(m_programOglId, name.c_str());

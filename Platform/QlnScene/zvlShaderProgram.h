@@ -56,6 +56,11 @@ public:
     // OpenGL name or the context runs no programs.
     bool useProgram(OpenGLContext* oglContext) const;
     static void useNoProgram(OpenGLContext* oglContext);
+    // Whether the program is the context's current one.
+    bool isProgramUsed(OpenGLContext* oglContext) const;
+    // The location of the named uniform (-1 when the program has none),
+    // looked up once per name.
+    int uniformLocation(OpenGLContext* oglContext, const std::string& name);
     static bool supportedOpenGL(OpenGLContext* oglContext);
 
     // Forgets which uniform values were loaded, so the next apply loads them.
@@ -67,8 +72,6 @@ public:
     void applyUniform(OpenGLContext* oglContext, const Uniform& uniform);
 
 private:
-    int uniformLocation(OpenGLContext* oglContext, const std::string& name);
-
     std::string m_name;
     std::vector<ShaderSourceRepository::ShaderIdent> m_vertexSnippets;
     std::vector<ShaderSourceRepository::ShaderIdent> m_fragmentSnippets;

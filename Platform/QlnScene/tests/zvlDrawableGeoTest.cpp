@@ -1,9 +1,17 @@
+#include "zvlCamera.h"
 #include "zvlDrawableGeo.h"
+#include "zvlHitDetailDrawableGeo.h"
+#include "zvlMatrixState.h"
+#include "zvlOpenGLContext.h"
+#include "zvlOpenGLFunctionsRecorder.h"
+#include "zvlOpenGLResourceManager.h"
 #include "zvlPrimitiveSet.h"
+#include "zvlRay.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +80,7 @@ TEST(DrawableGeoTest, PrimitiveTypesCarryTheSceneLibraryNumbers)
 {
     EXPECT_EQ(100, zvl::PT_POINTS);
     EXPECT_EQ(101, zvl::PT_LINES);
+    EXPECT_EQ(103, zvl::PT_LINE_STRIP);
     EXPECT_EQ(104, zvl::PT_TRIANGLES);
     EXPECT_EQ(105, zvl::PT_TRIANGLE_STRIP);
     EXPECT_EQ(106, zvl::PT_TRIANGLE_FAN);
@@ -87,9 +96,11 @@ TEST(DrawableGeoTest, FacesCountEachTriangleSegmentOrPointOnce)
     geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLE_STRIP, {0, 1}).p());
     geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINES, {0, 1, 1, 2}).p());
     geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_POINTS, {0, 1, 2}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINE_STRIP, {0, 1, 2, 3}).p());
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINE_STRIP, {4}).p());
     EXPECT_EQ(6u, geo->vertexCount());
     EXPECT_EQ(2u + 3u, geo->triangleCount()) << "a strip of two indices draws nothing";
-    EXPECT_EQ(2u + 3u + 2u + 3u, geo->faceCount());
+    EXPECT_EQ(2u + 3u + 2u + 3u + 3u, geo->faceCount()) << "a line strip of one index draws nothing";
     geo->removeAllPrimitiveSets();
     EXPECT_EQ(0u, geo->faceCount());
 }
@@ -128,3 +139,63 @@ TEST(DrawableGeoTest, NormalsComeFromTheTrianglesOfEverySet)
 }
 
 } // namespace
+
+TEST(DrawableGeoTest, BufferObjectModeDrawsFromUploadedBuffersUntilReleased)
+{
+    zvl::OpenGLFunctionsRecorder recorder;
+    zvl::ref<zvl::OpenGLContext> context = new zvl::OpenGLContext(&recorder);
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(new zvl::Array<zvl::Vec3f>(4));
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_TRIANGLES, {0, 1, 2, 0, 2, 3}).p());
+    zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> scoped = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_LINES);
+    const unsigned int lineIndices[] = {0, 1, 1, 2, 2, 3};
+    scoped->setIndices(new zvl::Array<unsigned int>(lineIndices, 6), 2, 4);
+    geo->addPrimitiveSet(scoped.p());
+    zvl::ref<zvl::Camera> camera = new zvl::Camera;
+    const zvl::MatrixState matrixState(*camera);
+
+    // Vertex-array mode uploads nothing.
+    geo->createUploadBufferObjectsGPU(context.p());
+    EXPECT_TRUE(recorder.calls().empty());
+
+    geo->setRenderMode(zvl::DrawableGeo::BUFFER_OBJECT);
+    geo->createUploadBufferObjectsGPU(context.p());
+    EXPECT_EQ((std::vector<std::string>{"glBindBuffer(GL_ARRAY_BUFFER,1)", "glBufferData(GL_ARRAY_BUFFER,48)",
+                                        "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,2)",
+                                        "glBufferData(GL_ELEMENT_ARRAY_BUFFER,12)",
+                                        "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,3)",
+                                        "glBufferData(GL_ELEMENT_ARRAY_BUFFER,24)"}),
+              recorder.calls());
+    recorder.clearCalls();
+    geo->render(context.p(), nullptr, matrixState);
+    EXPECT_EQ((std::vector<std::string>{"glBindBuffer(GL_ARRAY_BUFFER,1)", "glVertexAttribPointer(0,3,GL_FLOAT)",
+                                        "glEnableVertexAttribArray(0)", "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,2)",
+                                        "glDrawElements(GL_TRIANGLES,6,GL_UNSIGNED_SHORT)",
+                                        "glBindBuffer(GL_ELEMENT_ARRAY_BUFFER,3)",
+                                        "glDrawElements(GL_LINES,4,GL_UNSIGNED_INT)", "glDisableVertexAttribArray(0)"}),
+              recorder.calls());
+
+    // Released, the drawable draws from its arrays again; the manager frees
+    // the buffers nobody holds.
+    geo->releaseBufferObjectsGPU();
+    recorder.clearCalls();
+    geo->render(context.p(), nullptr, matrixState);
+    EXPECT_EQ("glBindBuffer(GL_ARRAY_BUFFER,0)", recorder.calls().front());
+    EXPECT_EQ(3u, context->resourceManager()->deleteOrphanedManagedBufferObjects(context.p()));
+    EXPECT_EQ(0u, context->resourceManager()->managedBufferObjectCount());
+}
+
+TEST(DrawableGeoTest, RayMeetsLineStripSegmentsAndReportsTheFace)
+{
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    const zvl::Vec3f vertices[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    geo->setVertexArray(new zvl::Array<zvl::Vec3f>(vertices, 4));
+    geo->addPrimitiveSet(DrawableGeoShortSet(zvl::PT_LINE_STRIP, {0, 1, 2, 3}).p());
+    EXPECT_EQ(zvl::Vec3d(1, 1, 0), geo->boundingBox().max());
+    zvl::Vec3d point;
+    zvl::ref<zvl::HitDetail> detail;
+    ASSERT_TRUE(geo->rayIntersectCreateDetail(zvl::Ray(zvl::Vec3d(1, 0.5, 5), zvl::Vec3d(0, 0, -1)), &point, &detail));
+    EXPECT_EQ(1u, dynamic_cast<const zvl::HitDetailDrawableGeo*>(detail.p())->faceIndex());
+    EXPECT_NEAR(0.0, point.z(), 1e-12);
+    EXPECT_FALSE(geo->rayIntersect(zvl::Ray(zvl::Vec3d(0.5, 0.5, 5), zvl::Vec3d(0, 0, -1)), &point));
+}
