@@ -8,7 +8,8 @@
 // requests from it. Cases and databases can be switched while open.
 //
 // One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp)
-// and the legacy property entry of a case (...Properties.cpp).
+// the legacy property entry of a case (...Properties.cpp) and the geometry of
+// a state with its parts, beam expansions and polyhedra (...Geometry.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -23,8 +24,13 @@
 
 #include <vector>
 
+class KRDataFEMElements;
+class KRDataFEMPart;
 class KRFxAccess;
 class KRFxDatabase;
+class KRFxElementBlock;
+class KRFxIndexedFaceSetBlock;
+class KRFxNodeBlock;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
 
@@ -83,7 +89,48 @@ public:
     // them, into the case group; true also when the case names no entry.
     bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
 
+    // ------------------------------------------------------------------
+    // Geometry (KRODataKRFxInterfaceGeometry.cpp)
+
+    // The parts of geometry index spec.GetModelID() of the state, one slot
+    // per part ID the meta data lists for that index; a part the state lacks
+    // is an empty part with its ID. A part ID given twice fails (code 9).
+    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                     KRError* pError) override;
+    // A new part of the block over the nodes it uses, numbered in node block
+    // order; null (code set, logged) on failure.
+    KRDataFEMPart* CreateFEMPart(KRFxIndexedFaceSetBlock* pBlock, int iPartID, KRError* pError);
+    KRDataFEMPart* CreateFEMPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError);
+    // As the element routine, with the nodes numbered in the order of their
+    // first reference, over scratch buffers lent by the caller (flags all 0
+    // on entry and on return, new indices, order).
+    KRDataFEMPart* CreateFEMPart_reuse(KRFxElementBlock* pBlock, int iPartID, KRError* pError,
+                                       std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
+                                       std::vector<int>& aiOrder);
+    // The block's beam cross sections, orientations and eccentricities as the
+    // set's expansion manager; true also when the block has none. False
+    // (logged) for a missing or unreadable cross-sections block, counts that
+    // do not fit the groups or a cross section the block lacks.
+    bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+    // The polyhedron faces of the block's polyhedron groups into the set;
+    // false (logged) for face data on a group of another type, values that
+    // do not fit a byte or elements outside the set.
+    bool CreatePolyhedronData(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+
 private:
+    // Scratch of node compaction while one geometry is built.
+    struct GeometryScratch
+    {
+        std::vector<unsigned char> aubUsed;
+        std::vector<int> aiNewIndex;
+        std::vector<int> aiOrder;
+    };
+    KRDataFEMPart* CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError, bool bBlockOrder,
+                                     std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
+                                     std::vector<int>& aiOrder);
+    // The node block a part's block names, or null (code 9, logged).
+    KRFxNodeBlock* FindPartNodeBlock(const char* pszKind, int iBlockID, int iNodeBlockID, KRError* pError);
+
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Steps shared by both opens once the archive is open: password, counts
     // (bFromDisk picks the disk form's checks and texts), case, database.
@@ -103,4 +150,5 @@ private:
     zvl::ref<zvl::Logger> m_logger;
     std::vector<KRDataResultInfo> m_derivedResultInfos;
     std::vector<std::vector<int>> m_geometryArrPartIdArr;
+    GeometryScratch m_geometryScratch;
 };
