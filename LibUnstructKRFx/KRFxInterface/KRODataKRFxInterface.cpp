@@ -80,11 +80,6 @@ KRDataInterface* KRDataKRFxInterface::CreateInterface() const
     return pInterface;
 }
 
-bool KRDataKRFxInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError)
-{
-    return KRDataInterface::GetMetaData(pMetaData, pProgress, pError);
-}
-
 bool KRDataKRFxInterface::Open(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(m_pAccess, false);
@@ -249,6 +244,7 @@ bool KRDataKRFxInterface::ParseDatabase(const KRString& sDatabasePath, KRProgres
 {
     std::unique_ptr<KRFxDatabase> pParsed(new KRFxDatabase(m_pAccess));
     if (!pParsed->Parse(sDatabasePath, pProgress)) return false;
+    ForgetResultBlockLookups();
     delete m_pDatabase;
     m_pDatabase = pParsed.release();
     return true;

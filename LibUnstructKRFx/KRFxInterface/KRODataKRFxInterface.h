@@ -7,9 +7,11 @@
 // first one), parses the case's database folder and answers the database's
 // requests from it. Cases and databases can be switched while open.
 //
-// One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp)
-// the legacy property entry of a case (...Properties.cpp) and the geometry of
-// a state with its parts, beam expansions and polyhedra (...Geometry.cpp).
+// One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp),
+// the legacy property entry of a case (...Properties.cpp), the meta data with
+// the derived result registry (...MetaData.cpp), the result meta data
+// (...ResultInfo.cpp) and the geometry of a state with its parts, beam
+// expansions and polyhedra (...Geometry.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -17,22 +19,37 @@
 #include "KRODataInterface.h"
 
 #include "KRODataResultInfo.h"
+#include "KROIdentifiers.h"
 #include "KROKRFxInfoCase.h"
 #include "KROString.h"
 
 #include "zvlRef.h"
 
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 class KRDataFEMElements;
+class KRDataFEMGeometryInfoINPArray;
+class KRDataFEMModelInfoINPArray;
 class KRDataFEMPart;
+class KRDataResultSectionInfoINPArray;
+class KRDataSetInfoINPArray;
+class KRDataStateInfoINPArray;
+class KRDataTransformationInfoINPArray;
 class KRFxAccess;
 class KRFxDatabase;
 class KRFxElementBlock;
+class KRFxGeometryState;
 class KRFxIndexedFaceSetBlock;
 class KRFxNodeBlock;
+class KRFxPrecomputedItemBlock;
+class KRFxResultBlock;
+class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
+enum KRFxPrecomputedType : int;
 
 namespace zvl {
 class CodeLocation;
@@ -62,8 +79,10 @@ public:
     bool Open(const KRFxZipMemFile* pKRFxMemFile, int iCaseID, KRProgress* pProgress, KRError* pError);
     // Closes the archive; the database object and the case stay. True.
     bool Close() override;
-    // The meta data reader comes with the result and geometry readers; until
-    // then the base's answer.
+    // The directory of the active database: simulation, geometries and
+    // models, states, results (with the derived ones), transformations,
+    // result sections, sets and the feature-extraction mode. A database
+    // without a Geometry block leaves it empty.
     bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
     // Closes and reopens the archive file; serves the first case afterwards.
     bool Reload();
@@ -88,6 +107,67 @@ public:
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.
     bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
+
+    // Meta data steps, in the order GetMetaData runs them. Each failure sets
+    // its code on the error object and logs one line.
+    bool HasGeometry() const;
+    bool GetSimulationInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    // From the GeometryInfo block, or in older archives from the Geometry
+    // block's own description.
+    bool GetGeometryAndModelInfo(KRDataFEMGeometryInfoINPArray* pGeoInfos, KRDataFEMModelInfoINPArray* pModelInfos,
+                                 KRError* pError);
+    // False without a GeometryInfo block (no code, no message).
+    bool GetGeometryInfoFromGeometryInfoBlock(KRDataFEMGeometryInfoINPArray* pGeoInfos,
+                                              KRDataFEMModelInfoINPArray* pModelInfos, KRError* pError);
+    bool GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KRError* pError);
+    // Code 9 unless the geometry infos, the Geometry block and the state
+    // infos agree on the geometry count (at least one) and the states.
+    bool CheckGeometryCounts(const KRDataFEMGeometryInfoINPArray* pGeoInfos, const KRDataStateInfoINPArray* pStateInfos,
+                             KRError* pError);
+    void UpdateGeometryIDs(KRDataFEMGeometryInfoINPArray* pGeoInfos, KRDataStateInfoINPArray* pStateInfos);
+    bool GetTransformationInfo(KRDataTransformationInfoINPArray* pTransformations, KRError* pError);
+    bool GetResultSectionInfo(KRDataResultSectionInfoINPArray* pSections, KRDataResultInfoINPArray* pScalars,
+                              KRDataResultInfoINPArray* pVectors);
+    bool GetSetInfo(KRDataSetInfoINPArray* pSetInfo, KRError* pError);
+
+    // Result meta data: one info per result type and ID over all Results
+    // blocks, placeholders for results that precomputed items name, the
+    // per-state lists and, for a single full-database case, the derived
+    // results.
+    bool GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    bool AssignPerStateResults(KRDatabaseMetaData* pMetaData, KRError* pError);
+    void AddResultInfoFromPrecomputedItems(KRDatabaseMetaData* pMetaData);
+    void AddResultInfoFromLegacyPrecomputedItems(KRDatabaseMetaData* pMetaData);
+    static void AddPrecomputeScalarResult(KRDataResultInfoINPArray* pInfos, KRResultID resultID);
+    static void AddPrecomputeVectorResult(KRDataResultInfoINPArray* pInfos, KRResultID resultID);
+    // The first Results block in block order of that type, result ID and
+    // section ID (-1 finds only blocks without a section); not read here.
+    KRFxResultBlock* GetResultBlock(KRFEMResultType eType, KRResultID resultID);
+    // The map-to block ID the values of a part carry in a state, worked out
+    // from the Geometry block; -1 when the part cannot be placed.
+    int GetMapResultBlockID(int iPartID, int iGeometryIndex, KRFEMResultMappingType eMapping, int iStateID);
+    // The legacy precomputed item of the current case; read, or null.
+    KRFxPrecomputedItemBlock* GetPrecomputedItemBlock(KRFxPrecomputedType eType, int iItemID);
+
+    // Derived results: components, magnitudes, tensor values and vectors
+    // and displacement vectors registered with IDs of their own.
+    void AddDerivedResultInfos(KRDatabaseMetaData* pMetaData);
+    // A copy of the registered derived result; ID -1 when there is none.
+    KRDataResultInfo FindDerivedResult(const KRFEMResultType& eType, int iID) const;
+    // One more than the largest ID of the list, 0 for an empty list; -1 when
+    // the largest ID is the largest int (no next ID exists).
+    static int GetNextResultInfoID(KRDataResultInfoINPArray* pInfos);
+    void RegisterNewDerivedResultInfo(KRDatabaseMetaData* pMetaData, KRFEMResultType eType,
+                                      KRDataResultInfo* pBaseResultInfo, KRFEMResultDeriveOperation eOperation,
+                                      KRDataResultInfoINPArray* pResultInfoArray, int iNewID);
+    // Stable: infos without a base, then those whose root is a vector, a
+    // tensor, a displacement, the rest last.
+    void OrderByRoot(KRDatabaseMetaData* pMetaData, KRFEMResultType eType);
+    // The info without a base that the base links lead to; an info with ID
+    // -1 when a link leads nowhere or round in a circle.
+    KRDataResultInfo GetRootResultInfo(const KRDataResultInfo* pInfo, const KRDatabaseMetaData* pMetaData) const;
+    KRFxResultBlock* GetBaseResultBlockFromDeriveOperation(KRResultID baseResultID,
+                                                           KRFEMResultDeriveOperation eOperation);
 
     // ------------------------------------------------------------------
     // Geometry (KRODataKRFxInterfaceGeometry.cpp)
@@ -132,6 +212,9 @@ private:
     KRFxNodeBlock* FindPartNodeBlock(const char* pszKind, int iBlockID, int iNodeBlockID, KRError* pError);
 
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // Sets the code (a KRError::ErrorCode) on the error object, logs the
+    // message and answers false.
+    bool Fail(KRError* pError, int iCode, const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Steps shared by both opens once the archive is open: password, counts
     // (bFromDisk picks the disk form's checks and texts), case, database.
     // On success the new database object and the case record are handed out.
@@ -140,6 +223,12 @@ private:
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
     bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
+    // Registers one derived result into the state lists held aside.
+    void RegisterDerivedResult(KRDatabaseMetaData* pMetaData, KRFEMResultType eType, KRDataResultInfo* pBaseResultInfo,
+                               KRFEMResultDeriveOperation eOperation, KRDataResultInfoINPArray* pResultInfoArray,
+                               int iNewID, KRFxStateResultLists* pLists);
+    // Drops the lookups that hold blocks of the active database.
+    void ForgetResultBlockLookups();
 
     KRFxAccess* m_pAccess;
     KRFxZipMemFile* m_pMemFile;
@@ -151,4 +240,15 @@ private:
     std::vector<KRDataResultInfo> m_derivedResultInfos;
     std::vector<std::vector<int>> m_geometryArrPartIdArr;
     GeometryScratch m_geometryScratch;
+
+    // Lookups of the result meta data, over the active database's blocks.
+    // Results blocks by (result type, result ID, section ID), the first in
+    // block order; built on first use.
+    std::map<std::tuple<int, int, int>, KRFxResultBlock*> m_resultBlocks;
+    bool m_bResultBlocksIndexed = false;
+    // The part references of the last geometry state and index asked for,
+    // by part ID (first match).
+    const KRFxGeometryState* m_pPartLookupState = nullptr;
+    int m_iPartLookupGeometryIndex = -1;
+    std::map<int, int> m_partIndexByID;
 };
