@@ -78,8 +78,6 @@ KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, boo
     const int n = avBlockNodes.GetNumItems();
     if (aubUsed.size() < static_cast<size_t>(n))
         aubUsed.resize(static_cast<size_t>(n), 0);
-    if (aiNewIndex.size() < static_cast<size_t>(n))
-        aiNewIndex.resize(static_cast<size_t>(n));
     aiOrder.clear();
     unsigned char* pubUsed = aubUsed.data();
     const auto fRestore = [&] {
@@ -102,7 +100,8 @@ KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, boo
             result.iBadReference = iRef;
             return result;
         }
-        piRefs[r] = iNode;
+        if (bLookUp)
+            piRefs[r] = iNode;
         if (!pubUsed[iNode])
         {
             pubUsed[iNode] = 1;
@@ -127,13 +126,20 @@ KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, boo
             std::sort(aiOrder.begin(), aiOrder.end());
         }
     }
-    const int iNumUsed = static_cast<int>(uiUsed);
-    int* piNewIndex = aiNewIndex.data();
-    for (int j = 0; j < iNumUsed; ++j)
-        piNewIndex[aiOrder[static_cast<size_t>(j)]] = j;
-    for (int r = 0; r < iNumRefs; ++r)
-        piRefs[r] = piNewIndex[piRefs[r]];
     fRestore();
+    const int iNumUsed = static_cast<int>(uiUsed);
+    // Every node used in block order: the new indices are the old ones and
+    // the references stay as they are.
+    if (!(bBlockOrder && iNumUsed == n))
+    {
+        if (aiNewIndex.size() < static_cast<size_t>(n))
+            aiNewIndex.resize(static_cast<size_t>(n));
+        int* piNewIndex = aiNewIndex.data();
+        for (int j = 0; j < iNumUsed; ++j)
+            piNewIndex[aiOrder[static_cast<size_t>(j)]] = j;
+        for (int r = 0; r < iNumRefs; ++r)
+            piRefs[r] = piNewIndex[piRefs[r]];
+    }
 
     std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
     const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
