@@ -34,11 +34,13 @@ class KRDataFEMElements;
 class KRDataFEMGeometryInfoINPArray;
 class KRDataFEMModelInfoINPArray;
 class KRDataFEMPart;
+struct KRPartInterfaceInfo;
 class KRDataResultSectionInfoINPArray;
 class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
 class KRFxAccess;
+class KRFxBlock;
 class KRFxDatabase;
 class KRFxElementBlock;
 class KRFxGeometryState;
@@ -208,8 +210,11 @@ private:
     KRDataFEMPart* CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError, bool bBlockOrder,
                                      std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
                                      std::vector<int>& aiOrder);
-    // The node block a part's block names, or null (code 9, logged).
-    KRFxNodeBlock* FindPartNodeBlock(const char* pszKind, int iBlockID, int iNodeBlockID, KRError* pError);
+    // A new part of the read block with its record and ID, and the node
+    // block it names; null (code set, logged) without that node block.
+    KRDataFEMPart* StartPart(const KRFxBlock& block, const char* pszKind, int iNodeBlockID,
+                             const KRPartInterfaceInfo& info, int iPartID, KRError* pError,
+                             KRFxNodeBlock** ppNodeBlock);
 
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Sets the code (a KRError::ErrorCode) on the error object, logs the

@@ -428,32 +428,37 @@ zvl::String KRFxBadNodeMessage(const KRFxPartSource& source, int iValue, bool bI
 
 } // namespace
 
-KRFxNodeBlock* KRDataKRFxInterface::FindPartNodeBlock(const char* pszKind, int iBlockID, int iNodeBlockID,
-                                                      KRError* pError)
+KRDataFEMPart* KRDataKRFxInterface::StartPart(const KRFxBlock& block, const char* pszKind, int iNodeBlockID,
+                                              const KRPartInterfaceInfo& info, int iPartID, KRError* pError,
+                                              KRFxNodeBlock** ppNodeBlock)
 {
     const int iDatabaseID = m_pDatabase->GetID();
+    std::unique_ptr<KRDataFEMPart> pPart(new KRDataFEMPart);
+    pPart->SetInterfaceInfo(info);
     if (iNodeBlockID < 0)
     {
-        KRError::SafeSetError(pError, KRError::KR_ERR_MISSING_DATA);
-        LogError(zvl::String("%1 (block ID %2) is not associated with any node block. (DB ID %3)")
-                     .arg(zvl::String(pszKind))
-                     .arg(iBlockID)
-                     .arg(iDatabaseID),
-                 ZVL_CODE_LOCATION);
+        Fail(pError, KRError::KR_ERR_MISSING_DATA,
+             zvl::String("%1 (block ID %2) is not associated with any node block. (DB ID %3)")
+                 .arg(zvl::String(pszKind))
+                 .arg(block.GetID())
+                 .arg(iDatabaseID),
+             ZVL_CODE_LOCATION);
         return nullptr;
     }
-    auto* pNodeBlock = dynamic_cast<KRFxNodeBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_NODES, iNodeBlockID));
-    if (!pNodeBlock)
+    *ppNodeBlock = dynamic_cast<KRFxNodeBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_NODES, iNodeBlockID));
+    if (!*ppNodeBlock)
     {
-        KRError::SafeSetError(pError, KRError::KR_ERR_MISSING_DATA);
-        LogError(zvl::String("%1 (block ID %2) references node block (block ID %3) which does not exist. (DB ID %4)")
-                     .arg(zvl::String(pszKind))
-                     .arg(iBlockID)
-                     .arg(iNodeBlockID)
-                     .arg(iDatabaseID),
-                 ZVL_CODE_LOCATION);
+        Fail(pError, KRError::KR_ERR_MISSING_DATA,
+             zvl::String("%1 (block ID %2) references node block (block ID %3) which does not exist. (DB ID %4)")
+                 .arg(zvl::String(pszKind))
+                 .arg(block.GetID())
+                 .arg(iNodeBlockID)
+                 .arg(iDatabaseID),
+             ZVL_CODE_LOCATION);
+        return nullptr;
     }
-    return pNodeBlock;
+    pPart->SetID(iPartID);
+    return pPart.release();
 }
 
 KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxIndexedFaceSetBlock* pBlock, int iPartID, KRError* pError)
@@ -461,22 +466,21 @@ KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxIndexedFaceSetBlock* pBloc
     ZVL_ASSERT_RETURN(pBlock && m_pDatabase, nullptr);
     const int iDatabaseID = m_pDatabase->GetID();
     const auto fail = [&](KRError::ErrorCode eCode, const zvl::String& sMessage) -> KRDataFEMPart* {
-        KRError::SafeSetError(pError, eCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        Fail(pError, eCode, sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
+    // Read first: the node block ID comes with the block.
     if (!pBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
     const KRFxPartSource source{"IFS block", "IFS block", pBlock->GetID(), pBlock->GetNodeBlockID()};
-    std::unique_ptr<KRDataFEMPart> pPart(new KRDataFEMPart);
     KRPartInterfaceInfo info;
     info.iIFSBlockID = source.iBlockID;
     info.iNodeBlockID = source.iNodeBlockID;
-    pPart->SetInterfaceInfo(info);
-    KRFxNodeBlock* pNodeBlock = FindPartNodeBlock(source.pszKind, source.iBlockID, source.iNodeBlockID, pError);
-    if (!pNodeBlock)
+    KRFxNodeBlock* pNodeBlock = nullptr;
+    std::unique_ptr<KRDataFEMPart> pPart(
+        StartPart(*pBlock, source.pszKind, source.iNodeBlockID, info, iPartID, pError, &pNodeBlock));
+    if (!pPart)
         return nullptr;
-    pPart->SetID(iPartID);
     zvl::ref<KRIFS> ifs(pBlock->GetIFS());
     if (!ifs)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -525,22 +529,21 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
     ZVL_ASSERT_RETURN(pBlock && m_pDatabase, nullptr);
     const int iDatabaseID = m_pDatabase->GetID();
     const auto fail = [&](KRError::ErrorCode eCode, const zvl::String& sMessage) -> KRDataFEMPart* {
-        KRError::SafeSetError(pError, eCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
+        Fail(pError, eCode, sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
+    // Read first: the node block ID comes with the block.
     if (!pBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
     const KRFxPartSource source{"Element block", "element block", pBlock->GetID(), pBlock->GetNodeBlockID()};
-    std::unique_ptr<KRDataFEMPart> pPart(new KRDataFEMPart);
     KRPartInterfaceInfo info;
     info.iElementBlockID = source.iBlockID;
     info.iNodeBlockID = source.iNodeBlockID;
-    pPart->SetInterfaceInfo(info);
-    KRFxNodeBlock* pNodeBlock = FindPartNodeBlock(source.pszKind, source.iBlockID, source.iNodeBlockID, pError);
-    if (!pNodeBlock)
+    KRFxNodeBlock* pNodeBlock = nullptr;
+    std::unique_ptr<KRDataFEMPart> pPart(
+        StartPart(*pBlock, source.pszKind, source.iNodeBlockID, info, iPartID, pError, &pNodeBlock));
+    if (!pPart)
         return nullptr;
-    pPart->SetID(iPartID);
     const zvl::String sExpansionsFailed =
         zvl::String("Error creating element expansions from KRFx file. Element Block: %1, Node Block: %2")
             .arg(source.iBlockID)
@@ -606,9 +609,7 @@ bool KRDataKRFxInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGe
     ZVL_ASSERT_RETURN(pGeometry && m_pDatabase, false);
     const int iDatabaseID = m_pDatabase->GetID();
     const auto fail = [&](KRError::ErrorCode eCode, const zvl::String& sMessage) {
-        KRError::SafeSetError(pError, eCode);
-        LogError(sMessage, ZVL_CODE_LOCATION);
-        return false;
+        return Fail(pError, eCode, sMessage, ZVL_CODE_LOCATION);
     };
     auto* pGeometryBlock = dynamic_cast<KRFxGeometryBlock*>(m_pDatabase->GetGeometryBlock());
     if (!pGeometryBlock)
