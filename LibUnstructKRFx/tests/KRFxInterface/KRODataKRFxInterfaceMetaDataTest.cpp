@@ -320,3 +320,86 @@ TEST(KRDataKRFxInterfaceMetaData, APrecomputedFeatureSetsThePrecomputedMode)
     ASSERT_TRUE(krfx.GetMetaData(meta.p(), nullptr, nullptr));
     EXPECT_EQ(meta->GetFeatureExtractionMode(), KR_FEATURES_PRECOMPUTED);
 }
+
+// Each attribute value of the directory's block documents replaced by a
+// hostile value in turn: the directory may fail, with a code and a message,
+// but nothing reads or writes out of range (the sanitizers watch), every
+// listed record has an ID, and a directory that succeeds gives each state
+// one geometry per geometry info. Assertions continue here, as they may in
+// the field.
+TEST(KRDataKRFxInterfaceMetaData, SurvivesAnyValueOfTheDirectoryReplaced)
+{
+    KRFxModelSpec model = KRFxMetaModel();
+    model.geometryStates = {{1, {{{1, 12}, {2, 12}}, {{7, 12}}}},
+                            {2, {{{1, 12}}, {{7, 12}}}},
+                            {3, {{{2, 12}}, {{7, 12}}}}};
+    model.results.push_back({4, KRFEM_RESTYPE_TENSOR, 1, "Stress", {{1, {}}, {3, {}}}});
+    model.results.push_back({5, KRFEM_RESTYPE_DISPLACEMENT, 0, "Shift", {{2, {}}}});
+    model.results.push_back({6, KRFEM_RESTYPE_SCALAR, 8, "X Velocity", {{1, {}}}, -1, KRFEM_RESMAPPING_NODES, 0,
+                             KRFEM_RESTYPE_VECTOR, KRFEM_DERIVE_X});
+    model.transformations.push_back({2, 6, "Hub"});
+    model.sets.push_back({2, 4, "Bolts"});
+    const std::string path = KRFxModelArchive("meta-hostile", KRFX_STORED, model);
+    std::vector<std::pair<std::string, std::string>> documents;
+    {
+        KRFxAccess access;
+        ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+        const std::pair<KRFxBlockType, int> blocks[] = {
+            {KRFX_BLOCK_GEOMETRY, 1}, {KRFX_BLOCK_GEOMETRY_INFO, 1}, {KRFX_BLOCK_STATE_INFO, 1},
+            {KRFX_BLOCK_RESULTS, 1},  {KRFX_BLOCK_RESULTS, 2},       {KRFX_BLOCK_RESULTS, 3},
+            {KRFX_BLOCK_RESULTS, 4},  {KRFX_BLOCK_RESULTS, 5},       {KRFX_BLOCK_RESULTS, 6},
+            {KRFX_BLOCK_TRANSFORMATION_RESULTS, 2}, {KRFX_BLOCK_SET, 2}};
+        for (const auto& block : blocks)
+        {
+            const std::string name = KRFxDocumentName(block.first, block.second);
+            documents.emplace_back(name, ReadText(access, "Database001\\" + name));
+            ASSERT_NE(documents.back().second, "<unreadable>") << name;
+        }
+    }
+    ContinueOnAssert continueOnAssert;
+    const char* const apszHostile[] = {"-1", "2147483647", "0", "-2147483648", "x"};
+    Messages quiet;
+    int iRuns = 0, iRead = 0;
+    for (const auto& document : documents)
+    {
+        // Every quoted attribute value but the root's ID (which only makes
+        // the block unreadable).
+        for (size_t uiAt = document.second.find("=\""); uiAt != std::string::npos;
+             uiAt = document.second.find("=\"", uiAt + 2))
+        {
+            const size_t uiEnd = document.second.find('"', uiAt + 2);
+            if (uiEnd == std::string::npos) break;
+            std::string text = document.second;
+            text.replace(uiAt + 2, uiEnd - uiAt - 2, apszHostile[iRuns % 5]);
+            ++iRuns;
+            KRFxModelSpec changed = model;
+            changed.replacedEntries = {{document.first, text}};
+            KRDataKRFxInterface krfx;
+            if (!OpenKRFxArchive(krfx, KRFxModelArchive("meta-hostile-value", KRFX_STORED, changed))) continue;
+            zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+            KRError error;
+            const bool bRead = krfx.GetMetaData(meta.p(), nullptr, &error);
+            if (!bRead)
+            {
+                EXPECT_NE(error.GetError(), KRError::KR_ERR_NOT_SET) << document.first << " " << text;
+                continue;
+            }
+            ++iRead;
+            const int iNumGeometries = meta->GetGeometries().GetSize();
+            for (int s = 0; s < meta->GetStates().GetSize(); ++s)
+            {
+                EXPECT_GE(meta->GetStates().GetAt(s)->GetID(), 0);
+                EXPECT_EQ(meta->GetStates().GetAt(s)->GetGeometryIDs().GetNumItems(), iNumGeometries)
+                    << document.first << " " << text;
+            }
+            for (KRFEMResultType eType : {KRFEM_RESTYPE_SCALAR, KRFEM_RESTYPE_VECTOR, KRFEM_RESTYPE_DISPLACEMENT,
+                                          KRFEM_RESTYPE_TENSOR})
+            {
+                const KRDataResultInfoINPArray& aInfos = *meta->GetResults(eType);
+                for (int i = 0; i < aInfos.GetSize(); ++i) EXPECT_GE(aInfos.GetAt(i)->GetID(), 0);
+            }
+        }
+    }
+    EXPECT_GT(iRuns, 50);
+    EXPECT_GT(iRead, 0) << "some replaced values are harmless";
+}
