@@ -3,7 +3,7 @@
 // lacks, stored and deflated archives; and archives with any number of their
 // blocks replaced by a hostile one.
 
-#include "KRFxInterfaceTestSupport.h"
+#include "KRFxModelArchiveSupport.h"
 #include "LogTestSupport.h"
 
 #include "KRODataFEMElements.h"
@@ -16,23 +16,16 @@
 #include "KROError.h"
 #include "KROIFS.h"
 #include "KROKRFxAccess.h"
-#include "KROKRFxElementBlock.h"
-#include "KROKRFxGeometryBlock.h"
-#include "KROKRFxGeometryInfoBlock.h"
-#include "KROKRFxIndexedFaceSetBlock.h"
-#include "KROKRFxNodeBlock.h"
-#include "KROKRFxStateInfoBlock.h"
 #include "KROKRFxZipRawData.h"
 #include "KRONodes.h"
 #include "KROStateSpec.h"
 #include "KROStringArray.h"
 
 #include "zvlAssert.h"
-#include "zvlXmlDocument.h"
-#include "zvlXmlElement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -42,172 +35,6 @@
 using namespace krfxtest;
 
 namespace {
-
-// A KRFx case described as data.
-struct KRFxGeoArchiveSpec
-{
-    struct NodeBlock
-    {
-        int iID;
-        int iCount;
-        std::vector<int> ids; // empty: no IDs
-    };
-    struct Group
-    {
-        KRFEMElementType eType;
-        int iCount;
-        std::vector<int> connects;
-    };
-    struct ElementBlock
-    {
-        int iID;
-        int iNodeBlockID;
-        std::vector<Group> groups;
-    };
-    struct FaceSet
-    {
-        int iID;
-        int iNodeBlockID;
-        std::vector<int> connects;
-        std::vector<int> starts;
-    };
-    struct State
-    {
-        int iID;
-        // Per geometry index, the parts.
-        std::vector<std::vector<KRFxGeometryPart>> geometries;
-    };
-
-    std::vector<NodeBlock> nodes;
-    std::vector<ElementBlock> elements;
-    std::vector<FaceSet> faceSets;
-    int iGeometryCount = 1;
-    std::vector<State> geometryStates;
-    // Part IDs per geometry index of the GeometryInfo block; without it the
-    // Geometry block describes the geometry in its older form (one geometry
-    // per state, parts listed under the state).
-    std::vector<std::vector<int>> infoPartIDs;
-    std::vector<int> states;
-    bool bDeflated = false;
-};
-
-KRFxGeometryPart KRFxGeoPart(int iPartID, int iBlockID, KRFxBlockType eType = KRFX_BLOCK_ELEMENTS)
-{
-    KRFxGeometryPart part;
-    part.partID = iPartID;
-    part.blockID = iBlockID;
-    part.blockType = eType;
-    return part;
-}
-
-void WriteKRFxGeoBlocks(KRFxDatabase& db, const KRFxGeoArchiveSpec& spec)
-{
-    for (const auto& n : spec.nodes)
-    {
-        std::vector<float> coords;
-        for (int i = 0; i < n.iCount; ++i)
-            for (float f : {static_cast<float>(i), 1.0f, 2.0f}) coords.push_back(f);
-        zvl::ref<KRFxNodeBlock> block = new KRFxNodeBlock(&db, n.iID);
-        if (n.iCount > 0) block->SetNodes(coords.data(), n.iCount, n.ids.empty() ? nullptr : n.ids.data());
-        ASSERT_TRUE(block->WriteBlock());
-    }
-    for (const auto& e : spec.elements)
-    {
-        zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(&db, e.iID);
-        block->SetNodeBlockID(e.iNodeBlockID);
-        for (const auto& g : e.groups)
-        {
-            auto* pGroup = new KRFxElementBlockGroup;
-            pGroup->elementType = g.eType;
-            pGroup->iNumElements = g.iCount;
-            for (int v : g.connects) pGroup->aiConnects.AddGrow(v);
-            block->AddElementGroup(pGroup);
-        }
-        ASSERT_TRUE(block->WriteBlock());
-    }
-    for (const auto& f : spec.faceSets)
-    {
-        zvl::ref<KRFxIndexedFaceSetBlock> block = new KRFxIndexedFaceSetBlock(&db, f.iID);
-        block->SetNodeBlockID(f.iNodeBlockID);
-        block->SetConnects(f.connects.data(), static_cast<int>(f.connects.size()));
-        block->SetPolygonStart(f.starts.data(), static_cast<int>(f.starts.size()));
-        ASSERT_TRUE(block->WriteBlock());
-    }
-    if (spec.infoPartIDs.empty())
-    {
-        // The older form, written as its documents hold it.
-        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-        zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Geometry"), 1,
-                                                        zvl::String(zvl::XmlDocument::formatNamespaceUri()));
-        for (const auto& s : spec.geometryStates)
-        {
-            zvl::XmlElement* pState = pRoot->addChildElement(zvl::String("State"), zvl::String());
-            pState->setAttributeInt(zvl::String("ID"), s.iID);
-            for (const KRFxGeometryPart& part : s.geometries.at(0))
-            {
-                zvl::XmlElement* pPart = pState->addChildElement(
-                    zvl::String(KRFxDatabase::GetBlockElementName(part.blockType)), zvl::String());
-                pPart->setAttributeInt(zvl::String("BlockID"), part.blockID);
-                pPart->setAttributeInt(zvl::String("PartID"), part.partID);
-            }
-        }
-        ASSERT_TRUE(db.WriteBlock(K("Geometry"), 1, K("Geometry\\Geometry0001.xml"), *doc, true));
-    }
-    else
-    {
-        zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
-        geometry->SetGeometryCountPerState(spec.iGeometryCount);
-        for (const auto& s : spec.geometryStates)
-        {
-            auto* pState = new KRFxGeometryState(s.iID, spec.iGeometryCount);
-            for (size_t g = 0; g < s.geometries.size(); ++g)
-                pState->SetGeometryParts(static_cast<int>(g), s.geometries[g]);
-            geometry->AddState(pState);
-        }
-        ASSERT_TRUE(geometry->WriteBlock());
-        zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
-        infos->SetGeometryCountPerState(static_cast<int>(spec.infoPartIDs.size()));
-        for (size_t g = 0; g < spec.infoPartIDs.size(); ++g)
-        {
-            KRFxGeometryInfo info;
-            for (int id : spec.infoPartIDs[g]) info.AddPartInfo(id, -1, K("Part " + std::to_string(id)), false);
-            infos->SetGeometryInfo(static_cast<int>(g), info);
-        }
-        ASSERT_TRUE(infos->WriteBlock());
-    }
-    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
-    for (int id : spec.states)
-    {
-        auto* pInfo = new KRFxStateInfo;
-        pInfo->id = id;
-        pInfo->name = K("State " + std::to_string(id));
-        states->AddStateInfo(pInfo);
-    }
-    ASSERT_TRUE(states->WriteBlock());
-}
-
-// The archive, with an optional change to one entry before it is closed.
-void WriteKRFxGeoArchive(const std::string& path, const KRFxGeoArchiveSpec& spec,
-                         const std::function<void(KRFxAccess&)>& change = nullptr)
-{
-    KRFxAccess access;
-    access.SetArchiveParameters(spec.bDeflated ? -1 : 0, 7, 65536, 65536);
-    ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
-    ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
-    {
-        KRFxDatabase db(&access);
-        ASSERT_TRUE(db.Create(K("Model"), 1, K(""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC, K("")));
-        WriteKRFxGeoBlocks(db, spec);
-        ASSERT_TRUE(db.WriteTOC());
-    }
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
-    pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
-    pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
-    ASSERT_TRUE(access.AddCase(doc.p(), false));
-    if (change) change(access);
-    ASSERT_TRUE(access.Close());
-}
 
 // A database over the archive, open with its meta data.
 struct KRFxGeoLoaded
@@ -246,39 +73,30 @@ std::vector<int> KRFxGeoPartIDs(const KRDataFEMGeometry& geometry)
 // Two geometries per state over three states: geometry 0 a hexahedron and a
 // quad over node block 1 and a face set over node block 2, geometry 1 a
 // shell part of its own; state 2 lacks part 2 of geometry 0.
-KRFxGeoArchiveSpec KRFxGeoTwoGeometries()
+KRFxModelSpec KRFxGeoTwoGeometries()
 {
-    KRFxGeoArchiveSpec spec;
-    spec.nodes = {{1, 12, {}}, {2, 4, {}}, {3, 3, {}}};
-    spec.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, 1, {0, 1, 2, 3, 4, 5, 6, 7}}}},
-                     {2, 1, {{KRFEM_QUADS, 1, {4, 5, 10, 11}}}},
-                     {3, 3, {{KRFEM_TRIANGLES, 1, {2, 1, 0}}}}};
-    spec.faceSets = {{1, 2, {3, 1, 2}, {0}}};
-    spec.iGeometryCount = 2;
-    const std::vector<KRFxGeometryPart> full = {KRFxGeoPart(1, 1), KRFxGeoPart(2, 2),
-                                                KRFxGeoPart(3, 1, KRFX_BLOCK_INDEXED_FACE_SET)};
-    const std::vector<KRFxGeometryPart> lacking = {KRFxGeoPart(3, 1, KRFX_BLOCK_INDEXED_FACE_SET),
-                                                   KRFxGeoPart(1, 1)};
-    spec.geometryStates = {{1, {full, {KRFxGeoPart(7, 3)}}},
-                           {2, {lacking, {KRFxGeoPart(7, 3)}}},
-                           {3, {full, {KRFxGeoPart(7, 3)}}}};
-    spec.infoPartIDs = {{1, 2, 3}, {7}};
-    spec.states = {1, 2, 3};
-    return spec;
+    KRFxModelSpec model;
+    model.nodes = {{1, 12}, {2, 4}, {3, 3}};
+    model.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}},
+                      {2, 1, {{KRFEM_QUADS, {4, 5, 10, 11}}}},
+                      {3, 3, {{KRFEM_TRIANGLES, {2, 1, 0}}}}};
+    model.faceSets = {{1, 2, {{3, 1, 2}}}};
+    const std::vector<KRFxPartRefSpec> full = {{1, 1}, {2, 2}, {3, 1, true}};
+    const std::vector<KRFxPartRefSpec> lacking = {{3, 1, true}, {1, 1}};
+    model.geometryStates = {{1, {full, {{7, 3}}}}, {2, {lacking, {{7, 3}}}}, {3, {full, {{7, 3}}}}};
+    model.geometryInfos = {{{1, "Solid"}, {2, "Skin"}, {3, "Faces"}}, {{7, "Shell"}}};
+    model.states = {{1, "One"}, {2, "Two"}, {3, "Three"}};
+    return model;
 }
 
 } // namespace
 
 TEST(KRFxGeometryLoad, EveryStateLoadsBothGeometriesStoredAndDeflated)
 {
-    for (const bool bDeflated : {false, true})
+    for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED})
     {
-        SCOPED_TRACE(bDeflated ? "deflated" : "stored");
-        KRFxGeoArchiveSpec spec = KRFxGeoTwoGeometries();
-        spec.bDeflated = bDeflated;
-        const std::string path = TempPath(bDeflated ? "geometry-load-deflated.krfx" : "geometry-load-stored.krfx");
-        WriteKRFxGeoArchive(path, spec);
-        KRFxGeoLoaded loaded(path);
+        SCOPED_TRACE(form.pszName);
+        KRFxGeoLoaded loaded(KRFxModelArchive("geometry-load", form, KRFxGeoTwoGeometries()));
         ASSERT_TRUE(loaded.bOpened);
         for (int iStateID : {1, 2, 3})
         {
@@ -320,15 +138,16 @@ TEST(KRFxGeometryLoad, EveryStateLoadsBothGeometriesStoredAndDeflated)
 
 TEST(KRFxGeometryLoad, OlderGeometryFormServesEveryStateFromItsOneState)
 {
-    KRFxGeoArchiveSpec spec;
-    spec.nodes = {{1, 8, {}}};
-    spec.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, 1, {0, 1, 2, 3, 4, 5, 6, 7}}}},
-                     {2, 1, {{KRFEM_BEAMS, 2, {7, 6, 6, 5}}}}};
-    spec.geometryStates = {{1, {{KRFxGeoPart(4, 1), KRFxGeoPart(9, 2)}}}};
-    spec.states = {1, 2};
-    const std::string path = TempPath("geometry-load-older.krfx");
-    WriteKRFxGeoArchive(path, spec);
-    KRFxGeoLoaded loaded(path);
+    KRFxModelSpec model;
+    model.nodes = {{1, 8}};
+    model.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}}, {2, 1, {{KRFEM_BEAMS, {7, 6, 6, 5}}}}};
+    model.bGeometry = true;
+    // One state of parts listed under it, no GeometryInfo block.
+    model.replacedEntries = {{KRFxDocumentName(KRFX_BLOCK_GEOMETRY, 1),
+                              "<Geometry ID=\"1\"><State ID=\"1\"><Elements BlockID=\"1\" PartID=\"4\"/>"
+                              "<Elements BlockID=\"2\" PartID=\"9\"/></State></Geometry>"}};
+    model.states = {{1, "One"}, {2, "Two"}};
+    KRFxGeoLoaded loaded(KRFxModelArchive("geometry-load-older", KRFX_STORED, model));
     ASSERT_TRUE(loaded.bOpened);
     for (int iStateID : {1, 2})
     {
@@ -348,12 +167,9 @@ TEST(KRFxGeometryLoad, OlderGeometryFormServesEveryStateFromItsOneState)
 
 TEST(KRFxGeometryLoad, NegativePartIDsTakeTheirPositionsNumber)
 {
-    KRFxGeoArchiveSpec spec = KRFxGeoTwoGeometries();
-    spec.geometryStates[0].geometries[0] = {KRFxGeoPart(-1, 1), KRFxGeoPart(-5, 2),
-                                            KRFxGeoPart(-1, 1, KRFX_BLOCK_INDEXED_FACE_SET)};
-    const std::string path = TempPath("geometry-load-negative-ids.krfx");
-    WriteKRFxGeoArchive(path, spec);
-    KRFxGeoLoaded loaded(path);
+    KRFxModelSpec model = KRFxGeoTwoGeometries();
+    model.geometryStates[0].geometries[0] = {{-1, 1}, {-5, 2}, {-1, 1, true}};
+    KRFxGeoLoaded loaded(KRFxModelArchive("geometry-load-negative-ids", KRFX_STORED, model));
     ASSERT_TRUE(loaded.bOpened);
     ASSERT_TRUE(loaded.Load(1));
     ASSERT_NE(loaded.Geometry(1, 0), nullptr);
@@ -363,9 +179,7 @@ TEST(KRFxGeometryLoad, NegativePartIDsTakeTheirPositionsNumber)
 
 TEST(KRFxGeometryLoad, ShellsOnlyDropsVolumeElements)
 {
-    const std::string path = TempPath("geometry-load-shells.krfx");
-    WriteKRFxGeoArchive(path, KRFxGeoTwoGeometries());
-    KRFxGeoLoaded loaded(path, true);
+    KRFxGeoLoaded loaded(KRFxModelArchive("geometry-load-shells", KRFX_STORED, KRFxGeoTwoGeometries()), true);
     ASSERT_TRUE(loaded.bOpened);
     ASSERT_TRUE(loaded.Load(1));
     const KRDataFEMGeometry* pGeometry = loaded.Geometry(1, 0);
@@ -381,7 +195,7 @@ TEST(KRFxGeometryLoad, RefusesWhatTheGeometryCannotHold)
     struct Case
     {
         const char* pszName;
-        std::function<void(KRFxGeoArchiveSpec&)> change;
+        std::function<void(KRFxModelSpec&)> change;
         KRError::ErrorCode eCode;
         std::string message;
     };
@@ -389,38 +203,30 @@ TEST(KRFxGeometryLoad, RefusesWhatTheGeometryCannotHold)
         // Mended: the second part with one ID was dropped while the load
         // succeeded.
         {"repeated part id",
-         [](KRFxGeoArchiveSpec& s) {
-             s.geometryStates[0].geometries[0] = {KRFxGeoPart(1, 1), KRFxGeoPart(1, 2),
-                                                  KRFxGeoPart(3, 1, KRFX_BLOCK_INDEXED_FACE_SET)};
-         },
+         [](KRFxModelSpec& m) { m.geometryStates[0].geometries[0] = {{1, 1}, {1, 2}, {3, 1, true}}; },
          KRError::KR_ERR_MISSING_DATA, "Part id 1 is given to more than one part of the geometry."},
         {"negative id repeating a position",
-         [](KRFxGeoArchiveSpec& s) {
-             s.geometryStates[0].geometries[0] = {KRFxGeoPart(2, 1), KRFxGeoPart(-1, 2),
-                                                  KRFxGeoPart(3, 1, KRFX_BLOCK_INDEXED_FACE_SET)};
-         },
+         [](KRFxModelSpec& m) { m.geometryStates[0].geometries[0] = {{2, 1}, {-1, 2}, {3, 1, true}}; },
          KRError::KR_ERR_MISSING_DATA, "Part id 2 is given to more than one part of the geometry."},
         {"missing element block",
-         [](KRFxGeoArchiveSpec& s) { s.geometryStates[0].geometries[0][1].blockID = 9; },
+         [](KRFxModelSpec& m) { m.geometryStates[0].geometries[0][1].iBlockID = 9; },
          KRError::KR_ERR_MISSING_DATA,
          "The geometry part (Idx 1, ID 2) refers to an element block with ID 9 which does not exist. (DB ID 1)"},
         {"missing face set block",
-         [](KRFxGeoArchiveSpec& s) { s.geometryStates[0].geometries[0][2].blockID = 5; },
+         [](KRFxModelSpec& m) { m.geometryStates[0].geometries[0][2].iBlockID = 5; },
          KRError::KR_ERR_MISSING_DATA,
          "The geometry part (Idx 2, ID 3) refers to an IFS block with ID 5 which does not exist. (DB ID 1)"},
         {"element index past the nodes",
-         [](KRFxGeoArchiveSpec& s) { s.elements[1].groups[0].connects[3] = 12; },
+         [](KRFxModelSpec& m) { m.elements[1].groups[0].connects[3] = 12; },
          KRError::KR_ERR_MISSING_DATA,
          "Node block (block ID 1) referenced by element block (block ID 2) does not contain node Idx 12. (DB ID 1)"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszName);
-        KRFxGeoArchiveSpec spec = KRFxGeoTwoGeometries();
-        c.change(spec);
-        const std::string path = TempPath("geometry-load-refused.krfx");
-        WriteKRFxGeoArchive(path, spec);
-        KRFxGeoLoaded loaded(path);
+        KRFxModelSpec model = KRFxGeoTwoGeometries();
+        c.change(model);
+        KRFxGeoLoaded loaded(KRFxModelArchive("geometry-load-refused", KRFX_STORED, model));
         ASSERT_TRUE(loaded.bOpened);
         logtest::CaptureAllLevels log("qln.zvl.unstruct.krfx");
         EXPECT_FALSE(loaded.Load(1));
@@ -437,10 +243,11 @@ TEST(KRFxGeometryLoad, RefusesWhatTheGeometryCannotHold)
 // sanitizers watch). Assertions continue here, as they may in the field.
 TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
 {
-    KRFxGeoArchiveSpec spec = KRFxGeoTwoGeometries();
-    spec.nodes[0].ids = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    const std::string path = TempPath("geometry-hostile.krfx");
-    WriteKRFxGeoArchive(path, spec);
+    KRFxModelSpec model = KRFxGeoTwoGeometries();
+    model.nodes[0].ids = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    model.elements[0].bNodeIDMapping = true;
+    model.elements[0].groups[0].connects = {10, 11, 12, 13, 14, 15, 16, 17};
+    const std::string path = KRFxModelArchive("geometry-hostile", KRFX_STORED, model);
     KRStringArray asEntries;
     {
         KRFxAccess access;
@@ -453,14 +260,12 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
     logtest::CaptureAllLevels quietInterface("qln.zvl.unstruct.krfx");
     logtest::CaptureAllLevels quietBase("qln.zvl");
     const int32_t aiHostile[] = {-1, 0x7fffffff, 3, 0x40000000};
-    const std::string hostilePath = TempPath("geometry-hostile-word.krfx");
     int iVariants = 0;
     int iLoaded = 0;
-    const auto loadVariant = [&](const KRString& sEntry, const std::string& bytes) {
-        WriteKRFxGeoArchive(hostilePath, spec, [&](KRFxAccess& access) {
-            ASSERT_TRUE(access.WriteDataRaw(sEntry, bytes.data(), static_cast<unsigned int>(bytes.size()), true));
-        });
-        KRFxGeoLoaded loaded(hostilePath);
+    const auto loadVariant = [&](const std::string& entry, const std::string& bytes) {
+        KRFxModelSpec changed = model;
+        changed.replacedEntries = {{entry, bytes}};
+        KRFxGeoLoaded loaded(KRFxModelArchive("geometry-hostile-word", KRFX_STORED, changed));
         ++iVariants;
         if (!loaded.bOpened) return;
         for (int iStateID : {1, 2, 3}) iLoaded += loaded.Load(iStateID) ? 1 : 0;
@@ -469,7 +274,12 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
     {
         const KRString sEntry = asEntries[e];
         const std::string name = U(sEntry);
-        if (name.find("Database") != 0) continue;
+        // Entries of the database folder, named inside it as the writer
+        // names them.
+        const std::string folder = "Database001/";
+        if (name.compare(0, folder.size(), folder) != 0) continue;
+        std::string entry = name.substr(folder.size());
+        std::replace(entry.begin(), entry.end(), '/', '\\');
         KRFxZipRawData raw;
         {
             KRFxAccess access;
@@ -491,7 +301,7 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
                 while (end < original.size() && std::isdigit(static_cast<unsigned char>(original[end]))) ++end;
                 std::string bytes = original;
                 bytes.replace(at, end - at, std::to_string(aiHostile[uiWord++ % 4]));
-                loadVariant(sEntry, bytes);
+                loadVariant(entry, bytes);
             }
             continue;
         }
@@ -500,7 +310,7 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
             const int32_t iValue = aiHostile[uiWord % 4];
             std::string bytes = original;
             bytes.replace(at, 4, std::string(reinterpret_cast<const char*>(&iValue), 4));
-            loadVariant(sEntry, bytes);
+            loadVariant(entry, bytes);
         }
     }
     EXPECT_GT(iVariants, 0);
