@@ -47,6 +47,7 @@ class KRFxIndexedFaceSetBlock;
 class KRFxNodeBlock;
 class KRFxPrecomputedItemBlock;
 class KRFxResultBlock;
+class KRFxGeometryBlock;
 class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
@@ -226,6 +227,9 @@ private:
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
     bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
+    // The active database's Geometry block, read; null after a failure
+    // (code 9 when it is missing, the given code when it cannot be read).
+    KRFxGeometryBlock* ReadGeometryBlock(KRError* pError, int iReadFailureCode);
     // Registers one derived result into the state lists held aside.
     void RegisterDerivedResult(KRDatabaseMetaData* pMetaData, KRFEMResultType eType, KRDataResultInfo* pBaseResultInfo,
                                KRFEMResultDeriveOperation eOperation, KRDataResultInfoINPArray* pResultInfoArray,

@@ -56,6 +56,26 @@ bool KRDataKRFxInterface::Fail(KRError* pError, int iCode, const zvl::String& sM
     return false;
 }
 
+KRFxGeometryBlock* KRDataKRFxInterface::ReadGeometryBlock(KRError* pError, int iReadFailureCode)
+{
+    ZVL_ASSERT_RETURN(m_pDatabase, nullptr);
+    const int iDatabaseID = m_pDatabase->GetID();
+    auto* pGeometry = dynamic_cast<KRFxGeometryBlock*>(m_pDatabase->GetGeometryBlock());
+    if (!pGeometry)
+    {
+        Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("No geometry block found (DB ID %1)").arg(iDatabaseID),
+             ZVL_CODE_LOCATION);
+        return nullptr;
+    }
+    if (!pGeometry->ReadBlock())
+    {
+        Fail(pError, iReadFailureCode, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID),
+             ZVL_CODE_LOCATION);
+        return nullptr;
+    }
+    return pGeometry;
+}
+
 bool KRDataKRFxInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pMetaData, false);
@@ -96,7 +116,7 @@ bool KRDataKRFxInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress*
 bool KRDataKRFxInterface::HasGeometry() const
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
-    return const_cast<KRFxDatabase*>(m_pDatabase)->GetGeometryBlock() != nullptr;
+    return m_pDatabase->GetGeometryBlock() != nullptr;
 }
 
 bool KRDataKRFxInterface::GetSimulationInfo(KRDatabaseMetaData* pMetaData, KRError* /*pError*/)
@@ -128,18 +148,8 @@ bool KRDataKRFxInterface::GetGeometryAndModelInfo(KRDataFEMGeometryInfoINPArray*
         pModel->SetReadFromInterface(true);
         pModelInfos->Add(pModel);
     }
-    const int iDatabaseID = m_pDatabase->GetID();
-    auto* pGeometry = dynamic_cast<KRFxGeometryBlock*>(m_pDatabase->GetGeometryBlock());
-    if (!pGeometry)
-    {
-        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("No geometry block found (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
-    }
-    if (!pGeometry->ReadBlock())
-    {
-        return Fail(pError, KRError::KR_ERR_READ_FAILED,
-                    zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
-    }
+    KRFxGeometryBlock* pGeometry = ReadGeometryBlock(pError, KRError::KR_ERR_READ_FAILED);
+    if (!pGeometry) return false;
     if (pGeometry->HasGeometryCountPerState())
         return Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("No GeometryInfoBlock found."), ZVL_CODE_LOCATION);
     pGeoInfos->RemoveAll();
@@ -218,21 +228,20 @@ bool KRDataKRFxInterface::GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KREr
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (!pStateInfo) return false;
     const int iDatabaseID = m_pDatabase->GetID();
-    const zvl::String sReadError = zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID);
     auto* pStates = dynamic_cast<KRFxStateInfoBlock*>(m_pDatabase->GetStateInfoBlock());
     if (!pStates)
     {
         return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                     zvl::String("No state info block found (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
     }
-    if (!pStates->ReadBlock()) return Fail(pError, KRError::KR_ERR_READ_FAILED, sReadError, ZVL_CODE_LOCATION);
-    auto* pGeometry = dynamic_cast<KRFxGeometryBlock*>(m_pDatabase->GetGeometryBlock());
-    if (!pGeometry)
+    if (!pStates->ReadBlock())
     {
-        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("No geometry block found (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
+        return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                    zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
     }
-    if (!pGeometry->ReadBlock()) return Fail(pError, KRError::KR_ERR_MISSING_DATA, sReadError, ZVL_CODE_LOCATION);
+    // A Geometry block that cannot be read counts as missing content here.
+    const KRFxGeometryBlock* pGeometry = ReadGeometryBlock(pError, KRError::KR_ERR_MISSING_DATA);
+    if (!pGeometry) return false;
     pStateInfo->RemoveAll();
 
     const int iNumStates = pStates->GetNumStates();
@@ -258,14 +267,26 @@ bool KRDataKRFxInterface::GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KREr
                         .arg(iDatabaseID),
                     ZVL_CODE_LOCATION);
     }
-    // The state list has no place for a state without an ID.
+    // The state list has no place for a state without an ID, and a second
+    // state of one ID could never be asked for (lookups answer the first).
+    std::unordered_set<int> stateIDs;
+    stateIDs.reserve(static_cast<size_t>(iNumStates));
     for (int s = 0; s < iNumStates; ++s)
     {
         const KRFxStateInfo* pFileInfo = pStates->GetStateInfo(s);
-        if (pFileInfo && pFileInfo->id < 0)
+        if (!pFileInfo) continue;
+        if (pFileInfo->id < 0)
         {
             return Fail(pError, KRError::KR_ERR_MISSING_DATA,
                         zvl::String("State info block defines a state with the invalid state ID %1 (DB ID %2)")
+                            .arg(pFileInfo->id)
+                            .arg(iDatabaseID),
+                        ZVL_CODE_LOCATION);
+        }
+        if (!stateIDs.insert(pFileInfo->id).second)
+        {
+            return Fail(pError, KRError::KR_ERR_MISSING_DATA,
+                        zvl::String("State info block defines the state ID %1 more than once (DB ID %2)")
                             .arg(pFileInfo->id)
                             .arg(iDatabaseID),
                         ZVL_CODE_LOCATION);
@@ -434,14 +455,7 @@ bool KRDataKRFxInterface::GetSetInfo(KRDataSetInfoINPArray* pSetInfo, KRError* p
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (!pSetInfo) return false;
     const int iDatabaseID = m_pDatabase->GetID();
-    const zvl::String sReadError = zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID);
-    auto* pGeometry = dynamic_cast<KRFxGeometryBlock*>(m_pDatabase->GetGeometryBlock());
-    if (!pGeometry)
-    {
-        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
-                    zvl::String("No geometry block found (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
-    }
-    if (!pGeometry->ReadBlock()) return Fail(pError, KRError::KR_ERR_READ_FAILED, sReadError, ZVL_CODE_LOCATION);
+    if (!ReadGeometryBlock(pError, KRError::KR_ERR_READ_FAILED)) return false;
     pSetInfo->RemoveAll();
     const int iNumBlocks = m_pDatabase->GetNumBlocks(KRFX_BLOCK_SET);
     for (int b = 0; b < iNumBlocks; ++b)
@@ -449,7 +463,11 @@ bool KRDataKRFxInterface::GetSetInfo(KRDataSetInfoINPArray* pSetInfo, KRError* p
         auto* pBlock = dynamic_cast<KRFxSetBlock*>(m_pDatabase->GetBlockByIndex(KRFX_BLOCK_SET, b));
         ZVL_ASSERT_MSG(pBlock, "pBlock");
         if (!pBlock) continue;
-        if (!pBlock->ReadMetaData()) return Fail(pError, KRError::KR_ERR_READ_FAILED, sReadError, ZVL_CODE_LOCATION);
+        if (!pBlock->ReadMetaData())
+        {
+            return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                        zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
+        }
         // The set list has no place for a set without an ID.
         if (pBlock->GetSetID() < 0)
         {

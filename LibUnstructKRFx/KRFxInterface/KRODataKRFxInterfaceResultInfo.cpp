@@ -7,7 +7,9 @@
 // built result by result from the states the Results blocks name (a state
 // lists a result exactly when a block of that kind and ID has an entry for
 // it), appending to lists found through a map of state IDs: no list is
-// searched. Results blocks are found by (type, result ID, section ID) through
+// searched. A block whose only entry has state ID -1 holds the values of
+// every state (as the value getters read it), so every state lists it; the
+// entries such blocks add over all states are bounded. Results blocks are found by (type, result ID, section ID) through
 // a map built once per directory run, the first in block order as a scan
 // would find it.
 
@@ -68,6 +70,11 @@ const KRFxLegacyFeatureGroup s_aKRFxLegacyFeatureGroups[] = {
     {KR_CT_PARTICLE_TRACE,
      {{KR_PR_PT_MAP_SCALAR_RES_ID, false}, {KR_PR_PT_TRACE_VECTOR_ID, true}, {KR_PR_PT_MAP_VECTOR_ID, true}},
      3}};
+
+// Most state list entries that results serving every state (a single entry
+// of state -1) may add over all states: such an entry costs a few bytes of
+// the archive but one list entry per state.
+const long long KRFX_MAX_EVERY_STATE_LIST_ENTRIES = 1LL << 24;
 
 // Adds or completes one placeholder info of a precomputed feature's result.
 void KRFxAddPrecomputedResult(KRDataResultInfoINPArray* pInfos, KRResultID resultID, bool bVector)
@@ -346,7 +353,7 @@ void KRDataKRFxInterface::AddResultInfoFromLegacyPrecomputedItems(KRDatabaseMeta
     }
 }
 
-bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, KRError* /*pError*/)
+bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pMetaData && m_pDatabase, false);
     KRDataStateInfoINPArray& aStates = pMetaData->GetStates();
@@ -369,6 +376,7 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
         bool bEveryState = false;
     };
     std::unordered_map<int, KRFxResultStates> statesOf[4];
+    long long llEveryStateResults = 0;
     const int iNumBlocks = m_pDatabase->GetNumBlocks(KRFX_BLOCK_RESULTS);
     for (int b = 0; b < iNumBlocks; ++b)
     {
@@ -382,15 +390,33 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
         // A single entry of state -1 holds the values of every state, as
         // the value getters read it.
         const KRFxResultState* pOnly = iNumEntries == 1 ? pBlock->GetState(0) : nullptr;
-        if (pOnly && pOnly->iStateID == -1) states.bEveryState = true;
+        if (pOnly && pOnly->iStateID == -1 && !states.bEveryState)
+        {
+            states.bEveryState = true;
+            ++llEveryStateResults;
+        }
         for (int e = 0; e < iNumEntries; ++e)
             if (const KRFxResultState* pEntry = pBlock->GetState(e)) states.aiStateIDs.push_back(pEntry->iStateID);
     }
 
-    // State positions by state ID.
-    std::unordered_map<int, std::vector<int>> statesByID;
+    if (llEveryStateResults * iNumStates > KRFX_MAX_EVERY_STATE_LIST_ENTRIES)
+    {
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
+                    zvl::String("%1 results with values for every state would list more than %2 results over the %3 "
+                                "states (DB ID %4)")
+                        .arg(static_cast<int>(llEveryStateResults))
+                        .arg(static_cast<int>(KRFX_MAX_EVERY_STATE_LIST_ENTRIES))
+                        .arg(iNumStates)
+                        .arg(m_pDatabase->GetID()),
+                    ZVL_CODE_LOCATION);
+    }
+
+    // State positions by state ID (the first state of an ID, as lookups by
+    // ID answer; the directory's states have distinct IDs).
+    std::unordered_map<int, int> stateByID;
+    stateByID.reserve(static_cast<size_t>(iNumStates));
     for (int s = 0; s < iNumStates; ++s)
-        if (const KRDataStateInfo* pState = aStates.GetAt(s)) statesByID[pState->GetID()].push_back(s);
+        if (const KRDataStateInfo* pState = aStates.GetAt(s)) stateByID.emplace(pState->GetID(), s);
 
     const KRDataResultInfoINPArray* apArrays[] = {&pMetaData->GetScalars(), &pMetaData->GetVectors(),
                                                   &pMetaData->GetDisplacements(), &pMetaData->GetTensors()};
@@ -420,9 +446,8 @@ bool KRDataKRFxInterface::AssignPerStateResults(KRDatabaseMetaData* pMetaData, K
             }
             for (int iStateID : it->second.aiStateIDs)
             {
-                const auto states = statesByID.find(iStateID);
-                if (states == statesByID.end()) continue;
-                for (int s : states->second) append(s);
+                const auto state = stateByID.find(iStateID);
+                if (state != stateByID.end()) append(state->second);
             }
         }
         for (int s = 0; s < iNumStates; ++s)

@@ -193,6 +193,20 @@ inline std::vector<int> KRFxValuesOf(const KRIntArray& a)
     return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
 }
 
+// A state's result list; {-999} for an absent list (every result exists).
+inline std::vector<int> KRFxListOf(const KRIntArray* paiIDs)
+{
+    return paiIDs ? KRFxValuesOf(*paiIDs) : std::vector<int>{-999};
+}
+
+// The IDs of a result list, in list order.
+inline std::vector<int> KRFxIDsOf(const KRDataResultInfoINPArray& aInfos)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < aInfos.GetSize(); ++i) ids.push_back(aInfos.GetAt(i) ? aInfos.GetAt(i)->GetID() : -999);
+    return ids;
+}
+
 // The document name of a block of that kind and ID inside its database
 // folder ("Geometry\\Geometry0001.xml").
 inline std::string KRFxDocumentName(KRFxBlockType eType, int iID)

@@ -73,11 +73,6 @@ std::vector<std::pair<int, std::string>> KRFxListed(const KRDataResultInfoINPArr
     return listed;
 }
 
-std::vector<int> KRFxStateList(const KRIntArray* paiIDs)
-{
-    return paiIDs ? KRFxValuesOf(*paiIDs) : std::vector<int>{-999};
-}
-
 const KRFEMResultType S = KRFEM_RESTYPE_SCALAR;
 const KRFEMResultType V = KRFEM_RESTYPE_VECTOR;
 const KRFEMResultType D = KRFEM_RESTYPE_DISPLACEMENT;
@@ -148,7 +143,7 @@ TEST(KRDataKRFxInterfaceDerivedResults, RegistersEachBaseGroupWithTheIDsOfThePla
         std::vector<int> scalarIDs;
         for (const auto& s : c.scalars) scalarIDs.push_back(s.first);
         std::sort(scalarIDs.begin(), scalarIDs.end());
-        std::vector<int> stateScalars = KRFxStateList(meta->GetStates().GetAt(1)->GetScalarResultIDs());
+        std::vector<int> stateScalars = KRFxListOf(meta->GetStates().GetAt(1)->GetScalarResultIDs());
         std::sort(stateScalars.begin(), stateScalars.end());
         EXPECT_EQ(stateScalars, scalarIDs);
     }
@@ -204,21 +199,21 @@ TEST(KRDataKRFxInterfaceDerivedResults, ADerivedResultExistsInTheStatesOfItsBase
     const std::vector<int> tensorScalars = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     std::vector<int> second = {0, 2, 3, 4, 5};
     second.insert(second.end(), tensorScalars.begin(), tensorScalars.end());
-    EXPECT_EQ(KRFxStateList(states.GetAt(0)->GetScalarResultIDs()), (std::vector<int>{0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
-    EXPECT_EQ(KRFxStateList(states.GetAt(1)->GetScalarResultIDs()), second);
-    EXPECT_EQ(KRFxStateList(states.GetAt(2)->GetScalarResultIDs()), (std::vector<int>{0, 2, 3, 4, 5}));
-    EXPECT_EQ(KRFxStateList(states.GetAt(3)->GetScalarResultIDs()), std::vector<int>{-999});
-    EXPECT_EQ(KRFxStateList(states.GetAt(2)->GetVectorResultIDs()), std::vector<int>{0});
-    EXPECT_EQ(KRFxStateList(states.GetAt(3)->GetVectorResultIDs()), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(KRFxListOf(states.GetAt(0)->GetScalarResultIDs()), (std::vector<int>{0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(KRFxListOf(states.GetAt(1)->GetScalarResultIDs()), second);
+    EXPECT_EQ(KRFxListOf(states.GetAt(2)->GetScalarResultIDs()), (std::vector<int>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(KRFxListOf(states.GetAt(3)->GetScalarResultIDs()), std::vector<int>{-999});
+    EXPECT_EQ(KRFxListOf(states.GetAt(2)->GetVectorResultIDs()), std::vector<int>{0});
+    EXPECT_EQ(KRFxListOf(states.GetAt(3)->GetVectorResultIDs()), (std::vector<int>{2, 3, 4}));
 
     // An ID a state lists already is not listed twice.
     krfx.RegisterNewDerivedResultInfo(meta.p(), S, meta->GetVectors().GetAt(0), KRFEM_DERIVE_Z, &meta->GetScalars(), 40);
     krfx.RegisterNewDerivedResultInfo(meta.p(), S, meta->GetTensors().GetAt(0), KRFEM_DERIVE_ZZ,
                                       &meta->GetDisplacements(), 40);
-    const std::vector<int> listed = KRFxStateList(states.GetAt(1)->GetScalarResultIDs());
+    const std::vector<int> listed = KRFxListOf(states.GetAt(1)->GetScalarResultIDs());
     EXPECT_EQ(listed.back(), 40);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), 40), 1);
-    EXPECT_EQ(KRFxStateList(states.GetAt(0)->GetScalarResultIDs()).back(), 40);
+    EXPECT_EQ(KRFxListOf(states.GetAt(0)->GetScalarResultIDs()).back(), 40);
 }
 
 TEST(KRDataKRFxInterfaceDerivedResults, OrderByRootPutsBasesFirstThenTheRootKindsInTurn)
@@ -352,7 +347,7 @@ TEST(KRDataKRFxInterfaceDerivedResults, OnlyASingleFullDatabaseCaseOffersDerived
         zvl::ref<KRDatabaseMetaData> again(new KRDatabaseMetaData);
         ASSERT_TRUE(krfx.GetMetaData(again.p(), nullptr, nullptr));
         EXPECT_EQ(again->GetScalars().GetSize(), c.iNumScalars);
-        EXPECT_EQ(KRFxStateList(again->GetStates().GetAt(0)->GetScalarResultIDs()).size(),
+        EXPECT_EQ(KRFxListOf(again->GetStates().GetAt(0)->GetScalarResultIDs()).size(),
                   static_cast<size_t>(c.iNumScalars));
     }
 }

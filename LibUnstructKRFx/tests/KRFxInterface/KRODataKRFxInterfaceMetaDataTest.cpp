@@ -45,18 +45,6 @@ KRFxModelSpec KRFxMetaModel()
     return m;
 }
 
-std::vector<int> KRFxIDs(const KRIntArray* paiIDs)
-{
-    return paiIDs ? KRFxValuesOf(*paiIDs) : std::vector<int>{-999};
-}
-
-std::vector<int> KRFxInfoIDs(const KRDataResultInfoINPArray& aInfos)
-{
-    std::vector<int> ids;
-    for (int i = 0; i < aInfos.GetSize(); ++i) ids.push_back(aInfos.GetAt(i)->GetID());
-    return ids;
-}
-
 // Percentages the run reports.
 class KRFxRecordingProgress : public KRProgress
 {
@@ -130,9 +118,9 @@ TEST(KRDataKRFxInterfaceMetaData, TheDatabaseReadsTheDirectoryInBothForms)
 
         // The stored results and the derived ones of the vector (a single
         // full-database case).
-        EXPECT_EQ(KRFxInfoIDs(meta.GetScalars()), (std::vector<int>{4, 6, 7, 8, 9}));
-        EXPECT_EQ(KRFxIDs(meta.GetStates().GetAt(0)->GetScalarResultIDs()), (std::vector<int>{4, 6, 7, 8, 9}));
-        EXPECT_EQ(KRFxIDs(third.GetVectorResultIDs()), std::vector<int>{0});
+        EXPECT_EQ(KRFxIDsOf(meta.GetScalars()), (std::vector<int>{4, 6, 7, 8, 9}));
+        EXPECT_EQ(KRFxListOf(meta.GetStates().GetAt(0)->GetScalarResultIDs()), (std::vector<int>{4, 6, 7, 8, 9}));
+        EXPECT_EQ(KRFxListOf(third.GetVectorResultIDs()), std::vector<int>{0});
         ASSERT_EQ(const_cast<KRDatabaseMetaData&>(meta).GetResultSections().GetSize(), 2);
         EXPECT_EQ(U(const_cast<KRDatabaseMetaData&>(meta).GetResultSections().GetAt(1)->GetName()), "Section 2");
     }
@@ -235,6 +223,8 @@ TEST(KRDataKRFxInterfaceMetaData, RefusesStatesAndGeometriesThatDoNotAgree)
         // Mended: the lists have no place for records without an ID.
         {"state-without-id", [](KRFxModelSpec& m) { m.states[1].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
          "State info block defines a state with the invalid state ID -1 (DB ID 1)"},
+        {"state-id-twice", [](KRFxModelSpec& m) { m.states[2].iID = 1; }, KRError::KR_ERR_MISSING_DATA,
+         "State info block defines the state ID 1 more than once (DB ID 1)"},
         {"part-without-id", [](KRFxModelSpec& m) { m.geometryInfos[1][0].iID = -1; }, KRError::KR_ERR_MISSING_DATA,
          "Geometry info block (block ID 1) gives geometry 1 a part with the invalid part ID -1 (DB ID 1)"},
         {"set-without-id", [](KRFxModelSpec& m) { std::get<1>(m.sets[0]) = -1; }, KRError::KR_ERR_MISSING_DATA,

@@ -35,18 +35,6 @@ KRFxModelSpec KRFxResultsModel()
     return m;
 }
 
-std::vector<int> KRFxListOf(const KRIntArray* paiIDs)
-{
-    return paiIDs ? KRFxValuesOf(*paiIDs) : std::vector<int>{-999};
-}
-
-std::vector<int> KRFxIDsOf(const KRDataResultInfoINPArray& aInfos)
-{
-    std::vector<int> ids;
-    for (int i = 0; i < aInfos.GetSize(); ++i) ids.push_back(aInfos.GetAt(i)->GetID());
-    return ids;
-}
-
 // An interface on the model's archive with its directory read (or not).
 struct KRFxReadModel
 {
@@ -343,4 +331,23 @@ TEST(KRDataKRFxInterfaceResultInfo, FindsThePrecomputedItemOfTheCurrentCase)
     Messages messages;
     EXPECT_EQ(broken.krfx.GetPrecomputedItemBlock(KRFX_PRECOMPUTED_ISOSURFACE, 3), nullptr);
     EXPECT_TRUE(messages.Has("Unable to read precomputed item block (block ID 2) (DB ID 1)"));
+}
+
+// A result entry of state -1 costs a few bytes but lists the result in every
+// state: past 2^24 such list entries the archive is refused before the lists
+// are made.
+TEST(KRDataKRFxInterfaceResultInfo, RefusesResultsOfEveryStateBeyondTheListBudget)
+{
+    KRFxModelSpec model = KRFxResultsModel();
+    model.states.clear();
+    for (int s = 1; s <= 8193; ++s) model.states.push_back({s, ""});
+    for (int r = 0; r < 2048; ++r)
+        model.results.push_back({r + 1, KRFEM_RESTYPE_SCALAR, r, "R", {{-1, {}}}});
+    Messages messages;
+    KRFxReadModel read("results-every-state", model, {{1, "Case", false}});
+    ASSERT_TRUE(read.bOpened);
+    EXPECT_FALSE(read.bRead);
+    EXPECT_EQ(read.error.GetError(), KRError::KR_ERR_MISSING_DATA);
+    EXPECT_TRUE(messages.Has(
+        "2048 results with values for every state would list more than 16777216 results over the 8193 states (DB ID 1)"));
 }
