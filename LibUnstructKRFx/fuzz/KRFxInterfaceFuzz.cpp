@@ -2,7 +2,8 @@
 // opened from memory with the first case and with the ID of each listed case,
 // and through a file name carrying a case ID (written to a temporary file);
 // every listed database is made the active one, every case is made the
-// current one, and every case's legacy property entry is read. The password
+// current one, and every case's legacy property entry and view properties
+// (with their textures) are read. The password
 // "fuzz" opens the encrypted seeds. Then a database opens the file through
 // the interface (Open, GetMetaData) and loads the geometry of the first
 // states and the last, of every geometry index.
@@ -14,14 +15,11 @@
 
 #include "KRODataFEMModel.h"
 #include "KRODataKRFxInterface.h"
-<<<<<<< HEAD
-#include "KROImageCollection.h"
-=======
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
+#include "KROImageCollection.h"
 #include "KROStateSpec.h"
->>>>>>> krfxr2geom
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
