@@ -1,12 +1,44 @@
+// A frame's parts, state and place in its frame set. Lookups by part
+// identity go through an exact-key index built on first use (a frame of many
+// parts is filled by AddPart, which looks each part up first); a key or a
+// part with an unset field keeps the wildcard scan.
+
 #include "KROFrame.h"
 
+#include "KRODataState.h"
+#include "KRODataStateInfo.h"
 #include "KROFrameSet.h"
 #include "KROPart.h"
+#include "KROPartInstanceIDArray.h"
 #include "zvlAssert.h"
 
-KRFrame::KRFrame()
-    : m_iDataStateID(-1), m_frameType(KR_FRAME_TYPE_STATE), m_fModeShapeInterpolationFactor(1.0f), m_pParent(nullptr)
+#include <cfloat>
+
+namespace {
+
+bool KRFrameHasUnsetField(const KRPartInstanceID& id)
 {
+    return id.iGeometryID < 0 || id.iID < 0 || id.iModelID < 0;
+}
+
+KRFirstSlotIndex::Key KRFrameKeyOf(const KRPartInstanceID& id)
+{
+    return KRFirstSlotIndex::Key{id.iGeometryID, id.iID, id.iModelID};
+}
+
+} // namespace
+
+KRFrame::KRFrame()
+    : m_iDataStateID(-1),
+      m_frameType(KR_FRAME_TYPE_STATE),
+      m_fModeShapeInterpolationFactor(1.0f),
+      m_pParent(nullptr),
+      m_pDataState(nullptr),
+      m_zvlModel(new zvl::ModelBasicList),
+      m_zvlParticleTraceModel(new zvl::ModelBasicList)
+{
+    m_zvlModel->setName("KRFrame::m_zvlModel");
+    m_zvlParticleTraceModel->setName("KRFrame::m_zvlParticleTraceModel");
 }
 
 KRFrame::~KRFrame()
@@ -16,6 +48,7 @@ KRFrame::~KRFrame()
         delete m_apParts[i];
         m_apParts[i] = nullptr;
     }
+    SetDataState(nullptr);
 }
 
 KRFrame* KRFrame::Clone() const
@@ -31,6 +64,7 @@ void KRFrame::CopyMembers(const KRFrame& other)
     m_frameType = other.m_frameType;
     m_boundingBox = other.m_boundingBox;
     m_pParent = other.m_pParent;
+    SetDataState(other.m_pDataState);
     const int iNumParts = other.m_apParts.GetSize();
     if (iNumParts == 0)
         return;
@@ -41,10 +75,12 @@ void KRFrame::CopyMembers(const KRFrame& other)
         if (!pSource)
             continue;
         ZVL_ASSERT(m_apParts[i] == nullptr);
+        delete m_apParts[i];
         KRPart* pClone = pSource->Clone();
         pClone->SetParentFrame(this);
         m_apParts[i] = pClone;
     }
+    m_partIndex.Drop();
 }
 
 int KRFrame::GetDataStateID() const
@@ -57,6 +93,37 @@ int KRFrame::GetDataStateID() const
             return m_iDataStateID + i;
     }
     return m_iDataStateID;
+}
+
+void KRFrame::SetDataState(KRDataState* pState)
+{
+    if (pState == m_pDataState)
+        return;
+    KRRefCountClass::SafeRelease(m_pDataState);
+    m_pDataState = pState;
+    KRRefCountClass::SafeAddRef(m_pDataState);
+}
+
+double KRFrame::GetTime() const
+{
+    const KRDataStateInfo* pInfo = m_pDataState ? m_pDataState->GetMetaData() : nullptr;
+    if (!pInfo || pInfo->GetReferenceType() != 0)
+        return DBL_MAX;
+    return pInfo->GetReferenceValue();
+}
+
+int KRFrame::GetFrameIndex() const
+{
+    if (m_pParent)
+    {
+        for (int i = 0; i < m_pParent->GetNumFrames(); ++i)
+        {
+            if (m_pParent->GetFrame(i) == this)
+                return i;
+        }
+    }
+    ZVL_ASSERT_MSG(false, "Unexpected error while finding frame index");
+    return -1;
 }
 
 KRPart* KRFrame::GetPart(int iIndex)
@@ -79,6 +146,7 @@ bool KRFrame::SetNumParts(int iNumParts)
         delete m_apParts[i];
         m_apParts[i] = nullptr;
     }
+    m_partIndex.Drop();
     return m_apParts.SetSize(iNumParts, -1);
 }
 
@@ -86,13 +154,118 @@ void KRFrame::SetPart(int iIndex, KRPart* pPart)
 {
     ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParts.GetSize(), );
     KRPart* pStored = m_apParts[iIndex];
+    // Storing the part already there would delete it.
     ZVL_ASSERT_RETURN(!pPart || pPart != pStored, );
     delete pStored;
     m_apParts[iIndex] = nullptr;
+    m_partIndex.Drop();
     if (pPart)
     {
         pPart->SetParentFrame(this);
         pPart->SetPartIndex(iIndex);
         m_apParts[iIndex] = pPart;
     }
+}
+
+int KRFrame::AddPart(KRPart* pPart)
+{
+    if (pPart)
+    {
+        pPart->SetParentFrame(this);
+        if (GetPartByID(pPart->GetID()))
+            return -1;
+    }
+    const int iIndex = m_apParts.Add(pPart);
+    if (!pPart)
+        return iIndex;
+    pPart->SetPartIndex(iIndex);
+    // The new slot comes last, so it cannot hide an earlier match.
+    if (m_partIndex.IsBuilt())
+    {
+        const KRPartInstanceID id = pPart->GetID();
+        if (KRFrameHasUnsetField(id))
+            m_partIndex.SetHasWildcardSlots();
+        else
+            m_partIndex.AddIfAbsent(KRFrameKeyOf(id), iIndex);
+    }
+    return iIndex;
+}
+
+KRPart* KRFrame::StealPart(int iIndex)
+{
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParts.GetSize(), nullptr);
+    KRPart* pPart = m_apParts[iIndex];
+    m_apParts[iIndex] = nullptr;
+    m_partIndex.Drop();
+    return pPart;
+}
+
+void KRFrame::BuildPartIndex() const
+{
+    const int iNumParts = m_apParts.GetSize();
+    m_partIndex.StartBuild(static_cast<size_t>(iNumParts));
+    for (int i = 0; i < iNumParts; ++i)
+    {
+        const KRPart* pPart = m_apParts[i];
+        if (!pPart)
+            continue;
+        const KRPartInstanceID id = pPart->GetID();
+        if (KRFrameHasUnsetField(id))
+            m_partIndex.SetHasWildcardSlots();
+        else
+            m_partIndex.AddIfAbsent(KRFrameKeyOf(id), i);
+    }
+}
+
+int KRFrame::FindPartSlotByID(const KRPartInstanceID& id) const
+{
+    if (!KRFrameHasUnsetField(id))
+    {
+        if (!m_partIndex.IsBuilt())
+            BuildPartIndex();
+        if (!m_partIndex.HasWildcardSlots())
+            return m_partIndex.Find(KRFrameKeyOf(id));
+    }
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        const KRPart* pPart = m_apParts[i];
+        if (pPart && pPart->GetID().IsEqual(id, false, true, true))
+            return i;
+    }
+    return -1;
+}
+
+KRPart* KRFrame::GetPartByID(const KRPartInstanceID& id)
+{
+    const int iSlot = FindPartSlotByID(id);
+    return iSlot >= 0 ? m_apParts[iSlot] : nullptr;
+}
+
+const KRPart* KRFrame::GetPartByID(const KRPartInstanceID& id) const
+{
+    const int iSlot = FindPartSlotByID(id);
+    return iSlot >= 0 ? m_apParts[iSlot] : nullptr;
+}
+
+bool KRFrame::GetPartIDs(int iFirst, int iLast, KRPartInstanceIDArray* pIDs) const
+{
+    ZVL_ASSERT_RETURN(pIDs, false);
+    pIDs->SetNumItems(0);
+    const int iCount = m_apParts.GetSize();
+    if (iCount == 0)
+        return false;
+    if (iFirst < 0)
+        iFirst = 0;
+    if (iLast < 0)
+        iLast = iCount - 1;
+    if (iFirst > iCount - 1 || iLast > iCount - 1 || iLast < iFirst)
+        return false;
+    pIDs->Realloc(iLast - iFirst + 1, -1, false);
+    pIDs->SetNumItems(0);
+    for (int i = iFirst; i <= iLast; ++i)
+    {
+        const KRPart* pPart = m_apParts[i];
+        pIDs->Add(pPart ? pPart->GetID() : KRPartInstanceID());
+    }
+    return true;
 }

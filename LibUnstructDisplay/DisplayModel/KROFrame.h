@@ -2,11 +2,16 @@
 
 // KRFrame: one picture of the simulation: the display parts of one data
 // state (one per model part, indexed by part index) and that state's
-// computed features. The frame owns its parts; its frame set owns it.
+// computed features. The frame owns its parts; its frame set owns it. A
+// mode-shape animation clones a state's frame once per step; the clones'
+// parts share holders and render data with the source's.
 
 #include "KROBoundingBox.h"
+#include "KROFirstSlotIndex.h"
 #include "KROIdentifiers.h"
 #include "KROTemplateArray.h"
+#include "zvlModelBasicList.h"
+#include "zvlRef.h"
 
 class KRDataState;
 class KRFrameSet;
@@ -32,6 +37,8 @@ public:
     KRFrame(const KRFrame&) = delete;
     KRFrame& operator=(const KRFrame&) = delete;
 
+    // A new frame owned by the caller: same state, type, box and parent;
+    // a clone of every part; no features, factor 1.
     virtual KRFrame* Clone() const;
 
     void SetParent(KRFrameSet* pFrameSet) { m_pParent = pFrameSet; }
@@ -41,15 +48,41 @@ public:
     void SetDataStateID(int iStateID) { m_iDataStateID = iStateID; }
     // A mode-shape frame adds its position in the frame list to the stored id.
     int GetDataStateID() const;
+    // Counted reference; no reference is added for the caller.
+    void SetDataState(KRDataState* pState);
+    KRDataState* GetDataState() { return m_pDataState; }
+    const KRDataState* GetDataState() const { return m_pDataState; }
 
     KRFrameType GetFrameType() const { return m_frameType; }
     void SetFrameType(KRFrameType type) { m_frameType = type; }
+    float GetModeShapeInterpolationFactor() const { return m_fModeShapeInterpolationFactor; }
+    void SetModeShapeInterpolationFactor(float fFactor) { m_fModeShapeInterpolationFactor = fFactor; }
+    // The state's time; the largest double when the state has no time.
+    double GetTime() const;
+    // The position in the parent's frame list; -1 (asserted) when not there.
+    int GetFrameIndex() const;
 
+    // Parts; the frame owns them.
     int GetNumParts() const { return m_apParts.GetSize(); }
     KRPart* GetPart(int iIndex);
     const KRPart* GetPart(int iIndex) const;
     bool SetNumParts(int iNumParts);
     void SetPart(int iIndex, KRPart* pPart);
+    // -1 (the part not taken) when a part of the same id is there already.
+    int AddPart(KRPart* pPart);
+    // The caller owns the part afterwards.
+    KRPart* StealPart(int iIndex);
+    // Part ids and FEM model ids compared, -1 on either side matching any.
+    KRPart* GetPartByID(const KRPartInstanceID& id);
+    const KRPart* GetPartByID(const KRPartInstanceID& id) const;
+    bool GetPartIDs(int iFirst, int iLast, KRPartInstanceIDArray* pIDs) const;
+    // A part's id changed: lookups by id must not use the old one.
+    void OnPartIDChanged() { m_partIndex.Drop(); }
+
+    void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
+
+    zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
+    zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }
 
 protected:
     void CopyMembers(const KRFrame& other);
@@ -60,4 +93,14 @@ protected:
     KRPartPtrArray m_apParts;
     KRBox m_boundingBox;
     KRFrameSet* m_pParent;
+    KRDataState* m_pDataState;
+    zvl::ref<zvl::ModelBasicList> m_zvlModel;
+    zvl::ref<zvl::ModelBasicList> m_zvlParticleTraceModel;
+
+private:
+    int FindPartSlotByID(const KRPartInstanceID& id) const;
+    void BuildPartIndex() const;
+
+    // Exact (geometry id, part id, FEM model id) to first slot.
+    mutable KRFirstSlotIndex m_partIndex;
 };

@@ -1,0 +1,118 @@
+#include "KROVizDataIFS.h"
+
+#include "zvlAssert.h"
+
+namespace {
+
+constexpr unsigned long kVizUShortIndexLimit = 65535;
+
+// One pass: the copy and the largest index (checked once afterwards, so the
+// loop stays free of branches).
+zvl::ref<zvl::Array<unsigned short>> KRVizMakeUShortCopy(const zvl::Array<unsigned int>& indices)
+{
+    const size_t n = indices.size();
+    zvl::ref<zvl::Array<unsigned short>> copy = new zvl::Array<unsigned short>(n);
+    const unsigned int* pSource = indices.ptr();
+    unsigned short* pTarget = copy->ptr();
+    unsigned int uMax = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned int u = pSource[i];
+        uMax = u > uMax ? u : uMax;
+        pTarget[i] = static_cast<unsigned short>(u);
+    }
+    ZVL_ASSERT(uMax < kVizUShortIndexLimit);
+    return copy;
+}
+
+unsigned long KRVizLargestIndex(const zvl::Array<unsigned int>& indices)
+{
+    const size_t n = indices.size();
+    const unsigned int* p = indices.ptr();
+    unsigned int uMax = 0;
+    for (size_t i = 0; i < n; ++i) uMax = p[i] > uMax ? p[i] : uMax;
+    return uMax;
+}
+
+void KRVizSetMeshIndices(zvl::Array<unsigned int>* indices, zvl::ref<zvl::Array<unsigned int>>& held,
+                         zvl::ref<zvl::Array<unsigned short>>& heldUShort, unsigned long& maxIndex)
+{
+    ZVL_ASSERT(indices);
+    held = indices;
+    heldUShort = nullptr;
+    maxIndex = 0;
+    if (!indices || indices->empty())
+        return;
+    maxIndex = KRVizLargestIndex(*indices);
+    if (maxIndex < kVizUShortIndexLimit)
+        heldUShort = KRVizMakeUShortCopy(*indices);
+}
+
+} // namespace
+
+KRVizDataIFS::KRVizDataIFS()
+    : m_triangleMaxVertexIndex(0), m_elementMeshMaxVertexIndex(0), m_outlineMeshMaxVertexIndex(0)
+{
+}
+
+KRVizDataIFS::~KRVizDataIFS() = default;
+
+void KRVizDataIFS::setTriangleIndices(zvl::Array<unsigned int>* indices, unsigned long maxVertexIndex)
+{
+    m_trianglesIndices = indices;
+    m_trianglesIndicesUShort = nullptr;
+    m_triangleMaxVertexIndex = maxVertexIndex;
+    if (maxVertexIndex >= kVizUShortIndexLimit || !indices)
+        return;
+    m_trianglesIndicesUShort = KRVizMakeUShortCopy(*indices);
+}
+
+void KRVizDataIFS::setElementMeshIndices(zvl::Array<unsigned int>* indices)
+{
+    KRVizSetMeshIndices(indices, m_elementMeshIndices, m_elementMeshIndicesUShort, m_elementMeshMaxVertexIndex);
+}
+
+void KRVizDataIFS::setOutlineMeshIndices(zvl::Array<unsigned int>* indices)
+{
+    KRVizSetMeshIndices(indices, m_outlineMeshIndices, m_outlineMeshIndicesUShort, m_outlineMeshMaxVertexIndex);
+}
+
+size_t KRVizDataIFS::totalIndexCount() const
+{
+    size_t n = 0;
+    if (m_trianglesIndices.notNull())
+        n += m_trianglesIndices->size();
+    if (linesIndices.notNull())
+        n += linesIndices->size();
+    if (pointsIndices.notNull())
+        n += pointsIndices->size();
+    return n;
+}
+
+void KRVizDataIFS::reuseTriangleDataFrom(const KRVizDataIFS* other)
+{
+    ZVL_ASSERT_RETURN(other, );
+    m_trianglesIndices = other->m_trianglesIndices;
+    m_trianglesIndicesUShort = other->m_trianglesIndicesUShort;
+    m_triangleMaxVertexIndex = other->m_triangleMaxVertexIndex;
+    trianglesSourceElementIndices = other->trianglesSourceElementIndices;
+    trianglesSourceElementSurfaceLocalIndices = other->trianglesSourceElementSurfaceLocalIndices;
+    trianglesFlatNormalSourceIndices = other->trianglesFlatNormalSourceIndices;
+    trianglesVertexOrigIndices = other->trianglesVertexOrigIndices;
+}
+
+void KRVizDataIFS::reuseElementMeshDataFrom(const KRVizDataIFS* other)
+{
+    ZVL_ASSERT_RETURN(other, );
+    m_elementMeshIndices = other->m_elementMeshIndices;
+    m_elementMeshIndicesUShort = other->m_elementMeshIndicesUShort;
+    m_elementMeshMaxVertexIndex = other->m_elementMeshMaxVertexIndex;
+}
+
+void KRVizDataIFS::reuseOutlineMeshDataFrom(const KRVizDataIFS* other)
+{
+    ZVL_ASSERT_RETURN(other, );
+    m_outlineMeshIndices = other->m_outlineMeshIndices;
+    m_outlineMeshIndicesUShort = other->m_outlineMeshIndicesUShort;
+    m_outlineMeshMaxVertexIndex = other->m_outlineMeshMaxVertexIndex;
+}
