@@ -29,6 +29,12 @@
 #include "zvlTransform.h"
 #include "zvlUniformFloat.h"
 
+// ---- part attributes and result settings: names they use ----
+#include "KRODrawStyle.h"
+class KRByteColor;
+class KRPropertyValue;
+class KRRealMinMax;
+// ---- end of part attributes and result settings: names they use ----
 class KRColorLegend;
 class KRColorLegendConstPtrArray;
 class KRColorLegendHandler;
@@ -164,6 +170,67 @@ public:
 
     // ---- part attributes and result settings (KROFrameSetPartAttributesAccess.cpp,
     //      KROFrameSetResultSettings.cpp): non-virtual members ----
+    // The attributes of a new part: palette colour of the part index, or
+    // the database's default colour of the part when it stores them.
+    void GetDefaultPartAttributes(const KRPartInstanceID& id, int iPartIndex,
+                                  KRFrameSetPartAttributes* pPartAttrib) const;
+    // Property access over the slots iFromPartIdx..iToPartIdx (a negative
+    // iToPartIdx: the last slot). Set: true when any record changed. Get:
+    // true, and the value, when every record of the range holds the same.
+    bool SetPartAttribute(const KRPropertyValue& property, int iFromPartIdx, int iToPartIdx);
+    bool GetPartAttribute(KRPropertyValue* pProperty, int iFromPartIdx, int iToPartIdx) const;
+    bool SetPartAttributeBool(int iID, bool bValue, int iFromPartIdx, int iToPartIdx);
+    bool SetPartAttributeInt(int iID, int iValue, int iFromPartIdx, int iToPartIdx);
+    bool SetPartAttributeFloat(int iID, float fValue, int iFromPartIdx, int iToPartIdx);
+    bool SetPartAttributeDrawStyle(int iID, KRDrawStyle drawStyle, int iFromPartIdx, int iToPartIdx);
+    bool SetPartAttributeColor(int iID, KRByteColor color, int iFromPartIdx, int iToPartIdx);
+    bool GetPartAttributeBool(int iID, bool* pbValue, int iFromPartIdx, int iToPartIdx) const;
+    bool GetPartAttributeInt(int iID, int* piValue, int iFromPartIdx, int iToPartIdx) const;
+    bool GetPartAttributeFloat(int iID, float* pfValue, int iFromPartIdx, int iToPartIdx) const;
+    bool GetPartAttributeDrawStyle(int iID, KRDrawStyle* pDrawStyle, int iFromPartIdx, int iToPartIdx) const;
+    bool GetPartAttributeColor(int iID, KRByteColor* pColor, int iFromPartIdx, int iToPartIdx) const;
+    // Invalidates what depends on a changed part attribute (a change code):
+    // feature versions, bounding boxes, contour lines.
+    void AttributeChanged(int iCode);
+
+    // Settings registry: one entry per result id, one reference each.
+    bool AddScalarSettings(KRScalarSettings* pSettings);
+    int FindScalarSettings(KRResultID id) const;
+    bool DeleteScalarSettings(KRResultID id);
+    // The no-result id stands for the generator's fringe result.
+    KRScalarSettings* GetScalarSettings(KRResultID id);
+    const KRScalarSettings* GetScalarSettings(KRResultID id) const;
+    KRScalarSettings* GetScalarSettingsByIndex(int iIndex);
+    const KRScalarSettings* GetScalarSettingsByIndex(int iIndex) const;
+    int GetNumScalarSettings() const { return m_apScalarSettings.GetSize(); }
+    bool AddVectorSettings(KRVectorSettings* pSettings);
+    int FindVectorSettings(KRResultID id) const;
+    bool DeleteVectorSettings(KRResultID id);
+    // Exactly this id; the no-result id is not replaced.
+    KRVectorSettings* GetVectorSettings(KRResultID id);
+    const KRVectorSettings* GetVectorSettings(KRResultID id) const;
+    KRVectorSettings* GetVectorSettingsByIndex(int iIndex);
+    const KRVectorSettings* GetVectorSettingsByIndex(int iIndex) const;
+    int GetNumVectorSettings() const { return m_apVectorSettings.GetSize(); }
+
+    // Ranges over all frames; true when the merged range is valid.
+    bool GetScalarMinMax(KRResultID id, KRRealMinMax* pMinMax) const;
+    bool GetVectorMinMax(KRRealMinMax* pMinMax, KRResultID id) const;
+    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
+    // The legend range of the result's settings (every result's for the
+    // no-result id); min > max: the result's full range over all frames.
+    bool SetFringeRange(double fMin, double fMax, KRResultID id);
+    bool SetFullFringeRange(KRResultID id);
+    void UpdateContourLines();
+    bool SetVectorScale(float fScale, KRResultID id);
+    bool UpdateVectorAutoScaling(KRResultID id);
+    // The displacement scale that makes the largest displacement
+    // fRelativeFactor times the model's largest extent; the largest double
+    // when there is nothing to scale.
+    double ComputeScaleDisplacementsRelativeToModelFactor(double fRelativeFactor) const;
+    // Scalar-result legends of the no-result id: the fringe result's.
+    KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id);
+    const KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id) const;
     // ---- end of part attributes and result settings: non-virtual members ----
 
     // Rendering configuration: four pairs of an effect factory and a shader
