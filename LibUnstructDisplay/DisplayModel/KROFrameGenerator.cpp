@@ -385,11 +385,17 @@ void KRFrameGenerator::GetScalarIDs(KRResultIDArray* paScalarIDs, bool bIncludeF
         paScalarIDs->AddUniqueGrow(m_contourLinesResultID);
     if (FeatureResultsWanted(bAlwaysIncludeFeatureResults))
     {
+        // Each manager lists its ids into an array it empties first.
         const KRFrameSet* pFrameSet = m_pFrameSet;
-        pFrameSet->GetIsoSurfaceManager()->GetAllReferencedScalarIDs(paScalarIDs, true);
-        pFrameSet->GetIsoVolumeManager()->GetAllReferencedScalarIDs(paScalarIDs, true);
-        pFrameSet->GetCutPlaneManager()->GetAllReferencedScalarIDs(paScalarIDs);
-        pFrameSet->GetCutSurfaceManager()->GetAllReferencedScalarIDs(paScalarIDs);
+        KRResultIDArray aFeatureIDs;
+        pFrameSet->GetIsoSurfaceManager()->GetAllReferencedScalarIDs(&aFeatureIDs, true);
+        paScalarIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetIsoVolumeManager()->GetAllReferencedScalarIDs(&aFeatureIDs, true);
+        paScalarIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetCutPlaneManager()->GetAllReferencedScalarIDs(&aFeatureIDs);
+        paScalarIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetCutSurfaceManager()->GetAllReferencedScalarIDs(&aFeatureIDs);
+        paScalarIDs->AddUniqueGrow(aFeatureIDs);
     }
     paScalarIDs->DeleteNoResults();
 }
@@ -404,10 +410,15 @@ void KRFrameGenerator::GetVectorIDs(KRResultIDArray* paVectorIDs, bool bIncludeV
     if (FeatureResultsWanted(bAlwaysIncludeFeatureResults))
     {
         const KRFrameSet* pFrameSet = m_pFrameSet;
-        pFrameSet->GetIsoSurfaceManager()->GetAllReferencedVectorIDs(paVectorIDs);
-        pFrameSet->GetIsoVolumeManager()->GetAllReferencedVectorIDs(paVectorIDs);
-        pFrameSet->GetCutPlaneManager()->GetAllReferencedVectorIDs(paVectorIDs);
-        pFrameSet->GetCutSurfaceManager()->GetAllReferencedVectorIDs(paVectorIDs);
+        KRResultIDArray aFeatureIDs;
+        pFrameSet->GetIsoSurfaceManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
+        paVectorIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetIsoVolumeManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
+        paVectorIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetCutPlaneManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
+        paVectorIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetCutSurfaceManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
+        paVectorIDs->AddUniqueGrow(aFeatureIDs);
     }
     paVectorIDs->DeleteNoResults();
 }
