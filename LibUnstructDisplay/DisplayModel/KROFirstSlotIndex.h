@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 class KRFirstSlotIndex
 {
@@ -28,37 +28,94 @@ public:
     {
         m_bBuilt = false;
         m_bHasWildcardSlots = false;
-        m_slots.clear();
+        m_entries.clear();
+        m_iCount = 0;
     }
     void StartBuild(size_t iExpectedSlots)
     {
         Drop();
-        m_slots.reserve(iExpectedSlots);
+        Resize(iExpectedSlots);
         m_bBuilt = true;
     }
     void SetHasWildcardSlots() { m_bHasWildcardSlots = true; }
     bool HasWildcardSlots() const { return m_bHasWildcardSlots; }
     // The first slot wins: a later slot with the same key is not recorded.
-    void AddIfAbsent(const Key& key, int iSlot) { m_slots.emplace(key, iSlot); }
+    void AddIfAbsent(const Key& key, int iSlot)
+    {
+        if (2 * (m_iCount + 1) > m_entries.size())
+            Resize(m_iCount + 1);
+        if (Insert(key, iSlot))
+            ++m_iCount;
+    }
     int Find(const Key& key) const
     {
-        const auto it = m_slots.find(key);
-        return it == m_slots.end() ? -1 : it->second;
+        if (m_entries.empty())
+            return -1;
+        const size_t mask = m_entries.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            const Entry& e = m_entries[i];
+            if (e.iSlot < 0)
+                return -1;
+            if (e.key == key)
+                return e.iSlot;
+        }
     }
 
 private:
-    struct KeyHash
+    // Open addressing with linear probing in one contiguous block: a lookup
+    // touches one or two cache lines, where node-based maps touch several.
+    struct Entry
     {
-        size_t operator()(const Key& k) const
-        {
-            uint64_t h = static_cast<uint32_t>(k.a);
-            h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.b);
-            h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.c);
-            return static_cast<size_t>(h ^ (h >> 29));
-        }
+        Key key;
+        int iSlot;
     };
+
+    static size_t Hash(const Key& k)
+    {
+        uint64_t h = static_cast<uint32_t>(k.a);
+        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.b);
+        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.c);
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+
+    bool Insert(const Key& key, int iSlot)
+    {
+        const size_t mask = m_entries.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            Entry& e = m_entries[i];
+            if (e.iSlot < 0)
+            {
+                e.key = key;
+                e.iSlot = iSlot;
+                return true;
+            }
+            if (e.key == key)
+                return false;
+        }
+    }
+
+    // Room for at least twice the count, a power of two.
+    void Resize(size_t iCount)
+    {
+        size_t iSize = 16;
+        while (iSize < 2 * iCount) iSize *= 2;
+        if (iSize <= m_entries.size())
+            return;
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_entries.assign(iSize, Entry{Key{0, 0, 0}, -1});
+        for (const Entry& e : old)
+        {
+            if (e.iSlot >= 0)
+                Insert(e.key, e.iSlot);
+        }
+    }
 
     bool m_bBuilt = false;
     bool m_bHasWildcardSlots = false;
-    std::unordered_map<Key, int, KeyHash> m_slots;
+    size_t m_iCount = 0;
+    std::vector<Entry> m_entries;
 };

@@ -125,6 +125,9 @@ public:
     // ---- part attributes and result settings (KROFrameSetPartAttributesAccess.cpp,
     //      KROFrameSetResultSettings.cpp): virtual members ----
     // ---- end of part attributes and result settings: virtual members ----
+    // The part-colour legend: one level per part slot, at most 25; false
+    // without a database.
+    virtual bool UpdatePartLegend();
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 

@@ -6,32 +6,48 @@ namespace {
 
 constexpr unsigned long kVizUShortIndexLimit = 65535;
 
-// One pass: the copy and the largest index (checked once afterwards, so the
-// loop stays free of branches).
+// One pass over the indices in cache-sized blocks: each block is copied and
+// then its largest index taken while it is still in cache. Whole blocks run
+// two simple loops of fixed length, which the compiler vectorizes; one loop
+// doing both over an open length stays scalar and is several times slower.
+constexpr size_t kVizIndexBlock = 4096;
+
+template <size_t N>
+inline void KRVizCopyAndMaxBlock(const unsigned int* __restrict p, unsigned short* __restrict pOut, size_t n,
+                                 unsigned int* puMax)
+{
+    const size_t iCount = N ? N : n;
+    for (size_t i = 0; i < iCount; ++i) pOut[i] = static_cast<unsigned short>(p[i]);
+    unsigned int uMax = *puMax;
+    for (size_t i = 0; i < iCount; ++i) uMax = p[i] > uMax ? p[i] : uMax;
+    *puMax = uMax;
+}
+
+unsigned int KRVizLargestInBlock(const unsigned int* __restrict p, size_t n)
+{
+    unsigned int uMax = 0;
+    for (size_t i = 0; i < n; ++i) uMax = p[i] > uMax ? p[i] : uMax;
+    return uMax;
+}
+
 zvl::ref<zvl::Array<unsigned short>> KRVizMakeUShortCopy(const zvl::Array<unsigned int>& indices)
 {
     const size_t n = indices.size();
     zvl::ref<zvl::Array<unsigned short>> copy = new zvl::Array<unsigned short>(n);
-    const unsigned int* pSource = indices.ptr();
-    unsigned short* pTarget = copy->ptr();
+    const unsigned int* __restrict pSource = indices.ptr();
+    unsigned short* __restrict pTarget = copy->ptr();
     unsigned int uMax = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const unsigned int u = pSource[i];
-        uMax = u > uMax ? u : uMax;
-        pTarget[i] = static_cast<unsigned short>(u);
-    }
+    size_t iStart = 0;
+    for (; iStart + kVizIndexBlock <= n; iStart += kVizIndexBlock)
+        KRVizCopyAndMaxBlock<kVizIndexBlock>(pSource + iStart, pTarget + iStart, kVizIndexBlock, &uMax);
+    KRVizCopyAndMaxBlock<0>(pSource + iStart, pTarget + iStart, n - iStart, &uMax);
     ZVL_ASSERT(uMax < kVizUShortIndexLimit);
     return copy;
 }
 
 unsigned long KRVizLargestIndex(const zvl::Array<unsigned int>& indices)
 {
-    const size_t n = indices.size();
-    const unsigned int* p = indices.ptr();
-    unsigned int uMax = 0;
-    for (size_t i = 0; i < n; ++i) uMax = p[i] > uMax ? p[i] : uMax;
-    return uMax;
+    return KRVizLargestInBlock(indices.ptr(), indices.size());
 }
 
 void KRVizSetMeshIndices(zvl::Array<unsigned int>* indices, zvl::ref<zvl::Array<unsigned int>>& held,

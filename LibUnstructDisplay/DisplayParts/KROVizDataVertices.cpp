@@ -8,6 +8,7 @@
 #include "KROVizDataIFS.h"
 #include "zvlAssert.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -18,13 +19,16 @@ zvl::ref<KRVizDataVertices::VertexArray> KRVizComputeMeanFaceNormals(const KRViz
                                                                     size_t iNumVertices,
                                                                     const zvl::Array<unsigned int>& indices)
 {
-    zvl::ref<KRVizDataVertices::VertexArray> normals = new KRVizDataVertices::VertexArray(iNumVertices);
-    KRVizVec3f* pNormals = normals->ptr();
-    for (size_t i = 0; i < iNumVertices; ++i) pNormals[i] = KRVizVec3f();
+    // Sums and counts in plain float blocks the compiler knows to be apart
+    // from the vertices; written into the array at the end.
+    std::vector<float> afSums(3 * iNumVertices, 0.0f);
     std::vector<int> aiCounts(iNumVertices, 0);
-    const KRVizVec3f* pVertices = vertices.ptr();
+    float* __restrict pSums = afSums.data();
+    int* __restrict piCounts = aiCounts.data();
+    static_assert(sizeof(KRVizVec3f) == 3 * sizeof(float), "vertex positions are three packed floats");
+    const float* __restrict pfVertices = reinterpret_cast<const float*>(vertices.ptr());
     const size_t iAvailable = vertices.size() < iNumVertices ? vertices.size() : iNumVertices;
-    const unsigned int* pIndices = indices.ptr();
+    const unsigned int* __restrict pIndices = indices.ptr();
     const size_t iNumTriangles = indices.size() / 3;
     bool bOutOfRange = false;
     for (size_t t = 0; t < iNumTriangles; ++t)
@@ -35,21 +39,31 @@ zvl::ref<KRVizDataVertices::VertexArray> KRVizComputeMeanFaceNormals(const KRViz
             bOutOfRange = true;
             continue;
         }
-        KRVizVec3f n = (pVertices[b] - pVertices[a]).cross(pVertices[c] - pVertices[a]);
-        if (!n.normalize())
-            n = KRVizVec3f();
-        pNormals[a] += n;
-        pNormals[b] += n;
-        pNormals[c] += n;
-        ++aiCounts[a];
-        ++aiCounts[b];
-        ++aiCounts[c];
+        const float* pa = pfVertices + 3 * a;
+        const float* pb = pfVertices + 3 * b;
+        const float* pc = pfVertices + 3 * c;
+        const float ux = pb[0] - pa[0], uy = pb[1] - pa[1], uz = pb[2] - pa[2];
+        const float vx = pc[0] - pa[0], vy = pc[1] - pa[1], vz = pc[2] - pa[2];
+        float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const float fLength = std::sqrt(nx * nx + ny * ny + nz * nz);
+        // A degenerate (or not finite) face adds the zero vector.
+        const float fScale = (fLength > 0.0f && std::isfinite(fLength)) ? 1.0f / fLength : 0.0f;
+        nx *= fScale, ny *= fScale, nz *= fScale;
+        for (const unsigned int v : {a, b, c})
+        {
+            pSums[3 * v] += nx;
+            pSums[3 * v + 1] += ny;
+            pSums[3 * v + 2] += nz;
+            ++piCounts[v];
+        }
     }
     ZVL_ASSERT(!bOutOfRange);
+    zvl::ref<KRVizDataVertices::VertexArray> normals = new KRVizDataVertices::VertexArray(iNumVertices);
+    KRVizVec3f* pNormals = normals->ptr();
     for (size_t i = 0; i < iNumVertices; ++i)
     {
-        if (aiCounts[i] > 0)
-            pNormals[i] /= static_cast<float>(aiCounts[i]);
+        const float fDivisor = piCounts[i] > 0 ? static_cast<float>(piCounts[i]) : 1.0f;
+        pNormals[i] = KRVizVec3f(pSums[3 * i] / fDivisor, pSums[3 * i + 1] / fDivisor, pSums[3 * i + 2] / fDivisor);
     }
     return normals;
 }

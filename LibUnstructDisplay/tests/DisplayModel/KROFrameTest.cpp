@@ -3,10 +3,12 @@
 #include "AssertTestSupport.h"
 #include "KRODataStateInfo.h"
 #include "KROPartInstanceIDArray.h"
+#include "KROPartResults.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <random>
 
 namespace {
@@ -205,4 +207,40 @@ TEST(Frame, PartLookupFollowsIdChangesAfterPlacement)
     EXPECT_EQ(nullptr, frame.GetPartByID(InstanceID(1, 5, 0)));
     delete frame.StealPart(0);
     EXPECT_EQ(frame.GetPart(1), frame.GetPartByID(InstanceID(1, 6, 0)));
+}
+
+// Cloning copies holders and render data by reference: a mode-shape
+// animation of a large model keeps one copy of its topology.
+TEST(Frame, CloneOfALargeFrameSharesEveryArray)
+{
+    constexpr int kNumParts = 10000;
+    constexpr int kVerticesPerPart = 100;
+    KRFrame frame;
+    frame.SetNumParts(kNumParts);
+    zvl::ref<KRVizDataIFS> sharedIFS = new KRVizDataIFS;
+    for (int i = 0; i < kNumParts; ++i)
+    {
+        KRPart* pPart = PartWithID(1, i, 0);
+        frame.SetPart(i, pPart);
+        zvl::ref<KRVizDataVertices> vertices = new KRVizDataVertices;
+        vertices->setTrianglesVertexArray(new KRVizDataVertices::VertexArray(kVerticesPerPart));
+        pPart->SetVizDataVertices(vertices.p());
+        pPart->SetVizDataIFS(sharedIFS.p());
+        pPart->SetScalarResult(new KRPartScalarResult);
+    }
+    std::unique_ptr<KRFrame> clone(frame.Clone());
+    ASSERT_EQ(kNumParts, clone->GetNumParts());
+    for (int i = 0; i < kNumParts; ++i)
+    {
+        const KRPart* pSource = frame.GetPart(i);
+        const KRPart* pClone = clone->GetPart(i);
+        ASSERT_NE(pSource, pClone);
+        ASSERT_EQ(pSource->GetVizDataVertices(), pClone->GetVizDataVertices());
+        ASSERT_EQ(pSource->GetVizDataVertices()->trianglesVertexArray(),
+                  pClone->GetVizDataVertices()->trianglesVertexArray());
+        ASSERT_EQ(pSource->GetVizDataIFS(), pClone->GetVizDataIFS());
+        ASSERT_EQ(pSource->GetScalarResult(), pClone->GetScalarResult());
+        ASSERT_EQ(2, pSource->GetScalarResult()->refCount());
+    }
+    EXPECT_EQ(2 * kNumParts + 1, sharedIFS->refCount());
 }
