@@ -8,6 +8,7 @@
 #include "KRODataFEMPartInfo.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
+#include "KROFrame.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
@@ -214,6 +215,11 @@ void KRFrameSet::AttributeChanged(int iCode)
     case KR_PB_PA_DISPLACEMENTS:
         // The geometry moved: boxes and every feature are stale.
         FlagBoundingBoxDirty();
+        for (int i = 0; i < m_apFrames.GetSize(); ++i)
+        {
+            if (KRFrame* pFrame = m_apFrames.GetAt(i))
+                pFrame->FlagBoundingBoxDirty();
+        }
         FrameSetAccessRaiseFeatureVersions(m_pCutPlaneManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pCutSurfaceManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pIsoSurfaceManager, false);
