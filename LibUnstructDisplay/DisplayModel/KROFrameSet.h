@@ -17,6 +17,7 @@
 #include "KROBaseAPI.h"
 #include "KROBoundingBox.h"
 #include "KROClippingData.h"
+#include "KROFirstSlotIndex.h"
 #include "KROFrameSetAttributes.h"
 #include "KROIdentifiers.h"
 #include "KROLegendTypes.h"
@@ -61,6 +62,9 @@ class KRVectorSettings;
 
 namespace zvl {
 class Camera;
+class CameraDependentObject;
+class RenderStateClipPlanes_FF;
+class UniformSet;
 class ClipPlaneSet;
 class Logger;
 class Plane;
@@ -110,6 +114,9 @@ public:
     virtual KRFrame* CreateFrame() const;
     virtual KRPart* CreatePart() const;
     virtual KRColorLegend* CreateColorLegend() const;
+    // Back to the empty state after the database was replaced; the global
+    // and set attributes, the rendering configuration and the switches stay.
+    virtual void OnDatabaseChanged();
     virtual void OnNewLegendCreated(KRColorLegend* pLegend);
     virtual bool OnNewScalarSettings(KRScalarSettings* pSettings);
     virtual void OnNewVectorSettings(KRVectorSettings* pSettings);
@@ -137,6 +144,19 @@ public:
     KRMirrorHandler* GetMirrorHandler() { return m_pMirrorHandler; }
     const KRMirrorHandler* GetMirrorHandler() const { return m_pMirrorHandler; }
 
+    // The feature managers (asserted to exist).
+    KRCutPlaneManager* GetCutPlaneManager();
+    const KRCutPlaneManager* GetCutPlaneManager() const;
+    KRCutSurfaceManager* GetCutSurfaceManager();
+    const KRCutSurfaceManager* GetCutSurfaceManager() const;
+    KRIsoSurfaceManager* GetIsoSurfaceManager();
+    const KRIsoSurfaceManager* GetIsoSurfaceManager() const;
+    KRIsoVolumeManager* GetIsoVolumeManager();
+    const KRIsoVolumeManager* GetIsoVolumeManager() const;
+    // The number of particle-trace groups (none while the frame set has no
+    // particle-trace manager).
+    int GetNumParticleTraceGroups() const;
+
     KRFrameSetAttributes& GetAttributes() { return m_attributes; }
     const KRFrameSetAttributes& GetAttributes() const { return m_attributes; }
 
@@ -159,6 +179,9 @@ public:
     KRFrameSetPartAttributes* GetPartAttributesByID(const KRPartInstanceID& id);
     const KRFrameSetPartAttributes* GetPartAttributesByID(const KRPartInstanceID& id) const;
     int GetPartAttributesArrayByID(const KRPartInstanceIDArray* pIDs, KRFrameSetPartAttributesPtrArray* pOut);
+    // A slot record's identity was changed in place (not through
+    // SetPartAttributes): lookups must not use the old one.
+    void PartAttributesIdentsChanged();
     bool GetPartIDs(int iFirst, int iLast, KRIntArray* pPartIDs, KRIntArray* pModelIDs) const;
     KRString GetPartName(int iPartIndex) const;
 
@@ -166,7 +189,13 @@ public:
     int GetNumSetAttributes() const { return m_apSetAttributes.GetSize(); }
     KRFrameSetSetAttributes* GetSetAttributes(int iIndex);
     const KRFrameSetSetAttributes* GetSetAttributes(int iIndex) const;
-    void UpdateSetAttributes();
+    KRFrameSetSetAttributes* GetSetAttributesByID(int iSetID);
+    const KRFrameSetSetAttributes* GetSetAttributesByID(int iSetID) const;
+    void SetSetAttributes(int iIndex, const KRFrameSetSetAttributes& attributes);
+    bool SetNumSetAttributes(int iNumSetAttributes);
+    // One record per set of the database, in its order; a set keeps its
+    // colour while its id stays.
+    bool UpdateSetAttributes();
 
     // ---- part attributes and result settings (KROFrameSetPartAttributesAccess.cpp,
     //      KROFrameSetResultSettings.cpp): non-virtual members ----
@@ -261,6 +290,9 @@ public:
     bool IsExplicitViewClippingIgnored() const { return m_bIgnoreExplicitViewClipping; }
     void ApplyViewClippingPlanes(const zvl::ClipPlaneSet* pViewPlanes, const zvl::Plane* pDropShadowPlane);
     void ApplyCameraTransformationToClippingPlanes(const zvl::Camera& camera);
+    zvl::CameraDependentObject* GetCameraDependentClippingUpdater();
+    zvl::UniformSet* GetSharedClippingUniformSet();
+    zvl::RenderStateClipPlanes_FF* GetSharedRenderStateClipPlanes_FF();
     KRClippingData& GetClippingData() { return m_clippingData; }
     const KRClippingData& GetClippingData() const { return m_clippingData; }
 
@@ -278,7 +310,6 @@ public:
     bool GetAllowCombineTransformedParts() const { return m_bAllowCombineTransformedParts; }
     void SetAllowCombineTransformedParts(bool bAllow) { m_bAllowCombineTransformedParts = bAllow; }
     int GetOptimizeZvlPartsBatchSize() const { return m_iOptimizeZvlPartsBatchSize; }
-    void SetOptimizeZvlPartsBatchSize(int iBatchSize);
     bool GetUseVBOs() const { return m_bUseVBOs; }
     void SetUseVBOs(bool bUse) { m_bUseVBOs = bUse; }
     bool GetUseShaderComputedFlatNormals() const { return m_bUseShaderComputedFlatNormals; }
@@ -345,6 +376,13 @@ protected:
     bool m_bDisplayModelBeingUpdated;
     bool m_bC3Mode;
     zvl::ref<zvl::Transform> m_modelTransform;
+
+private:
+    int FindPartAttributesByScan(const KRPartInstanceID& id) const;
+    // Exact (FEM model id, part id) of the part-attribute slots.
+    mutable KRFirstSlotIndex m_partAttributesIndex;
+
+protected:
     // ---- part attributes and result settings: data members ----
     // ---- end of part attributes and result settings: data members ----
 };

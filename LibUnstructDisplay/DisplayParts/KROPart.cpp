@@ -12,6 +12,8 @@
 #include "KROElementExpansionManager.h"
 #include "KROFrame.h"
 #include "KROFrameSet.h"
+#include "KROFrameSetPartAttributes.h"
+#include "KROImage.h"
 #include "KROIFS.h"
 #include "KROIFSConverter.h"
 #include "KROMatrix4.h"
@@ -298,6 +300,15 @@ void KRPart::SetDisplacements(KRPartDisplacements* pDisplacements)
     KRPartSwapHolder(m_pDisplacements, pDisplacements);
 }
 
+const KRNodes* KRPart::GetCurrentNodes(bool* pbDisplaced) const
+{
+    const KRFrameSetPartAttributes* pAttributes = GetPartAttributes();
+    const bool bDisplaced = pAttributes && pAttributes->GetPartAttributes().GetDisplacements() && m_pDisplacements;
+    if (pbDisplaced)
+        *pbDisplaced = bDisplaced;
+    return bDisplaced ? GetDisplacedNodes() : m_pNodes;
+}
+
 KRNodes* KRPart::GetDisplacedNodes()
 {
     return m_pDisplacements ? m_pDisplacements->GetNodes() : nullptr;
@@ -469,9 +480,7 @@ void KRPart::SetVizDataVerticesFromDisplacements(const KRPart* copyFrom)
             // Expanded beams and shells keep each vertex's offset from its
             // node, as the equal part computed it.
             const KRVizDataVertices* pSource = copyFrom ? copyFrom->GetVizDataVertices() : nullptr;
-            const KRNodes* pCurrent = copyFrom ? copyFrom->GetDisplacedNodes() : nullptr;
-            if (!pCurrent && copyFrom)
-                pCurrent = copyFrom->GetNodes();
+            const KRNodes* pCurrent = copyFrom ? copyFrom->GetCurrentNodes() : nullptr;
             ZVL_ASSERT_RETURN(pSource && pSource->trianglesVertexArray() && pCurrent, );
             const KRVizDataVertices::VertexArray& source = *pSource->trianglesVertexArray();
             const size_t n = orig.size();

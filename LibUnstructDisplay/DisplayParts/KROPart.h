@@ -76,6 +76,9 @@ public:
     void SetDisplacements(KRPartDisplacements* pDisplacements);
     KRPartDisplacements* GetDisplacements() { return m_pDisplacements; }
     const KRPartDisplacements* GetDisplacements() const { return m_pDisplacements; }
+    // The displaced nodes when the part's attributes show displacements and
+    // the part has a displacement holder, else the undeformed nodes.
+    const KRNodes* GetCurrentNodes(bool* pbDisplaced = nullptr) const;
     KRNodes* GetDisplacedNodes();
     const KRNodes* GetDisplacedNodes() const;
     void SetScalarResult(KRPartScalarResult* pResult);

@@ -1,3 +1,4 @@
+#include "ClipPlaneTestSupport.h"
 #include "KROClippingData.h"
 #include "zvlCamera.h"
 #include "zvlCameraDependentObject.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-zvl::ClipPlaneSet PlaneSet(const std::vector<zvl::Plane>& planes, bool bBehindAll)
-{
-    zvl::ClipPlaneSet set;
-    for (const zvl::Plane& p : planes) set.addPlane(p);
-    set.setMustBeBehindAllPlanesToClip(bBehindAll);
-    return set;
-}
-
-const zvl::Plane kA(1, 0, 0, 1), kB(0, 1, 0, 2), kC(0, 0, 1, 3);
+using namespace cliptest;
 
 } // namespace
 
