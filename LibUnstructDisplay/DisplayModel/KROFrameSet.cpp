@@ -18,6 +18,7 @@
 #include "KROIntArray.h"
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
+#include "KROMirrorHandler.h"
 #include "KROPart.h"
 #include "KROPartInstanceIDArray.h"
 #include "KROScalarSettings.h"
@@ -65,6 +66,7 @@ KRFrameSet::KRFrameSet()
     m_pIsoSurfaceManager = new KRIsoSurfaceManager;
     m_pIsoVolumeManager = new KRIsoVolumeManager;
     m_pGenerator = new KRFrameGenerator(this);
+    m_pMirrorHandler = new KRMirrorHandler;
     m_pLegendHandler = new KRColorLegendHandler;
     m_modeShapeUniform = new zvl::UniformFloat("u_modeShapeFactor", 1.0f);
     m_modeShapeScalarUniform = new zvl::UniformFloat("u_modeShapeFactorScalar", 1.0f);
@@ -112,6 +114,8 @@ KRFrameSet::~KRFrameSet()
     m_pIsoVolumeManager = nullptr;
     delete m_pGenerator;
     m_pGenerator = nullptr;
+    delete m_pMirrorHandler;
+    m_pMirrorHandler = nullptr;
     delete m_pLegendHandler;
     m_pLegendHandler = nullptr;
     if (m_pDatabase)
@@ -147,6 +151,8 @@ void KRFrameSet::OnDatabaseChanged()
     m_apScalarSettings.RemoveAll();
     KRFrameSetReleaseAll(m_apVectorSettings);
     m_apVectorSettings.RemoveAll();
+    if (m_pMirrorHandler)
+        m_pMirrorHandler->ResetAll();
     GetCutPlaneManager()->RemoveAll();
     GetCutSurfaceManager()->RemoveAll();
     GetIsoSurfaceManager()->RemoveAll();
