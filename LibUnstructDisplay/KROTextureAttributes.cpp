@@ -24,6 +24,8 @@ KRTextureAttributes::KRTextureAttributes()
       m_bAutoImageScale(false)
 {}
 
+KRTextureAttributes::KRTextureAttributes(const KRTextureAttributes& other) = default;
+KRTextureAttributes& KRTextureAttributes::operator=(const KRTextureAttributes& other) = default;
 KRTextureAttributes::~KRTextureAttributes() = default;
 
 void KRTextureAttributes::SetDefaults()
@@ -112,10 +114,20 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRTextureAttributes::CreateVertexTextu
     const zvl::Vector3<float>* pV = vertices.ptr();
     const zvl::Vector3<float>* pN = normals.ptr();
 
-    KRBox box;
-    box.Reset();
-    for (size_t k = 0; k < n; ++k)
-        box.Add(KRVector(pV[k].x(), pV[k].y(), pV[k].z()));
+    // The box in floats: the vertices are floats, so widening the corners
+    // afterwards gives the same box as adding every vertex in doubles.
+    float lo[3] = {pV[0].x(), pV[0].y(), pV[0].z()};
+    float hi[3] = {lo[0], lo[1], lo[2]};
+    for (size_t k = 1; k < n; ++k)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const float f = pV[k][c];
+            lo[c] = f < lo[c] ? f : lo[c];
+            hi[c] = f > hi[c] ? f : hi[c];
+        }
+    }
+    KRBox box(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
 
     double s[3] = {m_modelScale.x, m_modelScale.y, m_modelScale.z};
     if (m_bAutoModelScale)
@@ -129,8 +141,8 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRTextureAttributes::CreateVertexTextu
         }
         else
         {
-            for (int i = 0; i < 3; ++i)
-                s[i] = KRFeqZero(extent[i]) ? extent[i] : 1.0 / extent[i];
+            for (int c = 0; c < 3; ++c)
+                s[c] = KRFeqZero(extent[c]) ? extent[c] : 1.0 / extent[c];
         }
     }
     if (m_wrapMode == KR_TEXTURE_WM_REPEAT)
@@ -156,79 +168,66 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRTextureAttributes::CreateVertexTextu
     }
     const double i = fScaleI;
     const double j = fScaleJ;
-
     zvl::Vector2<float>* pOut = coords->ptr();
+
+    if (m_plane == KR_TEXTURE_PLANE_COMBINED)
+    {
+        for (size_t k = 0; k < n; ++k)
+        {
+            const double x = pV[k].x();
+            const double y = pV[k].y();
+            const double z = pV[k].z();
+            pOut[k].set(float((x * s[0] + z * s[2]) * i), float((y * s[1] + z * s[2]) * j));
+        }
+        return coords;
+    }
+
+    // Each axis plane as a projection: the coordinates that give u and v,
+    // and their origins for the positive and the mirrored side. The XY plane
+    // mirrors u from the box's maximum x, YZ from the maximum y, XZ from the
+    // maximum x.
+    struct Projection
+    {
+        int iU;
+        int iV;
+        double originU[2];   // [mirrored]
+        double originV;
+    };
     const KRVector& bmin = box.m_min;
     const KRVector& bmax = box.m_max;
+    const Projection projections[3] = {
+        {0, 1, {bmin.x, bmax.x}, bmin.y},   // KR_TEXTURE_PLANE_XY
+        {0, 2, {bmin.x, bmax.x}, bmin.z},   // KR_TEXTURE_PLANE_XZ
+        {1, 2, {bmin.y, bmax.y}, bmin.z},   // KR_TEXTURE_PLANE_YZ
+    };
+    const bool bNearest = m_plane == KR_TEXTURE_PLANE_NEAREST;
     for (size_t k = 0; k < n; ++k)
     {
-        const double x = pV[k].x();
-        const double y = pV[k].y();
-        const double z = pV[k].z();
-        double ox = bmin.x;
-        double oy = bmin.y;
-        const double oz = bmin.z;
-        double sign = 1.0;
         int plane = m_plane;
-        if (plane == KR_TEXTURE_PLANE_NEAREST)
+        int mirrored = 0;
+        if (bNearest)
         {
+            // The axis of the normal's largest component, x before y before
+            // z on ties; the side picks the sign.
             const float nx = pN[k].x();
             const float ny = pN[k].y();
             const float nz = pN[k].z();
             const float ax = std::fabs(nx);
             const float ay = std::fabs(ny);
             const float az = std::fabs(nz);
-            if (az > ax && az > ay)
-            {
-                plane = KR_TEXTURE_PLANE_XY;
-                if (nz < 0.0f)
-                {
-                    sign = -1.0;
-                    ox = bmax.x;
-                }
-            }
-            else if (ax >= ay)
-            {
-                plane = KR_TEXTURE_PLANE_YZ;
-                if (nx < 0.0f)
-                {
-                    sign = -1.0;
-                    oy = bmax.y;
-                }
-            }
-            else
-            {
-                plane = KR_TEXTURE_PLANE_XZ;
-                if (ny > 0.0f)
-                {
-                    sign = -1.0;
-                    ox = bmax.x;
-                }
-            }
+            // Integer arithmetic rather than branches: normals of a mesh
+            // turn every which way, and mispredicted branches would cost
+            // more than the projection.
+            const int bZ = int(az > ax) & int(az > ay);
+            const int bX = (1 - bZ) & int(ax >= ay);
+            const int bY = (1 - bZ) & (1 - bX);
+            plane = (1 + bX) * (1 - bZ);
+            mirrored = (bZ & int(nz < 0.0f)) | (bX & int(nx < 0.0f)) | (bY & int(ny > 0.0f));
         }
-        double u = 0.0;
-        double v = 0.0;
-        switch (plane)
-        {
-        case KR_TEXTURE_PLANE_XY:
-            u = sign * (x - ox) * s[0] * i;
-            v = (y - oy) * s[1] * j;
-            break;
-        case KR_TEXTURE_PLANE_XZ:
-            u = sign * (x - ox) * s[0] * i;
-            v = (z - oz) * s[2] * j;
-            break;
-        case KR_TEXTURE_PLANE_YZ:
-            u = sign * (y - oy) * s[1] * i;
-            v = (z - oz) * s[2] * j;
-            break;
-        case KR_TEXTURE_PLANE_COMBINED:
-            u = (x * s[0] + z * s[2]) * i;
-            v = (y * s[1] + z * s[2]) * j;
-            break;
-        default:
-            break;
-        }
+        const Projection& p = projections[plane];
+        const double sign = double(1 - 2 * mirrored);
+        const double u = sign * (double(pV[k][p.iU]) - p.originU[mirrored]) * s[p.iU] * i;
+        const double v = (double(pV[k][p.iV]) - p.originV) * s[p.iV] * j;
         pOut[k].set(float(u), float(v));
     }
     return coords;

@@ -49,8 +49,8 @@ public:
     // Off, repeat wrapping, no image; the projection fields zero until the
     // user sets them (a part's record sets its defaults).
     KRTextureAttributes();
-    KRTextureAttributes(const KRTextureAttributes& other) = default;
-    KRTextureAttributes& operator=(const KRTextureAttributes& other) = default;
+    KRTextureAttributes(const KRTextureAttributes& other);
+    KRTextureAttributes& operator=(const KRTextureAttributes& other);
     ~KRTextureAttributes();
     // Every field, the image shared; the container pointer stays.
     void Copy(const KRTextureAttributes& other) { *this = other; }

@@ -34,7 +34,6 @@
 #include "KRODrawStyle.h"
 class KRByteColor;
 class KRPropertyValue;
-class KRRealMinMax;
 // ---- end of part attributes and result settings: names they use ----
 class KRColorLegend;
 class KRColorLegendConstPtrArray;
@@ -124,6 +123,10 @@ public:
     virtual void OnNewParticleTracesComputed();
     // ---- part attributes and result settings (KROFrameSetPartAttributesAccess.cpp,
     //      KROFrameSetResultSettings.cpp): virtual members ----
+    // Brings the slot list in step with the parts of frame 0: records follow
+    // their part by identity; a new part gets default attributes. False,
+    // list unchanged, when frame 0 is missing.
+    virtual bool UpdatePartAttributes();
     // ---- end of part attributes and result settings: virtual members ----
     // The part-colour legend: one level per part slot, at most 25; false
     // without a database.
@@ -222,7 +225,7 @@ public:
     bool GetPartAttributeDrawStyle(int iID, KRDrawStyle* pDrawStyle, int iFromPartIdx, int iToPartIdx) const;
     bool GetPartAttributeColor(int iID, KRByteColor* pColor, int iFromPartIdx, int iToPartIdx) const;
     // Invalidates what depends on a changed part attribute (a change code):
-    // feature versions, bounding boxes, contour lines.
+    // feature versions and bounding boxes.
     void AttributeChanged(int iCode);
 
     // Settings registry: one entry per result id, one reference each.
@@ -245,21 +248,9 @@ public:
     const KRVectorSettings* GetVectorSettingsByIndex(int iIndex) const;
     int GetNumVectorSettings() const { return m_apVectorSettings.GetSize(); }
 
-    // Ranges over all frames; true when the merged range is valid.
-    bool GetScalarMinMax(KRResultID id, KRRealMinMax* pMinMax) const;
-    bool GetVectorMinMax(KRRealMinMax* pMinMax, KRResultID id) const;
-    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
-    // The legend range of the result's settings (every result's for the
-    // no-result id); min > max: the result's full range over all frames.
-    bool SetFringeRange(double fMin, double fMax, KRResultID id);
-    bool SetFullFringeRange(KRResultID id);
-    void UpdateContourLines();
+    // Sets the vector scale factor of the result's settings; false when the
+    // result has none.
     bool SetVectorScale(float fScale, KRResultID id);
-    bool UpdateVectorAutoScaling(KRResultID id);
-    // The displacement scale that makes the largest displacement
-    // fRelativeFactor times the model's largest extent; the largest double
-    // when there is nothing to scale.
-    double ComputeScaleDisplacementsRelativeToModelFactor(double fRelativeFactor) const;
     // Scalar-result legends of the no-result id: the fringe result's.
     KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id);
     const KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id) const;

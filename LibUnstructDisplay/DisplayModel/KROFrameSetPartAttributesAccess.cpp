@@ -1,18 +1,32 @@
-// The frame set's part attributes: the defaults of new parts, property
-// access over a range of slots, and what a changed attribute invalidates.
+// The frame set's part attributes: keeping the slot list in step with frame
+// 0, the defaults of new parts, property access over a range of slots, and
+// what a changed attribute invalidates.
+//
+// UpdatePartAttributes may reorder 100,000 parts: the old records are found
+// through one (FEM model id, part id) map built per rebuild, the first
+// record of a key winning as in GetPartAttributesByID; only ids with an
+// unset field fall back to the scan.
 
 #include "KROFrameSet.h"
 
 #include "KROCutPlaneManager.h"
 #include "KROCutSurfaceManager.h"
+#include "KRODataState.h"
 #include "KRODataFEMPartInfo.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
+#include "KROFrame.h"
+#include "KROFrameGenerator.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
+#include "KROPart.h"
 #include "KROPropertyValue.h"
 #include "zvlAssert.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -32,7 +46,126 @@ void FrameSetAccessRaiseFeatureVersions(Manager* pManager, bool bVisiblePartsOnl
     }
 }
 
+uint64_t FrameSetAccessIdentKey(int iModelID, int iPartID)
+{
+    return (uint64_t(uint32_t(iModelID)) << 32) | uint64_t(uint32_t(iPartID));
+}
+
+// The first record that GetPartAttributesByID would answer for the id: part
+// id set and equal (or the id's -1), model id equal (or the id's -1).
+KRFrameSetPartAttributes* FrameSetAccessScanByID(const KRFrameSetPartAttributesPtrArray& apRecords,
+                                                 const KRPartInstanceID& id)
+{
+    for (int i = 0; i < apRecords.GetSize(); ++i)
+    {
+        KRFrameSetPartAttributes* pRecord = apRecords.GetAt(i);
+        if (!pRecord)
+            continue;
+        const KRFrameSetPartIdent& ident = pRecord->GetFrameSetPartIdent();
+        if (ident.iPartID >= 0 && (id.iID == -1 || id.iID == ident.iPartID) &&
+            (id.iModelID == -1 || id.iModelID == ident.iModelID))
+            return pRecord;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool KRFrameSet::UpdatePartAttributes()
+{
+    if (m_apFrames.GetSize() == 0)
+    {
+        SetNumParts(0);
+        return true;
+    }
+    KRFrame* pFrame0 = m_apFrames.GetAt(0);
+    if (!pFrame0)
+        return false;
+    const int n = pFrame0->GetNumParts();
+
+    // Nothing to do when every slot already holds its part's record.
+    if (m_apParts.GetSize() == n)
+    {
+        bool bMatches = true;
+        for (int i = 0; i < n && bMatches; ++i)
+        {
+            const KRPart* pPart = pFrame0->GetPart(i);
+            if (!pPart)
+                continue;
+            const KRFrameSetPartAttributes* pRecord = m_apParts.GetAt(i);
+            ZVL_ASSERT(pRecord);
+            const KRPartInstanceID id = pPart->GetID();
+            bMatches = pRecord && pRecord->GetFrameSetPartIdent().iPartID >= 0 &&
+                       pRecord->GetFrameSetPartIdent().iPartID == id.iID &&
+                       pRecord->GetFrameSetPartIdent().iModelID == id.iModelID;
+        }
+        if (bMatches)
+            return true;
+    }
+
+    // One map of the old records by (FEM model id, part id), the first
+    // record of a key winning; ids with an unset field scan instead.
+    std::unordered_map<uint64_t, KRFrameSetPartAttributes*> byIdent;
+    byIdent.reserve(size_t(m_apParts.GetSize()));
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRFrameSetPartAttributes* pRecord = m_apParts.GetAt(i);
+        if (pRecord && pRecord->GetFrameSetPartIdent().iPartID >= 0)
+        {
+            const KRFrameSetPartIdent& ident = pRecord->GetFrameSetPartIdent();
+            byIdent.emplace(FrameSetAccessIdentKey(ident.iModelID, ident.iPartID), pRecord);
+        }
+    }
+    auto findOld = [&](const KRPartInstanceID& id) -> KRFrameSetPartAttributes* {
+        if (id.iID == -1 || id.iModelID == -1)
+            return FrameSetAccessScanByID(m_apParts, id);
+        const auto it = byIdent.find(FrameSetAccessIdentKey(id.iModelID, id.iID));
+        return it == byIdent.end() ? nullptr : it->second;
+    };
+
+    std::vector<KRFrameSetPartAttributes*> newRecords(size_t(n), nullptr);
+    KRDataState* pState = pFrame0->GetDataState();
+    const KRIntArray& aiModelIDs = GetGenerator()->GetFEMModelIDs();
+    for (int i = 0; i < n; ++i)
+    {
+        KRFrameSetPartAttributes* pNew = new KRFrameSetPartAttributes;
+        pNew->addRef();
+        pNew->SetOwner(this);
+        newRecords[size_t(i)] = pNew;
+        if (const KRPart* pPart = pFrame0->GetPart(i))
+        {
+            const KRPartInstanceID id = pPart->GetID();
+            if (const KRFrameSetPartAttributes* pOld = findOld(id))
+            {
+                pNew->Copy(*pOld);
+                continue;
+            }
+            zvl::ref<KRFrameSetPartAttributes> defaults = new KRFrameSetPartAttributes;
+            GetDefaultPartAttributes(id, i, defaults.get());
+            OnNewPartAttributes(defaults.get());
+            pNew->Copy(*defaults);
+        }
+        else
+        {
+            const KRPartInstanceID id = pState ? pState->GetPartInstanceID(i, &aiModelIDs) : KRPartInstanceID();
+            zvl::ref<KRFrameSetPartAttributes> defaults = new KRFrameSetPartAttributes;
+            defaults->SetFrameSetPartIdent(KRFrameSetPartIdent(id.iModelID, id.iID));
+            OnNewPartAttributes(defaults.get());
+            pNew->Copy(*defaults);
+        }
+    }
+
+    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    {
+        KRRefCountClass::SafeRelease(m_apParts.GetAt(i));
+        m_apParts.SetAt(i, nullptr);
+    }
+    m_apParts.SetSize(n, -1);
+    for (int i = 0; i < n; ++i)
+        m_apParts.SetAt(i, newRecords[size_t(i)]);
+    PartAttributesIdentsChanged();
+    return true;
+}
 
 void KRFrameSet::GetDefaultPartAttributes(const KRPartInstanceID& id, int iPartIndex,
                                           KRFrameSetPartAttributes* pPartAttrib) const
@@ -214,6 +347,11 @@ void KRFrameSet::AttributeChanged(int iCode)
     case KR_PB_PA_DISPLACEMENTS:
         // The geometry moved: boxes and every feature are stale.
         FlagBoundingBoxDirty();
+        for (int i = 0; i < m_apFrames.GetSize(); ++i)
+        {
+            if (KRFrame* pFrame = m_apFrames.GetAt(i))
+                pFrame->FlagBoundingBoxDirty();
+        }
         FrameSetAccessRaiseFeatureVersions(m_pCutPlaneManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pCutSurfaceManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pIsoSurfaceManager, false);

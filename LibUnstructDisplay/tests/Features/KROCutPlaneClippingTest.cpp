@@ -31,6 +31,7 @@ TEST(CutPlaneClipping, PointIsClippedStrictlyBehindAnyClippingPlane)
     AddClipPlane(&m, KRVector(0, 0, 0), KRVector(0, 0, 2), true);    // id 0: z >= 0 visible
     AddClipPlane(&m, KRVector(1, 0, 0), KRVector(-1, 0, 0), true);   // id 1: x <= 1 visible
     AddClipPlane(&m, KRVector(0, 5, 0), KRVector(0, 1, 0), false);   // id 2: no clipping
+    AddClipPlane(&m, KRVector(0, 9, 0), KRVector(0, 0, 0), true);    // id 3: no normal, clips nothing
     EXPECT_TRUE(m.IsClippingEnabled());
     struct Case
     {
