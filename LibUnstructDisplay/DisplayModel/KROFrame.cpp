@@ -7,6 +7,7 @@
 
 #include "KRODataState.h"
 #include "KRODataStateInfo.h"
+#include "KRODisplayFeatureLists.h"
 #include "KROFrameSet.h"
 #include "KROPart.h"
 #include "KROPartInstanceIDArray.h"
@@ -34,6 +35,10 @@ KRFrame::KRFrame()
       m_fModeShapeInterpolationFactor(1.0f),
       m_pParent(nullptr),
       m_pDataState(nullptr),
+      m_papCutPlanes(new KRDisplayCutPlanePtrArray),
+      m_papCutSurfaces(new KRDisplayCutSurfacePtrArray),
+      m_papIsoSurfaces(new KRDisplayIsoSurfacePtrArray),
+      m_papIsoVolumes(new KRDisplayIsoVolumePtrArray),
       m_zvlModel(new zvl::ModelBasicList),
       m_zvlParticleTraceModel(new zvl::ModelBasicList)
 {
@@ -49,6 +54,18 @@ KRFrame::~KRFrame()
         m_apParts[i] = nullptr;
     }
     SetDataState(nullptr);
+    m_papCutPlanes->DeleteFrom(0);
+    m_papCutSurfaces->DeleteFrom(0);
+    m_papIsoSurfaces->DeleteFrom(0);
+    m_papIsoVolumes->DeleteFrom(0);
+    delete m_papCutPlanes;
+    m_papCutPlanes = nullptr;
+    delete m_papCutSurfaces;
+    m_papCutSurfaces = nullptr;
+    delete m_papIsoSurfaces;
+    m_papIsoSurfaces = nullptr;
+    delete m_papIsoVolumes;
+    m_papIsoVolumes = nullptr;
 }
 
 KRFrame* KRFrame::Clone() const
@@ -65,6 +82,7 @@ void KRFrame::CopyMembers(const KRFrame& other)
     m_boundingBox = other.m_boundingBox;
     m_pParent = other.m_pParent;
     SetDataState(other.m_pDataState);
+    ZVL_ASSERT(m_papCutPlanes && m_papCutSurfaces && m_papIsoSurfaces && m_papIsoVolumes);
     const int iNumParts = other.m_apParts.GetSize();
     if (iNumParts == 0)
         return;
@@ -268,4 +286,97 @@ bool KRFrame::GetPartIDs(int iFirst, int iLast, KRPartInstanceIDArray* pIDs) con
         pIDs->Add(pPart ? pPart->GetID() : KRPartInstanceID());
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Feature display objects
+
+int KRFrame::GetNumCutPlanes() const
+{
+    ZVL_ASSERT_RETURN(m_papCutPlanes, 0);
+    return m_papCutPlanes->GetSize();
+}
+
+int KRFrame::GetNumCutSurfaces() const
+{
+    ZVL_ASSERT_RETURN(m_papCutSurfaces, 0);
+    return m_papCutSurfaces->GetSize();
+}
+
+int KRFrame::GetNumIsoSurfaces() const
+{
+    ZVL_ASSERT_RETURN(m_papIsoSurfaces, 0);
+    return m_papIsoSurfaces->GetSize();
+}
+
+int KRFrame::GetNumIsoVolumes() const
+{
+    ZVL_ASSERT_RETURN(m_papIsoVolumes, 0);
+    return m_papIsoVolumes->GetSize();
+}
+
+KRDisplayCutPlane* KRFrame::GetCutPlane(int iIndex)
+{
+    ZVL_ASSERT_RETURN(m_papCutPlanes, nullptr);
+    return (*m_papCutPlanes)[iIndex];
+}
+
+const KRDisplayCutPlane* KRFrame::GetCutPlane(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(m_papCutPlanes, nullptr);
+    return m_papCutPlanes->GetAt(iIndex);
+}
+
+KRDisplayCutSurface* KRFrame::GetCutSurface(int iIndex)
+{
+    ZVL_ASSERT_RETURN(m_papCutSurfaces, nullptr);
+    return (*m_papCutSurfaces)[iIndex];
+}
+
+KRDisplayIsoSurface* KRFrame::GetIsoSurface(int iIndex)
+{
+    ZVL_ASSERT_RETURN(m_papIsoSurfaces, nullptr);
+    return (*m_papIsoSurfaces)[iIndex];
+}
+
+const KRDisplayIsoSurface* KRFrame::GetIsoSurface(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(m_papIsoSurfaces, nullptr);
+    return m_papIsoSurfaces->GetAt(iIndex);
+}
+
+KRDisplayIsoVolume* KRFrame::GetIsoVolume(int iIndex)
+{
+    ZVL_ASSERT_RETURN(m_papIsoVolumes, nullptr);
+    return (*m_papIsoVolumes)[iIndex];
+}
+
+const KRDisplayIsoVolume* KRFrame::GetIsoVolume(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(m_papIsoVolumes, nullptr);
+    return m_papIsoVolumes->GetAt(iIndex);
+}
+
+int KRFrame::FindCutPlane(int iID) const
+{
+    ZVL_ASSERT_RETURN(m_papCutPlanes, -1);
+    return m_papCutPlanes->Find(iID, 0);
+}
+
+int KRFrame::FindCutSurface(int iID) const
+{
+    ZVL_ASSERT_RETURN(m_papCutSurfaces, -1);
+    return m_papCutSurfaces->Find(iID, 0);
+}
+
+int KRFrame::FindIsoSurface(int iID) const
+{
+    ZVL_ASSERT_RETURN(m_papIsoSurfaces, -1);
+    return m_papIsoSurfaces->Find(iID, 0);
+}
+
+int KRFrame::FindIsoVolume(int iID) const
+{
+    ZVL_ASSERT_RETURN(m_papIsoVolumes, -1);
+    return m_papIsoVolumes->Find(iID, 0);
 }

@@ -14,6 +14,14 @@
 #include "zvlRef.h"
 
 class KRDataState;
+class KRDisplayCutPlane;
+class KRDisplayCutPlanePtrArray;
+class KRDisplayCutSurface;
+class KRDisplayCutSurfacePtrArray;
+class KRDisplayIsoSurface;
+class KRDisplayIsoSurfacePtrArray;
+class KRDisplayIsoVolume;
+class KRDisplayIsoVolumePtrArray;
 class KRFrameSet;
 class KRPart;
 class KRPartInstanceIDArray;
@@ -79,6 +87,29 @@ public:
     // A part's id changed: lookups by id must not use the old one.
     void OnPartIDChanged() { m_partIndex.Drop(); }
 
+    // Feature display objects, one list per kind, kept in step with the
+    // frame set's managers when the frame updates that kind.
+    int GetNumCutPlanes() const;
+    int GetNumCutSurfaces() const;
+    int GetNumIsoSurfaces() const;
+    int GetNumIsoVolumes() const;
+    KRDisplayCutPlane* GetCutPlane(int iIndex);
+    const KRDisplayCutPlane* GetCutPlane(int iIndex) const;
+    KRDisplayCutSurface* GetCutSurface(int iIndex);
+    KRDisplayIsoSurface* GetIsoSurface(int iIndex);
+    const KRDisplayIsoSurface* GetIsoSurface(int iIndex) const;
+    KRDisplayIsoVolume* GetIsoVolume(int iIndex);
+    const KRDisplayIsoVolume* GetIsoVolume(int iIndex) const;
+    // The index of the display object of a feature id, -1 when none.
+    int FindCutPlane(int iID) const;
+    int FindCutSurface(int iID) const;
+    int FindIsoSurface(int iID) const;
+    int FindIsoVolume(int iID) const;
+    KRDisplayCutPlanePtrArray* GetCutPlaneList() { return m_papCutPlanes; }
+    KRDisplayCutSurfacePtrArray* GetCutSurfaceList() { return m_papCutSurfaces; }
+    KRDisplayIsoSurfacePtrArray* GetIsoSurfaceList() { return m_papIsoSurfaces; }
+    KRDisplayIsoVolumePtrArray* GetIsoVolumeList() { return m_papIsoVolumes; }
+
     void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
@@ -94,6 +125,10 @@ protected:
     KRBox m_boundingBox;
     KRFrameSet* m_pParent;
     KRDataState* m_pDataState;
+    KRDisplayCutPlanePtrArray* m_papCutPlanes;
+    KRDisplayCutSurfacePtrArray* m_papCutSurfaces;
+    KRDisplayIsoSurfacePtrArray* m_papIsoSurfaces;
+    KRDisplayIsoVolumePtrArray* m_papIsoVolumes;
     zvl::ref<zvl::ModelBasicList> m_zvlModel;
     zvl::ref<zvl::ModelBasicList> m_zvlParticleTraceModel;
 
