@@ -8,6 +8,9 @@
 #include "KROPartContourLines.h"
 #include "KROPartItemColors.h"
 #include "KROPartResults.h"
+#include "KROFrameSetPartAttributes.h"
+#include "KROImage.h"
+#include "KRODataFEMPart.h"
 #include "zvlPart.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +240,68 @@ TEST(DisplayPart, FreeingForVisualizationKeepsHoldersAndRenderParts)
     EXPECT_EQ(nullptr, held.scalar->GetDataScalarPart());
     EXPECT_EQ(held.displacements.p(), part.GetDisplacements());
     EXPECT_EQ(1u, part.GetVizPartBundle().partCount());
+}
+
+// The quads of the loaded model, drawn per node: the displaced vertex data
+// follows the state's displaced nodes, and the current nodes follow the
+// part attributes' displacement switch.
+TEST(DisplayPart, DisplacedVerticesOfALoadedPartFollowItsNodes)
+{
+    zvl::ref<KRDatabase> database = displaytest::LoadStatesModel("display-part-displaced", 2);
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    frameSet->SetDatabase(database.p());
+    KRDataState* pState = database->GetStateByID(2);
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, displaytest::MakeStateFrame(*frameSet, pState));
+    frameSet->SetNumParts(frameSet->GetFrame(0)->GetNumParts());
+    KRPart* pPart = nullptr;
+    for (int i = 0; i < frameSet->GetFrame(0)->GetNumParts(); ++i)
+    {
+        KRPart* pCandidate = frameSet->GetFrame(0)->GetPart(i);
+        if (pCandidate->GetDataPart() && pCandidate->GetDataPart()->GetNumElements() > 0)
+            pPart = pCandidate;
+    }
+    ASSERT_NE(nullptr, pPart);
+    KRDataPartDisplacements* pData = pState->GetDisplacementPart(pPart->GetID(), 4);
+    ASSERT_TRUE(pData && pData->GetNodes());
+    zvl::ref<KRPartDisplacements> displacements = new KRPartDisplacements;
+    displacements->SetID(4);
+    displacements->SetDataPart(pData);
+    pPart->SetDisplacements(displacements.p());
+
+    KRFrameSetPartAttributes* pAttributes = pPart->GetPartAttributes();
+    ASSERT_NE(nullptr, pAttributes);
+    bool bDisplaced = true;
+    pAttributes->GetPartAttributes().SetDisplacements(false);
+    EXPECT_EQ(pPart->GetNodes(), pPart->GetCurrentNodes(&bDisplaced));
+    EXPECT_FALSE(bDisplaced);
+    pAttributes->GetPartAttributes().SetDisplacements(true);
+    EXPECT_EQ(pData->GetNodes(), pPart->GetCurrentNodes(&bDisplaced));
+    EXPECT_TRUE(bDisplaced);
+
+    // Two quads over six nodes as four triangles, one vertex per corner.
+    const KRNodes& nodes = *pPart->GetNodes();
+    std::vector<unsigned int> corners;
+    for (unsigned int t : {0u, 1u, 4u, 0u, 4u, 3u, 1u, 2u, 5u, 1u, 5u, 4u})
+        corners.push_back(t < static_cast<unsigned int>(nodes.GetNumNodes()) ? t : 0u);
+    zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
+    std::vector<unsigned int> triangles(corners.size());
+    for (unsigned int i = 0; i < triangles.size(); ++i) triangles[i] = i;
+    ifs->setTriangleIndices(new zvl::Array<unsigned int>(triangles.data(), triangles.size()), triangles.size() - 1);
+    ifs->trianglesVertexOrigIndices = new zvl::Array<unsigned int>(corners.data(), corners.size());
+    pPart->SetVizDataIFS(ifs.p());
+    pPart->SetVizDataVerticesFromDisplacements(nullptr);
+    const KRVizDataVertices* pVertices = pPart->GetVizDataVertices();
+    ASSERT_TRUE(pVertices && pVertices->trianglesVertexArray());
+    ASSERT_EQ(corners.size(), pVertices->trianglesVertexArray()->size());
+    const KRNodes& displaced = *pData->GetNodes();
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const KRVector& d = displaced.Get(static_cast<int>(corners[i]));
+        const zvl::Vector3<float>& v = (*pVertices->trianglesVertexArray())[i];
+        EXPECT_FLOAT_EQ(static_cast<float>(d.x), v.x()) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(d.y), v.y()) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(d.z), v.z()) << i;
+    }
+    EXPECT_NE(nullptr, pVertices->trianglesVertexNormals.p());
 }
