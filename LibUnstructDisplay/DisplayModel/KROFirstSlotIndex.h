@@ -71,13 +71,15 @@ private:
         int iSlot;
     };
 
+    // The middle field (the part id) enters unmixed, so parts numbered one
+    // after the other land in neighbouring entries (a frame is filled in id
+    // order: the probes then walk memory in order instead of at random); the
+    // other fields are mixed in.
     static size_t Hash(const Key& k)
     {
-        uint64_t h = static_cast<uint32_t>(k.a);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.b);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.c);
-        h *= 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(h ^ (h >> 32));
+        const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(k.a)) * 0x9E3779B97F4A7C15ull ^
+                           static_cast<uint64_t>(static_cast<uint32_t>(k.c)) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>((h ^ (h >> 29)) + static_cast<uint32_t>(k.b));
     }
 
     bool Insert(const Key& key, int iSlot)
