@@ -71,15 +71,18 @@ private:
         int iSlot;
     };
 
-    // The middle field (the part id) enters unmixed, so parts numbered one
-    // after the other land in neighbouring entries (a frame is filled in id
-    // order: the probes then walk memory in order instead of at random); the
-    // other fields are mixed in.
+    // The low 8 bits of the middle field (the part id) enter unmixed, so
+    // parts numbered one after the other land in runs of neighbouring
+    // entries (a frame is filled in id order: the probes then walk memory in
+    // order instead of at random); everything else is mixed, so ids with a
+    // common stride (multiples of 4096, say) still spread over the table.
     static size_t Hash(const Key& k)
     {
-        const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(k.a)) * 0x9E3779B97F4A7C15ull ^
-                           static_cast<uint64_t>(static_cast<uint32_t>(k.c)) * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<size_t>((h ^ (h >> 29)) + static_cast<uint32_t>(k.b));
+        uint64_t h = static_cast<uint32_t>(k.a);
+        h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(k.c);
+        h = h * 0x9E3779B97F4A7C15ull + (static_cast<uint32_t>(k.b) >> 8);
+        h *= 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(((h ^ (h >> 29)) << 8) + (static_cast<uint32_t>(k.b) & 0xFFu));
     }
 
     bool Insert(const Key& key, int iSlot)

@@ -244,3 +244,14 @@ TEST(Frame, CloneOfALargeFrameSharesEveryArray)
     }
     EXPECT_EQ(2 * kNumParts + 1, sharedIFS->refCount());
 }
+
+// Part ids with a common power-of-two stride all land apart in the lookup.
+TEST(Frame, PartLookupOfStridedIds)
+{
+    KRFrame frame;
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(i, frame.AddPart(PartWithID(1, i * 65536, 0)));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(frame.GetPart(i), frame.GetPartByID(InstanceID(1, i * 65536, 0))) << i;
+    EXPECT_EQ(nullptr, frame.GetPartByID(InstanceID(1, 7, 0)));
+}
