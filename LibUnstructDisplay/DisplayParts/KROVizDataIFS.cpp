@@ -7,20 +7,25 @@ namespace {
 constexpr unsigned long kVizUShortIndexLimit = 65535;
 
 // One pass over the indices in cache-sized blocks: each block is copied and
-// then its largest index taken while it is still in cache. Whole blocks run
-// two simple loops of fixed length, which the compiler vectorizes; one loop
-// doing both over an open length stays scalar and is several times slower.
+// then checked while it is still in cache. Whole blocks run two simple loops
+// of fixed length, which the compiler vectorizes; one loop doing both over an
+// open length stays scalar and is several times slower. The check collects
+// the bits above 16 and whether any index is 65535, both plain ORs.
 constexpr size_t kVizIndexBlock = 4096;
 
 template <size_t N>
-inline void KRVizCopyAndMaxBlock(const unsigned int* __restrict p, unsigned short* __restrict pOut, size_t n,
-                                 unsigned int* puMax)
+inline void KRVizCopyAndCheckBlock(const unsigned int* __restrict p, unsigned short* __restrict pOut, size_t n,
+                                   unsigned int* puTooLarge)
 {
     const size_t iCount = N ? N : n;
     for (size_t i = 0; i < iCount; ++i) pOut[i] = static_cast<unsigned short>(p[i]);
-    unsigned int uMax = *puMax;
-    for (size_t i = 0; i < iCount; ++i) uMax = p[i] > uMax ? p[i] : uMax;
-    *puMax = uMax;
+    unsigned int uHigh = 0, uLimit = 0;
+    for (size_t i = 0; i < iCount; ++i)
+    {
+        uHigh |= p[i] >> 16;
+        uLimit |= p[i] == 0xFFFFu ? 1u : 0u;
+    }
+    *puTooLarge |= uHigh | uLimit;
 }
 
 unsigned int KRVizLargestInBlock(const unsigned int* __restrict p, size_t n)
@@ -36,12 +41,13 @@ zvl::ref<zvl::Array<unsigned short>> KRVizMakeUShortCopy(const zvl::Array<unsign
     zvl::ref<zvl::Array<unsigned short>> copy = new zvl::Array<unsigned short>(n);
     const unsigned int* __restrict pSource = indices.ptr();
     unsigned short* __restrict pTarget = copy->ptr();
-    unsigned int uMax = 0;
+    unsigned int uTooLarge = 0;
     size_t iStart = 0;
     for (; iStart + kVizIndexBlock <= n; iStart += kVizIndexBlock)
-        KRVizCopyAndMaxBlock<kVizIndexBlock>(pSource + iStart, pTarget + iStart, kVizIndexBlock, &uMax);
-    KRVizCopyAndMaxBlock<0>(pSource + iStart, pTarget + iStart, n - iStart, &uMax);
-    ZVL_ASSERT(uMax < kVizUShortIndexLimit);
+        KRVizCopyAndCheckBlock<kVizIndexBlock>(pSource + iStart, pTarget + iStart, kVizIndexBlock, &uTooLarge);
+    KRVizCopyAndCheckBlock<0>(pSource + iStart, pTarget + iStart, n - iStart, &uTooLarge);
+    // Every index must lie below 65535.
+    ZVL_ASSERT(uTooLarge == 0);
     return copy;
 }
 

@@ -1,3 +1,4 @@
+#include "AssertTestSupport.h"
 #include "KROIFS.h"
 #include "KRONodes.h"
 #include "KROPart.h"
@@ -249,4 +250,21 @@ TEST(VizPartBundle, PartsByTypeGetEffectsPrioritiesAndStates)
     EXPECT_EQ(mesh2.p(), model->part(2));
     bundle.removeAllParts();
     EXPECT_EQ(0u, bundle.partCount());
+}
+
+TEST(VizDataIFS, SixteenBitCopyRefusesIndicesBeyondTheStatedMaximum)
+{
+    for (unsigned int uIndex : {65535u, 65536u, 0xFFFFFFFFu})
+    {
+        KRVizDataIFS ifs;
+        zvl::ref<zvl::Array<unsigned int>> indices = UInts({0, uIndex, 2});
+        asserttest::expectAssertRefused([&] { ifs.setTriangleIndices(indices.p(), 100); }, "uTooLarge == 0", nullptr,
+                                        asserttest::MessagePlace::Anywhere);
+    }
+    KRVizDataIFS ifs;
+    std::vector<unsigned int> many(5000, 65534u);
+    zvl::ref<zvl::Array<unsigned int>> indices = UInts(many);
+    ifs.setTriangleIndices(indices.p(), 65534);
+    ASSERT_NE(nullptr, ifs.trianglesIndicesUShort());
+    EXPECT_EQ(65534, (*ifs.trianglesIndicesUShort())[4999]);
 }
