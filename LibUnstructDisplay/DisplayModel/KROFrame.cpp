@@ -8,6 +8,8 @@
 #include "KRODataState.h"
 #include "KRODataStateInfo.h"
 #include "KRODisplayFeatureLists.h"
+#include "KRODisplayParticleTrace.h"
+#include "KRODisplayParticleTracePtrArray.h"
 #include "KROFrameSet.h"
 #include "KROPart.h"
 #include "KROPartInstanceIDArray.h"
@@ -39,6 +41,7 @@ KRFrame::KRFrame()
       m_papCutSurfaces(new KRDisplayCutSurfacePtrArray),
       m_papIsoSurfaces(new KRDisplayIsoSurfacePtrArray),
       m_papIsoVolumes(new KRDisplayIsoVolumePtrArray),
+      m_papParticleTraces(new KRDisplayParticleTracePtrArray),
       m_zvlModel(new zvl::ModelBasicList),
       m_zvlParticleTraceModel(new zvl::ModelBasicList)
 {
@@ -58,6 +61,7 @@ KRFrame::~KRFrame()
     m_papCutSurfaces->DeleteFrom(0);
     m_papIsoSurfaces->DeleteFrom(0);
     m_papIsoVolumes->DeleteFrom(0);
+    m_papParticleTraces->DeleteFrom(0);
     delete m_papCutPlanes;
     m_papCutPlanes = nullptr;
     delete m_papCutSurfaces;
@@ -66,6 +70,8 @@ KRFrame::~KRFrame()
     m_papIsoSurfaces = nullptr;
     delete m_papIsoVolumes;
     m_papIsoVolumes = nullptr;
+    delete m_papParticleTraces;
+    m_papParticleTraces = nullptr;
 }
 
 KRFrame* KRFrame::Clone() const
@@ -82,7 +88,7 @@ void KRFrame::CopyMembers(const KRFrame& other)
     m_boundingBox = other.m_boundingBox;
     m_pParent = other.m_pParent;
     SetDataState(other.m_pDataState);
-    ZVL_ASSERT(m_papCutPlanes && m_papCutSurfaces && m_papIsoSurfaces && m_papIsoVolumes);
+    ZVL_ASSERT(m_papCutPlanes && m_papCutSurfaces && m_papIsoSurfaces && m_papIsoVolumes && m_papParticleTraces);
     const int iNumParts = other.m_apParts.GetSize();
     if (iNumParts == 0)
         return;
@@ -379,4 +385,28 @@ int KRFrame::FindIsoVolume(int iID) const
 {
     ZVL_ASSERT_RETURN(m_papIsoVolumes, -1);
     return m_papIsoVolumes->Find(iID, 0);
+}
+
+int KRFrame::GetNumParticleTraces() const
+{
+    ZVL_ASSERT_RETURN(m_papParticleTraces, 0);
+    return m_papParticleTraces->GetSize();
+}
+
+KRDisplayParticleTrace* KRFrame::GetParticleTrace(int iIndex)
+{
+    ZVL_ASSERT_RETURN(m_papParticleTraces, nullptr);
+    return (*m_papParticleTraces)[iIndex];
+}
+
+const KRDisplayParticleTrace* KRFrame::GetParticleTrace(int iIndex) const
+{
+    ZVL_ASSERT_RETURN(m_papParticleTraces, nullptr);
+    return m_papParticleTraces->GetAt(iIndex);
+}
+
+int KRFrame::FindParticleTrace(int iGroupID, int iSeedPointIndex) const
+{
+    ZVL_ASSERT_RETURN(m_papParticleTraces, -1);
+    return m_papParticleTraces->Find(iGroupID, iSeedPointIndex, 0);
 }

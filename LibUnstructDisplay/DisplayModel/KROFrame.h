@@ -22,6 +22,8 @@ class KRDisplayIsoSurface;
 class KRDisplayIsoSurfacePtrArray;
 class KRDisplayIsoVolume;
 class KRDisplayIsoVolumePtrArray;
+class KRDisplayParticleTrace;
+class KRDisplayParticleTracePtrArray;
 class KRFrameSet;
 class KRPart;
 class KRPartInstanceIDArray;
@@ -93,6 +95,11 @@ public:
     int GetNumCutSurfaces() const;
     int GetNumIsoSurfaces() const;
     int GetNumIsoVolumes() const;
+    int GetNumParticleTraces() const;
+    KRDisplayParticleTrace* GetParticleTrace(int iIndex);
+    const KRDisplayParticleTrace* GetParticleTrace(int iIndex) const;
+    int FindParticleTrace(int iGroupID, int iSeedPointIndex) const;
+    KRDisplayParticleTracePtrArray* GetParticleTraceList() { return m_papParticleTraces; }
     KRDisplayCutPlane* GetCutPlane(int iIndex);
     const KRDisplayCutPlane* GetCutPlane(int iIndex) const;
     KRDisplayCutSurface* GetCutSurface(int iIndex);
@@ -129,6 +136,7 @@ protected:
     KRDisplayCutSurfacePtrArray* m_papCutSurfaces;
     KRDisplayIsoSurfacePtrArray* m_papIsoSurfaces;
     KRDisplayIsoVolumePtrArray* m_papIsoVolumes;
+    KRDisplayParticleTracePtrArray* m_papParticleTraces;
     zvl::ref<zvl::ModelBasicList> m_zvlModel;
     zvl::ref<zvl::ModelBasicList> m_zvlParticleTraceModel;
 

@@ -15,6 +15,7 @@
 #include "KROImage.h"
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
+#include "KROParticleTraceManager.h"
 #include "KROScalarSettings.h"
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
@@ -396,6 +397,8 @@ void KRFrameGenerator::GetScalarIDs(KRResultIDArray* paScalarIDs, bool bIncludeF
         paScalarIDs->AddUniqueGrow(aFeatureIDs);
         pFrameSet->GetCutSurfaceManager()->GetAllReferencedScalarIDs(&aFeatureIDs);
         paScalarIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetParticleTraceManager()->GetAllReferencedScalarIDs(&aFeatureIDs, true);
+        paScalarIDs->AddUniqueGrow(aFeatureIDs);
     }
     paScalarIDs->DeleteNoResults();
 }
@@ -418,6 +421,8 @@ void KRFrameGenerator::GetVectorIDs(KRResultIDArray* paVectorIDs, bool bIncludeV
         pFrameSet->GetCutPlaneManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
         paVectorIDs->AddUniqueGrow(aFeatureIDs);
         pFrameSet->GetCutSurfaceManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
+        paVectorIDs->AddUniqueGrow(aFeatureIDs);
+        pFrameSet->GetParticleTraceManager()->GetAllReferencedVectorIDs(&aFeatureIDs);
         paVectorIDs->AddUniqueGrow(aFeatureIDs);
     }
     paVectorIDs->DeleteNoResults();

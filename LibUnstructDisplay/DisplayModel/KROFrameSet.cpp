@@ -19,6 +19,7 @@
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
 #include "KROMirrorHandler.h"
+#include "KROParticleTraceManager.h"
 #include "KROPart.h"
 #include "KROPartInstanceIDArray.h"
 #include "KROScalarSettings.h"
@@ -65,6 +66,7 @@ KRFrameSet::KRFrameSet()
     m_pCutSurfaceManager = new KRCutSurfaceManager;
     m_pIsoSurfaceManager = new KRIsoSurfaceManager;
     m_pIsoVolumeManager = new KRIsoVolumeManager;
+    m_pParticleTraceManager = new KRParticleTraceManager;
     m_pGenerator = new KRFrameGenerator(this);
     m_pMirrorHandler = new KRMirrorHandler;
     m_pLegendHandler = new KRColorLegendHandler;
@@ -112,6 +114,8 @@ KRFrameSet::~KRFrameSet()
     m_pIsoSurfaceManager = nullptr;
     delete m_pIsoVolumeManager;
     m_pIsoVolumeManager = nullptr;
+    delete m_pParticleTraceManager;
+    m_pParticleTraceManager = nullptr;
     delete m_pGenerator;
     m_pGenerator = nullptr;
     delete m_pMirrorHandler;
@@ -157,6 +161,7 @@ void KRFrameSet::OnDatabaseChanged()
     GetCutSurfaceManager()->RemoveAll();
     GetIsoSurfaceManager()->RemoveAll();
     GetIsoVolumeManager()->RemoveAll();
+    GetParticleTraceManager()->RemoveAllGroups();
     GetLegendHandler()->DeleteAllLegends();
 }
 
@@ -258,9 +263,21 @@ const KRIsoVolumeManager* KRFrameSet::GetIsoVolumeManager() const
     return m_pIsoVolumeManager;
 }
 
+KRParticleTraceManager* KRFrameSet::GetParticleTraceManager()
+{
+    ZVL_ASSERT(m_pParticleTraceManager);
+    return m_pParticleTraceManager;
+}
+
+const KRParticleTraceManager* KRFrameSet::GetParticleTraceManager() const
+{
+    ZVL_ASSERT(m_pParticleTraceManager);
+    return m_pParticleTraceManager;
+}
+
 int KRFrameSet::GetNumParticleTraceGroups() const
 {
-    return 0;
+    return GetParticleTraceManager()->GetNumGroups();
 }
 
 bool KRFrameSet::SetNumFrames(int iNumFrames)

@@ -159,8 +159,8 @@ public:
     const KRIsoSurfaceManager* GetIsoSurfaceManager() const;
     KRIsoVolumeManager* GetIsoVolumeManager();
     const KRIsoVolumeManager* GetIsoVolumeManager() const;
-    // The number of particle-trace groups (none while the frame set has no
-    // particle-trace manager).
+    KRParticleTraceManager* GetParticleTraceManager();
+    const KRParticleTraceManager* GetParticleTraceManager() const;
     int GetNumParticleTraceGroups() const;
 
     KRFrameSetAttributes& GetAttributes() { return m_attributes; }
