@@ -16,7 +16,7 @@
 #include "KROVector.h"
 #include "zvlRef.h"
 
-class KRRGBImage;
+#include "KROImage.h"
 
 namespace zvl {
 template <typename T> class Array;
