@@ -11,12 +11,11 @@
 
 #include "KROBoundingBox.h"
 #include "KROCoord2D.h"
+#include "KROImage.h"
 #include "KROLegacyAPIPropID.h"
 #include "KROPartAttributeRecord.h"
 #include "KROVector.h"
 #include "zvlRef.h"
-
-#include "KROImage.h"
 
 namespace zvl {
 template <typename T> class Array;
