@@ -27,6 +27,7 @@ class KRFxAccess;
 class KRFxDatabase;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
+class KRPropertyValue;
 
 namespace zvl {
 class CodeLocation;
@@ -106,6 +107,25 @@ public:
     void LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
                                  KRImageCollection* pImageResources, KRString sCaseFolder);
 
+    // The legacy property groups of a case prepared for display: part
+    // textures and the case logo read (each archive entry once) and handed to
+    // the image collection in ascending order of names (released when it is
+    // null), cut surfaces given their face set and nodes from the active
+    // database, navigation-cube faces their images, older IDs moved to the
+    // current ones, part attributes and the frame set pointed at model 0, the
+    // feature groups dropped when the database holds precomputed features,
+    // and the Case.xml "Logo" element written into the view settings. True
+    // also when the case names no entry (the group is then left alone); on a
+    // failure no image of the call reaches the collection and the changes
+    // made to the groups stay.
+    bool GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                 KRImageCollection* pImageResources);
+    // Replaces the archive path of an image held by the value with the image,
+    // named "<case ID>_<file name of the path>"; a blank path or a value of
+    // another type becomes a pointer to nothing. True for a null value; false
+    // (logged) when the image cannot be read, the path then kept.
+    bool ImportRGBImageProperty(int iCaseID, KRPropertyValue* pValue);
+
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.
     bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
@@ -117,6 +137,9 @@ private:
     // On success the new database object and the case record are handed out.
     bool OpenSelectedCase(int iCaseID, bool bFromDisk, KRProgress* pProgress, KRError* pError,
                           KRFxInfoCase* pCase);
+    // Gives a legacy cut-surface group its face set and nodes from the blocks
+    // of the active database that it names; false after a logged failure.
+    bool LoadLegacyCutSurface(KRLegacyPropertyGroupAPI* pGroup, int iCaseID);
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
     bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
