@@ -93,8 +93,10 @@ public:
     bool HasProperties(int iCaseID);
     // Appends the property sets of the case's view-property entry to the
     // collection (pass an empty one) and adds the images that they name to
-    // the image collection, each distinct name read once, in ascending order
-    // of names. True when the entry was read or the case names none; a
+    // the image collection, in ascending order of names. Each archive entry
+    // is read once: names that reach one entry ("a/b", "a\b") share its
+    // image, which the collection holds once, under the first of them. True
+    // when the entry was read or the case names none; a
     // texture that cannot be read is logged, adds no image of this call and
     // leaves the result true.
     bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,

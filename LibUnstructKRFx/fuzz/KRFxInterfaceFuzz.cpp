@@ -73,6 +73,17 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
     }
 }
 
+// Each listed case's legacy properties prepared for display.
+void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
+{
+    for (int iID : aiCases)
+    {
+        zvl::ref<KRLegacyPropertyGroupAPI> groups(new KRLegacyPropertyGroupAPI);
+        zvl::ref<KRImageCollection> images(new KRImageCollection);
+        krfx.GetLegacyCaseProperties(iID, groups.p(), images.p());
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -95,6 +106,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
         krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
     }
     KRFxIfFuzzCaseProperties(krfx, aiCases);
+    KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
     krfx.HasPreComputedFeatures();
 }
 
