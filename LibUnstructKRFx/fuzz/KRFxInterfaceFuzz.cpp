@@ -15,6 +15,8 @@
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
+#include "KROKRFxLegacyPropertyConverter.h"
+#include "KRODatabaseMetaData.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KROStringArray.h"
@@ -73,14 +75,18 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
     }
 }
 
-// Each listed case's legacy properties prepared for display.
+// Each listed case's legacy properties prepared for display, then converted
+// into property sets over the meta data of the open database.
 void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
 {
+    KRDatabaseMetaData metaData;
+    krfx.GetMetaData(&metaData, nullptr, nullptr);
     for (int iID : aiCases)
     {
         zvl::ref<KRLegacyPropertyGroupAPI> groups(new KRLegacyPropertyGroupAPI);
         zvl::ref<KRImageCollection> images(new KRImageCollection);
-        krfx.GetLegacyCaseProperties(iID, groups.p(), images.p());
+        if (krfx.GetLegacyCaseProperties(iID, groups.p(), images.p()))
+            KRFxLegacyPropertyConverter(*groups, metaData).convertToKRFx3Properties();
     }
 }
 

@@ -8,17 +8,23 @@
 #include "AssertTestSupport.h"
 #include "KROColor.h"
 #include "KRODataKRFxInterface.h"
+#include "KRODataResultInfo.h"
+#include "KRODatabaseMetaData.h"
 #include "KROIFS.h"
 #include "KROImage.h"
 #include "KROImageCollection.h"
 #include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxLegacyPropertyConverter.h"
 #include "KROKRFxNodeBlock.h"
+#include "KROKRFxPropDef.h"
 #include "KROLegacyAPIPropClassType.h"
 #include "KROLegacyAPIPropID.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KRONodes.h"
 #include "KROPropertyValue.h"
 #include "KROStringArray.h"
+
+#include "zvlPropertySetCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -474,4 +480,58 @@ TEST(KRFxInterfaceLegacyProperties, ImportRGBImagePropertyByValueType)
     EXPECT_FALSE(krfx.ImportRGBImageProperty(1, &gone));
     EXPECT_TRUE(messages.Has("Unable to read texture image"));
     EXPECT_EQ(U(gone.GetString()), "Cube\\gone.raw");
+}
+
+// A legacy case prepared for display converts into property sets that the
+// schema validates, but for what the conversion writes otherwise than the
+// schema defines: a part's draw style as an int code, and the colour schemes
+// "custom" and "blue_to_white_to_red", which no colour mapper lists.
+TEST(KRFxInterfaceLegacyProperties, PreparedCaseConvertsIntoValidatedSets)
+{
+    const std::string path = TempPath("legacy-case-convert.krfx");
+    const std::vector<LcpGroup> groups = {
+        {"KR_CT_VIEW_SETTINGS", 1, {}, {{"KR_PS_VS_VIEW_TITLE", "Converted"}}},
+        {"KR_CT_PART_ATTRIBUTES", 2, {0, 0, 7, 11}, {{"KR_PI_PA_DRAW_STYLE", "1"}, {"KR_PC_PA_DIFFUSE_FRONT", "9 8 7"}}},
+        // Result 5: levels with their own colours, a continuous gradient.
+        {"KR_CT_SCALAR_SETTINGS", 3, {1, 5, 0}, {}},
+        {"KR_CT_COLOR_LEGEND_SETTINGS", 4, {1, 0, 5, 0}, {{"KR_PI_CL_LEGEND_COLORING", "17"}, {"KR_PI_CL_LEGEND_MODE", "0"}}},
+        {"KR_CT_COLOR_LEGEND_LEVEL",
+         5,
+         {1, 0, 5, 0, 0},
+         {{"KR_PC_LL_TOP_COLOR", "255 0 0"}, {"KR_PC_LL_BOTTOM_COLOR", "0 0 255"}, {"KR_PF_LL_RANGE_MIN", "0"},
+          {"KR_PF_LL_RANGE_MAX", "1"}}},
+        // Result 6: uniform levels of a built-in colouring.
+        {"KR_CT_COLOR_LEGEND_SETTINGS",
+         6,
+         {1, 0, 6, 0},
+         {{"KR_PI_CL_LEGEND_COLORING", "17"}, {"KR_PI_CL_LEGEND_MODE", "1"}, {"KR_PI_CL_NUM_LEVELS", "5"}}},
+    };
+    LcpWriteArchive(path, {LcpCase(1, 1)}, {{1, groups}}, {});
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(LcpOpen(krfx, path, 1));
+    zvl::ref<KRLegacyPropertyGroupAPI> root(new KRLegacyPropertyGroupAPI);
+    ASSERT_TRUE(krfx.GetLegacyCaseProperties(1, root.p(), nullptr));
+
+    KRDatabaseMetaData meta;
+    for (int iID : {5, 6})
+    {
+        KRDataResultInfo* pInfo = new KRDataResultInfo;
+        pInfo->SetID(iID);
+        meta.GetScalars().Add(pInfo);
+    }
+    const zvl::ref<zvl::PropertySetCollection> sets = KRFxLegacyPropertyConverter(*root, meta).convertToKRFx3Properties();
+    ASSERT_GT(sets->count(), 0u);
+    std::vector<zvl::String> messages;
+    EXPECT_FALSE(KRFxPropDefCollection::validate(*sets, &messages));
+    std::vector<std::string> texts;
+    for (const zvl::String& m : messages) texts.push_back(m.toStdString());
+    const std::string legal = "normal, normal_inverted, black_to_white, white_to_black, green_to_brown, "
+                              "white_to_brown, metal_casting, thermal_1, thermal_2, thermal_3";
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Property color_mapper_continuous::color_scheme has illegal value. Value is 'custom', but "
+                         "legal values are '" + legal + "'.",
+                         "Property color_mapper_filled_contours_uniform::color_scheme has illegal value. Value is "
+                         "'blue_to_white_to_red', but legal values are '" + legal + "'.",
+                         "Property part_settings::draw_style has illegal data type. Type is 'Int' but should be "
+                         "'String'."}));
 }
