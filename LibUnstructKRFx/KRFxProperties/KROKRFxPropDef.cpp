@@ -1294,8 +1294,8 @@ bool PropertyDocumenter::createDocumentation(zvl::String fileName)
         "<div class=\"contents\">",
         "<h1>Quillon KRFx File Format - Properties Documentation</h1>",
         "  <p>This file contains a detailed description of each property available in the KRFx format.",
-        "     This documentation is a part of the Quillon Export documentation and describes the contents of the "
-        "PropertySetCollection specified in qln::krfx::Case::setProperties()</p>",
+        ("     This documentation is a part of the Quillon Export documentation and describes the contents of the "
+         "PropertySetCollection specified in qln::krfx::Case::setProperties()</p>"),
         "  <hr>",
         "</div>"};
     for (const char* pszLine : s_apszIntroLines)
