@@ -51,6 +51,8 @@ constexpr int KRFX_PART_DRAW_CODE_SURFACE_OUTLINE_MESH = 6;
 
 // The interpolated-level count from which a legend counts as continuous.
 constexpr int KRFX_LEGACY_CONTINUOUS_LEVELS = 100;
+// The legend colourings 0 to 17.
+constexpr int KRFX_LEGACY_NUM_COLORINGS = 18;
 // Background type when a background group does not state one.
 constexpr int KRFX_LEGACY_BACKGROUND_TYPE_UNSET = 2147483647;
 
@@ -884,6 +886,9 @@ bool KRFxLegacyPropertyConverter::hasCustomLevelsColorScheme(KRFxLPC_ScalarSetti
     const KRLegacyPropertyGroupAPI& legend = *pBundle->m_pColorLegendSettings;
     int iColoring = 0;
     KRFxLegacyLookups::ReadInt(legend, KR_PI_CL_LEGEND_COLORING, &iColoring);
+    // The number comes from the file; one that names no colouring is
+    // compared with the normal colouring, as its scheme text is "normal".
+    if (iColoring < 0 || iColoring >= KRFX_LEGACY_NUM_COLORINGS) iColoring = 0;
     int iNumLevels = 0;
     if (!KRFxLegacyLookups::ReadInt(legend, KR_PI_CL_NUM_LEVELS, &iNumLevels) ||
         static_cast<size_t>(iNumLevels) != pBundle->m_apColorLegendLevels.size())

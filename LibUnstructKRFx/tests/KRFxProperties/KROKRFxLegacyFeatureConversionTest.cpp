@@ -10,15 +10,6 @@ using namespace legacyconvtest;
 
 namespace {
 
-using GroupSetup = std::function<void(KRLegacyPropertyGroupAPI&)>;
-
-zvl::ref<zvl::PropertySetCollection> ConvertChecked(const LegacyTree& tree)
-{
-    zvl::ref<zvl::PropertySetCollection> pIndexed = tree.ConvertIndexed();
-    EXPECT_EQ(CollectionText(*pIndexed), CollectionText(*tree.ConvertWalking()));
-    return pIndexed;
-}
-
 // The conversion of one normal part (id 4) set up by the call, after a
 // frame generator whose contour-lines result is 2, so that the contour-lines
 // rule stays out of the way.
