@@ -37,6 +37,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -56,9 +57,59 @@ constexpr int KRFX_LEGACY_NUM_COLORINGS = 18;
 // Background type when a background group does not state one.
 constexpr int KRFX_LEGACY_BACKGROUND_TYPE_UNSET = 2147483647;
 
+// The keys of the classes the converter writes, as framework strings made
+// once: widening a keyword for every value written would cost a conversion
+// and an allocation each time. Built on first use, from main() on, when the
+// schema is complete; read-only afterwards.
+class KRFxLegacyKeyTable
+{
+public:
+    static const zvl::String* find(const KRFxPropDef& propDef)
+    {
+        static const KRFxLegacyKeyTable s_table;
+        const auto it = s_table.m_keys.find(&propDef);
+        return it != s_table.m_keys.end() ? &it->second : nullptr;
+    }
+
+private:
+    KRFxLegacyKeyTable()
+    {
+        add<KRFxPC_Background>();
+        add<KRFxPC_OverlayImage>();
+        add<KRFxPC_Camera>();
+        add<KRFxPC_ResultSelection>();
+        add<KRFxPC_SetProperties>();
+        add<KRFxPC_StateSelection>();
+        add<KRFxPC_ColorMapperFilledContoursUniform>();
+        add<KRFxPC_ColorMapperFilledContours>();
+        add<KRFxPC_ColorMapperContinuous>();
+        add<KRFxPC_OverlayColorLegend>();
+        add<KRFxPC_ScalarSettings>();
+        add<KRFxPC_VectorSettings>();
+        add<KRFxPC_PartSettings>();
+        add<KRFxPC_CuttingPlane>();
+        add<KRFxPC_Isosurface>();
+        add<KRFxPC_Isovolume>();
+        add<KRFxPC_ParticleTraceGroup>();
+        add<KRFxPC_MirrorSettings>();
+        add<KRFxPC_ViewerProperties>();
+    }
+    template <class PC>
+    void add()
+    {
+        for (const KRFxPropDef* pDef : PC::sm_propDefsArr)
+            if (pDef && pDef->keyword()) m_keys.emplace(pDef, zvl::String(pDef->keyword()));
+    }
+
+    std::unordered_map<const KRFxPropDef*, zvl::String> m_keys;
+};
+
 void KRFxLegacySet(zvl::PropertySet* pSet, const KRFxPropDef& propDef, const zvl::Variant& value)
 {
-    pSet->setValue(zvl::String(propDef.keyword()), value);
+    if (const zvl::String* pKey = KRFxLegacyKeyTable::find(propDef))
+        pSet->setValue(*pKey, value);
+    else
+        pSet->setValue(zvl::String(propDef.keyword()), value);
 }
 
 zvl::Variant KRFxLegacyIntList(const KRIntArray& aiValues)
@@ -130,6 +181,36 @@ zvl::Variant KRFxLegacyColorValuePair(const zvl::Color3f& color, double dValue)
     return zvl::Variant(std::vector<zvl::Variant>{zvl::Variant(color), zvl::Variant(dValue)});
 }
 
+// Legacy part-attribute property ids lie in 16000 to 16199.
+constexpr int KRFX_PART_FIRST_PROPERTY_ID = 16000;
+constexpr int KRFX_PART_NUM_PROPERTY_IDS = 200;
+
+// The first value of each part-attribute id of a group, found in one scan of
+// its values instead of one scan per id.
+class KRFxLegacyPartValues
+{
+public:
+    explicit KRFxLegacyPartValues(const KRLegacyPropertyGroupAPI& group)
+    {
+        for (const KRPropertyValue*& pValue : m_apValues) pValue = nullptr;
+        for (int i = group.GetNumProperties() - 1; i >= 0; --i)
+        {
+            const KRPropertyValue* pValue = group.GetProperty(i);
+            const int iSlot = pValue ? pValue->GetID() - KRFX_PART_FIRST_PROPERTY_ID : -1;
+            // Walking backwards, the first value of an id is the last stored.
+            if (iSlot >= 0 && iSlot < KRFX_PART_NUM_PROPERTY_IDS) m_apValues[iSlot] = pValue;
+        }
+    }
+    const KRPropertyValue* get(int iPropertyID) const
+    {
+        const int iSlot = iPropertyID - KRFX_PART_FIRST_PROPERTY_ID;
+        return iSlot >= 0 && iSlot < KRFX_PART_NUM_PROPERTY_IDS ? m_apValues[iSlot] : nullptr;
+    }
+
+private:
+    const KRPropertyValue* m_apValues[KRFX_PART_NUM_PROPERTY_IDS];
+};
+
 } // namespace
 
 // The sets that a view holds once: found or made on first use, then kept.
@@ -158,6 +239,31 @@ public:
 private:
     zvl::PropertySetCollection* m_pCollection;
     std::vector<std::pair<const char*, zvl::PropertySet*>> m_aFirstSets;
+};
+
+// The top colours that a levels-mode legend of n evenly spaced levels gives
+// each level under a colouring. Results usually share their level count and
+// colouring, so one legend serves them all.
+class KRFxLegacyPropertyConverter::LevelColorCache
+{
+public:
+    const std::vector<KRByteColor>& topColors(int iNumLevels, int iColoring)
+    {
+        std::vector<KRByteColor>& colors = m_colors[std::make_pair(iNumLevels, iColoring)];
+        if (colors.empty() && iNumLevels > 0)
+        {
+            zvl::ref<KRColorLegend> pLegend = new KRColorLegend;
+            pLegend->SetMode(KR_LEGEND_LEVELS);
+            pLegend->SetNumLevels(iNumLevels, true);
+            pLegend->SetLegendColoring(static_cast<KRLegendColoring>(iColoring), true);
+            colors.reserve(static_cast<size_t>(pLegend->GetNumLevels()));
+            for (int i = 0; i < pLegend->GetNumLevels(); ++i) colors.push_back(pLegend->GetLevel(i).GetTopColor());
+        }
+        return colors;
+    }
+
+private:
+    std::map<std::pair<int, int>, std::vector<KRByteColor>> m_colors;
 };
 
 KRFxLPC_ScalarSettingsBundleAPI::KRFxLPC_ScalarSettingsBundleAPI()
@@ -692,16 +798,18 @@ void KRFxLegacyPropertyConverter::convertPartAttributes(const KRLegacyPropertyGr
 {
     if (group.GetContext(1) != KRFxLegacyLookups::PART_TYPE_NORMAL) return;
     using PC = KRFxPC_PartSettings;
+    // Part groups are the bulk of a tree: their values are found in one scan.
+    const KRFxLegacyPartValues values(group);
     zvl::PropertySet* pSet = pSets->append(PC::classType());
     KRFxLegacySet(pSet, PC::CONTEXT_GEOMETRY_INDEX, zvl::Variant(0u));
     KRFxLegacySet(pSet, PC::CONTEXT_PART_ID, zvl::Variant(group.GetContext(3)));
 
     bool bMesh = false;
     bool bOutlineMesh = false;
-    const bool bHasMesh = KRFxLegacyLookups::ReadBool(group, KR_PB_PA_MESH, &bMesh) && bMesh;
-    const bool bHasOutlineMesh = KRFxLegacyLookups::ReadBool(group, KR_PB_PA_OUTLINE_MESH, &bOutlineMesh) && bOutlineMesh;
+    const bool bHasMesh = KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_MESH), &bMesh) && bMesh;
+    const bool bHasOutlineMesh = KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_OUTLINE_MESH), &bOutlineMesh) && bOutlineMesh;
     int iCode = 0;
-    if (KRFxLegacyLookups::ReadInt(group, KR_PI_PA_DRAW_STYLE, &iCode))
+    if (KRFxLegacyLookups::ReadInt(values.get(KR_PI_PA_DRAW_STYLE), &iCode))
     {
         if (iCode < KRFX_PART_DRAW_STYLE_SURFACE || iCode > KRFX_PART_DRAW_STYLE_HIDDEN_LINES)
             iCode = KRFX_PART_DRAW_STYLE_SURFACE;
@@ -719,49 +827,49 @@ void KRFxLegacyPropertyConverter::convertPartAttributes(const KRLegacyPropertyGr
         KRFxLegacySet(pSet, PC::DRAW_STYLE, zvl::Variant(KRFX_PART_DRAW_CODE_SURFACE_MESH));
 
     zvl::Color3f color;
-    if (KRFxLegacyLookups::ReadColor(group, KR_PC_PA_PART_COLOR, &color)) KRFxLegacySet(pSet, PC::COLOR, zvl::Variant(color));
+    if (KRFxLegacyLookups::ReadColor(values.get(KR_PC_PA_PART_COLOR), &color)) KRFxLegacySet(pSet, PC::COLOR, zvl::Variant(color));
     bool bTransparent = false;
     int iAlpha = 0;
-    if (KRFxLegacyLookups::ReadBool(group, KR_PB_PA_TRANSPARENT, &bTransparent) &&
-        KRFxLegacyLookups::ReadInt(group, KR_PI_PA_ALPHA_FRONT, &iAlpha))
+    if (KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_TRANSPARENT), &bTransparent) &&
+        KRFxLegacyLookups::ReadInt(values.get(KR_PI_PA_ALPHA_FRONT), &iAlpha))
         KRFxLegacySet(pSet, PC::OPACITY, zvl::Variant(bTransparent ? static_cast<float>(iAlpha / 255.0) : 1.0f));
-    setFromKrPropertyValue(pSet, PC::VISIBLE, group.GetPropertyByID(KR_PB_PA_VISIBLE));
-    setFromKrPropertyValue(pSet, PC::SMOOTH_SHADING, group.GetPropertyByID(KR_PB_PA_SMOOTH));
-    setFromKrPropertyValue(pSet, PC::FRINGES_VISIBLE, group.GetPropertyByID(KR_PB_PA_DRAW_FRINGE_COLORS));
-    setFromKrPropertyValue(pSet, PC::CONTOUR_LINES_VISIBLE, group.GetPropertyByID(KR_PB_PA_CONTOUR_LINES));
-    setFromKrPropertyValue(pSet, PC::VECTORS_VISIBLE, group.GetPropertyByID(KR_PB_PA_DRAW_VECTORS));
-    setFromKrPropertyValue(pSet, PC::DISPLACEMENT_VISIBLE, group.GetPropertyByID(KR_PB_PA_DISPLACEMENTS));
+    setFromKrPropertyValue(pSet, PC::VISIBLE, values.get(KR_PB_PA_VISIBLE));
+    setFromKrPropertyValue(pSet, PC::SMOOTH_SHADING, values.get(KR_PB_PA_SMOOTH));
+    setFromKrPropertyValue(pSet, PC::FRINGES_VISIBLE, values.get(KR_PB_PA_DRAW_FRINGE_COLORS));
+    setFromKrPropertyValue(pSet, PC::CONTOUR_LINES_VISIBLE, values.get(KR_PB_PA_CONTOUR_LINES));
+    setFromKrPropertyValue(pSet, PC::VECTORS_VISIBLE, values.get(KR_PB_PA_DRAW_VECTORS));
+    setFromKrPropertyValue(pSet, PC::DISPLACEMENT_VISIBLE, values.get(KR_PB_PA_DISPLACEMENTS));
     bool bPriority = false;
-    if (KRFxLegacyLookups::ReadBool(group, KR_PB_PA_VISUAL_PRIORITY, &bPriority))
+    if (KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_VISUAL_PRIORITY), &bPriority))
         KRFxLegacySet(pSet, PC::EYE_LIFT_FACTOR, zvl::Variant(bPriority ? 0.5f : 0.0f));
-    setFromKrPropertyValue(pSet, PC::LINE_WIDTH, group.GetPropertyByID(KR_PI_PA_POLYGON_LINE_WIDTH));
-    setFromKrPropertyValue(pSet, PC::LINE_WIDTH, group.GetPropertyByID(KR_PI_PA_LINE_WIDTH));
-    setFromKrPropertyValue(pSet, PC::POINT_SIZE, group.GetPropertyByID(KR_PI_PA_POLYGON_POINT_SIZE));
-    setFromKrPropertyValue(pSet, PC::POINT_SIZE, group.GetPropertyByID(KR_PI_PA_POINT_SIZE));
-    if (!KRFxLegacyHas(group, KR_PB_PA_DRAW_FRINGE_COLORS)) KRFxLegacySet(pSet, PC::FRINGES_VISIBLE, zvl::Variant(false));
+    setFromKrPropertyValue(pSet, PC::LINE_WIDTH, values.get(KR_PI_PA_POLYGON_LINE_WIDTH));
+    setFromKrPropertyValue(pSet, PC::LINE_WIDTH, values.get(KR_PI_PA_LINE_WIDTH));
+    setFromKrPropertyValue(pSet, PC::POINT_SIZE, values.get(KR_PI_PA_POLYGON_POINT_SIZE));
+    setFromKrPropertyValue(pSet, PC::POINT_SIZE, values.get(KR_PI_PA_POINT_SIZE));
+    if (!(values.get(KR_PB_PA_DRAW_FRINGE_COLORS) != nullptr)) KRFxLegacySet(pSet, PC::FRINGES_VISIBLE, zvl::Variant(false));
     if (!bContourResultSelected) KRFxLegacySet(pSet, PC::CONTOUR_LINES_VISIBLE, zvl::Variant(true));
 
     bool bTextureEnabled = false;
-    const bool bTextureOn = KRFxLegacyLookups::ReadBool(group, KR_PB_PA_TX_ENABLE_TM, &bTextureEnabled) && bTextureEnabled;
-    const KRPropertyValue* pTexture = group.GetPropertyByID(KR_PS_PA_TX_TEXTURE_IMAGE_PTR);
+    const bool bTextureOn = KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_TX_ENABLE_TM), &bTextureEnabled) && bTextureEnabled;
+    const KRPropertyValue* pTexture = values.get(KR_PS_PA_TX_TEXTURE_IMAGE_PTR);
     const KRString sTexture = pTexture ? pTexture->GetString() : KRString();
     if (bTextureOn && pTexture) KRFxLegacySet(pSet, PC::TEXTURE_IMAGE_NAME, zvl::Variant(KRFxLegacyText(sTexture)));
-    setFromKrPropertyValue(pSet, PC::TEXTURE_ENVIRONMENT_MAPPING, group.GetPropertyByID(KR_PB_PA_TX_ENVIRONMENTMAPPING));
-    setFromKrPropertyValue(pSet, PC::TEXTURE_AUTO_IMAGE_SCALE, group.GetPropertyByID(KR_PB_PA_TX_AUTO_IMAGE_SCALE));
+    setFromKrPropertyValue(pSet, PC::TEXTURE_ENVIRONMENT_MAPPING, values.get(KR_PB_PA_TX_ENVIRONMENTMAPPING));
+    setFromKrPropertyValue(pSet, PC::TEXTURE_AUTO_IMAGE_SCALE, values.get(KR_PB_PA_TX_AUTO_IMAGE_SCALE));
     bool bDecal = false;
-    const bool bHasDecal = KRFxLegacyLookups::ReadBool(group, KR_PB_PA_TX_TEXTURE_DECAL, &bDecal);
+    const bool bHasDecal = KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_TX_TEXTURE_DECAL), &bDecal);
     if (bHasDecal) KRFxLegacySet(pSet, PC::TEXTURE_MODULATE, zvl::Variant(!bDecal));
-    setFromKrPropertyValue(pSet, PC::TEXTURE_FILTER_NEAREST, group.GetPropertyByID(KR_PB_PA_TX_FILTER_NEAREST));
+    setFromKrPropertyValue(pSet, PC::TEXTURE_FILTER_NEAREST, values.get(KR_PB_PA_TX_FILTER_NEAREST));
 
     bool bLighting = true;
-    KRFxLegacyLookups::ReadBool(group, KR_PB_PA_LIGHTING, &bLighting);
+    KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_LIGHTING), &bLighting);
     if (bHasDecal && bDecal && bTextureOn && pTexture && sTexture.Length() >= 1) bLighting = false;
     KRFxLegacySet(pSet, PC::LIGHTING, zvl::Variant(bLighting));
 
     bool bTile = false;
     float fTileFactor = 1.0f;
-    if (KRFxLegacyLookups::ReadBool(group, KR_PB_PA_TX_TEXTURE_TILE, &bTile) &&
-        KRFxLegacyLookups::ReadFloat(group, KR_PF_PA_TX_TILE_FACTOR, &fTileFactor))
+    if (KRFxLegacyLookups::ReadBool(values.get(KR_PB_PA_TX_TEXTURE_TILE), &bTile) &&
+        KRFxLegacyLookups::ReadFloat(values.get(KR_PF_PA_TX_TILE_FACTOR), &fTileFactor))
         KRFxLegacySet(pSet, PC::TEXTURE_REPEAT_FACTOR, zvl::Variant(bTile ? fTileFactor : 1.0f));
 }
 
@@ -882,7 +990,14 @@ bool KRFxLegacyPropertyConverter::hasUniformLevels(KRFxLPC_ScalarSettingsBundleA
 
 bool KRFxLegacyPropertyConverter::hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const
 {
-    ZVL_ASSERT_RETURN(pBundle && pBundle->m_pColorLegendSettings, false);
+    LevelColorCache cache;
+    return hasCustomLevelsColorScheme(pBundle, &cache);
+}
+
+bool KRFxLegacyPropertyConverter::hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle,
+                                                             LevelColorCache* pCache) const
+{
+    ZVL_ASSERT_RETURN(pBundle && pBundle->m_pColorLegendSettings && pCache, false);
     const KRLegacyPropertyGroupAPI& legend = *pBundle->m_pColorLegendSettings;
     int iColoring = 0;
     KRFxLegacyLookups::ReadInt(legend, KR_PI_CL_LEGEND_COLORING, &iColoring);
@@ -896,18 +1011,15 @@ bool KRFxLegacyPropertyConverter::hasCustomLevelsColorScheme(KRFxLPC_ScalarSetti
 
     // The count equals the number of level groups, so the legend holds no
     // more levels than the tree holds groups.
-    zvl::ref<KRColorLegend> pLegend = new KRColorLegend;
-    pLegend->SetMode(KR_LEGEND_LEVELS);
-    pLegend->SetNumLevels(iNumLevels, true);
-    pLegend->SetLegendColoring(static_cast<KRLegendColoring>(iColoring), true);
+    const std::vector<KRByteColor>& builtIn = pCache->topColors(iNumLevels, iColoring);
     for (const KRLegacyPropertyGroupAPI* pLevel : pBundle->m_apColorLegendLevels)
     {
         // The level index comes from the file: one outside the legend's
         // levels has no built-in colour to differ from and is passed over.
         const int iLevel = pLevel->GetContext(4);
-        if (iLevel < 0 || iLevel >= pLegend->GetNumLevels()) continue;
+        if (iLevel < 0 || static_cast<size_t>(iLevel) >= builtIn.size()) continue;
         if (KRFxLegacyHas(*pLevel, KR_PC_LL_TOP_COLOR) && KRFxLegacyHas(*pLevel, KR_PC_LL_BOTTOM_COLOR) &&
-            pLegend->GetLevel(iLevel).GetTopColor() != KRFxLegacyByteColor(*pLevel, KR_PC_LL_TOP_COLOR))
+            builtIn[static_cast<size_t>(iLevel)] != KRFxLegacyByteColor(*pLevel, KR_PC_LL_TOP_COLOR))
             return true;
     }
     return false;
@@ -1023,6 +1135,7 @@ void KRFxLegacyPropertyConverter::produceColorMappers(const KRFxLegacyGroupLooku
     }
 
     SetCache sets(propSetCollection);
+    LevelColorCache levelColors;
     for (const auto& entry : bundles)
     {
         KRFxLPC_ScalarSettingsBundleAPI bundle = entry.second;
@@ -1117,7 +1230,7 @@ void KRFxLegacyPropertyConverter::produceColorMappers(const KRFxLegacyGroupLooku
                 else if (bNumLevels)
                 {
                     KRFxLegacySet(pSet, PC::NUM_COLORS, zvl::Variant(iNumLevels));
-                    if (hasCustomLevelsColorScheme(&bundle))
+                    if (hasCustomLevelsColorScheme(&bundle, &levelColors))
                     {
                         std::vector<zvl::Variant> aColors;
                         zvl::Color3f color;
