@@ -180,36 +180,52 @@ KRFxLegacyGroupLookups::KRFxLegacyGroupLookups(const KRLegacyPropertyGroupAPI& r
     }
 }
 
-bool KRFxLegacyGroupLookups::ReadBool(const KRLegacyPropertyGroupAPI& group, int iPropertyID, bool* pbValue)
+bool KRFxLegacyGroupLookups::ReadBool(const KRPropertyValue* pValue, bool* pbValue)
 {
-    const KRPropertyValue* pValue = group.GetPropertyByID(iPropertyID);
     if (!pValue) return false;
     *pbValue = pValue->GetBool();
     return true;
 }
 
-bool KRFxLegacyGroupLookups::ReadInt(const KRLegacyPropertyGroupAPI& group, int iPropertyID, int* piValue)
+bool KRFxLegacyGroupLookups::ReadInt(const KRPropertyValue* pValue, int* piValue)
 {
-    const KRPropertyValue* pValue = group.GetPropertyByID(iPropertyID);
     if (!pValue) return false;
     *piValue = pValue->GetInt();
     return true;
 }
 
-bool KRFxLegacyGroupLookups::ReadFloat(const KRLegacyPropertyGroupAPI& group, int iPropertyID, float* pfValue)
+bool KRFxLegacyGroupLookups::ReadFloat(const KRPropertyValue* pValue, float* pfValue)
 {
-    const KRPropertyValue* pValue = group.GetPropertyByID(iPropertyID);
     if (!pValue) return false;
     *pfValue = pValue->GetFloat();
     return true;
 }
 
-bool KRFxLegacyGroupLookups::ReadColor(const KRLegacyPropertyGroupAPI& group, int iPropertyID, zvl::Color3f* pColor)
+bool KRFxLegacyGroupLookups::ReadColor(const KRPropertyValue* pValue, zvl::Color3f* pColor)
 {
-    const KRPropertyValue* pValue = group.GetPropertyByID(iPropertyID);
     if (!pValue) return false;
     *pColor = KRZvlConvertApi::toColor3f(pValue->GetByteColor());
     return true;
+}
+
+bool KRFxLegacyGroupLookups::ReadBool(const KRLegacyPropertyGroupAPI& group, int iPropertyID, bool* pbValue)
+{
+    return ReadBool(group.GetPropertyByID(iPropertyID), pbValue);
+}
+
+bool KRFxLegacyGroupLookups::ReadInt(const KRLegacyPropertyGroupAPI& group, int iPropertyID, int* piValue)
+{
+    return ReadInt(group.GetPropertyByID(iPropertyID), piValue);
+}
+
+bool KRFxLegacyGroupLookups::ReadFloat(const KRLegacyPropertyGroupAPI& group, int iPropertyID, float* pfValue)
+{
+    return ReadFloat(group.GetPropertyByID(iPropertyID), pfValue);
+}
+
+bool KRFxLegacyGroupLookups::ReadColor(const KRLegacyPropertyGroupAPI& group, int iPropertyID, zvl::Color3f* pColor)
+{
+    return ReadColor(group.GetPropertyByID(iPropertyID), pColor);
 }
 
 const KRLegacyPropertyGroupAPI* KRFxLegacyGroupLookups::GetGroup(int iIndex) const

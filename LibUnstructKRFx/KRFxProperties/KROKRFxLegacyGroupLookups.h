@@ -27,6 +27,7 @@
 
 class KRDatabaseMetaData;
 class KRLegacyPropertyGroupAPI;
+class KRPropertyValue;
 
 namespace zvl {
 class String;
@@ -83,6 +84,11 @@ public:
     static bool ReadInt(const KRLegacyPropertyGroupAPI& group, int iPropertyID, int* piValue);
     static bool ReadFloat(const KRLegacyPropertyGroupAPI& group, int iPropertyID, float* pfValue);
     static bool ReadColor(const KRLegacyPropertyGroupAPI& group, int iPropertyID, zvl::Color3f* pColor);
+    // The same for a value found already (null: none).
+    static bool ReadBool(const KRPropertyValue* pValue, bool* pbValue);
+    static bool ReadInt(const KRPropertyValue* pValue, int* piValue);
+    static bool ReadFloat(const KRPropertyValue* pValue, float* pfValue);
+    static bool ReadColor(const KRPropertyValue* pValue, zvl::Color3f* pColor);
 
     // What the part-attribute groups of one feature say, gathered in group
     // order. Public for the helpers in the source.

@@ -92,6 +92,11 @@ public:
 
 private:
     class SetCache;
+    class LevelColorCache;
+
+    // The test with the built-in level colours of each (level count,
+    // colouring) built once per cache.
+    bool hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle, LevelColorCache* pCache) const;
 
     zvl::ref<zvl::PropertySetCollection> convert(const KRFxLegacyGroupLookups& lookups) const;
 

@@ -16,19 +16,12 @@ namespace {
 
 const double kConvTestPi = 3.14159265358979323846;
 
-zvl::ref<zvl::PropertySetCollection> Convert(const LegacyTree& tree)
-{
-    zvl::ref<zvl::PropertySetCollection> pIndexed = tree.ConvertIndexed();
-    EXPECT_EQ(CollectionText(*pIndexed), CollectionText(*tree.ConvertWalking()));
-    return pIndexed;
-}
-
 } // namespace
 
 TEST(KRFxLegacyPropertyConverter, RootWithoutGroupsGivesEmptyCollection)
 {
     LegacyTree tree;
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     ASSERT_FALSE(pSets.isNull());
     EXPECT_EQ(pSets->count(), 0u);
 }
@@ -37,7 +30,7 @@ TEST(KRFxLegacyPropertyConverter, EmptyFrameGeneratorGivesOnlyEmptySetSelection)
 {
     LegacyTree tree;
     tree.Add(KR_CT_FRAME_GENERATOR_SETTINGS);
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     EXPECT_EQ(ClassTypes(*pSets), std::vector<std::string>{"set_selection"});
     ExpectFields(pSets->propertySet(0), {});
 }
@@ -55,7 +48,7 @@ TEST(KRFxLegacyPropertyConverter, ResultSelection)
     fg.AddInt(KR_PI_FG_VISIBILITY_RESULT_ID, 0, false);
     // A later frame-generator group is not read.
     tree.Add(KR_CT_FRAME_GENERATOR_SETTINGS).AddResultID(KR_PR_FG_FRINGE_RESULT_ID, KRResultID(9, -1), false);
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     ExpectFields(FirstSet(*pSets, "result_selection"), {{"fringes_result_id", 5},
                                                         {"contour_lines_result_id", -1},
                                                         {"displacement_result_id", 7},
@@ -65,7 +58,7 @@ TEST(KRFxLegacyPropertyConverter, ResultSelection)
     // No contour-lines result: every part would show contour lines.
     KRLegacyPropertyGroupAPI& part = tree.Add(KR_CT_PART_ATTRIBUTES, {0, 0, 0, 1});
     part.AddBool(KR_PB_PA_CONTOUR_LINES, false, false);
-    EXPECT_EQ(Convert(tree)->propertySet(pSets->count())->value("contour_lines_visible"), zvl::Variant(true));
+    EXPECT_EQ(ConvertChecked(tree)->propertySet(pSets->count())->value("contour_lines_visible"), zvl::Variant(true));
 }
 
 TEST(KRFxLegacyPropertyConverter, ResultSelectionEdgeValues)
@@ -93,7 +86,7 @@ TEST(KRFxLegacyPropertyConverter, ResultSelectionEdgeValues)
             fg.AddInt(KR_PR_FG_VECTOR_RESULT_IDS, 4, false);
             fg.AddFloat(KR_PR_FG_VECTOR_RESULT_IDS, 1.0f, false);
         }
-        zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+        zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
         if (c.expected.empty())
             EXPECT_EQ(FirstSet(*pSets, "result_selection"), nullptr);
         else
@@ -119,7 +112,7 @@ TEST(KRFxLegacyPropertyConverter, StateSelectionModeShapeTypes)
         if (c.iBounce >= 0) fg.AddBool(KR_PB_FG_MODE_SHAPE_BOUNCE, c.iBounce != 0, false);
         if (c.iOnlyPositive >= 0) fg.AddBool(KR_PB_FG_MODE_SHAPE_ONLY_POSITIVE, c.iOnlyPositive != 0, false);
         // No interpolation value: scalars are interpolated.
-        ExpectFields(FirstSet(*Convert(tree), "state_selection"), {{"num_mode_shape_frames", 8},
+        ExpectFields(FirstSet(*ConvertChecked(tree), "state_selection"), {{"num_mode_shape_frames", 8},
                                                                    {"mode_shape_interpolate_scalars", true},
                                                                    {"mode_shape_animation_type", c.type}});
     }
@@ -133,7 +126,7 @@ TEST(KRFxLegacyPropertyConverter, StateSelectionStateIdsAndNoFrames)
     fg.AddResultID(KR_PI_FG_STATE_IDS, KRResultID(6, 2), false);
     fg.AddInt(KR_PI_FG_NUM_MODE_SHAPE_FRAMES, 0, false);
     fg.AddInt(KR_PI_FG_MODE_SHAPE_INTERPOLATE_SCL, 0, false);
-    ExpectFields(FirstSet(*Convert(tree), "state_selection"), {{"state_ids", IntList({4, 6})}});
+    ExpectFields(FirstSet(*ConvertChecked(tree), "state_selection"), {{"state_ids", IntList({4, 6})}});
 }
 
 TEST(KRFxLegacyPropertyConverter, SetSelectionModes)
@@ -156,7 +149,7 @@ TEST(KRFxLegacyPropertyConverter, SetSelectionModes)
         if (c.iSetMode >= 0) fg.AddInt(KR_PI_FG_SET_MODE, c.iSetMode, false);
         fg.AddInt(KR_PI_FG_VISIBLE_SET_IDS, 3, false);
         fg.AddInt(KR_PI_FG_VISIBLE_SET_IDS, 4, false);
-        zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+        zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
         ExpectFields(FirstSet(*pSets, "set_selection"), c.expected);
         EXPECT_EQ(pSets->count(), 1u) << CollectionText(*pSets);
     }
@@ -168,7 +161,7 @@ TEST(KRFxLegacyPropertyConverter, SetSelectionLaterListReplacesAndOneSetServesAl
     tree.Add(KR_CT_BACKGROUND).AddInt(KR_PI_FG_VISIBLE_SET_IDS, 1, false);
     tree.Add(KR_CT_VIEW_SETTINGS).AddInt(KR_PI_FG_VISIBLE_SET_IDS, 2, false);
     tree.Add(KR_CT_MIRROR_SETTINGS);   // no ids: the list stays
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     EXPECT_EQ(ClassTypes(*pSets), (std::vector<std::string>{"set_selection", "background"}));
     ExpectFields(FirstSet(*pSets, "set_selection"), {{"visible_set_ids", IntList({2})}});
 }
@@ -194,14 +187,14 @@ TEST(KRFxLegacyPropertyConverter, Background)
         bg.AddByteColor(KR_PC_BG_CENTER_COLOR, KRByteColor(10, 20, 30), false);
         bg.AddByteColor(KR_PC_BG_TOP_LEFT_COLOR, KRByteColor(40, 50, 60), false);
         bg.AddByteColor(KR_PC_BG_BOTTOM_LEFT_COLOR, KRByteColor(70, 80, 90), false);
-        ExpectFields(FirstSet(*Convert(tree), "background"), c.expected);
+        ExpectFields(FirstSet(*ConvertChecked(tree), "background"), c.expected);
     }
     // Type 1 needs both colours.
     LegacyTree tree;
     KRLegacyPropertyGroupAPI& bg = tree.Add(KR_CT_BACKGROUND);
     bg.AddInt(KR_PI_BG_TYPE, 1, false);
     bg.AddByteColor(KR_PC_BG_TOP_LEFT_COLOR, KRByteColor(40, 50, 60), false);
-    ExpectFields(FirstSet(*Convert(tree), "background"), {});
+    ExpectFields(FirstSet(*ConvertChecked(tree), "background"), {});
 }
 
 TEST(KRFxLegacyPropertyConverter, CameraFromVectorsOrMatrix)
@@ -231,7 +224,7 @@ TEST(KRFxLegacyPropertyConverter, CameraFromVectorsOrMatrix)
         if (c.bVrp) nav.AddVector(KR_PV_NS_VIEW_REF_POINT, KRVector(0, 0, 0), false);
         if (c.bUp) nav.AddVector(KR_PV_NS_UP_VECTOR, KRVector(0, 0, 1), false);
         if (c.bMatrix) nav.AddMatrix4(KR_PM_NS_NAVIGATION_MATRIX, view, false);
-        ExpectFields(FirstSet(*Convert(tree), "camera"), c.expected);
+        ExpectFields(FirstSet(*ConvertChecked(tree), "camera"), c.expected);
     }
 }
 
@@ -262,13 +255,13 @@ TEST(KRFxLegacyPropertyConverter, Projection)
         if (c.iZoom >= 0) nav.AddFloat(KR_PF_NS_ZOOM_FACTOR, static_cast<float>(c.iZoom), false);
         if (c.iPerspective >= 0)
             tree.Add(KR_CT_VIEW_SETTINGS).AddBool(KR_PB_VS_PERSPECTIVE_PROJECTION, c.iPerspective != 0, false);
-        ExpectFields(FirstSet(*Convert(tree), "camera"), c.expected);
+        ExpectFields(FirstSet(*ConvertChecked(tree), "camera"), c.expected);
     }
     EXPECT_NEAR(dFov2, 20.63, 0.01);
     // Perspective without a navigation setup group writes nothing at all.
     LegacyTree tree;
     tree.Add(KR_CT_VIEW_SETTINGS).AddBool(KR_PB_VS_PERSPECTIVE_PROJECTION, true, false);
-    EXPECT_EQ(Convert(tree)->count(), 1u);   // the set selection only
+    EXPECT_EQ(ConvertChecked(tree)->count(), 1u);   // the set selection only
 }
 
 TEST(KRFxLegacyPropertyConverter, LogoOverlayImage)
@@ -297,7 +290,7 @@ TEST(KRFxLegacyPropertyConverter, LogoOverlayImage)
         vs.AddString(KR_PG_VS_LO_LOGO_IMAGE, KRString(L"logo.png"), false);
         if (c.iPosition >= 0) vs.AddInt(KR_PI_VS_LO_LOGO_POSITION, c.iPosition, false);
         if (c.fAlpha >= 0.0f) vs.AddFloat(KR_PF_VS_LO_LOGO_ALPHA, c.fAlpha, false);
-        ExpectFields(FirstSet(*Convert(tree), "overlay_image"), c.expected);
+        ExpectFields(FirstSet(*ConvertChecked(tree), "overlay_image"), c.expected);
     }
     // Scales are widened; a blank name, or the logo hidden, gives no image.
     LegacyTree tree;
@@ -312,7 +305,7 @@ TEST(KRFxLegacyPropertyConverter, LogoOverlayImage)
     KRLegacyPropertyGroupAPI& hidden = tree.Add(KR_CT_VIEW_SETTINGS);
     hidden.AddBool(KR_PB_VS_LO_LOGO_SHOW, false, false);
     hidden.AddString(KR_PG_VS_LO_LOGO_IMAGE, KRString(L"b"), false);
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     EXPECT_EQ(ClassTypes(*pSets), (std::vector<std::string>{"set_selection", "overlay_image"}));
     ExpectFields(FirstSet(*pSets, "overlay_image"), {{"image_name", "a"},
                                                      {"layout_corner", "top_right"},
@@ -338,7 +331,7 @@ TEST(KRFxLegacyPropertyConverter, ViewerFromAnimationGroupsAndViewDescription)
     vs.AddBool(KR_PB_VS_SHOW_DESCRIPTION, true, false);
     vs.AddString(KR_PS_VS_VIEW_DESCRIPTION, KRString(L"Load case 3"), false);
     vs.AddString(KR_PS_VS_VIEW_TITLE, KRString(L"not converted"), false);
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     EXPECT_EQ(ClassTypes(*pSets), (std::vector<std::string>{"set_selection", "viewer", "viewer"}));
     ExpectFields(pSets->propertySet(1), {{"animation_fps", 25.0},
                                          {"animation_last_frame_delay", 300},
@@ -352,7 +345,7 @@ TEST(KRFxLegacyPropertyConverter, ViewerFromAnimationGroupsAndViewDescription)
     // A delay of 0 writes nothing and makes no viewer set.
     LegacyTree zero;
     zero.Add(KR_CT_ANIMATION_CONTROL).AddInt(KR_PI_AC_FRAME_CHANGE_DELAY, 0, false);
-    EXPECT_EQ(FirstSet(*Convert(zero), "viewer"), nullptr);
+    EXPECT_EQ(FirstSet(*ConvertChecked(zero), "viewer"), nullptr);
 }
 
 TEST(KRFxLegacyPropertyConverter, MirrorSettings)
@@ -368,7 +361,7 @@ TEST(KRFxLegacyPropertyConverter, MirrorSettings)
     full.AddFloat(KR_PF_MI_PLANE_2_D, -0.5f, false);
     full.AddFloat(KR_PF_MI_MASTER_PLANE_C, 0.25f, false);
     full.AddBool(KR_PB_MI_REFLECTIVE_SYMMETRY, true, false);
-    zvl::ref<zvl::PropertySetCollection> pSets = Convert(tree);
+    zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
     EXPECT_EQ(ClassTypes(*pSets), (std::vector<std::string>{"set_selection", "mirror_settings", "mirror_settings"}));
     ExpectFields(pSets->propertySet(1), {});
     ExpectFields(pSets->propertySet(2), {{"num_mirror_passes", 2},
@@ -436,7 +429,7 @@ TEST(KRFxLegacyPropertyConverter, StepOrderOfAFullTree)
     tree.Add(KR_CT_BACKGROUND);
     tree.Add(KR_CT_FRAME_GENERATOR_SETTINGS).AddInt(KR_PI_FG_STATE_IDS, 3, false);
     tree.Add(KR_CT_CUTPLANE, {0, 0});
-    EXPECT_EQ(ClassTypes(*Convert(tree)),
+    EXPECT_EQ(ClassTypes(*ConvertChecked(tree)),
               (std::vector<std::string>{"state_selection", "overlay_color_legend", "scalar_settings",
                                         "vector_settings", "particle_trace_group", "set_selection",
                                         "part_settings", "camera", "background", "cutting_plane"}));

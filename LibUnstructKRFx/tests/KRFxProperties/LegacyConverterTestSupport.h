@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -161,6 +162,16 @@ inline zvl::Variant IntList(const std::vector<int>& aiValues)
     std::vector<zvl::Variant> items;
     for (int i : aiValues) items.emplace_back(i);
     return zvl::Variant(items);
+}
+
+using GroupSetup = std::function<void(KRLegacyPropertyGroupAPI&)>;
+
+// The indexed conversion, checked against the walking one.
+inline zvl::ref<zvl::PropertySetCollection> ConvertChecked(const LegacyTree& tree)
+{
+    zvl::ref<zvl::PropertySetCollection> pIndexed = tree.ConvertIndexed();
+    EXPECT_EQ(CollectionText(*pIndexed), CollectionText(*tree.ConvertWalking()));
+    return pIndexed;
 }
 
 } // namespace legacyconvtest
