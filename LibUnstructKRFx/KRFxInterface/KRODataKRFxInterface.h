@@ -139,9 +139,6 @@ private:
     // On success the new database object and the case record are handed out.
     bool OpenSelectedCase(int iCaseID, bool bFromDisk, KRProgress* pProgress, KRError* pError,
                           KRFxInfoCase* pCase);
-    // Gives a legacy cut-surface group its face set and nodes from the blocks
-    // of the active database that it names; false after a logged failure.
-    bool LoadLegacyCutSurface(KRLegacyPropertyGroupAPI* pGroup, int iCaseID);
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
     bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);

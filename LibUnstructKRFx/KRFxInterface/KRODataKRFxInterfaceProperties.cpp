@@ -48,6 +48,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -172,6 +173,86 @@ bool KRFxIfLoadLegacyTexture(KRFxAccess* pAccess, KRLegacyPropertyGroupAPI* pGro
     if (pImages->Load(pAccess, sPath, sName)) return true;
     *psFailed = sName;
     return false;
+}
+
+// The face sets and node sets of one call by the pair of block IDs that
+// names them: cut surfaces naming the same blocks share them, so a document
+// cannot make one call copy a large node block once per group.
+using KRFxIfCutSurfaces = std::map<std::pair<int, int>, std::pair<zvl::ref<KRIFS>, zvl::ref<KRNodes>>>;
+
+// Gives a legacy cut-surface group its face set and nodes from the blocks of
+// the active database that it names; false with the text of the failure.
+bool KRFxIfLoadCutSurface(KRFxDatabase* pDatabase, KRLegacyPropertyGroupAPI* pGroup, int iCaseID,
+                          KRFxIfCutSurfaces* pLoaded, zvl::String* psFailure)
+{
+    KRPropertyValue* pIFSValue = pGroup->GetPropertyByID(KR_PP_CU_PART_IFS_PTR);
+    KRPropertyValue* pNodesValue = pGroup->GetPropertyByID(KR_PN_CU_NODES_PTR);
+    const int iSurfaceID = pGroup->GetNumContextItems() > 1 ? pGroup->GetContext(1) : -1;
+    const int iDatabaseID = pDatabase ? pDatabase->GetID() : -1;
+    // Mended fault: both values were only asserted present, and the database
+    // was not checked at all. A value that is missing or holds no block ID,
+    // or no active database, names no block: the surface fails as for a
+    // missing block, with block ID -1.
+    const bool bIFSValue = pDatabase && pIFSValue && pIFSValue->GetPropertyType() == KR_PT_INT;
+    const bool bNodesValue = pDatabase && pNodesValue && pNodesValue->GetPropertyType() == KR_PT_INT;
+    const int iIFSBlockID = bIFSValue ? pIFSValue->GetInt() : -1;
+    const int iNodesBlockID = bNodesValue ? pNodesValue->GetInt() : -1;
+    auto* pIFSBlock =
+        bIFSValue ? dynamic_cast<KRFxIndexedFaceSetBlock*>(pDatabase->GetBlockByID(KRFX_BLOCK_INDEXED_FACE_SET,
+                                                                                   iIFSBlockID))
+                  : nullptr;
+    auto* pNodeBlock =
+        bNodesValue ? dynamic_cast<KRFxNodeBlock*>(pDatabase->GetBlockByID(KRFX_BLOCK_NODES, iNodesBlockID))
+                    : nullptr;
+    if (!pIFSBlock)
+    {
+        *psFailure = zvl::String("Cannot find IFS block %1 for cut surface %2. (case ID %3) (DB ID %4)")
+                         .arg(iIFSBlockID)
+                         .arg(iSurfaceID)
+                         .arg(iCaseID)
+                         .arg(iDatabaseID);
+        return false;
+    }
+    if (!pNodeBlock)
+    {
+        *psFailure = zvl::String("Cannot find nodes block %1 for cut surface %2. (case ID %3) (DB ID %4)")
+                         .arg(iNodesBlockID)
+                         .arg(iSurfaceID)
+                         .arg(iCaseID)
+                         .arg(iDatabaseID);
+        return false;
+    }
+    const std::pair<int, int> key(iIFSBlockID, iNodesBlockID);
+    auto loaded = pLoaded->find(key);
+    if (loaded == pLoaded->end())
+    {
+        if (!pIFSBlock->ReadBlock() || !pNodeBlock->ReadBlock())
+        {
+            *psFailure = zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID);
+            return false;
+        }
+        zvl::ref<KRNodes> pNodes(new KRNodes(false, false));
+        if (pNodeBlock->GetNodes().GetNumItems() > 0)
+        {
+            KRVectorArray* pPositions = new KRVectorArray;
+            pNodeBlock->GetNodes(pPositions);
+            pNodes->SetNodeArray(pPositions);
+        }
+        zvl::ref<KRIFS> pIFS(pIFSBlock->GetIFS());
+        if (!pIFS)
+        {
+            *psFailure = zvl::String("Error creating IFS for cut surface %1. (case ID %2) (DB ID %3)")
+                             .arg(iSurfaceID)
+                             .arg(iCaseID)
+                             .arg(iDatabaseID);
+            return false;
+        }
+        loaded = pLoaded->emplace(key, std::make_pair(pIFS, pNodes)).first;
+    }
+    // The values take their own references.
+    pIFSValue->SetPointer(loaded->second.first.p());
+    pNodesValue->SetPointer(loaded->second.second.p());
+    return true;
 }
 
 } // namespace
@@ -324,6 +405,7 @@ bool KRDataKRFxInterface::GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyG
     const zvl::XmlElement* pLogo = pCaseRoot->firstChildElement(zvl::String("Logo"));
     KRFxIfImageLoads images;
     KRFxIfCubeImages cubeImages;
+    KRFxIfCutSurfaces cutSurfaces;
     KRLegacyPropertyGroupAPI* pViewSettings = nullptr;
     static const int s_aiCubeFaceIDs[] = {KR_PG_NC_POS_X_IMAGE, KR_PG_NC_NEG_X_IMAGE, KR_PG_NC_POS_Y_IMAGE,
                                           KR_PG_NC_NEG_Y_IMAGE, KR_PG_NC_POS_Z_IMAGE, KR_PG_NC_NEG_Z_IMAGE};
@@ -352,7 +434,11 @@ bool KRDataKRFxInterface::GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyG
             pGroup->AddInt(KR_PI_FG_FEM_MODEL_IDS, 0, true);
             break;
         case KR_CT_CUT_SURFACE:
-            if (!LoadLegacyCutSurface(pGroup, iCaseID)) return false;
+            if (!KRFxIfLoadCutSurface(m_pDatabase, pGroup, iCaseID, &cutSurfaces, &sFailure))
+            {
+                LogError(sFailure, ZVL_CODE_LOCATION);
+                return false;
+            }
             break;
         case KR_CT_NAVIGATION_CUBE:
             for (int iFaceID : s_aiCubeFaceIDs)
@@ -409,75 +495,6 @@ bool KRDataKRFxInterface::GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyG
         pViewSettings->AddInt(KR_PI_VS_LO_LOGO_YOFFSET, pLogo->getAttributeInt(zvl::String("OffsetY"), 5), true);
     }
     if (pImageResources) images.HandOver(pImageResources);
-    return true;
-}
-
-bool KRDataKRFxInterface::LoadLegacyCutSurface(KRLegacyPropertyGroupAPI* pGroup, int iCaseID)
-{
-    KRPropertyValue* pIFSValue = pGroup->GetPropertyByID(KR_PP_CU_PART_IFS_PTR);
-    KRPropertyValue* pNodesValue = pGroup->GetPropertyByID(KR_PN_CU_NODES_PTR);
-    const int iSurfaceID = pGroup->GetNumContextItems() > 1 ? pGroup->GetContext(1) : -1;
-    const int iDatabaseID = m_pDatabase ? m_pDatabase->GetID() : -1;
-    // Mended fault: both values were only asserted present, and the database
-    // was not checked at all. A value that is missing or holds no block ID,
-    // or no active database, names no block: the surface fails as for a
-    // missing block, with block ID -1.
-    const bool bIFSValue = m_pDatabase && pIFSValue && pIFSValue->GetPropertyType() == KR_PT_INT;
-    const bool bNodesValue = m_pDatabase && pNodesValue && pNodesValue->GetPropertyType() == KR_PT_INT;
-    const int iIFSBlockID = bIFSValue ? pIFSValue->GetInt() : -1;
-    const int iNodesBlockID = bNodesValue ? pNodesValue->GetInt() : -1;
-    auto* pIFSBlock =
-        bIFSValue ? dynamic_cast<KRFxIndexedFaceSetBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_INDEXED_FACE_SET,
-                                                                                     iIFSBlockID))
-                  : nullptr;
-    auto* pNodeBlock =
-        bNodesValue ? dynamic_cast<KRFxNodeBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_NODES, iNodesBlockID))
-                    : nullptr;
-    if (!pIFSBlock)
-    {
-        LogError(zvl::String("Cannot find IFS block %1 for cut surface %2. (case ID %3) (DB ID %4)")
-                     .arg(iIFSBlockID)
-                     .arg(iSurfaceID)
-                     .arg(iCaseID)
-                     .arg(iDatabaseID),
-                 ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (!pNodeBlock)
-    {
-        LogError(zvl::String("Cannot find nodes block %1 for cut surface %2. (case ID %3) (DB ID %4)")
-                     .arg(iNodesBlockID)
-                     .arg(iSurfaceID)
-                     .arg(iCaseID)
-                     .arg(iDatabaseID),
-                 ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (!pIFSBlock->ReadBlock() || !pNodeBlock->ReadBlock())
-    {
-        LogError(zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID), ZVL_CODE_LOCATION);
-        return false;
-    }
-    zvl::ref<KRNodes> pNodes(new KRNodes(false, false));
-    if (pNodeBlock->GetNodes().GetNumItems() > 0)
-    {
-        KRVectorArray* pPositions = new KRVectorArray;
-        pNodeBlock->GetNodes(pPositions);
-        pNodes->SetNodeArray(pPositions);
-    }
-    zvl::ref<KRIFS> pIFS(pIFSBlock->GetIFS());
-    if (!pIFS)
-    {
-        LogError(zvl::String("Error creating IFS for cut surface %1. (case ID %2) (DB ID %3)")
-                     .arg(iSurfaceID)
-                     .arg(iCaseID)
-                     .arg(iDatabaseID),
-                 ZVL_CODE_LOCATION);
-        return false;
-    }
-    // The values take their own references.
-    pIFSValue->SetPointer(pIFS.p());
-    pNodesValue->SetPointer(pNodes.p());
     return true;
 }
 

@@ -211,6 +211,7 @@ TEST(KRFxInterfaceLegacyProperties, PreparesTheGroupsForDisplay)
         {"KR_CT_FRAME_GENERATOR_SETTINGS", 5, {1}, {{"KR_PI_FG_FEM_MODEL_IDS", "3"}, {"KR_PI_FG_FEM_MODEL_IDS", "4"}}},
         LcpCutSurface(6, 42, "7", "5"),
         LcpCutSurface(7, 43, "8", "6"),
+        LcpCutSurface(9, 48, "7", "5"),
         {"KR_CT_NAVIGATION_CUBE",
          8,
          {},
@@ -279,7 +280,12 @@ TEST(KRFxInterfaceLegacyProperties, PreparesTheGroupsForDisplay)
     ASSERT_EQ(pNodes->GetNumNodes(), 3);
     EXPECT_FALSE(pNodes->HasIDs());
     EXPECT_EQ(pNodes->Get(2).y, 2.0);
-    EXPECT_EQ(pNodes->refCount(), 1);
+    // A second surface naming the same blocks shares them: a document cannot
+    // make one call copy a node block once per group.
+    const KRLegacyPropertyGroupAPI* pSameCut = LcpGroupByID(*root, 9);
+    EXPECT_EQ(pSameCut->GetPropertyByID(KR_PP_CU_PART_IFS_PTR)->GetPointer(), pIFS);
+    EXPECT_EQ(pSameCut->GetPropertyByID(KR_PN_CU_NODES_PTR)->GetPointer(), pNodes);
+    EXPECT_EQ(pNodes->refCount(), 2);
     const KRLegacyPropertyGroupAPI* pEmptyCut = LcpGroupByID(*root, 7);
     auto* pNoNodes = dynamic_cast<KRNodes*>(pEmptyCut->GetPropertyByID(KR_PN_CU_NODES_PTR)->GetPointer());
     ASSERT_NE(pNoNodes, nullptr);
