@@ -5,6 +5,7 @@
 // a view holds once. For those sources only.
 
 #include "KROColor.h"
+#include "KROIdentifiers.h"
 #include "KROIntArray.h"
 #include "KROKRFxLegacyGroupLookups.h"
 #include "KROKRFxLegacyPropertyConverter.h"

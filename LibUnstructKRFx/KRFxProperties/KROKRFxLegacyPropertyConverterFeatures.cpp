@@ -6,6 +6,7 @@
 #include "KROKRFxLegacyConversionSupport.h"
 #include "KROLegacyAPIPropClassType.h"
 #include "KROLegacyAPIPropID.h"
+#include "KROVector.h"
 
 #include "zvlAssert.h"
 

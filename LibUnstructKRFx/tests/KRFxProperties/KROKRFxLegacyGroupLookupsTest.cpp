@@ -4,6 +4,7 @@
 
 #include "LegacyConverterTestSupport.h"
 
+#include "AssertTestSupport.h"
 #include "KROKRFxLegacyGroupLookups.h"
 
 #include "zvlString.h"
@@ -136,4 +137,60 @@ TEST(KRFxLegacyGroupLookups, FirstMatchingGroupsAnswer)
     LegacyTree empty;
     EXPECT_EQ(KRFxLegacyGroupLookups(empty.Root(), empty.Meta(), KRFxLegacyGroupLookups::INDEXED).numParticleSteps(),
               100);
+}
+
+// Legacy values come from files: a value of another type than the rule reads
+// is reported by its getter and converts to that getter's default, never to
+// a read outside its payload.
+TEST(KRFxLegacyGroupLookups, ValuesOfOtherTypesConvertWithoutHarm)
+{
+    asserttest::ContinueOnAssert goOn;
+    std::mt19937 random(7u);
+    auto pick = [&](int iMin, int iMax) { return std::uniform_int_distribution<int>(iMin, iMax)(random); };
+    const int aiClasses[] = {KR_CT_VIEW_SETTINGS,   KR_CT_BACKGROUND,      KR_CT_ANIMATION_CONTROL,
+                             KR_CT_ANIMATION_FRAME, KR_CT_NAVIGATION_SETUP, KR_CT_SCALAR_SETTINGS,
+                             KR_CT_VECTOR_SETTINGS, KR_CT_COLOR_LEGEND_SETTINGS, KR_CT_COLOR_LEGEND_LEVEL,
+                             KR_CT_FRAME_GENERATOR_SETTINGS, KR_CT_CUTPLANE, KR_CT_ISO_SURFACE,
+                             KR_CT_PARTICLE_TRACE,  KR_CT_PARTICLE_TRACE_ATTRIBUTES, KR_CT_PART_ATTRIBUTES,
+                             KR_CT_MIRROR_SETTINGS, KR_CT_ISO_VOLUME};
+    // Every id some rule reads, by the range of its class.
+    const int aiIDRanges[][2] = {{1001, 1070}, {1401, 1408}, {2001, 2006}, {3002, 3011}, {3503, 3503},
+                                 {4001, 4011}, {7001, 7006}, {8003, 8024}, {9001, 9036}, {9501, 9505},
+                                 {12002, 12023}, {13002, 13035}, {14002, 14006}, {15003, 15008},
+                                 {15502, 15546}, {16001, 16117}, {17001, 17020}, {24002, 24007}};
+    for (int iTree = 0; iTree < 20; ++iTree)
+    {
+        SCOPED_TRACE(iTree);
+        LegacyTree tree;
+        tree.AddScalar(1);
+        tree.AddVector(1);
+        for (int iClass : aiClasses)
+        {
+            const int iNumContext = KRLegacyPropertyGroupAPI::GetNumContextItems(iClass);
+            std::vector<int> aiContext(static_cast<size_t>(iNumContext), 0);
+            for (int& iEntry : aiContext) iEntry = pick(0, 2);
+            if (iClass == KR_CT_PART_ATTRIBUTES) aiContext[1] = pick(0, 4);
+            KRLegacyPropertyGroupAPI& group = tree.Add(iClass, aiContext);
+            for (const auto& range : aiIDRanges)
+            {
+                for (int iID = range[0]; iID <= range[1]; ++iID)
+                {
+                    switch (pick(0, 8))
+                    {
+                    case 0: group.AddString(iID, KRString(L"7"), false); break;
+                    case 1: group.AddFloat(iID, 1.5f, false); break;
+                    case 2: group.AddInt(iID, pick(-1, 3), false); break;
+                    case 3: group.AddBool(iID, true, false); break;
+                    case 4: group.AddVector(iID, KRVector(1, 2, 3), false); break;
+                    case 5: group.AddByteColor(iID, KRByteColor(1, 2, 3), false); break;
+                    case 6: group.AddResultID(iID, KRResultID(1, 0), false); break;
+                    default: break;
+                    }
+                }
+            }
+        }
+        zvl::ref<zvl::PropertySetCollection> pSets = ConvertChecked(tree);
+        EXPECT_GT(pSets->count(), 0u);
+    }
+    EXPECT_GT(goOn.count(), 0u);
 }

@@ -226,6 +226,12 @@ TEST(KRFxLegacyPropertyConverter, CameraFromVectorsOrMatrix)
         if (c.bMatrix) nav.AddMatrix4(KR_PM_NS_NAVIGATION_MATRIX, view, false);
         ExpectFields(FirstSet(*ConvertChecked(tree), "camera"), c.expected);
     }
+    // A navigation matrix that cannot be inverted gives no look-at.
+    LegacyTree tree;
+    KRMatrix4 singular;
+    singular.SetZero();
+    tree.Add(KR_CT_NAVIGATION_SETUP).AddMatrix4(KR_PM_NS_NAVIGATION_MATRIX, singular, false);
+    ExpectFields(FirstSet(*ConvertChecked(tree), "camera"), {});
 }
 
 TEST(KRFxLegacyPropertyConverter, Projection)
