@@ -23,6 +23,7 @@
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
+#include "KROKRFxLegacyPropertyConverter.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KROStringArray.h"
@@ -81,6 +82,21 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
     }
 }
 
+// Each listed case's legacy properties prepared for display, then converted
+// into property sets over the meta data of the open database.
+void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
+{
+    KRDatabaseMetaData metaData;
+    krfx.GetMetaData(&metaData, nullptr, nullptr);
+    for (int iID : aiCases)
+    {
+        zvl::ref<KRLegacyPropertyGroupAPI> groups(new KRLegacyPropertyGroupAPI);
+        zvl::ref<KRImageCollection> images(new KRImageCollection);
+        if (krfx.GetLegacyCaseProperties(iID, groups.p(), images.p()))
+            KRFxLegacyPropertyConverter(*groups, metaData).convertToKRFx3Properties();
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -103,6 +119,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
         krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
     }
     KRFxIfFuzzCaseProperties(krfx, aiCases);
+    KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
     krfx.HasPreComputedFeatures();
 }
 
