@@ -20,7 +20,6 @@
 // a walk over all groups; a tree of n groups converts in O(n log n).
 
 #include "zvlRef.h"
-#include "zvlString.h"
 
 #include <vector>
 
@@ -31,9 +30,9 @@ class KRLegacyPropertyGroupAPI;
 class KRPropertyValue;
 
 namespace zvl {
-class Color3f;
 class PropertySet;
 class PropertySetCollection;
+class String;
 } // namespace zvl
 
 // The groups that configure the colouring of one scalar result: its scalar

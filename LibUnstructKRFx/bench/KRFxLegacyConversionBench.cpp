@@ -8,6 +8,7 @@
 //                              should cost at most twice this),
 //   BM_KRFxLegacyConvert       the conversion of that tree (s = 10 should
 //                              cost at most 12 times s = 1),
+//   BM_KRFxLegacyConvertAndRelease  the same, releasing the collection too,
 // and for s = 1 only BM_KRFxLegacyConvertByWalking, the reference that walks
 // all groups again for each lookup.
 
@@ -169,6 +170,20 @@ void BM_KRFxLegacyConvert(benchmark::State& state)
     state.counters["sets"] = static_cast<double>(c.uiNumSets);
 }
 BENCHMARK(BM_KRFxLegacyConvert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same with the collection released in the timed loop, as the reader's
+// figure includes releasing the tree it replaces.
+void BM_KRFxLegacyConvertAndRelease(benchmark::State& state)
+{
+    KRFxLegacyBenchCase& c = KRFxLegacyBenchTree(static_cast<int>(state.range(0)));
+    const KRFxLegacyPropertyConverter converter(*c.root, *c.meta);
+    for (auto _ : state)
+    {
+        zvl::ref<zvl::PropertySetCollection> pSets = converter.convertToKRFx3Properties();
+        benchmark::DoNotOptimize(pSets.p());
+    }
+}
+BENCHMARK(BM_KRFxLegacyConvertAndRelease)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_KRFxLegacyConvertByWalking(benchmark::State& state)
 {
