@@ -178,11 +178,11 @@ void KRDataKRFxInterface::ApplyVisibility(const KRDataFEMGeometry& geometry, con
         if (iNumElements > 0)
         {
             unsigned char* pubOut = paubVisible->GetDataPtr();
-            KRFxForEachValueSource(block, *pPart, KRFEM_RESMAPPING_ELEMENT, iNumElements, pValues->GetNumItems(),
-                                   [&](int k, int s) {
-                                       if (pfValues[s] < 0.5f)
-                                           pubOut[k] = 0;
-                                   });
+            KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_ELEMENT, iNumElements, pValues->GetNumItems(),
+                                  [&](int k, int s) {
+                                      if (s >= 0 && pfValues[s] < 0.5f)
+                                          pubOut[k] = 0;
+                                  });
         }
         KRDataPartVisibilityResult* pPartResult = result.GetPart(p);
         if (!pPartResult)

@@ -57,7 +57,8 @@ inline KRVector KRFxWiden(const KRVector& v)
     return v;
 }
 
-// A new array of n items, all set to the fill value.
+// A new array of n items, all set to the fill value (tensors, whose items
+// the blocks of a state fill in place).
 template <class Array, class T>
 Array* KRFxNewFilledArray(int iNumItems, const T& fill)
 {
@@ -70,8 +71,9 @@ Array* KRFxNewFilledArray(int iNumItems, const T& fill)
 }
 
 // Places v floats of a block onto part slot p: a per-part array that does
-// not hold n values is replaced by n undefined ones first, so a second block
-// for the same part overwrites only the items it gives.
+// not hold n values is replaced by n values, undefined where the block
+// gives none; one that does keeps the items the block gives no value, so a
+// second block for the same part overwrites only its own items.
 void KRFxPlaceScalars(const KRDataFEMPart& part, int p, const KRFxResultValuesBlock& block,
                       KRFEMResultMappingType eMapping, const float* pfValues, int iNumValues,
                       KRDataScalarResult& result)
@@ -83,17 +85,36 @@ void KRFxPlaceScalars(const KRDataFEMPart& part, int p, const KRFxResultValuesBl
         pPartResult = new KRDataPartScalarResult;
         result.SetPart(p, pPartResult);
     }
+    // Whether a placed value is a float marked undefined, found while
+    // placing: a second scan of millions of values would cost as much.
+    unsigned int uiAnyUndefined = 0;
+    const auto fTake = [&uiAnyUndefined](double dValue) {
+        uiAnyUndefined |= static_cast<unsigned int>(dValue > kKRFxFloatUndefined);
+        return dValue;
+    };
     if (pPartResult->GetNumResults() != iNumItems)
-        pPartResult->SetResults(KRFxNewFilledArray<KRRealArray>(iNumItems, KR_UNDEFINED_REAL));
-    ZVL_ASSERT_AS(pPartResult->GetNumResults() == iNumItems, "pafValues->GetNumItems() == iNumValues");
-    if (pPartResult->GetNumResults() == iNumItems && iNumItems > 0)
     {
-        double* pfOut = pPartResult->GetResults()->GetDataPtr();
-        KRFxForEachValueSource(block, part, eMapping, iNumItems, iNumValues,
-                               [&](int k, int s) { pfOut[k] = pfValues[s]; });
+        std::unique_ptr<KRRealArray> pafNew(new KRRealArray);
+        if (!pafNew->SizeUnfilled(iNumItems))
+            throw std::bad_alloc();
+        double* pfOut = iNumItems > 0 ? pafNew->GetDataPtr() : nullptr;
+        KRFxForEachItemSource(block, part, eMapping, iNumItems, iNumValues, [&](int k, int s) {
+            pfOut[k] = s < 0 ? KR_UNDEFINED_REAL : fTake(pfValues[s]);
+        });
+        pPartResult->SetResults(pafNew.release()); // measures them
     }
-    pPartResult->RecomputeMinMax();
-    pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    else
+    {
+        double* pfOut = iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr;
+        KRFxForEachItemSource(block, part, eMapping, iNumItems, iNumValues, [&](int k, int s) {
+            if (s >= 0)
+                pfOut[k] = fTake(pfValues[s]);
+        });
+        pPartResult->RecomputeMinMax();
+    }
+    ZVL_ASSERT_AS(pPartResult->GetNumResults() == iNumItems, "pafValues->GetNumItems() == iNumValues");
+    if (uiAnyUndefined)
+        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     pPartResult->SetResultMapping(eMapping);
 }
 
@@ -113,21 +134,36 @@ void KRFxPlaceVectors(const KRDataFEMPart& part, int p, const KRFxResultValuesBl
     }
     KRVector undefined;
     undefined.SetUndefined();
-    const bool bNew = bReset || !pPartResult->GetVectors() || pPartResult->GetNumVectors() != iNumItems;
-    std::unique_ptr<KRVectorArray> paNew(bNew ? KRFxNewFilledArray<KRVectorArray>(iNumItems, undefined) : nullptr);
-    KRVectorArray* paValues = bNew ? paNew.get() : pPartResult->GetVectors();
-    ZVL_ASSERT_AS(paValues->GetNumItems() == iNumItems, "paValues->GetNumItems() == iNumValues");
-    if (paValues->GetNumItems() == iNumItems && iNumItems > 0)
+    unsigned int uiAnyUndefined = 0;
+    const auto fTake = [&uiAnyUndefined](const KRVector& v) {
+        uiAnyUndefined |= static_cast<unsigned int>(v.x > kKRFxFloatUndefined) |
+                          static_cast<unsigned int>(v.y > kKRFxFloatUndefined) |
+                          static_cast<unsigned int>(v.z > kKRFxFloatUndefined);
+        return v;
+    };
+    if (bReset || !pPartResult->GetVectors() || pPartResult->GetNumVectors() != iNumItems)
     {
-        KRVector* pOut = paValues->GetDataPtr();
-        KRFxForEachValueSource(block, part, eMapping, iNumItems, iNumValues,
-                               [&](int k, int s) { pOut[k] = KRFxWiden(pValues[s]); });
-    }
-    if (bNew)
+        std::unique_ptr<KRVectorArray> paNew(new KRVectorArray);
+        if (!paNew->SizeUnfilled(iNumItems))
+            throw std::bad_alloc();
+        KRVector* pOut = iNumItems > 0 ? paNew->GetDataPtr() : nullptr;
+        KRFxForEachItemSource(block, part, eMapping, iNumItems, iNumValues, [&](int k, int s) {
+            pOut[k] = s < 0 ? undefined : fTake(KRFxWiden(pValues[s]));
+        });
         pPartResult->SetVectors(paNew.release()); // measures them
+    }
     else
+    {
+        KRVector* pOut = iNumItems > 0 ? pPartResult->GetVectors()->GetDataPtr() : nullptr;
+        KRFxForEachItemSource(block, part, eMapping, iNumItems, iNumValues, [&](int k, int s) {
+            if (s >= 0)
+                pOut[k] = fTake(KRFxWiden(pValues[s]));
+        });
         pPartResult->RecomputeMinMax();
-    pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    }
+    ZVL_ASSERT_AS(pPartResult->GetNumVectors() == iNumItems, "paValues->GetNumItems() == iNumValues");
+    if (uiAnyUndefined)
+        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     pPartResult->SetResultMapping(eMapping);
 }
 
@@ -141,8 +177,10 @@ std::vector<KRVector> KRFxUndeformedPositions(const KRFxResultValuesBlock& block
     const KRVector* pPositions = pNodes ? pNodes->GetNodePtr() : nullptr;
     if (!pPositions)
         return aPositions;
-    KRFxForEachValueSource(block, part, KRFEM_RESMAPPING_NODES, part.GetNumNodes(), iNumValues,
-                           [&](int k, int s) { aPositions[static_cast<size_t>(s)] = pPositions[k]; });
+    KRFxForEachItemSource(block, part, KRFEM_RESMAPPING_NODES, part.GetNumNodes(), iNumValues, [&](int k, int s) {
+        if (s >= 0)
+            aPositions[static_cast<size_t>(s)] = pPositions[k];
+    });
     return aPositions;
 }
 
@@ -469,8 +507,8 @@ void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const 
         if (iNumItems > 0)
         {
             double* pfOut = paValues->GetDataPtr();
-            KRFxForEachValueSource(block, *pPart, eMapping, iNumItems, iNumTensors, [&](int k, int s) {
-                for (int c = 0; c < 6; ++c)
+            KRFxForEachItemSource(block, *pPart, eMapping, iNumItems, iNumTensors, [&](int k, int s) {
+                for (int c = 0; c < 6 && s >= 0; ++c)
                     pfOut[6 * static_cast<size_t>(k) + c] = pfValues[6 * static_cast<size_t>(s) + c];
             });
         }
@@ -551,13 +589,16 @@ void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, 
         {
             const KRVector* pPositions = paPositions->GetDataPtr();
             KRVector* pOut = paOut->GetDataPtr();
-            std::copy(pPositions, pPositions + iNumNodes, pOut);
+            // One pass writes every position: nodes without a vector keep
+            // their own.
             if (bRelative)
-                KRFxForEachValueSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues,
-                                       [&](int k, int s) { pOut[k] = pPositions[k] + KRFxWiden(pIn[s]); });
+                KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
+                    pOut[k] = s < 0 ? pPositions[k] : pPositions[k] + KRFxWiden(pIn[s]);
+                });
             else
-                KRFxForEachValueSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues,
-                                       [&](int k, int s) { pOut[k] = KRFxWiden(pIn[s]); });
+                KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
+                    pOut[k] = s < 0 ? pPositions[k] : KRFxWiden(pIn[s]);
+                });
         }
         KRNodes* pDisplaced = new KRNodes(false, false);
         pDisplaced->SetNodeArray(paOut.release());

@@ -79,15 +79,16 @@ inline int KRFxResultItemCount(const KRDataFEMPart& part, KRFEMResultMappingType
     }
 }
 
-// Calls f(k, s) for every item k below iNumItems of the part that takes
-// block item s, with 0 <= s < iNumValues. When the block and the part's
-// items carry IDs (nodes per node, elements per element), s is the block
-// position of item k's ID; otherwise items 0 to min(n, v) - 1 take the
-// node's source index (per node) or their own position. Element-node and
-// element-surface values are matched by position only.
+// Calls f(k, s) for every item k below iNumItems of the part, in order, with
+// s the block item that item k takes (0 <= s < iNumValues), or -1 when it
+// takes none, so that a new array is written in one pass. When the block
+// and the part's items carry IDs (nodes per node, elements per element), s
+// is the block position of item k's ID; otherwise items 0 to min(n, v) - 1
+// take the node's source index (per node) or their own position.
+// Element-node and element-surface values are matched by position only.
 template <class F>
-void KRFxForEachValueSource(const KRFxResultValuesBlock& block, const KRDataFEMPart& part,
-                            KRFEMResultMappingType eMapping, int iNumItems, int iNumValues, F f)
+void KRFxForEachItemSource(const KRFxResultValuesBlock& block, const KRDataFEMPart& part,
+                           KRFEMResultMappingType eMapping, int iNumItems, int iNumValues, F f)
 {
     const KRNodes* pNodes = nullptr;
     const KRIntArray* paiItemIDs = nullptr;
@@ -107,35 +108,38 @@ void KRFxForEachValueSource(const KRFxResultValuesBlock& block, const KRDataFEMP
         const bool bResultIDs = block.WithID();
         ZVL_ASSERT_AS(!bResultIDs, "!bResultIDs");
     }
+    int k = 0;
     if (block.WithID() && paiItemIDs && paiItemIDs->GetNumItems() > 0)
     {
         const int iCount = std::min(iNumItems, paiItemIDs->GetNumItems());
         const int* piIDs = paiItemIDs->GetDataPtr();
-        for (int k = 0; k < iCount; ++k)
+        for (; k < iCount; ++k)
         {
             // A negative ID names no value (the lookup refuses it).
             const int s = piIDs[k] >= 0 ? block.GetIndex(piIDs[k]) : -1;
-            if (s >= 0 && s < iNumValues)
-                f(k, s);
+            f(k, s >= 0 && s < iNumValues ? s : -1);
         }
-        return;
     }
-    const int iCount = std::min(iNumItems, iNumValues);
-    if (eMapping == KRFEM_RESMAPPING_NODES)
+    else if (eMapping == KRFEM_RESMAPPING_NODES)
     {
-        if (!pNodes || !pNodes->HasSourceIndices())
-            return;
-        const KRIntArray& aiSources = *pNodes->GetSourceIndexArray();
-        const int iDense = std::min(iCount, aiSources.GetNumItems());
-        const int* piSources = aiSources.GetDataPtr();
-        for (int k = 0; k < iDense; ++k)
+        if (pNodes && pNodes->HasSourceIndices())
         {
-            const int s = piSources[k];
-            if (s >= 0 && s < iNumValues)
-                f(k, s);
+            const KRIntArray& aiSources = *pNodes->GetSourceIndexArray();
+            const int iCount = std::min({iNumItems, iNumValues, aiSources.GetNumItems()});
+            const int* piSources = aiSources.GetDataPtr();
+            for (; k < iCount; ++k)
+            {
+                const int s = piSources[k];
+                f(k, s >= 0 && s < iNumValues ? s : -1);
+            }
         }
-        return;
     }
-    for (int k = 0; k < iCount; ++k)
-        f(k, k);
+    else
+    {
+        const int iCount = std::min(iNumItems, iNumValues);
+        for (; k < iCount; ++k)
+            f(k, k);
+    }
+    for (; k < iNumItems; ++k)
+        f(k, -1);
 }
