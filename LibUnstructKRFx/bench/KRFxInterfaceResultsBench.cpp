@@ -273,6 +273,7 @@ void BM_KRFxResultsPartValues(benchmark::State& state)
     KRFEMGeometrySpec geometrySpec;
     geometrySpec.SetStateID(1);
     geometrySpec.SetModelID(0);
+    geometrySpec.SetGeometryID(0);
     if (!krfx.Open(asFiles, nullptr, nullptr) || !krfx.GetMetaData(meta.p(), nullptr, nullptr) ||
         !krfx.GetGeometry(geometrySpec, geometry.p(), nullptr, nullptr) || geometry->GetNumParts() != iNumParts)
     {
