@@ -37,7 +37,6 @@ class KRDataFEMElements;
 class KRDataFEMGeometryInfoINPArray;
 class KRDataFEMModelInfoINPArray;
 class KRDataFEMPart;
-struct KRPartInterfaceInfo;
 class KRDataResultSectionInfoINPArray;
 class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
@@ -323,11 +322,10 @@ private:
     KRDataFEMPart* CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError, bool bBlockOrder,
                                      std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
                                      std::vector<int>& aiOrder);
-    // A new part of the read block with its record and ID, and the node
-    // block it names; null (code set, logged) without that node block.
-    KRDataFEMPart* StartPart(const KRFxBlock& block, const char* pszKind, int iNodeBlockID,
-                             const KRPartInterfaceInfo& info, int iPartID, KRError* pError,
-                             KRFxNodeBlock** ppNodeBlock);
+    // Reads the element or face-set block; a new part of it with its record
+    // and ID, and the node block it names. Null (code set, logged) when the
+    // block cannot be read or names no node block there is.
+    KRDataFEMPart* StartPart(KRFxBlock& block, int iPartID, KRError* pError, KRFxNodeBlock** ppNodeBlock);
 
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // The road every result getter follows (...Results.cpp): its kind,

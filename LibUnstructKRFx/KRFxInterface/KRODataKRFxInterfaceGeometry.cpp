@@ -428,11 +428,24 @@ zvl::String KRFxBadNodeMessage(const KRFxPartSource& source, int iValue, bool bI
 
 } // namespace
 
-KRDataFEMPart* KRDataKRFxInterface::StartPart(const KRFxBlock& block, const char* pszKind, int iNodeBlockID,
-                                              const KRPartInterfaceInfo& info, int iPartID, KRError* pError,
+KRDataFEMPart* KRDataKRFxInterface::StartPart(KRFxBlock& block, int iPartID, KRError* pError,
                                               KRFxNodeBlock** ppNodeBlock)
 {
     const int iDatabaseID = m_pDatabase->GetID();
+    if (!block.ReadBlock())
+    {
+        Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID),
+             ZVL_CODE_LOCATION);
+        return nullptr;
+    }
+    // The node block ID comes with the read block.
+    const bool bFaceSet = block.GetType() == KRFX_BLOCK_INDEXED_FACE_SET;
+    const char* pszKind = bFaceSet ? "IFS block" : "Element block";
+    KRPartInterfaceInfo info;
+    info.iNodeBlockID = bFaceSet ? static_cast<KRFxIndexedFaceSetBlock&>(block).GetNodeBlockID()
+                                 : static_cast<KRFxElementBlock&>(block).GetNodeBlockID();
+    (bFaceSet ? info.iIFSBlockID : info.iElementBlockID) = block.GetID();
+    const int iNodeBlockID = info.iNodeBlockID;
     std::unique_ptr<KRDataFEMPart> pPart(new KRDataFEMPart);
     pPart->SetInterfaceInfo(info);
     if (iNodeBlockID < 0)
@@ -469,18 +482,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxIndexedFaceSetBlock* pBloc
         Fail(pError, eCode, sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
-    // Read first: the node block ID comes with the block.
-    if (!pBlock->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
-    const KRFxPartSource source{"IFS block", "IFS block", pBlock->GetID(), pBlock->GetNodeBlockID()};
-    KRPartInterfaceInfo info;
-    info.iIFSBlockID = source.iBlockID;
-    info.iNodeBlockID = source.iNodeBlockID;
     KRFxNodeBlock* pNodeBlock = nullptr;
-    std::unique_ptr<KRDataFEMPart> pPart(
-        StartPart(*pBlock, source.pszKind, source.iNodeBlockID, info, iPartID, pError, &pNodeBlock));
+    std::unique_ptr<KRDataFEMPart> pPart(StartPart(*pBlock, iPartID, pError, &pNodeBlock));
     if (!pPart)
         return nullptr;
+    const KRFxPartSource source{"IFS block", "IFS block", pBlock->GetID(), pBlock->GetNodeBlockID()};
     zvl::ref<KRIFS> ifs(pBlock->GetIFS());
     if (!ifs)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -532,18 +538,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         Fail(pError, eCode, sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
-    // Read first: the node block ID comes with the block.
-    if (!pBlock->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
-    const KRFxPartSource source{"Element block", "element block", pBlock->GetID(), pBlock->GetNodeBlockID()};
-    KRPartInterfaceInfo info;
-    info.iElementBlockID = source.iBlockID;
-    info.iNodeBlockID = source.iNodeBlockID;
     KRFxNodeBlock* pNodeBlock = nullptr;
-    std::unique_ptr<KRDataFEMPart> pPart(
-        StartPart(*pBlock, source.pszKind, source.iNodeBlockID, info, iPartID, pError, &pNodeBlock));
+    std::unique_ptr<KRDataFEMPart> pPart(StartPart(*pBlock, iPartID, pError, &pNodeBlock));
     if (!pPart)
         return nullptr;
+    const KRFxPartSource source{"Element block", "element block", pBlock->GetID(), pBlock->GetNodeBlockID()};
     const zvl::String sExpansionsFailed =
         zvl::String("Error creating element expansions from KRFx file. Element Block: %1, Node Block: %2")
             .arg(source.iBlockID)
