@@ -276,6 +276,55 @@ bool KRFResultBlock::ReadValues()
     return m_aValues.SizeUnfilled(iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
 }
 
+bool KRFResultBlock::CanReadFileVectors() const
+{
+    return m_bParsed && !m_bRead && m_iDimension == 3 && !m_bWithID && m_iNumParsedValues <= INT_MAX / 3;
+}
+
+bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ)
+{
+    ZVL_ASSERT_RETURN(pafXYZ, false);
+    pafXYZ->Free();
+    if (!CanReadFileVectors())
+        return false;
+    // As ReadBlock: the header first, then the values of the data section.
+    if (!GotoBlockStart())
+        return false;
+    if (!SkipHeader())
+        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
+    if (m_iNumParsedValues <= 0)
+        return true;
+    if (!StartReadDataSection())
+        return false;
+    KRFParser& parser = *m_pParser;
+    const int iNumFloats = 3 * m_iNumParsedValues;
+    bool bRead = false;
+    if (!parser.IsAsciiFile())
+    {
+        // The count sizes the array only once the section is known to hold
+        // it; the floats then go from the section (or the file) in one copy.
+        if (!parser.InDataBlock())
+            bRead = false;
+        else if (!parser.InputHolds(4LL * iNumFloats))
+            Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+        else
+            bRead = pafXYZ->SizeUnfilled(iNumFloats) && parser.ReadFloats(pafXYZ->GetDataPtr(), iNumFloats);
+    }
+    else
+    {
+        // Every value is a line the first pass counted; missing components
+        // read as 0, as the vector reader's do.
+        bRead = pafXYZ->SizeUnfilled(iNumFloats) && ReadData(pafXYZ->GetDataPtr(), 3, m_iNumParsedValues, nullptr);
+    }
+    parser.FinishReadDataBlock();
+    if (!bRead)
+    {
+        pafXYZ->Free();
+        return Error(KRString(L"Error reading 1D results from KRF file"), ZVL_CODE_LOCATION);
+    }
+    return true;
+}
+
 void KRFResultBlock::FreeBlock()
 {
     m_aiIDs.Free();

@@ -228,12 +228,12 @@ zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
 
 // One result of a step block: the block found and read, the result sized to
 // the geometry's parts, then every *RESULTS block the state's step lists
-// handed to fApply. A failure reports through fail, which discards the
-// result.
-template <class StepBlock, class Result, class Fail, class Apply>
+// handed to fApply (read by fRead). A failure reports through fail, which
+// discards the result.
+template <class StepBlock, class Result, class Fail, class Apply, class Read = KRReadWholeListedBlock>
 bool LoadStepResult(KRFParser& parser, StepBlock* pStep, int iStepIndex, const KRDataFEMGeometry& geometry,
                     Result& result, const char* pszStepKeyword, const char* pszReadError, const wchar_t* pszProgress,
-                    KRProgress* pProgress, Fail fail, Apply fApply)
+                    KRProgress* pProgress, Fail fail, Apply fApply, Read fRead = Read())
 {
     if (!pStep)
         return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
@@ -242,7 +242,7 @@ bool LoadStepResult(KRFParser& parser, StepBlock* pStep, int iStepIndex, const K
     result.SetNumParts(geometry.GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(pszProgress));
     return KRForEachListedBlock<KRFResultBlock>(parser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", pszStepKeyword,
-                                                pProgress, fail, fApply);
+                                                pProgress, fail, fApply, fRead);
 }
 
 } // namespace
@@ -257,6 +257,21 @@ void KRDataKRFInterface::ClearResultCaches()
     m_aiMapCacheBlockIDs.clear();
     m_aiMapCacheNodeBlockIDs.clear();
     m_nodePositionsByID.clear();
+    m_displacedBase = nullptr;
+}
+
+double KRDataKRFInterface::DisplacedBaseLargest(const KRNodes& nodes)
+{
+    if (m_displacedBase.p() != static_cast<const KRRefCountClass*>(&nodes) || m_iDisplacedBaseVersion != nodes.GetVersion() ||
+        m_pDisplacedBasePositions != nodes.GetNodePtr() || m_iDisplacedBaseCount != nodes.GetNumNodes())
+    {
+        m_displacedBase = &nodes;
+        m_iDisplacedBaseVersion = nodes.GetVersion();
+        m_pDisplacedBasePositions = nodes.GetNodePtr();
+        m_iDisplacedBaseCount = nodes.GetNumNodes();
+        m_dDisplacedBaseLargest = KRDataPartDisplacements::LargestPositionComponent(nodes);
+    }
+    return m_dDisplacedBaseLargest;
 }
 
 const KRDataKRFInterface::ResultBlockIndex& KRDataKRFInterface::GetResultBlockIndex()
@@ -635,18 +650,29 @@ bool KRDataKRFInterface::ApplyVectorValues(const KRDataFEMGeometry& geometry, co
 }
 
 void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative)
+                                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative,
+                                                 const std::shared_ptr<const KRFloatArray>& pafFileVectors)
 {
     // Only per-node blocks displace anything.
     const int iMapTo = block.GetMapToBlockID(KRF_RESULT_PER_NODE);
     if (iMapTo < 0 && block.GetMappingType() != KRF_RESULT_PER_NODE)
         return;
     const std::vector<int>& aiSlots = parts.Parts(KRF_RESULT_PER_NODE, iMapTo);
-    const KRVectorArray* pValues = aiSlots.empty() ? nullptr : block.Get3DValues();
-    if (!pValues || pValues->GetNumItems() == 0)
+    if (aiSlots.empty())
         return;
-    const KRVector* pVectors = pValues->GetDataPtr();
-    const int iNumValues = pValues->GetNumItems();
+    // The block's own vectors, read only when a part needs them.
+    const KRVectorArray* pValues = nullptr;
+    if (pafFileVectors)
+    {
+        if (pafFileVectors->GetNumItems() == 0)
+            return;
+    }
+    else
+    {
+        pValues = block.Get3DValues();
+        if (!pValues || pValues->GetNumItems() == 0)
+            return;
+    }
     for (const int p : aiSlots)
     {
         const KRDataFEMPart* pPart = geometry.GetPart(p);
@@ -659,6 +685,20 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             pPartResult = new KRDataPartDisplacements;
             result.SetPart(p, pPartResult);
         }
+        // Nodes that take their values through source indices keep the
+        // file's values: their positions are computed when first asked for,
+        // so a load of many states writes no positions nobody reads.
+        if (pafFileVectors &&
+            pPartResult->SetPendingPositions(pNodes, pafFileVectors, bRelative, DisplacedBaseLargest(*pNodes)))
+            continue;
+        if (!pValues)
+        {
+            pValues = block.Get3DValues();
+            if (!pValues || pValues->GetNumItems() == 0)
+                return;
+        }
+        const KRVector* pVectors = pValues->GetDataPtr();
+        const int iNumValues = pValues->GetNumItems();
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
@@ -784,13 +824,28 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     pResult->SetID(spec.GetResultID());
     KRFTovrexDisplacementBlock* pStep = GetDisplacementBlock(spec.GetResultID());
     const PartBlockIndex parts(*pFEMGeo);
+    // Blocks of plain vectors are read as the file's floats, which the parts
+    // keep instead of positions (half the bytes, nothing widened or summed
+    // before use); other blocks are read whole.
+    std::shared_ptr<KRFloatArray> pafFileVectors;
+    const auto fRead = [&pafFileVectors](KRFResultBlock& block) {
+        pafFileVectors.reset();
+        if (!block.CanReadFileVectors())
+            return block.ReadBlock();
+        pafFileVectors = std::make_shared<KRFloatArray>();
+        return block.ReadFileVectors(pafFileVectors.get());
+    };
     return LoadStepResult(
         *m_pParser, pStep, iStepIndex, *pFEMGeo, *pResult, "*TOVREXDISPLACEMENT", "Error reading displacement block.",
-        L"Getting Displacement Result...", pProgress, fail, [&](KRFResultBlock& block) {
+        L"Getting Displacement Result...", pProgress, fail,
+        [&](KRFResultBlock& block) {
             // Read with the step block, so known by the first listed block.
-            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, pStep->GetRelativeDisplacementResults());
+            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, pStep->GetRelativeDisplacementResults(),
+                                    pafFileVectors);
+            pafFileVectors.reset();
             return true;
-        });
+        },
+        fRead);
 }
 
 bool KRDataKRFInterface::CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
