@@ -27,10 +27,11 @@ const KRVector* NodeVectors(const KRDataPartVectorResult* pVectors, int iNumNode
     return pVectors->GetVectors()->GetDataPtr();
 }
 
-// The largest of n floats, NaNs left out (-infinity when there is none):
-// four independent lanes, each keeping its value unless a number is larger,
+} // namespace
+
+// Four independent lanes, each keeping its value unless a number is larger,
 // which also passes a NaN by.
-double DisplacementLargestFloat(const float* pfValues, size_t uiCount)
+double KRDataPartDisplacements::LargestValue(const float* pfValues, size_t uiCount)
 {
     constexpr float fLowest = -std::numeric_limits<float>::infinity();
     float afMax[4] = {fLowest, fLowest, fLowest, fLowest};
@@ -42,24 +43,6 @@ double DisplacementLargestFloat(const float* pfValues, size_t uiCount)
         afMax[0] = pfValues[i] > afMax[0] ? pfValues[i] : afMax[0];
     return std::max({afMax[0], afMax[1], afMax[2], afMax[3]});
 }
-
-// The largest component of n positions, NaNs left out, the same way.
-double DisplacementLargestComponent(const KRVector* pPositions, size_t uiCount)
-{
-    constexpr double dLowest = -std::numeric_limits<double>::infinity();
-    double dX = dLowest;
-    double dY = dLowest;
-    double dZ = dLowest;
-    for (size_t i = 0; i < uiCount; ++i)
-    {
-        dX = pPositions[i].x > dX ? pPositions[i].x : dX;
-        dY = pPositions[i].y > dY ? pPositions[i].y : dY;
-        dZ = pPositions[i].z > dZ ? pPositions[i].z : dZ;
-    }
-    return std::max({dX, dY, dZ});
-}
-
-} // namespace
 
 // A recipe for displaced positions: immutable once made, so copies of a part
 // share it.
@@ -127,13 +110,13 @@ struct KRDataPartDisplacements::PendingPositions
     // exceeds the largest one (NaNs are never undefined and are left out).
     // Past the bounds every position is computed and tested, as the writer
     // of stored positions does.
-    bool MayHaveUndefinedPosition(double dBaseLargest) const
+    bool MayHaveUndefinedPosition(double dBaseLargest, double dValuesLargest) const
     {
         const double dBase = std::isnan(dBaseLargest) ? LargestPositionComponent(*pBaseNodes) : dBaseLargest;
-        const double dValue =
-                pafXYZ->GetNumItems() > 0
-                        ? DisplacementLargestFloat(pafXYZ->GetDataPtr(), static_cast<size_t>(pafXYZ->GetNumItems()))
-                        : -std::numeric_limits<double>::infinity();
+        const double dValue = !std::isnan(dValuesLargest) ? dValuesLargest
+                              : pafXYZ->GetNumItems() > 0
+                                      ? LargestValue(pafXYZ->GetDataPtr(), static_cast<size_t>(pafXYZ->GetNumItems()))
+                                      : -std::numeric_limits<double>::infinity();
         const double dBound = bRelative ? dBase + std::max(dValue, 0.0) : std::max(dBase, dValue);
         if (dBound <= KR_UNDEFINED_REAL_LIMIT)
             return false;
@@ -178,15 +161,26 @@ void KRDataPartDisplacements::SetNodes(KRNodes* pNodes, bool bKnownDefined)
     ForgetKeptPositions();
 }
 
+// The same way, one lane per axis.
 double KRDataPartDisplacements::LargestPositionComponent(const KRNodes& nodes)
 {
-    return nodes.GetNumNodes() > 0
-                   ? DisplacementLargestComponent(nodes.GetNodePtr(), static_cast<size_t>(nodes.GetNumNodes()))
-                   : -std::numeric_limits<double>::infinity();
+    constexpr double dLowest = -std::numeric_limits<double>::infinity();
+    const KRVector* pPositions = nodes.GetNodePtr();
+    const int iNumNodes = nodes.GetNumNodes();
+    double dX = dLowest;
+    double dY = dLowest;
+    double dZ = dLowest;
+    for (int i = 0; i < iNumNodes; ++i)
+    {
+        dX = pPositions[i].x > dX ? pPositions[i].x : dX;
+        dY = pPositions[i].y > dY ? pPositions[i].y : dY;
+        dZ = pPositions[i].z > dZ ? pPositions[i].z : dZ;
+    }
+    return std::max({dX, dY, dZ});
 }
 
 bool KRDataPartDisplacements::SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ,
-                                                  bool bRelative, double dBaseLargest)
+                                                  bool bRelative, double dBaseLargest, double dValuesLargest)
 {
     if (!pBaseNodes || !pafXYZ || pafXYZ->GetNumItems() % 3 != 0 || pBaseNodes->GetNumNodes() <= 0 ||
         !pBaseNodes->GetSourceIndexArray() ||
@@ -194,7 +188,7 @@ bool KRDataPartDisplacements::SetPendingPositions(const KRNodes* pBaseNodes, std
         return false;
     auto pPending = std::make_shared<const PendingPositions>(pBaseNodes, std::move(pafXYZ), bRelative);
     SetNodes(nullptr);
-    m_bPositionsKnownDefined = !pPending->MayHaveUndefinedPosition(dBaseLargest);
+    m_bPositionsKnownDefined = !pPending->MayHaveUndefinedPosition(dBaseLargest, dValuesLargest);
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_pPending = std::move(pPending);
     m_bPending.store(true, std::memory_order_release);

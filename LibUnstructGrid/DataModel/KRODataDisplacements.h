@@ -24,6 +24,7 @@
 #include "KROTemplateArray.h"
 
 #include <atomic>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -68,12 +69,17 @@ public:
     // searched. False, and nothing changed, when pBaseNodes has no positions
     // or fewer source indices than nodes, or pafXYZ holds no whole triples.
     // dBaseLargest: LargestPositionComponent of pBaseNodes when the caller
-    // has it (states displacing the same nodes), NaN to have it computed.
+    // has it (states displacing the same nodes), and dValuesLargest:
+    // LargestValue of pafXYZ's floats when the caller has it (a reader that
+    // measured them as it read them); NaN to have either computed.
     bool SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ, bool bRelative,
-                             double dBaseLargest = std::numeric_limits<double>::quiet_NaN());
+                             double dBaseLargest = std::numeric_limits<double>::quiet_NaN(),
+                             double dValuesLargest = std::numeric_limits<double>::quiet_NaN());
     // The largest component of the positions, NaNs left out; -infinity
     // when there is none.
     static double LargestPositionComponent(const KRNodes& nodes);
+    // The largest of uiCount floats, NaNs left out; -infinity for none.
+    static double LargestValue(const float* pfValues, size_t uiCount);
     // Whether the positions are a recipe not computed yet.
     bool HasPendingPositions() const { return m_bPending.load(std::memory_order_acquire); }
     // True only while positions set as known defined are unchanged.

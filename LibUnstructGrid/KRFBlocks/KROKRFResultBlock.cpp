@@ -19,6 +19,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -281,7 +282,7 @@ bool KRFResultBlock::CanReadFileVectors() const
     return m_bParsed && !m_bRead && m_iDimension == 3 && !m_bWithID && m_iNumParsedValues <= INT_MAX / 3;
 }
 
-bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ)
+bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece)
 {
     ZVL_ASSERT_RETURN(pafXYZ, false);
     pafXYZ->Free();
@@ -307,14 +308,28 @@ bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ)
             bRead = false;
         else if (!parser.InputHolds(4LL * iNumFloats))
             Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-        else
-            bRead = pafXYZ->SizeUnfilled(iNumFloats) && parser.ReadFloats(pafXYZ->GetDataPtr(), iNumFloats);
+        else if (pafXYZ->SizeUnfilled(iNumFloats))
+        {
+            // Pieces of 256 KiB, each handed on while it is in the cache.
+            constexpr int kFloatsPerPiece = 1 << 16;
+            float* pfValues = pafXYZ->GetDataPtr();
+            bRead = true;
+            for (int iFirst = 0; bRead && iFirst < iNumFloats; iFirst += kFloatsPerPiece)
+            {
+                const int iCount = std::min(kFloatsPerPiece, iNumFloats - iFirst);
+                bRead = parser.ReadFloats(pfValues + iFirst, iCount);
+                if (bRead && fOnPiece)
+                    fOnPiece(pfValues + iFirst, iCount);
+            }
+        }
     }
     else
     {
         // Every value is a line the first pass counted; missing components
         // read as 0, as the vector reader's do.
         bRead = pafXYZ->SizeUnfilled(iNumFloats) && ReadData(pafXYZ->GetDataPtr(), 3, m_iNumParsedValues, nullptr);
+        if (bRead && fOnPiece)
+            fOnPiece(pafXYZ->GetDataPtr(), iNumFloats);
     }
     parser.FinishReadDataBlock();
     if (!bRead)

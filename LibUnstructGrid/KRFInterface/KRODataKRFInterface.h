@@ -21,6 +21,7 @@
 
 #include "KROKRFTovrexStateInfoBlock.h"
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -406,10 +407,12 @@ private:
                             KRFPositionResultBlock& block, KRDataElementResult& result);
     // pafFileVectors: the block's values as read by ReadFileVectors, when
     // they were (the parts whose nodes map to them then keep the values and
-    // compute their positions on first use); else null.
+    // compute their positions on first use), with their largest value
+    // (NaN when not measured); else null.
     void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                                  KRFResultBlock& block, KRDataDisplacements& result, bool bRelative,
-                                 const std::shared_ptr<const KRFloatArray>& pafFileVectors = nullptr);
+                                 const std::shared_ptr<const KRFloatArray>& pafFileVectors = nullptr,
+                                 double dFileVectorsLargest = std::numeric_limits<double>::quiet_NaN());
     // LargestPositionComponent of the node set displaced last, which the
     // states of a geometry share: the set is held, so that its address
     // names no other set, and its version and positions must be unchanged.

@@ -178,6 +178,21 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
                 ExpectScalar(*result, c.slots, c.mapping, context);
             else
                 EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError()) << context;
+            // The min/max taken while the values were written is the one a
+            // measure of the stored values gives.
+            for (int p = 0; p < result->GetNumParts(); ++p)
+            {
+                KRDataPartScalarResult* pPart = result->GetPart(p);
+                if (!pPart)
+                    continue;
+                const KRRealMinMax loaded = pPart->GetMinMax();
+                pPart->RecomputeMinMax();
+                const KRRealMinMax& measured = pPart->GetMinMax();
+                EXPECT_EQ(measured.min, loaded.min) << context << " slot " << p;
+                EXPECT_EQ(measured.max, loaded.max) << context << " slot " << p;
+                EXPECT_EQ(measured.iMinIdx, loaded.iMinIdx) << context << " slot " << p;
+                EXPECT_EQ(measured.iMaxIdx, loaded.iMaxIdx) << context << " slot " << p;
+            }
         }
     }
 }
