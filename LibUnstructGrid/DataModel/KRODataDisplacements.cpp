@@ -4,13 +4,17 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataVectorResult.h"
+#include "KROFloatArray.h"
 #include "KROMath.h"
 #include "KRONodes.h"
 #include "KROVectorArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -24,6 +28,114 @@ const KRVector* NodeVectors(const KRDataPartVectorResult* pVectors, int iNumNode
 }
 
 } // namespace
+
+// Four independent lanes, each keeping its value unless a number is larger,
+// which also passes a NaN by.
+double KRDataPartDisplacements::LargestValue(const float* pfValues, size_t uiCount)
+{
+    constexpr float fLowest = -std::numeric_limits<float>::infinity();
+    float afMax[4] = {fLowest, fLowest, fLowest, fLowest};
+    size_t i = 0;
+    for (; i + 4 <= uiCount; i += 4)
+        for (size_t j = 0; j < 4; ++j)
+            afMax[j] = pfValues[i + j] > afMax[j] ? pfValues[i + j] : afMax[j];
+    for (; i < uiCount; ++i)
+        afMax[0] = pfValues[i] > afMax[0] ? pfValues[i] : afMax[0];
+    return std::max({afMax[0], afMax[1], afMax[2], afMax[3]});
+}
+
+// A recipe for displaced positions: immutable once made, so copies of a part
+// share it.
+struct KRDataPartDisplacements::PendingPositions
+{
+    PendingPositions(const KRNodes* pNodes, std::shared_ptr<const KRFloatArray> pafValues, bool bOffsets)
+        : pBaseNodes(pNodes), pafXYZ(std::move(pafValues)), bRelative(bOffsets)
+    {
+        KRRefCountClass::SafeAddRef(pBaseNodes);
+    }
+    ~PendingPositions() { KRRefCountClass::SafeRelease(pBaseNodes); }
+
+    PendingPositions(const PendingPositions&) = delete;
+    PendingPositions& operator=(const PendingPositions&) = delete;
+
+    int NumNodes() const { return pBaseNodes->GetNumNodes(); }
+
+    // Calls f(k, position of node k) for every node in order. The values
+    // widen to the doubles a vector array read from the file holds, so the
+    // sums are those of a load that stores the vectors first.
+    template <class F>
+    void ForEachPosition(F f) const
+    {
+        const int iNumNodes = NumNodes();
+        if (iNumNodes <= 0)
+            return;
+        const KRVector* pIn = pBaseNodes->GetNodePtr();
+        const KRIntArray* paiSources = pBaseNodes->GetSourceIndexArray();
+        const int iNumValues = pafXYZ->GetNumItems() / 3;
+        const float* pfValues = iNumValues > 0 ? pafXYZ->GetDataPtr() : nullptr;
+        // The node and value counts bound the displaced nodes; nodes beyond
+        // the source indices (should the nodes change) keep their place.
+        const int iCount =
+                std::min({iNumNodes, iNumValues, paiSources ? paiSources->GetNumItems() : 0});
+        const int* piSources = iCount > 0 ? paiSources->GetDataPtr() : nullptr;
+        const auto fValue = [pfValues](int i) {
+            const float* pf = pfValues + 3 * static_cast<size_t>(i);
+            return KRVector(pf[0], pf[1], pf[2]);
+        };
+        int k = 0;
+        if (bRelative)
+        {
+            for (; k < iCount; ++k)
+            {
+                const int i = piSources[k];
+                f(k, i < 0 || i >= iNumValues ? pIn[k] : pIn[k] + fValue(i));
+            }
+        }
+        else
+        {
+            for (; k < iCount; ++k)
+            {
+                const int i = piSources[k];
+                f(k, i < 0 || i >= iNumValues ? pIn[k] : fValue(i));
+            }
+        }
+        for (; k < iNumNodes; ++k)
+            f(k, pIn[k]);
+    }
+
+    // Whether a position may have an undefined component (above
+    // KR_UNDEFINED_REAL_LIMIT). Usually answered by bounds: rounding is
+    // monotonic, so no sum exceeds the sum of the largest base component
+    // and the largest non-negative value, and no value or base position
+    // exceeds the largest one (NaNs are never undefined and are left out).
+    // Past the bounds every position is computed and tested, as the writer
+    // of stored positions does.
+    bool MayHaveUndefinedPosition(double dBaseLargest, double dValuesLargest) const
+    {
+        const double dBase = std::isnan(dBaseLargest) ? LargestPositionComponent(*pBaseNodes) : dBaseLargest;
+        const double dValue = !std::isnan(dValuesLargest) ? dValuesLargest
+                              : pafXYZ->GetNumItems() > 0
+                                      ? LargestValue(pafXYZ->GetDataPtr(), static_cast<size_t>(pafXYZ->GetNumItems()))
+                                      : -std::numeric_limits<double>::infinity();
+        const double dBound = bRelative ? dBase + std::max(dValue, 0.0) : std::max(dBase, dValue);
+        if (dBound <= KR_UNDEFINED_REAL_LIMIT)
+            return false;
+        // The test of KRVector::IsUndefined, without branches and with
+        // independent compares (a running maximum would chain them and let
+        // a NaN hide an undefined component).
+        unsigned int uiAnyUndefined = 0;
+        ForEachPosition([&uiAnyUndefined](int, const KRVector& v) {
+            uiAnyUndefined |= static_cast<unsigned int>(v.x > KR_UNDEFINED_REAL_LIMIT) |
+                              static_cast<unsigned int>(v.y > KR_UNDEFINED_REAL_LIMIT) |
+                              static_cast<unsigned int>(v.z > KR_UNDEFINED_REAL_LIMIT);
+        });
+        return uiAnyUndefined != 0;
+    }
+
+    const KRNodes* pBaseNodes;
+    const std::shared_ptr<const KRFloatArray> pafXYZ;
+    const bool bRelative;
+};
 
 KRDataPartDisplacements::KRDataPartDisplacements()
     : m_fCurrentScaleFactor(1.0), m_pDisplacedNodes(nullptr), m_paKeptPositions(nullptr), m_fKeptScaleFactor(0.0)
@@ -39,12 +151,91 @@ KRDataPartDisplacements::~KRDataPartDisplacements()
 void KRDataPartDisplacements::SetNodes(KRNodes* pNodes, bool bKnownDefined)
 {
     m_bPositionsKnownDefined = bKnownDefined && pNodes;
-    if (pNodes == m_pDisplacedNodes)
+    const bool bWasPending = HasPendingPositions();
+    DropPendingPositions();
+    if (pNodes == m_pDisplacedNodes && !bWasPending)
         return;
     KRRefCountClass::SafeAddRef(pNodes);
     KRRefCountClass::SafeRelease(m_pDisplacedNodes);
     m_pDisplacedNodes = pNodes;
     ForgetKeptPositions();
+}
+
+// The same way, one lane per axis.
+double KRDataPartDisplacements::LargestPositionComponent(const KRNodes& nodes)
+{
+    constexpr double dLowest = -std::numeric_limits<double>::infinity();
+    const KRVector* pPositions = nodes.GetNodePtr();
+    const int iNumNodes = nodes.GetNumNodes();
+    double dX = dLowest;
+    double dY = dLowest;
+    double dZ = dLowest;
+    for (int i = 0; i < iNumNodes; ++i)
+    {
+        dX = pPositions[i].x > dX ? pPositions[i].x : dX;
+        dY = pPositions[i].y > dY ? pPositions[i].y : dY;
+        dZ = pPositions[i].z > dZ ? pPositions[i].z : dZ;
+    }
+    return std::max({dX, dY, dZ});
+}
+
+bool KRDataPartDisplacements::SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ,
+                                                  bool bRelative, double dBaseLargest, double dValuesLargest)
+{
+    if (!pBaseNodes || !pafXYZ || pafXYZ->GetNumItems() % 3 != 0 || pBaseNodes->GetNumNodes() <= 0 ||
+        !pBaseNodes->GetSourceIndexArray() ||
+        pBaseNodes->GetSourceIndexArray()->GetNumItems() < pBaseNodes->GetNumNodes())
+        return false;
+    auto pPending = std::make_shared<const PendingPositions>(pBaseNodes, std::move(pafXYZ), bRelative);
+    SetNodes(nullptr);
+    m_bPositionsKnownDefined = !pPending->MayHaveUndefinedPosition(dBaseLargest, dValuesLargest);
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending = std::move(pPending);
+    m_bPending.store(true, std::memory_order_release);
+    return true;
+}
+
+void KRDataPartDisplacements::ComputePendingPositions() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bPending.load(std::memory_order_relaxed))
+        return;
+    const PendingPositions& pending = *m_pPending;
+    const int iNumNodes = pending.NumNodes();
+    KRNodes* pDisplaced = nullptr;
+    try
+    {
+        std::unique_ptr<KRNodes> pNew(new KRNodes(false, false));
+        if (iNumNodes > 0)
+        {
+            // One pass writes every displaced node.
+            std::unique_ptr<KRVectorArray> paOut(new KRVectorArray);
+            KRVector* pOut = KRVectorArray::NewBuffer(static_cast<size_t>(iNumNodes));
+            if (!pOut)
+                return;
+            pending.ForEachPosition([pOut](int k, const KRVector& v) { pOut[k] = v; });
+            paOut->SetDataPtr(pOut, iNumNodes);
+            pNew->SetNodeArray(paOut.release());
+        }
+        pDisplaced = pNew.release();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+    pDisplaced->FlagBoundingBoxDirty();
+    KRRefCountClass::SafeAddRef(pDisplaced);
+    KRRefCountClass::SafeRelease(m_pDisplacedNodes);
+    m_pDisplacedNodes = pDisplaced;
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
+}
+
+void KRDataPartDisplacements::DropPendingPositions()
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
 }
 
 void KRDataPartDisplacements::SetCurrentScaleFactor(double fFactor)
@@ -73,7 +264,7 @@ void KRDataPartDisplacements::ForgetKeptPositions()
 
 void KRDataPartDisplacements::ComputeMinMax(const KRNodes* pUndisplacedNodes)
 {
-    if (!m_pDisplacedNodes || !pUndisplacedNodes)
+    if (!Positions() || !pUndisplacedNodes)
         return;
     const int iNumNodes = pUndisplacedNodes->GetNumNodes();
     ZVL_ASSERT_RETURN(pUndisplacedNodes->GetNumNodes() == m_pDisplacedNodes->GetNumNodes(), );
@@ -102,16 +293,30 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
         return true;
     m_fCurrentScaleFactor = other.m_fCurrentScaleFactor;
     m_minMax = other.m_minMax;
-    m_bPositionsKnownDefined = false;
-    KRRefCountClass::SafeRelease(m_pDisplacedNodes);
-    m_pDisplacedNodes = nullptr;
+    SetNodes(nullptr);
     ForgetKeptPositions();
+    // Pending positions are shared, not computed: the recipe never changes.
+    std::shared_ptr<const PendingPositions> pOtherPending;
+    const KRNodes* pOtherNodes = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(other.m_pendingMutex);
+        if (other.m_bPending.load(std::memory_order_relaxed))
+            pOtherPending = other.m_pPending;
+        else
+            pOtherNodes = other.m_pDisplacedNodes;
+    }
+    if (pOtherPending)
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pPending = std::move(pOtherPending);
+        m_bPending.store(true, std::memory_order_release);
+    }
     try
     {
-        if (other.m_pDisplacedNodes)
+        if (pOtherNodes)
         {
             KRNodes* pCopy = new KRNodes(false, false);
-            pCopy->Copy(*other.m_pDisplacedNodes);
+            pCopy->Copy(*pOtherNodes);
             KRRefCountClass::SafeAddRef(pCopy);
             m_pDisplacedNodes = pCopy;
         }
@@ -131,7 +336,7 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
 void KRDataPartDisplacements::ScaleDisplacementPart(KRDataPartDisplacements* pPart, double fFactor,
                                                     const KRNodes* pNodes, const KRDataPartVectorResult* pVectors)
 {
-    if (!pPart || !pPart->m_pDisplacedNodes || !pNodes)
+    if (!pPart || !pPart->Positions() || !pNodes)
         return;
     KRNodes* pDisplacedNodes = pPart->m_pDisplacedNodes;
     pPart->m_bPositionsKnownDefined = false;

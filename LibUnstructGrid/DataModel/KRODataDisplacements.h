@@ -11,16 +11,29 @@
 // undeformed nodes; otherwise the stored offsets are scaled by the ratio of
 // the factors. Scaling to 0 would lose the offsets, so the positions at the
 // last non-zero factor are kept until the result leaves 0 again.
+//
+// A loaded part may hold its positions as a recipe until they are first
+// asked for: the undeformed nodes and the file's displacement values
+// (floats), so that loading many states writes no positions nobody reads.
+// Every access (GetNodes, rescaling, min/max, copies) sees exactly the
+// positions an immediate computation would have given.
 
 #include "KROBaseAPI.h"
 #include "KRODataResultSupport.h"
 #include "KRORange.h"
 #include "KROTemplateArray.h"
 
+#include <atomic>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <mutex>
+
 class KRBox;
 class KRDataFEMGeometry;
 class KRDataPartVectorResult;
 class KRDataVectorResult;
+class KRFloatArray;
 class KRNodes;
 class KRVectorArray;
 
@@ -33,20 +46,47 @@ public:
     KRDataPartDisplacements(const KRDataPartDisplacements&) = delete;
     KRDataPartDisplacements& operator=(const KRDataPartDisplacements&) = delete;
 
-    // The displaced positions, may be null. Access that may change them
-    // forgets that they are known to be defined.
+    // The displaced positions, may be null; pending positions are computed
+    // here (null, and still pending, when their memory cannot be had).
+    // Access that may change them forgets that they are known to be defined.
     KRNodes* GetNodes()
     {
         m_bPositionsKnownDefined = false;
-        return m_pDisplacedNodes;
+        return Positions();
     }
-    const KRNodes* GetNodes() const { return m_pDisplacedNodes; }
+    const KRNodes* GetNodes() const { return Positions(); }
     // References the new node array (null allowed) and releases the old.
     // bKnownDefined: the writer of the positions found no undefined
     // component among them, so loads need not search them again.
     void SetNodes(KRNodes* pNodes, bool bKnownDefined = false);
+    // Positions computed on first use, replacing the stored ones: node k of
+    // pBaseNodes (the part's undeformed nodes, referenced) takes value i =
+    // its source index, the floats x, y, z at 3i of pafXYZ, when k and i are
+    // below the value count: base + value with bRelative, else the value
+    // itself; every other node keeps its base position. Searches the
+    // positions for undefined components once (without storing them), so
+    // PositionsKnownDefined answers as after SetNodes of a writer that
+    // searched. False, and nothing changed, when pBaseNodes has no positions
+    // or fewer source indices than nodes, or pafXYZ holds no whole triples.
+    // dBaseLargest: LargestPositionComponent of pBaseNodes when the caller
+    // has it (states displacing the same nodes), and dValuesLargest:
+    // LargestValue of pafXYZ's floats when the caller has it (a reader that
+    // measured them as it read them); NaN to have either computed.
+    bool SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ, bool bRelative,
+                             double dBaseLargest = std::numeric_limits<double>::quiet_NaN(),
+                             double dValuesLargest = std::numeric_limits<double>::quiet_NaN());
+    // The largest component of the positions, NaNs left out; -infinity
+    // when there is none.
+    static double LargestPositionComponent(const KRNodes& nodes);
+    // The largest of uiCount floats, NaNs left out; -infinity for none.
+    static double LargestValue(const float* pfValues, size_t uiCount);
+    // Whether the positions are a recipe not computed yet.
+    bool HasPendingPositions() const { return m_bPending.load(std::memory_order_acquire); }
     // True only while positions set as known defined are unchanged.
-    bool PositionsKnownDefined() const { return m_bPositionsKnownDefined && m_pDisplacedNodes; }
+    bool PositionsKnownDefined() const
+    {
+        return m_bPositionsKnownDefined && (HasPendingPositions() || m_pDisplacedNodes);
+    }
 
     // The factor the stored positions were computed with. Setting it (or new
     // nodes) forgets the positions kept from before a scaling to 0.
@@ -70,12 +110,28 @@ public:
                                       const KRDataPartVectorResult* pVectors);
 
 private:
+    struct PendingPositions;
+
+    // The positions, computed first when pending.
+    KRNodes* Positions() const
+    {
+        if (HasPendingPositions())
+            ComputePendingPositions();
+        return m_pDisplacedNodes;
+    }
+    void ComputePendingPositions() const;
+    void DropPendingPositions();
     // Keeps the current positions as those of factor fFactor.
     void KeepPositions(double fFactor);
     void ForgetKeptPositions();
 
     double m_fCurrentScaleFactor;
-    KRNodes* m_pDisplacedNodes;
+    // Written by a const access that computes pending positions: guarded by
+    // m_pendingMutex while m_bPending is set.
+    mutable KRNodes* m_pDisplacedNodes;
+    mutable std::shared_ptr<const PendingPositions> m_pPending;
+    mutable std::atomic<bool> m_bPending{false};
+    mutable std::mutex m_pendingMutex;
     KRRealMinMax m_minMax;
     // The positions at the last non-zero factor, kept while the factor is 0.
     KRVectorArray* m_paKeptPositions;

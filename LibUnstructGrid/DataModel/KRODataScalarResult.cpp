@@ -85,6 +85,17 @@ void KRDataPartScalarResult::SetResults(KRRealArray* pafValues)
     RecomputeMinMax();
 }
 
+void KRDataPartScalarResult::TakeMeasuredResults(KRRealArray* pafValues, const KRRealMinMax& record)
+{
+    ZVL_ASSERT_RETURN(pafValues, );
+    if (pafValues != m_pafData)
+    {
+        delete m_pafData;
+        m_pafData = pafValues;
+    }
+    m_minMax = record;
+}
+
 void KRDataPartScalarResult::CopyResults(const KRRealArray& afValues)
 {
     *m_pafData = afValues;
@@ -174,9 +185,10 @@ void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
         }
         for (int i = iFirst; i < iEnd; ++i)
         {
-            if (pfValues[i] > kScalarFloatUndefinedLimit && pfValues[i] != KR_UNDEFINED_REAL)
+            const double dConverted = ConvertedValue(pfValues[i]);
+            if (dConverted != pfValues[i])
             {
-                pfValues[i] = KR_UNDEFINED_REAL;
+                pfValues[i] = dConverted;
                 bChanged = true;
             }
         }

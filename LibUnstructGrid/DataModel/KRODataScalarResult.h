@@ -67,6 +67,16 @@ public:
     void SetAllValues(double fValue);
     // Values above the single-precision 2.99e38 become DBL_MAX.
     void ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    // A value as the conversion above leaves it.
+    static double ConvertedValue(double dValue)
+    {
+        return dValue > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? KR_UNDEFINED_REAL : dValue;
+    }
+    // Takes the array as SetResults does, with its values converted as
+    // above and record the min/max RecomputeMinMax gives of them: a reader
+    // that writes every value once converts and measures them as it writes,
+    // instead of reading millions of values twice more.
+    void TakeMeasuredResults(KRRealArray* pafValues, const KRRealMinMax& record);
 
     const KRRealMinMax& GetMinMax() const { return m_minMax; }
     // The value min/max for the result's own mapping, the node-average

@@ -467,17 +467,25 @@ bool KRArrayOneToZeroBased(int* piValues, int iNumValues)
     if (!piValues || iNumValues < 0)
         return false;
     // The common case in two passes the compiler vectorises: every value is
-    // 1 or more, so all are decremented.
-    int iMin = INT_MAX;
-    for (int i = 0; i < iNumValues; ++i)
-        iMin = piValues[i] < iMin ? piValues[i] : iMin;
-    if (iMin >= 1)
+    // 1 or more, so all are decremented. Pieces of 256 KiB keep the second
+    // pass in the cache (connectivity runs to tens of megabytes); from the
+    // first piece holding a value below 1 on, values are taken one by one,
+    // as a walk from the start would (the pieces before are all decremented
+    // by either).
+    constexpr int kValuesPerPiece = 1 << 16;
+    int iFirst = 0;
+    for (; iFirst < iNumValues; iFirst += kValuesPerPiece)
     {
-        for (int i = 0; i < iNumValues; ++i)
+        const int iEnd = iNumValues - iFirst > kValuesPerPiece ? iFirst + kValuesPerPiece : iNumValues;
+        int iMin = INT_MAX;
+        for (int i = iFirst; i < iEnd; ++i)
+            iMin = piValues[i] < iMin ? piValues[i] : iMin;
+        if (iMin < 1)
+            break;
+        for (int i = iFirst; i < iEnd; ++i)
             --piValues[i];
-        return true;
     }
-    for (int i = 0; i < iNumValues; ++i)
+    for (int i = iFirst; i < iNumValues; ++i)
     {
         // INT_MIN has no predecessor; it is already below zero and stays.
         if (piValues[i] != INT_MIN)

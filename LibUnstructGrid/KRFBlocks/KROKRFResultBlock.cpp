@@ -19,6 +19,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -274,6 +275,69 @@ bool KRFResultBlock::ReadValues()
     if (m_iDimension == 1)
         return m_afValues.SizeUnfilled(iNumValues) && ReadData(&m_afValues, 1, iNumValues, paiIDs);
     return m_aValues.SizeUnfilled(iNumValues) && ReadData(&m_aValues, iNumValues, paiIDs);
+}
+
+bool KRFResultBlock::CanReadFileVectors() const
+{
+    return m_bParsed && !m_bRead && m_iDimension == 3 && !m_bWithID && m_iNumParsedValues <= INT_MAX / 3;
+}
+
+bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece)
+{
+    ZVL_ASSERT_RETURN(pafXYZ, false);
+    pafXYZ->Free();
+    if (!CanReadFileVectors())
+        return false;
+    // As ReadBlock: the header first, then the values of the data section.
+    if (!GotoBlockStart())
+        return false;
+    if (!SkipHeader())
+        return Error(KRString(L"Error skipping header"), ZVL_CODE_LOCATION);
+    if (m_iNumParsedValues <= 0)
+        return true;
+    if (!StartReadDataSection())
+        return false;
+    KRFParser& parser = *m_pParser;
+    const int iNumFloats = 3 * m_iNumParsedValues;
+    bool bRead = false;
+    if (!parser.IsAsciiFile())
+    {
+        // The count sizes the array only once the section is known to hold
+        // it; the floats then go from the section (or the file) in one copy.
+        if (!parser.InDataBlock())
+            bRead = false;
+        else if (!parser.InputHolds(4LL * iNumFloats))
+            Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+        else if (pafXYZ->SizeUnfilled(iNumFloats))
+        {
+            // Pieces of 256 KiB, each handed on while it is in the cache.
+            constexpr int kFloatsPerPiece = 1 << 16;
+            float* pfValues = pafXYZ->GetDataPtr();
+            bRead = true;
+            for (int iFirst = 0; bRead && iFirst < iNumFloats; iFirst += kFloatsPerPiece)
+            {
+                const int iCount = std::min(kFloatsPerPiece, iNumFloats - iFirst);
+                bRead = parser.ReadFloats(pfValues + iFirst, iCount);
+                if (bRead && fOnPiece)
+                    fOnPiece(pfValues + iFirst, iCount);
+            }
+        }
+    }
+    else
+    {
+        // Every value is a line the first pass counted; missing components
+        // read as 0, as the vector reader's do.
+        bRead = pafXYZ->SizeUnfilled(iNumFloats) && ReadData(pafXYZ->GetDataPtr(), 3, m_iNumParsedValues, nullptr);
+        if (bRead && fOnPiece)
+            fOnPiece(pafXYZ->GetDataPtr(), iNumFloats);
+    }
+    parser.FinishReadDataBlock();
+    if (!bRead)
+    {
+        pafXYZ->Free();
+        return Error(KRString(L"Error reading 1D results from KRF file"), ZVL_CODE_LOCATION);
+    }
+    return true;
 }
 
 void KRFResultBlock::FreeBlock()

@@ -15,6 +15,7 @@
 #include "KROIntArray.h"
 #include "KROVectorArray.h"
 
+#include <functional>
 #include <memory>
 
 class KRSortedIntArray;
@@ -57,6 +58,17 @@ public:
     KRVectorArray* Get3DValues();
     // Read on demand; null when the read fails or the block has no ids.
     KRIntArray* GetIDs();
+    // Whether ReadFileVectors can serve: a parsed, unread block of
+    // 3-component values without ids.
+    bool CanReadFileVectors() const;
+    // The 3-component values as the file writes them, x, y, z floats per
+    // value, read straight into pafXYZ (3 x the value count) without the
+    // block keeping them: it stays parsed, not read. Widening them gives
+    // Get3DValues' vectors. False (pafXYZ empty, the read's error logged)
+    // when the read fails or CanReadFileVectors does not hold. fOnPiece,
+    // when given, is handed each piece of floats (in order, together all
+    // of them) as soon as it is read, while it is in the cache.
+    bool ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece = nullptr);
     // Parsed and not read: what the file says; otherwise whether ids are held
     // (or room for them).
     bool WithID() const;

@@ -12,6 +12,7 @@
 
 #include "KRODataInterface.h"
 
+#include "KROBaseAPI.h"
 #include "KROError.h"
 #include "KROIntArray.h"
 #include "KROString.h"
@@ -20,6 +21,7 @@
 
 #include "KROKRFTovrexStateInfoBlock.h"
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -46,6 +48,7 @@ class KRDataValueCollection;
 class KRDataVectorResult;
 class KRDataVisibilityResult;
 class KRFBlock;
+class KRFloatArray;
 class KRFEMQuerySpec;
 class KRFElementBlock;
 class KRFIndexedFaceSetBlock;
@@ -64,11 +67,13 @@ class KRFeatureExtractionResultPtrArray;
 class KRImageCollection;
 class KRIsoSurfaceParameters;
 class KRLegacyPropertyGroupAPI;
+class KRNodes;
 class KRParticleTraceData;
 class KRParticleTraceParameters;
 class KRPropertyGroupIPArray;
 class KRRGBImage;
 class KRRealArray;
+class KRVector;
 class KRVectorArray;
 
 namespace zvl {
@@ -400,8 +405,23 @@ private:
                            KRFResultBlock& block, KRDataVectorResult& result);
     void ApplyElementValues(const PartBlockIndex& parts, const KRDataFEMGeometry& geometry,
                             KRFPositionResultBlock& block, KRDataElementResult& result);
+    // pafFileVectors: the block's values as read by ReadFileVectors, when
+    // they were (the parts whose nodes map to them then keep the values and
+    // compute their positions on first use), with their largest value
+    // (NaN when not measured); else null.
     void ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative);
+                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative,
+                                 const std::shared_ptr<const KRFloatArray>& pafFileVectors = nullptr,
+                                 double dFileVectorsLargest = std::numeric_limits<double>::quiet_NaN());
+    // LargestPositionComponent of the node set displaced last, which the
+    // states of a geometry share: the set is held, so that its address
+    // names no other set, and its version and positions must be unchanged.
+    double DisplacedBaseLargest(const KRNodes& nodes);
+    zvl::ref<const KRRefCountClass> m_displacedBase;
+    int m_iDisplacedBaseVersion = 0;
+    const KRVector* m_pDisplacedBasePositions = nullptr;
+    int m_iDisplacedBaseCount = 0;
+    double m_dDisplacedBaseLargest = 0.0;
     ResultBlockIndex m_resultBlockIndex;
     // Per part of the cached geometry id, its face-set or element block and
     // that block's node block.

@@ -197,7 +197,10 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
             result.iBadReference = iRef;
             return result;
         }
-        piRefs[r] = iNode;
+        // Indices stay as they are: not written back, tens of megabytes of
+        // references are then only read here.
+        if (bLookUpIDs)
+            piRefs[r] = iNode;
         if (piMap[iNode] == -1)
         {
             piMap[iNode] = -2;

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -163,10 +164,21 @@ private:
 // by id), else in order. False for a block with ids under another mapping,
 // which the file cannot map.
 // With pFill, pOut holds no values yet: every item that gets no value gets
-// *pFill in the same pass, so a fresh array is written once.
-template <class In, class Out>
+// *pFill in the same pass, so a fresh array is written once. Each copied
+// value goes through fTake(item, value), in item order, which gives the
+// value to store.
+struct KRFKeepCopiedValue
+{
+    template <class Out>
+    Out operator()(int, Out value) const
+    {
+        return value;
+    }
+};
+
+template <class In, class Out, class Take = KRFKeepCopiedValue>
 bool CopyPartValues(KRFResultBlock& block, const KRDataFEMPart& part, int iMapping, const In* pIn, int iNumValues,
-                    Out* pOut, int iNumItems, const Out* pFill = nullptr)
+                    Out* pOut, int iNumItems, const Out* pFill = nullptr, Take fTake = Take())
 {
     int iCount = std::min(iNumItems, iNumValues);
     const auto fFillFrom = [&](int iFirst) {
@@ -182,14 +194,14 @@ bool CopyPartValues(KRFResultBlock& block, const KRDataFEMPart& part, int iMappi
         {
             const Out fill = *pFill;
             source.ForEachIndex(iCount, [&](int k, int iIndex) {
-                pOut[k] = iIndex >= 0 && iIndex < iNumValues ? Out(pIn[iIndex]) : fill;
+                pOut[k] = iIndex >= 0 && iIndex < iNumValues ? fTake(k, Out(pIn[iIndex])) : fill;
             });
         }
         else
         {
             source.ForEachIndex(iCount, [&](int k, int iIndex) {
                 if (iIndex >= 0 && iIndex < iNumValues)
-                    pOut[k] = pIn[iIndex];
+                    pOut[k] = fTake(k, Out(pIn[iIndex]));
             });
         }
         fFillFrom(std::max(iCount, 0));
@@ -201,7 +213,7 @@ bool CopyPartValues(KRFResultBlock& block, const KRDataFEMPart& part, int iMappi
         return false;
     }
     for (int i = 0; i < iCount; ++i)
-        pOut[i] = pIn[i];
+        pOut[i] = fTake(i, Out(pIn[i]));
     fFillFrom(std::max(iCount, 0));
     return true;
 }
@@ -228,12 +240,12 @@ zvl::String IDMappingUnsupported(int iMapping, int iMapTo)
 
 // One result of a step block: the block found and read, the result sized to
 // the geometry's parts, then every *RESULTS block the state's step lists
-// handed to fApply. A failure reports through fail, which discards the
-// result.
-template <class StepBlock, class Result, class Fail, class Apply>
+// handed to fApply (read by fRead). A failure reports through fail, which
+// discards the result.
+template <class StepBlock, class Result, class Fail, class Apply, class Read = KRReadWholeListedBlock>
 bool LoadStepResult(KRFParser& parser, StepBlock* pStep, int iStepIndex, const KRDataFEMGeometry& geometry,
                     Result& result, const char* pszStepKeyword, const char* pszReadError, const wchar_t* pszProgress,
-                    KRProgress* pProgress, Fail fail, Apply fApply)
+                    KRProgress* pProgress, Fail fail, Apply fApply, Read fRead = Read())
 {
     if (!pStep)
         return fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRF file."));
@@ -242,7 +254,7 @@ bool LoadStepResult(KRFParser& parser, StepBlock* pStep, int iStepIndex, const K
     result.SetNumParts(geometry.GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(pszProgress));
     return KRForEachListedBlock<KRFResultBlock>(parser, *pStep, iStepIndex, KRF_RESULTS, "*RESULTS", pszStepKeyword,
-                                                pProgress, fail, fApply);
+                                                pProgress, fail, fApply, fRead);
 }
 
 } // namespace
@@ -257,6 +269,21 @@ void KRDataKRFInterface::ClearResultCaches()
     m_aiMapCacheBlockIDs.clear();
     m_aiMapCacheNodeBlockIDs.clear();
     m_nodePositionsByID.clear();
+    m_displacedBase = nullptr;
+}
+
+double KRDataKRFInterface::DisplacedBaseLargest(const KRNodes& nodes)
+{
+    if (m_displacedBase.p() != static_cast<const KRRefCountClass*>(&nodes) || m_iDisplacedBaseVersion != nodes.GetVersion() ||
+        m_pDisplacedBasePositions != nodes.GetNodePtr() || m_iDisplacedBaseCount != nodes.GetNumNodes())
+    {
+        m_displacedBase = &nodes;
+        m_iDisplacedBaseVersion = nodes.GetVersion();
+        m_pDisplacedBasePositions = nodes.GetNodePtr();
+        m_iDisplacedBaseCount = nodes.GetNumNodes();
+        m_dDisplacedBaseLargest = KRDataPartDisplacements::LargestPositionComponent(nodes);
+    }
+    return m_dDisplacedBaseLargest;
 }
 
 const KRDataKRFInterface::ResultBlockIndex& KRDataKRFInterface::GetResultBlockIndex()
@@ -561,25 +588,40 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
             pPartResult = new KRDataPartScalarResult;
             result.SetPart(p, pPartResult);
         }
-        // A new array is filled before the part takes it (which measures
-        // it), undefined where the block gives no value.
+        // A new array is filled before the part takes it, undefined where
+        // the block gives no value; its values are converted and measured
+        // while they are written (the fill is undefined, so unmeasured).
         const double fUndefined = KR_UNDEFINED_REAL;
         const bool bNew = pPartResult->GetNumResults() != iNumItems;
         std::unique_ptr<KRRealArray> pafNew(bNew ? NewUnfilledArray<KRRealArray>(iNumItems) : nullptr);
         double* pfOut = pafNew ? pafNew->GetDataPtr()
                                : (iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr);
-        const bool bCopied = CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems,
-                                            bNew ? &fUndefined : nullptr);
+        bool bCopied = false;
         if (bNew)
-            pPartResult->SetResults(pafNew ? pafNew.release() : new KRRealArray);
+        {
+            KRRealMinMax record;
+            record.Reset();
+            bCopied = CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems, &fUndefined,
+                                     [&record](int k, double dValue) {
+                                         dValue = KRDataPartScalarResult::ConvertedValue(dValue);
+                                         if (!KRIsUndefined(dValue))
+                                             record.Update(dValue, k, false);
+                                         return dValue;
+                                     });
+            pPartResult->TakeMeasuredResults(pafNew ? pafNew.release() : new KRRealArray, record);
+        }
         else
+        {
+            bCopied = CopyPartValues(block, *pPart, iMapping, pfValues, iNumValues, pfOut, iNumItems);
             pPartResult->RecomputeMinMax();
+        }
         if (!bCopied)
         {
             LogError(IDMappingUnsupported(iMapping, iMapTo), ZVL_CODE_LOCATION);
             return false;
         }
-        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+        if (!bNew)
+            pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
         pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
     }
     return true;
@@ -635,18 +677,30 @@ bool KRDataKRFInterface::ApplyVectorValues(const KRDataFEMGeometry& geometry, co
 }
 
 void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative)
+                                                 KRFResultBlock& block, KRDataDisplacements& result, bool bRelative,
+                                                 const std::shared_ptr<const KRFloatArray>& pafFileVectors,
+                                                 double dFileVectorsLargest)
 {
     // Only per-node blocks displace anything.
     const int iMapTo = block.GetMapToBlockID(KRF_RESULT_PER_NODE);
     if (iMapTo < 0 && block.GetMappingType() != KRF_RESULT_PER_NODE)
         return;
     const std::vector<int>& aiSlots = parts.Parts(KRF_RESULT_PER_NODE, iMapTo);
-    const KRVectorArray* pValues = aiSlots.empty() ? nullptr : block.Get3DValues();
-    if (!pValues || pValues->GetNumItems() == 0)
+    if (aiSlots.empty())
         return;
-    const KRVector* pVectors = pValues->GetDataPtr();
-    const int iNumValues = pValues->GetNumItems();
+    // The block's own vectors, read only when a part needs them.
+    const KRVectorArray* pValues = nullptr;
+    if (pafFileVectors)
+    {
+        if (pafFileVectors->GetNumItems() == 0)
+            return;
+    }
+    else
+    {
+        pValues = block.Get3DValues();
+        if (!pValues || pValues->GetNumItems() == 0)
+            return;
+    }
     for (const int p : aiSlots)
     {
         const KRDataFEMPart* pPart = geometry.GetPart(p);
@@ -659,6 +713,21 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             pPartResult = new KRDataPartDisplacements;
             result.SetPart(p, pPartResult);
         }
+        // Nodes that take their values through source indices keep the
+        // file's values: their positions are computed when first asked for,
+        // so a load of many states writes no positions nobody reads.
+        if (pafFileVectors &&
+            pPartResult->SetPendingPositions(pNodes, pafFileVectors, bRelative, DisplacedBaseLargest(*pNodes),
+                                             dFileVectorsLargest))
+            continue;
+        if (!pValues)
+        {
+            pValues = block.Get3DValues();
+            if (!pValues || pValues->GetNumItems() == 0)
+                return;
+        }
+        const KRVector* pVectors = pValues->GetDataPtr();
+        const int iNumValues = pValues->GetNumItems();
         const int iNumNodes = pNodes->GetNumNodes();
         KRNodes* pDisplaced = new KRNodes(false, false);
         const KRVectorArray* paPositions = pNodes->GetNodeArray();
@@ -784,13 +853,33 @@ bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisp
     pResult->SetID(spec.GetResultID());
     KRFTovrexDisplacementBlock* pStep = GetDisplacementBlock(spec.GetResultID());
     const PartBlockIndex parts(*pFEMGeo);
+    // Blocks of plain vectors are read as the file's floats, which the parts
+    // keep instead of positions (half the bytes, nothing widened or summed
+    // before use); other blocks are read whole.
+    // Their largest value is measured as they are read.
+    std::shared_ptr<KRFloatArray> pafFileVectors;
+    double dLargest = 0.0;
+    const auto fRead = [&pafFileVectors, &dLargest](KRFResultBlock& block) {
+        pafFileVectors.reset();
+        if (!block.CanReadFileVectors())
+            return block.ReadBlock();
+        pafFileVectors = std::make_shared<KRFloatArray>();
+        dLargest = -std::numeric_limits<double>::infinity();
+        return block.ReadFileVectors(pafFileVectors.get(), [&dLargest](const float* pfValues, int iCount) {
+            dLargest = std::max(dLargest, KRDataPartDisplacements::LargestValue(pfValues, static_cast<size_t>(iCount)));
+        });
+    };
     return LoadStepResult(
         *m_pParser, pStep, iStepIndex, *pFEMGeo, *pResult, "*TOVREXDISPLACEMENT", "Error reading displacement block.",
-        L"Getting Displacement Result...", pProgress, fail, [&](KRFResultBlock& block) {
+        L"Getting Displacement Result...", pProgress, fail,
+        [&](KRFResultBlock& block) {
             // Read with the step block, so known by the first listed block.
-            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, pStep->GetRelativeDisplacementResults());
+            ApplyDisplacementValues(*pFEMGeo, parts, block, *pResult, pStep->GetRelativeDisplacementResults(),
+                                    pafFileVectors, dLargest);
+            pafFileVectors.reset();
             return true;
-        });
+        },
+        fRead);
 }
 
 bool KRDataKRFInterface::CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,

@@ -50,14 +50,25 @@ bool KRDiscardResult(Result* pResult)
     return false;
 }
 
-// Reads each value block that a step block lists for a step index, hands it
-// to fApply and frees it again, with the progress of the walk. A listed
-// block that the file lacks (code 9) or that cannot be read (code 7) ends
-// the walk through fFail; so does fApply's false, which has reported.
-template <class Block, class Step, class Fail, class Apply>
+// How a listed block is read by default: all of it, into the block.
+struct KRReadWholeListedBlock
+{
+    template <class Block>
+    bool operator()(Block& block) const
+    {
+        return block.ReadBlock();
+    }
+};
+
+// Reads each value block that a step block lists for a step index (through
+// fRead, which may read it elsewhere than into the block), hands it to
+// fApply and frees it again, with the progress of the walk. A listed block
+// that the file lacks (code 9) or that cannot be read (code 7) ends the walk
+// through fFail; so does fApply's false, which has reported.
+template <class Block, class Step, class Fail, class Apply, class Read = KRReadWholeListedBlock>
 bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, KRFBlockType listedType,
                           const char* pszListedKeyword, const char* pszStepKeyword, KRProgress* pProgress, Fail fFail,
-                          Apply fApply)
+                          Apply fApply, Read fRead = Read())
 {
     const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
     for (int i = 0; i < iNumBlocks; ++i)
@@ -72,7 +83,7 @@ bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, K
                              .arg(iID)
                              .arg(zvl::String(pszStepKeyword))
                              .arg(step.GetID()));
-        if (!pBlock->ReadBlock())
+        if (!fRead(*pBlock))
             return fFail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
         if (!fApply(*pBlock))
             return false;

@@ -4,6 +4,7 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataVectorResult.h"
+#include "KROFloatArray.h"
 #include "KRONodes.h"
 #include "KROVectorArray.h"
 #include "zvlRef.h"
@@ -14,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +121,248 @@ TEST(KRDataPartDisplacements, KnownDefinedIsForgottenWhenPositionsMayChange)
     DisplacementsRef none(new KRDataPartDisplacements);
     none->SetNodes(nullptr, true);
     EXPECT_FALSE(none->PositionsKnownDefined());
+}
+
+// Pending positions: undeformed nodes with source indices and file floats.
+struct PendingCase
+{
+    const char* pszName;
+    std::vector<KRVector> base;
+    std::vector<int> sources;
+    std::vector<float> values; // x, y, z per value
+    bool bRelative;
+};
+
+const double kInf = std::numeric_limits<double>::infinity();
+const float kFloatInf = std::numeric_limits<float>::infinity();
+
+std::vector<PendingCase> PendingCases()
+{
+    const double dNaN = std::nan("");
+    const float fNaN = std::nanf("");
+    std::vector<PendingCase> cases;
+    for (const bool bRelative : {true, false})
+    {
+        const std::vector<PendingCase> some = {
+            {"in order", {{0, 0, 0}, {1, 0, 0}, {2, 0.5, 0}}, {0, 1, 2}, {0.1f, 0.2f, 0.3f, 1, 2, 3, -4, -5, -6},
+             bRelative},
+            {"out of order, repeated, missing and past the values", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}},
+             {2, -1, 0, 7, 2}, {1, 0, 0, 0, 1, 0, 0.25f, 0, 0.125f}, bRelative},
+            {"fewer values than nodes", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, 0, 0}, {0, 0, 3},
+             bRelative},
+            {"no values", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {}, bRelative},
+            {"the file's undefined float", {{0, 0, 0}, {1, 0, 0}}, {1, 0}, {FLT_MAX, 0, 0, 0, 1, FLT_MAX}, bRelative},
+            {"an infinite value", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {0, 0, 0, 1, kFloatInf, 0}, bRelative},
+            {"a NaN value", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {fNaN, 0, 0, 0, 0, 1}, bRelative},
+            {"a NaN before an infinite value", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {0, 0, 0, fNaN, kFloatInf, 0}, bRelative},
+            {"an undefined node", {{0, 0, 0}, {1, DBL_MAX, 0}}, {0, 1}, {1, 1, 1, 0, -1e30f, 0}, bRelative},
+            {"an undefined node without a value", {{0, 0, DBL_MAX}, {1, 0, 0}}, {-1, 0}, {1, 1, 1}, bRelative},
+            {"an undefined node past the values", {{0, 0, 0}, {1, 0, DBL_MAX}}, {0, 0}, {1, 1, 1}, bRelative},
+            {"a NaN node before an undefined one", {{dNaN, 0, 0}, {1, 0, DBL_MAX}}, {0, 1}, {1, 1, 1, 0, 0, 0},
+             bRelative},
+            {"a NaN node only", {{dNaN, 0, 0}, {1, 0, 0}}, {0, 1}, {1, 1, 1, 0, 0, 0}, bRelative},
+            {"an infinite node and value", {{-kInf, 0, 0}, {1, 0, 0}}, {0, 1}, {kFloatInf, 0, 0, 0, 0, 0}, bRelative},
+            {"large but defined", {{1e308, 0, 0}, {-1e308, 0, 0}}, {1, 0}, {3e38f, 0, 0, -3e38f, 0, 0}, bRelative},
+        };
+        cases.insert(cases.end(), some.begin(), some.end());
+    }
+    return cases;
+}
+
+zvl::ref<KRNodes> PendingBase(const PendingCase& c)
+{
+    zvl::ref<KRNodes> nodes(krtest::MakeNodes(c.base));
+    KRIntArray aiSources;
+    for (int iSource : c.sources)
+        aiSources.AddGrow(iSource);
+    nodes->CopySourceIndexArray(aiSources);
+    return nodes;
+}
+
+std::shared_ptr<const KRFloatArray> PendingValues(const std::vector<float>& values)
+{
+    auto pafValues = std::make_shared<KRFloatArray>();
+    for (float f : values)
+        pafValues->AddGrow(f);
+    return pafValues;
+}
+
+// What a load that stores the positions at once writes: the vectors as the
+// file's floats widened, node k moved by (or placed at) the value of its
+// source index when k and the index are below the value count.
+KRNodes* PositionsAtOnce(const PendingCase& c)
+{
+    const int iNumValues = static_cast<int>(c.values.size() / 3);
+    std::vector<KRVector> positions;
+    for (size_t k = 0; k < c.base.size(); ++k)
+    {
+        const int i = c.sources[k];
+        KRVector position = c.base[k];
+        if (static_cast<int>(k) < iNumValues && i >= 0 && i < iNumValues)
+        {
+            const KRVector value(c.values[3 * i], c.values[3 * i + 1], c.values[3 * i + 2]);
+            position = c.bRelative ? c.base[k] + value : value;
+        }
+        positions.push_back(position);
+    }
+    return krtest::MakeNodes(positions);
+}
+
+// Bit for bit, so that NaNs compare too.
+void ExpectSamePositions(const KRNodes& expected, const KRNodes& actual, const std::string& context)
+{
+    ASSERT_EQ(expected.GetNumNodes(), actual.GetNumNodes()) << context;
+    ASSERT_EQ(expected.HasIDs(), actual.HasIDs()) << context;
+    for (int i = 0; i < expected.GetNumNodes(); ++i)
+        EXPECT_EQ(0, std::memcmp(&expected[i], &actual[i], sizeof(KRVector)))
+            << context << " node " << i << ": " << actual[i].x << " " << actual[i].y << " " << actual[i].z;
+}
+
+// Positions computed on first use are those a load writes at once, in every
+// corner: relative and absolute values, source indices out of order, missing
+// or past the values, fewer values than nodes, undefined and NaN nodes and
+// values; their note of being defined agrees with a search.
+TEST(KRDataPartDisplacements, PendingPositionsEqualThoseComputedAtOnce)
+{
+    int iUndefined = 0;
+    for (const PendingCase& c : PendingCases())
+    {
+        const std::string context = std::string(c.pszName) + (c.bRelative ? " relative" : " absolute");
+        zvl::ref<KRNodes> base = PendingBase(c);
+        zvl::ref<KRNodes> atOnce(PositionsAtOnce(c));
+        for (const bool bGivenLargest : {false, true})
+        {
+            DisplacementsRef part(new KRDataPartDisplacements);
+            const double dLargest = bGivenLargest ? KRDataPartDisplacements::LargestPositionComponent(*base)
+                                                  : std::numeric_limits<double>::quiet_NaN();
+            ASSERT_TRUE(part->SetPendingPositions(base.p(), PendingValues(c.values), c.bRelative, dLargest)) << context;
+            EXPECT_TRUE(part->HasPendingPositions()) << context;
+            const bool bFound = atOnce->GetNodeArray()->FindUndefined() >= 0;
+            EXPECT_EQ(!bFound, part->PositionsKnownDefined()) << context;
+            const KRDataPartDisplacements& constPart = *part;
+            ASSERT_NE(nullptr, constPart.GetNodes()) << context;
+            EXPECT_FALSE(part->HasPendingPositions()) << context;
+            ExpectSamePositions(*atOnce, *constPart.GetNodes(), context);
+            EXPECT_TRUE(constPart.GetNodes()->IsBoundingBoxDirty()) << context;
+            EXPECT_EQ(!bFound, part->PositionsKnownDefined()) << context << ": a read keeps the note";
+            iUndefined += bFound ? 1 : 0;
+        }
+    }
+    EXPECT_GT(iUndefined, 0);
+}
+
+TEST(KRDataPartDisplacements, PendingPositionsNeedASourceIndexPerNodeAndWholeTriples)
+{
+    const PendingCase c = {"", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {1, 2, 3, 4, 5, 6}, true};
+    zvl::ref<KRNodes> withSources = PendingBase(c);
+    zvl::ref<KRNodes> withoutSources(krtest::MakeNodes(c.base));
+    zvl::ref<KRNodes> fewSources(krtest::MakeNodes(c.base));
+    KRIntArray aiOne;
+    aiOne.AddGrow(0);
+    fewSources->CopySourceIndexArray(aiOne);
+    zvl::ref<KRNodes> none(krtest::MakeNodes({}));
+    none->CopySourceIndexArray(KRIntArray());
+    zvl::ref<KRNodes> stored(krtest::MakeNodes({{5, 5, 5}}));
+    const struct
+    {
+        const char* pszName;
+        const KRNodes* pNodes;
+        std::shared_ptr<const KRFloatArray> pafValues;
+    } refused[] = {
+        {"no nodes object", nullptr, PendingValues(c.values)},
+        {"no source indices", withoutSources.p(), PendingValues(c.values)},
+        {"fewer source indices than nodes", fewSources.p(), PendingValues(c.values)},
+        {"no nodes", none.p(), PendingValues(c.values)},
+        {"no values object", withSources.p(), nullptr},
+        {"a partial triple", withSources.p(), PendingValues({1, 2, 3, 4})},
+    };
+    for (const auto& r : refused)
+    {
+        DisplacementsRef part(new KRDataPartDisplacements);
+        part->SetNodes(stored.p(), true);
+        EXPECT_FALSE(part->SetPendingPositions(r.pNodes, r.pafValues, true)) << r.pszName;
+        EXPECT_FALSE(part->HasPendingPositions()) << r.pszName;
+        EXPECT_EQ(stored.p(), part->GetNodes()) << r.pszName << ": the positions stay";
+    }
+}
+
+// Every way to the positions sees what a part holding them at once sees:
+// copies (which share the recipe), rescaling, min/max and the box; new
+// positions replace a recipe, and a writable access forgets the note.
+TEST(KRDataPartDisplacements, PendingPartsBehaveAsPartsWithStoredPositions)
+{
+    const PendingCase c = {"", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 1, 2, 3},
+                           {0, 0, 0, 0, 1, 0, 0, 2, 0.5f, 0, 3, 0}, true};
+    zvl::ref<KRNodes> base = PendingBase(c);
+    const auto fPending = [&] {
+        DisplacementsRef part(new KRDataPartDisplacements);
+        part->SetPendingPositions(base.p(), PendingValues(c.values), true);
+        return part;
+    };
+    const auto fStored = [&] {
+        DisplacementsRef part(new KRDataPartDisplacements);
+        part->SetNodes(PositionsAtOnce(c), true);
+        return part;
+    };
+
+    // Copies: of a pending part (still pending, the original too), and a
+    // copy into a part that was pending.
+    DisplacementsRef original = fPending();
+    DisplacementsRef copy(new KRDataPartDisplacements);
+    ASSERT_TRUE(copy->Copy(*original));
+    EXPECT_TRUE(copy->HasPendingPositions());
+    EXPECT_TRUE(original->HasPendingPositions());
+    EXPECT_FALSE(copy->PositionsKnownDefined()) << "a copy does not take the note, as with stored positions";
+    ExpectSamePositions(*fStored()->GetNodes(), *copy->GetNodes(), "copy");
+    EXPECT_TRUE(original->HasPendingPositions()) << "the copy computes its own positions";
+    EXPECT_NE(original->GetNodes(), copy->GetNodes());
+    DisplacementsRef overwritten = fPending();
+    ASSERT_TRUE(overwritten->Copy(*fStored()));
+    EXPECT_FALSE(overwritten->HasPendingPositions());
+    ExpectSamePositions(*fStored()->GetNodes(), *overwritten->GetNodes(), "copy over a pending part");
+
+    // Rescaling, with and without vectors, and to 0 and back.
+    zvl::ref<KRDataPartVectorResult> vectors =
+        Vectors(KRFEM_RESMAPPING_NODES, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0.5}, {0, 3, 0}});
+    for (const KRDataPartVectorResult* pVectors : {static_cast<KRDataPartVectorResult*>(nullptr), vectors.p()})
+    {
+        DisplacementsRef pending = fPending();
+        DisplacementsRef stored = fStored();
+        for (const double fFactor : {2.5, 0.0, 1.0})
+        {
+            KRDataPartDisplacements::ScaleDisplacementPart(pending.p(), fFactor, base.p(), pVectors);
+            KRDataPartDisplacements::ScaleDisplacementPart(stored.p(), fFactor, base.p(), pVectors);
+            ExpectSamePositions(*stored->GetNodes(), *pending->GetNodes(),
+                                "factor " + std::to_string(fFactor) + (pVectors ? " with vectors" : ""));
+            EXPECT_EQ(stored->GetCurrentScaleFactor(), pending->GetCurrentScaleFactor());
+        }
+    }
+
+    // Min/max and the box of a displacement result.
+    DisplacementsRef pending = fPending();
+    DisplacementsRef stored = fStored();
+    pending->ComputeMinMax(base.p());
+    stored->ComputeMinMax(base.p());
+    EXPECT_EQ(stored->GetMinMax().max, pending->GetMinMax().max);
+    EXPECT_EQ(stored->GetMinMax().iMaxIdx, pending->GetMinMax().iMaxIdx);
+    EXPECT_EQ(stored->GetMinMax().min, pending->GetMinMax().min);
+
+    // New positions replace the recipe, also null ones.
+    DisplacementsRef replaced = fPending();
+    zvl::ref<KRNodes> other(krtest::MakeNodes({{9, 9, 9}}));
+    replaced->SetNodes(other.p());
+    EXPECT_FALSE(replaced->HasPendingPositions());
+    EXPECT_EQ(other.p(), replaced->GetNodes());
+    replaced = fPending();
+    replaced->SetNodes(nullptr);
+    EXPECT_FALSE(replaced->HasPendingPositions());
+    EXPECT_EQ(nullptr, replaced->GetNodes());
+
+    // A writable access may change them: the note goes.
+    DisplacementsRef written = fPending();
+    EXPECT_TRUE(written->PositionsKnownDefined());
+    ASSERT_NE(nullptr, written->GetNodes());
+    EXPECT_FALSE(written->PositionsKnownDefined());
 }
 
 TEST(KRDataPartDisplacements, MinMaxOfDisplacementLengths)

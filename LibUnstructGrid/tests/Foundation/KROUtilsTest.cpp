@@ -386,6 +386,32 @@ TEST(KRUtils, MakesIndicesZeroBased)
     std::vector<int> aiMin = {INT32_MIN};
     EXPECT_FALSE(KRArrayOneToZeroBased(aiMin.data(), 1));
     EXPECT_EQ(aiMin[0], INT32_MIN);
+
+    // Long arrays go in pieces of 65,536 values: a bad value at either side
+    // of a piece's end stops the walk where one walk from the start stops.
+    const int iLong = 3 * 65536 + 5;
+    for (const int iBad : {-1, 0, 65535, 65536, iLong - 1})
+    {
+        std::vector<int> aiLong(static_cast<size_t>(iLong));
+        for (int i = 0; i < iLong; ++i)
+            aiLong[static_cast<size_t>(i)] = i == iBad ? 0 : i % 7 + 1;
+        logtest::CaptureAllLevels longLog("qln.zvl.unstruct");
+        EXPECT_EQ(iBad < 0, KRArrayOneToZeroBased(aiLong.data(), iLong)) << iBad;
+        for (int i = 0; i < iLong; ++i)
+        {
+            const int iExpected = i == iBad ? -1 : (iBad >= 0 && i > iBad ? i % 7 + 1 : i % 7);
+            if (aiLong[static_cast<size_t>(i)] != iExpected)
+            {
+                ADD_FAILURE() << "bad value at " << iBad << ", index " << i;
+                break;
+            }
+        }
+        if (iBad >= 0)
+        {
+            EXPECT_EQ(longLog.messages(),
+                      std::vector<std::string>{"Index below zero : -1. Node : " + std::to_string(iBad)});
+        }
+    }
 }
 
 TEST(KRUtils, SortsUserIds)

@@ -5,6 +5,9 @@
 #include "KRODataVectorResult.h"
 #include "KROFEMResultSpec.h"
 #include "KROFloatArray.h"
+#include "KROKRFParser.h"
+#include "KROKRFResultBlock.h"
+#include "KRONodes.h"
 #include "KRORealArray.h"
 #include "KROVectorArray.h"
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,21 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
                 ExpectScalar(*result, c.slots, c.mapping, context);
             else
                 EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError()) << context;
+            // The min/max taken while the values were written is the one a
+            // measure of the stored values gives.
+            for (int p = 0; p < result->GetNumParts(); ++p)
+            {
+                KRDataPartScalarResult* pPart = result->GetPart(p);
+                if (!pPart)
+                    continue;
+                const KRRealMinMax loaded = pPart->GetMinMax();
+                pPart->RecomputeMinMax();
+                const KRRealMinMax& measured = pPart->GetMinMax();
+                EXPECT_EQ(measured.min, loaded.min) << context << " slot " << p;
+                EXPECT_EQ(measured.max, loaded.max) << context << " slot " << p;
+                EXPECT_EQ(measured.iMinIdx, loaded.iMinIdx) << context << " slot " << p;
+                EXPECT_EQ(measured.iMaxIdx, loaded.iMaxIdx) << context << " slot " << p;
+            }
         }
     }
 }
@@ -377,6 +396,87 @@ TEST(KRDataKRFInterfaceResults, DisplacementsKnownDefinedAgreeWithASearch)
         }
         EXPECT_GT(iKnownDefined, 0) << form.pszName;
         EXPECT_GT(iUndefined, 0) << form.pszName;
+    }
+}
+
+// Displacement blocks of plain vectors are kept as the file's floats and the
+// positions computed on first use; blocks with ids, and blocks applied as
+// read, store positions at once. Both must give the same positions, note of
+// being defined and parts, in every file form: relative and absolute, two
+// blocks on one node block, fewer values than nodes, ids, undefined, NaN
+// and infinite values, undefined geometry nodes.
+TEST(KRDataKRFInterfaceResults, PositionsComputedOnFirstUseEqualThoseStoredAtOnce)
+{
+    const float fNaN = std::nanf("");
+    const float fInf = std::numeric_limits<float>::infinity();
+    // Block 25: plain vectors with the file's undefined float, a NaN and an
+    // infinite component; results 53 (relative) and 54 (absolute) list it
+    // after block 17, on node block 1.
+    const std::vector<std::pair<int, std::vector<int>>> displacements = {
+        {50, {17}}, {51, {17, 20}}, {52, {24}}, {53, {17, 25}}, {54, {17, 25}}};
+    for (const FileForm& form : AllForms())
+    {
+        const std::string name = "displacements-first-use";
+        auto pInterface = Opened(name, form, [&](KRFParser& writer) {
+            WriteResultsFile(writer, true);
+            krfres::WriteValues(writer, {25, 3, KRF_RESULT_PER_NODE, 1,
+                                         {kFileUndefined, 0, 0, fNaN, 1, 0, 0, fInf, 0, 0.5f, 0, 0, 0, 0, 1, 0, 2, 0},
+                                         {}});
+            krfres::WriteDisplacement(writer, 53, {{1, {17, 25}}}, true);
+            krfres::WriteDisplacement(writer, 54, {{1, {17, 25}}}, false);
+        });
+        KRFParser parser{krftest::Path(krftest::TempPath(name + "-" + form.pszName))};
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << form.pszName;
+        int iPending = 0;
+        for (int iUndefinedNode = -1; iUndefinedNode < 3; ++iUndefinedNode)
+        {
+            for (const auto& d : displacements)
+            {
+                const std::string context = std::string(form.pszName) + " result " + std::to_string(d.first) +
+                                            " undefined node " + std::to_string(iUndefinedNode);
+                zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
+                if (iUndefinedNode >= 0)
+                    geometry->GetPart(0)->GetNodes()->GetNodePtr()[iUndefinedNode].y = kUndefinedValue;
+                zvl::ref<KRDataDisplacements> firstUse(new KRDataDisplacements);
+                ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), d.first, 1), firstUse.p(), nullptr,
+                                                        nullptr))
+                    << context;
+                // The same blocks applied as read, which stores positions.
+                zvl::ref<KRDataDisplacements> atOnce(new KRDataDisplacements);
+                atOnce->SetNumParts(geometry->GetNumParts());
+                const bool bRelative = d.first != 51 && d.first != 54;
+                for (const int iBlockID : d.second)
+                {
+                    auto* pBlock = dynamic_cast<KRFResultBlock*>(parser.GetBlock(KRF_RESULTS, iBlockID));
+                    ASSERT_TRUE(pBlock && pBlock->ReadBlock()) << context;
+                    ASSERT_TRUE(pInterface->ApplyDisplacementResultBlock(geometry.p(), pBlock, atOnce.p(), bRelative));
+                    pBlock->FreeBlock();
+                }
+                ASSERT_EQ(atOnce->GetNumParts(), firstUse->GetNumParts()) << context;
+                for (int p = 0; p < atOnce->GetNumParts(); ++p)
+                {
+                    const KRDataPartDisplacements* pExpected = atOnce->GetPart(p);
+                    const KRDataPartDisplacements* pActual = firstUse->GetPart(p);
+                    ASSERT_EQ(pExpected == nullptr, pActual == nullptr) << context << " part " << p;
+                    if (!pExpected)
+                        continue;
+                    EXPECT_FALSE(pExpected->HasPendingPositions()) << context << " part " << p;
+                    iPending += pActual->HasPendingPositions() ? 1 : 0;
+                    EXPECT_EQ(pExpected->PositionsKnownDefined(), pActual->PositionsKnownDefined())
+                        << context << " part " << p;
+                    const KRNodes* pExpectedNodes = pExpected->GetNodes();
+                    const KRNodes* pActualNodes = pActual->GetNodes();
+                    ASSERT_TRUE(pExpectedNodes && pActualNodes) << context << " part " << p;
+                    ASSERT_EQ(pExpectedNodes->GetNumNodes(), pActualNodes->GetNumNodes()) << context << " part " << p;
+                    EXPECT_FALSE(pActualNodes->HasIDs());
+                    EXPECT_FALSE(pActualNodes->HasSourceIndices());
+                    for (int i = 0; i < pExpectedNodes->GetNumNodes(); ++i)
+                        EXPECT_EQ(0, std::memcmp(&(*pExpectedNodes)[i], &(*pActualNodes)[i], sizeof(KRVector)))
+                            << context << " part " << p << " node " << i;
+                }
+            }
+        }
+        EXPECT_GT(iPending, 0) << form.pszName << ": no part kept its values";
     }
 }
 
