@@ -51,7 +51,7 @@ constexpr unsigned int kGeoPickIntersectableMask = 2;
 
 bool GeometryModelPrivate::rayIntersect(const vis::View& view, const Ray& ray, HitItem* hitItem)
 {
-    const zvl::Ray zvlRay(Convert::toZvlVec3d(ray.origin()), Convert::toZvlVec3d(ray.direction()));
+    const zvl::Ray zvlRay = Convert::toZvlRay(ray);
     zvl::HitItemCollection hits;
     zvl::cref<zvl::Camera> camera = view.internal_zvlCamera();
     zvl::ref<zvl::CullSettings> cullSettings = new zvl::CullSettings;
