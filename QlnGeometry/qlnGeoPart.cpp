@@ -70,11 +70,7 @@ void Part::setTransformation(const Mat4d& matrix)
 
 BoundingBox Part::boundingBox()
 {
-    const Data* data = m_pimpl->data();
-    if (!data) return BoundingBox();
-    BoundingBox box = data->boundingBox();
-    if (m_pimpl->hasTransformations()) box.transform(m_pimpl->transformation());
-    return box;
+    return m_pimpl->worldBoundingBox();
 }
 
 TextureCoordinates* Part::textureCoordinates()
