@@ -2,11 +2,15 @@
 // first copy of its input vertex whose averaged normal lies within the crease
 // angle of the triangle's unit normal, else a new copy. The copies of one
 // input vertex are chained, so a corner searches only its own vertex's
-// copies; the records are flat arrays reserved for the no-split case.
+// copies; the records are flat arrays reserved once for the most copies the
+// corners can make (untouched memory costs nothing), so they never move.
 //
 // The angle test compares cosines and takes the arc cosine only in a narrow
 // band around the crease angle's cosine, where rounding could make the two
-// tests disagree; the answers are those of the arc-cosine test.
+// tests disagree; the answers are those of the arc-cosine test. Most tests
+// do not even normalize the sum: its dot product with the face normal,
+// against the cosine times the sum's length, decides wherever it lies
+// clearly outside that band, and only the rest take the exact path.
 
 #include "zvlTriangleVertexSplitterDouble.h"
 
@@ -21,6 +25,13 @@ namespace zvl {
 namespace {
 // Width of the cosine band in which the arc cosine decides.
 constexpr double kSplitterDoubleCosineBand = 1e-9;
+// Room for the rounding of the unnormalized cosine (a few units in the last
+// place of numbers near 1) around that band.
+constexpr double kSplitterDoubleFastSlack = 1e-12;
+// Squared lengths of normal sums the unnormalized test takes; others, such
+// as zero or not finite sums, take the exact path.
+constexpr double kSplitterDoubleFastMinLengthSquared = 1e-200;
+constexpr double kSplitterDoubleFastMaxLengthSquared = 1e200;
 } // namespace
 
 TriangleVertexSplitterDouble::TriangleVertexSplitterDouble(double creaseAngle,
@@ -28,6 +39,8 @@ TriangleVertexSplitterDouble::TriangleVertexSplitterDouble(double creaseAngle,
                                                            const ValueArray<Vector3<double>>& vertices)
     : m_creaseAngle(creaseAngle),
       m_cosCreaseAngle(std::cos(creaseAngle)),
+      m_fastJoinCosine(m_cosCreaseAngle + kSplitterDoubleCosineBand + kSplitterDoubleFastSlack),
+      m_fastSplitCosine(m_cosCreaseAngle - kSplitterDoubleCosineBand - kSplitterDoubleFastSlack),
       m_inputTriangleIndices(triangleIndices),
       m_inputVertices(vertices),
       m_isComputed(false)
@@ -45,8 +58,11 @@ ref<Array<unsigned int>> TriangleVertexSplitterDouble::triangleIndices()
 ref<Array<Vector3<double>>> TriangleVertexSplitterDouble::vertexArray()
 {
     computeIfNeeded();
-    if (m_vertices.empty()) return new Array<Vector3<double>>();
-    return new Array<Vector3<double>>(m_vertices.data(), m_vertices.size());
+    const size_t n = m_originalIndex.size();
+    ref<Array<Vector3<double>>> result = new Array<Vector3<double>>(n);
+    Vector3<double>* out = result->ptr();
+    for (size_t i = 0; i < n; ++i) out[i] = m_positions[m_originalIndex[i]];
+    return result;
 }
 
 ref<Array<Vector3<double>>> TriangleVertexSplitterDouble::vertexNormals()
@@ -73,6 +89,22 @@ ref<Array<unsigned int>> TriangleVertexSplitterDouble::perVertexOriginalIndices(
 void TriangleVertexSplitterDouble::computeIfNeeded()
 {
     if (!m_isComputed) splitVertices();
+}
+
+bool TriangleVertexSplitterDouble::joinsCopy(const Vector3<double>& faceNormal,
+                                             const Vector3<double>& accumulated) const
+{
+    const double lengthSquared = accumulated.lengthSquared();
+    if (lengthSquared > kSplitterDoubleFastMinLengthSquared && lengthSquared < kSplitterDoubleFastMaxLengthSquared)
+    {
+        const double dot = faceNormal.dot(accumulated);
+        const double length = std::sqrt(lengthSquared);
+        if (dot > m_fastJoinCosine * length) return m_creaseAngle > 0.0;
+        if (dot < m_fastSplitCosine * length) return false;
+    }
+    Vector3<double> average = accumulated;
+    if (!average.normalize()) average = Vector3<double>();
+    return isNormalDifferenceBelowThreshold(faceNormal, average);
 }
 
 bool TriangleVertexSplitterDouble::isNormalDifferenceBelowThreshold(const Vector3<double>& a,
@@ -122,13 +154,13 @@ void TriangleVertexSplitterDouble::splitVertices()
         for (size_t i = 0; i < vertexCount; ++i) m_positionCopy[i] = m_inputVertices.val(i);
         m_positions = m_positionCopy.data();
     }
-    m_vertices.reserve(vertexCount);
-    m_accumulatedNormals.reserve(vertexCount);
-    m_nextCopy.reserve(vertexCount);
-    m_originalIndex.reserve(vertexCount);
+    // Each corner makes at most one copy.
+    const size_t triangleCount = indexCount / 3;
+    m_accumulatedNormals.reserve(3 * triangleCount);
+    m_nextCopy.reserve(3 * triangleCount);
+    m_originalIndex.reserve(3 * triangleCount);
     m_firstCopy.assign(vertexCount, UNDEFINED_UINT);
 
-    const size_t triangleCount = indexCount / 3;
     for (size_t t = 0; t < triangleCount; ++t)
     {
         unsigned int* tri = corners + 3 * t;
@@ -159,11 +191,11 @@ unsigned int TriangleVertexSplitterDouble::processVertex(unsigned int inputIndex
         m_firstCopy[inputIndex] = k;
         return k;
     }
+    // A zero face normal joins no copy.
+    const bool zeroNormal = faceNormal.x() == 0.0 && faceNormal.y() == 0.0 && faceNormal.z() == 0.0;
     for (;;)
     {
-        Vector3<double> average = m_accumulatedNormals[copy];
-        if (!average.normalize()) average = Vector3<double>();
-        if (isNormalDifferenceBelowThreshold(faceNormal, average))
+        if (!zeroNormal && joinsCopy(faceNormal, m_accumulatedNormals[copy]))
         {
             m_accumulatedNormals[copy] += faceNormal;
             return copy;
@@ -179,8 +211,7 @@ unsigned int TriangleVertexSplitterDouble::processVertex(unsigned int inputIndex
 
 unsigned int TriangleVertexSplitterDouble::appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal)
 {
-    const unsigned int k = static_cast<unsigned int>(m_vertices.size());
-    m_vertices.push_back(m_positions[inputIndex]);
+    const unsigned int k = static_cast<unsigned int>(m_originalIndex.size());
     m_accumulatedNormals.push_back(faceNormal);
     m_nextCopy.push_back(UNDEFINED_UINT);
     m_originalIndex.push_back(inputIndex);

@@ -47,10 +47,16 @@ private:
     void splitVertices();
     unsigned int processVertex(unsigned int inputIndex, const Vector3<double>& faceNormal);
     unsigned int appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal);
+    // Whether a triangle of this unit (not zero) normal joins the copy
+    // whose triangles' normals sum to accumulated.
+    bool joinsCopy(const Vector3<double>& faceNormal, const Vector3<double>& accumulated) const;
     bool isNormalDifferenceBelowThreshold(const Vector3<double>& a, const Vector3<double>& b) const;
 
     double m_creaseAngle;
     double m_cosCreaseAngle;
+    // Cosines beyond which the unnormalized test decides alone.
+    double m_fastJoinCosine;
+    double m_fastSplitCosine;
     const ValueArray<unsigned int>& m_inputTriangleIndices;
     const ValueArray<Vector3<double>>& m_inputVertices;
     bool m_isComputed;
@@ -64,12 +70,12 @@ private:
     // Per input vertex: its first output copy, or UNDEFINED_UINT.
     std::vector<unsigned int> m_firstCopy;
     // Per output vertex: the next copy of the same input vertex (a chain in
-    // creation order), the input vertex it copies, its position and the sum
-    // of the unit normals of its triangles. The chains are left intact, so
-    // the input indices can be asked for any number of times.
+    // creation order), the input vertex it copies (its position is read
+    // from the input when asked for) and the sum of the unit normals of its
+    // triangles. The chains are left intact, so the input indices can be
+    // asked for any number of times.
     std::vector<unsigned int> m_nextCopy;
     std::vector<unsigned int> m_originalIndex;
-    std::vector<Vector3<double>> m_vertices;
     std::vector<Vector3<double>> m_accumulatedNormals;
 };
 

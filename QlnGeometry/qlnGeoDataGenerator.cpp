@@ -4,6 +4,7 @@
 #include "qlnGeoDataGeneratorPrivate_p.h"
 #include "qlnGeoDataIndexedPolylines.h"
 #include "qlnGeoDataIndexedTriangles.h"
+#include "qlnGeoDataIndexedTriangles_p.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"
@@ -13,6 +14,7 @@
 #include "zvlTriangleVertexSplitterDouble.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qln {
 namespace geo {
@@ -177,19 +179,27 @@ PtrRef<DataIndexedTriangles> DataGenerator::createTriangles(const std::vector<Ve
     PtrRef<DataIndexedTriangles> data = new DataIndexedTriangles;
     if (creaseAngleDegrees > 0.0)
     {
+        // The splitter reads the indices in place and a framework copy of
+        // the positions; its results go into the data without another copy.
         zvl::Array<zvl::Vec3d> inputVertices(vertices.size());
+        zvl::Vec3d* positions = inputVertices.ptr();
         for (size_t i = 0; i < vertices.size(); ++i)
-            inputVertices[i] = zvl::Vec3d(vertices[i].x(), vertices[i].y(), vertices[i].z());
-        zvl::Array<unsigned int> inputIndices(indices.data(), indices.size());
+            positions[i] = zvl::Vec3d(vertices[i].x(), vertices[i].y(), vertices[i].z());
+        zvl::Array<unsigned int> inputIndices;
+        // Only read: the splitter works on its own copy of the indices.
+        inputIndices.setSharedPtr(const_cast<unsigned int*>(indices.data()), indices.size());
         zvl::TriangleVertexSplitterDouble splitter(creaseAngleDegrees * 3.141592653589793 / 180.0, inputIndices,
                                                    inputVertices);
         const zvl::ref<zvl::Array<unsigned int>> splitIndices = splitter.triangleIndices();
-        const zvl::ref<zvl::Array<zvl::Vec3d>> splitVertices = splitter.vertexArray();
-        std::vector<Vec3d> outVertices;
-        outVertices.reserve(splitVertices->size());
-        for (const zvl::Vec3d& v : *splitVertices) outVertices.push_back(Vec3d(v.x(), v.y(), v.z()));
-        data->setVertices(outVertices);
-        data->setIndices(std::vector<unsigned int>(splitIndices->begin(), splitIndices->end()));
+        const zvl::ref<zvl::Array<unsigned int>> copied = splitter.perVertexOriginalIndices();
+        // Each output vertex is the input vertex it copies.
+        std::vector<Vec3d> outVertices(copied->size());
+        const unsigned int* original = copied->ptr();
+        for (size_t k = 0; k < outVertices.size(); ++k) outVertices[k] = vertices[original[k]];
+        std::vector<unsigned int> outIndices(splitIndices->begin(), splitIndices->end());
+        ZVL_ASSERT(outIndices.size() % 3 == 0);
+        data->m_pimpl->setVertices(std::move(outVertices));
+        data->m_pimpl->setIndices(std::move(outIndices));
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "zvlAssert.h"
 
 #include <cfloat>
+#include <utility>
 
 namespace qln {
 namespace geo {
@@ -30,6 +31,14 @@ void DataVerticesPrivate::setVertices(const std::vector<Vec3d>& vertices)
 {
     if (vertices.empty() && m_vertices.empty()) return;
     m_vertices = vertices;
+    computeBoundingBox();
+    setDirty(true);
+}
+
+void DataVerticesPrivate::setVertices(std::vector<Vec3d>&& vertices)
+{
+    if (vertices.empty() && m_vertices.empty()) return;
+    m_vertices = std::move(vertices);
     computeBoundingBox();
     setDirty(true);
 }
