@@ -9,8 +9,9 @@
 // band around the crease angle's cosine, where rounding could make the two
 // tests disagree; the answers are those of the arc-cosine test. Most tests
 // do not even normalize the sum: its dot product with the face normal,
-// against the cosine times the sum's length, decides wherever it lies
-// clearly outside that band, and only the rest take the exact path.
+// squared, against the squared cosine times the sum's squared length decides
+// wherever the cosine lies clearly outside that band, and only the rest take
+// the exact path.
 
 #include "zvlTriangleVertexSplitterDouble.h"
 
@@ -32,15 +33,34 @@ constexpr double kSplitterDoubleFastSlack = 1e-12;
 // as zero or not finite sums, take the exact path.
 constexpr double kSplitterDoubleFastMinLengthSquared = 1e-200;
 constexpr double kSplitterDoubleFastMaxLengthSquared = 1e200;
+
+// dot > f * sqrt(lengthSquared), without the square root.
+bool splitterDoubleAboveScaled(double dot, double f, double lengthSquared)
+{
+    if (f >= 0.0) return dot > 0.0 && dot * dot > f * f * lengthSquared;
+    return dot >= 0.0 || dot * dot < f * f * lengthSquared;
+}
+
+// dot < f * sqrt(lengthSquared), without the square root.
+bool splitterDoubleBelowScaled(double dot, double f, double lengthSquared)
+{
+    if (f <= 0.0) return dot < 0.0 && dot * dot > f * f * lengthSquared;
+    return dot < 0.0 || dot * dot < f * f * lengthSquared;
+}
 } // namespace
+
+TriangleVertexSplitterDouble::Angle::Angle(double angle)
+    : creaseAngle(angle),
+      cosCreaseAngle(std::cos(angle)),
+      fastJoinCosine(cosCreaseAngle + kSplitterDoubleCosineBand + kSplitterDoubleFastSlack),
+      fastSplitCosine(cosCreaseAngle - kSplitterDoubleCosineBand - kSplitterDoubleFastSlack)
+{
+}
 
 TriangleVertexSplitterDouble::TriangleVertexSplitterDouble(double creaseAngle,
                                                            const ValueArray<unsigned int>& triangleIndices,
                                                            const ValueArray<Vector3<double>>& vertices)
     : m_creaseAngle(creaseAngle),
-      m_cosCreaseAngle(std::cos(creaseAngle)),
-      m_fastJoinCosine(m_cosCreaseAngle + kSplitterDoubleCosineBand + kSplitterDoubleFastSlack),
-      m_fastSplitCosine(m_cosCreaseAngle - kSplitterDoubleCosineBand - kSplitterDoubleFastSlack),
       m_inputTriangleIndices(triangleIndices),
       m_inputVertices(vertices),
       m_isComputed(false)
@@ -58,21 +78,21 @@ ref<Array<unsigned int>> TriangleVertexSplitterDouble::triangleIndices()
 ref<Array<Vector3<double>>> TriangleVertexSplitterDouble::vertexArray()
 {
     computeIfNeeded();
-    const size_t n = m_originalIndex.size();
+    const size_t n = m_records.originalIndex.size();
     ref<Array<Vector3<double>>> result = new Array<Vector3<double>>(n);
     Vector3<double>* out = result->ptr();
-    for (size_t i = 0; i < n; ++i) out[i] = m_positions[m_originalIndex[i]];
+    for (size_t i = 0; i < n; ++i) out[i] = m_positions[m_records.originalIndex[i]];
     return result;
 }
 
 ref<Array<Vector3<double>>> TriangleVertexSplitterDouble::vertexNormals()
 {
     computeIfNeeded();
-    const size_t n = m_accumulatedNormals.size();
+    const size_t n = m_records.accumulatedNormals.size();
     ref<Array<Vector3<double>>> result = new Array<Vector3<double>>(n);
     for (size_t i = 0; i < n; ++i)
     {
-        Vector3<double> normal = m_accumulatedNormals[i];
+        Vector3<double> normal = m_records.accumulatedNormals[i];
         if (!normal.normalize()) normal = Vector3<double>();
         result->set(i, normal);
     }
@@ -82,41 +102,14 @@ ref<Array<Vector3<double>>> TriangleVertexSplitterDouble::vertexNormals()
 ref<Array<unsigned int>> TriangleVertexSplitterDouble::perVertexOriginalIndices()
 {
     computeIfNeeded();
-    if (m_originalIndex.empty()) return new Array<unsigned int>();
-    return new Array<unsigned int>(m_originalIndex.data(), m_originalIndex.size());
+    const std::vector<unsigned int>& original = m_records.originalIndex;
+    if (original.empty()) return new Array<unsigned int>();
+    return new Array<unsigned int>(original.data(), original.size());
 }
 
 void TriangleVertexSplitterDouble::computeIfNeeded()
 {
     if (!m_isComputed) splitVertices();
-}
-
-bool TriangleVertexSplitterDouble::joinsCopy(const Vector3<double>& faceNormal,
-                                             const Vector3<double>& accumulated) const
-{
-    const double lengthSquared = accumulated.lengthSquared();
-    if (lengthSquared > kSplitterDoubleFastMinLengthSquared && lengthSquared < kSplitterDoubleFastMaxLengthSquared)
-    {
-        const double dot = faceNormal.dot(accumulated);
-        const double length = std::sqrt(lengthSquared);
-        if (dot > m_fastJoinCosine * length) return m_creaseAngle > 0.0;
-        if (dot < m_fastSplitCosine * length) return false;
-    }
-    Vector3<double> average = accumulated;
-    if (!average.normalize()) average = Vector3<double>();
-    return isNormalDifferenceBelowThreshold(faceNormal, average);
-}
-
-bool TriangleVertexSplitterDouble::isNormalDifferenceBelowThreshold(const Vector3<double>& a,
-                                                                    const Vector3<double>& b) const
-{
-    const bool aZero = a.x() == 0.0 && a.y() == 0.0 && a.z() == 0.0;
-    const bool bZero = b.x() == 0.0 && b.y() == 0.0 && b.z() == 0.0;
-    if (aZero || bZero) return false;
-    const double d = std::min(1.0, std::max(-1.0, a.dot(b)));
-    if (d > m_cosCreaseAngle + kSplitterDoubleCosineBand) return m_creaseAngle > 0.0;
-    if (d < m_cosCreaseAngle - kSplitterDoubleCosineBand) return false;
-    return std::fabs(std::acos(d)) < m_creaseAngle;
 }
 
 void TriangleVertexSplitterDouble::splitVertices()
@@ -131,17 +124,15 @@ void TriangleVertexSplitterDouble::splitVertices()
         return;
     }
 
-    if (const Array<unsigned int>* inIndices = dynamic_cast<const Array<unsigned int>*>(&m_inputTriangleIndices))
-    {
-        m_triangleIndices = new Array<unsigned int>(*inIndices);
-    }
-    else
-    {
-        m_triangleIndices = new Array<unsigned int>(indexCount);
-        unsigned int* copy = m_triangleIndices->ptr();
-        for (size_t i = 0; i < indexCount; ++i) copy[i] = m_inputTriangleIndices.val(i);
-    }
+    // The split reads the indices from the output array when the input is
+    // no framework array (it reads each triangle before writing it).
+    m_triangleIndices = new Array<unsigned int>(indexCount);
     unsigned int* corners = m_triangleIndices->ptr();
+    const unsigned int* input = corners;
+    if (const Array<unsigned int>* inIndices = dynamic_cast<const Array<unsigned int>*>(&m_inputTriangleIndices))
+        input = inIndices->ptr();
+    else
+        for (size_t i = 0; i < indexCount; ++i) corners[i] = m_inputTriangleIndices.val(i);
 
     const size_t vertexCount = m_inputVertices.size();
     if (const Array<Vector3<double>>* inVertices = dynamic_cast<const Array<Vector3<double>>*>(&m_inputVertices))
@@ -154,67 +145,93 @@ void TriangleVertexSplitterDouble::splitVertices()
         for (size_t i = 0; i < vertexCount; ++i) m_positionCopy[i] = m_inputVertices.val(i);
         m_positions = m_positionCopy.data();
     }
-    // Each corner makes at most one copy.
-    const size_t triangleCount = indexCount / 3;
-    m_accumulatedNormals.reserve(3 * triangleCount);
-    m_nextCopy.reserve(3 * triangleCount);
-    m_originalIndex.reserve(3 * triangleCount);
-    m_firstCopy.assign(vertexCount, UNDEFINED_UINT);
-
-    for (size_t t = 0; t < triangleCount; ++t)
-    {
-        unsigned int* tri = corners + 3 * t;
-        const unsigned int a = tri[0], b = tri[1], c = tri[2];
-        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-        {
-            // The first-copy array has one entry per input vertex: such a
-            // corner would read and write past it.
-            ZVL_FAIL_MSG("Triangle index beyond the vertex array");
-            tri[0] = tri[1] = tri[2] = UNDEFINED_UINT;
-            continue;
-        }
-        const Vector3<double>& pa = m_positions[a];
-        Vector3<double> n = (m_positions[b] - pa).cross(m_positions[c] - pa);
-        if (!n.normalize()) n = Vector3<double>();
-        tri[0] = processVertex(a, n);
-        tri[1] = processVertex(b, n);
-        tri[2] = processVertex(c, n);
-    }
+    const Vector3<double>* positions = m_positions;
+    split(m_creaseAngle, input, indexCount, vertexCount, [positions](unsigned int i) { return positions[i]; }, corners,
+          &m_records);
 }
 
-unsigned int TriangleVertexSplitterDouble::processVertex(unsigned int inputIndex, const Vector3<double>& faceNormal)
+void TriangleVertexSplitterDouble::prepareRecords(size_t vertexCount, size_t triangleCount, Records* records)
 {
-    unsigned int copy = m_firstCopy[inputIndex];
+    // Each corner makes at most one copy.
+    records->nextCopy.clear();
+    records->originalIndex.clear();
+    records->accumulatedNormals.clear();
+    records->accumulatedNormals.reserve(3 * triangleCount);
+    records->nextCopy.reserve(3 * triangleCount);
+    records->originalIndex.reserve(3 * triangleCount);
+    records->firstCopy.assign(vertexCount, UNDEFINED_UINT);
+}
+
+void TriangleVertexSplitterDouble::refuseTriangle(unsigned int* triangle)
+{
+    // The first-copy array has one entry per input vertex: such a corner
+    // would read and write past it.
+    ZVL_FAIL_MSG("Triangle index beyond the vertex array");
+    triangle[0] = triangle[1] = triangle[2] = UNDEFINED_UINT;
+}
+
+inline bool TriangleVertexSplitterDouble::joinsCopy(const Angle& angle, const Vector3<double>& faceNormal,
+                                                    const Vector3<double>& accumulated)
+{
+    const double lengthSquared = accumulated.lengthSquared();
+    if (lengthSquared > kSplitterDoubleFastMinLengthSquared && lengthSquared < kSplitterDoubleFastMaxLengthSquared)
+    {
+        const double dot = faceNormal.dot(accumulated);
+        if (splitterDoubleAboveScaled(dot, angle.fastJoinCosine, lengthSquared)) return angle.creaseAngle > 0.0;
+        if (splitterDoubleBelowScaled(dot, angle.fastSplitCosine, lengthSquared)) return false;
+    }
+    Vector3<double> average = accumulated;
+    if (!average.normalize()) average = Vector3<double>();
+    return isNormalDifferenceBelowThreshold(angle, faceNormal, average);
+}
+
+bool TriangleVertexSplitterDouble::isNormalDifferenceBelowThreshold(const Angle& angle, const Vector3<double>& a,
+                                                                    const Vector3<double>& b)
+{
+    const bool aZero = a.x() == 0.0 && a.y() == 0.0 && a.z() == 0.0;
+    const bool bZero = b.x() == 0.0 && b.y() == 0.0 && b.z() == 0.0;
+    if (aZero || bZero) return false;
+    const double d = std::min(1.0, std::max(-1.0, a.dot(b)));
+    if (d > angle.cosCreaseAngle + kSplitterDoubleCosineBand) return angle.creaseAngle > 0.0;
+    if (d < angle.cosCreaseAngle - kSplitterDoubleCosineBand) return false;
+    return std::fabs(std::acos(d)) < angle.creaseAngle;
+}
+
+unsigned int TriangleVertexSplitterDouble::processVertex(const Angle& angle, unsigned int inputIndex,
+                                                         const Vector3<double>& faceNormal, Records* records)
+{
+    unsigned int copy = records->firstCopy[inputIndex];
     if (copy == UNDEFINED_UINT)
     {
-        const unsigned int k = appendCopy(inputIndex, faceNormal);
-        m_firstCopy[inputIndex] = k;
+        const unsigned int k = appendCopy(inputIndex, faceNormal, records);
+        records->firstCopy[inputIndex] = k;
         return k;
     }
     // A zero face normal joins no copy.
     const bool zeroNormal = faceNormal.x() == 0.0 && faceNormal.y() == 0.0 && faceNormal.z() == 0.0;
     for (;;)
     {
-        if (!zeroNormal && joinsCopy(faceNormal, m_accumulatedNormals[copy]))
+        if (!zeroNormal && joinsCopy(angle, faceNormal, records->accumulatedNormals[copy]))
         {
-            m_accumulatedNormals[copy] += faceNormal;
+            records->accumulatedNormals[copy] += faceNormal;
             return copy;
         }
-        const unsigned int next = m_nextCopy[copy];
+        const unsigned int next = records->nextCopy[copy];
         if (next == UNDEFINED_UINT) break;
         copy = next;
     }
-    const unsigned int k = appendCopy(inputIndex, faceNormal);
-    m_nextCopy[copy] = k;
+    const unsigned int k = appendCopy(inputIndex, faceNormal, records);
+    records->nextCopy[copy] = k;
     return k;
 }
 
-unsigned int TriangleVertexSplitterDouble::appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal)
+unsigned int TriangleVertexSplitterDouble::appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal,
+                                                      Records* records)
 {
-    const unsigned int k = static_cast<unsigned int>(m_originalIndex.size());
-    m_accumulatedNormals.push_back(faceNormal);
-    m_nextCopy.push_back(UNDEFINED_UINT);
-    m_originalIndex.push_back(inputIndex);
+    const unsigned int k = static_cast<unsigned int>(records->originalIndex.size());
+    records->accumulatedNormals.push_back(faceNormal);
+    records->nextCopy.push_back(UNDEFINED_UINT);
+    records->originalIndex.push_back(inputIndex);
     return k;
 }
 

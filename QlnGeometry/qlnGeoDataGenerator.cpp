@@ -179,24 +179,21 @@ PtrRef<DataIndexedTriangles> DataGenerator::createTriangles(const std::vector<Ve
     PtrRef<DataIndexedTriangles> data = new DataIndexedTriangles;
     if (creaseAngleDegrees > 0.0)
     {
-        // The splitter reads the indices in place and a framework copy of
-        // the positions; its results go into the data without another copy.
-        zvl::Array<zvl::Vec3d> inputVertices(vertices.size());
-        zvl::Vec3d* positions = inputVertices.ptr();
-        for (size_t i = 0; i < vertices.size(); ++i)
-            positions[i] = zvl::Vec3d(vertices[i].x(), vertices[i].y(), vertices[i].z());
-        zvl::Array<unsigned int> inputIndices;
-        // Only read: the splitter works on its own copy of the indices.
-        inputIndices.setSharedPtr(const_cast<unsigned int*>(indices.data()), indices.size());
-        zvl::TriangleVertexSplitterDouble splitter(creaseAngleDegrees * 3.141592653589793 / 180.0, inputIndices,
-                                                   inputVertices);
-        const zvl::ref<zvl::Array<unsigned int>> splitIndices = splitter.triangleIndices();
-        const zvl::ref<zvl::Array<unsigned int>> copied = splitter.perVertexOriginalIndices();
-        // Each output vertex is the input vertex it copies.
-        std::vector<Vec3d> outVertices(copied->size());
-        const unsigned int* original = copied->ptr();
-        for (size_t k = 0; k < outVertices.size(); ++k) outVertices[k] = vertices[original[k]];
-        std::vector<unsigned int> outIndices(splitIndices->begin(), splitIndices->end());
+        // The split reads the caller's positions in place and renumbers a
+        // copy of the indices, which becomes the data's; each output vertex
+        // is then the input vertex it copies.
+        std::vector<unsigned int> outIndices(indices);
+        zvl::TriangleVertexSplitterDouble::Records records;
+        zvl::TriangleVertexSplitterDouble::split(
+            creaseAngleDegrees * 3.141592653589793 / 180.0, outIndices.data(), outIndices.size(), vertices.size(),
+            [&vertices](unsigned int i) {
+                const Vec3d& v = vertices[i];
+                return zvl::Vec3d(v.x(), v.y(), v.z());
+            },
+            outIndices.data(), &records);
+        std::vector<Vec3d> outVertices;
+        outVertices.reserve(records.originalIndex.size());
+        for (unsigned int original : records.originalIndex) outVertices.push_back(vertices[original]);
         ZVL_ASSERT(outIndices.size() % 3 == 0);
         data->m_pimpl->setVertices(std::move(outVertices));
         data->m_pimpl->setIndices(std::move(outIndices));
