@@ -99,7 +99,8 @@ PtrRef<DataIndexedTriangles> DataGenerator::createCylinder(const Vec3d& baseCent
                                           0.0f, 1.0f, 0.0f, 0.0f,
                                           0.0f, 0.0f, -1.0f, h,
                                           0.0f, 0.0f, 0.0f, 1.0f);
-        if (builder.vertexCount() > topFirst) builder.transformVertexRange(topFirst, builder.vertexCount() - 1, topRing);
+        if (builder.vertexCount() > topFirst)
+            builder.transformVertexRange(topFirst, builder.vertexCount() - 1, topRing);
     }
 
     // Z onto the direction, turned about Z x direction; a direction along
@@ -116,8 +117,8 @@ PtrRef<DataIndexedTriangles> DataGenerator::createCylinder(const Vec3d& baseCent
         angle = z.dot(axisDirection) < 0.0 ? 3.141592653589793 : 0.0;
     }
     zvl::Matrix4<float> placement(zvl::Mat4d::fromRotation(Convert::toZvlVec3d(axis), angle));
-    placement.translatePreMultiply(
-        zvl::Vec3f(static_cast<float>(baseCentre.x()), static_cast<float>(baseCentre.y()), static_cast<float>(baseCentre.z())));
+    placement.translatePreMultiply(zvl::Vec3f(static_cast<float>(baseCentre.x()), static_cast<float>(baseCentre.y()),
+                                              static_cast<float>(baseCentre.z())));
     return DataGeneratorPrivate::createFromDrawableGeo(builder.drawableGeo().p(), placement);
 }
 
