@@ -70,7 +70,11 @@ void Part::setTransformation(const Mat4d& matrix)
 
 BoundingBox Part::boundingBox()
 {
-    return m_pimpl->worldBoundingBox();
+    const Data* data = m_pimpl->data();
+    if (!data) return BoundingBox();
+    BoundingBox box = data->boundingBox();
+    if (m_pimpl->hasTransformations()) box.transform(m_pimpl->transformation());
+    return box;
 }
 
 TextureCoordinates* Part::textureCoordinates()

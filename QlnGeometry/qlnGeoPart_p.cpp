@@ -1,6 +1,5 @@
 #include "qlnGeoPart_p.h"
 
-#include "qlnGeoData.h"
 #include "qlnGeoDataIndexedPolylines.h"
 #include "qlnGeoDataIndexedPolylines_p.h"
 #include "qlnGeoDataIndexedTriangles.h"
@@ -52,7 +51,7 @@ GeometryModelPrivateObject* geoDataPrivateObject(Data* data)
 
 PartPrivate::PartPrivate()
     : m_waitingToBeAddedTo(nullptr), m_waitingToBeRemovedFrom(nullptr), m_id(-1), m_hasTransformation(false),
-      m_settings(new PartSettings), m_worldBoxValid(false)
+      m_settings(new PartSettings)
 {
 }
 
@@ -87,7 +86,6 @@ void PartPrivate::setData(Data* data)
     if (!refData(data, model())) return;
     if (m_data) refData(m_data.p(), nullptr);
     m_data = data;
-    m_worldBoxValid = false;
     markPart();
 }
 
@@ -96,27 +94,7 @@ void PartPrivate::setTransformation(const Mat4d& matrix)
     if (matrix == m_transformation) return;
     m_hasTransformation = !matrix.isIdentity();
     m_transformation = matrix;
-    m_worldBoxValid = false;
     markPart();
-}
-
-const BoundingBox& PartPrivate::worldBoundingBox()
-{
-    if (!m_data)
-    {
-        m_worldBox.reset();
-        m_worldBoxValid = false;
-        return m_worldBox;
-    }
-    // The data recomputes its box whenever its vertices change, so an
-    // unchanged box means an unchanged world box.
-    const BoundingBox source = m_data->boundingBox();
-    if (m_worldBoxValid && source == m_worldBoxSource) return m_worldBox;
-    m_worldBox = source;
-    if (m_hasTransformation) m_worldBox.transform(m_transformation);
-    m_worldBoxSource = source;
-    m_worldBoxValid = true;
-    return m_worldBox;
 }
 
 void PartPrivate::setTextureCoordinates(TextureCoordinates* coords)

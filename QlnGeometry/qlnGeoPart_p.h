@@ -1,6 +1,5 @@
 #pragma once
 
-#include "qlnBoundingBox.h"
 #include "qlnGeoGeometryModelPrivateObject_p.h"
 #include "qlnGeoPartClassification_p.h"
 #include "qlnMat4d.h"
@@ -43,12 +42,6 @@ public:
     }
     void setTextureCoordinates(TextureCoordinates* coords);
 
-    // The data's box moved by the transformation; empty without data. Kept
-    // from call to call: the eight corners are transformed again only when
-    // the matrix, the data object or the data's own box has changed (a
-    // region pick asks every part of the model for it).
-    const BoundingBox& worldBoundingBox();
-
     // The model whose list of parts waiting to be added holds this part
     // (at most one: such a part is attached to that model), or null.
     GeometryModelPrivate* waitingToBeAddedTo() const { return m_waitingToBeAddedTo; }
@@ -75,11 +68,6 @@ private:
     PtrRef<TextureCoordinates> m_textureCoordinates;
     PtrRef<PartSettings> m_settings;
     PartClassificationPrivate m_partClassification;
-    // The world box and the data box it was made from; valid while
-    // m_worldBoxValid holds.
-    BoundingBox m_worldBox;
-    BoundingBox m_worldBoxSource;
-    bool m_worldBoxValid;
 };
 
 } // namespace geo

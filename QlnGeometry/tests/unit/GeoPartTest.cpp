@@ -65,9 +65,9 @@ TEST_F(GeoPart, BoundingBoxFollowsTheTransformation)
     EXPECT_EQ(Vec3d(0, 0, 0), part.boundingBox().min());
 }
 
-// The part keeps its world box between calls: each change that moves the
-// box must still show at once.
-TEST_F(GeoPart, KeptBoundingBoxFollowsEveryChange)
+// Every change that moves the box shows at once (the region picks take
+// their boxes from here).
+TEST_F(GeoPart, BoundingBoxFollowsEveryChange)
 {
     PtrRef<DataIndexedTriangles> data = new DataIndexedTriangles({Vec3d(0, 0, 0), Vec3d(1, 2, 3)}, {});
     Part part(data.p());
