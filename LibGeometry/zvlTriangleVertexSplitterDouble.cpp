@@ -47,6 +47,77 @@ bool splitterDoubleBelowScaled(double dot, double f, double lengthSquared)
     if (f <= 0.0) return dot < 0.0 && dot * dot > f * f * lengthSquared;
     return dot < 0.0 || dot * dot < f * f * lengthSquared;
 }
+
+using SplitterDoubleAngle = TriangleVertexSplitterDouble::Angle;
+using SplitterDoubleRecords = TriangleVertexSplitterDouble::Records;
+
+bool splitterDoubleNormalsWithinAngle(const SplitterDoubleAngle& angle, const Vector3<double>& a,
+                                      const Vector3<double>& b)
+{
+    const bool aZero = a.x() == 0.0 && a.y() == 0.0 && a.z() == 0.0;
+    const bool bZero = b.x() == 0.0 && b.y() == 0.0 && b.z() == 0.0;
+    if (aZero || bZero) return false;
+    const double d = std::min(1.0, std::max(-1.0, a.dot(b)));
+    if (d > angle.cosCreaseAngle + kSplitterDoubleCosineBand) return angle.creaseAngle > 0.0;
+    if (d < angle.cosCreaseAngle - kSplitterDoubleCosineBand) return false;
+    return std::fabs(std::acos(d)) < angle.creaseAngle;
+}
+
+// Whether a triangle of this unit (not zero) normal joins the copy whose
+// triangles' normals sum to accumulated.
+inline bool splitterDoubleJoinsCopy(const SplitterDoubleAngle& angle, const Vector3<double>& faceNormal,
+                                    const Vector3<double>& accumulated)
+{
+    const double lengthSquared = accumulated.lengthSquared();
+    if (lengthSquared > kSplitterDoubleFastMinLengthSquared && lengthSquared < kSplitterDoubleFastMaxLengthSquared)
+    {
+        const double dot = faceNormal.dot(accumulated);
+        if (splitterDoubleAboveScaled(dot, angle.fastJoinCosine, lengthSquared)) return angle.creaseAngle > 0.0;
+        if (splitterDoubleBelowScaled(dot, angle.fastSplitCosine, lengthSquared)) return false;
+    }
+    Vector3<double> average = accumulated;
+    if (!average.normalize()) average = Vector3<double>();
+    return splitterDoubleNormalsWithinAngle(angle, faceNormal, average);
+}
+
+unsigned int splitterDoubleAppendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal,
+                                      SplitterDoubleRecords* records)
+{
+    const unsigned int k = static_cast<unsigned int>(records->originalIndex.size());
+    records->accumulatedNormals.push_back(faceNormal);
+    records->nextCopy.push_back(UNDEFINED_UINT);
+    records->originalIndex.push_back(inputIndex);
+    return k;
+}
+
+inline unsigned int splitterDoubleProcessVertex(const SplitterDoubleAngle& angle, unsigned int inputIndex,
+                                                const Vector3<double>& faceNormal, SplitterDoubleRecords* records)
+{
+    unsigned int copy = records->firstCopy[inputIndex];
+    if (copy == UNDEFINED_UINT)
+    {
+        const unsigned int k = splitterDoubleAppendCopy(inputIndex, faceNormal, records);
+        records->firstCopy[inputIndex] = k;
+        return k;
+    }
+    // A zero face normal joins no copy.
+    const bool zeroNormal = faceNormal.x() == 0.0 && faceNormal.y() == 0.0 && faceNormal.z() == 0.0;
+    for (;;)
+    {
+        if (!zeroNormal && splitterDoubleJoinsCopy(angle, faceNormal, records->accumulatedNormals[copy]))
+        {
+            records->accumulatedNormals[copy] += faceNormal;
+            return copy;
+        }
+        const unsigned int next = records->nextCopy[copy];
+        if (next == UNDEFINED_UINT) break;
+        copy = next;
+    }
+    const unsigned int k = splitterDoubleAppendCopy(inputIndex, faceNormal, records);
+    records->nextCopy[copy] = k;
+    return k;
+}
+
 } // namespace
 
 TriangleVertexSplitterDouble::Angle::Angle(double angle)
@@ -170,69 +241,10 @@ void TriangleVertexSplitterDouble::refuseTriangle(unsigned int* triangle)
     triangle[0] = triangle[1] = triangle[2] = UNDEFINED_UINT;
 }
 
-inline bool TriangleVertexSplitterDouble::joinsCopy(const Angle& angle, const Vector3<double>& faceNormal,
-                                                    const Vector3<double>& accumulated)
+void TriangleVertexSplitterDouble::processTriangle(const Angle& angle, const Vector3<double>& faceNormal,
+                                                   unsigned int* triangle, Records* records)
 {
-    const double lengthSquared = accumulated.lengthSquared();
-    if (lengthSquared > kSplitterDoubleFastMinLengthSquared && lengthSquared < kSplitterDoubleFastMaxLengthSquared)
-    {
-        const double dot = faceNormal.dot(accumulated);
-        if (splitterDoubleAboveScaled(dot, angle.fastJoinCosine, lengthSquared)) return angle.creaseAngle > 0.0;
-        if (splitterDoubleBelowScaled(dot, angle.fastSplitCosine, lengthSquared)) return false;
-    }
-    Vector3<double> average = accumulated;
-    if (!average.normalize()) average = Vector3<double>();
-    return isNormalDifferenceBelowThreshold(angle, faceNormal, average);
-}
-
-bool TriangleVertexSplitterDouble::isNormalDifferenceBelowThreshold(const Angle& angle, const Vector3<double>& a,
-                                                                    const Vector3<double>& b)
-{
-    const bool aZero = a.x() == 0.0 && a.y() == 0.0 && a.z() == 0.0;
-    const bool bZero = b.x() == 0.0 && b.y() == 0.0 && b.z() == 0.0;
-    if (aZero || bZero) return false;
-    const double d = std::min(1.0, std::max(-1.0, a.dot(b)));
-    if (d > angle.cosCreaseAngle + kSplitterDoubleCosineBand) return angle.creaseAngle > 0.0;
-    if (d < angle.cosCreaseAngle - kSplitterDoubleCosineBand) return false;
-    return std::fabs(std::acos(d)) < angle.creaseAngle;
-}
-
-unsigned int TriangleVertexSplitterDouble::processVertex(const Angle& angle, unsigned int inputIndex,
-                                                         const Vector3<double>& faceNormal, Records* records)
-{
-    unsigned int copy = records->firstCopy[inputIndex];
-    if (copy == UNDEFINED_UINT)
-    {
-        const unsigned int k = appendCopy(inputIndex, faceNormal, records);
-        records->firstCopy[inputIndex] = k;
-        return k;
-    }
-    // A zero face normal joins no copy.
-    const bool zeroNormal = faceNormal.x() == 0.0 && faceNormal.y() == 0.0 && faceNormal.z() == 0.0;
-    for (;;)
-    {
-        if (!zeroNormal && joinsCopy(angle, faceNormal, records->accumulatedNormals[copy]))
-        {
-            records->accumulatedNormals[copy] += faceNormal;
-            return copy;
-        }
-        const unsigned int next = records->nextCopy[copy];
-        if (next == UNDEFINED_UINT) break;
-        copy = next;
-    }
-    const unsigned int k = appendCopy(inputIndex, faceNormal, records);
-    records->nextCopy[copy] = k;
-    return k;
-}
-
-unsigned int TriangleVertexSplitterDouble::appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal,
-                                                      Records* records)
-{
-    const unsigned int k = static_cast<unsigned int>(records->originalIndex.size());
-    records->accumulatedNormals.push_back(faceNormal);
-    records->nextCopy.push_back(UNDEFINED_UINT);
-    records->originalIndex.push_back(inputIndex);
-    return k;
+    for (int k = 0; k < 3; ++k) triangle[k] = splitterDoubleProcessVertex(angle, triangle[k], faceNormal, records);
 }
 
 } // namespace zvl

@@ -60,16 +60,7 @@ public:
         std::vector<Vector3<double>> accumulatedNormals;
     };
 
-    // The split over plain arrays. positionAt(i) gives the position of input
-    // vertex i < vertexCount as a Vector3<double>. outIndices has indexCount
-    // entries and may be the indices array itself (each triangle is read
-    // before it is written); records are filled anew.
-    template <typename PositionAt>
-    static void split(double creaseAngle, const unsigned int* indices, size_t indexCount, size_t vertexCount,
-                      const PositionAt& positionAt, unsigned int* outIndices, Records* records);
-
-private:
-    // The crease angle and the cosines its tests compare with.
+    // The crease angle and the cosines the split's tests compare with.
     struct Angle
     {
         explicit Angle(double creaseAngle);
@@ -80,6 +71,15 @@ private:
         double fastSplitCosine;
     };
 
+    // The split over plain arrays. positionAt(i) gives the position of input
+    // vertex i < vertexCount as a Vector3<double>. outIndices has indexCount
+    // entries and may be the indices array itself (each triangle is read
+    // before it is written); records are filled anew.
+    template <typename PositionAt>
+    static void split(double creaseAngle, const unsigned int* indices, size_t indexCount, size_t vertexCount,
+                      const PositionAt& positionAt, unsigned int* outIndices, Records* records);
+
+private:
     void computeIfNeeded();
     void splitVertices();
 
@@ -89,14 +89,9 @@ private:
     // Reports a corner outside the input vertices; the triangle's corners
     // become UNDEFINED_UINT.
     static void refuseTriangle(unsigned int* triangle);
-    static unsigned int processVertex(const Angle& angle, unsigned int inputIndex, const Vector3<double>& faceNormal,
-                                      Records* records);
-    static unsigned int appendCopy(unsigned int inputIndex, const Vector3<double>& faceNormal, Records* records);
-    // Whether a triangle of this unit (not zero) normal joins the copy
-    // whose triangles' normals sum to accumulated.
-    static bool joinsCopy(const Angle& angle, const Vector3<double>& faceNormal, const Vector3<double>& accumulated);
-    static bool isNormalDifferenceBelowThreshold(const Angle& angle, const Vector3<double>& a,
-                                                 const Vector3<double>& b);
+    // Replaces the three input corners of the triangle by their copies.
+    static void processTriangle(const Angle& angle, const Vector3<double>& faceNormal, unsigned int* triangle,
+                                Records* records);
 
     double m_creaseAngle;
     const ValueArray<unsigned int>& m_inputTriangleIndices;
@@ -131,12 +126,13 @@ void TriangleVertexSplitterDouble::split(double creaseAngle, const unsigned int*
             refuseTriangle(triangle);
             continue;
         }
+        triangle[0] = a;
+        triangle[1] = b;
+        triangle[2] = c;
         const Vector3<double> pa = positionAt(a);
         Vector3<double> n = (positionAt(b) - pa).cross(positionAt(c) - pa);
         if (!n.normalize()) n = Vector3<double>();
-        triangle[0] = processVertex(angle, a, n, records);
-        triangle[1] = processVertex(angle, b, n, records);
-        triangle[2] = processVertex(angle, c, n, records);
+        processTriangle(angle, n, triangle, records);
     }
     for (size_t i = 3 * triangleCount; i < indexCount; ++i) outIndices[i] = indices[i];
 }
