@@ -2,8 +2,9 @@
 // first copy of its input vertex whose averaged normal lies within the crease
 // angle of the triangle's unit normal, else a new copy. The copies of one
 // input vertex are chained, so a corner searches only its own vertex's
-// copies; the records are flat arrays reserved once for the most copies the
-// corners can make (untouched memory costs nothing), so they never move.
+// copies; the records are flat arrays reserved once for two copies per input
+// vertex (more than most meshes split into; no more than the corners can
+// make), so they seldom move, and a mesh that splits further grows them.
 //
 // The angle test compares cosines and takes the arc cosine only in a narrow
 // band around the crease angle's cosine, where rounding could make the two
@@ -223,13 +224,15 @@ void TriangleVertexSplitterDouble::splitVertices()
 
 void TriangleVertexSplitterDouble::prepareRecords(size_t vertexCount, size_t triangleCount, Records* records)
 {
-    // Each corner makes at most one copy.
+    // Each corner makes at most one copy; the reservation stays in
+    // proportion to the input vertices, whatever the triangle count says.
+    const size_t expected = std::min(3 * triangleCount, 2 * vertexCount);
     records->nextCopy.clear();
     records->originalIndex.clear();
     records->accumulatedNormals.clear();
-    records->accumulatedNormals.reserve(3 * triangleCount);
-    records->nextCopy.reserve(3 * triangleCount);
-    records->originalIndex.reserve(3 * triangleCount);
+    records->accumulatedNormals.reserve(expected);
+    records->nextCopy.reserve(expected);
+    records->originalIndex.reserve(expected);
     records->firstCopy.assign(vertexCount, UNDEFINED_UINT);
 }
 

@@ -83,8 +83,8 @@ private:
     void computeIfNeeded();
     void splitVertices();
 
-    // Empties the records and reserves them for the most copies the
-    // triangles' corners can make.
+    // Empties the records and reserves them for up to two copies per input
+    // vertex.
     static void prepareRecords(size_t vertexCount, size_t triangleCount, Records* records);
     // Reports a corner outside the input vertices; the triangle's corners
     // become UNDEFINED_UINT.
