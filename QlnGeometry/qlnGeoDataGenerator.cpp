@@ -1,33 +1,25 @@
 #include "qlnGeoDataGenerator.h"
 
+#include "qlnConvert.h"
 #include "qlnGeoDataGeneratorPrivate_p.h"
 #include "qlnGeoDataIndexedPolylines.h"
 #include "qlnGeoDataIndexedTriangles.h"
+#include "qlnGeoDataIndexedTriangles_p.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"
-#include "zvlGeometryBuilderTriangles.h"
+#include "zvlGeometryBuilderDrawableGeo.h"
 #include "zvlGeometryUtils.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlTriangleVertexSplitterDouble.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qln {
 namespace geo {
 
 namespace {
-
-// The builder's mesh as a drawable of one triangle list.
-zvl::ref<zvl::DrawableGeo> generatorDrawable(const zvl::GeometryBuilderTriangles& builder)
-{
-    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
-    geo->setVertexArray(new zvl::Array<zvl::Vec3f>(builder.vertices()));
-    zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES);
-    set->setIndices(new zvl::Array<unsigned int>(builder.triangles()));
-    geo->addPrimitiveSet(set.p());
-    return geo;
-}
 
 // v less its part along the normal.
 Vec3d generatorProjectOntoPlane(const Vec3d& v, const Vec3d& normal)
@@ -66,30 +58,29 @@ PtrRef<DataIndexedTriangles> DataGenerator::createBox(const Vec3d& centre, const
     const zvl::Vec3f c(static_cast<float>(centre.x()), static_cast<float>(centre.y()), static_cast<float>(centre.z()));
     const zvl::Vec3f half(0.5f * static_cast<float>(extent.x()), 0.5f * static_cast<float>(extent.y()),
                           0.5f * static_cast<float>(extent.z()));
-    zvl::GeometryBuilderTriangles builder;
+    zvl::GeometryBuilderDrawableGeo builder;
     zvl::GeometryUtils::createBox(c - half, c + half, &builder);
-    return DataGeneratorPrivate::createFromDrawableGeo(generatorDrawable(builder).p(), zvl::Matrix4<float>());
+    return DataGeneratorPrivate::createFromDrawableGeo(builder.drawableGeo().p(), zvl::Matrix4<float>());
 }
 
 PtrRef<DataIndexedTriangles> DataGenerator::createSphere(const Vec3d& centre, double radius, size_t subdivisions)
 {
-    zvl::GeometryBuilderTriangles builder;
+    zvl::GeometryBuilderDrawableGeo builder;
     const unsigned int count = static_cast<unsigned int>(subdivisions);
     zvl::GeometryUtils::createSphere(static_cast<float>(radius), count, count, &builder);
     const zvl::Matrix4<float> moved = zvl::Matrix4<float>::fromTranslation(
         zvl::Vec3f(static_cast<float>(centre.x()), static_cast<float>(centre.y()), static_cast<float>(centre.z())));
-    return DataGeneratorPrivate::createFromDrawableGeo(generatorDrawable(builder).p(), moved);
+    return DataGeneratorPrivate::createFromDrawableGeo(builder.drawableGeo().p(), moved);
 }
 
 PtrRef<DataIndexedTriangles> DataGenerator::createCylinder(const Vec3d& baseCentre, double outerRadius,
                                                            double innerRadius, const Vec3d& direction, double height,
                                                            size_t slices)
 {
-    zvl::GeometryBuilderTriangles builder;
+    zvl::GeometryBuilderDrawableGeo builder;
     const float outer = static_cast<float>(outerRadius), inner = static_cast<float>(innerRadius);
     const float h = static_cast<float>(height);
     const unsigned int n = static_cast<unsigned int>(slices);
-    size_t topFirst = 0;
     if (innerRadius == 0.0)
     {
         zvl::GeometryUtils::createObliqueCylinder(outer, outer, h, 0.0f, 0.0f, n, true, true, true, 1, &builder);
@@ -99,23 +90,22 @@ PtrRef<DataIndexedTriangles> DataGenerator::createCylinder(const Vec3d& baseCent
         zvl::GeometryUtils::createObliqueCylinder(outer, outer, h, 0.0f, 0.0f, n, true, false, false, 1, &builder);
         zvl::GeometryUtils::createObliqueCylinder(inner, inner, h, 0.0f, 0.0f, n, true, false, false, 1, &builder);
         zvl::GeometryUtils::createDisc(outer, inner, n, &builder);
-        topFirst = builder.vertexCount();
+        const size_t topFirst = builder.vertexCount();
         zvl::GeometryUtils::createDisc(outer, inner, n, &builder);
-    }
-    zvl::ref<zvl::DrawableGeo> geo = generatorDrawable(builder);
-    if (innerRadius != 0.0)
-    {
-        // The second ring: half a turn about Y, then up to the top.
-        zvl::Array<zvl::Vec3f>& vertices = *geo->vertexArray();
-        for (size_t i = topFirst; i < vertices.size(); ++i)
-        {
-            const zvl::Vec3f v = vertices[i];
-            vertices[i] = zvl::Vec3f(-v.x(), v.y(), -v.z() + h);
-        }
+        // The second ring closes the top: half a turn about Y, then up by
+        // the height. The half turn is written out, as sin(pi) would leave
+        // a trace of x in z.
+        const zvl::Matrix4<float> topRing(-1.0f, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, -1.0f, h,
+                                          0.0f, 0.0f, 0.0f, 1.0f);
+        if (builder.vertexCount() > topFirst)
+            builder.transformVertexRange(topFirst, builder.vertexCount() - 1, topRing);
     }
 
     // Z onto the direction, turned about Z x direction; a direction along
     // -Z gets a proper half turn about X (a zero axis has no turn of its own).
+    // The rotation is computed in double precision and rounded once.
     Vec3d axisDirection = direction;
     axisDirection.normalize();
     const Vec3d z(0.0, 0.0, 1.0);
@@ -126,20 +116,10 @@ PtrRef<DataIndexedTriangles> DataGenerator::createCylinder(const Vec3d& baseCent
         axis = Vec3d(1.0, 0.0, 0.0);
         angle = z.dot(axisDirection) < 0.0 ? 3.141592653589793 : 0.0;
     }
-    zvl::Matrix4<float> placement;
-    const Vec3d columns[3] = {DataGeneratorPrivate::rotateVector(axis, Vec3d(1, 0, 0), angle),
-                              DataGeneratorPrivate::rotateVector(axis, Vec3d(0, 1, 0), angle),
-                              DataGeneratorPrivate::rotateVector(axis, Vec3d(0, 0, 1), angle)};
-    for (int c = 0; c < 3; ++c)
-    {
-        placement.setRowCol(0, c, static_cast<float>(columns[c].x()));
-        placement.setRowCol(1, c, static_cast<float>(columns[c].y()));
-        placement.setRowCol(2, c, static_cast<float>(columns[c].z()));
-    }
-    placement.setRowCol(0, 3, static_cast<float>(baseCentre.x()));
-    placement.setRowCol(1, 3, static_cast<float>(baseCentre.y()));
-    placement.setRowCol(2, 3, static_cast<float>(baseCentre.z()));
-    return DataGeneratorPrivate::createFromDrawableGeo(geo.p(), placement);
+    zvl::Matrix4<float> placement(zvl::Mat4d::fromRotation(Convert::toZvlVec3d(axis), angle));
+    placement.translatePreMultiply(zvl::Vec3f(static_cast<float>(baseCentre.x()), static_cast<float>(baseCentre.y()),
+                                              static_cast<float>(baseCentre.z())));
+    return DataGeneratorPrivate::createFromDrawableGeo(builder.drawableGeo().p(), placement);
 }
 
 PtrRef<DataIndexedPolylines> DataGenerator::createCircle(const Vec3d& centre, double radius, const Vec3d& normal,
@@ -200,19 +180,24 @@ PtrRef<DataIndexedTriangles> DataGenerator::createTriangles(const std::vector<Ve
     PtrRef<DataIndexedTriangles> data = new DataIndexedTriangles;
     if (creaseAngleDegrees > 0.0)
     {
-        zvl::Array<zvl::Vec3d> inputVertices(vertices.size());
-        for (size_t i = 0; i < vertices.size(); ++i)
-            inputVertices[i] = zvl::Vec3d(vertices[i].x(), vertices[i].y(), vertices[i].z());
-        zvl::Array<unsigned int> inputIndices(indices.data(), indices.size());
-        zvl::TriangleVertexSplitterDouble splitter(creaseAngleDegrees * 3.141592653589793 / 180.0, inputIndices,
-                                                   inputVertices);
-        const zvl::ref<zvl::Array<unsigned int>> splitIndices = splitter.triangleIndices();
-        const zvl::ref<zvl::Array<zvl::Vec3d>> splitVertices = splitter.vertexArray();
+        // The split reads the caller's positions in place and renumbers a
+        // copy of the indices, which becomes the data's; each output vertex
+        // is then the input vertex it copies.
+        std::vector<unsigned int> outIndices(indices);
+        zvl::TriangleVertexSplitterDouble::Records records;
+        zvl::TriangleVertexSplitterDouble::split(
+            creaseAngleDegrees * 3.141592653589793 / 180.0, outIndices.data(), outIndices.size(), vertices.size(),
+            [&vertices](unsigned int i) {
+                const Vec3d& v = vertices[i];
+                return zvl::Vec3d(v.x(), v.y(), v.z());
+            },
+            outIndices.data(), &records);
         std::vector<Vec3d> outVertices;
-        outVertices.reserve(splitVertices->size());
-        for (const zvl::Vec3d& v : *splitVertices) outVertices.push_back(Vec3d(v.x(), v.y(), v.z()));
-        data->setVertices(outVertices);
-        data->setIndices(std::vector<unsigned int>(splitIndices->begin(), splitIndices->end()));
+        outVertices.reserve(records.originalIndex.size());
+        for (unsigned int original : records.originalIndex) outVertices.push_back(vertices[original]);
+        ZVL_ASSERT(outIndices.size() % 3 == 0);
+        data->m_pimpl->setVertices(std::move(outVertices));
+        data->m_pimpl->setIndices(std::move(outIndices));
     }
     else
     {
@@ -247,13 +232,9 @@ PtrRef<DataIndexedTriangles> DataGeneratorPrivate::createFromDrawableGeo(zvl::Dr
 
 Vec3d DataGeneratorPrivate::rotateVector(const Vec3d& axis, const Vec3d& vector, double angle)
 {
-    Vec3d u = axis;
-    if (!u.normalize()) return vector;
-    const double x = u.x(), y = u.y(), z = u.z();
-    const double s = std::sin(angle), c = std::cos(angle), t = 1.0 - c;
-    return Vec3d((t * x * x + c) * vector.x() + (t * x * y - s * z) * vector.y() + (t * x * z + s * y) * vector.z(),
-                 (t * x * y + s * z) * vector.x() + (t * y * y + c) * vector.y() + (t * y * z - s * x) * vector.z(),
-                 (t * x * z - s * y) * vector.x() + (t * y * z + s * x) * vector.y() + (t * z * z + c) * vector.z());
+    if (!Vec3d(axis).normalize()) return vector;
+    return Convert::toVec3d(
+        zvl::Mat4d::fromRotation(Convert::toZvlVec3d(axis), angle).transformVector(Convert::toZvlVec3d(vector)));
 }
 
 } // namespace geo

@@ -3,6 +3,8 @@
 #include "qlnGeoGeometryModel_p.h"
 #include "zvlAssert.h"
 
+#include <utility>
+
 namespace qln {
 namespace geo {
 
@@ -19,6 +21,13 @@ void DataIndexedTrianglesPrivate::setIndices(const std::vector<unsigned int>& in
 {
     if (indices.empty() && m_indices.empty()) return;
     m_indices = indices;
+    setDirty(true);
+}
+
+void DataIndexedTrianglesPrivate::setIndices(std::vector<unsigned int>&& indices)
+{
+    if (indices.empty() && m_indices.empty()) return;
+    m_indices = std::move(indices);
     setDirty(true);
 }
 

@@ -18,6 +18,8 @@ public:
 
     const std::vector<unsigned int>& indices() const { return m_indices; }
     void setIndices(const std::vector<unsigned int>& indices);
+    // Takes the array over.
+    void setIndices(std::vector<unsigned int>&& indices);
     size_t triangleCount() const;
     void removeAll();
 

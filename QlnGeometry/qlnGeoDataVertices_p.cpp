@@ -4,6 +4,7 @@
 #include "zvlAssert.h"
 
 #include <cfloat>
+#include <utility>
 
 namespace qln {
 namespace geo {
@@ -34,25 +35,36 @@ void DataVerticesPrivate::setVertices(const std::vector<Vec3d>& vertices)
     setDirty(true);
 }
 
+void DataVerticesPrivate::setVertices(std::vector<Vec3d>&& vertices)
+{
+    if (vertices.empty() && m_vertices.empty()) return;
+    m_vertices = std::move(vertices);
+    computeBoundingBox();
+    setDirty(true);
+}
+
 void DataVerticesPrivate::computeBoundingBox()
 {
     // One pass of per-axis min/max kept in locals; the box's add() is an
-    // out-of-line call per vertex.
+    // out-of-line call per vertex. The selects compile to min/max
+    // instructions, not branches; a NaN coordinate is passed over, as add()
+    // does.
     m_boundingBox.reset();
     if (m_vertices.empty()) return;
-    double mn[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
-    double mx[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    double minX = DBL_MAX, minY = DBL_MAX, minZ = DBL_MAX;
+    double maxX = -DBL_MAX, maxY = -DBL_MAX, maxZ = -DBL_MAX;
     for (const Vec3d& v : m_vertices)
     {
-        for (int a = 0; a < 3; ++a)
-        {
-            const double c = v[a];
-            if (c < mn[a]) mn[a] = c;
-            if (c > mx[a]) mx[a] = c;
-        }
+        const double x = v.x(), y = v.y(), z = v.z();
+        minX = x < minX ? x : minX;
+        minY = y < minY ? y : minY;
+        minZ = z < minZ ? z : minZ;
+        maxX = x > maxX ? x : maxX;
+        maxY = y > maxY ? y : maxY;
+        maxZ = z > maxZ ? z : maxZ;
     }
-    m_boundingBox.add(Vec3d(mn[0], mn[1], mn[2]));
-    m_boundingBox.add(Vec3d(mx[0], mx[1], mx[2]));
+    m_boundingBox.add(Vec3d(minX, minY, minZ));
+    m_boundingBox.add(Vec3d(maxX, maxY, maxZ));
 }
 
 void DataVerticesPrivate::clearVertices()

@@ -27,6 +27,8 @@ public:
     const std::vector<Vec3d>& vertices() const { return m_vertices; }
     const BoundingBox& boundingBox() const { return m_boundingBox; }
     void setVertices(const std::vector<Vec3d>& vertices);
+    // Takes the array over (the generators hand over what they made).
+    void setVertices(std::vector<Vec3d>&& vertices);
     void computeBoundingBox();
 
 protected:

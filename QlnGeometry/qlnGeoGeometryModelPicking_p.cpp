@@ -51,7 +51,7 @@ constexpr unsigned int kGeoPickIntersectableMask = 2;
 
 bool GeometryModelPrivate::rayIntersect(const vis::View& view, const Ray& ray, HitItem* hitItem)
 {
-    const zvl::Ray zvlRay(Convert::toZvlVec3d(ray.origin()), Convert::toZvlVec3d(ray.direction()));
+    const zvl::Ray zvlRay = Convert::toZvlRay(ray);
     zvl::HitItemCollection hits;
     zvl::cref<zvl::Camera> camera = view.internal_zvlCamera();
     zvl::ref<zvl::CullSettings> cullSettings = new zvl::CullSettings;
@@ -370,6 +370,24 @@ std::vector<zvl::Plane> geoPickViewClipPlanes(const vis::View& view)
 
 } // namespace
 
+const std::vector<GeometryModelPrivate::PickBox>& GeometryModelPrivate::pickBoxes()
+{
+    // A changed part list shows here as a rebuilt accumulated list.
+    updatePartsAccumulated();
+    if (!m_pickBoxesStale) return m_pickBoxes;
+    m_pickBoxes.clear();
+    for (const PtrRef<Part>& entry : m_partsAccumulated)
+    {
+        Part* candidate = entry.p();
+        if (!candidate || !candidate->settings()->intersectable() || !candidate->data()) continue;
+        const BoundingBox box = candidate->boundingBox();
+        if (!box.isValid()) continue;
+        m_pickBoxes.push_back(PickBox{Convert::toZvlBoundingBox(box), candidate});
+    }
+    m_pickBoxesStale = false;
+    return m_pickBoxes;
+}
+
 // Runs `visit(part, tests)` for each intersectable part whose box may meet
 // the region where the view does not clip; `wholeBox` is true when its box
 // lies wholly inside and wholly visible (the tests are then still valid).
@@ -389,13 +407,10 @@ void GeometryModelPrivate::forEachRegionCandidate(const vis::View& view, int x, 
     const bool clipping = !clipPlanes.empty();
 
     std::vector<zvl::Plane> partClipPlanes;
-    for (size_t i = 0; i < partCount(); ++i)
+    for (const PickBox& entry : pickBoxes())
     {
-        Part* candidate = part(i);
-        if (!candidate || !candidate->settings()->intersectable() || !candidate->data()) continue;
-        const BoundingBox nqBox = candidate->boundingBox();
-        if (!nqBox.isValid()) continue;
-        const zvl::BoundingBox box = Convert::toZvlBoundingBox(nqBox);
+        Part* candidate = entry.part;
+        const zvl::BoundingBox& box = entry.box;
         if (!frontOn->evaluate(box)) continue;
         if (clipping && !regionBoxVisible(clipPlanes, box, false)) continue;
         const bool wholeBox = front->evaluate(box) && (!clipping || regionBoxVisible(clipPlanes, box, true));
@@ -656,13 +671,10 @@ bool GeometryModelPrivate::polygonIntersect(const vis::View& view, const std::ve
     const bool clipping = !clipPlanes.empty();
 
     std::vector<zvl::Plane> partClipPlanes;
-    for (size_t i = 0; i < partCount(); ++i)
+    for (const PickBox& entry : pickBoxes())
     {
-        Part* candidate = part(i);
-        if (!candidate || !candidate->settings()->intersectable() || !candidate->data()) continue;
-        const BoundingBox nqBox = candidate->boundingBox();
-        if (!nqBox.isValid()) continue;
-        const zvl::BoundingBox box = Convert::toZvlBoundingBox(nqBox);
+        Part* candidate = entry.part;
+        const zvl::BoundingBox& box = entry.box;
         bool reached = false;
         for (size_t p = 0; p < partitioners.size() && !reached; ++p) reached = partitioners[p]->evaluate(box);
         if (!reached) continue;

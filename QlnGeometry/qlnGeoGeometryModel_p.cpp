@@ -32,6 +32,7 @@ GeometryModelPrivate::GeometryModelPrivate()
       m_clipPlanesFF(new zvl::RenderStateClipPlanes_FF),
       m_clippingUniforms(new zvl::ClippingUniformSetController),
       m_partsAccumulatedStale(false),
+      m_pickBoxesStale(true),
       m_zvlModel(new GeometryModelPrivateBoundingBox)
 {
     m_partsAccumulated.reserve(kGeoPartArrayReserve);
@@ -231,6 +232,7 @@ void GeometryModelPrivate::updatePartsAccumulated() const
     }
     m_partsAccumulated.insert(m_partsAccumulated.end(), m_partsToBeAdded.begin(), m_partsToBeAdded.end());
     m_partsAccumulatedStale = false;
+    m_pickBoxesStale = true;
 }
 
 Part* GeometryModelPrivate::part(size_t index)

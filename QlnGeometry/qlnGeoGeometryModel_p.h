@@ -20,6 +20,7 @@
 #include "qlnRay.h"
 #include "qlnStr.h"
 #include "qlnVector.h"
+#include "zvlBoundingBox.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
 
@@ -142,7 +143,12 @@ public:
     const Part* partById(int id) const;
 
     // Change tracking.
-    void addDirtyMask(unsigned int bits) { m_dirtyMask |= bits; }
+    // Every change of a part, its settings or its data comes through here.
+    void addDirtyMask(unsigned int bits)
+    {
+        m_dirtyMask |= bits;
+        m_pickBoxesStale = true;
+    }
     unsigned int dirtyMask() const { return m_dirtyMask; }
     bool isDirty() const;
 
@@ -163,6 +169,17 @@ public:
     // without area.
     bool polygonIntersect(const vis::View& view, const std::vector<Vec2f>& polygon, bool acceptPartial,
                           std::vector<PtrRef<Part>>* parts);
+
+    // An intersectable part with data and its world box.
+    struct PickBox
+    {
+        zvl::BoundingBox box;
+        Part* part;
+    };
+    // The region and polygon picks' first test, in part order, as one flat
+    // array: a pick beside most parts then reads no part at all. Rebuilt
+    // after any change (a dirty bit or a changed part list).
+    const std::vector<PickBox>& pickBoxes();
 
     template <typename Visit>
     void forEachRegionCandidate(const vis::View& view, int x, int y, unsigned int width, unsigned int height,
@@ -275,6 +292,9 @@ private:
     zvl::OpenGLCapabilities m_viewCapabilities;
     mutable std::vector<PtrRef<Part>> m_partsAccumulated;
     mutable bool m_partsAccumulatedStale;
+    std::vector<PickBox> m_pickBoxes;
+    // Set by every change: a dirty bit, or the part list rebuilt.
+    mutable bool m_pickBoxesStale;
     std::vector<PtrRef<Part>> m_partsProcessed;
     std::vector<PtrRef<Part>> m_partsToBeAdded;
     std::vector<PtrRef<Part>> m_partsToBeRemoved;

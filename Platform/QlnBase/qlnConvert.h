@@ -7,6 +7,7 @@
 #include "qlnColor.h"
 #include "qlnMat4d.h"
 #include "qlnPlane.h"
+#include "qlnRay.h"
 #include "qlnStr.h"
 #include "qlnVector.h"
 #include "zvlBoundingBox.h"
@@ -17,6 +18,10 @@
 #include "zvlString.h"
 #include "zvlVector2.h"
 #include "zvlVector3.h"
+
+namespace zvl {
+class Ray;
+}
 
 namespace qln {
 
@@ -49,6 +54,13 @@ public:
 
     static zvl::Plane toZvlPlane(const Plane& plane);
     static Plane toPlane(const zvl::Plane& plane);
+
+    // The framework ray with the same origin and direction. zvl::Ray is a
+    // type of the scene library, which stands on this one: the conversion is
+    // defined there (qlnConvertZvlRay.cpp), beside the type it makes, so
+    // this library never needs the scene library; whoever holds a zvl::Ray
+    // links it already.
+    static zvl::Ray toZvlRay(const Ray& ray);
 };
 
 } // namespace qln

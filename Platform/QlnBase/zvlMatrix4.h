@@ -71,6 +71,43 @@ public:
         return m;
     }
 
+    // The rotation by `angle` radians about `axis` (normalized here; a
+    // positive angle turns counterclockwise seen from the axis tip). The
+    // values are computed in double precision and rounded to T once, so a
+    // float matrix holds the rounded double rotation. An axis that cannot be
+    // normalized (zero or not finite) gives the identity.
+    static Matrix4 fromRotation(const Vector3<T>& axis, T angle)
+    {
+        Matrix4 m;
+        double x = static_cast<double>(axis.x()), y = static_cast<double>(axis.y()), z = static_cast<double>(axis.z());
+        const double len = std::sqrt(x * x + y * y + z * z);
+        if (!(len > 0.0) || !std::isfinite(len)) return m;
+        x /= len;
+        y /= len;
+        z /= len;
+        const double a = static_cast<double>(angle);
+        const double s = std::sin(a), c = std::cos(a), t = 1.0 - c;
+        const double rows[3][3] = {{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                                   {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                                   {t * x * z - s * y, t * y * z + s * x, t * z * z + c}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) m.setRowCol(r, col, static_cast<T>(rows[r][col]));
+        return m;
+    }
+
+    // this = translation(t) * this: the translation acts after the matrix.
+    // Adds t times the bottom row to the top three rows; columns whose
+    // bottom value is 0 stay exactly as they were.
+    void translatePreMultiply(const Vector3<T>& t)
+    {
+        for (int col = 0; col < 4; ++col)
+        {
+            const T w = rowCol(3, col);
+            if (w == T(0)) continue;
+            for (int r = 0; r < 3; ++r) (*this)(r, col) += t[r] * w;
+        }
+    }
+
     void transpose()
     {
         for (int r = 0; r < 4; ++r)

@@ -95,6 +95,64 @@ TEST(Matrix4, SingularMatrixIsLeftUnchanged)
     EXPECT_FALSE(ok);
 }
 
+TEST(Matrix4, RotationTurnsCounterclockwiseAboutTheNormalizedAxis)
+{
+    const double quarter = 1.5707963267948966;
+    struct RotationCase
+    {
+        const char* what;
+        zvl::Vec3d axis;
+        double angle;
+        zvl::Vec3d in, out;
+    };
+    const RotationCase cases[] = {
+        {"x to y about z", zvl::Vec3d(0, 0, 1), quarter, zvl::Vec3d(1, 0, 0), zvl::Vec3d(0, 1, 0)},
+        {"long axis", zvl::Vec3d(0, 0, 7), quarter, zvl::Vec3d(1, 0, 0), zvl::Vec3d(0, 1, 0)},
+        {"y to z about x", zvl::Vec3d(1, 0, 0), quarter, zvl::Vec3d(0, 1, 0), zvl::Vec3d(0, 0, 1)},
+        {"negative angle", zvl::Vec3d(0, 1, 0), -quarter, zvl::Vec3d(1, 0, 0), zvl::Vec3d(0, 0, 1)},
+        {"along the axis", zvl::Vec3d(1, 1, 1), 1.0, zvl::Vec3d(2, 2, 2), zvl::Vec3d(2, 2, 2)},
+        {"a third turn about the diagonal", zvl::Vec3d(1, 1, 1), 2.0943951023931957, zvl::Vec3d(1, 0, 0),
+         zvl::Vec3d(0, 1, 0)},
+        {"zero axis", zvl::Vec3d(0, 0, 0), quarter, zvl::Vec3d(1, 2, 3), zvl::Vec3d(1, 2, 3)},
+    };
+    for (const RotationCase& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        const zvl::Mat4d m = zvl::Mat4d::fromRotation(k.axis, k.angle);
+        expectNear(m.transformVector(k.in), k.out, 1e-15);
+        EXPECT_EQ(m.translation(), zvl::Vec3d(0, 0, 0));
+        EXPECT_EQ(m.rowCol(3, 3), 1.0);
+    }
+    EXPECT_TRUE(zvl::Mat4d::fromRotation(zvl::Vec3d(0, 0, 0), 1.0).isIdentity());
+}
+
+TEST(Matrix4, FloatRotationIsTheRoundedDoubleRotation)
+{
+    const zvl::Mat4f f = zvl::Mat4f::fromRotation(zvl::Vec3f(0.25f, -0.5f, 2.0f), 0.7f);
+    const zvl::Mat4d fromFloatAngle = zvl::Mat4d::fromRotation(zvl::Vec3d(0.25, -0.5, 2.0), static_cast<double>(0.7f));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(static_cast<float>(fromFloatAngle.rowCol(r, c)), f.rowCol(r, c)) << r << "," << c;
+}
+
+TEST(Matrix4, TranslatePreMultiplyMovesAfterTheMatrix)
+{
+    zvl::Mat4d m = zvl::Mat4d::fromRotation(zvl::Vec3d(0, 0, 1), 1.5707963267948966);
+    const zvl::Mat4d rotation = m;
+    m.translatePreMultiply(zvl::Vec3d(10, 20, 30));
+    expectNear(m.transformPoint(zvl::Vec3d(1, 0, 0)), zvl::Vec3d(10, 21, 30), 1e-15);
+    expectNear(m, zvl::Mat4d::fromTranslation(zvl::Vec3d(10, 20, 30)) * rotation, 0.0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(rotation.rowCol(r, c), m.rowCol(r, c)) << "the turn stays exact";
+
+    // With a bottom row other than (0, 0, 0, 1) it is still the product.
+    zvl::Mat4d projective = rotateZThenMove();
+    projective.setRowCol(3, 0, 0.5);
+    const zvl::Mat4d expected = zvl::Mat4d::fromTranslation(zvl::Vec3d(1, 2, 3)) * projective;
+    projective.translatePreMultiply(zvl::Vec3d(1, 2, 3));
+    expectNear(projective, expected, 0.0);
+}
+
 TEST(Vector, ArithmeticDotCrossLength)
 {
     const zvl::Vec3d a(1, 2, 3);

@@ -65,6 +65,29 @@ TEST_F(GeoPart, BoundingBoxFollowsTheTransformation)
     EXPECT_EQ(Vec3d(0, 0, 0), part.boundingBox().min());
 }
 
+// Every change that moves the box shows at once (the region picks take
+// their boxes from here).
+TEST_F(GeoPart, BoundingBoxFollowsEveryChange)
+{
+    PtrRef<DataIndexedTriangles> data = new DataIndexedTriangles({Vec3d(0, 0, 0), Vec3d(1, 2, 3)}, {});
+    Part part(data.p());
+    part.setTransformation(kGeoShift);
+    EXPECT_EQ(Vec3d(11, 2, 3), part.boundingBox().max());
+
+    data->setVertices({Vec3d(0, 0, 0), Vec3d(4, 5, 6)});
+    EXPECT_EQ(Vec3d(14, 5, 6), part.boundingBox().max()) << "the data's vertices changed";
+
+    part.setData(new DataIndexedTriangles({Vec3d(-1, -1, -1), Vec3d(0, 0, 0)}, {}));
+    EXPECT_EQ(Vec3d(9, -1, -1), part.boundingBox().min()) << "another data object";
+
+    part.setTransformation(Mat4d(1, 0, 0, 0, 0, 1, 0, 7, 0, 0, 1, 0, 0, 0, 0, 1));
+    EXPECT_EQ(Vec3d(-1, 6, -1), part.boundingBox().min()) << "another matrix";
+
+    data->removeAll();
+    part.setData(data.p());
+    EXPECT_FALSE(part.boundingBox().isValid()) << "data without vertices";
+}
+
 TEST_F(GeoPart, EffectListKeepsEntriesAndRemovesAllOfOne)
 {
     PtrRef<GeometryModel> model = new GeometryModel;

@@ -12,6 +12,7 @@
 #include "zvlCamera.h"
 #include "zvlClipPlaneSet.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,50 @@ TEST_F(GeoRegionPick, NotIntersectablePartsAreNeverSelected)
     EXPECT_EQ((std::vector<Part*>{}), s.parts(0, 0, 30, 30, true));
     std::vector<PartHitItems> items;
     EXPECT_FALSE(s.model->regionIntersectPartItems(0, 0, 30, 30, *s.view, true, &items));
+}
+
+// The model keeps the parts' boxes from one pick to the next; every kind of
+// change between two picks must still show in both pick forms.
+TEST_F(GeoRegionPick, PicksFollowEveryChangeBetweenThem)
+{
+    RegionScene s;
+    PtrRef<DataIndexedTriangles> square = new DataIndexedTriangles(
+        {Vec3d(12, 12, 0), Vec3d(18, 12, 0), Vec3d(18, 18, 0)}, {0, 1, 2});
+    PtrRef<Part> e = new Part(square.p());
+    const std::vector<Vec2f> outline = {Vec2f(5, 5), Vec2f(25, 5), Vec2f(25, 25), Vec2f(5, 25)};
+    struct ChangeStep
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<Part*> picked;
+    };
+    const ChangeStep steps[] = {
+        {"as built", [] {}, {s.a.p()}},
+        {"not intersectable", [&] { s.a->settings()->setIntersectable(false); }, {}},
+        {"intersectable again", [&] { s.a->settings()->setIntersectable(true); }, {s.a.p()}},
+        {"moved away", [&] { s.a->setTransformation(regionTranslation(0, 30)); }, {}},
+        {"moved back", [&] { s.a->setTransformation(Mat4d()); }, {s.a.p()}},
+        {"vertices moved away",
+         [&] {
+             static_cast<DataIndexedTriangles*>(s.a->data())
+                 ->setVertices({Vec3d(60, 60, 0), Vec3d(70, 60, 0), Vec3d(70, 70, 0), Vec3d(60, 70, 0)});
+         },
+         {}},
+        {"other data", [&] { s.a->setData(square.p()); }, {s.a.p()}},
+        {"removed", [&] { s.model->removePart(s.a.p()); }, {}},
+        {"another part added", [&] { s.model->addPart(e.p()); }, {e.p()}},
+        {"added again", [&] { s.model->addPart(s.a.p()); }, {e.p(), s.a.p()}},
+    };
+    for (const ChangeStep& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(step.picked, s.parts(5, 5, 20, 20, true)) << step.what;
+        std::vector<PtrRef<Part>> byOutline;
+        s.model->polygonIntersect(outline, *s.view, true, &byOutline);
+        std::vector<Part*> plain;
+        for (const PtrRef<Part>& p : byOutline) plain.push_back(p.p());
+        EXPECT_EQ(step.picked, plain) << step.what << " (outline)";
+    }
 }
 
 // Mended: indices past the vertex array were read; such corners and ends

@@ -179,6 +179,14 @@ TEST_F(GeoSplitter, MatchesABruteForceGroupingOnRandomMeshes)
         ASSERT_EQ(expected, std::vector<unsigned int>(out->begin(), out->end())) << round;
         ASSERT_EQ(groups.size(), original->size());
         for (size_t g = 0; g < groups.size(); ++g) EXPECT_EQ(groups[g].input, original->get(g));
+
+        // The routine over plain arrays, renumbering the indices in place.
+        std::vector<unsigned int> inPlace(idx);
+        zvl::TriangleVertexSplitterDouble::Records records;
+        zvl::TriangleVertexSplitterDouble::split(angle, inPlace.data(), inPlace.size(), v.size(),
+                                                 [&v](unsigned int i) { return v[i]; }, inPlace.data(), &records);
+        ASSERT_EQ(expected, inPlace) << round;
+        ASSERT_EQ(std::vector<unsigned int>(original->begin(), original->end()), records.originalIndex) << round;
     }
 }
 
