@@ -10,9 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#if defined(__unix__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace krbench {
 
@@ -20,6 +26,27 @@ inline std::string TempFile(const std::string& name)
 {
     const char* pszDir = std::getenv("TMPDIR");
     return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
+}
+
+// Runs the writer in a child process where there is one, so that the
+// measuring process's heap stays as fresh as a program's first load finds it.
+inline void WriteInChildProcess(const std::function<void()>& write)
+{
+#if defined(__unix__)
+    const pid_t pid = fork();
+    if (pid > 0)
+    {
+        int iStatus = 0;
+        waitpid(pid, &iStatus, 0);
+        return;
+    }
+    if (pid == 0)
+    {
+        write();
+        _exit(0);
+    }
+#endif
+    write();
 }
 
 inline void PutWord(std::string& bytes, const void* pValue, bool bSwap)

@@ -9,8 +9,9 @@
 //
 // One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp),
 // the legacy property entry of a case (...Properties.cpp), the meta data with
-// the derived result registry (...MetaData.cpp) and the result meta data
-// (...ResultInfo.cpp).
+// the derived result registry (...MetaData.cpp), the result meta data
+// (...ResultInfo.cpp) and the geometry of a state with its parts, beam
+// expansions and polyhedra (...Geometry.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -29,15 +30,21 @@
 #include <tuple>
 #include <vector>
 
+class KRDataFEMElements;
 class KRDataFEMGeometryInfoINPArray;
 class KRDataFEMModelInfoINPArray;
+class KRDataFEMPart;
 class KRDataResultSectionInfoINPArray;
 class KRDataSetInfoINPArray;
 class KRDataStateInfoINPArray;
 class KRDataTransformationInfoINPArray;
 class KRFxAccess;
+class KRFxBlock;
 class KRFxDatabase;
+class KRFxElementBlock;
 class KRFxGeometryState;
+class KRFxIndexedFaceSetBlock;
+class KRFxNodeBlock;
 class KRFxPrecomputedItemBlock;
 class KRFxResultBlock;
 class KRFxGeometryBlock;
@@ -191,7 +198,50 @@ public:
     KRFxResultBlock* GetBaseResultBlockFromDeriveOperation(KRResultID baseResultID,
                                                            KRFEMResultDeriveOperation eOperation);
 
+    // ------------------------------------------------------------------
+    // Geometry (KRODataKRFxInterfaceGeometry.cpp)
+
+    // The parts of geometry index spec.GetModelID() of the state, one slot
+    // per part ID the meta data lists for that index; a part the state lacks
+    // is an empty part with its ID. A part ID given twice fails (code 9).
+    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                     KRError* pError) override;
+    // A new part of the block over the nodes it uses, numbered in node block
+    // order; null (code set, logged) on failure.
+    KRDataFEMPart* CreateFEMPart(KRFxIndexedFaceSetBlock* pBlock, int iPartID, KRError* pError);
+    KRDataFEMPart* CreateFEMPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError);
+    // As the element routine, with the nodes numbered in the order of their
+    // first reference, over scratch buffers lent by the caller (flags all 0
+    // on entry and on return, new indices, order).
+    KRDataFEMPart* CreateFEMPart_reuse(KRFxElementBlock* pBlock, int iPartID, KRError* pError,
+                                       std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
+                                       std::vector<int>& aiOrder);
+    // The block's beam cross sections, orientations and eccentricities as the
+    // set's expansion manager; true also when the block has none. False
+    // (logged) for a missing or unreadable cross-sections block, counts that
+    // do not fit the groups or a cross section the block lacks.
+    bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+    // The polyhedron faces of the block's polyhedron groups into the set;
+    // false (logged) for face data on a group of another type, values that
+    // do not fit a byte or elements outside the set.
+    bool CreatePolyhedronData(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+
 private:
+    // Scratch of node compaction while one geometry is built.
+    struct GeometryScratch
+    {
+        std::vector<unsigned char> aubUsed;
+        std::vector<int> aiNewIndex;
+        std::vector<int> aiOrder;
+    };
+    KRDataFEMPart* CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError, bool bBlockOrder,
+                                     std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
+                                     std::vector<int>& aiOrder);
+    // Reads the element or face-set block; a new part of it with its record
+    // and ID, and the node block it names. Null (code set, logged) when the
+    // block cannot be read or names no node block there is.
+    KRDataFEMPart* StartPart(KRFxBlock& block, int iPartID, KRError* pError, KRFxNodeBlock** ppNodeBlock);
+
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Sets the code (a KRError::ErrorCode) on the error object, logs the
     // message and answers false.
@@ -223,6 +273,7 @@ private:
     zvl::ref<zvl::Logger> m_logger;
     std::vector<KRDataResultInfo> m_derivedResultInfos;
     std::vector<std::vector<int>> m_geometryArrPartIdArr;
+    GeometryScratch m_geometryScratch;
 
     // Lookups of the result meta data, over the active database's blocks.
     // Results blocks by (result type, result ID, section ID), the first in

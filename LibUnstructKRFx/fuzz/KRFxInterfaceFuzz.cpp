@@ -3,15 +3,22 @@
 // and through a file name carrying a case ID (written to a temporary file);
 // every listed database is made the active one, every case is made the
 // current one, and every case's legacy property entry is read. The password
-// "fuzz" opens the encrypted seeds.
+// "fuzz" opens the encrypted seeds. Then a database opens the file through
+// the interface (Open, GetMetaData) and loads the geometry of the first
+// states and the last, of every geometry index.
 //
 // Assertions continue, as in a host that does not stop on them (see
 // KRFFuzzFiles.h).
 
 #include "KRFxFuzzInput.h"
 
+#include "KRODataFEMModel.h"
 #include "KRODataKRFxInterface.h"
 #include "KROImageCollection.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROError.h"
+#include "KROStateSpec.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
@@ -98,6 +105,30 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
     krfx.HasPreComputedFeatures();
 }
 
+// States loaded per input: the first few and the last.
+const int kKRFxIfFuzzFirstStates = 3;
+
+// A database over the file: its meta data, then the geometry of the first
+// states and the last.
+void KRFxIfFuzzLoadStates(const std::string& path)
+{
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFxInterface));
+    database->SetID(1);
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRZvlConvertApi::toKRString(zvl::String::fromUtf8(path.c_str())));
+    database->SetFilenames(asFiles);
+    KRError error;
+    if (!database->Open(nullptr, &error)) return;
+    const KRDatabaseMetaData* pMetaData = database->GetMetaData();
+    if (!pMetaData) return;
+    const int iNumStates = pMetaData->GetStates().GetSize();
+    std::vector<int> aiStates;
+    for (int i = 0; i < iNumStates && i < kKRFxIfFuzzFirstStates; ++i)
+        aiStates.push_back(pMetaData->GetStates()[i]->GetID());
+    if (iNumStates > kKRFxIfFuzzFirstStates) aiStates.push_back(pMetaData->GetStates()[iNumStates - 1]->GetID());
+    for (int iStateID : aiStates) database->AddState(iStateID, KRStateSpec(), false, nullptr, &error);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -137,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             krfx.Reload();
         }
         krfx.Close();
+        KRFxIfFuzzLoadStates(path);
         std::remove(path.c_str());
     }
     return 0;

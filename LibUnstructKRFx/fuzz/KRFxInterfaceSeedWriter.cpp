@@ -4,12 +4,22 @@
 // "fuzz"): two parsable databases with a table of contents, three cases (two
 // on the first database, one on the second), a legacy property entry with
 // groups, contexts, dictionary and user properties for the first case and a
-// case description; and one archive with a case's view properties and
-// textures.
+// case description; one archive with a case's view properties and
+// textures; and a model archive, stored and deflated, whose three
+// states each hold two geometries of element parts (hexahedra, beams with
+// cross sections and eccentricities, polyhedra) and a face-set part over two
+// node blocks, the second state lacking one part.
 
 #include "KROImage.h"
 #include "KROKRFxAccess.h"
+#include "KROKRFxCrossSectionsBlock.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxElementBlock.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KROKRFxNodeBlock.h"
+#include "KROKRFxStateInfoBlock.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROUtils.h"
 
@@ -20,6 +30,7 @@
 #include "zvlXmlElement.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 
@@ -124,6 +135,143 @@ bool KRFxIfWritePropertiesSeed(const std::string& path)
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+KRIntArray KRFxIfSeedInts(std::initializer_list<int> values)
+{
+    KRIntArray a;
+    for (int v : values) a.AddGrow(v);
+    return a;
+}
+
+KRFxGeometryPart KRFxIfSeedPart(int iPartID, int iBlockID, KRFxBlockType eType)
+{
+    KRFxGeometryPart part;
+    part.partID = iPartID;
+    part.blockID = iBlockID;
+    part.blockType = eType;
+    return part;
+}
+
+// The blocks of the model seed in database 1.
+bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db)
+{
+    const float afCoords[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 2, 0, 0};
+    const int aiIDs[] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+    bool bOk = nodes->SetNodes(afCoords, 9, aiIDs) && nodes->WriteBlock();
+    zvl::ref<KRFxNodeBlock> loose = new KRFxNodeBlock(&db, 2);
+    bOk = loose->SetNodes(afCoords, 4, nullptr) && loose->WriteBlock() && bOk;
+
+    zvl::ref<KRFxCrossSectionsBlock> sections = new KRFxCrossSectionsBlock(&db, 4);
+    auto* pPipe = new KRFxCrossSectionData;
+    pPipe->m_eType = KR_CROSSECTION_PIPE;
+    for (const char* pszName : {"OffsetY", "OffsetZ", "Radius", "Thickness"})
+    {
+        pPipe->m_asParameterNames.AddGrow(KRString(pszName));
+        pPipe->m_afParameterValues.AddGrow(0.25f);
+    }
+    sections->Add(pPipe);
+    bOk = sections->WriteBlock() && bOk;
+
+    // Hexahedron and beams by node ID, over the first node block.
+    zvl::ref<KRFxElementBlock> solids = new KRFxElementBlock(&db, 1);
+    solids->SetNodeBlockID(1);
+    solids->SetElementNodeIDMapping(true);
+    solids->SetCrossSectionsBlockID(4);
+    solids->SetNumEccentricitiesPerElement(2);
+    auto* pHex = new KRFxElementBlockGroup;
+    pHex->elementType = KRFEM_HEXAHEDRONS;
+    pHex->iNumElements = 1;
+    pHex->aiConnects = KRFxIfSeedInts({11, 12, 13, 14, 15, 16, 17, 18});
+    solids->AddElementGroup(pHex);
+    auto* pBeams = new KRFxElementBlockGroup;
+    pBeams->elementType = KRFEM_BEAMS;
+    pBeams->iNumElements = 2;
+    pBeams->aiConnects = KRFxIfSeedInts({12, 19, 19, 13});
+    pBeams->aiCrossSectionMapping = KRFxIfSeedInts({0, -1});
+    for (int k = 0; k < 2; ++k)
+    {
+        pBeams->avDirections.AddGrow(KRVectorFloat(0.f, 0.f, 1.f));
+        pBeams->avEccentricities.AddGrow(KRVectorFloat(0.f, 0.1f, 0.f));
+        pBeams->avEccentricities.AddGrow(KRVectorFloat(0.f, 0.f, 0.1f));
+    }
+    solids->AddElementGroup(pBeams);
+    solids->AddElementProperties(KRFxIfSeedInts({7, 8, 9}));
+    bOk = solids->WriteBlock() && bOk;
+
+    // A polyhedron (a tetrahedron of four faces) by node index, on the same
+    // node block, so that the parts share one.
+    zvl::ref<KRFxElementBlock> poly = new KRFxElementBlock(&db, 2);
+    poly->SetNodeBlockID(1);
+    auto* pPoly = new KRFxElementBlockGroup;
+    pPoly->elementType = KRFEM_POLYHEDRONS;
+    pPoly->iNumElements = 1;
+    pPoly->aiConnects = KRFxIfSeedInts({4, 5, 6, 8});
+    pPoly->aiPolyhedronElementNodeCounts = KRFxIfSeedInts({4});
+    pPoly->aiPolyhedronFaceCounts = KRFxIfSeedInts({4});
+    pPoly->aiPolyhedronFaceNodeCounts = KRFxIfSeedInts({3, 3, 3, 3});
+    pPoly->aiPolyhedronFaceLocalNodes = KRFxIfSeedInts({0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3});
+    pPoly->aiElementIndices = KRFxIfSeedInts({0});
+    poly->AddElementGroup(pPoly);
+    bOk = poly->WriteBlock() && bOk;
+
+    zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 1);
+    faces->SetNodeBlockID(2);
+    faces->SetConnects(KRFxIfSeedInts({0, 1, 2, 2, 3, 0}));
+    faces->SetPolygonStart(KRFxIfSeedInts({0, 3}));
+    bOk = faces->WriteBlock() && bOk;
+
+    zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
+    geometry->SetGeometryCountPerState(2);
+    for (int s = 1; s <= 3; ++s)
+    {
+        auto* pState = new KRFxGeometryState(s, 2);
+        pState->AddGeometryPart(0, KRFxIfSeedPart(1, 1, KRFX_BLOCK_ELEMENTS));
+        if (s != 2) pState->AddGeometryPart(0, KRFxIfSeedPart(2, 2, KRFX_BLOCK_ELEMENTS));
+        pState->AddGeometryPart(0, KRFxIfSeedPart(3, 1, KRFX_BLOCK_INDEXED_FACE_SET));
+        pState->AddGeometryPart(1, KRFxIfSeedPart(5, 2, KRFX_BLOCK_ELEMENTS));
+        geometry->AddState(pState);
+    }
+    bOk = geometry->WriteBlock() && bOk;
+    zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
+    infos->SetGeometryCountPerState(2);
+    KRFxGeometryInfo first;
+    for (int id : {1, 2, 3}) first.AddPartInfo(id, -1, KRString(L"Part"), false);
+    infos->SetGeometryInfo(0, first);
+    KRFxGeometryInfo second;
+    second.AddPartInfo(5, -1, KRString(L"Other"), false);
+    infos->SetGeometryInfo(1, second);
+    bOk = infos->WriteBlock() && bOk;
+    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+    for (int s = 1; s <= 3; ++s)
+    {
+        auto* pInfo = new KRFxStateInfo;
+        pInfo->id = s;
+        pInfo->name = KRString(L"State");
+        states->AddStateInfo(pInfo);
+    }
+    return states->WriteBlock() && bOk;
+}
+
+bool KRFxIfWriteGeometrySeed(const std::string& path, bool bDeflated)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
+    {
+        KRFxDatabase db(&access);
+        bOk = bOk &&
+              db.Create(KRString(L"Model"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                        KRString(L"")) &&
+              KRFxIfWriteGeometryBlocks(db) && db.WriteTOC();
+    }
+    bOk = bOk && KRFxIfSeedCase(access, 1, 1, false);
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +285,9 @@ int main(int argc, char** argv)
     mkdir(folder.c_str(), 0755);
     const bool bOk = KRFxIfWriteSeed(folder + "/cases.krfx", nullptr) &&
                      KRFxIfWriteSeed(folder + "/cases-encrypted.krfx", L"fuzz") &&
-                     KRFxIfWritePropertiesSeed(folder + "/case-properties.krfx");
+                     KRFxIfWritePropertiesSeed(folder + "/case-properties.krfx") &&
+                     KRFxIfWriteGeometrySeed(folder + "/geometry.krfx", false) &&
+                     KRFxIfWriteGeometrySeed(folder + "/geometry-deflated.krfx", true);
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;
 }

@@ -1,0 +1,383 @@
+// Loading a KRFx archive through the database: the model of the KRFx block
+// benchmarks (one million hexahedra, a 100 x 100 x 100 cell grid over one
+// node block, 10 states of a per-node scalar and vector) with its geometry,
+// geometry info and state info blocks, stored and deflated. Per form and
+// phase, in seconds and MB/s of the whole archive: Open (the interface's
+// open of the case), the meta data, and the geometry (the first state
+// through the database, Open and meta data excluded).
+//
+// Held in the same run against the native reader's binary file of the same
+// grid (BM_KRFGeometry: the geometry phase of KRFDatabaseLoadBench's binary
+// form). For the deflated archive, inflated_MB is what the node and element
+// entries inflate to: its extra time over the stored form is held against
+// that many bytes at the zlib rate the peer script prints.
+//
+// Node compaction on many parts: the same cells split into 1,000 element
+// blocks of 10 x 10 x 10 cells over the one node block (argument 2), whose
+// geometry must cost about what the single block's does.
+//
+// Cold and warm: BM_GeometryColdWarm loads the geometry four times in one
+// iteration; cold_s is the first (run alone with a filter in a fresh process
+// it pays the first-touch page faults a program's first load pays), warm_s
+// the best of the other three. The archives are written by a child process,
+// so the writer leaves no memory behind in the measuring one.
+
+#include "BenchFiles.h"
+#include "BenchHexGrid.h"
+#include "BenchKRFGridModel.h"
+#include "BenchKRFxHexModel.h"
+
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
+#include "KRODataKRFInterface.h"
+#include "KRODataKRFxInterface.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROKRFElementBlock.h"
+#include "KROKRFParser.h"
+#include "KROKRFTovrexGeometryBlock.h"
+#include "KROKRFxAccess.h"
+#include "KROKRFxGeometryBlock.h"
+#include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxStateInfoBlock.h"
+#include "KROStateSpec.h"
+#include "KROString.h"
+#include "KROStringArray.h"
+
+#include "zvlRef.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kKRFxLoadCells = 100;
+constexpr int kKRFxLoadStates = 10;
+constexpr int kKRFxLoadSplit = 10;
+
+using KRFxLoadClock = std::chrono::steady_clock;
+
+double KRFxLoadSeconds(KRFxLoadClock::time_point start)
+{
+    return std::chrono::duration<double>(KRFxLoadClock::now() - start).count();
+}
+
+// Element blocks 2 .. 1001 of the split model: cubes of kKRFxLoadSplit^3
+// cells over node block 1.
+std::vector<int> WriteKRFxSplitElements(KRFxDatabase& db)
+{
+    std::vector<int> ids;
+    std::vector<int> connects;
+    int aiCell[8];
+    for (int bk = 0; bk < kKRFxLoadCells; bk += kKRFxLoadSplit)
+        for (int bj = 0; bj < kKRFxLoadCells; bj += kKRFxLoadSplit)
+            for (int bi = 0; bi < kKRFxLoadCells; bi += kKRFxLoadSplit)
+            {
+                connects.clear();
+                for (int k = bk; k < bk + kKRFxLoadSplit; ++k)
+                    for (int j = bj; j < bj + kKRFxLoadSplit; ++j)
+                        for (int i = bi; i < bi + kKRFxLoadSplit; ++i)
+                        {
+                            krbench::HexGridCellNodes(kKRFxLoadCells, i, j, k, aiCell);
+                            connects.insert(connects.end(), aiCell, aiCell + 8);
+                        }
+                const int iBlockID = 2 + static_cast<int>(ids.size());
+                zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(&db, iBlockID);
+                block->SetNodeBlockID(1);
+                auto* pGroup = new KRFxElementBlockGroup;
+                pGroup->elementType = KRFEM_HEXAHEDRONS;
+                pGroup->iNumElements = static_cast<int>(connects.size() / 8);
+                pGroup->aiConnects.SizeUnfilled(static_cast<int>(connects.size()));
+                std::copy(connects.begin(), connects.end(), pGroup->aiConnects.GetDataPtr());
+                block->AddElementGroup(pGroup);
+                block->WriteBlock();
+                ids.push_back(iBlockID);
+            }
+    return ids;
+}
+
+// One geometry state serving every state, its geometry info (part i + 1 on
+// element block ids[i]) and the state infos 1 .. kKRFxLoadStates.
+void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>& elementBlockIDs)
+{
+    zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
+    geometry->SetGeometryCountPerState(1);
+    auto* pState = new KRFxGeometryState(1, 1);
+    KRFxGeometryInfo info;
+    for (size_t i = 0; i < elementBlockIDs.size(); ++i)
+    {
+        KRFxGeometryPart part;
+        part.partID = static_cast<int>(i) + 1;
+        part.blockID = elementBlockIDs[i];
+        part.blockType = KRFX_BLOCK_ELEMENTS;
+        pState->AddGeometryPart(0, part);
+        info.AddPartInfo(part.partID, -1, KRString(L"Part"), false);
+    }
+    geometry->AddState(pState);
+    geometry->WriteBlock();
+    zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
+    infos->SetGeometryCountPerState(1);
+    infos->SetGeometryInfo(0, info);
+    infos->WriteBlock();
+    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+    for (int s = 1; s <= kKRFxLoadStates; ++s)
+    {
+        auto* pInfo = new KRFxStateInfo;
+        pInfo->id = s;
+        pInfo->name = KRString(L"State");
+        pInfo->refValue = static_cast<float>(s);
+        states->AddStateInfo(pInfo);
+    }
+    states->WriteBlock();
+}
+
+// The archive of a form (0 stored, 1 deflated, 2 the split model stored),
+// written once by a child process.
+const std::string& KRFxLoadArchive(int iForm)
+{
+    static std::string s_aPaths[3];
+    std::string& path = s_aPaths[iForm];
+    if (!path.empty()) return path;
+    static const char* const s_apszNames[3] = {"krfx-load-bench-stored.krfx", "krfx-load-bench-deflated.krfx",
+                                               "krfx-load-bench-split.krfx"};
+    path = krbench::TempFile(s_apszNames[iForm]);
+    krbench::WriteInChildProcess([&] {
+        KRFxAccess access;
+        access.SetArchiveParameters(iForm == 1 ? -1 : 0, 7, 65536, 65536);
+        access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
+        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        {
+            KRFxDatabase db(&access);
+            db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                      KRString(L""));
+            krbench::WriteKRFxHexModel(db, kKRFxLoadCells, iForm == 2 ? 0 : kKRFxLoadStates);
+            std::vector<int> elementBlockIDs = {1};
+            if (iForm == 2)
+            {
+                // The split blocks replace the single one in the geometry.
+                elementBlockIDs = WriteKRFxSplitElements(db);
+            }
+            WriteKRFxGeometryAndStates(db, elementBlockIDs);
+            db.WriteTOC();
+        }
+        zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
+        zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
+        pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+        pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
+        access.AddCase(caseDoc.p(), false);
+        access.Close();
+    });
+    return path;
+}
+
+// The native binary file of the same grid, one element block, one state.
+const std::string& KRFLoadFile()
+{
+    static std::string s_path;
+    if (!s_path.empty()) return s_path;
+    s_path = krbench::TempFile("krfx-load-bench-native.krfb");
+    krbench::WriteInChildProcess([&] {
+        KRFParser writer{KRString(L"")};
+        writer.SetOutputFile(KRString(s_path.c_str()));
+        if (writer.CreateOutputFile(true, false))
+        {
+            krbench::WriteGridNodeBlock(writer, kKRFxLoadCells);
+            {
+                // Node indices, as KRFDatabaseLoadBench writes them.
+                std::vector<int> connects;
+                connects.reserve(8LL * kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells);
+                int aiCell[8];
+                for (int k = 0; k < kKRFxLoadCells; ++k)
+                    for (int j = 0; j < kKRFxLoadCells; ++j)
+                        for (int i = 0; i < kKRFxLoadCells; ++i)
+                        {
+                            krbench::HexGridCellNodes(kKRFxLoadCells, i, j, k, aiCell);
+                            connects.insert(connects.end(), aiCell, aiCell + 8);
+                        }
+                KRFElementBlock block(&writer, 2);
+                block.SetNodeBlockID(1);
+                block.SetPartID(2);
+                block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8,
+                                  nullptr, -1, -1);
+                block.WriteBlock();
+            }
+            KRFTovrexGeometryBlock geometry(&writer, 1);
+            auto* pStep = new KRFTovrexGeometryStep;
+            pStep->iStepNumber = 1;
+            pStep->iStateID = 1;
+            pStep->iGeometryID = 1;
+            pStep->aiElementBlockIDs.AddGrow(2);
+            geometry.AddStep(pStep);
+            geometry.WriteBlock();
+            krbench::WriteStatesAndNodeResults(writer, (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) *
+                                                           (kKRFxLoadCells + 1),
+                                               1, false);
+            writer.CloseOutputFile();
+        }
+    });
+    return s_path;
+}
+
+KRStringArray KRFxLoadFiles(const std::string& path)
+{
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(path.c_str()));
+    return asFiles;
+}
+
+// The first state's geometry through a database on the interface: its
+// seconds (Open and meta data excluded), negative with *ppszError set.
+double LoadKRFxGeometry(KRDataInterface* pInterface, const std::string& path, const char** ppszError)
+{
+    const int iCells3 = kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
+    zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
+    database->SetID(1);
+    database->SetFilenames(KRFxLoadFiles(path));
+    if (!database->Open(nullptr, nullptr)) return *ppszError = "Open failed", -1.0;
+    const KRFxLoadClock::time_point start = KRFxLoadClock::now();
+    if (!database->AddState(1, KRStateSpec(), false, nullptr, nullptr)) return *ppszError = "AddState failed", -1.0;
+    const double dSeconds = KRFxLoadSeconds(start);
+    const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0) ? database->GetFEMModel(1, 0)->GetGeometry()
+                                                                      : nullptr;
+    if (!pGeometry || pGeometry->GetTotalNumElements() != iCells3) return *ppszError = "wrong geometry", -1.0;
+    return dSeconds;
+}
+
+void KRFxLoadCounters(benchmark::State& state, const std::string& path, int iForm)
+{
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
+    state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    if (iForm == 1)
+    {
+        const double dNodes = 12.0 * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1);
+        const double dConnects = 32.0 * kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
+        state.counters["inflated_MB"] = (dNodes + dConnects) / 1e6;
+    }
+}
+
+void BM_Open(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = KRFxLoadArchive(iForm);
+    for (auto _ : state)
+    {
+        const KRFxLoadClock::time_point start = KRFxLoadClock::now();
+        KRDataKRFxInterface krfx;
+        if (!krfx.Open(KRFxLoadFiles(path), nullptr, nullptr))
+        {
+            state.SkipWithError("Open failed");
+            return;
+        }
+        state.SetIterationTime(KRFxLoadSeconds(start));
+    }
+    KRFxLoadCounters(state, path, iForm);
+}
+
+void BM_MetaData(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = KRFxLoadArchive(iForm);
+    for (auto _ : state)
+    {
+        // A fresh open each time: the blocks the meta data reads stay read.
+        KRDataKRFxInterface krfx;
+        if (!krfx.Open(KRFxLoadFiles(path), nullptr, nullptr))
+        {
+            state.SkipWithError("Open failed");
+            return;
+        }
+        const KRFxLoadClock::time_point start = KRFxLoadClock::now();
+        KRDatabaseMetaData metaData;
+        if (!krfx.GetMetaData(&metaData, nullptr, nullptr) || metaData.GetStates().GetSize() != kKRFxLoadStates)
+        {
+            state.SkipWithError("GetMetaData failed");
+            return;
+        }
+        state.SetIterationTime(KRFxLoadSeconds(start));
+    }
+    KRFxLoadCounters(state, path, iForm);
+}
+
+// Geometry loads through new interfaces of the kind, one per iteration.
+void TimeGeometryLoads(benchmark::State& state, const std::string& path, bool bNative)
+{
+    for (auto _ : state)
+    {
+        const char* pszError = nullptr;
+        KRDataInterface* pInterface = bNative ? static_cast<KRDataInterface*>(new KRDataKRFInterface)
+                                              : new KRDataKRFxInterface;
+        const double dSeconds = LoadKRFxGeometry(pInterface, path, &pszError);
+        if (dSeconds < 0)
+        {
+            state.SkipWithError(pszError);
+            return;
+        }
+        state.SetIterationTime(dSeconds);
+    }
+}
+
+void BM_Geometry(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = KRFxLoadArchive(iForm);
+    TimeGeometryLoads(state, path, false);
+    KRFxLoadCounters(state, path, iForm);
+}
+
+// Four geometry loads: the first (cold) and the best of the others (warm).
+void BM_GeometryColdWarm(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = iForm < 0 ? KRFLoadFile() : KRFxLoadArchive(iForm);
+    for (auto _ : state)
+    {
+        double dCold = 0;
+        double dWarm = 1e30;
+        for (int k = 0; k < 4; ++k)
+        {
+            const char* pszError = nullptr;
+            KRDataInterface* pInterface = iForm < 0 ? static_cast<KRDataInterface*>(new KRDataKRFInterface)
+                                                    : new KRDataKRFxInterface;
+            const double dSeconds = LoadKRFxGeometry(pInterface, path, &pszError);
+            if (dSeconds < 0)
+            {
+                state.SkipWithError(pszError);
+                return;
+            }
+            if (k == 0)
+                dCold = dSeconds;
+            else
+                dWarm = std::min(dWarm, dSeconds);
+        }
+        state.SetIterationTime(dCold);
+        state.counters["cold_s"] = dCold;
+        state.counters["warm_s"] = dWarm;
+    }
+    state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+}
+
+// The native reader's binary geometry phase, the reference of the stored form.
+void BM_KRFGeometry(benchmark::State& state)
+{
+    const std::string& path = KRFLoadFile();
+    TimeGeometryLoads(state, path, true);
+    KRFxLoadCounters(state, path, -1);
+}
+
+} // namespace
+
+// Argument: 0 stored, 1 deflated, 2 the model split into 1,000 element
+// blocks over one node block (stored); -1 in BM_GeometryColdWarm the native
+// binary file.
+BENCHMARK(BM_Open)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MetaData)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_KRFGeometry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GeometryColdWarm)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_MAIN();
