@@ -71,7 +71,7 @@ void KRFxResultValuesBlock::Get3DValues(KRVectorArray* pValues) const
     for (int i = 0; i < iNumItems; ++i) pValues->Set(static_cast<size_t>(i), m_avValues.Get(static_cast<size_t>(i)));
 }
 
-int KRFxResultValuesBlock::GetIndex(int iID)
+int KRFxResultValuesBlock::GetIndex(int iID) const
 {
     ZVL_ASSERT_RETURN(iID >= 0, -1);
     if (!m_paiIDs) return iID < GetNumResultItems() ? iID : -1;

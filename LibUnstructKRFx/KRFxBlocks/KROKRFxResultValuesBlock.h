@@ -37,7 +37,9 @@ public:
     const KRIntArray* GetIDs() const { return m_paiIDs; }
     bool WithID() const { return m_paiIDs != nullptr; }
     // Value index of an item ID, or -1; without IDs the ID is the index.
-    int GetIndex(int iID);
+    // Const for readers that apply a read block: the sorted index is a
+    // cache of the IDs.
+    int GetIndex(int iID) const;
 
     bool Allocate(int iNumItems, bool bIDs, bool bSetNumItems);
     bool AddResult(float fValue, int iID);
@@ -61,5 +63,5 @@ private:
     KRFloatArray m_afValues;
     KRVectorFloatArray m_avValues;
     KRIntArray* m_paiIDs;
-    KRSortedIntArray* m_paiSortedIDs;
+    mutable KRSortedIntArray* m_paiSortedIDs;
 };

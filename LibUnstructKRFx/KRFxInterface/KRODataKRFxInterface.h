@@ -10,8 +10,12 @@
 // One source per topic: opening, cases and databases (KRODataKRFxInterface.cpp),
 // the legacy property entry of a case (...Properties.cpp), the meta data with
 // the derived result registry (...MetaData.cpp), the result meta data
-// (...ResultInfo.cpp) and the geometry of a state with its parts, beam
-// expansions and polyhedra (...Geometry.cpp).
+// (...ResultInfo.cpp), the geometry of a state with its parts, beam
+// expansions and polyhedra (...Geometry.cpp), the scalar, vector, tensor and
+// displacement results with the derived values (...Results.cpp), the
+// element and visibility results (...ElementResults.cpp), element sets
+// (...Sets.cpp), transformations (...Transformations.cpp), value queries
+// (...Query.cpp) and result ranges (...Ranges.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -25,6 +29,7 @@
 
 #include "zvlRef.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -48,6 +53,9 @@ class KRFxNodeBlock;
 class KRFxPrecomputedItemBlock;
 class KRFxResultBlock;
 class KRFxResultValuesBlock;
+class KRFxPositionResultValuesBlock;
+class KRFloatArray;
+class KRPartBlockIndex;
 class KRRealArray;
 class KRVector;
 class KRFxGeometryBlock;
@@ -270,6 +278,82 @@ public:
     // do not fit a byte or elements outside the set.
     bool CreatePolyhedronData(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
 
+    // ------------------------------------------------------------------
+    // Results (KRODataKRFxInterfaceResults.cpp, ...ElementResults.cpp)
+
+    // The values of a result in a state on the parts of the request's
+    // geometry. Each getter finds the Results block of its kind with the
+    // request's result and section ID, the block's entry for the state, and
+    // reads, applies and releases the entry's values blocks one by one; a
+    // values block reaches the parts linked to it through an index of the
+    // geometry's parts built once per call. A scalar or vector result ID of
+    // a registered derived result is computed from its base result. Scalar
+    // and tensor results of a state without an entry are empty; the other
+    // kinds fail (code 9).
+    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override;
+    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
+                          KRError* pError) override;
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                         KRError* pError) override;
+    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
+                       KRError* pError) override;
+    // The displacement that a vector result defines: each part's nodes moved
+    // by its vectors when they are per node, one per node; other parts get
+    // an empty per-part displacement. Code 9 when the vectors cannot be had.
+    bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                      KRProgress* pProgress, KRError* pError);
+
+    // One read values block onto the parts linked to it (true). Items that
+    // the block gives no value keep theirs; new per-part arrays start
+    // undefined.
+    bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+                                KRFEMResultMappingType eMapping, KRDataScalarResult* pResult);
+    bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+                                KRFEMResultMappingType eMapping, KRDataVectorResult* pResult);
+    bool ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+                                KRFEMResultMappingType eMapping, KRDataTensorResult* pResult);
+    bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFxPositionResultValuesBlock* pPositionResultBlock,
+                                 KRDataElementResult* pResult);
+    bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+                                      KRDataDisplacements* pResult, bool bRelative);
+    bool ApplyVisibilityResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+                                    KRDataVisibilityResult* pResult);
+    // Items above the single-precision undefined threshold become the
+    // engine's undefined real.
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArray* realArray);
+
+    // Derived values: the base result's values blocks of the state, each
+    // item computed as the operation says (components, magnitudes, tensor
+    // components, von Mises, principal values and vectors, displacement
+    // vectors).
+    bool GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
+                          const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                          KRError* pError);
+    bool GetDerivedVector(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
+                          const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                          KRError* pError);
+    bool ApplyDerivedScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pBaseResultBlock,
+                                       const KRFEMResultType& eBaseType, const KRFEMResultDeriveOperation& eOperation,
+                                       KRFEMResultMappingType eMapping, KRDataScalarResult* pResult, bool bRelative,
+                                       bool bEngineeringStrain);
+    bool ApplyDerivedVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pBaseResultBlock,
+                                       const KRFEMResultType& eBaseType, const KRFEMResultDeriveOperation& eOperation,
+                                       KRFEMResultMappingType eMapping, KRDataVectorResult* pResult, bool bRelative,
+                                       bool bEngineeringStrain);
+    // One derived float per base item into pafOut (sized to the item
+    // count) from iDim floats per item. For an absolute displacement
+    // (displacement base, bRelative clear) paUndeformed holds, per base
+    // item, the undeformed position of the node that receives it.
+    static void ComputeDerivedScalarArray(const KRFEMResultDeriveOperation& eOperation, const KRFEMResultType& eBaseType,
+                                          KRFEMResultMappingType eMapping, bool bRelative, bool bEngineeringStrain,
+                                          const float* pfBase, int iDim, const KRVector* paUndeformed,
+                                          KRFloatArray* pafOut);
+
 private:
     // Scratch of node compaction while one geometry is built.
     struct GeometryScratch
@@ -287,6 +371,32 @@ private:
     KRDataFEMPart* StartPart(KRFxBlock& block, int iPartID, KRError* pError, KRFxNodeBlock** ppNodeBlock);
 
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // The road every result getter follows (...Results.cpp): its kind,
+    // Results block, state entry and values blocks.
+    struct ResultRoad;
+    bool FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
+                          const std::function<void(const KRFxResultBlock&)>& fStart,
+                          const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply);
+    void ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                      const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataScalarResult& result);
+    void ApplyVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                      const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataVectorResult& result);
+    void ApplyTensors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                      const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataTensorResult& result);
+    void ApplyDisplacements(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                            const KRFxResultValuesBlock& block, KRDataDisplacements& result, bool bRelative);
+    void ApplyVisibility(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                         const KRFxResultValuesBlock& block, KRDataVisibilityResult& result);
+    void ApplyElementResults(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                             const KRFxPositionResultValuesBlock& block, KRDataElementResult& result);
+    void ApplyDerivedScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                             const KRFxResultValuesBlock& block, KRFEMResultType eBaseType,
+                             KRFEMResultDeriveOperation eOperation, KRFEMResultMappingType eMapping,
+                             KRDataScalarResult& result, bool bRelative, bool bEngineeringStrain);
+    void ApplyDerivedVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                             const KRFxResultValuesBlock& block, KRFEMResultType eBaseType,
+                             KRFEMResultDeriveOperation eOperation, KRFEMResultMappingType eMapping,
+                             KRDataVectorResult& result, bool bRelative, bool bEngineeringStrain);
     // Sets the code (a KRError::ErrorCode) on the error object, logs the
     // message and answers false.
     bool Fail(KRError* pError, int iCode, const zvl::String& sMessage, const zvl::CodeLocation& location) const;

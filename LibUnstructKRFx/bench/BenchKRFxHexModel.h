@@ -3,7 +3,8 @@
 // The KRFx model of the loading benchmarks, the size and shape of the VTK
 // peer's load test: a cube of iCells^3 hexahedra over (iCells + 1)^3 nodes in
 // node block 1 and element block 1, and per state s a per-node scalar
-// (result values block 2s + 1) and a per-node vector (block 2s + 2), written
+// (result values block 2s + 1) and a per-node vector (block 2s + 2), both
+// mapped to node block 1, written
 // through the blocks into a created database.
 
 #include "BenchHexGrid.h"
@@ -50,10 +51,12 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
     {
         for (size_t v = 0; v < values.size(); ++v) values[v] = static_cast<float>((v * 7 + s) % 1000) * 0.01f;
         zvl::ref<KRFxResultValuesBlock> scalar = new KRFxResultValuesBlock(&db, 2 * s + 1);
+        scalar->SetMapToBlockID(1);
         scalar->SetResults(values.data(), iNumNodes, nullptr);
         bOk = scalar->WriteBlock() && bOk;
         zvl::ref<KRFxResultValuesBlock> vector = new KRFxResultValuesBlock(&db, 2 * s + 2);
         vector->SetDimension(3);
+        vector->SetMapToBlockID(1);
         vector->SetResults(values.data(), 3 * iNumNodes, nullptr);
         bOk = vector->WriteBlock() && bOk;
     }

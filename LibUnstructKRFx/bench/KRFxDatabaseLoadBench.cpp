@@ -3,8 +3,10 @@
 // node block, 10 states of a per-node scalar and vector) with its geometry,
 // geometry info and state info blocks, stored and deflated. Per form and
 // phase, in seconds and MB/s of the whole archive: Open (the interface's
-// open of the case), the meta data, and the geometry (the first state
-// through the database, Open and meta data excluded).
+// open of the case), the meta data, the geometry (the first state through
+// the database, Open and meta data excluded), and all states (Open, meta
+// data and every state with its scalar and vector, result ID 1 each; the
+// states share one geometry).
 //
 // Held in the same run against the native reader's binary file of the same
 // grid (BM_KRFGeometry: the geometry phase of KRFDatabaseLoadBench's binary
@@ -16,7 +18,12 @@
 // blocks of 10 x 10 x 10 cells over the one node block (argument 2), whose
 // geometry must cost about what the single block's does.
 //
-// Cold and warm: BM_GeometryColdWarm loads the geometry four times in one
+// All states are held against the peer script's .vtu readers and against
+// KRFDatabaseLoadBench's BM_AllStates of the binary form, run in the same
+// minute; for the deflated form, all_inflated_MB is what every entry of the
+// load inflates to.
+//
+// Cold and warm: BM_GeometryColdWarm (and BM_AllStatesColdWarm) loads the geometry four times in one
 // iteration; cold_s is the first (run alone with a filter in a fresh process
 // it pays the first-touch page faults a program's first load pays), warm_s
 // the best of the other three. The archives are written by a child process,
@@ -29,6 +36,9 @@
 
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
+#include "KRODataScalarResult.h"
+#include "KRODataVectorResult.h"
+#include "KROResultIDArray.h"
 #include "KRODataKRFInterface.h"
 #include "KRODataKRFxInterface.h"
 #include "KRODatabase.h"
@@ -39,6 +49,8 @@
 #include "KROKRFxAccess.h"
 #include "KROKRFxGeometryBlock.h"
 #include "KROKRFxGeometryInfoBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultState.h"
 #include "KROKRFxStateInfoBlock.h"
 #include "KROStateSpec.h"
 #include "KROString.h"
@@ -104,7 +116,7 @@ std::vector<int> WriteKRFxSplitElements(KRFxDatabase& db)
 
 // One geometry state serving every state, its geometry info (part i + 1 on
 // element block ids[i]) and the state infos 1 .. kKRFxLoadStates.
-void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>& elementBlockIDs)
+void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>& elementBlockIDs, bool bResults)
 {
     zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
     geometry->SetGeometryCountPerState(1);
@@ -121,6 +133,27 @@ void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>& elemen
     }
     geometry->AddState(pState);
     geometry->WriteBlock();
+    // The scalar and the vector of the hex model's values blocks: result
+    // ID 1 each, per node.
+    if (bResults)
+    {
+        for (int r = 0; r < 2; ++r)
+        {
+            zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, r + 1);
+            result->SetName(KRString(r == 0 ? L"Scalar" : L"Vector"));
+            result->SetResultType(r == 0 ? KRFEM_RESTYPE_SCALAR : KRFEM_RESTYPE_VECTOR);
+            result->SetResultMapping(KRFEM_RESMAPPING_NODES);
+            result->SetResultID(KRResultID(1, -1));
+            for (int s = 1; s <= kKRFxLoadStates; ++s)
+            {
+                auto* pEntry = new KRFxResultState;
+                pEntry->iStateID = s;
+                pEntry->aiValuesBlockIDs.AddGrow(2 * (s - 1) + r + 1);
+                result->AddState(pEntry);
+            }
+            result->WriteBlock();
+        }
+    }
     zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
     infos->SetGeometryCountPerState(1);
     infos->SetGeometryInfo(0, info);
@@ -163,7 +196,7 @@ const std::string& KRFxLoadArchive(int iForm)
                 // The split blocks replace the single one in the geometry.
                 elementBlockIDs = WriteKRFxSplitElements(db);
             }
-            WriteKRFxGeometryAndStates(db, elementBlockIDs);
+            WriteKRFxGeometryAndStates(db, elementBlockIDs, iForm != 2);
             db.WriteTOC();
         }
         zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
@@ -362,6 +395,100 @@ void BM_GeometryColdWarm(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
 }
 
+// Open, meta data and every state with its scalar and vector through a
+// database: the seconds, negative with *ppszError set.
+double LoadKRFxAllStates(const std::string& path, const char** ppszError)
+{
+    const int iCells3 = kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
+    const int iNodes = (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1);
+    const KRFxLoadClock::time_point start = KRFxLoadClock::now();
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFxInterface));
+    database->SetID(1);
+    database->SetFilenames(KRFxLoadFiles(path));
+    if (!database->Open(nullptr, nullptr)) return *ppszError = "Open failed", -1.0;
+    KRResultIDArray scalars;
+    scalars.AddGrow(KRResultID(1, -1));
+    KRResultIDArray vectors;
+    vectors.AddGrow(KRResultID(1, -1));
+    KRStateSpec spec;
+    spec.m_paScalarResultIDs = &scalars;
+    spec.m_paVectorResultIDs = &vectors;
+    for (int s = 1; s <= kKRFxLoadStates; ++s)
+    {
+        if (!database->AddState(s, spec, false, nullptr, nullptr)) return *ppszError = "AddState failed", -1.0;
+    }
+    const double dSeconds = KRFxLoadSeconds(start);
+    const KRDataFEMModel* pLast = database->GetFEMModel(kKRFxLoadStates, 0);
+    const KRDataScalarResult* pScalar = pLast ? pLast->GetScalarByID(KRResultID(1, -1)) : nullptr;
+    const KRDataVectorResult* pVector = pLast ? pLast->GetVectorByID(KRResultID(1, -1)) : nullptr;
+    if (!pLast || pLast->GetGeometry()->GetTotalNumElements() != iCells3 || !pScalar || !pVector ||
+        !pScalar->GetPart(0) || pScalar->GetPart(0)->GetNumResults() != iNodes || !pVector->GetPart(0) ||
+        pVector->GetPart(0)->GetNumVectors() != iNodes)
+        return *ppszError = "results missing", -1.0;
+    return dSeconds;
+}
+
+void KRFxAllStatesCounters(benchmark::State& state, const std::string& path, int iForm)
+{
+    state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
+    state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    if (iForm == 1)
+    {
+        const double dNodes = (kKRFxLoadCells + 1.0) * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1);
+        const double dCells = 1.0 * kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
+        // Positions, connectivity, and per state a scalar and a vector.
+        state.counters["all_inflated_MB"] = (12.0 * dNodes + 32.0 * dCells + kKRFxLoadStates * 16.0 * dNodes) / 1e6;
+    }
+}
+
+void BM_AllStates(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = KRFxLoadArchive(iForm);
+    for (auto _ : state)
+    {
+        const char* pszError = nullptr;
+        const double dSeconds = LoadKRFxAllStates(path, &pszError);
+        if (dSeconds < 0)
+        {
+            state.SkipWithError(pszError);
+            return;
+        }
+        state.SetIterationTime(dSeconds);
+    }
+    KRFxAllStatesCounters(state, path, iForm);
+}
+
+// Four loads of all states: the first (cold) and the best of the others.
+void BM_AllStatesColdWarm(benchmark::State& state)
+{
+    const int iForm = static_cast<int>(state.range(0));
+    const std::string& path = KRFxLoadArchive(iForm);
+    for (auto _ : state)
+    {
+        double dCold = 0;
+        double dWarm = 1e30;
+        for (int k = 0; k < 4; ++k)
+        {
+            const char* pszError = nullptr;
+            const double dSeconds = LoadKRFxAllStates(path, &pszError);
+            if (dSeconds < 0)
+            {
+                state.SkipWithError(pszError);
+                return;
+            }
+            if (k == 0)
+                dCold = dSeconds;
+            else
+                dWarm = std::min(dWarm, dSeconds);
+        }
+        state.SetIterationTime(dCold);
+        state.counters["cold_s"] = dCold;
+        state.counters["warm_s"] = dWarm;
+    }
+    KRFxAllStatesCounters(state, path, iForm);
+}
+
 // The native reader's binary geometry phase, the reference of the stored form.
 void BM_KRFGeometry(benchmark::State& state)
 {
@@ -380,4 +507,6 @@ BENCHMARK(BM_MetaData)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManu
 BENCHMARK(BM_KRFGeometry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GeometryColdWarm)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AllStates)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_AllStatesColdWarm)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_MAIN();

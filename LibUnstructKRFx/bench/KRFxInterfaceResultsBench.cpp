@@ -11,11 +11,25 @@
 // BM_KRFxResultsMetaDataWarm times further runs on one interface, whose
 // blocks stay read, so only the directory's own work is timed. The archives
 // (stored) are written once per process into the temporary folder.
+//
+// BM_KRFxResultsPartValues times GetScalar of one state whose entry lists a
+// values block per part: 1,000 and 10,000 parts (one triangle each, on an
+// element block of its own over one shared node block), each block mapped
+// to its part's element block. The blocks find their parts through the
+// part index built once per call, so 10,000 parts must apply within 12x
+// the time of 1,000. The geometry is loaded once, outside the timing.
 
 #include "KRODataKRFxInterface.h"
 #include "KRODatabaseMetaData.h"
 #include "KROKRFxAccess.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataScalarResult.h"
+#include "KROFEMGeometrySpec.h"
+#include "KROFEMResultSpec.h"
 #include "KROKRFxDatabase.h"
+#include "KROKRFxElementBlock.h"
+#include "KROKRFxNodeBlock.h"
+#include "KROKRFxResultValuesBlock.h"
 #include "KROKRFxGeometryBlock.h"
 #include "KROKRFxGeometryInfoBlock.h"
 #include "KROKRFxResultBlock.h"
@@ -164,5 +178,127 @@ void BM_KRFxResultsMetaDataWarm(benchmark::State& state)
     KRFxResultsBenchCounters(state, *first);
 }
 BENCHMARK(BM_KRFxResultsMetaDataWarm)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Parts 1 .. n on element blocks 1 .. n (a triangle over nodes 0, 1, 2 of
+// node block 1), state 1, and scalar result 1 per element whose entry lists
+// values blocks 1 .. n, block i mapped to element block i.
+std::string KRFxPartValuesBenchArchive(int iNumParts)
+{
+    const char* pszTemp = std::getenv("TMPDIR");
+    const std::string path = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/krfx-part-values-bench-" +
+                             std::to_string(iNumParts) + ".krfx";
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return path;
+    const std::string partial = path + ".part";
+    {
+        KRFxAccess access;
+        access.SetArchiveParameters(0, 7, 65536, 65536);
+        access.Open(KRString(partial.c_str()), KR_ZIP_CREATE);
+        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        KRFxDatabase db(&access);
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                  KRString(L""));
+        const float afCoords[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+        nodes->SetNodes(afCoords, 3, nullptr);
+        nodes->WriteBlock();
+        zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
+        geometry->SetGeometryCountPerState(1);
+        KRFxGeometryState* pState = new KRFxGeometryState(1, 1);
+        KRFxGeometryInfo partInfos;
+        zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 1);
+        result->SetName(KRString(L"Per part"));
+        result->SetResultType(KRFEM_RESTYPE_SCALAR);
+        result->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+        result->SetResultID(KRResultID(1, -1));
+        KRFxResultState* pEntry = new KRFxResultState;
+        pEntry->iStateID = 1;
+        for (int i = 1; i <= iNumParts; ++i)
+        {
+            zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, i);
+            elements->SetNodeBlockID(1);
+            KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
+            pGroup->elementType = KRFEM_TRIANGLES;
+            pGroup->iNumElements = 1;
+            for (int n = 0; n < 3; ++n) pGroup->aiConnects.AddGrow(n);
+            elements->AddElementGroup(pGroup);
+            elements->WriteBlock();
+            KRFxGeometryPart part;
+            part.partID = i;
+            part.blockID = i;
+            part.blockType = KRFX_BLOCK_ELEMENTS;
+            pState->AddGeometryPart(0, part);
+            partInfos.AddPartInfo(i, -1, KRString(L"Part"), false);
+            zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, i);
+            values->SetMapToBlockID(i);
+            const float fValue = static_cast<float>(i);
+            values->SetResults(&fValue, 1, nullptr);
+            values->WriteBlock();
+            pEntry->aiValuesBlockIDs.AddGrow(i);
+        }
+        geometry->AddState(pState);
+        geometry->WriteBlock();
+        zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
+        geometryInfo->SetGeometryCountPerState(1);
+        geometryInfo->SetGeometryInfo(0, partInfos);
+        geometryInfo->WriteBlock();
+        zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+        KRFxStateInfo* pInfo = new KRFxStateInfo;
+        pInfo->id = 1;
+        pInfo->name = KRString(L"State");
+        states->AddStateInfo(pInfo);
+        states->WriteBlock();
+        result->AddState(pEntry);
+        result->WriteBlock();
+        db.WriteTOC();
+        zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
+        zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
+        pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+        pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
+        access.AddCase(caseDoc.p(), false);
+        access.Close();
+    }
+    std::rename(partial.c_str(), path.c_str());
+    return path;
+}
+
+void BM_KRFxResultsPartValues(benchmark::State& state)
+{
+    const int iNumParts = static_cast<int>(state.range(0));
+    KRDataKRFxInterface krfx;
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(KRFxPartValuesBenchArchive(iNumParts).c_str()));
+    zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    KRFEMGeometrySpec geometrySpec;
+    geometrySpec.SetStateID(1);
+    geometrySpec.SetModelID(0);
+    geometrySpec.SetGeometryID(0);
+    if (!krfx.Open(asFiles, nullptr, nullptr) || !krfx.GetMetaData(meta.p(), nullptr, nullptr) ||
+        !krfx.GetGeometry(geometrySpec, geometry.p(), nullptr, nullptr) || geometry->GetNumParts() != iNumParts)
+    {
+        state.SkipWithError("open, meta data or geometry failed");
+        return;
+    }
+    KRFEMResultSpec spec;
+    spec.SetStateID(1);
+    spec.SetResultID(1);
+    spec.SetFEMGeometry(geometry.p());
+    for (auto _ : state)
+    {
+        zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+        if (!krfx.GetScalar(spec, result.p(), nullptr, nullptr) || !result->GetPart(iNumParts - 1) ||
+            result->GetPart(iNumParts - 1)->GetValue(0) != iNumParts)
+        {
+            state.SkipWithError("GetScalar failed");
+            return;
+        }
+    }
+    state.counters["parts"] = iNumParts;
+    state.counters["us_per_part"] =
+        benchmark::Counter(static_cast<double>(iNumParts) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KRFxResultsPartValues)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,0 +1,630 @@
+// Results of a KRFx case on a loaded geometry: scalars, vectors, tensors,
+// displacements, visibility, element results and derived values, through
+// the interface and through the database; the road's failures; and
+// archives with any word or value of their results replaced by a hostile one.
+
+#include "KRFxModelArchiveSupport.h"
+#include "AssertTestSupport.h"
+#include "LogTestSupport.h"
+
+#include "KRODataDisplacements.h"
+#include "KRODataElementResults.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
+#include "KRODataFEMPart.h"
+#include "KRODataKRFxInterface.h"
+#include "KRODataScalarResult.h"
+#include "KRODataTensorResult.h"
+#include "KRODataVectorResult.h"
+#include "KRODataVisibilityResult.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KROError.h"
+#include "KROFEMGeometrySpec.h"
+#include "KROFEMResultSpec.h"
+#include "KROKRFxAccess.h"
+#include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxZipRawData.h"
+#include "KRONodes.h"
+#include "KROProgress.h"
+#include "KRORealArray.h"
+#include "KROResultIDArray.h"
+#include "KROStateSpec.h"
+#include "KROStringArray.h"
+#include "KROTensorMath.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace krfxtest;
+
+namespace {
+
+const float kKRFxResMaxFloat = 3.4028235e38f;
+
+// Node block 1 (12 nodes), a hexahedron over nodes 0..7 (element block 1,
+// part 1) and a quad over nodes 4, 5, 10, 11 (element block 2, part 2), both
+// over node block 1, in states 1 and 2. Results (ID 1 of each kind):
+// - scalar per node, state 1: node i of the block holds 100 + i;
+// - vector per node, every state: (i, 2i, 0), node 5's y undefined;
+// - tensor per element of block 1, every state: (1, 2, 3, 0, 0, 0);
+// - displacement (positions, not relative), every state: (i, 0, 0);
+// - visibility of block 2, every state: 0.4 (hidden);
+// - element result on block 1, every state: two points in element 0.
+KRFxModelSpec KRFxResModel()
+{
+    KRFxModelSpec model;
+    model.nodes = {{1, 12}};
+    model.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}},
+                      {2, 1, {{KRFEM_QUADS, {4, 5, 10, 11}}}}};
+    const std::vector<KRFxPartRefSpec> parts = {{1, 1}, {2, 2}};
+    model.geometryStates = {{1, {parts}}, {2, {parts}}};
+    model.geometryInfos = {{{1, "Solid"}, {2, "Skin"}}};
+    model.states = {{1, "One"}, {2, "Two"}};
+    std::vector<float> scalars;
+    std::vector<float> vectors;
+    std::vector<float> moves;
+    for (int i = 0; i < 12; ++i)
+    {
+        scalars.push_back(100.0f + i);
+        vectors.insert(vectors.end(), {static_cast<float>(i), i == 5 ? kKRFxResMaxFloat : 2.0f * i, 0.0f});
+        moves.insert(moves.end(), {static_cast<float>(i), 0.0f, 0.0f});
+    }
+    model.values = {{11, 1, 1, scalars},
+                    {12, 1, 3, vectors},
+                    {13, 1, 6, {1, 2, 3, 0, 0, 0}},
+                    {14, 1, 3, moves},
+                    {15, 2, 1, {0.4f}}};
+    model.results = {{1, KRFEM_RESTYPE_SCALAR, 1, "S", {{1, {11}}}},
+                     {2, KRFEM_RESTYPE_VECTOR, 1, "V", {{-1, {12}}}},
+                     {3, KRFEM_RESTYPE_TENSOR, 1, "T", {{-1, {13}}}, -1, KRFEM_RESMAPPING_ELEMENT},
+                     {4, KRFEM_RESTYPE_DISPLACEMENT, 1, "D", {{-1, {14}}}},
+                     {5, KRFEM_RESTYPE_VISIBILITY, 1, "Vis", {{-1, {15}}}, -1, KRFEM_RESMAPPING_ELEMENT},
+                     {6, KRFEM_RESTYPE_ELEMENT, 1, "E", {{-1, {16}}}, -1, KRFEM_RESMAPPING_ELEMENT}};
+    model.fMore = [](KRFxDatabase& db) {
+        zvl::ref<KRFxPositionResultValuesBlock> block = new KRFxPositionResultValuesBlock(&db, 16);
+        block->SetDimension(1);
+        block->SetMapToBlockID(1);
+        block->SetScalingFactor(2.5f);
+        block->Allocate(3);
+        block->SetPosition(0, KRVectorFloat(0.1f, 0.2f, 0.3f), 0);
+        block->Set1DResult(0, 7.0f, 0);
+        block->SetPosition(1, KRVectorFloat(0.4f, 0.5f, 0.6f), 0);
+        block->Set1DResult(1, 8.0f, 0);
+        // Outside the part: skipped.
+        block->SetPosition(2, KRVectorFloat(0, 0, 0), 5);
+        block->Set1DResult(2, 9.0f, 5);
+        block->WriteBlock();
+    };
+    return model;
+}
+
+// An interface open on the archive with its meta data and the geometry of
+// a state.
+struct KRFxResOpened
+{
+    explicit KRFxResOpened(const std::string& path)
+    {
+        bOpened = OpenKRFxArchive(krfx, path) && krfx.GetMetaData(meta.p(), nullptr, nullptr);
+    }
+    zvl::ref<KRDataFEMGeometry> Geometry(int iStateID)
+    {
+        zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+        KRFEMGeometrySpec spec;
+        spec.SetStateID(iStateID);
+        spec.SetModelID(0);
+        spec.SetGeometryID(0);
+        EXPECT_TRUE(krfx.GetGeometry(spec, geometry.p(), nullptr, nullptr));
+        return geometry;
+    }
+    KRFEMResultSpec Spec(int iStateID, int iResultID)
+    {
+        KRFEMResultSpec spec;
+        spec.SetStateID(iStateID);
+        spec.SetResultID(iResultID);
+        spec.SetFEMGeometry(Geometry(iStateID).p());
+        return spec;
+    }
+
+    KRDataKRFxInterface krfx;
+    zvl::ref<KRDatabaseMetaData> meta{new KRDatabaseMetaData};
+    bool bOpened = false;
+};
+
+std::vector<double> KRFxResScalars(const KRDataScalarResult& result, int p)
+{
+    const KRDataPartScalarResult* pPart = result.GetPart(p);
+    if (!pPart) return {};
+    const KRRealArray& a = *pPart->GetResults();
+    return std::vector<double>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
+}
+
+// A progress that records every percentage reported.
+class KRFxResProgress : public KRProgress
+{
+public:
+    std::vector<int> percentages;
+
+protected:
+    void OnUpdateProgress(int iPctCompl) override { percentages.push_back(iPctCompl); }
+};
+
+} // namespace
+
+TEST(KRFxResults, ScalarsFollowEachPartsSourceIndicesStoredAndDeflated)
+{
+    for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED})
+    {
+        SCOPED_TRACE(form.pszName);
+        KRFxResOpened opened(KRFxModelArchive("results-scalar", form, KRFxResModel()));
+        ASSERT_TRUE(opened.bOpened);
+        zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+        ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(1, 1), result.p(), nullptr, nullptr));
+        ASSERT_EQ(result->GetNumParts(), 2);
+        EXPECT_EQ(KRFxResScalars(*result, 0), (std::vector<double>{100, 101, 102, 103, 104, 105, 106, 107}));
+        EXPECT_EQ(KRFxResScalars(*result, 1), (std::vector<double>{104, 105, 110, 111}));
+        EXPECT_EQ(result->GetPart(1)->GetMinMax().max, 111.0);
+        // No entry for state 2: success with empty slots.
+        zvl::ref<KRDataScalarResult> empty(new KRDataScalarResult);
+        ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(2, 1), empty.p(), nullptr, nullptr));
+        EXPECT_EQ(empty->GetNumParts(), 2);
+        EXPECT_EQ(empty->GetPart(0), nullptr);
+    }
+}
+
+TEST(KRFxResults, VectorsConvertAnUndefinedComponentAndServeEveryState)
+{
+    KRFxResOpened opened(KRFxModelArchive("results-vector", KRFX_STORED, KRFxResModel()));
+    ASSERT_TRUE(opened.bOpened);
+    for (int iStateID : {1, 2})
+    {
+        zvl::ref<KRDataVectorResult> result(new KRDataVectorResult);
+        ASSERT_TRUE(opened.krfx.GetVector(opened.Spec(iStateID, 1), result.p(), nullptr, nullptr));
+        const KRDataPartVectorResult* pQuad = result->GetPart(1);
+        ASSERT_NE(pQuad, nullptr);
+        ASSERT_EQ(pQuad->GetNumVectors(), 4);
+        EXPECT_EQ(pQuad->GetVector(0).x, 4.0);
+        EXPECT_TRUE(pQuad->GetVector(1).IsUndefined()) << "node 5's y was 3.4e38";
+        EXPECT_EQ(pQuad->GetVector(1).x, KR_UNDEFINED_REAL);
+        EXPECT_EQ(pQuad->GetVector(3).y, 22.0);
+        EXPECT_EQ(pQuad->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+    }
+}
+
+TEST(KRFxResults, TensorsDisplacementsVisibilityAndElementResults)
+{
+    KRFxResOpened opened(KRFxModelArchive("results-kinds", KRFX_STORED, KRFxResModel()));
+    ASSERT_TRUE(opened.bOpened);
+    zvl::ref<KRDataTensorResult> tensors(new KRDataTensorResult);
+    ASSERT_TRUE(opened.krfx.GetTensor(opened.Spec(2, 1), tensors.p(), nullptr, nullptr));
+    ASSERT_NE(tensors->GetPart(0), nullptr);
+    const KRRealArray& aT = *tensors->GetPart(0)->GetResults();
+    EXPECT_EQ(std::vector<double>(aT.GetDataPtr(), aT.GetDataPtr() + aT.GetNumItems()),
+              (std::vector<double>{1, 2, 3, 0, 0, 0}));
+    EXPECT_EQ(tensors->GetPart(1), nullptr) << "block 13 maps to element block 1 only";
+
+    zvl::ref<KRDataDisplacements> moved(new KRDataDisplacements);
+    ASSERT_TRUE(opened.krfx.GetDisplacement(opened.Spec(1, 1), moved.p(), nullptr, nullptr));
+    EXPECT_EQ(moved->GetID(), 1);
+    ASSERT_NE(moved->GetPart(1), nullptr);
+    const KRNodes* pMoved = moved->GetPart(1)->GetNodes();
+    ASSERT_EQ(pMoved->GetNumNodes(), 4);
+    // Quad node 2 is block node 10 at (110, 1, 2), now at (10, 0, 0).
+    EXPECT_EQ(pMoved->GetNodePtr()[2].x, 10.0);
+    EXPECT_EQ(pMoved->GetNodePtr()[2].y, 0.0);
+
+    zvl::ref<KRDataVisibilityResult> visibility(new KRDataVisibilityResult);
+    ASSERT_TRUE(opened.krfx.GetVisibility(opened.Spec(1, 1), visibility.p(), nullptr, nullptr));
+    EXPECT_EQ(visibility->GetID(), 1);
+    ASSERT_NE(visibility->GetPart(1), nullptr);
+    EXPECT_EQ(visibility->GetPart(1)->GetVisibility()->Get(0), 0);
+    EXPECT_EQ(visibility->GetPart(0), nullptr);
+
+    zvl::ref<KRDataElementResult> points(new KRDataElementResult);
+    ASSERT_TRUE(opened.krfx.GetElementResult(opened.Spec(1, 1), points.p(), nullptr, nullptr));
+    const KRDataPartElementResult* pPoints = points->GetPart(0);
+    ASSERT_NE(pPoints, nullptr);
+    EXPECT_EQ(pPoints->GetScalingFactor(), 2.5f);
+    EXPECT_EQ(pPoints->GetNum1DResultPoints(), 2) << "the point of element 5 lies outside the part";
+}
+
+TEST(KRFxResults, AbsoluteDisplacementsAndPositionsByNodeID)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.nodes[0].ids = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    // Positions of nodes 14 and 21 only, by ID, in another order.
+    model.values[3] = {14, 1, 3, {7, 8, 9, 1, 2, 3}, {21, 14}};
+    model.results[3].attributes = {};
+    model.fMore = [fMore = model.fMore](KRFxDatabase& db) {
+        fMore(db);
+        zvl::ref<KRFxResultBlock> block = new KRFxResultBlock(&db, 4);
+        block->SetName(K("D"));
+        block->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
+        block->SetResultID(KRResultID(1, -1));
+        block->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        block->SetRelativeDisplacementResults(false);
+        KRFxResultState* pState = new KRFxResultState;
+        pState->aiValuesBlockIDs = KRFxIntArrayOf({14});
+        block->AddState(pState);
+        block->WriteBlock();
+    };
+    model.results.erase(model.results.begin() + 3);
+    KRFxResOpened opened(KRFxModelArchive("results-absolute", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    zvl::ref<KRDataDisplacements> moved(new KRDataDisplacements);
+    ASSERT_TRUE(opened.krfx.GetDisplacement(opened.Spec(1, 1), moved.p(), nullptr, nullptr));
+    const KRNodes* pQuad = moved->GetPart(1)->GetNodes();
+    ASSERT_EQ(pQuad->GetNumNodes(), 4);
+    EXPECT_EQ(pQuad->GetNodePtr()[0].x, 1.0) << "node 14 takes the second vector";
+    EXPECT_EQ(pQuad->GetNodePtr()[1].x, 15.0) << "node 15 is absent: it keeps its position";
+    EXPECT_EQ(pQuad->GetNodePtr()[3].z, 9.0) << "node 21 takes the first vector";
+}
+
+TEST(KRFxResults, ProgressReportsEachValuesBlock)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.values.push_back({21, 9, 1, {1}});
+    model.values.push_back({22, 9, 1, {1}});
+    model.results[0].states = {{1, {11, 21, 22}}};
+    KRFxResOpened opened(KRFxModelArchive("results-progress", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    KRFxResProgress progress;
+    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(1, 1), result.p(), &progress, nullptr));
+    EXPECT_EQ(progress.percentages, (std::vector<int>{0, 33, 66, 100}));
+}
+
+// Each failure of the road: the getter, its code and its message.
+TEST(KRFxResults, RoadFailuresNameTheirCheck)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.results[1].states = {{1, {12}}, {2, {99}}};
+    model.replacedEntries = {{KRFxDocumentName(KRFX_BLOCK_RESULT_VALUES, 15), "<broken"}};
+    KRFxResOpened opened(KRFxModelArchive("results-failures", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    struct Case
+    {
+        const char* pszName;
+        std::function<bool(KRError*)> fGet;
+        KRError::ErrorCode eCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no such result",
+         [&](KRError* pError) {
+             zvl::ref<KRDataVectorResult> r(new KRDataVectorResult);
+             return opened.krfx.GetVector(opened.Spec(1, 700), r.p(), nullptr, pError);
+         },
+         KRError::KR_ERR_MISSING_DATA, "Cannot find block for result (ID 700, section ID -1) (DB ID 1)"},
+        {"no state entry",
+         [&](KRError* pError) {
+             zvl::ref<KRDataVectorResult> r(new KRDataVectorResult);
+             KRFEMResultSpec spec = opened.Spec(1, 1);
+             spec.SetStateID(3);
+             return opened.krfx.GetVector(spec, r.p(), nullptr, pError);
+         },
+         KRError::KR_ERR_MISSING_DATA,
+         "Cannot find result definition for state ID 3 (result ID 1, section ID -1) (DB ID 1)"},
+        {"missing values block",
+         [&](KRError* pError) {
+             zvl::ref<KRDataVectorResult> r(new KRDataVectorResult);
+             return opened.krfx.GetVector(opened.Spec(2, 1), r.p(), nullptr, pError);
+         },
+         KRError::KR_ERR_MISSING_DATA,
+         "Could not find result values block (block ID 99) referenced by result block (block ID 2) (result ID 1, "
+         "section ID -1) (DB ID 1)"},
+        {"unreadable values block",
+         [&](KRError* pError) {
+             zvl::ref<KRDataVisibilityResult> r(new KRDataVisibilityResult);
+             return opened.krfx.GetVisibility(opened.Spec(1, 1), r.p(), nullptr, pError);
+         },
+         KRError::KR_ERR_READ_FAILED, "Error reading results"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        Messages messages;
+        KRError error;
+        EXPECT_FALSE(c.fGet(&error));
+        EXPECT_EQ(error.GetError(), c.eCode);
+        EXPECT_TRUE(messages.Has(c.message)) << (messages.All().empty() ? "" : messages.All().back());
+    }
+}
+
+// Mended: the vectors move a part's nodes only when they are per node, one
+// per node; per-element vectors leave the part's displacement empty.
+TEST(KRFxResults, DisplacementFromVectorsUsesOnlyPerNodeVectors)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.values.push_back({31, 1, 3, {5, 6, 7}});
+    model.results.push_back({7, KRFEM_RESTYPE_VECTOR, 2, "PerElement", {{-1, {31}}}, -1, KRFEM_RESMAPPING_ELEMENT});
+    KRFxResOpened opened(KRFxModelArchive("results-from-vectors", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    zvl::ref<KRDataDisplacements> moved(new KRDataDisplacements);
+    ASSERT_TRUE(opened.krfx.CreateDisplacementFromVector(opened.Spec(1, 1), moved.p(), nullptr, nullptr));
+    ASSERT_EQ(moved->GetNumParts(), 2);
+    const KRNodes* pHex = moved->GetPart(0)->GetNodes();
+    ASSERT_NE(pHex, nullptr);
+    EXPECT_EQ(pHex->GetNodePtr()[1].x, 11.0 + 1.0);
+    EXPECT_EQ(pHex->GetNodePtr()[1].y, 1.0 + 2.0);
+
+    zvl::ref<KRDataDisplacements> perElement(new KRDataDisplacements);
+    ASSERT_TRUE(opened.krfx.CreateDisplacementFromVector(opened.Spec(1, 2), perElement.p(), nullptr, nullptr));
+    ASSERT_NE(perElement->GetPart(0), nullptr);
+    EXPECT_EQ(perElement->GetPart(0)->GetNodes(), nullptr);
+
+    Messages messages;
+    KRError error;
+    zvl::ref<KRDataDisplacements> none(new KRDataDisplacements);
+    EXPECT_FALSE(opened.krfx.CreateDisplacementFromVector(opened.Spec(1, 9), none.p(), nullptr, &error));
+    EXPECT_EQ(error.GetError(), KRError::KR_ERR_MISSING_DATA);
+    EXPECT_TRUE(messages.Has("Could not get vector result to create displacement result."));
+}
+
+// Mended: a negative element index of a point is skipped like one past the
+// part's elements.
+TEST(KRFxResults, ElementResultsSkipNegativeElementIndices)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.fMore = [](KRFxDatabase& db) {
+        zvl::ref<KRFxPositionResultValuesBlock> block = new KRFxPositionResultValuesBlock(&db, 16);
+        block->SetDimension(3);
+        block->SetMapToBlockID(1);
+        block->Allocate(2);
+        block->SetPosition(0, KRVectorFloat(0, 0, 0), -1);
+        block->Set3DResult(0, KRVectorFloat(1, 1, 1), -1);
+        block->SetVectorType(0, static_cast<KRVectorType>(1), -1);
+        block->SetPosition(1, KRVectorFloat(0, 0, 0), 0);
+        block->Set3DResult(1, KRVectorFloat(2, 2, 2), 0);
+        block->SetVectorType(1, static_cast<KRVectorType>(101), 0);
+        block->WriteBlock();
+    };
+    KRFxResOpened opened(KRFxModelArchive("results-negative-element", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    zvl::ref<KRDataElementResult> points(new KRDataElementResult);
+    ASSERT_TRUE(opened.krfx.GetElementResult(opened.Spec(1, 1), points.p(), nullptr, nullptr));
+    ASSERT_NE(points->GetPart(0), nullptr);
+    EXPECT_EQ(points->GetPart(0)->GetNum3DResultPoints(), 1);
+}
+
+TEST(KRFxResults, DerivedValuesOfVectorsAndTensors)
+{
+    KRFxResOpened opened(KRFxModelArchive("results-derived", KRFX_STORED, KRFxResModel()));
+    ASSERT_TRUE(opened.bOpened);
+    const auto derivedID = [&](const KRDataResultInfoINPArray& infos, int iBaseID, KRFEMResultType eBase,
+                               KRFEMResultDeriveOperation eOperation) {
+        for (int i = 0; i < infos.GetSize(); ++i)
+        {
+            const KRDataResultInfo* pInfo = infos.GetAt(i);
+            if (pInfo && pInfo->GetBaseResultID() == iBaseID && pInfo->GetBaseResultType() == eBase &&
+                pInfo->GetDeriveOperation() == eOperation)
+                return pInfo->GetID();
+        }
+        return -1;
+    };
+    const KRDataResultInfoINPArray& scalars = opened.meta->GetScalars();
+    const int iMagnitude = derivedID(scalars, 1, KRFEM_RESTYPE_VECTOR, KRFEM_DERIVE_MAGNITUDE);
+    const int iVonMises = derivedID(scalars, 1, KRFEM_RESTYPE_TENSOR, KRFEM_DERIVE_VON_MISES);
+    const int iPrincipal1 = derivedID(scalars, 1, KRFEM_RESTYPE_TENSOR, KRFEM_DERIVE_PRINCIPAL_1);
+    const int iDirection1 =
+        derivedID(opened.meta->GetVectors(), 1, KRFEM_RESTYPE_TENSOR, KRFEM_DERIVE_PRINCIPAL_DIR_1);
+    ASSERT_GE(iMagnitude, 0);
+    ASSERT_GE(iVonMises, 0);
+    ASSERT_GE(iPrincipal1, 0);
+    ASSERT_GE(iDirection1, 0);
+
+    zvl::ref<KRDataScalarResult> magnitude(new KRDataScalarResult);
+    ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(1, iMagnitude), magnitude.p(), nullptr, nullptr));
+    const std::vector<double> quad = KRFxResScalars(*magnitude, 1);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_FLOAT_EQ(quad[0], std::sqrt(16.0f + 64.0f));
+    EXPECT_EQ(quad[1], KR_UNDEFINED_REAL) << "the magnitude of an undefined vector";
+
+    zvl::ref<KRDataScalarResult> vonMises(new KRDataScalarResult);
+    ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(1, iVonMises), vonMises.p(), nullptr, nullptr));
+    ASSERT_EQ(KRFxResScalars(*vonMises, 0).size(), 1u);
+    EXPECT_FLOAT_EQ(KRFxResScalars(*vonMises, 0)[0], std::sqrt(3.0f));
+    zvl::ref<KRDataScalarResult> principal(new KRDataScalarResult);
+    ASSERT_TRUE(opened.krfx.GetScalar(opened.Spec(1, iPrincipal1), principal.p(), nullptr, nullptr));
+    EXPECT_FLOAT_EQ(KRFxResScalars(*principal, 0).at(0), 3.0f);
+    zvl::ref<KRDataVectorResult> direction(new KRDataVectorResult);
+    ASSERT_TRUE(opened.krfx.GetVector(opened.Spec(1, iDirection1), direction.p(), nullptr, nullptr));
+    ASSERT_NE(direction->GetPart(0), nullptr);
+    EXPECT_NEAR(std::fabs(direction->GetPart(0)->GetVector(0).z), 3.0, 1e-9);
+    EXPECT_NEAR(direction->GetPart(0)->GetVector(0).x, 0.0, 1e-9);
+}
+
+TEST(KRFxResults, DerivedScalarsOfComputedArrays)
+{
+    // (1, 2, 3, 0, 0, 0) as engineering strain with XY = 2: the principal
+    // values are those of XY = 1; von Mises takes XY = 2.
+    const float afTensor[6] = {1, 2, 3, 2, 0, 0};
+    KRFloatArray afOut;
+    ASSERT_TRUE(afOut.SizeUnfilled(1));
+    KRDataKRFxInterface::ComputeDerivedScalarArray(KRFEM_DERIVE_VON_MISES, KRFEM_RESTYPE_TENSOR,
+                                                   KRFEM_RESMAPPING_NODES, true, true, afTensor, 6, nullptr, &afOut);
+    EXPECT_FLOAT_EQ(afOut[0], std::sqrt(1.0f + 4 + 9 - (2 + 6 + 3) + 3 * 4.0f));
+    KRDataKRFxInterface::ComputeDerivedScalarArray(KRFEM_DERIVE_PRINCIPAL_1, KRFEM_RESTYPE_TENSOR,
+                                                   KRFEM_RESMAPPING_NODES, true, true, afTensor, 6, nullptr, &afOut);
+    const double afHalf[6] = {1, 2, 3, 1, 0, 0};
+    EXPECT_FLOAT_EQ(afOut[0], static_cast<float>(KRComputePrincipal(afHalf, 6, 0)));
+    // An absolute displacement: X of a node at (1, 0, 0) stored at 1.5.
+    const float afStored[3] = {1.5f, 0, 0};
+    const KRVector undeformed(1, 0, 0);
+    KRDataKRFxInterface::ComputeDerivedScalarArray(KRFEM_DERIVE_X, KRFEM_RESTYPE_DISPLACEMENT, KRFEM_RESMAPPING_NODES,
+                                                   false, false, afStored, 3, &undeformed, &afOut);
+    EXPECT_EQ(afOut[0], 0.5f);
+    KRDataKRFxInterface::ComputeDerivedScalarArray(KRFEM_DERIVE_X, KRFEM_RESTYPE_DISPLACEMENT, KRFEM_RESMAPPING_NODES,
+                                                   true, false, afStored, 3, &undeformed, &afOut);
+    EXPECT_EQ(afOut[0], 1.5f);
+}
+
+TEST(KRFxResults, ScalarsAndVectorsLoadThroughTheDatabase)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.results[0].states = {{-1, {11}}};
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFxInterface));
+    database->SetID(1);
+    KRStringArray asFiles;
+    asFiles.AddGrow(K(KRFxModelArchive("results-database", KRFX_DEFLATED, model)));
+    database->SetFilenames(asFiles);
+    KRError error;
+    ASSERT_TRUE(database->Open(nullptr, &error));
+    KRResultIDArray scalars;
+    scalars.AddGrow(KRResultID(1, -1));
+    KRResultIDArray vectors;
+    vectors.AddGrow(KRResultID(1, -1));
+    KRStateSpec spec;
+    spec.m_paScalarResultIDs = &scalars;
+    spec.m_paVectorResultIDs = &vectors;
+    for (int iStateID : {1, 2})
+    {
+        ASSERT_TRUE(database->AddState(iStateID, spec, false, nullptr, &error));
+        const KRDataFEMModel* pModel = database->GetFEMModel(iStateID, 0);
+        ASSERT_NE(pModel, nullptr);
+        const KRDataScalarResult* pScalar = pModel->GetScalarByID(KRResultID(1, -1));
+        ASSERT_NE(pScalar, nullptr);
+        EXPECT_EQ(KRFxResScalars(*pScalar, 1), (std::vector<double>{104, 105, 110, 111}));
+        ASSERT_NE(pModel->GetVectorByID(KRResultID(1, -1)), nullptr);
+    }
+}
+
+// Per-element-node values that carry IDs are matched by position, after the
+// assertion that names them.
+TEST(KRFxResults, IDsOfElementNodeValuesRaiseTheirAssertion)
+{
+    KRFxModelSpec model = KRFxResModel();
+    model.values.push_back({41, 2, 1, {1, 2, 3, 4}, {7, 8, 9, 10}});
+    model.results.push_back({7, KRFEM_RESTYPE_SCALAR, 2, "PerElementNode", {{-1, {41}}}, -1,
+                             KRFEM_RESMAPPING_ELEMENT_NODES});
+    KRFxResOpened opened(KRFxModelArchive("results-element-node-ids", KRFX_STORED, model));
+    ASSERT_TRUE(opened.bOpened);
+    const KRFEMResultSpec spec = opened.Spec(1, 2);
+    asserttest::expectAssertRefused(
+        [&] {
+            zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+            opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr);
+        },
+        "!bResultIDs", nullptr, asserttest::MessagePlace::Anywhere);
+    asserttest::ContinueOnAssert continueOnAssert;
+    zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+    ASSERT_TRUE(opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr));
+    EXPECT_EQ(KRFxResScalars(*result, 1), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(continueOnAssert.countOf("!bResultIDs"), 1u);
+}
+
+// Every number of the Results documents and every word of the values
+// entries replaced by a hostile value: each kind loads or fails cleanly
+// (sanitizers, assertions continuing).
+TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
+{
+    const KRFxModelSpec model = KRFxResModel();
+    const std::string path = KRFxModelArchive("results-hostile", KRFX_STORED, model);
+    KRStringArray asEntries;
+    {
+        KRFxAccess access;
+        ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+        ASSERT_TRUE(access.FindFiles(K(""), true, &asEntries));
+        access.Close();
+    }
+    asserttest::ContinueOnAssert continueOnAssert;
+    logtest::CaptureAllLevels quietDatabase("qln.zvl.unstruct");
+    logtest::CaptureAllLevels quietInterface("qln.zvl.unstruct.krfx");
+    const int32_t aiHostile[] = {-1, 0x7fffffff, 3, 0x40000000, 0x7f7fffff};
+    int iVariants = 0;
+    int iLoaded = 0;
+    const auto loadVariant = [&](const std::string& entry, const std::string& bytes) {
+        KRFxModelSpec changed = model;
+        changed.replacedEntries = {{entry, bytes}};
+        KRFxResOpened opened(KRFxModelArchive("results-hostile-word", KRFX_STORED, changed));
+        ++iVariants;
+        if (!opened.bOpened) return;
+        for (int iStateID : {1, 2})
+        {
+            const KRFEMResultSpec spec = opened.Spec(iStateID, 1);
+            if (!spec.GetFEMGeometry()) continue;
+            zvl::ref<KRDataScalarResult> s(new KRDataScalarResult);
+            zvl::ref<KRDataVectorResult> v(new KRDataVectorResult);
+            zvl::ref<KRDataTensorResult> t(new KRDataTensorResult);
+            zvl::ref<KRDataDisplacements> d(new KRDataDisplacements);
+            zvl::ref<KRDataVisibilityResult> vis(new KRDataVisibilityResult);
+            zvl::ref<KRDataElementResult> e(new KRDataElementResult);
+            iLoaded += opened.krfx.GetScalar(spec, s.p(), nullptr, nullptr) ? 1 : 0;
+            iLoaded += opened.krfx.GetVector(spec, v.p(), nullptr, nullptr) ? 1 : 0;
+            iLoaded += opened.krfx.GetTensor(spec, t.p(), nullptr, nullptr) ? 1 : 0;
+            iLoaded += opened.krfx.GetDisplacement(spec, d.p(), nullptr, nullptr) ? 1 : 0;
+            iLoaded += opened.krfx.GetVisibility(spec, vis.p(), nullptr, nullptr) ? 1 : 0;
+            iLoaded += opened.krfx.GetElementResult(spec, e.p(), nullptr, nullptr) ? 1 : 0;
+            zvl::ref<KRDataDisplacements> fromVectors(new KRDataDisplacements);
+            opened.krfx.CreateDisplacementFromVector(spec, fromVectors.p(), nullptr, nullptr);
+            // Derived values of the vector and the tensor.
+            for (const KRDataResultInfoINPArray* pInfos : {&opened.meta->GetScalars(), &opened.meta->GetVectors()})
+            {
+                for (int i = 0; i < pInfos->GetSize(); ++i)
+                {
+                    const KRDataResultInfo* pInfo = pInfos->GetAt(i);
+                    if (!pInfo || pInfo->GetBaseResultID() < 0) continue;
+                    KRFEMResultSpec derived = spec;
+                    derived.SetResultID(pInfo->GetID());
+                    zvl::ref<KRDataScalarResult> ds(new KRDataScalarResult);
+                    zvl::ref<KRDataVectorResult> dv(new KRDataVectorResult);
+                    opened.krfx.GetScalar(derived, ds.p(), nullptr, nullptr);
+                    opened.krfx.GetVector(derived, dv.p(), nullptr, nullptr);
+                }
+            }
+        }
+    };
+    for (int e = 0; e < asEntries.GetNumItems(); ++e)
+    {
+        const std::string name = U(asEntries[e]);
+        const std::string folder = "Database001/";
+        if (name.compare(0, folder.size(), folder) != 0) continue;
+        std::string entry = name.substr(folder.size());
+        // The results and their values only: the geometry has its own test.
+        if (entry.find("Result") == std::string::npos) continue;
+        std::replace(entry.begin(), entry.end(), '/', '\\');
+        KRFxZipRawData raw;
+        {
+            KRFxAccess access;
+            ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+            ASSERT_TRUE(access.ReadDataRaw(asEntries[e], &raw));
+            access.Close();
+        }
+        const std::string original(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
+        size_t uiWord = 0;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+        {
+            for (size_t at = 0; at < original.size(); ++at)
+            {
+                if (!std::isdigit(static_cast<unsigned char>(original[at])) ||
+                    (at > 0 && std::isdigit(static_cast<unsigned char>(original[at - 1]))))
+                    continue;
+                size_t end = at;
+                while (end < original.size() && std::isdigit(static_cast<unsigned char>(original[end]))) ++end;
+                std::string bytes = original;
+                bytes.replace(at, end - at, std::to_string(aiHostile[uiWord++ % 5]));
+                loadVariant(entry, bytes);
+            }
+            continue;
+        }
+        for (size_t at = 0; at + 4 <= original.size(); at += 4)
+        {
+            const int32_t iValue = aiHostile[uiWord++ % 5];
+            std::string bytes = original;
+            bytes.replace(at, 4, std::string(reinterpret_cast<const char*>(&iValue), 4));
+            loadVariant(entry, bytes);
+        }
+    }
+    EXPECT_GT(iVariants, 0);
+    EXPECT_GT(iLoaded, 0) << "some replaced values are harmless";
+}
