@@ -163,6 +163,8 @@ struct KRFxArchiveForm
 {
     const char* pszName;
     bool bDeflated;
+    // Encrypts the archive's entries with this password when given.
+    const char* pszPassword = nullptr;
 };
 const KRFxArchiveForm KRFX_STORED = {"stored", false};
 const KRFxArchiveForm KRFX_DEFLATED = {"deflated", true};
@@ -377,6 +379,10 @@ inline void WriteKRFxModelArchive(const std::string& path, const KRFxArchiveForm
     KRFxAccess access;
     access.SetArchiveParameters(form.bDeflated ? -1 : 0, 7, 65536, 65536);
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+    if (form.pszPassword)
+    {
+        ASSERT_TRUE(access.SetPassword(K(form.pszPassword)));
+    }
     ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
     {
         KRFxDatabase db(&access);
