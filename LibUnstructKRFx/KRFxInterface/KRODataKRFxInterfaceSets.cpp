@@ -99,7 +99,10 @@ bool KRDataKRFxInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPr
         return fail(zvl::String("Cannot read set block. DB ID %1").arg(iDatabaseID), ZVL_CODE_LOCATION);
 
     pSet->SetID(pSetBlock->GetSetID());
-    pSet->SetType(pSetBlock->GetItemType());
+    // A data set cannot hold intersections; such a set fails at its first
+    // item list below, as every type but elements does.
+    if (pSetBlock->GetItemType() != KR_ITEM_INTERSECTION)
+        pSet->SetType(pSetBlock->GetItemType());
     const bool bAsIDs = pSetBlock->GetItemsSpecifiedAsIDs();
     const bool bElementSet = pSetBlock->GetItemType() == KR_ITEM_ELEMENT;
     ZVL_ASSERT_MSG(bElementSet, "Only element sets implemented.");
