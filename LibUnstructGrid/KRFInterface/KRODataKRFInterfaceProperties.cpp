@@ -9,7 +9,6 @@
 
 #include "KRODataKRFInterface.h"
 
-#include "KROColor.h"
 #include "KROIFS.h"
 #include "KROImage.h"
 #include "KROImageCollection.h"
@@ -20,6 +19,7 @@
 #include "KROKRFTextureBlock.h"
 #include "KROLegacyAPIPropClassType.h"
 #include "KROLegacyAPIPropID.h"
+#include "KROLegacyPartAttributes.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KRONodes.h"
 #include "KROPropertyValue.h"
@@ -143,14 +143,11 @@ bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCase
         {
             if (pGroup->GetNumContextItems() > 2)
                 pGroup->SetContext(2, 0);
-            KRPropertyValue* pTextureProp = pGroup->GetPropertyByID(KR_PS_PA_TX_TEXTURE_IMAGE_PTR);
-            if (!pTextureProp)
-                pTextureProp = pGroup->GetPropertyByID(KR_PS_PA_TX_TEXTURE_IMAGE_NAME);
+            KRPropertyValue* pTextureProp = KRLegacyTakePartTexture(pGroup);
             if (pTextureProp)
             {
                 ZVL_ASSERT(pTextureProp->GetPropertyType() == KR_PT_STRING);
                 const KRString sName = pTextureProp->GetAsString();
-                pTextureProp->SetID(KR_PS_PA_TX_TEXTURE_IMAGE_PTR);
                 const zvl::String sKey = KRZvlConvertApi::toString(sName);
                 if (!sName.IsBlank() && textures.find(sKey) == textures.end())
                 {
@@ -175,15 +172,7 @@ bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCase
                 return false;
         }
         if (iClass == KR_CT_PART_ATTRIBUTES)
-        {
-            // Older files name the part colours by deprecated ids.
-            if (pGroup->FindProperty(KR_PC_PA_DIFFUSE_FRONT) >= 0)
-                pGroup->AddByteColor(KR_PC_PA_PART_COLOR,
-                                     pGroup->GetByteColorByID(KR_PC_PA_DIFFUSE_FRONT, KRByteColor()), true);
-            if (pGroup->FindProperty(KR_PC_PA_DIFFUSE_BACK) >= 0)
-                pGroup->AddByteColor(KR_PC_PA_PART_COLOR_BACK,
-                                     pGroup->GetByteColorByID(KR_PC_PA_DIFFUSE_BACK, KRByteColor()), true);
-        }
+            KRLegacyCopyDeprecatedPartColors(pGroup);
         pViewCaseGroup->AddGroup(pGroup);
     }
     if (pImages)

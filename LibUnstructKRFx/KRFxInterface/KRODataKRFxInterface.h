@@ -62,6 +62,7 @@ class KRFxGeometryBlock;
 class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
+class KRPropertyValue;
 enum KRFxPrecomputedType : int;
 
 namespace zvl {
@@ -130,8 +131,10 @@ public:
     bool HasProperties(int iCaseID);
     // Appends the property sets of the case's view-property entry to the
     // collection (pass an empty one) and adds the images that they name to
-    // the image collection, each distinct name read once, in ascending order
-    // of names. True when the entry was read or the case names none; a
+    // the image collection, in ascending order of names. Each archive entry
+    // is read once: names that reach one entry ("a/b", "a\b") share its
+    // image, which the collection holds once, under the first of them. True
+    // when the entry was read or the case names none; a
     // texture that cannot be read is logged, adds no image of this call and
     // leaves the result true.
     bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,
@@ -143,6 +146,25 @@ public:
     // (the raw entry when there is one, else the JPEG entry).
     void LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
                                  KRImageCollection* pImageResources, KRString sCaseFolder);
+
+    // The legacy property groups of a case prepared for display: part
+    // textures and the case logo read (each archive entry once) and handed to
+    // the image collection in ascending order of names (released when it is
+    // null), cut surfaces given their face set and nodes from the active
+    // database, navigation-cube faces their images, older IDs moved to the
+    // current ones, part attributes and the frame set pointed at model 0, the
+    // feature groups dropped when the database holds precomputed features,
+    // and the Case.xml "Logo" element written into the view settings. True
+    // also when the case names no entry (the group is then left alone); on a
+    // failure no image of the call reaches the collection and the changes
+    // made to the groups stay.
+    bool GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                 KRImageCollection* pImageResources);
+    // Replaces the archive path of an image held by the value with the image,
+    // named "<case ID>_<file name of the path>"; a blank path or a value of
+    // another type becomes a pointer to nothing. True for a null value; false
+    // (logged) when the image cannot be read, the path then kept.
+    bool ImportRGBImageProperty(int iCaseID, KRPropertyValue* pValue);
 
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.

@@ -17,7 +17,17 @@
 
 #include "KROKRFxPropDef.h"
 
+#include "KROUtils.h"
+
 #include "zvlAssert.h"
+#include "zvlPropertySet.h"
+#include "zvlPropertySetCollection.h"
+#include "zvlString.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 KRFxPropDef::KRFxPropDef(const char* keyword, zvl::Variant::Type valueType, const char* defaultString,
                          const char* legalValues, const char* description, bool internal)
@@ -57,6 +67,121 @@ template <class TPropClass>
 KRFxPropDefTempl<TPropClass> KRFxPropDefTempl<TPropClass>::createInvalidPropDef()
 {
     return KRFxPropDefTempl(UNREGISTERED_INDEX, nullptr, zvl::Variant::INVALID, nullptr, nullptr, nullptr, false);
+}
+
+// ---- Validation ----------------------------------------------------------------
+//
+// Keys and values come from the caller (often from a file): they are only
+// compared with the schema's texts, never used to index anything. The
+// schema's texts are compared in place, character by character, so a check
+// allocates nothing; message texts are made only when a list is given.
+
+namespace {
+
+// Whether the key is exactly the schema text (case-sensitive, whole text).
+// Schema texts are ASCII; a character of the key matches a byte of equal code.
+bool KRFxPropDefTextEquals(const zvl::String& key, const char* pszText)
+{
+    if (!pszText) return false;
+    const size_t n = key.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (pszText[i] == '\0' || static_cast<wchar_t>(static_cast<unsigned char>(pszText[i])) != key[i]) return false;
+    }
+    return pszText[n] == '\0';
+}
+
+bool KRFxPropDefIsLegalValueSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether the text equals one of the comma-separated pieces of the legal
+// values, each trimmed of white space at both ends.
+bool KRFxPropDefIsLegalValue(const zvl::String& value, const char* pszLegalValues)
+{
+    const char* pszPiece = pszLegalValues;
+    for (;;)
+    {
+        const char* pszEnd = std::strchr(pszPiece, ',');
+        if (!pszEnd) pszEnd = pszPiece + std::strlen(pszPiece);
+        const char* pszFirst = pszPiece;
+        const char* pszLast = pszEnd;
+        while (pszFirst < pszLast && KRFxPropDefIsLegalValueSpace(*pszFirst)) ++pszFirst;
+        while (pszLast > pszFirst && KRFxPropDefIsLegalValueSpace(pszLast[-1])) --pszLast;
+        const size_t nLength = static_cast<size_t>(pszLast - pszFirst);
+        if (nLength == value.size())
+        {
+            size_t i = 0;
+            while (i < nLength && static_cast<wchar_t>(static_cast<unsigned char>(pszFirst[i])) == value[i]) ++i;
+            if (i == nLength) return true;
+        }
+        if (*pszEnd == '\0') return false;
+        pszPiece = pszEnd + 1;
+    }
+}
+
+// The messages are joined piece by piece rather than by placeholder
+// substitution: a key or value that itself holds "%3" must appear as it is.
+zvl::String KRFxPropDefPropertyText(const char* pszClassType, const zvl::String& key)
+{
+    return zvl::String("Property ") + zvl::String(pszClassType) + zvl::String("::") + key;
+}
+
+} // namespace
+
+template <class TDerivedPropClassDef>
+bool KRFxPropClassDef<TDerivedPropClassDef>::validate(const zvl::PropertySet& propertySet,
+                                                      std::vector<zvl::String>* messages)
+{
+    const char* pszClassType = TDerivedPropClassDef::sm_classTypeString;
+    const std::vector<zvl::String>& keys = propertySet.allKeys();
+    const std::vector<zvl::Variant>& values = propertySet.allValues();
+    const size_t nKeys = keys.size() < values.size() ? keys.size() : values.size();
+    bool bValid = true;
+    for (size_t k = 0; k < nKeys; ++k)
+    {
+        const zvl::String& key = keys[k];
+        const zvl::Variant& value = values[k];
+        const KRFxPropDef* pDef = nullptr;
+        for (size_t i = 0; i < TDerivedPropClassDef::sm_propDefsCount && !pDef; ++i)
+        {
+            const KRFxPropDef* pSlot = TDerivedPropClassDef::sm_propDefsArr[i];
+            if (pSlot && KRFxPropDefTextEquals(key, pSlot->keyword())) pDef = pSlot;
+        }
+        if (!pDef)
+        {
+            bValid = false;
+            if (messages)
+                messages->push_back(KRFxPropDefPropertyText(pszClassType, key) + zvl::String(" does not exist."));
+            continue;
+        }
+        if (value.type() != pDef->valueType())
+        {
+            bValid = false;
+            if (messages)
+            {
+                messages->push_back(KRFxPropDefPropertyText(pszClassType, key) +
+                                    zvl::String(" has illegal data type. Type is '") +
+                                    zvl::String(zvl::Variant::typeName(value.type())) + zvl::String("' but should be '") +
+                                    zvl::String(zvl::Variant::typeName(pDef->valueType())) + zvl::String("'."));
+            }
+            continue;
+        }
+        // Only enumerated texts are checked further: no range, format or
+        // element check for any other value, arrays included.
+        if (value.type() != zvl::Variant::STRING || !pDef->legalValues() || pDef->legalValues()[0] == '\0') continue;
+        const zvl::String text = value.getString();
+        if (KRFxPropDefIsLegalValue(text, pDef->legalValues())) continue;
+        bValid = false;
+        if (messages)
+        {
+            messages->push_back(KRFxPropDefPropertyText(pszClassType, key) + zvl::String(" has illegal value. Value is '") +
+                                text + zvl::String("', but legal values are '") + zvl::String(pDef->legalValues()) +
+                                zvl::String("'."));
+        }
+    }
+    return bValid;
 }
 
 // ---- The 22 classes ---------------------------------------------------------
@@ -995,3 +1120,240 @@ const KRFxPropDefTempl<KRFxPC_ViewerProperties> KRFxPC_ViewerProperties::CUTTING
     "Cutting plane distance between frames", false);
 const KRFxPropDefTempl<KRFxPC_ViewerProperties> KRFxPC_ViewerProperties::VIEW_TITLE(
     9, "view_title", zvl::Variant::STRING, "", "", "Custom description for view", false);
+
+// ---- Services over the whole schema -----------------------------------------
+
+namespace {
+
+// One class as the services walk the schema.
+struct KRFxPropSchemaClass
+{
+    const char* pszClassType;
+    const char* pszDescription;
+    const KRFxPropDef* const* ppDefs;
+    size_t nDefs;
+    bool (*pfnValidate)(const zvl::PropertySet&, std::vector<zvl::String>*);
+};
+
+template <class TPropClass>
+KRFxPropSchemaClass KRFxPropSchemaClassOf()
+{
+    return {TPropClass::sm_classTypeString, TPropClass::sm_classDescription, TPropClass::sm_propDefsArr,
+            TPropClass::sm_propDefsCount, &KRFxPropClassDef<TPropClass>::validate};
+}
+
+// The 22 classes in schema order; made on each call, as the services run
+// only after static initialisation.
+std::array<KRFxPropSchemaClass, 22> KRFxPropSchemaClasses()
+{
+    return {KRFxPropSchemaClassOf<KRFxPC_Background>(),
+            KRFxPropSchemaClassOf<KRFxPC_OverlayImage>(),
+            KRFxPropSchemaClassOf<KRFxPC_Camera>(),
+            KRFxPropSchemaClassOf<KRFxPC_ViewClippingPlane>(),
+            KRFxPropSchemaClassOf<KRFxPC_ResultSelection>(),
+            KRFxPropSchemaClassOf<KRFxPC_SetProperties>(),
+            KRFxPropSchemaClassOf<KRFxPC_StateSelection>(),
+            KRFxPropSchemaClassOf<KRFxPC_ColorMapperFilledContoursUniform>(),
+            KRFxPropSchemaClassOf<KRFxPC_ColorMapperFilledContours>(),
+            KRFxPropSchemaClassOf<KRFxPC_ColorMapperContinuous>(),
+            KRFxPropSchemaClassOf<KRFxPC_OverlayColorLegend>(),
+            KRFxPropSchemaClassOf<KRFxPC_ScalarSettings>(),
+            KRFxPropSchemaClassOf<KRFxPC_VectorSettings>(),
+            KRFxPropSchemaClassOf<KRFxPC_PartSettings>(),
+            KRFxPropSchemaClassOf<KRFxPC_CuttingPlane>(),
+            KRFxPropSchemaClassOf<KRFxPC_Isosurface>(),
+            KRFxPropSchemaClassOf<KRFxPC_Isovolume>(),
+            KRFxPropSchemaClassOf<KRFxPC_ParticleTraceGroup>(),
+            KRFxPropSchemaClassOf<KRFxPC_MirrorSettings>(),
+            KRFxPropSchemaClassOf<KRFxPC_ViewerProperties>(),
+            KRFxPropSchemaClassOf<KRFxPC_OverlayPlot>(),
+            KRFxPropSchemaClassOf<KRFxPC_OverlayPlotCurve>()};
+}
+
+// Writes the documentation page for one call of generateDocumentation. The
+// lines are made of the schema's 8-bit texts and reach the file as stored
+// (descriptions are HTML fragments and are not escaped); each is flushed at
+// once, and the first line the stream refuses ends the page with false.
+class PropertyDocumenter
+{
+public:
+    bool createDocumentation(zvl::String fileName);
+
+private:
+    bool writeLine(const std::string& line);
+    bool writeStyleSheet();
+    bool writeGroupDoc(const char* pszClassType, const char* pszDescription, const KRFxPropDef* const* ppDefs,
+                       size_t nDefs);
+
+    std::ofstream m_stream;
+};
+
+bool PropertyDocumenter::writeLine(const std::string& line)
+{
+    m_stream << line << '\n';
+    m_stream.flush();
+    return static_cast<bool>(m_stream);
+}
+
+bool PropertyDocumenter::writeStyleSheet()
+{
+    static const char* const s_apszStyleLines[] = {
+        "  <style type=\"text/css\">",
+        "    body, table, div, p, dl {",
+        "      color : black;",
+        "      font-family: Lucida Grande, Verdana, Geneva, Arial, sans-serif;",
+        "      font-size: 12px;",
+        "    }",
+        "    tr.tableHeader {",
+        "      background-color: #e8eef2;",
+        "      font-weight: bold;",
+        "      border: 1px solid #CCCCCC;",
+        "      margin: 2px 0px 2px 0;",
+        "      padding: 2px 10px;",
+        "    }",
+        "    td.indexkey {",
+        "      background-color: #e8eef2;",
+        "      font-weight: bold;",
+        "      border: 1px solid #CCCCCC;",
+        "      margin: 2px 0px 2px 0;",
+        "      padding: 2px 10px;",
+        "    }",
+        "    td.indexvalue {",
+        "      background-color: #e8eef2;",
+        "      border: 1px solid #CCCCCC;",
+        "      padding: 2px 10px;",
+        "      margin: 2px 0px;",
+        "    }",
+        "    a::link {",
+        "      color: #153788;",
+        "      font-weight: normal;",
+        "      text-decoration: none;",
+        "    }",
+        "    a.el {",
+        "      color: #153788;",
+        "      text-decoration: none;",
+        "      font-weight: bold;",
+        "    }",
+        "    a.elRef {",
+        "    }",
+        "  </style>",
+        "  <br>"};
+    static_assert(sizeof(s_apszStyleLines) / sizeof(s_apszStyleLines[0]) == 40, "the style block has 40 lines");
+    for (const char* pszLine : s_apszStyleLines)
+    {
+        if (!writeLine(pszLine)) return false;
+    }
+    return true;
+}
+
+bool PropertyDocumenter::writeGroupDoc(const char* pszClassType, const char* pszDescription,
+                                       const KRFxPropDef* const* ppDefs, size_t nDefs)
+{
+    if (!writeLine(std::string("<h2>Class type='") + pszClassType + "'</h2>")) return false;
+    if (!writeLine(std::string("<p>") + pszDescription + "</p>")) return false;
+    if (!writeLine("<table width='100%'><tr class='tableHeader'><td width='220'>Property name</td>"
+                   "<td width='80'>Type</td><td width='70'>Default Value</td><td width='200'>Legal Values</td>"
+                   "<td>Description</td></tr>"))
+        return false;
+    for (size_t i = 0; i < nDefs; ++i)
+    {
+        const KRFxPropDef* pDef = ppDefs[i];
+        if (!pDef || pDef->internal()) continue;
+        std::string row = "<tr><td width='220'>";
+        row += pDef->keyword();
+        row += "</td><td width='80'>";
+        row += zvl::Variant::typeName(pDef->valueType());
+        row += "</td><td width='70'>";
+        row += pDef->defaultString();
+        row += "</td><td width='200'>";
+        row += pDef->legalValues();
+        row += "</td><td>";
+        row += pDef->description();
+        row += "</td></tr>";
+        if (!writeLine(row)) return false;
+    }
+    return writeLine("</table>");
+}
+
+bool PropertyDocumenter::createDocumentation(zvl::String fileName)
+{
+    // The name is opened by its UTF-8 bytes, so a name with any character
+    // names this file and no other.
+    m_stream.open(fileName.toUtf8().ptr(), std::ios::out | std::ios::trunc);
+    if (!m_stream.is_open()) return false;
+    static const char* const s_apszHeadLines[] = {"<HTML>", "<HEAD>",
+                                                  "<TITLE>Quillon KRFx File Format - Properties Documentation</TITLE>"};
+    for (const char* pszLine : s_apszHeadLines)
+    {
+        if (!writeLine(pszLine)) return false;
+    }
+    if (!writeStyleSheet()) return false;
+    static const char* const s_apszIntroLines[] = {
+        "</HEAD>",
+        "<BODY>\n",
+        "<div class=\"contents\">",
+        "<h1>Quillon KRFx File Format - Properties Documentation</h1>",
+        "  <p>This file contains a detailed description of each property available in the KRFx format.",
+        ("     This documentation is a part of the Quillon Export documentation and describes the contents of the "
+         "PropertySetCollection specified in qln::krfx::Case::setProperties()</p>"),
+        "  <hr>",
+        "</div>"};
+    for (const char* pszLine : s_apszIntroLines)
+    {
+        if (!writeLine(pszLine)) return false;
+    }
+    for (const KRFxPropSchemaClass& cls : KRFxPropSchemaClasses())
+    {
+        if (!writeGroupDoc(cls.pszClassType, cls.pszDescription, cls.ppDefs, cls.nDefs)) return false;
+    }
+    KRSystemTime now = {};
+    KRGetSystemTime(&now, true);
+    const std::string updated = "<hr><p>File updated: " + std::to_string(now.iYear) + "-" +
+                                std::to_string(now.iMonth) + "-" + std::to_string(now.iDay) + " " +
+                                std::to_string(now.iHour) + ":" + std::to_string(now.iMinute) + ":" +
+                                std::to_string(now.iSecond) + "<br>";
+    if (!writeLine(updated)) return false;
+    if (!writeLine("Generated from the property definitions of the KRFx library.</p>")) return false;
+    if (!writeLine("</BODY>") || !writeLine("</HTML>")) return false;
+    // A failure that only closing reveals counts too.
+    m_stream.close();
+    return !m_stream.fail();
+}
+
+} // namespace
+
+bool KRFxPropDefCollection::validate(const zvl::PropertySetCollection& collection,
+                                     std::vector<zvl::String>* messages)
+{
+    const std::array<KRFxPropSchemaClass, 22> classes = KRFxPropSchemaClasses();
+    bool bValid = true;
+    for (size_t i = 0; i < collection.count(); ++i)
+    {
+        const zvl::PropertySet* pSet = collection.propertySet(i);
+        if (!pSet) continue;
+        const KRFxPropSchemaClass* pClass = nullptr;
+        for (const KRFxPropSchemaClass& cls : classes)
+        {
+            if (KRFxPropDefTextEquals(pSet->classType(), cls.pszClassType))
+            {
+                pClass = &cls;
+                break;
+            }
+        }
+        if (!pClass)
+        {
+            bValid = false;
+            if (messages)
+                messages->push_back(zvl::String("Property group '") + pSet->classType() + zvl::String("' does not exist."));
+            continue;
+        }
+        if (!pClass->pfnValidate(*pSet, messages)) bValid = false;
+    }
+    return bValid;
+}
+
+bool KRFxPropDefCollection::generateDocumentation(zvl::String fileName)
+{
+    PropertyDocumenter documenter;
+    return documenter.createDocumentation(fileName);
+}

@@ -20,10 +20,21 @@
 //
 // Lookup by keyword is a scan of one class's registry in index order (at most
 // 27 definitions); the same keyword in two classes names two definitions.
+//
+// The schema serves hosts and tools with two read-only services over the
+// registries (KRFxPropDefCollection): validation of property sets, which
+// reports every problem and repairs nothing, and the HTML page that documents
+// every class and property.
 
 #include "zvlVariant.h"
 
 #include <cstddef>
+#include <vector>
+
+namespace zvl {
+class PropertySet;
+class PropertySetCollection;
+} // namespace zvl
 
 // One property definition. It does not own its texts: they are static
 // constants of the schema, and copies share them.
@@ -71,6 +82,13 @@ public:
     // Fills slot indexOfPropDef of the registry; an index not below the
     // class's count is asserted and leaves the registry unchanged.
     static void registerPropDef(size_t indexOfPropDef, const KRFxPropDefTempl<TDerivedPropClassDef>* propDef);
+    // Checks every key of the set against this class's definitions (internal
+    // ones included), whatever class the set claims: the key must be a
+    // keyword, the value of the keyword's type, and a text of an enumerated
+    // property one of its legal values. Appends one message per bad key to
+    // the list when one is given (null: only the answer). True when no key
+    // is bad.
+    static bool validate(const zvl::PropertySet& propertySet, std::vector<zvl::String>* messages);
 };
 
 // A definition bound to its property class. Adds no data; copied by value.
@@ -608,4 +626,22 @@ public:
     static const KRFxPropDefTempl<KRFxPC_OverlayPlotCurve> KRFX_PLOT_DATA_INDEX;
     static const KRFxPropDefTempl<KRFxPC_OverlayPlotCurve> KRFX_PLOT_VARIABLE_INDEX_X;
     static const KRFxPropDefTempl<KRFxPC_OverlayPlotCurve> KRFX_PLOT_VARIABLE_INDEX_Y;
+};
+
+// ---- Services over the whole schema ---------------------------------------
+
+class KRFxPropDefCollection
+{
+public:
+    // Validates every set of the collection, in order, by the class whose
+    // type string equals its class type exactly; a set of no class is one
+    // problem ("Property group '<type>' does not exist."). Empty entries are
+    // skipped. Appends one message per problem when a list is given, behind
+    // what it held; true when no problem was found.
+    static bool validate(const zvl::PropertySetCollection& collection, std::vector<zvl::String>* messages);
+    // Writes the HTML page of every class and every property that is not
+    // internal into the file (emptied first; the name may hold any
+    // character, it is opened by its UTF-8 form). False when the file cannot
+    // be opened or a line cannot be written.
+    static bool generateDocumentation(zvl::String fileName);
 };

@@ -2,7 +2,8 @@
 // opened from memory with the first case and with the ID of each listed case,
 // and through a file name carrying a case ID (written to a temporary file);
 // every listed database is made the active one, every case is made the
-// current one, and every case's legacy property entry is read. The password
+// current one, and every case's legacy property entry and view properties
+// (with their textures) are read. The password
 // "fuzz" opens the encrypted seeds. Then a database opens the file through
 // the interface (Open, GetMetaData) and loads the first states and the last
 // with every result kind (derived ones too; each kind alone when the whole
@@ -19,16 +20,17 @@
 #include "KRODataFEMPart.h"
 #include "KRODataKRFxInterface.h"
 #include "KRODataValueCollection.h"
-#include "KROImageCollection.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KROError.h"
 #include "KROFEMGeometryItem.h"
 #include "KROFEMQuerySpec.h"
+#include "KROImageCollection.h"
 #include "KROStateSpec.h"
 #include "KROKRFxAccess.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
+#include "KROKRFxLegacyPropertyConverter.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROLegacyPropertyGroupAPI.h"
 #include "KRORange.h"
@@ -89,6 +91,21 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
     }
 }
 
+// Each listed case's legacy properties prepared for display, then converted
+// into property sets over the meta data of the open database.
+void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
+{
+    KRDatabaseMetaData metaData;
+    krfx.GetMetaData(&metaData, nullptr, nullptr);
+    for (int iID : aiCases)
+    {
+        zvl::ref<KRLegacyPropertyGroupAPI> groups(new KRLegacyPropertyGroupAPI);
+        zvl::ref<KRImageCollection> images(new KRImageCollection);
+        if (krfx.GetLegacyCaseProperties(iID, groups.p(), images.p()))
+            KRFxLegacyPropertyConverter(*groups, metaData).convertToKRFx3Properties();
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -111,6 +128,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
         krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
     }
     KRFxIfFuzzCaseProperties(krfx, aiCases);
+    KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
     krfx.HasPreComputedFeatures();
 }
 

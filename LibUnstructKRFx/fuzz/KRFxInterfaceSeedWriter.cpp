@@ -4,14 +4,15 @@
 // "fuzz"): two parsable databases with a table of contents, three cases (two
 // on the first database, one on the second), a legacy property entry with
 // groups, contexts, dictionary and user properties for the first case and a
-// case description; one archive with a case's view properties and
-// textures; and a model archive, stored and deflated, whose three
+// case description; one archive with a case's view properties and textures;
+// and a model archive, stored and deflated, whose three
 // states each hold two geometries of element parts (hexahedra, beams with
 // cross sections and eccentricities, polyhedra) and a face-set part over two
-// node blocks, the second state lacking one part; and that model with
-// results of every kind, a transformation and a set in a full-database case
-// (so with derived results), stored, deflated, encrypted and without the
-// GeometryInfo block.
+// node blocks, the second state lacking one part; that model with results
+// of every kind, a transformation and a set in a full-database case (so
+// with derived results), stored, deflated, encrypted and in the older
+// geometry form; and one with a case's legacy properties naming textures, a
+// cut surface, navigation-cube images and a logo.
 
 #include "KROImage.h"
 #include "KROKRFxAccess.h"
@@ -407,6 +408,70 @@ bool KRFxIfWriteGeometrySeed(const std::string& path, bool bDeflated, bool bResu
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+// One case on one database (a node block and a face-set block over it) with
+// a legacy entry that names textures (one entry in two spellings), a cut
+// surface, navigation-cube faces and view settings, and a Case.xml logo.
+bool KRFxIfWriteLegacyPropertiesSeed(const std::string& path)
+{
+    static const char* const s_pszLegacy =
+        "<KRPropertyGroupAPICollection>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_PART_ATTRIBUTES\" ID=\"1\">"
+        "<Contextlist><c>0</c><c>0</c><c>3</c><c>1</c></Contextlist>"
+        "<Property ID=\"KR_PS_PA_TX_TEXTURE_IMAGE_NAME\" Value=\"Tex/a.raw\"/>"
+        "<Property ID=\"KR_PC_PA_DIFFUSE_FRONT\" Value=\"1 2 3\"/></KRPropertyGroupAPI>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_PART_ATTRIBUTES\" ID=\"2\">"
+        "<Contextlist><c>0</c><c>0</c><c>3</c><c>2</c></Contextlist>"
+        "<Property ID=\"KR_PS_PA_TX_TEXTURE_IMAGE_PTR\" Value=\"Tex\\a.raw\"/></KRPropertyGroupAPI>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_FRAME_GENERATOR_SETTINGS\" ID=\"3\">"
+        "<Property ID=\"KR_PI_FG_FEM_MODEL_IDS\" Value=\"4\"/></KRPropertyGroupAPI>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_CUT_SURFACE\" ID=\"4\"><Contextlist><c>0</c><c>9</c></Contextlist>"
+        "<Property ID=\"KR_PP_CU_PART_IFS_PTR\" Value=\"2\"/><Property ID=\"KR_PN_CU_NODES_PTR\" Value=\"1\"/>"
+        "</KRPropertyGroupAPI>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_NAVIGATION_CUBE\" ID=\"5\">"
+        "<Property ID=\"KR_PG_NC_POS_X_IMAGE\" Value=\"Tex/a.raw\"/><Property ID=\"KR_PG_NC_NEG_X_IMAGE\" Value=\"\"/>"
+        "</KRPropertyGroupAPI>"
+        "<KRPropertyGroupAPI KRClassType=\"KR_CT_VIEW_SETTINGS\" ID=\"6\"/>"
+        "</KRPropertyGroupAPICollection>";
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
+    {
+        KRFxDatabase db(&access);
+        bOk = bOk && db.Create(KRString(L"Seed"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                               KRFEM_SOLUTION_STATIC, KRString(L""));
+        zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+        const float afNodes[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        zvl::ref<KRFxIndexedFaceSetBlock> ifs = new KRFxIndexedFaceSetBlock(&db, 2);
+        const int aiConnects[] = {0, 1, 2};
+        const int iStart = 0;
+        ifs->SetNodeBlockID(1);
+        ifs->SetConnects(aiConnects, 3);
+        ifs->SetPolygonStart(&iStart, 1);
+        bOk = bOk && nodes->SetNodes(afNodes, 3, nullptr) && nodes->WriteBlock() && ifs->WriteBlock() && db.WriteTOC();
+    }
+    zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot =
+        caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    pRoot->setAttributeString(zvl::String("Name"), zvl::String("Case 1"));
+    pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+    pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
+    pRoot->setAttributeString(zvl::String("Properties"), zvl::String("Properties.xml"));
+    bOk = bOk && access.AddCase(caseDoc.p(), false);
+    zvl::XmlElement* pLogo = pRoot->addChildElement(zvl::String("Logo"), zvl::String());
+    pLogo->setAttributeString(zvl::String("ImageFilename"), zvl::String("Tex/logo.raw"));
+    pLogo->setAttributeInt(zvl::String("Position"), 1);
+    const std::string legacy(s_pszLegacy);
+    KRRGBImage image;
+    bOk = bOk && image.Alloc(2, 2, true) && access.WriteXmlFile(KRString(L"Case001\\Case.xml"), *caseDoc, true) &&
+          access.WriteDataRaw(KRString(L"Case001\\Properties.xml"), legacy.data(),
+                              static_cast<unsigned int>(legacy.size()), false) &&
+          access.WriteImage(KRString(L"Tex\\a.raw"), image) && access.WriteImage(KRString(L"Tex\\logo.raw"), image);
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -426,7 +491,8 @@ int main(int argc, char** argv)
                      KRFxIfWriteGeometrySeed(folder + "/model.krfx", false, true) &&
                      KRFxIfWriteGeometrySeed(folder + "/model-deflated.krfx", true, true) &&
                      KRFxIfWriteGeometrySeed(folder + "/model-encrypted.krfx", true, true, L"fuzz") &&
-                     KRFxIfWriteGeometrySeed(folder + "/model-older-geometry.krfx", true, true, nullptr, false);
+                     KRFxIfWriteGeometrySeed(folder + "/model-older-geometry.krfx", true, true, nullptr, false) &&
+                     KRFxIfWriteLegacyPropertiesSeed(folder + "/legacy-case-properties.krfx");
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;
 }

@@ -51,6 +51,21 @@ void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nea
     m_projectionMatrix = m;
 }
 
+bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const
+{
+    bool ok = false;
+    const Mat4d cameraToWorld = m_viewMatrix.getInverted(&ok);
+    if (!ok) return false;
+    Vec3d direction(-cameraToWorld.rowCol(0, 2), -cameraToWorld.rowCol(1, 2), -cameraToWorld.rowCol(2, 2));
+    Vec3d upAxis(cameraToWorld.rowCol(0, 1), cameraToWorld.rowCol(1, 1), cameraToWorld.rowCol(2, 1));
+    if (!direction.normalize() || !upAxis.normalize()) return false;
+    const Vec3d position = cameraToWorld.translation();
+    if (eye) *eye = position;
+    if (vrp) *vrp = position + direction;
+    if (up) *up = upAxis;
+    return true;
+}
+
 bool Camera::rayFromWindowCoordinates(int x, int y, Ray* ray) const
 {
     return rayFromWindowPoint(static_cast<double>(x), static_cast<double>(y), ray);

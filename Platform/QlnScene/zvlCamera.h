@@ -38,6 +38,17 @@ public:
     void setViewMatrix(const Mat4d& viewMatrix) { m_viewMatrix = viewMatrix; }
     const Mat4d& viewMatrix() const { return m_viewMatrix; }
 
+    // The look-at form of the view matrix. The camera sits where the
+    // inverted view matrix puts the eye-space origin; it looks along eye
+    // space's -Z axis, and the reference point is one unit along that
+    // direction from the eye (the view matrix keeps no focal distance, so
+    // any point on the line would do; one unit is the customary choice); up
+    // is eye space's +Y axis. Axes are taken from the inverted matrix and
+    // normalized, so a view matrix with scaling gives the same look-at as
+    // without. False, outputs untouched, when the matrix cannot be inverted
+    // or its axes have no length. Null outputs are skipped.
+    bool toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const;
+
     // The ray through window point (x, y) (pixels, origin at the window's
     // lower-left corner): from the near plane towards the far plane, in
     // world coordinates. False, ray untouched, for an empty viewport or a

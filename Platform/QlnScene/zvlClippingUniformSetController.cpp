@@ -1,5 +1,6 @@
 #include "zvlClippingUniformSetController.h"
 
+#include "zvlCameraDependentObject.h"
 #include "zvlUniformFloat.h"
 #include "zvlUniformSet.h"
 
@@ -35,6 +36,25 @@ void ClippingUniformSetController::updateUniformSet(const Camera& camera)
 {
     m_lastCamera = &camera;
     refreshUniforms();
+}
+
+namespace {
+
+class ClippingControllerCameraUpdater : public CameraDependentObject
+{
+public:
+    explicit ClippingControllerCameraUpdater(ClippingUniformSetController* controller) : m_controller(controller) {}
+    void updateForCamera(const Camera& camera) override { m_controller->updateUniformSet(camera); }
+
+private:
+    ref<ClippingUniformSetController> m_controller;
+};
+
+} // namespace
+
+ref<CameraDependentObject> ClippingUniformSetController::wrappedAsCameraDependentObject()
+{
+    return ref<CameraDependentObject>(new ClippingControllerCameraUpdater(this));
 }
 
 void ClippingUniformSetController::refreshUniforms()

@@ -16,6 +16,7 @@
 namespace zvl {
 
 class Camera;
+class CameraDependentObject;
 class UniformSet;
 
 class ClippingUniformSetController : public Object
@@ -38,7 +39,12 @@ public:
     void updateUniformSet(const Camera& camera);
     const Camera* lastCamera() const { return m_lastCamera; }
 
+    UniformSet* uniformSet() { return m_uniformSet.p(); }
     const UniformSet* uniformSet() const { return m_uniformSet.p(); }
+
+    // A new object that, told of a camera, updates this controller's
+    // uniforms for it; it holds a reference on the controller.
+    ref<CameraDependentObject> wrappedAsCameraDependentObject();
 
 private:
     void refreshUniforms();

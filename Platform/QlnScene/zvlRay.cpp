@@ -67,6 +67,7 @@ bool Ray::triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, doub
     if (v < 0.0 || u + v > 1.0) return false;
     const double hit = e2.dot(q) * inv;
     if (!(hit >= 0.0)) return false;
+    if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
     return true;
 }
@@ -105,6 +106,7 @@ bool Ray::segmentIntersect(const Vec3d& a, const Vec3d& b, double* t) const
     }
     const Vec3d gap = (a + e * s) - (m_origin + d * hit);
     if (!(gap.dot(gap) <= m_pickTolerance * m_pickTolerance)) return false;
+    if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
     return true;
 }
@@ -117,8 +119,15 @@ bool Ray::pointIntersect(const Vec3d& p, double* t) const
     if (hit < 0.0) hit = 0.0;
     const Vec3d gap = p - (m_origin + m_direction * hit);
     if (!(gap.dot(gap) <= m_pickTolerance * m_pickTolerance)) return false;
+    if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
     return true;
+}
+
+bool Ray::passesDistanceFilter(double t) const
+{
+    if (m_distanceFilter.isNull()) return true;
+    return m_distanceFilter->isSquaredDistanceLegal(t * t * m_direction.dot(m_direction));
 }
 
 } // namespace zvl

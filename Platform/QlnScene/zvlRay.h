@@ -4,8 +4,12 @@
 // along the ray are in units of the direction's length). Segments and
 // points have no area, so the ray meets them when it passes within the
 // pick tolerance (world units, 1e-3 unless set; the headless stand-in
-// knows no pixels to widen it by).
+// knows no pixels to widen it by). A distance filter, when set, restricts
+// the hits to its legal ranges of squared distance from the origin; copies
+// of a ray share the filter (filters are not changed once set).
 
+#include "zvlRayDistanceFilter.h"
+#include "zvlRef.h"
 #include "zvlVector3.h"
 
 namespace zvl {
@@ -43,10 +47,18 @@ public:
     double pickTolerance() const { return m_pickTolerance; }
     void setPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
 
+    // Null when the ray has none.
+    const RayDistanceFilter* distanceFilter() const { return m_distanceFilter.get(); }
+    void setDistanceFilter(RayDistanceFilter* filter) { m_distanceFilter = filter; }
+
 private:
+    // True when the point at ray parameter t passes the distance filter.
+    bool passesDistanceFilter(double t) const;
+
     Vec3d m_origin;
     Vec3d m_direction;
     double m_pickTolerance = 1e-3;
+    ref<RayDistanceFilter> m_distanceFilter;
 };
 
 } // namespace zvl

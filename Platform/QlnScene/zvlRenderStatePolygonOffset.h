@@ -13,6 +13,16 @@ public:
     RenderStatePolygonOffset() : RenderState(POLYGON_OFFSET) {}
     ~RenderStatePolygonOffset() override;
 
+    // The usual offset that pushes filled polygons behind lines and points
+    // drawn at the same depth: fill mode on, factor and units 1.
+    void configurePolygonPositiveOffset()
+    {
+        m_fill = true;
+        m_line = false;
+        m_point = false;
+        m_factor = 1.0f;
+        m_units = 1.0f;
+    }
     void enableFillMode(bool enable) { m_fill = enable; }
     void enableLineMode(bool enable) { m_line = enable; }
     void enablePointMode(bool enable) { m_point = enable; }

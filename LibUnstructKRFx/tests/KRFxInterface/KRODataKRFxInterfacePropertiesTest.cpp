@@ -367,3 +367,50 @@ TEST(KRFxInterfaceProperties, EachTextureIsReadOnce)
     EXPECT_GE(llRead, llTextureBytes * 9 / 10);
     EXPECT_LT(llRead, 2 * llTextureBytes);
 }
+
+// Mended fault: names that reach one archive entry (the archive stores "a/b"
+// and "a\b" as one name) were each read and kept, so a small case could make
+// one call decode one entry as often as it spelt its name. The entry is read
+// once; the collection holds its image once, under the first of its names.
+TEST(KRFxInterfaceProperties, SpellingsOfOneTextureReadItOnce)
+{
+    if (PropsBytesReadByProcess() < 0) GTEST_SKIP() << "no read counter on this system";
+    const std::string path = TempPath("case-properties-spellings.krfx");
+    InterfaceArchiveSpec spec;
+    spec.aiDatabases = {1};
+    spec.cases = {{1, "Spellings", 1, "", s_pszPropsAttribute}};
+    WriteInterfaceArchive(path, spec);
+    const char* const apszClasses[][2] = {
+        {"part_settings", "texture_image_name"}, {"isovolume", "texture_image_name"}, {"overlay_image", "image_name"}};
+    zvl::ref<zvl::PropertySetCollection> written(new zvl::PropertySetCollection);
+    int iNumSpellings = 0;
+    for (int iMask = 7; iMask >= 0; --iMask, ++iNumSpellings)
+    {
+        std::string name = "a";
+        for (int i = 0; i < 3; ++i) name += std::string((iMask >> i) & 1 ? "\\" : "/") + static_cast<char>('b' + i);
+        for (const auto& cls : apszClasses)
+            written->addPropertySet(PropsNamingSet(cls[0], cls[1], name.c_str()).p());
+    }
+    const int iSide = 256;
+    PropsAddEntries(path, [&](KRFxAccess& access) {
+        ASSERT_TRUE(access.WriteProperties(K("Case001\\KRFxProperties.xml"), *written));
+        ASSERT_TRUE(access.WriteImage(K(PropsTexturePath(1, "a/b/c/d", ".raw")), *PropsPatternImage(iSide, iSide, 5)));
+    });
+    const long long llTextureBytes = 8 + 3LL * iSide * iSide;
+
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(PropsOpenPath(krfx, path));
+    Messages messages;
+    zvl::ref<zvl::PropertySetCollection> read(new zvl::PropertySetCollection);
+    zvl::ref<KRImageCollection> images(new KRImageCollection);
+    const long long llBefore = PropsBytesReadByProcess();
+    ASSERT_TRUE(krfx.GetCaseProperties(1, read.p(), images.p()));
+    const long long llRead = PropsBytesReadByProcess() - llBefore;
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(read->count(), static_cast<size_t>(3 * iNumSpellings));
+    EXPECT_EQ(PropsImageNames(*images), std::vector<std::string>{"a/b/c/d"});
+    EXPECT_EQ(images->GetImage(0)->GetSize().width, iSide);
+    EXPECT_EQ(images->GetImage(0)->refCount(), 1);
+    EXPECT_GE(llRead, llTextureBytes * 9 / 10);
+    EXPECT_LT(llRead, 2 * llTextureBytes);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// KRFrame: one picture of the simulation: the display parts of one data
+// state (one per model part, indexed by part index) and that state's
+// computed features. The frame owns its parts; its frame set owns it. A
+// mode-shape animation clones a state's frame once per step; the clones'
+// parts share holders and render data with the source's.
+
+#include "KROBoundingBox.h"
+#include "KROFirstSlotIndex.h"
+#include "KROIdentifiers.h"
+#include "KROTemplateArray.h"
+#include "zvlModelBasicList.h"
+#include "zvlRef.h"
+
+class KRDataState;
+class KRDisplayCutPlane;
+class KRDisplayCutPlanePtrArray;
+class KRDisplayCutSurface;
+class KRDisplayCutSurfacePtrArray;
+class KRDisplayIsoSurface;
+class KRDisplayIsoSurfacePtrArray;
+class KRDisplayIsoVolume;
+class KRDisplayIsoVolumePtrArray;
+class KRDisplayParticleTrace;
+class KRDisplayParticleTracePtrArray;
+class KRFrameSet;
+class KRPart;
+class KRPartInstanceIDArray;
+
+class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
+{
+};
+
+enum KRFrameType : int
+{
+    KR_FRAME_TYPE_STATE = 0,
+    KR_FRAME_TYPE_INTERPOLATED = 1,
+    KR_FRAME_TYPE_MODE_SHAPE = 2
+};
+
+class KRFrame
+{
+public:
+    KRFrame();
+    virtual ~KRFrame();
+    KRFrame(const KRFrame&) = delete;
+    KRFrame& operator=(const KRFrame&) = delete;
+
+    // A new frame owned by the caller: same state, type, box and parent;
+    // a clone of every part; no features, factor 1.
+    virtual KRFrame* Clone() const;
+
+    void SetParent(KRFrameSet* pFrameSet) { m_pParent = pFrameSet; }
+    KRFrameSet* GetParent() { return m_pParent; }
+    const KRFrameSet* GetParent() const { return m_pParent; }
+
+    void SetDataStateID(int iStateID) { m_iDataStateID = iStateID; }
+    // A mode-shape frame adds its position in the frame list to the stored id.
+    int GetDataStateID() const;
+    // Counted reference; no reference is added for the caller.
+    void SetDataState(KRDataState* pState);
+    KRDataState* GetDataState() { return m_pDataState; }
+    const KRDataState* GetDataState() const { return m_pDataState; }
+
+    KRFrameType GetFrameType() const { return m_frameType; }
+    void SetFrameType(KRFrameType type) { m_frameType = type; }
+    float GetModeShapeInterpolationFactor() const { return m_fModeShapeInterpolationFactor; }
+    void SetModeShapeInterpolationFactor(float fFactor) { m_fModeShapeInterpolationFactor = fFactor; }
+    // The state's time; the largest double when the state has no time.
+    double GetTime() const;
+    // The position in the parent's frame list; -1 (asserted) when not there.
+    int GetFrameIndex() const;
+
+    // Parts; the frame owns them.
+    int GetNumParts() const { return m_apParts.GetSize(); }
+    KRPart* GetPart(int iIndex);
+    const KRPart* GetPart(int iIndex) const;
+    bool SetNumParts(int iNumParts);
+    void SetPart(int iIndex, KRPart* pPart);
+    // -1 (the part not taken) when a part of the same id is there already.
+    int AddPart(KRPart* pPart);
+    // The caller owns the part afterwards.
+    KRPart* StealPart(int iIndex);
+    // Part ids and FEM model ids compared, -1 on either side matching any.
+    KRPart* GetPartByID(const KRPartInstanceID& id);
+    const KRPart* GetPartByID(const KRPartInstanceID& id) const;
+    bool GetPartIDs(int iFirst, int iLast, KRPartInstanceIDArray* pIDs) const;
+    // A part's id changed: lookups by id must not use the old one.
+    void OnPartIDChanged() { m_partIndex.Drop(); }
+
+    // Feature display objects, one list per kind, kept in step with the
+    // frame set's managers when the frame updates that kind.
+    int GetNumCutPlanes() const;
+    int GetNumCutSurfaces() const;
+    int GetNumIsoSurfaces() const;
+    int GetNumIsoVolumes() const;
+    int GetNumParticleTraces() const;
+    KRDisplayParticleTrace* GetParticleTrace(int iIndex);
+    const KRDisplayParticleTrace* GetParticleTrace(int iIndex) const;
+    int FindParticleTrace(int iGroupID, int iSeedPointIndex) const;
+    KRDisplayParticleTracePtrArray* GetParticleTraceList() { return m_papParticleTraces; }
+    KRDisplayCutPlane* GetCutPlane(int iIndex);
+    const KRDisplayCutPlane* GetCutPlane(int iIndex) const;
+    KRDisplayCutSurface* GetCutSurface(int iIndex);
+    KRDisplayIsoSurface* GetIsoSurface(int iIndex);
+    const KRDisplayIsoSurface* GetIsoSurface(int iIndex) const;
+    KRDisplayIsoVolume* GetIsoVolume(int iIndex);
+    const KRDisplayIsoVolume* GetIsoVolume(int iIndex) const;
+    // The index of the display object of a feature id, -1 when none.
+    int FindCutPlane(int iID) const;
+    int FindCutSurface(int iID) const;
+    int FindIsoSurface(int iID) const;
+    int FindIsoVolume(int iID) const;
+    KRDisplayCutPlanePtrArray* GetCutPlaneList() { return m_papCutPlanes; }
+    KRDisplayCutSurfacePtrArray* GetCutSurfaceList() { return m_papCutSurfaces; }
+    KRDisplayIsoSurfacePtrArray* GetIsoSurfaceList() { return m_papIsoSurfaces; }
+    KRDisplayIsoVolumePtrArray* GetIsoVolumeList() { return m_papIsoVolumes; }
+
+    void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
+
+    zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
+    zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }
+
+protected:
+    void CopyMembers(const KRFrame& other);
+
+    int m_iDataStateID;
+    KRFrameType m_frameType;
+    float m_fModeShapeInterpolationFactor;
+    KRPartPtrArray m_apParts;
+    KRBox m_boundingBox;
+    KRFrameSet* m_pParent;
+    KRDataState* m_pDataState;
+    KRDisplayCutPlanePtrArray* m_papCutPlanes;
+    KRDisplayCutSurfacePtrArray* m_papCutSurfaces;
+    KRDisplayIsoSurfacePtrArray* m_papIsoSurfaces;
+    KRDisplayIsoVolumePtrArray* m_papIsoVolumes;
+    KRDisplayParticleTracePtrArray* m_papParticleTraces;
+    zvl::ref<zvl::ModelBasicList> m_zvlModel;
+    zvl::ref<zvl::ModelBasicList> m_zvlParticleTraceModel;
+
+private:
+    int FindPartSlotByID(const KRPartInstanceID& id) const;
+    void BuildPartIndex() const;
+
+    // Exact (geometry id, part id, FEM model id) to first slot.
+    mutable KRFirstSlotIndex m_partIndex;
+};

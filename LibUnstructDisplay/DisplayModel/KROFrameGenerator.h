@@ -1,0 +1,200 @@
+#pragma once
+
+// KRFrameGenerator: what the display model shows (the model specification)
+// and, in the pipeline steps, the builder of the frames that show it. This
+// part of the class holds the specification: the states shown, the FEM
+// models, the element sets, the results mapped as fringes, contour lines,
+// vectors, displacements, element results, transformations and visibility,
+// and the mode-shape options, with the queries the loaders and the display
+// parts ask of it. Owned by its frame set.
+
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
+#include "KROIntArray.h"
+#include "KROPartItemColors.h"
+#include "KROResultIDArray.h"
+#include "zvlRef.h"
+
+#include <map>
+
+class KRDatabase;
+class KRFrameSet;
+
+namespace zvl {
+class Logger;
+}
+
+// How the visible sets restrict elements.
+enum KRSetMode : int
+{
+    KR_SET_MODE_NONE = 0,
+    KR_SET_MODE_SHOW_MEMBERS = 1,
+    KR_SET_MODE_HIDE_MEMBERS = 2
+};
+
+enum KRModeShapeInterpolationType : int
+{
+    KR_MODE_SHAPE_INTERPOLATION_SINE = 0,
+    KR_MODE_SHAPE_INTERPOLATION_LINEAR = 1
+};
+
+// Element flag bits tested against the visible mask and criterion.
+enum KRElementFlagBits : unsigned char
+{
+    KR_ELEMENT_FLAG_HIDDEN = 1,
+    KR_ELEMENT_FLAG_IN_VISIBLE_SET = 4,
+    KR_ELEMENT_FLAG_PASSES_SCALAR_FILTER = 8
+};
+
+class KRFrameGenerator
+{
+public:
+    typedef std::map<KRFrameSetPartIdent, KRResultID> OverrideFringesMap;
+
+    explicit KRFrameGenerator(KRFrameSet* pFrameSet);
+    virtual ~KRFrameGenerator();
+    KRFrameGenerator(const KRFrameGenerator&) = delete;
+    KRFrameGenerator& operator=(const KRFrameGenerator&) = delete;
+
+    // Back to the defaults; the per-part overrides stay.
+    void Reset();
+
+    KRFrameSet* GetFrameSet() const { return m_pFrameSet; }
+    KRDatabase* GetDatabase();
+    const KRDatabase* GetDatabase() const;
+    int GetDatabaseID() const;
+
+    // State ids: one frame per state, in this order.
+    void GetStateIDs(KRIntArray* paiStateIDs) const;
+    const KRIntArray& GetStateIDs() const { return m_aiStateIDs; }
+    void SetStateIDs(const KRIntArray& aiStateIDs);
+    void SetStateID(int iStateID);
+    int AddStateID(int iStateID, bool* pbAdded = nullptr);
+    bool DeleteStateID(int iStateID);
+
+    void GetFEMModelIDs(KRIntArray* paiFEMModelIDs) const;
+    const KRIntArray& GetFEMModelIDs() const { return m_aiFEMModelIDs; }
+    void SetFEMModelIDs(const KRIntArray& aiFEMModelIDs) { m_aiFEMModelIDs = aiFEMModelIDs; }
+    void SetFEMModelID(int iFEMModelID);
+    int AddFEMModelID(int iFEMModelID, bool* pbAdded = nullptr);
+    bool DeleteFEMModelID(int iFEMModelID);
+
+    void GetVisibleSetIDs(KRIntArray* paiVisibleSetIDs) const;
+    const KRIntArray& GetVisibleSetIDs() const { return m_aiVisibleSetIDs; }
+    void SetVisibleSetIDs(const KRIntArray& aiVisibleSetIDs) { m_aiVisibleSetIDs = aiVisibleSetIDs; }
+    void SetVisibleSetID(int iSetID);
+    int AddVisibleSetID(int iSetID, bool* pbAdded = nullptr);
+    bool DeleteVisibleSetID(int iSetID);
+
+    void GetTransformationResultIDs(KRIntArray* paiTransformationResultIDs) const;
+    const KRIntArray& GetTransformationResultIDs() const { return m_aiTransformationResultIDs; }
+    void SetTransformationResultIDs(const KRIntArray& aiIDs) { m_aiTransformationResultIDs = aiIDs; }
+    void SetTransformationResultID(int iID);
+    int AddTransformationResultID(int iID, bool* pbAdded = nullptr);
+    bool DeleteTransformationResultID(int iID);
+
+    void GetVectorResultIDs(KRResultIDArray* paVectorResultIDs) const;
+    const KRResultIDArray& GetVectorResultIDs() const { return m_aVectorResultIDs; }
+    void SetVectorResultIDs(const KRResultIDArray& aIDs) { m_aVectorResultIDs = aIDs; }
+    void SetVectorResultID(const KRResultID& id);
+    int AddVectorResultID(const KRResultID& id, bool* pbAdded = nullptr);
+    bool DeleteVectorResultID(const KRResultID& id);
+
+    void GetElementResultIDs(KRResultIDArray* paElementResultIDs) const;
+    const KRResultIDArray& GetElementResultIDs() const { return m_aElementResultIDs; }
+    void SetElementResultIDs(const KRResultIDArray& aIDs) { m_aElementResultIDs = aIDs; }
+    void SetElementResultID(const KRResultID& id);
+    int AddElementResultID(const KRResultID& id, bool* pbAdded = nullptr);
+    bool DeleteElementResultID(const KRResultID& id);
+
+    KRResultID GetFringeResultID() const { return m_fringeResultID; }
+    void SetFringeResultID(const KRResultID& id);
+    const KRResultID& GetContourLinesResultID() const { return m_contourLinesResultID; }
+    void SetContourLinesResultID(const KRResultID& id);
+    int GetDisplacementID() const { return m_iDisplacementID; }
+    void SetDisplacementID(int iID) { m_iDisplacementID = iID; }
+    int GetVisibilityResultID() const { return m_iVisibilityResultID; }
+    void SetVisibilityResultID(int iID) { m_iVisibilityResultID = iID; }
+    KRSetMode GetSetMode() const { return m_setMode; }
+    void SetSetMode(KRSetMode mode) { m_setMode = mode; }
+    KRItemColorSource GetItemColorSource() const { return m_itemColorSource; }
+    int GetItemColorSourceID() const { return m_iItemColorSourceID; }
+    bool GetRemoveInnerSurfaces() const { return m_bRemoveInnerSurfaces; }
+    void SetRemoveInnerSurfaces(bool bRemove) { m_bRemoveInnerSurfaces = bRemove; }
+    bool GetUseFirstOrderSurfaces() const { return m_bUseFirstOrderSurfaces; }
+    void SetUseFirstOrderSurfaces(bool bUse) { m_bUseFirstOrderSurfaces = bUse; }
+    bool GetReuseEqualPartsBetweenFrames() const { return m_bReuseEqualPartsBetweenFrames; }
+
+    // Mode-shape animation.
+    int GetNumModeShapeFrames() const { return m_iNumModeShapeFrames; }
+    void SetNumModeShapeFrames(int iNumFrames);
+    bool GetModeShapeBounce() const { return m_bModeShapeBounce; }
+    void SetModeShapeBounce(bool bBounce);
+    bool GetModeShapeOnlyPositive() const { return m_bModeShapeOnlyPositive; }
+    void SetModeShapeOnlyPositive(bool bOnlyPositive);
+    KRModeShapeInterpolationType GetModeShapeInterpolationType() const { return m_modeShapeInterpolationType; }
+    void SetModeShapeInterpolationType(KRModeShapeInterpolationType type);
+    bool GetModeShapeInterpolateScalars() const { return m_bModeShapeInterpolateScalars; }
+    void SetModeShapeInterpolateScalars(bool bInterpolate);
+    int GetNumInterstateFrames() const { return m_iNumInterstateFrames; }
+    bool GetModeShapeAnimationParamsDirty() const { return m_bModeShapeAnimationParamsDirty; }
+    void SetModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = true; }
+    void ClearModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = false; }
+    int GetNumFrames() const;
+
+    // Per-part fringe results; an entry of (-1, -1) means no override.
+    void SetOverridePartFringesResultID(const KRFrameSetPartIdent& part, const KRResultID& id);
+    void RemoveAllOverridePartFringesResultIDs() { m_overrideFringes.clear(); }
+    OverrideFringesMap GetOverridePartFringesResultIDMap() const { return m_overrideFringes; }
+    KRResultID GetEffectiveFringesResultID(const KRFrameSetPartIdent& part) const;
+    // A new array (owned by the caller): the fringe result, then every
+    // override in part order; duplicates stay.
+    KRResultIDArray* GetAllFringesResultIDs() const;
+
+    // The ids to load and map.
+    void GetScalarIDs(KRResultIDArray* paScalarIDs, bool bIncludeFringes, bool bIncludeContourLines,
+                      bool bAlwaysIncludeFeatureResults) const;
+    void GetVectorIDs(KRResultIDArray* paVectorIDs, bool bIncludeVectorResults, bool bAlwaysIncludeFeatureResults) const;
+    void GetDisplacementIDs(KRIntArray* paiDisplacementIDs) const;
+
+    // An element is shown when its flag byte masked with the mask equals
+    // the criterion.
+    unsigned char GetElementVisibleMask() const;
+    unsigned char GetElementVisibleCriterion() const;
+    bool IsScalarFilteringEnabledForPart(const KRFrameSetPartIdent& part) const;
+
+    bool RemoveInvalidSpecifications();
+    bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;
+    void CopyData(KRFrameGenerator* pOther);
+
+private:
+    bool FeatureResultsWanted(bool bAlways) const;
+    bool IsScalarFilteringEnabledForAnyPart() const;
+
+    KRIntArray m_aiStateIDs;
+    KRIntArray m_aiFEMModelIDs;
+    KRIntArray m_aiVisibleSetIDs;
+    KRItemColorSource m_itemColorSource;
+    int m_iItemColorSourceID;
+    KRResultID m_fringeResultID;
+    OverrideFringesMap m_overrideFringes;
+    KRResultID m_contourLinesResultID;
+    int m_iDisplacementID;
+    KRResultIDArray m_aVectorResultIDs;
+    KRResultIDArray m_aElementResultIDs;
+    int m_iVisibilityResultID;
+    KRIntArray m_aiTransformationResultIDs;
+    int m_iNumModeShapeFrames;
+    bool m_bModeShapeBounce;
+    bool m_bModeShapeOnlyPositive;
+    int m_iNumInterstateFrames;
+    KRModeShapeInterpolationType m_modeShapeInterpolationType;
+    bool m_bModeShapeInterpolateScalars;
+    KRSetMode m_setMode;
+    KRFrameSet* m_pFrameSet;
+    bool m_bRemoveInnerSurfaces;
+    bool m_bUseFirstOrderSurfaces;
+    bool m_bModeShapeAnimationParamsDirty;
+    bool m_bReuseEqualPartsBetweenFrames;
+    zvl::ref<zvl::Logger> m_logger;
+};

@@ -1,0 +1,5 @@
+#include "KRODisplayIsoSurface.h"
+
+KRDisplayIsoSurface::KRDisplayIsoSurface() = default;
+
+KRDisplayIsoSurface::~KRDisplayIsoSurface() = default;

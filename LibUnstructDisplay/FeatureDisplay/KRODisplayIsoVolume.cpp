@@ -1,0 +1,5 @@
+#include "KRODisplayIsoVolume.h"
+
+KRDisplayIsoVolume::KRDisplayIsoVolume() = default;
+
+KRDisplayIsoVolume::~KRDisplayIsoVolume() = default;

@@ -1,0 +1,51 @@
+#pragma once
+
+// KRCutSurfaceAttributes: how one cut surface is drawn. Nothing in the kit
+// adds cut surfaces with other settings, so apart from the texture image the
+// record is read-only: every cut surface draws with these defaults. Shared
+// by counted reference; the image is shared, never copied.
+
+#include "KROBaseAPI.h"
+#include "KROColor.h"
+#include "KROFeatureDrawStyle.h"
+#include "KROImage.h"
+#include "KROTemplateArray.h"
+#include "zvlRef.h"
+
+class KRCutSurfaceAttributes : public KRRefCountClass
+{
+public:
+    KRCutSurfaceAttributes();
+    KRCutSurfaceAttributes(const KRCutSurfaceAttributes& other) = default;
+    KRCutSurfaceAttributes& operator=(const KRCutSurfaceAttributes& other) = default;
+    ~KRCutSurfaceAttributes() override;
+
+    bool GetVisible() const { return m_bVisible; }
+    bool GetHighlight() const { return m_bHighlight; }
+    bool GetShowSurface() const { return m_bShowSurface; }
+    const KRByteColor& GetColor() const { return m_color; }
+    bool GetShowVectors() const { return m_bShowVectors; }
+    int GetDrawStyle() const { return m_iDrawStyle; }
+    float GetOpacity() const { return m_fOpacity; }
+    KRRGBImage* GetTextureImage() const { return m_textureImage.get(); }
+    // The image already held changes nothing; null drops the image.
+    void SetTextureImage(KRRGBImage* pImage)
+    {
+        if (pImage != m_textureImage.get())
+            m_textureImage = pImage;
+    }
+
+private:
+    bool m_bVisible;
+    bool m_bHighlight;
+    bool m_bShowSurface;
+    KRByteColor m_color;
+    bool m_bShowVectors;
+    int m_iDrawStyle;
+    float m_fOpacity;
+    zvl::ref<KRRGBImage> m_textureImage;
+};
+
+class KRCutSurfaceAttributesPtrArray : public KROArray<KRCutSurfaceAttributes*, KRCutSurfaceAttributes*>
+{
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// KRIsoVolumeAttributes: how one isovolume is drawn; the isosurface's fields
+// (show volume in place of show surface) plus a texture image projected onto
+// the volume's surface. Shared by counted reference, stored without checks
+// and without a version. The image is shared, never copied: a copy takes its
+// own reference.
+
+#include "KROBaseAPI.h"
+#include "KROColor.h"
+#include "KROFeatureDrawStyle.h"
+#include "KROImage.h"
+#include "KROString.h"
+#include "KROTemplateArray.h"
+#include "zvlRef.h"
+
+class KRIsoVolumeAttributes : public KRRefCountClass
+{
+public:
+    using DrawStyle = KRFeatureDrawStyle;
+
+    KRIsoVolumeAttributes();
+    KRIsoVolumeAttributes(const KRIsoVolumeAttributes& other) = default;
+    KRIsoVolumeAttributes& operator=(const KRIsoVolumeAttributes& other) = default;
+    ~KRIsoVolumeAttributes() override;
+
+    bool GetVisible() const { return m_bVisible; }
+    void SetVisible(bool bVisible) { m_bVisible = bVisible; }
+    bool GetShowVolume() const { return m_bShowVolume; }
+    void SetShowVolume(bool bShow) { m_bShowVolume = bShow; }
+    bool GetHighlight() const { return m_bHighlight; }
+    void SetHighlight(bool bHighlight) { m_bHighlight = bHighlight; }
+    const KRByteColor& GetColor() const { return m_color; }
+    void SetColor(const KRByteColor& color) { m_color = color; }
+    DrawStyle GetDrawStyle() const { return m_drawStyle; }
+    void SetDrawStyle(DrawStyle drawStyle) { m_drawStyle = drawStyle; }
+    void SetDrawStyleFromString(KRString sDrawStyle) { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
+    KRString GetDrawStyleAsString() const { return KRFeatureDrawStyleToString(m_drawStyle); }
+    float GetSpecularIntensity() const { return m_fSpecularIntensity; }
+    void SetSpecularIntensity(float fIntensity) { m_fSpecularIntensity = fIntensity; }
+    float GetOpacity() const { return m_fOpacity; }
+    void SetOpacity(float fOpacity) { m_fOpacity = fOpacity; }
+    zvl::ref<KRRGBImage> GetTextureImage() { return m_textureImage; }
+    zvl::ref<const KRRGBImage> GetTextureImage() const { return m_textureImage.get(); }
+    void SetTextureImage(KRRGBImage* pImage) { m_textureImage = pImage; }
+    bool UseTextureMapping() const { return m_textureImage.notNull(); }
+    bool GetEnvironmentMapping() const { return m_bEnvironmentMapping; }
+    void SetEnvironmentMapping(bool bEnvironmentMapping) { m_bEnvironmentMapping = bEnvironmentMapping; }
+
+private:
+    bool m_bVisible;
+    bool m_bShowVolume;
+    bool m_bHighlight;
+    KRByteColor m_color;
+    DrawStyle m_drawStyle;
+    float m_fSpecularIntensity;
+    float m_fOpacity;
+    zvl::ref<KRRGBImage> m_textureImage;
+    bool m_bEnvironmentMapping;
+};
+
+class KRIsoVolumeAttributesPtrArray : public KROArray<KRIsoVolumeAttributes*, KRIsoVolumeAttributes*>
+{
+};

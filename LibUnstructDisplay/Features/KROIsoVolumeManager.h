@@ -1,0 +1,37 @@
+#pragma once
+
+// KRIsoVolumeManager: the isovolumes of a frame set (the common part in
+// KROFeatureManagerBase.h), with the two bounds and the iso scalar.
+
+#include "KROFeatureManagerBase.h"
+#include "KROIsoVolumeAttributes.h"
+#include "KROIsoVolumeParameters.h"
+
+class KRIsoVolumeManager : public KRFeatureManagerBase<KRIsoVolumeParameters, KRIsoVolumeParametersPtrArray,
+                                                        KRIsoVolumeAttributes, KRIsoVolumeAttributesPtrArray>
+{
+public:
+    KRIsoVolumeManager();
+    ~KRIsoVolumeManager() override;
+
+    using KRFeatureManagerBase::Add;
+    // Shares the caller's records (see KRCutPlaneManager::Add).
+    int Add(KRIsoVolumeParameters* pParameters, KRIsoVolumeAttributes* pAttributes)
+    {
+        return AddRecords(pParameters, pAttributes);
+    }
+    int GetNumVolumes() const { return GetCount(); }
+
+    void SetMinIsoScalarValue(int iIndex, double fValue);
+    double GetMinIsoScalarValue(int iIndex) const;
+    void SetMaxIsoScalarValue(int iIndex, double fValue);
+    double GetMaxIsoScalarValue(int iIndex) const;
+    // A range operation.
+    void SetIsoScalarID(int iIndex, KRResultID id);
+    KRResultID GetIsoScalarID(int iIndex) const;
+    int FindComputeID(KRResultID id) const;
+
+    // The iso scalar (only with bIncludeIsoScalar) and the mapped scalar of
+    // each feature, each once; the count.
+    int GetAllReferencedScalarIDs(KRResultIDArray* paIDs, bool bIncludeIsoScalar) const;
+};

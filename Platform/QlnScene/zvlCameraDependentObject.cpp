@@ -1,0 +1,7 @@
+#include "zvlCameraDependentObject.h"
+
+namespace zvl {
+
+CameraDependentObject::~CameraDependentObject() = default;
+
+} // namespace zvl
