@@ -238,36 +238,40 @@ TEST(KRFxResults, TensorsDisplacementsVisibilityAndElementResults)
     EXPECT_EQ(pPoints->GetNum1DResultPoints(), 2) << "the point of element 5 lies outside the part";
 }
 
-TEST(KRFxResults, AbsoluteDisplacementsAndPositionsByNodeID)
+TEST(KRFxResults, DisplacementsByNodeIDAbsoluteAndRelative)
 {
-    KRFxModelSpec model = KRFxResModel();
-    model.nodes[0].ids = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    // Positions of nodes 14 and 21 only, by ID, in another order.
-    model.values[3] = {14, 1, 3, {7, 8, 9, 1, 2, 3}, {21, 14}};
-    model.results[3].attributes = {};
-    model.fMore = [fMore = model.fMore](KRFxDatabase& db) {
-        fMore(db);
-        zvl::ref<KRFxResultBlock> block = new KRFxResultBlock(&db, 4);
-        block->SetName(K("D"));
-        block->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
-        block->SetResultID(KRResultID(1, -1));
-        block->SetResultMapping(KRFEM_RESMAPPING_NODES);
-        block->SetRelativeDisplacementResults(false);
-        KRFxResultState* pState = new KRFxResultState;
-        pState->aiValuesBlockIDs = KRFxIntArrayOf({14});
-        block->AddState(pState);
-        block->WriteBlock();
-    };
-    model.results.erase(model.results.begin() + 3);
-    KRFxResOpened opened(KRFxModelArchive("results-absolute", KRFX_STORED, model));
-    ASSERT_TRUE(opened.bOpened);
-    zvl::ref<KRDataDisplacements> moved(new KRDataDisplacements);
-    ASSERT_TRUE(opened.krfx.GetDisplacement(opened.Spec(1, 1), moved.p(), nullptr, nullptr));
-    const KRNodes* pQuad = moved->GetPart(1)->GetNodes();
-    ASSERT_EQ(pQuad->GetNumNodes(), 4);
-    EXPECT_EQ(pQuad->GetNodePtr()[0].x, 1.0) << "node 14 takes the second vector";
-    EXPECT_EQ(pQuad->GetNodePtr()[1].x, 15.0) << "node 15 is absent: it keeps its position";
-    EXPECT_EQ(pQuad->GetNodePtr()[3].z, 9.0) << "node 21 takes the first vector";
+    for (const bool bRelative : {false, true})
+    {
+        SCOPED_TRACE(bRelative ? "relative" : "absolute");
+        KRFxModelSpec model = KRFxResModel();
+        model.nodes[0].ids = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+        // Vectors of nodes 21 and 14 only, by ID.
+        model.values[3] = {14, 1, 3, {7, 8, 9, 1, 2, 3}, {21, 14}};
+        model.results.erase(model.results.begin() + 3);
+        model.fMore = [fMore = model.fMore, bRelative](KRFxDatabase& db) {
+            fMore(db);
+            zvl::ref<KRFxResultBlock> block = new KRFxResultBlock(&db, 4);
+            block->SetName(K("D"));
+            block->SetResultType(KRFEM_RESTYPE_DISPLACEMENT);
+            block->SetResultID(KRResultID(1, -1));
+            block->SetResultMapping(KRFEM_RESMAPPING_NODES);
+            block->SetRelativeDisplacementResults(bRelative);
+            KRFxResultState* pState = new KRFxResultState;
+            pState->aiValuesBlockIDs = KRFxIntArrayOf({14});
+            block->AddState(pState);
+            block->WriteBlock();
+        };
+        KRFxResOpened opened(KRFxModelArchive("results-displacement-ids", KRFX_STORED, model));
+        ASSERT_TRUE(opened.bOpened);
+        zvl::ref<KRDataDisplacements> moved(new KRDataDisplacements);
+        ASSERT_TRUE(opened.krfx.GetDisplacement(opened.Spec(1, 1), moved.p(), nullptr, nullptr));
+        // The quad's nodes are block nodes 4, 5, 10, 11 (IDs 14, 15, 20, 21).
+        const KRNodes* pQuad = moved->GetPart(1)->GetNodes();
+        ASSERT_EQ(pQuad->GetNumNodes(), 4);
+        EXPECT_EQ(pQuad->GetNodePtr()[0].x, bRelative ? 14.0 + 1.0 : 1.0) << "node 14 takes the second vector";
+        EXPECT_EQ(pQuad->GetNodePtr()[1].x, 15.0) << "node 15 is absent: it keeps its position";
+        EXPECT_EQ(pQuad->GetNodePtr()[3].z, bRelative ? 2.0 + 9.0 : 9.0) << "node 21 takes the first vector";
+    }
 }
 
 TEST(KRFxResults, ProgressReportsEachValuesBlock)
