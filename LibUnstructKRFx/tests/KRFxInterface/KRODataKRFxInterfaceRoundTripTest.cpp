@@ -123,7 +123,8 @@ int KRFxRoundTripDerivedID(const KRDatabaseMetaData& meta, int iBaseID, KRFEMRes
 
 TEST(KRFxRoundTrip, WrittenModelReadsBackThroughTheDatabase)
 {
-    const KRFxArchiveForm encrypted = {"encrypted", true, "secret"};
+    // The password the fuzz harness opens encrypted seeds with.
+    const KRFxArchiveForm encrypted = {"encrypted", true, "fuzz"};
     for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED, encrypted})
     {
         SCOPED_TRACE(form.pszName);
