@@ -14,6 +14,7 @@
 #include "KROError.h"
 #include "KROFEMResultSpec.h"
 #include "KROFEMSetSpec.h"
+#include "KROProgress.h"
 #include "KROStateSpec.h"
 #include "KROStringArray.h"
 
@@ -116,6 +117,18 @@ std::vector<KRFxSetItemTriple> KRFxSetItems(const KRDataSet& set)
         items.push_back({item.GetGeometryID(), item.GetPartID(), item.GetElementIndex()});
     return items;
 }
+
+// The percentages and messages a call reports.
+class KRFxSetsProgressRecorder : public KRProgress
+{
+public:
+    std::vector<int> aiPercent;
+    std::vector<KRString> asMessages;
+
+protected:
+    void OnUpdateProgress(int iPctCompl) override { aiPercent.push_back(iPctCompl); }
+    void OnUpdateMessage(const KRString& sMessage) override { asMessages.push_back(sMessage); }
+};
 
 std::string KRFxSetsLastError(const logtest::CaptureLogger& capture)
 {
@@ -293,4 +306,32 @@ TEST(KRFxTransformations, RefusedTransformationsNameTheirCheck)
         EXPECT_EQ(error.GetError(), c.iCode);
         EXPECT_EQ(KRFxSetsLastError(capture), c.message);
     }
+}
+
+TEST(KRFxTransformations, ProgressStepsThroughTheValuesBlocks)
+{
+    KRFxModelSpec model = KRFxSetsModel();
+    model.fMore = [](KRFxDatabase& db) {
+        EXPECT_TRUE(WriteKRFxTransformation(db, 1, 5, {{1, {1, 2, 3, 4}}},
+                                            {{1, 1, false, 1.0}, {2, 2, false, 2.0}, {3, 1, true, 3.0},
+                                             {4, 7, false, 4.0}}));
+    };
+    KRFxSetsLoaded loaded(KRFxModelArchive("transformations-progress", KRFX_STORED, model));
+    ASSERT_TRUE(loaded.bOpened);
+    ASSERT_TRUE(loaded.database->AddState(1, KRStateSpec(), false, nullptr, &loaded.error));
+    KRFEMResultSpec spec;
+    spec.SetResultID(5);
+    spec.SetStateID(1);
+    spec.SetFEMGeometry(const_cast<KRDataFEMGeometry*>(loaded.Geometry(1, 0)));
+    zvl::ref<KRDataTransformations> transformations(new KRDataTransformations);
+    KRFxSetsProgressRecorder progress;
+    ASSERT_TRUE(loaded.pInterface->GetTransformations(spec, transformations.p(), &progress, nullptr));
+    EXPECT_EQ(progress.aiPercent, (std::vector<int>{0, 25, 50, 75, 100}));
+    ASSERT_EQ(progress.asMessages.size(), 1u);
+    EXPECT_EQ(progress.asMessages[0], K("Getting Transformation Result..."));
+    // The block of no part (element block 7) moves nothing.
+    ASSERT_EQ(transformations->GetNumMatrices(), 3);
+    EXPECT_EQ(transformations->GetMatrix(0).v[12], 1.0);
+    EXPECT_EQ(transformations->GetMatrix(1).v[12], 2.0);
+    EXPECT_EQ(transformations->GetMatrix(2).v[12], 3.0);
 }
