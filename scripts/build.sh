@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build the optimised kit and run its
 # demonstration: krfinfo describes the text sample in testdata/ and the binary
-# twin that our writer makes of it, with their load times.
+# twin that our writer makes of it, krfxinfo the sample archive it writes
+# through the KRFx blocks, deflated and stored, with their load times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,3 +14,8 @@ mkdir -p build/release/demo-files
 "$krfinfo" --write-binary testdata/plate.krf build/release/demo-files/plate-binary.krf
 "$krfinfo" testdata/plate.krf
 "$krfinfo" build/release/demo-files/plate-binary.krf
+krfxinfo=build/release/tools/krfxinfo/krfxinfo
+"$krfxinfo" --write-sample build/release/demo-files/sample-deflated.krfx
+"$krfxinfo" --write-sample build/release/demo-files/sample-stored.krfx stored
+"$krfxinfo" build/release/demo-files/sample-deflated.krfx
+"$krfxinfo" build/release/demo-files/sample-stored.krfx

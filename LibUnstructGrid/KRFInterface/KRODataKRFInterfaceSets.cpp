@@ -13,6 +13,7 @@
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
 #include "KRODataSets.h"
+#include "KROElementIDIndex.h"
 #include "KROError.h"
 #include "KROFEMSetSpec.h"
 #include "KROKRFElementBlock.h"
@@ -33,56 +34,6 @@
 #include <vector>
 
 namespace {
-
-// Element id -> position in the element block, first position of a
-// repeated id. Ids of a block are usually dense, so they index a table
-// directly when their range is not much larger than their count; otherwise
-// a sorted list of (id, position) is searched.
-class ElementIDIndex
-{
-public:
-    explicit ElementIDIndex(const KRIntArray& aiIDs)
-    {
-        const int iNumIDs = aiIDs.GetNumItems();
-        if (iNumIDs <= 0)
-            return;
-        const int* piIDs = aiIDs.GetDataPtr();
-        const auto range = std::minmax_element(piIDs, piIDs + iNumIDs);
-        m_iMinID = *range.first;
-        const long long iSpan = static_cast<long long>(*range.second) - m_iMinID + 1;
-        if (iSpan <= 4LL * iNumIDs + 1024)
-        {
-            m_aiPositionByID.assign(static_cast<size_t>(iSpan), -1);
-            // Backwards, so that the first position of a repeated id stays.
-            for (int i = iNumIDs - 1; i >= 0; --i)
-                m_aiPositionByID[static_cast<size_t>(static_cast<long long>(piIDs[i]) - m_iMinID)] = i;
-            return;
-        }
-        m_entries.reserve(static_cast<size_t>(iNumIDs));
-        for (int i = 0; i < iNumIDs; ++i)
-            m_entries.emplace_back(piIDs[i], i);
-        // Pairs order by id, then position: the first of equal ids is the
-        // first position.
-        std::sort(m_entries.begin(), m_entries.end());
-    }
-    int Find(int iID) const
-    {
-        if (!m_aiPositionByID.empty())
-        {
-            const long long iOffset = static_cast<long long>(iID) - m_iMinID;
-            return iOffset >= 0 && iOffset < static_cast<long long>(m_aiPositionByID.size())
-                       ? m_aiPositionByID[static_cast<size_t>(iOffset)]
-                       : -1;
-        }
-        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(iID, -1));
-        return it != m_entries.end() && it->first == iID ? it->second : -1;
-    }
-
-private:
-    int m_iMinID = 0;
-    std::vector<int> m_aiPositionByID;
-    std::vector<std::pair<int, int>> m_entries;
-};
 
 // Element block id -> geometry id of the first geometry step that lists it.
 std::unordered_map<int, int> GeometryIDsOfElementBlocks(const KRFTovrexGeometryBlock& geometry)
@@ -142,7 +93,7 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
     const bool bAsIDs = pSetBlock->GetItemsSpecifiedAsIDs();
     const int iNumEntries = pSetBlock->GetNumBlocks();
     const std::unordered_map<int, int> geometryIDs = GeometryIDsOfElementBlocks(*pGeometryBlock);
-    std::unordered_map<int, ElementIDIndex> idIndexes;
+    std::unordered_map<int, KRElementIDIndex> idIndexes;
     std::unordered_map<int, int> partIDs;
     // Commits when the request ends, failed or not.
     KRDataSetBulkAdd bulk(*pSet);
@@ -190,7 +141,7 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
                             .arg(iElementBlockID)
                             .arg(pSetBlock->GetID())
                             .arg(iGeometryID));
-        const ElementIDIndex* pIndex = nullptr;
+        const KRElementIDIndex* pIndex = nullptr;
         if (bAsIDs)
         {
             auto itIndex = idIndexes.find(iElementBlockID);
@@ -198,7 +149,7 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
             {
                 KRIntArray aiElementIDs;
                 pElements->GetCombinedElementIDArray(&aiElementIDs);
-                itIndex = idIndexes.emplace(iElementBlockID, ElementIDIndex(aiElementIDs)).first;
+                itIndex = idIndexes.emplace(iElementBlockID, KRElementIDIndex(aiElementIDs)).first;
             }
             pIndex = &itIndex->second;
         }

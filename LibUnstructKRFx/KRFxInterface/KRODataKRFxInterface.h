@@ -12,8 +12,10 @@
 // the derived result registry (...MetaData.cpp), the result meta data
 // (...ResultInfo.cpp), the geometry of a state with its parts, beam
 // expansions and polyhedra (...Geometry.cpp), the scalar, vector, tensor and
-// displacement results with the derived values (...Results.cpp) and the
-// element and visibility results (...ElementResults.cpp).
+// displacement results with the derived values (...Results.cpp), the
+// element and visibility results (...ElementResults.cpp), element sets
+// (...Sets.cpp), transformations (...Transformations.cpp), value queries
+// (...Query.cpp) and result ranges (...Ranges.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -228,6 +230,47 @@ public:
     KRDataResultInfo GetRootResultInfo(const KRDataResultInfo* pInfo, const KRDatabaseMetaData* pMetaData) const;
     KRFxResultBlock* GetBaseResultBlockFromDeriveOperation(KRResultID baseResultID,
                                                            KRFEMResultDeriveOperation eOperation);
+
+    // ------------------------------------------------------------------
+    // Sets, transformations, queries and ranges (KRODataKRFxInterfaceSets.cpp,
+    // ...Transformations.cpp, ...Query.cpp, ...Ranges.cpp)
+
+    // One element set over the geometries of the request (the last one that
+    // holds a part of an item list's element block); every failure is code
+    // 3, also an element index outside its part.
+    bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError) override;
+    // One matrix per part slot of the request's geometry for the state; a
+    // part that no values block of the state names keeps the identity.
+    bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
+                            KRProgress* pProgress, KRError* pError) override;
+    // The values of the items per state and result, read from the values
+    // blocks without loading the states; derived results computed from their
+    // base values. Appends to the collection. An item whose value position
+    // lies outside its values block, its part or its element gets the
+    // undefined value (DBL_MAX, the undefined vector).
+    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+               KRError* pError) override;
+    // Resolves the items' part and item indices in place: through the
+    // request's geometry when it has one, else from the blocks of the first
+    // geometry state. Items of parts outside that state stay unresolved.
+    bool ComputeIndices(KRFEMQuerySpec* pSpec, KRError* pError);
+    // Appends the values of one read values block for the items whose part
+    // maps to it; false for a block that maps nowhere or whose dimension
+    // differs from the request's.
+    bool QueryBaseResultValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection,
+                               KRFxResultValuesBlock* pResultBlock, int iStateID, int iResultID);
+    // One derived value from the base numbers (b0..b2 or b0..b5): a scalar,
+    // or a vector with *isScalar false. Undefined when a base number used is
+    // undefined or missing. False (asserted) for an operation it does not
+    // know.
+    bool DeriveFromBaseValues(KRFEMResultDeriveOperation eOperation, const KRRealArray* pBaseValues,
+                              double* derivedScalar, KRVector* derivedVector, bool* isScalar,
+                              bool bEngineeringStrain);
+    // Widens the range by the result's values in the state, undefined values
+    // and vectors skipped; derived scalars from their base values. The
+    // geometry index is not used.
+    bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iGeometryIndex, int iStateID,
+                         KRRealMinMax* pResultMinMax) override;
 
     // ------------------------------------------------------------------
     // Geometry (KRODataKRFxInterfaceGeometry.cpp)

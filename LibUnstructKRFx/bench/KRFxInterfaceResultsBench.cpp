@@ -18,12 +18,20 @@
 // to its part's element block. The blocks find their parts through the
 // part index built once per call, so 10,000 parts must apply within 12x
 // the time of 1,000. The geometry is loaded once, outside the timing.
+//
+// BM_KRFxQueryOneNodeOverStates queries one node of one result over 1,000
+// and 10,000 states, each state's values in a block of their own.
+
+#include "BenchKRFxInterfaceArchive.h"
 
 #include "KRODataKRFxInterface.h"
 #include "KRODatabaseMetaData.h"
 #include "KROKRFxAccess.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataScalarResult.h"
+#include "KRODataValueCollection.h"
+#include "KROFEMGeometryItem.h"
+#include "KROFEMQuerySpec.h"
 #include "KROFEMGeometrySpec.h"
 #include "KROFEMResultSpec.h"
 #include "KROKRFxDatabase.h"
@@ -300,5 +308,96 @@ void BM_KRFxResultsPartValues(benchmark::State& state)
                                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KRFxResultsPartValues)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One quad part over node block 1 (node IDs 101 .. 104) in every state, and
+// scalar result 1 per node with one values block per state (block s of
+// state s, the four values s .. s + 3): n states.
+void KRFxQueryBenchFill(KRFxDatabase& db, int iNumStates)
+{
+    const float afCoords[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const int aiNodeIDs[4] = {101, 102, 103, 104};
+    zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+    nodes->SetNodes(afCoords, 4, aiNodeIDs);
+    nodes->WriteBlock();
+    zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
+    elements->SetNodeBlockID(1);
+    KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
+    pGroup->elementType = KRFEM_QUADS;
+    pGroup->iNumElements = 1;
+    for (int n = 0; n < 4; ++n) pGroup->aiConnects.AddGrow(n);
+    elements->AddElementGroup(pGroup);
+    elements->WriteBlock();
+    krbench::WriteKRFxOnePartGeometry(db);
+    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+    zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 1);
+    result->SetName(KRString(L"Pressure"));
+    result->SetResultType(KRFEM_RESTYPE_SCALAR);
+    result->SetResultMapping(KRFEM_RESMAPPING_NODES);
+    result->SetResultID(KRResultID(1, -1));
+    for (int s = 1; s <= iNumStates; ++s)
+    {
+        KRFxStateInfo* pInfo = new KRFxStateInfo;
+        pInfo->id = s;
+        pInfo->name = KRString::MakeForm("Time %d", s);
+        pInfo->refValue = static_cast<float>(s);
+        states->AddStateInfo(pInfo);
+        zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, s);
+        values->SetMapToBlockID(1);
+        const float afValues[4] = {static_cast<float>(s), s + 1.0f, s + 2.0f, s + 3.0f};
+        values->SetResults(afValues, 4, nullptr);
+        values->WriteBlock();
+        KRFxResultState* pEntry = new KRFxResultState;
+        pEntry->iStateID = s;
+        pEntry->aiValuesBlockIDs.AddGrow(s);
+        result->AddState(pEntry);
+    }
+    states->WriteBlock();
+    result->WriteBlock();
+}
+
+// Query of node 102 over every state: one Results block, one values block
+// read and released per state, the part's node found once. 10,000 states
+// must take within 12x the time of 1,000.
+void BM_KRFxQueryOneNodeOverStates(benchmark::State& state)
+{
+    const int iNumStates = static_cast<int>(state.range(0));
+    KRDataKRFxInterface krfx;
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    const std::string path = krbench::KRFxInterfaceBenchArchive(
+        "krfx-query-bench-" + std::to_string(iNumStates),
+        [iNumStates](KRFxDatabase& db) { KRFxQueryBenchFill(db, iNumStates); });
+    if (!krbench::OpenKRFxWithGeometry(krfx, path, geometry.p()))
+    {
+        state.SkipWithError("open, meta data or geometry failed");
+        return;
+    }
+    KRFEMQuerySpec spec;
+    spec.SetModelID(0);
+    spec.SetResultType(KRFEM_RESTYPE_SCALAR);
+    spec.SetMappingType(KRFEM_RESMAPPING_NODES);
+    spec.SetFEMGeometry(geometry.p());
+    KRIntArray aiStates;
+    for (int s = 1; s <= iNumStates; ++s) aiStates.AddGrow(s);
+    spec.SetStateIDs(aiStates);
+    KRIntArray aiResults;
+    aiResults.AddGrow(1);
+    spec.SetResultIDs(aiResults);
+    spec.SetItem(KRFEMGeometryItem(KRIndexID(-1, 1), KRIndexID(-1, 102)));
+    for (auto _ : state)
+    {
+        KRDataValueCollection values;
+        if (!krfx.Query(spec, &values, nullptr, nullptr) || values.GetNumValues() != iNumStates ||
+            values.GetValues().GetAt(iNumStates - 1)->GetValue() != iNumStates + 1.0)
+        {
+            state.SkipWithError("query failed");
+            return;
+        }
+    }
+    state.counters["states"] = iNumStates;
+    state.counters["us_per_state"] =
+        benchmark::Counter(static_cast<double>(iNumStates) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KRFxQueryOneNodeOverStates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,9 +8,11 @@
 // and a model archive, stored and deflated, whose three
 // states each hold two geometries of element parts (hexahedra, beams with
 // cross sections and eccentricities, polyhedra) and a face-set part over two
-// node blocks, the second state lacking one part; and one with a case's
-// legacy properties naming textures, a cut surface, navigation-cube images
-// and a logo.
+// node blocks, the second state lacking one part; that model with results
+// of every kind, a transformation and a set in a full-database case (so
+// with derived results), stored, deflated, encrypted and in the older
+// geometry form; and one with a case's legacy properties naming textures, a
+// cut surface, navigation-cube images and a logo.
 
 #include "KROImage.h"
 #include "KROKRFxAccess.h"
@@ -21,7 +23,13 @@
 #include "KROKRFxGeometryInfoBlock.h"
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
+#include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxResultBlock.h"
+#include "KROKRFxResultValuesBlock.h"
+#include "KROKRFxSetBlock.h"
 #include "KROKRFxStateInfoBlock.h"
+#include "KROKRFxTransformationResultValuesBlock.h"
+#include "KROKRFxTransformationResultsBlock.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROUtils.h"
 
@@ -34,6 +42,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -153,8 +163,22 @@ KRFxGeometryPart KRFxIfSeedPart(int iPartID, int iBlockID, KRFxBlockType eType)
     return part;
 }
 
-// The blocks of the model seed in database 1.
-bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db)
+bool KRFxIfWriteStateInfo(KRFxDatabase& db)
+{
+    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+    for (int s = 1; s <= 3; ++s)
+    {
+        auto* pInfo = new KRFxStateInfo;
+        pInfo->id = s;
+        pInfo->name = KRString(L"State");
+        states->AddStateInfo(pInfo);
+    }
+    return states->WriteBlock();
+}
+
+// The blocks of the model seed in database 1; without the GeometryInfo
+// block the geometries are described by the Geometry block alone.
+bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db, bool bGeometryInfo)
 {
     const float afCoords[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 2, 0, 0};
     const int aiIDs[] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
@@ -234,6 +258,8 @@ bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db)
         geometry->AddState(pState);
     }
     bOk = geometry->WriteBlock() && bOk;
+    if (!bGeometryInfo)
+        return KRFxIfWriteStateInfo(db) && bOk;
     zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
     infos->SetGeometryCountPerState(2);
     KRFxGeometryInfo first;
@@ -243,23 +269,106 @@ bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db)
     second.AddPartInfo(5, -1, KRString(L"Other"), false);
     infos->SetGeometryInfo(1, second);
     bOk = infos->WriteBlock() && bOk;
-    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
-    for (int s = 1; s <= 3; ++s)
-    {
-        auto* pInfo = new KRFxStateInfo;
-        pInfo->id = s;
-        pInfo->name = KRString(L"State");
-        states->AddStateInfo(pInfo);
-    }
-    return states->WriteBlock() && bOk;
+    return KRFxIfWriteStateInfo(db) && bOk;
 }
 
-bool KRFxIfWriteGeometrySeed(const std::string& path, bool bDeflated)
+// Results of every kind on the model's blocks, a transformation and a set:
+// scalars per node (states 1 and 3, with node IDs) and per element node,
+// vectors and relative displacements per node for every state, tensors per
+// element, visibility of the polyhedron and element results (two points in
+// the hexahedron); the transformation moves the solid and the face set in
+// state 1; the set holds the hexahedron and the second beam.
+bool KRFxIfWriteResultBlocks(KRFxDatabase& db)
+{
+    bool bOk = true;
+    const auto values = [&](int iID, int iMapTo, int iDimension, int iNumItems, const int* piIDs) {
+        std::vector<float> afValues;
+        for (int i = 0; i < iNumItems * iDimension; ++i) afValues.push_back(0.5f * static_cast<float>(i % 7) - 1.0f);
+        zvl::ref<KRFxResultValuesBlock> block = new KRFxResultValuesBlock(&db, iID);
+        block->SetMapToBlockID(iMapTo);
+        block->SetDimension(iDimension);
+        bOk = block->SetResults(afValues.data(), static_cast<int>(afValues.size()), piIDs) && block->WriteBlock() &&
+              bOk;
+    };
+    const auto result = [&](int iBlockID, KRFEMResultType eType, int iResultID, KRFEMResultMappingType eMapping,
+                            std::initializer_list<std::pair<int, int>> states, bool bRelative) {
+        zvl::ref<KRFxResultBlock> block = new KRFxResultBlock(&db, iBlockID);
+        block->SetName(KRString(L"Result"));
+        block->SetResultType(eType);
+        block->SetResultID(KRResultID(iResultID, -1));
+        block->SetResultMapping(eMapping);
+        block->SetRelativeDisplacementResults(bRelative);
+        block->SetStrainType(eType == KRFEM_RESTYPE_TENSOR ? KRFEM_STRAIN_ENGINEERING : KRFEM_STRAIN_NONE);
+        for (const auto& state : states)
+        {
+            auto* pState = new KRFxResultState;
+            pState->iStateID = state.first;
+            pState->aiValuesBlockIDs.AddGrow(state.second);
+            bOk = block->AddState(pState) && bOk;
+        }
+        bOk = block->WriteBlock() && bOk;
+    };
+    const int aiNodeIDs[] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    values(11, 1, 1, 9, aiNodeIDs);
+    values(13, 1, 1, 9, aiNodeIDs);
+    values(20, 1, 3, 9, nullptr);
+    values(30, 1, 6, 3, nullptr);
+    values(40, 1, 3, 9, nullptr);
+    values(50, 2, 1, 1, nullptr);
+    values(70, 1, 1, 12, nullptr);
+    result(1, KRFEM_RESTYPE_SCALAR, 1, KRFEM_RESMAPPING_NODES, {{1, 11}, {3, 13}}, false);
+    result(2, KRFEM_RESTYPE_VECTOR, 2, KRFEM_RESMAPPING_NODES, {{-1, 20}}, false);
+    result(3, KRFEM_RESTYPE_TENSOR, 3, KRFEM_RESMAPPING_ELEMENT, {{-1, 30}}, false);
+    result(4, KRFEM_RESTYPE_DISPLACEMENT, 4, KRFEM_RESMAPPING_NODES, {{-1, 40}}, true);
+    result(5, KRFEM_RESTYPE_VISIBILITY, 5, KRFEM_RESMAPPING_ELEMENT, {{-1, 50}}, false);
+    result(6, KRFEM_RESTYPE_ELEMENT, 6, KRFEM_RESMAPPING_ELEMENT, {{-1, 60}}, false);
+    result(7, KRFEM_RESTYPE_SCALAR, 7, KRFEM_RESMAPPING_ELEMENT_NODES, {{-1, 70}}, false);
+    zvl::ref<KRFxPositionResultValuesBlock> points = new KRFxPositionResultValuesBlock(&db, 60);
+    points->SetDimension(1);
+    points->SetMapToBlockID(1);
+    points->Allocate(2);
+    points->SetPosition(0, KRVectorFloat(0.1f, 0.2f, 0.3f), 0);
+    points->Set1DResult(0, 7.0f, 0);
+    points->SetPosition(1, KRVectorFloat(0.4f, 0.5f, 0.6f), 0);
+    points->Set1DResult(1, 8.0f, 0);
+    bOk = points->WriteBlock() && bOk;
+
+    zvl::ref<KRFxTransformationResultsBlock> transformation = new KRFxTransformationResultsBlock(&db, 1);
+    transformation->SetResultID(8);
+    transformation->SetName(KRString(L"Moves"));
+    auto* pState = new KRFxResultState;
+    pState->iStateID = 1;
+    pState->aiValuesBlockIDs = KRFxIfSeedInts({1, 2});
+    bOk = transformation->AddState(pState) && transformation->WriteBlock() && bOk;
+    for (int k : {1, 2})
+    {
+        zvl::ref<KRFxTransformationResultValuesBlock> move = new KRFxTransformationResultValuesBlock(&db, k);
+        KRMatrix4 matrix;
+        matrix.LoadIdentity();
+        matrix.v[12] = static_cast<double>(k);
+        move->SetMatrix(matrix);
+        move->SetMapToBlockID(1);
+        move->SetMapToBlockType(k == 1 ? KRFX_BLOCK_ELEMENTS : KRFX_BLOCK_INDEXED_FACE_SET);
+        bOk = move->WriteBlock() && bOk;
+    }
+    zvl::ref<KRFxSetBlock> set = new KRFxSetBlock(&db, 1);
+    set->SetSetID(9);
+    set->SetName(KRString(L"Picked"));
+    const int aiItems[] = {0, 2};
+    return set->SetItemType(KR_ITEM_ELEMENT) && set->AddItems(aiItems, 2, 1) && set->WriteBlock() && bOk;
+}
+
+// The model seed: geometry only, or (bResults) with every result kind, a
+// transformation and a set in a full-database case; stored or deflated,
+// encrypted with a password, with or without the GeometryInfo block.
+bool KRFxIfWriteGeometrySeed(const std::string& path, bool bDeflated, bool bResults = false,
+                             const wchar_t* pszPassword = nullptr, bool bGeometryInfo = true)
 {
     zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
     if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    if (pszPassword && !access.SetPassword(KRString(pszPassword))) return false;
     const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
     bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
     {
@@ -267,9 +376,34 @@ bool KRFxIfWriteGeometrySeed(const std::string& path, bool bDeflated)
         bOk = bOk &&
               db.Create(KRString(L"Model"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
                         KRString(L"")) &&
-              KRFxIfWriteGeometryBlocks(db) && db.WriteTOC();
+              KRFxIfWriteGeometryBlocks(db, bGeometryInfo) && (!bResults || KRFxIfWriteResultBlocks(db)) &&
+              db.WriteTOC();
     }
-    bOk = bOk && KRFxIfSeedCase(access, 1, 1, false);
+    if (bOk && !bGeometryInfo)
+    {
+        // The older form: one state of parts, serving every state, and no
+        // geometry count.
+        const std::string older = "<Geometry ID=\"1\"><State ID=\"1\"><Elements BlockID=\"1\" PartID=\"1\"/>"
+                                  "<Elements BlockID=\"2\" PartID=\"2\"/></State></Geometry>";
+        bOk = access.WriteDataRaw(KRString(L"Database001\\Geometry\\Geometry0001.xml"), older.data(),
+                                  static_cast<unsigned int>(older.size()), true);
+    }
+    if (bResults)
+    {
+        // A full-database case: its results get their derived ones.
+        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+        zvl::XmlElement* pRoot =
+            doc->createRootElement(zvl::String("Case"), 1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+        pRoot->setAttributeString(zvl::String("Name"), zvl::String("Model"));
+        pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+        pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
+        pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
+        bOk = bOk && access.AddCase(doc.p(), false);
+    }
+    else
+    {
+        bOk = bOk && KRFxIfSeedCase(access, 1, 1, false);
+    }
     bOk = access.Close() && bOk;
     return bOk && mem->Save(KRString(path.c_str()));
 }
@@ -354,6 +488,10 @@ int main(int argc, char** argv)
                      KRFxIfWritePropertiesSeed(folder + "/case-properties.krfx") &&
                      KRFxIfWriteGeometrySeed(folder + "/geometry.krfx", false) &&
                      KRFxIfWriteGeometrySeed(folder + "/geometry-deflated.krfx", true) &&
+                     KRFxIfWriteGeometrySeed(folder + "/model.krfx", false, true) &&
+                     KRFxIfWriteGeometrySeed(folder + "/model-deflated.krfx", true, true) &&
+                     KRFxIfWriteGeometrySeed(folder + "/model-encrypted.krfx", true, true, L"fuzz") &&
+                     KRFxIfWriteGeometrySeed(folder + "/model-older-geometry.krfx", true, true, nullptr, false) &&
                      KRFxIfWriteLegacyPropertiesSeed(folder + "/legacy-case-properties.krfx");
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;

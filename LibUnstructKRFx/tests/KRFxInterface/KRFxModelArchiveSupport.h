@@ -25,6 +25,7 @@
 #include "KROKRFxResultValuesBlock.h"
 #include "KROKRFxSetBlock.h"
 #include "KROKRFxStateInfoBlock.h"
+#include "KROKRFxTransformationResultValuesBlock.h"
 #include "KROKRFxTransformationResultsBlock.h"
 #include "KROKRFxZipMemFile.h"
 #include "KROStringArray.h"
@@ -162,6 +163,8 @@ struct KRFxArchiveForm
 {
     const char* pszName;
     bool bDeflated;
+    // Encrypts the archive's entries with this password when given.
+    const char* pszPassword = nullptr;
 };
 const KRFxArchiveForm KRFX_STORED = {"stored", false};
 const KRFxArchiveForm KRFX_DEFLATED = {"deflated", true};
@@ -376,6 +379,10 @@ inline void WriteKRFxModelArchive(const std::string& path, const KRFxArchiveForm
     KRFxAccess access;
     access.SetArchiveParameters(form.bDeflated ? -1 : 0, 7, 65536, 65536);
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+    if (form.pszPassword)
+    {
+        ASSERT_TRUE(access.SetPassword(K(form.pszPassword)));
+    }
     ASSERT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
     {
         KRFxDatabase db(&access);
@@ -425,6 +432,63 @@ inline bool OpenKRFxArchive(KRDataKRFxInterface& krfx, const std::string& path, 
     KRStringArray asFiles;
     asFiles.AddGrow(K(path));
     return krfx.Open(asFiles, nullptr, pError);
+}
+
+// An element set block: items as element IDs or as indices, one item list
+// per element block (its ID and items).
+inline bool WriteKRFxElementSet(KRFxDatabase& db, int iBlockID, int iSetID, bool bIDs,
+                                const std::vector<std::pair<int, std::vector<int>>>& lists)
+{
+    zvl::ref<KRFxSetBlock> block = new KRFxSetBlock(&db, iBlockID);
+    block->SetSetID(iSetID);
+    block->SetName(K("Set " + std::to_string(iSetID)));
+    block->SetItemsSpecifiedAsIDs(bIDs);
+    bool bOk = block->SetItemType(KR_ITEM_ELEMENT);
+    for (const auto& list : lists)
+        bOk = block->AddItems(list.second.data(), static_cast<int>(list.second.size()), list.first) && bOk;
+    return block->WriteBlock() && bOk;
+}
+
+// A transformation values block: the part's block it moves (an element
+// block, or with bFaceSet a face-set block) and a translation along x.
+struct KRFxTransformValuesSpec
+{
+    int iBlockID;
+    int iMapToBlockID;
+    bool bFaceSet;
+    double dTranslation;
+};
+
+// A transformation results block with its state entries (state ID and
+// values block IDs) and the values blocks.
+inline bool WriteKRFxTransformation(KRFxDatabase& db, int iBlockID, int iResultID,
+                                    const std::vector<std::pair<int, std::vector<int>>>& states,
+                                    const std::vector<KRFxTransformValuesSpec>& values)
+{
+    zvl::ref<KRFxTransformationResultsBlock> block = new KRFxTransformationResultsBlock(&db, iBlockID);
+    block->SetResultID(iResultID);
+    block->SetName(K("Transformation " + std::to_string(iResultID)));
+    bool bOk = true;
+    for (const auto& state : states)
+    {
+        KRFxResultState* pState = new KRFxResultState;
+        pState->iStateID = state.first;
+        pState->aiValuesBlockIDs = KRFxIntArrayOf(state.second);
+        bOk = block->AddState(pState) && bOk;
+    }
+    bOk = block->WriteBlock() && bOk;
+    for (const KRFxTransformValuesSpec& v : values)
+    {
+        zvl::ref<KRFxTransformationResultValuesBlock> valuesBlock = new KRFxTransformationResultValuesBlock(&db, v.iBlockID);
+        KRMatrix4 matrix;
+        matrix.LoadIdentity();
+        matrix.v[12] = v.dTranslation;
+        valuesBlock->SetMatrix(matrix);
+        valuesBlock->SetMapToBlockID(v.iMapToBlockID);
+        valuesBlock->SetMapToBlockType(v.bFaceSet ? KRFX_BLOCK_INDEXED_FACE_SET : KRFX_BLOCK_ELEMENTS);
+        bOk = valuesBlock->WriteBlock() && bOk;
+    }
+    return bOk;
 }
 
 } // namespace krfxtest

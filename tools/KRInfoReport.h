@@ -1,0 +1,170 @@
+#pragma once
+
+// What the info tools (krfinfo, krfxinfo) print of a database loaded through
+// its data interface: the directory (model, geometries and parts, states,
+// results, sets), per loaded state the model's size and the range of every
+// loaded scalar, vector and displacement, and the time and rate of each
+// load phase.
+
+#include "KRODataDisplacements.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMGeometryInfo.h"
+#include "KRODataFEMModel.h"
+#include "KRODataFEMModelInfo.h"
+#include "KRODataFEMPart.h"
+#include "KRODataFEMPartInfo.h"
+#include "KRODataFEMSimulationInfo.h"
+#include "KRODataResultInfo.h"
+#include "KRODataScalarResult.h"
+#include "KRODataSetInfo.h"
+#include "KRODataStateInfo.h"
+#include "KRODataVectorResult.h"
+#include "KRODatabaseMetaData.h"
+#include "KROIdentifiers.h"
+#include "KRONodes.h"
+#include "KRORange.h"
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace krinfo {
+
+using Clock = std::chrono::steady_clock;
+
+inline double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline long long FileSize(const char* pszFile)
+{
+    struct stat info;
+    return stat(pszFile, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+}
+
+inline void PrintRate(const char* pszPhase, double dSeconds, double dBytes)
+{
+    const double dMB = dBytes / 1.0e6;
+    std::printf("  %-24s %10.3f ms %10.3f MB %10.1f MB/s\n", pszPhase, dSeconds * 1e3, dMB,
+                dSeconds > 0.0 ? dMB / dSeconds : 0.0);
+}
+
+inline void PrintRange(const char* pszKind, const KRDataResultInfo& info, bool bValid, const KRRealMinMax& range)
+{
+    if (bValid)
+        std::printf("    %-12s %d \"%ls\": min %.6g max %.6g\n", pszKind, info.GetID(), ~info.GetName(),
+                    range.min, range.max);
+    else
+        std::printf("    %-12s %d \"%ls\": no values\n", pszKind, info.GetID(), ~info.GetName());
+}
+
+inline void PrintDirectory(const KRDatabaseMetaData& meta)
+{
+    std::printf("Description: %ls\n", ~meta.GetSimulationInfo().GetDescription());
+    for (int i = 0; i < meta.GetModels().GetSize(); ++i)
+        std::printf("Model %d \"%ls\"\n", meta.GetModels().GetAt(i)->GetID(), ~meta.GetModels().GetAt(i)->GetName());
+    for (int i = 0; i < meta.GetGeometries().GetSize(); ++i)
+    {
+        const KRDataFEMGeometryInfo& geometry = *meta.GetGeometries().GetAt(i);
+        std::printf("Geometry \"%ls\" ids", ~geometry.GetName());
+        for (int k = 0; k < geometry.GetGeometryIDs().GetNumItems(); ++k)
+            std::printf(" %d", geometry.GetGeometryIDs()[k]);
+        std::printf(", %d parts\n", geometry.GetParts().GetSize());
+        for (int p = 0; p < geometry.GetParts().GetSize(); ++p)
+            std::printf("  Part %d \"%ls\"\n", geometry.GetParts().GetAt(p)->GetID(),
+                        ~geometry.GetParts().GetAt(p)->GetName());
+    }
+    std::printf("States: %d\n", meta.GetStates().GetSize());
+    for (int i = 0; i < meta.GetStates().GetSize(); ++i)
+    {
+        const KRDataStateInfo& state = *meta.GetStates().GetAt(i);
+        std::printf("  State %d \"%ls\" reference %g\n", state.GetID(), ~state.GetName(), state.GetReferenceValue());
+    }
+    const struct
+    {
+        const char* pszKind;
+        const KRDataResultInfoINPArray* paInfos;
+    } kinds[] = {{"Scalar", &meta.GetScalars()},
+                 {"Vector", &meta.GetVectors()},
+                 {"Displacement", &meta.GetDisplacements()},
+                 {"Tensor", &meta.GetTensors()},
+                 {"Element result", &meta.GetElementResults()},
+                 {"Visibility", &meta.GetVisibilityResults()}};
+    for (const auto& kind : kinds)
+        for (int i = 0; i < kind.paInfos->GetSize(); ++i)
+            std::printf("%s %d \"%ls\"\n", kind.pszKind, kind.paInfos->GetAt(i)->GetID(),
+                        ~kind.paInfos->GetAt(i)->GetName());
+    for (int i = 0; i < meta.GetSets().GetSize(); ++i)
+        std::printf("Set %d \"%ls\"\n", meta.GetSets().GetAt(i)->GetID(), ~meta.GetSets().GetAt(i)->GetName());
+}
+
+// The model's size and the range of every loaded result; the bytes of the
+// node positions, connectivity and values in memory, the measure of the
+// state's rate. A geometry counts for the first state that loads it only:
+// the states of one geometry share it.
+inline double PrintState(const KRDatabaseMetaData& meta, KRDataFEMModel& model, std::set<const KRDataFEMGeometry*>* pSeen)
+{
+    double dBytes = 0.0;
+    const KRDataFEMGeometry* pGeometry = model.GetGeometry();
+    int iNumNodes = 0, iNumElements = 0;
+    for (int p = 0; pGeometry && p < pGeometry->GetNumParts(); ++p)
+    {
+        const KRDataFEMPart* pPart = pGeometry->GetPart(p);
+        if (!pPart)
+            continue;
+        iNumNodes += pPart->GetNumNodes();
+        iNumElements += pPart->GetNumElements();
+        if (pPart->GetElements())
+            dBytes += 4.0 * pPart->GetElements()->GetNumElementNodes();
+    }
+    dBytes += 12.0 * iNumNodes;
+    if (!pSeen->insert(pGeometry).second)
+        dBytes = 0.0;
+    std::printf("    geometry %d: %d parts, %d nodes, %d elements\n", pGeometry ? pGeometry->GetID() : -1,
+                pGeometry ? pGeometry->GetNumParts() : 0, iNumNodes, iNumElements);
+    for (int i = 0; i < meta.GetScalars().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetScalars().GetAt(i);
+        KRRealMinMax range;
+        const bool bValid = model.GetScalarMinMax(KRResultID(info.GetID(), -1), &range, info.GetMappingType());
+        PrintRange("scalar", info, bValid, range);
+        if (const KRDataScalarResult* pResult = model.GetScalarByID(KRResultID(info.GetID(), -1)))
+            for (int p = 0; p < pResult->GetNumParts(); ++p)
+                if (pResult->GetPart(p))
+                    dBytes += 4.0 * pResult->GetPart(p)->GetNumResults();
+    }
+    for (int i = 0; i < meta.GetVectors().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetVectors().GetAt(i);
+        KRRealMinMax range;
+        const bool bValid = model.GetVectorMinMax(KRResultID(info.GetID(), -1), &range);
+        PrintRange("vector", info, bValid, range);
+        if (const KRDataVectorResult* pResult = model.GetVectorByID(KRResultID(info.GetID(), -1)))
+            for (int p = 0; p < pResult->GetNumParts(); ++p)
+                if (pResult->GetPart(p))
+                    dBytes += 12.0 * pResult->GetPart(p)->GetNumVectors();
+    }
+    for (int i = 0; i < meta.GetDisplacements().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetDisplacements().GetAt(i);
+        KRDataDisplacements* pResult = model.GetDisplacementsByID(info.GetID());
+        // The loader leaves the distance records to the display; computed
+        // here from the displaced and undeformed positions.
+        if (pResult && pGeometry && pResult->GetNumParts() == pGeometry->GetNumParts())
+            pResult->ComputeMinMax(pGeometry, true);
+        KRRealMinMax range;
+        const bool bValid = model.GetDisplacementMinMax(info.GetID(), &range);
+        PrintRange("displacement", info, bValid, range);
+        if (pResult)
+            for (int p = 0; p < pResult->GetNumParts(); ++p)
+                if (pResult->GetPart(p) && pResult->GetPart(p)->GetNodes())
+                    dBytes += 12.0 * pResult->GetPart(p)->GetNodes()->GetNumNodes();
+    }
+    return dBytes;
+}
+
+} // namespace krinfo
