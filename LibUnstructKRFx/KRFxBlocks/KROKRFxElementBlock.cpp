@@ -415,7 +415,11 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
     const long long llConnects =
         pGroup->elementType == KRFEM_POLYHEDRONS ? iNumElementNodes : static_cast<long long>(iCount) * iNodes;
     if (llConnects > INT_MAX) return ReadGroupFailed(zvl::String("Too many element nodes"), iGroup);
-    if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects)))
+    // Node indices are stored from 1 and held from 0: made so as they are
+    // read; an index below 1 fails the group once its other entries are read.
+    bool bZeroBased = true;
+    if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects),
+                                                    m_bNodeIDMapping ? nullptr : &bZeroBased))
     {
         LogError(zvl::String("Error reading element data"), ZVL_CODE_LOCATION);
         return false;
@@ -481,8 +485,7 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
             return false;
         }
     }
-    if (!m_bNodeIDMapping && pGroup->aiConnects.GetNumItems() > 0 &&
-        !KRArrayOneToZeroBased(pGroup->aiConnects.GetDataPtr(), pGroup->aiConnects.GetNumItems()))
+    if (!bZeroBased)
     {
         LogError(zvl::String("Internal KRF Error!"), ZVL_CODE_LOCATION);
         return false;

@@ -494,3 +494,45 @@ TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
         }
     }
 }
+
+// Binary node indices become zero-based piece by piece as they are read,
+// across many pieces of either archive form; an index below 1 fails the
+// group as the whole-array conversion does.
+TEST_F(BlockFixture, BinaryNodeIndicesBecomeZeroBasedWhileReadInBothForms)
+{
+    std::vector<int> oneBased(200000);
+    for (size_t i = 0; i < oneBased.size(); ++i) oneBased[i] = static_cast<int>(i % 997) + 1;
+    std::vector<int> withZero = oneBased;
+    withZero[150001] = 0;
+    for (const int iLevel : {0, -1})
+    {
+        SCOPED_TRACE(iLevel == 0 ? "stored" : "deflated");
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        const std::string sForm = iLevel == 0 ? "0" : "1";
+        ASSERT_TRUE(m_access.WriteDataInt(K("Database001\\big" + sForm + ".dat"), Array(oneBased)));
+        ASSERT_TRUE(m_access.WriteDataInt(K("Database001\\zero" + sForm + ".dat"), Array(withZero)));
+        for (const std::string& sEntry : {"big" + sForm + ".dat", "zero" + sForm + ".dat"})
+        {
+            const char* pszEntry = sEntry.c_str();
+            SCOPED_TRACE(pszEntry);
+            ASSERT_TRUE(Put("Elements\\Elements0001.xml",
+                            std::string("<Elements ID=\"1\"><ElementGroup Type=\"Beam\"><File Filename=\"") +
+                                pszEntry + "\" NumItems=\"100000\"/></ElementGroup></Elements>"));
+            zvl::ref<KRFxElementBlock> block = Fresh<KRFxElementBlock>(1);
+            Messages messages;
+            if (pszEntry[0] == 'z')
+            {
+                EXPECT_FALSE(block->ReadBlock());
+                EXPECT_TRUE(messages.Has("Internal KRF Error!"));
+                continue;
+            }
+            ASSERT_TRUE(block->ReadBlock());
+            const std::vector<int> read = Values(block->GetElementGroup(0)->aiConnects);
+            ASSERT_EQ(read.size(), oneBased.size());
+            for (size_t i = 0; i < read.size(); ++i)
+            {
+                ASSERT_EQ(read[i], oneBased[i] - 1) << i;
+            }
+        }
+    }
+}
