@@ -2,15 +2,10 @@
 // step, each made from one face-set or element block over a node set of its
 // own, with the beam expansions and element properties of element blocks.
 //
-// Node compaction is the hot path: a model of a million nodes may be split
-// into a thousand parts over one node block. A part therefore touches only
-// the nodes it uses. The used-node map (one int per node of the block, all
-// -1 between parts) and the id-to-index table of the block are made once per
-// node block while a geometry is assembled and shared by all parts on it;
-// after each part only the map entries it set are put back. The used nodes
-// are numbered in node-block order either by sorting the few a part uses or,
-// when that costs more, by scanning the map between the lowest and highest
-// one.
+// Node compaction is the hot path (KROPartNodeCompaction.h, shared with the
+// KRFx reader): the used-node map and the id-to-index table of a node block
+// are made once per node block while a geometry is assembled and shared by
+// all parts on it, and the used nodes are numbered in node-block order.
 //
 // Every count and reference from the file is checked before it is used: a
 // group's sections and directions are written only inside the group, and a
@@ -34,6 +29,7 @@
 #include "KROKRFNodeBlock.h"
 #include "KROKRFParser.h"
 #include "KROKRFTovrexGeometryBlock.h"
+#include "KROPartNodeCompaction.h"
 #include "KRONodes.h"
 #include "KROProgress.h"
 
@@ -175,109 +171,34 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
     const int n = scratch.iNumNodes;
     if (bIDs && scratch.piIDs && !scratch.bIDIndexBuilt)
         scratch.BuildIDIndex();
-    const bool bLookUpIDs = bIDs && scratch.piIDs;
-    int* piMap = scratch.aiUsedMap.data();
-    std::vector<int> aiUsed;
-    aiUsed.reserve(static_cast<size_t>(std::min(iNumRefs, n)));
-    int iLowest = n;
-    int iHighest = -1;
-    // The map entries set so far go back to -1 on every way out.
-    const auto fRestore = [&] {
-        for (const int i : aiUsed)
-            piMap[i] = -1;
-    };
-    for (int r = 0; r < iNumRefs; ++r)
+    KRPartNodeNumbering numbering;
+    KRNumberPartNodes(
+        scratch.aiUsedMap.data(), n, bIDs && scratch.piIDs, [&scratch](int iID) { return scratch.IndexOfID(iID); },
+        true, piRefs, iNumRefs, &numbering);
+    if (numbering.bBadReference)
     {
-        const int iRef = piRefs[r];
-        const int iNode = bLookUpIDs ? scratch.IndexOfID(iRef) : iRef;
-        if (iNode < 0 || iNode >= n)
-        {
-            fRestore();
-            result.bBadReference = true;
-            result.iBadReference = iRef;
-            return result;
-        }
-        // Indices stay as they are: not written back, tens of megabytes of
-        // references are then only read here.
-        if (bLookUpIDs)
-            piRefs[r] = iNode;
-        if (piMap[iNode] == -1)
-        {
-            piMap[iNode] = -2;
-            aiUsed.push_back(iNode);
-            iLowest = std::min(iLowest, iNode);
-            iHighest = std::max(iHighest, iNode);
-        }
+        result.bBadReference = true;
+        result.iBadReference = numbering.iBadReference;
+        return result;
     }
-    const size_t uiUsed = aiUsed.size();
-    const double dSortCost = static_cast<double>(uiUsed) * std::log2(static_cast<double>(uiUsed) + 2.0);
-    if (uiUsed > 0 && dSortCost > static_cast<double>(iHighest - iLowest + 1))
-    {
-        size_t k = 0;
-        for (int i = iLowest; i <= iHighest; ++i)
-        {
-            if (piMap[i] == -2)
-                aiUsed[k++] = i;
-        }
-    }
-    else
-    {
-        std::sort(aiUsed.begin(), aiUsed.end());
-    }
-    const int iNumUsed = static_cast<int>(uiUsed);
-    // With every node used the map is the identity (aiUsed is 0 .. n - 1)
-    // and the references are already the set's.
-    if (iNumUsed != n)
-    {
-        for (int j = 0; j < iNumUsed; ++j)
-            piMap[aiUsed[static_cast<size_t>(j)]] = j;
-        for (int r = 0; r < iNumRefs; ++r)
-            piRefs[r] = piMap[piRefs[r]];
-    }
-
-    KRVectorArray* paPositions = new KRVectorArray;
-    KRIntArray* paiIDs = scratch.piIDs ? new KRIntArray : nullptr;
-    KRIntArray* paiSources = new KRIntArray;
+    const int iNumUsed = static_cast<int>(numbering.aiUsed.size());
     // Every node used: the used nodes are the block's in order (aiUsed is
     // 0 .. n - 1), so the block's own arrays are the set's.
-    const bool bTake = iNumUsed > 0 && iNumUsed == n && pTakeFrom;
-    fRestore();
-    if (bTake && pTakeFrom->TakeNodes(*paPositions, paiIDs))
+    if (iNumUsed > 0 && iNumUsed == n && pTakeFrom)
     {
-        if (!paiSources->SizeUnfilled(iNumUsed))
+        std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
+        std::unique_ptr<KRIntArray> paiIDs(scratch.piIDs ? new KRIntArray : nullptr);
+        if (pTakeFrom->TakeNodes(*paPositions, paiIDs.get()))
         {
-            delete paPositions;
-            delete paiSources;
-            delete paiIDs;
-            throw std::bad_alloc();
-        }
-        std::iota(paiSources->GetDataPtr(), paiSources->GetDataPtr() + iNumUsed, 0);
-    }
-    else if (iNumUsed > 0)
-    {
-        // Written in full below, so not zeroed first.
-        if (!paPositions->SizeUnfilled(iNumUsed) || !paiSources->SizeUnfilled(iNumUsed) ||
-            (paiIDs && !paiIDs->SizeUnfilled(iNumUsed)))
-        {
-            delete paPositions;
-            delete paiSources;
-            delete paiIDs;
-            throw std::bad_alloc();
-        }
-        const KRVector* pBlockNodes = aBlockNodes.GetDataPtr();
-        KRVector* pPositions = paPositions->GetDataPtr();
-        int* piSources = paiSources->GetDataPtr();
-        int* piIDs = paiIDs ? paiIDs->GetDataPtr() : nullptr;
-        for (int j = 0; j < iNumUsed; ++j)
-        {
-            const int i = aiUsed[static_cast<size_t>(j)];
-            pPositions[j] = pBlockNodes[i];
-            piSources[j] = i;
-            if (piIDs)
-                piIDs[j] = scratch.piIDs[i];
+            std::unique_ptr<KRIntArray> paiSources(new KRIntArray);
+            if (!paiSources->SizeUnfilled(iNumUsed))
+                throw std::bad_alloc();
+            std::iota(paiSources->GetDataPtr(), paiSources->GetDataPtr() + iNumUsed, 0);
+            result.pNodes = new KRNodes(paPositions.release(), paiIDs.release(), paiSources.release());
+            return result;
         }
     }
-    result.pNodes = new KRNodes(paPositions, paiIDs, paiSources);
+    result.pNodes = KRMakePartNodes(aBlockNodes.GetDataPtr(), scratch.piIDs, numbering.aiUsed);
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "KRODataFEMPartInfo.h"
 #include "KRODataResultInfo.h"
 #include "KRODataResultSectionInfo.h"
+#include "KRODataResultSectionsOfResults.h"
 #include "KRODataSetInfo.h"
 #include "KRODataStateInfo.h"
 #include "KRODataTransformationInfo.h"
@@ -560,32 +561,7 @@ bool KRDataKRFInterface::GetResultSectionInfo(KRDataResultSectionInfoINPArray* p
                                               KRDataResultInfoINPArray* paScalarInfos,
                                               KRDataResultInfoINPArray* paVectorInfos)
 {
-    if (!paSections)
-        return true;
-    std::unordered_set<int> listed;
-    for (int i = 0; i < paSections->GetSize(); ++i)
-        if (const KRDataResultSectionInfo* pSection = paSections->GetAt(i))
-            listed.insert(pSection->GetID());
-    for (KRDataResultInfoINPArray* paInfos : {paScalarInfos, paVectorInfos})
-    {
-        for (int i = 0; paInfos && i < paInfos->GetSize(); ++i)
-        {
-            const KRDataResultInfo* pInfo = paInfos->GetAt(i);
-            if (!pInfo)
-                continue;
-            const KRIntArray& aiSections = pInfo->GetResultSectionIDs();
-            for (int k = 0; k < aiSections.GetNumItems(); ++k)
-            {
-                const int iSectionID = aiSections[k];
-                if (iSectionID < 0 || !listed.insert(iSectionID).second)
-                    continue;
-                KRDataResultSectionInfo* pSection = new KRDataResultSectionInfo;
-                pSection->SetID(iSectionID);
-                pSection->SetName(KRString::MakeForm("Section %d", iSectionID));
-                paSections->Add(pSection);
-            }
-        }
-    }
+    KRAddSectionsOfResults(paSections, paScalarInfos, paVectorInfos);
     return true;
 }
 

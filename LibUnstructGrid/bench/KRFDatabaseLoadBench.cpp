@@ -56,8 +56,6 @@
 
 #if defined(__unix__)
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -155,27 +153,15 @@ const std::string& ModelFile(int iForm)
     static const char* const s_apszNames[4] = {"krf-load-bench.krf", "krf-load-bench.krfb",
                                                "krf-load-bench-compressed.krfb", "krf-load-bench-split.krfb"};
     path = krbench::TempFile(s_apszNames[iForm]);
-#if defined(__unix__)
-    // Written by a child, so that the measuring process's heap stays fresh.
-    const pid_t pid = fork();
-    if (pid > 0)
-    {
-        int iStatus = 0;
-        waitpid(pid, &iStatus, 0);
-        return path;
-    }
-#endif
-    KRFParser writer{KRString(L"")};
-    writer.SetOutputFile(KRString(path.c_str()));
-    if (writer.CreateOutputFile(iForm > 0, iForm == 2))
-    {
-        WriteModel(writer, iForm == 3, iForm < 3);
-        writer.CloseOutputFile();
-    }
-#if defined(__unix__)
-    if (pid == 0)
-        _exit(0);
-#endif
+    krbench::WriteInChildProcess([&] {
+        KRFParser writer{KRString(L"")};
+        writer.SetOutputFile(KRString(path.c_str()));
+        if (writer.CreateOutputFile(iForm > 0, iForm == 2))
+        {
+            WriteModel(writer, iForm == 3, iForm < 3);
+            writer.CloseOutputFile();
+        }
+    });
     return path;
 }
 

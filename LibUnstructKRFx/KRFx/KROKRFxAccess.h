@@ -131,6 +131,11 @@ public:
     // Typed, text, image and property entries; case snapshot and
     // description; integer arrays and matrices in XML (...EntryData.cpp).
     bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData);
+    // An entry of one-based indices, made zero-based as KRArrayOneToZeroBased
+    // does, piece by piece while the extraction has them in the cache;
+    // *pbZeroBased is its answer (false from the first value below 1 on,
+    // which is left as that walk leaves it).
+    bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased);
     bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData);
     bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData);
     bool ReadData(const KRString& sFileName, KRUbyteArray* paubData);
@@ -185,10 +190,12 @@ private:
     // Extracts an entry of items of that size straight into the buffer that
     // fnReserve makes room for (called once, with the item count the
     // declared size needs, a partial item rounded up): no copy after
-    // inflating. The bytes extracted go to *puiNumBytes.
+    // inflating. The bytes extracted go to *puiNumBytes. fnPiece, when
+    // given, sees the bytes written so far after each piece (pTarget is its
+    // context), as CZipArchive::ExtractFile tells them.
     bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
                           unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                          unsigned int* puiNumBytes);
+                          unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten) = nullptr);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.

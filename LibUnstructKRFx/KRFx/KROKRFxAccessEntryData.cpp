@@ -36,6 +36,7 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -119,7 +120,7 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
                                   unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                                  unsigned int* puiNumBytes)
+                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten))
 {
     *puiNumBytes = 0;
     if (IsClosed())
@@ -163,7 +164,9 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         CZipMemFile memFile;
         memFile.Attach(pubTarget, nItems * uiItemBytes, 0);
         memFile.SetLength(0);
-        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize))) return false;
+        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize), fnPiece,
+                                        pTarget))
+            return false;
         *puiNumBytes = static_cast<unsigned int>(memFile.GetLength());
         return true;
     }
@@ -184,7 +187,27 @@ struct KRFxItemBuffer
 {
     TItem* pItems = nullptr;
     size_t nItems = 0;
+    // Items already handed to the piece step, and whether all were 1 or
+    // more (the step stops at the first that is not).
+    size_t nDoneItems = 0;
+    bool bZeroBased = true;
 };
+
+// The piece step of one-based index entries: the whole items written since
+// the last piece become zero-based.
+void KRFxIndicesToZeroBased(void* pTarget, size_t uBytesWritten)
+{
+    KRFxItemBuffer<int>* pBuffer = static_cast<KRFxItemBuffer<int>*>(pTarget);
+    const size_t nWhole = std::min(uBytesWritten / sizeof(int), pBuffer->nItems);
+    if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return;
+    pBuffer->bZeroBased =
+        KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
+    pBuffer->nDoneItems = nWhole;
+}
+
+// The access's extraction (a private member, handed in by the callers).
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, unsigned char* (*)(void*, size_t), void*,
+                                              unsigned int*, void (*)(void*, size_t));
 
 template <class TItem>
 unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
@@ -199,8 +222,8 @@ unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
 // swapped on big-endian hosts.
 template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
-                        bool (KRFxAccess::*fnExtract)(const KRString&, unsigned int,
-                                                       unsigned char* (*)(void*, size_t), void*, unsigned int*))
+                        KRFxExtractItems fnExtract, void (*fnPiece)(void*, size_t) = nullptr,
+                        bool* pbZeroBased = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -208,7 +231,10 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    if (!(pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes))
+    const bool bExtracted =
+        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes, fnPiece);
+    if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
+    if (!bExtracted)
     {
         delete[] buffer.pItems;
         return false;
@@ -232,6 +258,23 @@ bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData)
 {
     ZVL_ASSERT_RETURN(paiData, false);
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto);
+}
+
+bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased)
+{
+    ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
+    *pbZeroBased = true;
+    // Words are swapped after the extraction on a big-endian host, so the
+    // indices are made zero-based only then.
+    if (KRIsBigEndian())
+    {
+        if (!KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto)) return false;
+        *pbZeroBased =
+            paiData->GetNumItems() == 0 || KRArrayOneToZeroBased(paiData->GetDataPtr(), paiData->GetNumItems());
+        return true;
+    }
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, KRFxIndicesToZeroBased,
+                              pbZeroBased);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData)

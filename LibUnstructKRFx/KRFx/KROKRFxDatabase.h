@@ -109,7 +109,9 @@ public:
     bool WriteDataVector(const KRString& sBaseFilename, const KRVectorFloatArray& avData);
     bool WriteDataTensor(const KRString& sBaseFilename, const KRFloatArray& afData);
     bool WriteData(const KRString& sBaseFilename, const KRUbyteArray& aubData);
-    bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems);
+    // With pbZeroBased the entry holds one-based indices, made zero-based as
+    // they are read; *pbZeroBased is KRArrayOneToZeroBased's answer.
+    bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased = nullptr);
     bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
     bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
     bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);

@@ -21,6 +21,7 @@
 #include "KROKRFxZipRawData.h"
 #include "KRONumberLines.h"
 #include "KROUbyteArray.h"
+#include "KROUtils.h"
 #include "KROVectorArray.h"
 #include "KROZvlConvertApi.h"
 
@@ -377,14 +378,15 @@ bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* 
 
 } // namespace
 
-bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems)
+bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased)
 {
     ZVL_ASSERT_MSG(paiData, "paiData");
     if (!paiData) return false;
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!m_pAccess->ReadDataInt(sPath, paiData))
+        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased)
+                          : m_pAccess->ReadDataInt(sPath, paiData)))
         {
             LogError(zvl::String("Could not read binary int data."), ZVL_CODE_LOCATION);
             return false;
@@ -416,6 +418,9 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
             if (!sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
             return false;
         }
+        if (pbZeroBased)
+            *pbZeroBased =
+                paiData->GetNumItems() == 0 || KRArrayOneToZeroBased(paiData->GetDataPtr(), paiData->GetNumItems());
     }
     return CheckCount(iNumItems, paiData->GetNumItems(), sPath, false);
 }

@@ -59,6 +59,7 @@ KRFxElementBlock::KRFxElementBlock(KRFxDatabase* pDatabase, int iID)
       m_bWithID(false),
       m_bNodeIDMapping(false),
       m_bShellsOnly(false),
+      m_bHandedOver(false),
       m_iParsedNumElements(-1),
       m_iParsedNodeBlockID(-1)
 {
@@ -83,6 +84,7 @@ void KRFxElementBlock::FreeBlock()
     for (int i = 0; i < m_apProperties.GetSize(); ++i) delete m_apProperties[i];
     m_apProperties.RemoveAll();
     DropCaches();
+    m_bHandedOver = false;
     m_bRead = false;
 }
 
@@ -413,7 +415,11 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
     const long long llConnects =
         pGroup->elementType == KRFEM_POLYHEDRONS ? iNumElementNodes : static_cast<long long>(iCount) * iNodes;
     if (llConnects > INT_MAX) return ReadGroupFailed(zvl::String("Too many element nodes"), iGroup);
-    if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects)))
+    // Node indices are stored from 1 and held from 0: made so as they are
+    // read; an index below 1 fails the group once its other entries are read.
+    bool bZeroBased = true;
+    if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects),
+                                                    m_bNodeIDMapping ? nullptr : &bZeroBased))
     {
         LogError(zvl::String("Error reading element data"), ZVL_CODE_LOCATION);
         return false;
@@ -479,8 +485,7 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
             return false;
         }
     }
-    if (!m_bNodeIDMapping && pGroup->aiConnects.GetNumItems() > 0 &&
-        !KRArrayOneToZeroBased(pGroup->aiConnects.GetDataPtr(), pGroup->aiConnects.GetNumItems()))
+    if (!bZeroBased)
     {
         LogError(zvl::String("Internal KRF Error!"), ZVL_CODE_LOCATION);
         return false;
@@ -494,6 +499,8 @@ bool KRFxElementBlock::ReadBlock()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
+    // What a hand-over left behind is read again whole.
+    if (m_bHandedOver) FreeBlock();
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
     if (!pRoot) return false;
@@ -535,6 +542,22 @@ bool KRFxElementBlock::ReadBlock()
 
 KRDataFEMElements* KRFxElementBlock::GetFEMElements()
 {
+    return MakeFEMElements(false);
+}
+
+KRDataFEMElements* KRFxElementBlock::TakeFEMElements()
+{
+    return MakeFEMElements(m_bRead && m_pDatabase && m_apElementGroups.GetSize() == 1);
+}
+
+KRDataFEMElements* KRFxElementBlock::MakeFEMElements(bool bTake)
+{
+    if (m_bHandedOver)
+    {
+        LogError(zvl::String("Element block ID %1 handed its elements over; it is read again first").arg(m_iID),
+                 ZVL_CODE_LOCATION);
+        return nullptr;
+    }
     const int iNumGroups = m_apElementGroups.GetSize();
     long long llElements = 0;
     long long llNodes = 0;
@@ -624,8 +647,13 @@ KRDataFEMElements* KRFxElementBlock::GetFEMElements()
         }
     }
 
+    // The one group's arrays go over to the set only with its elements in
+    // stored order; the counts were checked above, so they hold exactly n
+    // IDs and m references. Copies are sized unfilled: every slot is written
+    // below (the indices name each element once).
+    bTake = bTake && bInOrder;
     KRDataFEMElements* pElements = new KRDataFEMElements;
-    if (!pElements->Allocate(n, m, iNumGroups > 1, m_bWithID, false, 0, false))
+    if (!pElements->Allocate(n, 0, iNumGroups > 1, m_bWithID, false, 0, false))
     {
         delete pElements;
         LogError(zvl::String("Error Allocation memory"), ZVL_CODE_LOCATION);
@@ -635,12 +663,39 @@ KRDataFEMElements* KRFxElementBlock::GetFEMElements()
     if (n == 0) return pElements;
     pElements->SetNumElements(n);
     KRIntArray& aiSetConnects = pElements->GetElementNodes();
-    aiSetConnects.SetNumItems(m);
-    int* piSetConnects = aiSetConnects.GetDataPtr();
     KRIntArray* paiSetIDs = m_bWithID ? pElements->GetIDArray() : nullptr;
-    if (paiSetIDs) paiSetIDs->SetNumItems(n);
-    int* piSetIDs = paiSetIDs ? paiSetIDs->GetDataPtr() : nullptr;
     KRFEMElementType* pTypes = pElements->GetElementTypes();
+
+    if (bTake)
+    {
+        KRFxElementBlockGroup& group = *m_apElementGroups[0];
+        if (group.elementType == KRFEM_POLYHEDRONS)
+        {
+            const int* piPolyNodes = group.aiPolyhedronElementNodeCounts.GetDataPtr();
+            for (int i = 0, iStart = 0; i < n; iStart += piPolyNodes[i], ++i) pElements->SetElementStart(i, iStart);
+        }
+        else
+        {
+            const int iNodes = KRFxElementTypeNodes(group.elementType);
+            for (int i = 0; i < n; ++i) pElements->SetElementStart(i, i * iNodes);
+        }
+        if (m > 0) aiSetConnects.SetDataPtr(group.aiConnects.StealData(), m);
+        if (paiSetIDs) paiSetIDs->SetDataPtr(group.aiIDs.StealData(), n);
+        pElements->SetNumElements(n);
+        m_bHandedOver = true;
+        m_bRead = false;
+        DropCaches();
+        return pElements;
+    }
+
+    if (!aiSetConnects.SizeUnfilled(m) || (paiSetIDs && !paiSetIDs->SizeUnfilled(n)))
+    {
+        delete pElements;
+        LogError(zvl::String("Error Allocation memory"), ZVL_CODE_LOCATION);
+        return nullptr;
+    }
+    int* piSetConnects = aiSetConnects.GetDataPtr();
+    int* piSetIDs = paiSetIDs ? paiSetIDs->GetDataPtr() : nullptr;
 
     if (bInOrder)
     {

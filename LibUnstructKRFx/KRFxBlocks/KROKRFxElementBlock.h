@@ -75,8 +75,17 @@ public:
     int GetElementIndex(int iID);
     bool GetCombinedElementIDArray(KRIntArray* paiIDs);
     // A new element set (the caller owns it), or null (logged) when the
-    // groups do not make one.
+    // groups do not make one. The block keeps its groups.
     KRDataFEMElements* GetFEMElements();
+    // The same element set for a reader that does not use the block's node
+    // references and element IDs again: a block of one group read from the
+    // archive, its elements in stored order, hands those two arrays over to
+    // the set instead of copying them (tens of megabytes for a large model)
+    // and is left unread, so a later ReadBlock loads it again; until then its
+    // other values (beam and polyhedron data, properties) stay readable. Other
+    // blocks (filled in memory, several groups, elements out of order) are
+    // copied and stay read.
+    KRDataFEMElements* TakeFEMElements();
     void AssignConsecutivesElementIndicesForAllGroups();
 
 private:
@@ -86,6 +95,7 @@ private:
     bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
                       bool* pbPresent);
     bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
+    KRDataFEMElements* MakeFEMElements(bool bTake);
     void DropCaches();
     // Reads node block ID, flags and element count from the block document,
     // once until the block changes.
@@ -97,6 +107,8 @@ private:
     bool m_bWithID;
     bool m_bNodeIDMapping;
     bool m_bShellsOnly;
+    // Set by TakeFEMElements: the groups lack their references and IDs.
+    bool m_bHandedOver;
     KRFxElementBlockGroupPtrArray m_apElementGroups;
     KRFxElementPropertiesPtrArray m_apProperties;
     int m_iParsedNumElements; // below 0 while the document is not parsed

@@ -10,7 +10,8 @@
 KRFxGeometryState::KRFxGeometryState(int iStateID, int iGeometryCount)
     : m_iStateID(iStateID),
       m_apiGeometryIDs(static_cast<size_t>(iGeometryCount > 0 ? iGeometryCount : 0), -1),
-      m_geometryParts(static_cast<size_t>(iGeometryCount > 0 ? iGeometryCount : 0))
+      m_geometryParts(static_cast<size_t>(iGeometryCount > 0 ? iGeometryCount : 0)),
+      m_partIndexByID(m_geometryParts.size())
 {
     ZVL_ASSERT(iGeometryCount >= 0);
 }
@@ -24,7 +25,9 @@ bool KRFxGeometryState::IsIndexValid(int iIndex) const
 
 void KRFxGeometryState::SetGeometryParts(int iIndex, std::vector<KRFxGeometryPart> parts)
 {
-    if (IsIndexValid(iIndex)) m_geometryParts[static_cast<size_t>(iIndex)] = std::move(parts);
+    if (!IsIndexValid(iIndex)) return;
+    m_geometryParts[static_cast<size_t>(iIndex)] = std::move(parts);
+    m_partIndexByID[static_cast<size_t>(iIndex)].clear();
 }
 
 std::vector<KRFxGeometryPart> KRFxGeometryState::GetGeometryParts(int iIndex) const
@@ -34,7 +37,12 @@ std::vector<KRFxGeometryPart> KRFxGeometryState::GetGeometryParts(int iIndex) co
 
 void KRFxGeometryState::AddGeometryPart(int iIndex, const KRFxGeometryPart& part)
 {
-    if (IsIndexValid(iIndex)) m_geometryParts[static_cast<size_t>(iIndex)].push_back(part);
+    if (!IsIndexValid(iIndex)) return;
+    m_geometryParts[static_cast<size_t>(iIndex)].push_back(part);
+    // The first part with an ID keeps its place; a new ID joins a built index.
+    std::unordered_map<int, int>& index = m_partIndexByID[static_cast<size_t>(iIndex)];
+    if (!index.empty())
+        index.emplace(part.partID, static_cast<int>(m_geometryParts[static_cast<size_t>(iIndex)].size()) - 1);
 }
 
 int KRFxGeometryState::GetPartCount(int iIndex) const
@@ -53,12 +61,23 @@ KRFxGeometryPart KRFxGeometryState::GetPart(int iIndex, int iPartIndex) const
 
 KRFxGeometryPart KRFxGeometryState::GetPartByID(int iIndex, int iPartID) const
 {
-    if (!IsIndexValid(iIndex)) return KRFxGeometryPart();
-    for (const KRFxGeometryPart& part : m_geometryParts[static_cast<size_t>(iIndex)])
+    const int iPartIndex = FindPartIndex(iIndex, iPartID);
+    return iPartIndex >= 0 ? m_geometryParts[static_cast<size_t>(iIndex)][static_cast<size_t>(iPartIndex)]
+                           : KRFxGeometryPart();
+}
+
+int KRFxGeometryState::FindPartIndex(int iIndex, int iPartID) const
+{
+    if (!IsIndexValid(iIndex)) return -1;
+    const std::vector<KRFxGeometryPart>& parts = m_geometryParts[static_cast<size_t>(iIndex)];
+    std::unordered_map<int, int>& index = m_partIndexByID[static_cast<size_t>(iIndex)];
+    if (index.empty())
     {
-        if (part.partID == iPartID) return part;
+        index.reserve(parts.size());
+        for (size_t k = 0; k < parts.size(); ++k) index.emplace(parts[k].partID, static_cast<int>(k));
     }
-    return KRFxGeometryPart();
+    const auto it = index.find(iPartID);
+    return it == index.end() ? -1 : it->second;
 }
 
 std::vector<int> KRFxGeometryState::GetBlockIDs(int iIndex) const

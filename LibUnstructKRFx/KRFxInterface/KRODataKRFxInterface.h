@@ -285,8 +285,9 @@ public:
     KRDataFEMPart* CreateFEMPart(KRFxIndexedFaceSetBlock* pBlock, int iPartID, KRError* pError);
     KRDataFEMPart* CreateFEMPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError);
     // As the element routine, with the nodes numbered in the order of their
-    // first reference, over scratch buffers lent by the caller (flags all 0
-    // on entry and on return, new indices, order).
+    // first reference, over scratch buffers lent by the caller: aiNewIndex is
+    // the used-node map (all -1 on entry and on return, grown as needed),
+    // aiOrder the room for the used nodes; aubUsed is left as it is.
     KRDataFEMPart* CreateFEMPart_reuse(KRFxElementBlock* pBlock, int iPartID, KRError* pError,
                                        std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
                                        std::vector<int>& aiOrder);
@@ -380,13 +381,13 @@ private:
     // Scratch of node compaction while one geometry is built.
     struct GeometryScratch
     {
-        std::vector<unsigned char> aubUsed;
-        std::vector<int> aiNewIndex;
+        std::vector<int> aiUsedMap; // all -1 between parts
         std::vector<int> aiOrder;
     };
+    // bTakeElements: the block's last part of the geometry, which may take
+    // its node references over (KRFxElementBlock::TakeFEMElements).
     KRDataFEMPart* CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError, bool bBlockOrder,
-                                     std::vector<unsigned char>& aubUsed, std::vector<int>& aiNewIndex,
-                                     std::vector<int>& aiOrder);
+                                     bool bTakeElements, std::vector<int>& aiUsedMap, std::vector<int>& aiOrder);
     // Reads the element or face-set block; a new part of it with its record
     // and ID, and the node block it names. Null (code set, logged) when the
     // block cannot be read or names no node block there is.
@@ -456,9 +457,4 @@ private:
     // block order; built on first use.
     std::map<std::tuple<int, int, int>, KRFxResultBlock*> m_resultBlocks;
     bool m_bResultBlocksIndexed = false;
-    // The part references of the last geometry state and index asked for,
-    // by part ID (first match).
-    const KRFxGeometryState* m_pPartLookupState = nullptr;
-    int m_iPartLookupGeometryIndex = -1;
-    std::map<int, int> m_partIndexByID;
 };

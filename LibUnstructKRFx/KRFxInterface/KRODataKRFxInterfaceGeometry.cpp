@@ -3,15 +3,11 @@
 // a node set of its own, with the beam expansions and polyhedron faces of
 // element blocks.
 //
-// Node compaction is the hot path: a model of a million nodes may be split
-// into a thousand parts over one node block. A part therefore touches only
-// the nodes it uses. The used-node flags and new indices (one entry per node
-// of the largest node block met) are made once per geometry and shared by
-// all its parts; after each part only the entries it set are put back. The
-// element routine numbers the used nodes in node-block order by sorting the
-// few a part uses or, when that costs more, by scanning the flags between
-// the lowest and highest one; the shared-node-block routine keeps the order
-// of first reference.
+// Node compaction is the hot path (KROPartNodeCompaction.h, shared with the
+// KRF reader): the used-node map (one entry per node of the largest node
+// block met) is made once per geometry and shared by all its parts. The
+// element routine numbers the used nodes in node-block order; the
+// shared-node-block routine keeps the order of first reference.
 //
 // Archive content is untrusted: every block ID, count and reference is
 // checked before it is used, every element set is checked whole before a
@@ -34,6 +30,7 @@
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
 #include "KRONodes.h"
+#include "KROPartNodeCompaction.h"
 #include "KROProgress.h"
 #include "KROZvlConvertApi.h"
 
@@ -67,107 +64,34 @@ struct KRFxCompactedNodes
 // Rewrites the references (node IDs with bIDs, else node block indices) into
 // indices of a new node set holding the used nodes of the block, in block
 // order with bBlockOrder, else in the order of their first reference, with
-// their IDs (when the block has them) and their block indices. The flags
-// come in all 0 and go back all 0 on every way out.
+// their IDs (when the block has them) and their block indices. aiMap is the
+// used-node map, all -1 between parts (grown here to the block's nodes);
+// aiOrder lends its room to the list of used nodes.
 KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, bool bBlockOrder, int* piRefs,
-                                        int iNumRefs, std::vector<unsigned char>& aubUsed,
-                                        std::vector<int>& aiNewIndex, std::vector<int>& aiOrder)
+                                        int iNumRefs, std::vector<int>& aiMap, std::vector<int>& aiOrder)
 {
     KRFxCompactedNodes result;
     const KRVectorFloatArray& avBlockNodes = nodeBlock.GetNodes();
     const int n = avBlockNodes.GetNumItems();
-    if (aubUsed.size() < static_cast<size_t>(n))
-        aubUsed.resize(static_cast<size_t>(n), 0);
-    aiOrder.clear();
-    unsigned char* pubUsed = aubUsed.data();
-    const auto fRestore = [&] {
-        for (const int i : aiOrder)
-            pubUsed[i] = 0;
-    };
+    if (aiMap.size() < static_cast<size_t>(n))
+        aiMap.resize(static_cast<size_t>(n), -1);
+    KRPartNodeNumbering numbering;
+    numbering.aiUsed.swap(aiOrder);
     // IDs count only when every node has one; otherwise the block answers
     // with the value itself.
-    const bool bLookUp = bIDs && nodeBlock.WithID();
-    int iLowest = n;
-    int iHighest = -1;
-    for (int r = 0; r < iNumRefs; ++r)
+    KRNumberPartNodes(
+        aiMap.data(), n, bIDs && nodeBlock.WithID(), [&nodeBlock](int iID) { return nodeBlock.GetNodeIndex(iID); },
+        bBlockOrder, piRefs, iNumRefs, &numbering);
+    numbering.aiUsed.swap(aiOrder);
+    if (numbering.bBadReference)
     {
-        const int iRef = piRefs[r];
-        const int iNode = bLookUp ? nodeBlock.GetNodeIndex(iRef) : iRef;
-        if (iNode < 0 || iNode >= n)
-        {
-            fRestore();
-            result.bBadReference = true;
-            result.iBadReference = iRef;
-            return result;
-        }
-        if (bLookUp)
-            piRefs[r] = iNode;
-        if (!pubUsed[iNode])
-        {
-            pubUsed[iNode] = 1;
-            aiOrder.push_back(iNode);
-            iLowest = std::min(iLowest, iNode);
-            iHighest = std::max(iHighest, iNode);
-        }
+        result.bBadReference = true;
+        result.iBadReference = numbering.iBadReference;
+        return result;
     }
-    const size_t uiUsed = aiOrder.size();
-    if (bBlockOrder && uiUsed > 0)
-    {
-        const double dSortCost = static_cast<double>(uiUsed) * std::log2(static_cast<double>(uiUsed) + 2.0);
-        if (dSortCost > static_cast<double>(iHighest - iLowest + 1))
-        {
-            size_t k = 0;
-            for (int i = iLowest; i <= iHighest; ++i)
-                if (pubUsed[i])
-                    aiOrder[k++] = i;
-        }
-        else
-        {
-            std::sort(aiOrder.begin(), aiOrder.end());
-        }
-    }
-    fRestore();
-    const int iNumUsed = static_cast<int>(uiUsed);
-    // Every node used in block order: the new indices are the old ones and
-    // the references stay as they are.
-    if (!(bBlockOrder && iNumUsed == n))
-    {
-        if (aiNewIndex.size() < static_cast<size_t>(n))
-            aiNewIndex.resize(static_cast<size_t>(n));
-        int* piNewIndex = aiNewIndex.data();
-        for (int j = 0; j < iNumUsed; ++j)
-            piNewIndex[aiOrder[static_cast<size_t>(j)]] = j;
-        for (int r = 0; r < iNumRefs; ++r)
-            piRefs[r] = piNewIndex[piRefs[r]];
-    }
-
-    std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
     const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
     const bool bWithIDs = nodeBlock.WithID() && paiBlockIDs->GetNumItems() == n;
-    std::unique_ptr<KRIntArray> paiIDs(bWithIDs ? new KRIntArray : nullptr);
-    std::unique_ptr<KRIntArray> paiSources(new KRIntArray);
-    if (iNumUsed > 0)
-    {
-        // Written in full below, so not zeroed first.
-        if (!paPositions->SizeUnfilled(iNumUsed) || !paiSources->SizeUnfilled(iNumUsed) ||
-            (paiIDs && !paiIDs->SizeUnfilled(iNumUsed)))
-            throw std::bad_alloc();
-        const KRVectorFloat* pBlockNodes = avBlockNodes.GetDataPtr();
-        const int* piBlockIDs = bWithIDs ? paiBlockIDs->GetDataPtr() : nullptr;
-        KRVector* pPositions = paPositions->GetDataPtr();
-        int* piSources = paiSources->GetDataPtr();
-        int* piIDs = paiIDs ? paiIDs->GetDataPtr() : nullptr;
-        for (int j = 0; j < iNumUsed; ++j)
-        {
-            const int i = aiOrder[static_cast<size_t>(j)];
-            const KRVectorFloat& v = pBlockNodes[i];
-            pPositions[j] = KRVector(v.x, v.y, v.z);
-            piSources[j] = i;
-            if (piIDs)
-                piIDs[j] = piBlockIDs[i];
-        }
-    }
-    result.pNodes = new KRNodes(paPositions.release(), paiIDs.release(), paiSources.release());
+    result.pNodes = KRMakePartNodes(avBlockNodes.GetDataPtr(), bWithIDs ? paiBlockIDs->GetDataPtr() : nullptr, aiOrder);
     return result;
 }
 
@@ -506,7 +430,7 @@ KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxIndexedFaceSetBlock* pBloc
     const bool bIDs = pBlock->GetPolygonNodeIDMapping();
     const KRFxCompactedNodes compacted =
         CompactKRFxPartNodes(*pNodeBlock, bIDs, true, paiConnects->GetDataPtr(), iNumConnects,
-                             m_geometryScratch.aubUsed, m_geometryScratch.aiNewIndex, m_geometryScratch.aiOrder);
+                             m_geometryScratch.aiUsedMap, m_geometryScratch.aiOrder);
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA,
                     KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
@@ -517,20 +441,20 @@ KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxIndexedFaceSetBlock* pBloc
 
 KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError)
 {
-    return CreateElementPart(pBlock, iPartID, pError, true, m_geometryScratch.aubUsed, m_geometryScratch.aiNewIndex,
+    return CreateElementPart(pBlock, iPartID, pError, true, false, m_geometryScratch.aiUsedMap,
                              m_geometryScratch.aiOrder);
 }
 
 KRDataFEMPart* KRDataKRFxInterface::CreateFEMPart_reuse(KRFxElementBlock* pBlock, int iPartID, KRError* pError,
-                                                        std::vector<unsigned char>& aubUsed,
+                                                        std::vector<unsigned char>& /*aubUsed*/,
                                                         std::vector<int>& aiNewIndex, std::vector<int>& aiOrder)
 {
-    return CreateElementPart(pBlock, iPartID, pError, false, aubUsed, aiNewIndex, aiOrder);
+    return CreateElementPart(pBlock, iPartID, pError, false, false, aiNewIndex, aiOrder);
 }
 
 KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, int iPartID, KRError* pError,
-                                                      bool bBlockOrder, std::vector<unsigned char>& aubUsed,
-                                                      std::vector<int>& aiNewIndex, std::vector<int>& aiOrder)
+                                                      bool bBlockOrder, bool bTakeElements,
+                                                      std::vector<int>& aiUsedMap, std::vector<int>& aiOrder)
 {
     ZVL_ASSERT_RETURN(pBlock && m_pDatabase, nullptr);
     const int iDatabaseID = m_pDatabase->GetID();
@@ -547,7 +471,9 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         zvl::String("Error creating element expansions from KRFx file. Element Block: %1, Node Block: %2")
             .arg(source.iBlockID)
             .arg(source.iNodeBlockID);
-    zvl::ref<KRDataFEMElements> elements(pBlock->GetFEMElements());
+    // Counted before a hand-over, which empties a polyhedron group's list.
+    const bool bWithElementNodes = pBlock->GetNumElementNodes() >= 1;
+    zvl::ref<KRDataFEMElements> elements(bTakeElements ? pBlock->TakeFEMElements() : pBlock->GetFEMElements());
     if (!elements)
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Element block (block ID %1) does not make an element set. (DB ID %2)")
@@ -570,11 +496,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         return pPart.release();
     }
     KRIntArray& aiConnects = elements->GetElementNodes();
-    if (pBlock->GetNumElementNodes() < 1 || aiConnects.GetNumItems() < 1)
+    if (!bWithElementNodes || aiConnects.GetNumItems() < 1)
         return pPart.release();
     const bool bIDs = pBlock->GetElementNodeIDMapping();
-    const KRFxCompactedNodes compacted = CompactKRFxPartNodes(
-        *pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(), aiConnects.GetNumItems(), aubUsed, aiNewIndex, aiOrder);
+    const KRFxCompactedNodes compacted = CompactKRFxPartNodes(*pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(),
+                                                              aiConnects.GetNumItems(), aiUsedMap, aiOrder);
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA,
                     KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
@@ -656,14 +582,12 @@ bool KRDataKRFxInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGe
         ~KRFxScratchScope() { scratch = GeometryScratch(); }
     } scratchScope{m_geometryScratch};
 
-    // The state's parts by ID, the first of each, for the states that lack
-    // some of the listed parts.
-    std::unordered_map<int, int> partIndexByID;
-    if (P != N)
+    // An element block that the geometry lists again keeps its values for
+    // the next part; at its last use they go over to the part.
+    std::unordered_map<int, int> elementBlockUsesLeft;
+    for (const KRFxGeometryPart& statePart : stateParts)
     {
-        partIndexByID.reserve(static_cast<size_t>(P));
-        for (int k = 0; k < P; ++k)
-            partIndexByID.emplace(stateParts[static_cast<size_t>(k)].partID, k);
+        if (statePart.blockType == KRFX_BLOCK_ELEMENTS) ++elementBlockUsesLeft[statePart.blockID];
     }
     std::unordered_set<int> placedIDs;
     placedIDs.reserve(static_cast<size_t>(N));
@@ -698,8 +622,10 @@ bool KRDataKRFxInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGe
                             zvl::String("The geometry lists the invalid part id %1. (DB ID %2)")
                                 .arg(iPartID)
                                 .arg(iDatabaseID));
-            const auto it = partIndexByID.find(iPartID);
-            if (it == partIndexByID.end())
+            // A state that lacks some of the listed parts: its parts by ID,
+            // the first of each.
+            const int iStatePart = pState->FindPartIndex(G, iPartID);
+            if (iStatePart < 0)
             {
                 // The state lacks the part: a placeholder with its ID only.
                 std::unique_ptr<KRDataFEMPart> pEmpty(new KRDataFEMPart);
@@ -708,7 +634,7 @@ bool KRDataKRFxInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGe
                     return false;
                 continue;
             }
-            part = stateParts[static_cast<size_t>(it->second)];
+            part = stateParts[static_cast<size_t>(iStatePart)];
         }
         KRDataFEMPart* pPart = nullptr;
         if (part.blockType == KRFX_BLOCK_INDEXED_FACE_SET)
@@ -738,9 +664,8 @@ bool KRDataKRFxInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGe
                                 .arg(part.blockID)
                                 .arg(iDatabaseID));
             pBlock->SetShellsOnlyFlag(m_bReadShellsOnly);
-            pPart = bReuse ? CreateFEMPart_reuse(pBlock, iPartID, pError, m_geometryScratch.aubUsed,
-                                                 m_geometryScratch.aiNewIndex, m_geometryScratch.aiOrder)
-                           : CreateFEMPart(pBlock, iPartID, pError);
+            pPart = CreateElementPart(pBlock, iPartID, pError, !bReuse, --elementBlockUsesLeft[part.blockID] == 0,
+                                      m_geometryScratch.aiUsedMap, m_geometryScratch.aiOrder);
         }
         else
         {

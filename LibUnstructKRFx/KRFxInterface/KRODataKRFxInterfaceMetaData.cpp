@@ -21,6 +21,7 @@
 #include "KRODataFEMModelInfo.h"
 #include "KRODataFEMPartInfo.h"
 #include "KRODataResultSectionInfo.h"
+#include "KRODataResultSectionsOfResults.h"
 #include "KRODataSetInfo.h"
 #include "KRODataStateInfo.h"
 #include "KRODataTransformationInfo.h"
@@ -424,28 +425,7 @@ bool KRDataKRFxInterface::GetTransformationInfo(KRDataTransformationInfoINPArray
 bool KRDataKRFxInterface::GetResultSectionInfo(KRDataResultSectionInfoINPArray* pSections,
                                                KRDataResultInfoINPArray* pScalars, KRDataResultInfoINPArray* pVectors)
 {
-    if (!pSections) return true;
-    std::unordered_set<int> listed;
-    for (int i = 0; i < pSections->GetSize(); ++i)
-        if (const KRDataResultSectionInfo* pSection = pSections->GetAt(i)) listed.insert(pSection->GetID());
-    for (KRDataResultInfoINPArray* pInfos : {pScalars, pVectors})
-    {
-        for (int i = 0; pInfos && i < pInfos->GetSize(); ++i)
-        {
-            const KRDataResultInfo* pInfo = pInfos->GetAt(i);
-            if (!pInfo) continue;
-            const KRIntArray& aiSections = pInfo->GetResultSectionIDs();
-            for (int k = 0; k < aiSections.GetNumItems(); ++k)
-            {
-                const int iSectionID = aiSections[k];
-                if (iSectionID < 0 || !listed.insert(iSectionID).second) continue;
-                KRDataResultSectionInfo* pSection = new KRDataResultSectionInfo;
-                pSection->SetID(iSectionID);
-                pSection->SetName(KRString::MakeForm("Section %d", iSectionID));
-                pSections->Add(pSection);
-            }
-        }
-    }
+    KRAddSectionsOfResults(pSections, pScalars, pVectors);
     return true;
 }
 

@@ -105,9 +105,6 @@ void KRDataKRFxInterface::ForgetResultBlockLookups()
 {
     m_resultBlocks.clear();
     m_bResultBlocksIndexed = false;
-    m_pPartLookupState = nullptr;
-    m_iPartLookupGeometryIndex = -1;
-    m_partIndexByID.clear();
 }
 
 bool KRDataKRFxInterface::GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError)
@@ -509,26 +506,10 @@ int KRDataKRFxInterface::GetMapResultBlockID(int iPartID, int iGeometryIndex, KR
     const int iNumParts = pState->GetPartCount(iGeometryIndex);
     if (iNumParts <= 0) return -1;
 
-    // The part references of one state and geometry by part ID (first
-    // match), kept for the next call: a result asks part after part of one
-    // geometry. An entry is trusted only while it still names the part.
-    if (pState != m_pPartLookupState || iGeometryIndex != m_iPartLookupGeometryIndex)
-    {
-        m_partIndexByID.clear();
-        for (int p = 0; p < iNumParts; ++p) m_partIndexByID.emplace(pState->GetPart(iGeometryIndex, p).partID, p);
-        m_pPartLookupState = pState;
-        m_iPartLookupGeometryIndex = iGeometryIndex;
-    }
-    KRFxGeometryPart part;
-    const auto it = m_partIndexByID.find(iPartID);
-    if (it != m_partIndexByID.end() && it->second < iNumParts &&
-        pState->GetPart(iGeometryIndex, it->second).partID == iPartID)
-        part = pState->GetPart(iGeometryIndex, it->second);
-    else
-    {
-        part = pState->GetPartByID(iGeometryIndex, iPartID);
-        m_pPartLookupState = nullptr;
-    }
+    // A result asks part after part of one geometry: the state keeps its
+    // parts indexed by ID (first match).
+    const int iPartIndex = pState->FindPartIndex(iGeometryIndex, iPartID);
+    const KRFxGeometryPart part = iPartIndex >= 0 ? pState->GetPart(iGeometryIndex, iPartIndex) : KRFxGeometryPart();
 
     if (eMapping != KRFEM_RESMAPPING_NODES) return part.blockID;
     if (part.blockType == KRFX_BLOCK_ELEMENTS)

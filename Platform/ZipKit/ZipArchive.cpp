@@ -272,7 +272,8 @@ int CZipArchive::FindFile(const std::string& sName) const
     return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
 }
 
-bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
+bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize, PieceObserver fnPiece,
+                              void* pContext)
 {
     CZipFileHeader header;
     if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
@@ -284,6 +285,7 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     if (pending != m_pending.end())
     {
         memFile.Write(pending->second->bytes.data(), pending->second->bytes.size());
+        if (fnPiece) fnPiece(pContext, pending->second->bytes.size());
         return true;
     }
     // Read straight into the memory file's buffer, never beyond the declared
@@ -294,8 +296,8 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     // Stored entries go through libzip, which checks their CRC on the way.
     const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
     const std::string sError =
-        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize)
-               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize);
+        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext)
+               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext);
     if (!sError.empty())
     {
         memFile.SetLength(uStart);
@@ -305,7 +307,8 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     return true;
 }
 
-std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize)
+std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                                               PieceObserver fnPiece, void* pContext)
 {
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
     if (!pFile) return zip_strerror(m_pZip);
@@ -319,7 +322,11 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
         else if (iRead == 0)
             sError = "Entry data shorter than its declared size.";
         else
+        {
+            // libzip has taken the piece's CRC on its way out.
             uDone += static_cast<size_t>(iRead);
+            if (fnPiece) fnPiece(pContext, uDone);
+        }
     }
     if (sError.empty())
     {
@@ -335,18 +342,19 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
 }
 
 std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
-                                      size_t uBufSize)
+                                      size_t uBufSize, PieceObserver fnPiece, void* pContext)
 {
     // Unencrypted deflated entries: the stream is read raw and inflated here
-    // in large pieces straight into the output, with one CRC pass at the
-    // end, which costs what zlib alone costs; libzip's own reading inflates
-    // in 8 KiB steps.
+    // in large pieces straight into the output, which costs what zlib alone
+    // costs; libzip's own reading inflates in 8 KiB steps. The CRC is taken
+    // of each piece as it comes out, while it is in the cache.
     zip_stat_t stat;
     if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
     if (!pFile) return zip_strerror(m_pZip);
     std::string sError;
     size_t uDone = 0;
+    uLong uiCrc = crc32(0L, Z_NULL, 0);
     {
         z_stream zs{};
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
@@ -377,7 +385,14 @@ std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& heade
                 zs.next_out = pOut + uDone;
                 zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
                 const int iResult = inflate(&zs, Z_NO_FLUSH);
+                const size_t uPieceStart = uDone;
                 uDone = static_cast<size_t>(zs.next_out - pOut);
+                if (uDone > uPieceStart)
+                {
+                    // One piece is at most 1 GiB (avail_out above).
+                    uiCrc = crc32(uiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
+                    if (fnPiece) fnPiece(pContext, uDone);
+                }
                 if (iResult == Z_STREAM_END)
                 {
                     bEnded = true;
@@ -397,13 +412,7 @@ std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& heade
         inflateEnd(&zs);
     }
     zip_fclose(pFile);
-    if (sError.empty())
-    {
-        uLong uiCrc = crc32(0L, Z_NULL, 0);
-        for (size_t uPos = 0; uPos < uSize; uPos += size_t(1) << 30)
-            uiCrc = crc32(uiCrc, pOut + uPos, static_cast<uInt>(std::min<size_t>(uSize - uPos, size_t(1) << 30)));
-        if (static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
-    }
+    if (sError.empty() && static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
     return sError;
 }
 

@@ -76,7 +76,15 @@ public:
     // declared size at once; at most that many bytes are produced (data that
     // runs longer or shorter throws). False for a folder entry or a bad
     // index. Reads in pieces of uBufSize.
-    bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize);
+    //
+    // fnPiece, when given, is told after each piece how many bytes of the
+    // entry have been written (from the memory file's position at the call),
+    // once their CRC has been taken: it may rewrite them in place while they
+    // are still in the cache (one-based indices made zero-based, say). A
+    // failed extraction may have told it of bytes that are then discarded.
+    using PieceObserver = void (*)(void* pContext, size_t uBytesWritten);
+    bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize, PieceObserver fnPiece = nullptr,
+                     void* pContext = nullptr);
     // The memory file's whole content as a new entry appended at the end.
     bool AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness, size_t uBufSize);
     bool RemoveFile(int iIndex);
@@ -108,9 +116,10 @@ private:
     void OpenSource(zip_source* pSource, int iMode);
     // Fill exactly uSize bytes at pOut from an entry; the error text, or
     // empty on success.
-    std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize);
+    std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                                      PieceObserver fnPiece, void* pContext);
     std::string ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
-                             size_t uBufSize);
+                             size_t uBufSize, PieceObserver fnPiece, void* pContext);
     bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace krfxtest;
 
 namespace {
@@ -365,4 +369,170 @@ TEST_F(BlockFixture, ElementCountAndNodeBlockOfUnreadBlockComeFromItsDocumentOnc
     EXPECT_EQ(block->GetNumElements(), 0);
     EXPECT_EQ(block->GetOrParseNodeBlockID(), 6);
     EXPECT_EQ(Fresh<KRFxElementBlock>(2)->GetNumElements(), 0);
+}
+
+namespace {
+
+// What an element set holds, element by element.
+struct KRFxSetContents
+{
+    std::vector<int> starts;
+    std::vector<int> types;
+    std::vector<int> ids;
+    std::vector<int> connects;
+    bool operator==(const KRFxSetContents& o) const
+    {
+        return starts == o.starts && types == o.types && ids == o.ids && connects == o.connects;
+    }
+};
+
+KRFxSetContents Contents(const KRDataFEMElements& set)
+{
+    KRFxSetContents c;
+    for (int e = 0; e < set.GetNumElements(); ++e)
+    {
+        c.starts.push_back(set.GetElementStart(e));
+        c.types.push_back(static_cast<int>(set.GetElementType(e)));
+        c.ids.push_back(set.GetElementID(e));
+    }
+    c.connects = Values(set.GetElementNodes());
+    return c;
+}
+
+} // namespace
+
+// A read block of one group in stored order hands its references and IDs
+// over and is left unread, its beam data still there; a later read gives the
+// same set. Other blocks copy and stay read. Both archive forms.
+TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(KRFxElementBlock&)> fill;
+        bool bHandedOver;
+        int iNumGroups;
+    };
+    const auto beams = [](KRFxElementBlock& b) {
+        KRFxElementBlockGroup* pBeams = Group(KRFEM_BEAMS, 2, {4, 1, 1, 2}, {20, 21});
+        pBeams->aiCrossSectionMapping = Array({0, 0});
+        pBeams->avDirections.AddGrow(KRVectorFloat(0, 0, 1));
+        pBeams->avDirections.AddGrow(KRVectorFloat(0, 1, 0));
+        pBeams->avEccentricities.AddGrow(KRVectorFloat(1, 0, 0));
+        pBeams->avEccentricities.AddGrow(KRVectorFloat(0, 2, 0));
+        b.SetCrossSectionsBlockID(2);
+        b.SetNumEccentricitiesPerElement(1);
+        ASSERT_TRUE(b.AddElementGroup(pBeams));
+    };
+    const std::vector<Case> cases = {
+        {"one group with IDs and beam data", beams, true, 1},
+        {"polyhedra",
+         [](KRFxElementBlock& b) {
+             KRFxElementBlockGroup* pPoly = Group(KRFEM_POLYHEDRONS, 2, {0, 1, 2, 3, 1, 2, 3, 4, 5});
+             pPoly->aiPolyhedronElementNodeCounts = Array({4, 5});
+             ASSERT_TRUE(b.AddElementGroup(pPoly));
+         },
+         true, 1},
+        {"elements in stored order by their indices",
+         [](KRFxElementBlock& b) {
+             ASSERT_TRUE(b.AddElementGroup(Group(KRFEM_TRIANGLES, 2, {0, 1, 2, 2, 3, 4}, {}, {0, 1})));
+         },
+         true, 1},
+        {"two groups",
+         [](KRFxElementBlock& b) {
+             ASSERT_TRUE(b.AddElementGroup(Group(KRFEM_TRIANGLES, 1, {0, 1, 2})));
+             ASSERT_TRUE(b.AddElementGroup(Group(KRFEM_BEAMS, 1, {2, 3})));
+         },
+         false, 2},
+        {"elements out of stored order",
+         [](KRFxElementBlock& b) {
+             ASSERT_TRUE(b.AddElementGroup(Group(KRFEM_TRIANGLES, 2, {0, 1, 2, 2, 3, 4}, {}, {1, 0})));
+         },
+         false, 1},
+    };
+    int iID = 0;
+    for (const int iLevel : {0, -1})
+    {
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (iLevel == 0 ? ", stored" : ", deflated"));
+            ++iID;
+            zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(m_db.get(), iID);
+            block->SetNodeBlockID(3);
+            c.fill(*block);
+            ASSERT_TRUE(Write(*block, false));
+
+            zvl::ref<KRFxElementBlock> back = Fresh<KRFxElementBlock>(iID);
+            ASSERT_TRUE(back->ReadBlock());
+            zvl::ref<KRDataFEMElements> copied(back->GetFEMElements());
+            ASSERT_TRUE(copied.notNull());
+            EXPECT_TRUE(back->IsRead());
+            zvl::ref<KRDataFEMElements> taken(back->TakeFEMElements());
+            ASSERT_TRUE(taken.notNull());
+            EXPECT_EQ(Contents(*taken), Contents(*copied));
+            EXPECT_EQ(back->IsRead(), !c.bHandedOver);
+            EXPECT_EQ(back->GetNumElements(), copied->GetNumElements());
+            if (c.bHandedOver)
+            {
+                // Unread until read again: no set from the emptied groups.
+                logtest::CaptureAllLevels log("qln.zvl.unstruct.krfx");
+                EXPECT_EQ(back->GetFEMElements(), nullptr);
+                ASSERT_EQ(log.messages().size(), 1u);
+                EXPECT_EQ(log.messages()[0], "Element block ID " + std::to_string(iID) +
+                                                 " handed its elements over; it is read again first");
+                EXPECT_EQ(back->GetElementGroup(0)->aiCrossSectionMapping.GetNumItems(),
+                          back->GetCrossSectionsBlockID() == 2 ? 2 : 0);
+                EXPECT_EQ(back->GetElementGroup(0)->aiConnects.GetNumItems(), 0);
+            }
+            ASSERT_TRUE(back->ReadBlock());
+            EXPECT_TRUE(back->IsRead());
+            EXPECT_EQ(back->GetNumElementGroups(), c.iNumGroups);
+            zvl::ref<KRDataFEMElements> again(back->GetFEMElements());
+            ASSERT_TRUE(again.notNull());
+            EXPECT_EQ(Contents(*again), Contents(*copied));
+        }
+    }
+}
+
+// Binary node indices become zero-based piece by piece as they are read,
+// across many pieces of either archive form; an index below 1 fails the
+// group as the whole-array conversion does.
+TEST_F(BlockFixture, BinaryNodeIndicesBecomeZeroBasedWhileReadInBothForms)
+{
+    std::vector<int> oneBased(200000);
+    for (size_t i = 0; i < oneBased.size(); ++i) oneBased[i] = static_cast<int>(i % 997) + 1;
+    std::vector<int> withZero = oneBased;
+    withZero[150001] = 0;
+    for (const int iLevel : {0, -1})
+    {
+        SCOPED_TRACE(iLevel == 0 ? "stored" : "deflated");
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        const std::string sForm = iLevel == 0 ? "0" : "1";
+        ASSERT_TRUE(m_access.WriteDataInt(K("Database001\\big" + sForm + ".dat"), Array(oneBased)));
+        ASSERT_TRUE(m_access.WriteDataInt(K("Database001\\zero" + sForm + ".dat"), Array(withZero)));
+        for (const std::string& sEntry : {"big" + sForm + ".dat", "zero" + sForm + ".dat"})
+        {
+            const char* pszEntry = sEntry.c_str();
+            SCOPED_TRACE(pszEntry);
+            ASSERT_TRUE(Put("Elements\\Elements0001.xml",
+                            std::string("<Elements ID=\"1\"><ElementGroup Type=\"Beam\"><File Filename=\"") +
+                                pszEntry + "\" NumItems=\"100000\"/></ElementGroup></Elements>"));
+            zvl::ref<KRFxElementBlock> block = Fresh<KRFxElementBlock>(1);
+            Messages messages;
+            if (pszEntry[0] == 'z')
+            {
+                EXPECT_FALSE(block->ReadBlock());
+                EXPECT_TRUE(messages.Has("Internal KRF Error!"));
+                continue;
+            }
+            ASSERT_TRUE(block->ReadBlock());
+            const std::vector<int> read = Values(block->GetElementGroup(0)->aiConnects);
+            ASSERT_EQ(read.size(), oneBased.size());
+            for (size_t i = 0; i < read.size(); ++i)
+            {
+                ASSERT_EQ(read[i], oneBased[i] - 1) << i;
+            }
+        }
+    }
 }

@@ -199,3 +199,32 @@ TEST(KRFxGeometryBlockTest, GeometryIdsShareOneIdPerEqualBlockList)
         EXPECT_EQ(block.GetAPIGeometryIDFromBlockIDs({4, 5}), -1);
     }
 }
+
+// The part index of a geometry answers the first part with an ID and
+// follows the list as parts are appended or the list is replaced.
+TEST(KRFxGeometryStateTest, FindPartIndexAnswersTheFirstPartAndFollowsChanges)
+{
+    KRFxGeometryState state(4, 2);
+    const auto part = [](int iPartID, int iBlockID) {
+        KRFxGeometryPart p;
+        p.partID = iPartID;
+        p.blockID = iBlockID;
+        return p;
+    };
+    state.AddGeometryPart(0, part(5, 50));
+    state.AddGeometryPart(0, part(6, 60));
+    state.AddGeometryPart(0, part(5, 51));
+    EXPECT_EQ(state.FindPartIndex(0, 5), 0);
+    EXPECT_EQ(state.FindPartIndex(0, 6), 1);
+    EXPECT_EQ(state.FindPartIndex(0, 7), -1);
+    EXPECT_EQ(state.FindPartIndex(1, 5), -1);
+    // Appended after the index was built.
+    state.AddGeometryPart(0, part(7, 70));
+    state.AddGeometryPart(0, part(6, 61));
+    EXPECT_EQ(state.FindPartIndex(0, 7), 3);
+    EXPECT_EQ(state.GetPartByID(0, 6).blockID, 60);
+    state.SetGeometryParts(0, {part(6, 62), part(8, 80)});
+    EXPECT_EQ(state.FindPartIndex(0, 5), -1);
+    EXPECT_EQ(state.FindPartIndex(0, 8), 1);
+    EXPECT_EQ(state.GetPartByID(0, 6).blockID, 62);
+}

@@ -316,3 +316,64 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
     EXPECT_GT(iVariants, 0);
     EXPECT_GT(iLoaded, 0) << "some replaced values are harmless";
 }
+
+namespace {
+
+std::vector<int> KRFxGeoConnects(const KRDataFEMPart& part)
+{
+    const KRIntArray& aiNodes = part.GetElements()->GetElementNodes();
+    return std::vector<int>(aiNodes.GetDataPtr(), aiNodes.GetDataPtr() + aiNodes.GetNumItems());
+}
+
+std::vector<int> KRFxGeoSources(const KRDataFEMPart& part)
+{
+    const KRIntArray& aiSources = *part.GetNodes()->GetSourceIndexArray();
+    return std::vector<int>(aiSources.GetDataPtr(), aiSources.GetDataPtr() + aiSources.GetNumItems());
+}
+
+} // namespace
+
+// An element block that a geometry lists twice: the first part copies its
+// values, the last takes them over, and the block is read again for the
+// next state's geometry; every part holds the same elements over the same
+// nodes, with their element IDs.
+TEST(KRFxGeometryLoad, BlockOfTwoPartsIsCopiedThenTakenAndReadAgain)
+{
+    KRFxModelSpec model;
+    model.nodes = {{1, 12}};
+    model.elements = {{1, 1, {{KRFEM_QUADS, {9, 2, 3, 9, 4, 5, 11, 10}, {70, 71}}}}};
+    model.geometryStates = {{1, {{{1, 1}, {2, 1}}}}, {2, {{{1, 1}, {2, 1}}}}, {3, {{{2, 1}}}}};
+    model.geometryInfos = {{{1, "First"}, {2, "Second"}}};
+    model.states = {{1, "One"}, {2, "Two"}, {3, "Three"}};
+    // Two element parts first on one node block number the nodes by first
+    // reference (states 1 and 2); a single part in block order (state 3).
+    const std::vector<int> firstReferenceConnects = {0, 1, 2, 0, 3, 4, 5, 6};
+    const std::vector<int> firstReferenceSources = {9, 2, 3, 4, 5, 11, 10};
+    const std::vector<int> blockOrderConnects = {4, 0, 1, 4, 2, 3, 6, 5};
+    const std::vector<int> blockOrderSources = {2, 3, 4, 5, 9, 10, 11};
+    for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED})
+    {
+        SCOPED_TRACE(form.pszName);
+        KRFxGeoLoaded loaded(KRFxModelArchive("geometry-take", form, model));
+        ASSERT_TRUE(loaded.bOpened);
+        for (int iStateID : {1, 2, 3})
+        {
+            SCOPED_TRACE(iStateID);
+            ASSERT_TRUE(loaded.Load(iStateID));
+            const KRDataFEMGeometry* pGeometry = loaded.Geometry(iStateID, 0);
+            ASSERT_TRUE(pGeometry);
+            ASSERT_EQ(KRFxGeoPartIDs(*pGeometry), (std::vector<int>{1, 2}));
+            for (int p = iStateID == 3 ? 1 : 0; p < 2; ++p)
+            {
+                const KRDataFEMPart* pPart = pGeometry->GetPart(p);
+                ASSERT_TRUE(pPart && pPart->GetElements() && pPart->GetNodes());
+                const bool bBlockOrder = iStateID == 3;
+                EXPECT_EQ(KRFxGeoConnects(*pPart), bBlockOrder ? blockOrderConnects : firstReferenceConnects);
+                EXPECT_EQ(KRFxGeoSources(*pPart), bBlockOrder ? blockOrderSources : firstReferenceSources);
+                EXPECT_EQ(pPart->GetElements()->GetElementID(1), 71);
+                EXPECT_EQ(pPart->GetNodes()->Get(4).x, bBlockOrder ? 19.0 : 15.0);
+                EXPECT_EQ(pPart->GetInterfaceInfo().iElementBlockID, 1);
+            }
+        }
+    }
+}

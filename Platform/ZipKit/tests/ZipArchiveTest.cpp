@@ -322,3 +322,67 @@ TEST(ZipArchiveTest, MemFileGrowsOwnBufferAndHandsItOver)
 }
 
 } // namespace
+
+namespace {
+
+// A piece observer that checks the counts grow and flips every new byte.
+struct ZipPieceFlipper
+{
+    unsigned char* pOut = nullptr;
+    size_t uSeen = 0;
+    std::vector<size_t> counts;
+    static void Step(void* pContext, size_t uBytesWritten)
+    {
+        ZipPieceFlipper* pSelf = static_cast<ZipPieceFlipper*>(pContext);
+        EXPECT_GT(uBytesWritten, pSelf->uSeen);
+        for (size_t i = pSelf->uSeen; i < uBytesWritten; ++i) pSelf->pOut[i] ^= 0xFF;
+        pSelf->uSeen = uBytesWritten;
+        pSelf->counts.push_back(uBytesWritten);
+    }
+};
+
+} // namespace
+
+// Stored, deflated and not yet committed entries tell the observer of every
+// piece after its CRC is taken: rewriting the bytes in place does not fail
+// the CRC check, and the last count is the entry's size.
+TEST(ZipArchiveTest, PieceObserverSeesEveryPieceAfterItsCrc)
+{
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    std::string flipped = text;
+    for (char& c : flipped) c = static_cast<char>(c ^ 0xFF);
+    for (const bool bCommitted : {true, false})
+    {
+        const std::string path = ZipTestPath(bCommitted ? "zip-pieces.zip" : "zip-pieces-pending.zip");
+        std::remove(path.c_str());
+        CZipArchive archive;
+        archive.Open(path, CZipArchive::zipCreate);
+        ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
+        ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
+        if (bCommitted)
+        {
+            archive.Close();
+            archive.Open(path, CZipArchive::zipOpenReadOnly);
+        }
+        for (int iIndex : {0, 1})
+        {
+            SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
+            CZipMemFile out;
+            out.Reserve(text.size());
+            ZipPieceFlipper flipper;
+            flipper.pOut = out.GetData();
+            ASSERT_TRUE(archive.ExtractFile(iIndex, out, 4096, &ZipPieceFlipper::Step, &flipper));
+            ASSERT_EQ(out.GetLength(), text.size());
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()), flipped);
+            ASSERT_FALSE(flipper.counts.empty());
+            EXPECT_EQ(flipper.counts.back(), text.size());
+            // Committed stored entries come in pieces of the buffer size.
+            if (bCommitted && iIndex == 0)
+            {
+                EXPECT_GT(flipper.counts.size(), 10u);
+            }
+        }
+        archive.Close();
+    }
+}
