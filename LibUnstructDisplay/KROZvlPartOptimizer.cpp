@@ -53,6 +53,7 @@
 #include "zvlUniformSet.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -162,6 +163,43 @@ void KRZvlOptimizerSplitWithStore(zvl::DrawableGeo* pGeo, MapT* pMap, bool bCapt
     }
     KRZvlOptimizerPlainSplit(pGeo, limit, pGeos);
     KRZvlOptimizerLogDebug(prefix, "split: GeoCount: %1", pGeos->size(), ZVL_CODE_LOCATION);
+}
+
+// Indices plus the vertices of the parts before, widening [*pLo, *pHi] to
+// the values written; in blocks of eight with a running extreme per lane so
+// that the loop vectorizes.
+void KRZvlOptimizerCopyOffset(unsigned int* __restrict pOut, const unsigned int* __restrict pIn, size_t n,
+                              unsigned int offset, unsigned int* pLo, unsigned int* pHi)
+{
+    unsigned int lo[8], hi[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        lo[k] = *pLo;
+        hi[k] = *pHi;
+    }
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            const unsigned int v = pIn[i + k] + offset;
+            pOut[i + k] = v;
+            lo[k] = v < lo[k] ? v : lo[k];
+            hi[k] = v > hi[k] ? v : hi[k];
+        }
+    }
+    for (; i < n; ++i)
+    {
+        const unsigned int v = pIn[i] + offset;
+        pOut[i] = v;
+        lo[0] = v < lo[0] ? v : lo[0];
+        hi[0] = v > hi[0] ? v : hi[0];
+    }
+    for (int k = 0; k < 8; ++k)
+    {
+        *pLo = lo[k] < *pLo ? lo[k] : *pLo;
+        *pHi = hi[k] > *pHi ? hi[k] : *pHi;
+    }
 }
 
 size_t KRZvlOptimizerPrimitiveTotal(const KRZvlOptimizerGeos& geos)
@@ -462,6 +500,8 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
 
         zvl::ref<zvl::Array<unsigned int>> indices(new zvl::Array<unsigned int>(3 * numTriangles));
         unsigned int* pOutI = indices->ptr();
+        unsigned int minIndex = std::numeric_limits<unsigned int>::max();
+        unsigned int maxIndex = 0;
         size_t vertexOffset = 0;
         for (size_t p = 0; p < numParts; ++p)
         {
@@ -473,9 +513,8 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
             {
                 // Whole triangles only, as counted above.
                 const size_t ni = (pIndexArray->size() / 3) * 3;
-                const unsigned int* pSrcI = pIndexArray->ptr();
-                const unsigned int offset = static_cast<unsigned int>(vertexOffset);
-                for (size_t i = 0; i < ni; ++i) pOutI[i] = pSrcI[i] + offset;
+                KRZvlOptimizerCopyOffset(pOutI, pIndexArray->ptr(), ni, static_cast<unsigned int>(vertexOffset),
+                                         &minIndex, &maxIndex);
                 pOutI += ni;
             }
             vertexOffset += pVertexArray->size();
@@ -486,7 +525,7 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
         if (numNormals > 0) geo->setNormalArray(normals.p());
         if (numTex > 0) geo->setTextureCoordArray(textureCoords.p());
         zvl::ref<zvl::PrimitiveSetIndexedUInt> triangles(new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES));
-        triangles->setIndices(indices.p());
+        triangles->setIndicesWithRange(indices.p(), minIndex, maxIndex);
         geo->addPrimitiveSet(triangles.p());
         KRZvlOptimizerSetRenderMode(m_pFrameSet, geo.p());
 

@@ -16,11 +16,14 @@
 #include "zvlEffect.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
+#include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateCullFace.h"
 #include "zvlRenderStateDepth.h"
 #include "zvlRenderStateLine.h"
 #include "zvlRenderStateMaterial_FF.h"
 #include "zvlTransform.h"
+#include "zvlUniform.h"
+#include "zvlUniformSet.h"
 
 #include <gtest/gtest.h>
 
@@ -689,4 +692,50 @@ TEST(ZvlPartOptimizer, FramesCarryAnOptimizerWithTheFrameSetsBatchSize)
     fs->SetOptimizeZvlPartsBatchSize(-5);
     EXPECT_EQ(0u, fs->GetFrame(1)->GetPartOptimizer().GetPrimitivesPerOutputGeo());
     EXPECT_EQ(nullptr, fs->GetGenerator()->GetPartOptimizerSplitBatches());
+}
+
+namespace {
+
+// The view's clipping flag, as a view reports it before rendering.
+class OptimizerClippedFrameSet : public KRFrameSet
+{
+public:
+    explicit OptimizerClippedFrameSet(bool bShaders)
+    {
+        zvl::OpenGLCapabilities caps;
+        caps.setSupportsShaderBasedPipeline(bShaders);
+        caps.setSupportsFixedFunction(!bShaders);
+        ConfigureRenderingCapabilities(caps);
+    }
+    void SetViewClipping(bool bOn) { m_bViewClippingActive = bOn; }
+};
+
+} // namespace
+
+TEST(ZvlPartOptimizer, EffectsTakeTheFrameSetsClippingOnlyWhenActive)
+{
+    zvl::ref<OptimizerClippedFrameSet> fs = new OptimizerClippedFrameSet(false);
+    zvl::ref<zvl::Effect> effect = new zvl::Effect;
+    KRZvlPartOptimizer::ConfigureEffectWithNeededClipping(fs.p(), effect.p());
+    EXPECT_EQ(0u, effect->renderStateCount());
+    EXPECT_EQ(0u, effect->uniformSet().count());
+
+    // Fixed function: the shared clip-plane state.
+    fs->SetViewClipping(true);
+    ASSERT_TRUE(fs->IsAnyClippingActive());
+    KRZvlPartOptimizer::ConfigureEffectWithNeededClipping(fs.p(), effect.p());
+    EXPECT_EQ(fs->GetSharedRenderStateClipPlanes_FF(), effect->renderState(zvl::RenderState::CLIP_PLANES_FF));
+
+    // Shaders: the shared clipping uniforms, the very objects.
+    zvl::ref<OptimizerClippedFrameSet> shaderSet = new OptimizerClippedFrameSet(true);
+    shaderSet->SetViewClipping(true);
+    zvl::ref<zvl::Effect> shaded = new zvl::Effect;
+    KRZvlPartOptimizer::ConfigureEffectWithNeededClipping(shaderSet.p(), shaded.p());
+    const zvl::UniformSet* shared = shaderSet->GetSharedClippingUniformSet();
+    ASSERT_TRUE(shared);
+    ASSERT_GT(shared->count(), 0u);
+    EXPECT_EQ(shared->count(), shaded->uniformSet().count());
+    for (size_t i = 0; i < shared->count(); ++i)
+        EXPECT_EQ(shared->uniform(i), shaded->uniformSet().uniformByName(shared->uniform(i)->name().c_str()));
+    EXPECT_EQ(nullptr, shaded->renderState(zvl::RenderState::CLIP_PLANES_FF));
 }
