@@ -52,6 +52,7 @@
 #include "zvlTransform.h"
 #include "zvlUniformSet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -166,21 +167,21 @@ void KRZvlOptimizerSplitWithStore(zvl::DrawableGeo* pGeo, MapT* pMap, bool bCapt
 }
 
 // Indices plus the vertices of the parts before, widening [*pLo, *pHi] to
-// the values written; in blocks of eight with a running extreme per lane so
-// that the loop vectorizes.
+// the values written; in blocks of four with a running extreme per lane so
+// that the loop vectorizes and its extremes stay in registers.
 void KRZvlOptimizerCopyOffset(unsigned int* __restrict pOut, const unsigned int* __restrict pIn, size_t n,
                               unsigned int offset, unsigned int* pLo, unsigned int* pHi)
 {
-    unsigned int lo[8], hi[8];
-    for (int k = 0; k < 8; ++k)
+    unsigned int lo[4], hi[4];
+    for (int k = 0; k < 4; ++k)
     {
         lo[k] = *pLo;
         hi[k] = *pHi;
     }
     size_t i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; i + 4 <= n; i += 4)
     {
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < 4; ++k)
         {
             const unsigned int v = pIn[i + k] + offset;
             pOut[i + k] = v;
@@ -195,11 +196,21 @@ void KRZvlOptimizerCopyOffset(unsigned int* __restrict pOut, const unsigned int*
         lo[0] = v < lo[0] ? v : lo[0];
         hi[0] = v > hi[0] ? v : hi[0];
     }
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 4; ++k)
     {
         *pLo = lo[k] < *pLo ? lo[k] : *pLo;
         *pHi = hi[k] > *pHi ? hi[k] : *pHi;
     }
+}
+
+// Asks for the first 2 KB of an array's values ahead of their use.
+template <class T>
+void KRZvlOptimizerPrefetch(const zvl::Array<T>* pArray)
+{
+    if (!pArray) return;
+    const char* p = reinterpret_cast<const char*>(pArray->ptr());
+    const size_t bytes = std::min<size_t>(pArray->size() * sizeof(T), 2048);
+    for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
 }
 
 size_t KRZvlOptimizerPrimitiveTotal(const KRZvlOptimizerGeos& geos)
@@ -457,11 +468,24 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
         zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>(numVertices));
         zvl::ref<zvl::Array<zvl::Vec3f>> normals(new zvl::Array<zvl::Vec3f>(numNormals));
         zvl::ref<zvl::Array<zvl::Vec2f>> textureCoords(new zvl::Array<zvl::Vec2f>(numTex));
+        zvl::ref<zvl::Array<unsigned int>> indices(new zvl::Array<unsigned int>(3 * numTriangles));
         zvl::Vec3f* pOutV = vertices->ptr();
         zvl::Vec3f* pOutN = normals->ptr();
         zvl::Vec2f* pOutT = textureCoords->ptr();
+        unsigned int* pOutI = indices->ptr();
+        unsigned int minIndex = std::numeric_limits<unsigned int>::max();
+        unsigned int maxIndex = 0;
+        size_t vertexOffset = 0;
+        // One pass per part over all its arrays; the next part's arrays are
+        // fetched meanwhile (thousands of small arrays scattered in memory).
         for (size_t p = 0; p < numParts; ++p)
         {
+            if (p + 1 < numParts)
+            {
+                KRZvlOptimizerPrefetch(group.m_vertexArrays[p + 1].p());
+                KRZvlOptimizerPrefetch(group.m_normalArrays[p + 1].p());
+                KRZvlOptimizerPrefetch(group.m_indexArrays[p + 1].p());
+            }
             const zvl::Array<zvl::Vec3f>* pVertexArray = group.m_vertexArrays[p].p();
             ZVL_ASSERT(pVertexArray);
             if (!pVertexArray) continue;
@@ -495,18 +519,6 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
                 std::memcpy(pOutT, pTexArray->ptr(), pTexArray->size() * sizeof(zvl::Vec2f));
                 pOutT += pTexArray->size();
             }
-        }
-        if (numVertices == 0) continue;
-
-        zvl::ref<zvl::Array<unsigned int>> indices(new zvl::Array<unsigned int>(3 * numTriangles));
-        unsigned int* pOutI = indices->ptr();
-        unsigned int minIndex = std::numeric_limits<unsigned int>::max();
-        unsigned int maxIndex = 0;
-        size_t vertexOffset = 0;
-        for (size_t p = 0; p < numParts; ++p)
-        {
-            const zvl::Array<zvl::Vec3f>* pVertexArray = group.m_vertexArrays[p].p();
-            if (!pVertexArray) continue;
             const zvl::Array<unsigned int>* pIndexArray = group.m_indexArrays[p].p();
             ZVL_ASSERT_AS(pIndexArray, "pIndices");
             if (pIndexArray)
@@ -517,8 +529,9 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
                                          &minIndex, &maxIndex);
                 pOutI += ni;
             }
-            vertexOffset += pVertexArray->size();
+            vertexOffset += n;
         }
+        if (numVertices == 0) continue;
 
         zvl::ref<zvl::DrawableGeo> geo(new zvl::DrawableGeo);
         geo->setVertexArray(vertices.p());
