@@ -739,3 +739,31 @@ TEST(ZvlPartOptimizer, EffectsTakeTheFrameSetsClippingOnlyWhenActive)
         EXPECT_EQ(shared->uniform(i), shaded->uniformSet().uniformByName(shared->uniform(i)->name().c_str()));
     EXPECT_EQ(nullptr, shaded->renderState(zvl::RenderState::CLIP_PLANES_FF));
 }
+
+// Fringes shown with a fringe result in effect: the part is drawn in the
+// all-undefined colour, and without texture coordinates its key has no
+// fringes bit (so it merges with an unfringed part of that colour).
+TEST(ZvlPartOptimizer, FringedPartWithoutTextureCoordinatesTakesTheUndefinedColour)
+{
+    zvl::ref<KRFrameSet> fs = OptimizerTestFrameSet();
+    fs->GetGenerator()->SetFringeResultID(KRResultID(1, -1));
+    KRFrameSetPartAttributes* pFringed = fs->GetPartAttributes(0);
+    pFringed->GetScalarAttributes().SetFringes(true);
+    const KRByteColor undefined = pFringed->GetScalarAttributes().GetAllUndefinedColor();
+    fs->GetPartAttributes(1)->GetMaterial().SetColor(KRRGBColor(undefined));
+    const OptimizerTestMesh mesh(2, 2, 0.0f);
+    KRZvlPartOptimizer& opt = fs->GetFrame(0)->GetPartOptimizer();
+    opt.AddTrianglesPart(false, 0, KRPartID(0, 1), mesh.vertices.p(), mesh.triangles.p(), mesh.normals.p(), nullptr,
+                         nullptr, pFringed, false, false);
+    opt.AddTrianglesPart(false, 1, KRPartID(0, 2), mesh.vertices.p(), mesh.triangles.p(), mesh.normals.p(), nullptr,
+                         nullptr, fs->GetPartAttributes(1), false, false);
+    opt.OptimizeParts(nullptr);
+    const std::vector<zvl::Part*> parts = OutputParts(opt);
+    ASSERT_EQ(1u, parts.size());
+    EXPECT_EQ(16u, parts[0]->drawable()->faceCount());
+    const zvl::RenderStateMaterial_FF* material =
+        EffectState<zvl::RenderStateMaterial_FF>(parts[0], zvl::RenderState::MATERIAL_FF);
+    ASSERT_TRUE(material);
+    EXPECT_NEAR(KRRGBColor(undefined).r, material->frontAmbientAndDiffuse().r(), 1e-6f);
+    EXPECT_NEAR(KRRGBColor(undefined).g, material->frontAmbientAndDiffuse().g(), 1e-6f);
+}
