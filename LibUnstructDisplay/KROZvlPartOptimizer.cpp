@@ -452,17 +452,22 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
         const size_t numParts = group.m_vertexArrays.size();
         size_t numVertices = 0;
         size_t numTriangles = 0;
-        size_t numNormals = 0;
-        size_t numTex = 0;
+        bool bAnyNormals = false;
+        bool bAnyTex = false;
         for (size_t p = 0; p < numParts; ++p)
         {
             const zvl::Array<zvl::Vec3f>* pVertexArray = group.m_vertexArrays[p].p();
             if (!pVertexArray) continue;
             numVertices += pVertexArray->size();
             if (group.m_indexArrays[p].notNull()) numTriangles += group.m_indexArrays[p]->size() / 3;
-            if (group.m_normalArrays[p].notNull()) numNormals += group.m_normalArrays[p]->size();
-            if (group.m_textureCoordArrays[p].notNull()) numTex += group.m_textureCoordArrays[p]->size();
+            if (group.m_normalArrays[p].notNull() && group.m_normalArrays[p]->size() > 0) bAnyNormals = true;
+            if (group.m_textureCoordArrays[p].notNull() && group.m_textureCoordArrays[p]->size() > 0) bAnyTex = true;
         }
+        // Normals and texture coordinates stay one per merged vertex: a part
+        // without them (or with fewer than its vertices) gets zeros, so that
+        // no drawn vertex reads past the arrays or another part's values.
+        const size_t numNormals = bAnyNormals ? numVertices : 0;
+        const size_t numTex = bAnyTex ? numVertices : 0;
 
         // Every array sized once to what it will hold.
         zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>(numVertices));
@@ -500,24 +505,25 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
                 std::memcpy(pOutV, pSrc, n * sizeof(zvl::Vec3f));
                 pOutV += n;
             }
-            const zvl::Array<zvl::Vec3f>* pNormalArray = group.m_normalArrays[p].p();
-            if (pNormalArray && pNormalArray->size() > 0)
+            if (bAnyNormals)
             {
-                const size_t nn = pNormalArray->size();
-                const zvl::Vec3f* pSrcN = pNormalArray->ptr();
+                const zvl::Array<zvl::Vec3f>* pNormalArray = group.m_normalArrays[p].p();
+                const size_t nn = pNormalArray ? std::min(pNormalArray->size(), n) : 0;
+                const zvl::Vec3f* pSrcN = nn > 0 ? pNormalArray->ptr() : nullptr;
                 if (pTransform)
-                    for (size_t i = 0; i < nn; ++i) *pOutN++ = matrix.transformVector(pSrcN[i]);
-                else
-                {
+                    for (size_t i = 0; i < nn; ++i) pOutN[i] = matrix.transformVector(pSrcN[i]);
+                else if (nn > 0)
                     std::memcpy(pOutN, pSrcN, nn * sizeof(zvl::Vec3f));
-                    pOutN += nn;
-                }
+                for (size_t i = nn; i < n; ++i) pOutN[i] = zvl::Vec3f(0, 0, 0);
+                pOutN += n;
             }
-            const zvl::Array<zvl::Vec2f>* pTexArray = group.m_textureCoordArrays[p].p();
-            if (pTexArray && pTexArray->size() > 0)
+            if (bAnyTex)
             {
-                std::memcpy(pOutT, pTexArray->ptr(), pTexArray->size() * sizeof(zvl::Vec2f));
-                pOutT += pTexArray->size();
+                const zvl::Array<zvl::Vec2f>* pTexArray = group.m_textureCoordArrays[p].p();
+                const size_t nt = pTexArray ? std::min(pTexArray->size(), n) : 0;
+                if (nt > 0) std::memcpy(pOutT, pTexArray->ptr(), nt * sizeof(zvl::Vec2f));
+                for (size_t i = nt; i < n; ++i) pOutT[i] = zvl::Vec2f(0, 0);
+                pOutT += n;
             }
             const zvl::Array<unsigned int>* pIndexArray = group.m_indexArrays[p].p();
             ZVL_ASSERT_AS(pIndexArray, "pIndices");

@@ -767,3 +767,29 @@ TEST(ZvlPartOptimizer, FringedPartWithoutTextureCoordinatesTakesTheUndefinedColo
     EXPECT_NEAR(KRRGBColor(undefined).r, material->frontAmbientAndDiffuse().r(), 1e-6f);
     EXPECT_NEAR(KRRGBColor(undefined).g, material->frontAmbientAndDiffuse().g(), 1e-6f);
 }
+
+// Mended: merged normals and texture coordinates stay one per vertex when a
+// part of the group lacks them (appending only the parts that have them
+// would shift the later parts' values and leave vertices without any).
+TEST(ZvlPartOptimizer, PartsWithoutNormalsKeepMergedNormalsAligned)
+{
+    zvl::ref<KRFrameSet> fs = OptimizerTestFrameSet();
+    fs->GetPartAttributes(0)->GetScalarAttributes().SetFringes(false); // one look for both parts
+    KRZvlPartOptimizer& opt = fs->GetFrame(0)->GetPartOptimizer();
+    const OptimizerTestMesh a(2, 1, 0.0f);
+    const OptimizerTestMesh b(1, 1, 0.0f);
+    opt.AddTrianglesPart(false, 0, KRPartID(0, 1), a.vertices.p(), a.triangles.p(), nullptr, nullptr, nullptr,
+                         fs->GetPartAttributes(0), false, false);
+    opt.AddTrianglesPart(false, 0, KRPartID(0, 2), b.vertices.p(), b.triangles.p(), b.normals.p(), b.texCoords.p(),
+                         nullptr, fs->GetPartAttributes(0), false, false);
+    opt.OptimizeParts(nullptr);
+    const std::vector<zvl::Part*> parts = OutputParts(opt);
+    ASSERT_EQ(1u, parts.size());
+    const zvl::DrawableGeo* geo = parts[0]->drawable();
+    const size_t numA = a.vertices->size();
+    ASSERT_EQ(geo->vertexCount(), geo->normalArray()->size());
+    ASSERT_EQ(geo->vertexCount(), geo->textureCoordArray()->size());
+    EXPECT_EQ(0.0f, geo->normalArray()->get(numA - 1).z());
+    EXPECT_EQ(1.0f, geo->normalArray()->get(numA).z());
+    EXPECT_EQ(b.texCoords->get(1).x(), geo->textureCoordArray()->get(numA + 1).x());
+}
