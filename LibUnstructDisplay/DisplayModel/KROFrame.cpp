@@ -87,6 +87,8 @@ void KRFrame::CopyMembers(const KRFrame& other)
     m_frameType = other.m_frameType;
     m_boundingBox = other.m_boundingBox;
     m_pParent = other.m_pParent;
+    m_partOptimizer.SetFrameSet(other.m_pParent);
+    m_partOptimizer.SetPrimitivesPerOutputGeo(other.m_partOptimizer.GetPrimitivesPerOutputGeo());
     SetDataState(other.m_pDataState);
     ZVL_ASSERT(m_papCutPlanes && m_papCutSurfaces && m_papIsoSurfaces && m_papIsoVolumes && m_papParticleTraces);
     const int iNumParts = other.m_apParts.GetSize();

@@ -10,6 +10,7 @@
 #include "KROFirstSlotIndex.h"
 #include "KROIdentifiers.h"
 #include "KROTemplateArray.h"
+#include "KROZvlPartOptimizer.h"
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"
 
@@ -51,7 +52,11 @@ public:
     // a clone of every part; no features, factor 1.
     virtual KRFrame* Clone() const;
 
-    void SetParent(KRFrameSet* pFrameSet) { m_pParent = pFrameSet; }
+    void SetParent(KRFrameSet* pFrameSet)
+    {
+        m_pParent = pFrameSet;
+        m_partOptimizer.SetFrameSet(pFrameSet);
+    }
     KRFrameSet* GetParent() { return m_pParent; }
     const KRFrameSet* GetParent() const { return m_pParent; }
 
@@ -121,6 +126,10 @@ public:
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }
+    // Merges the render parts of the frame's display parts when the frame
+    // set optimizes them.
+    KRZvlPartOptimizer& GetPartOptimizer() { return m_partOptimizer; }
+    const KRZvlPartOptimizer& GetPartOptimizer() const { return m_partOptimizer; }
 
 protected:
     void CopyMembers(const KRFrame& other);
@@ -139,6 +148,7 @@ protected:
     KRDisplayParticleTracePtrArray* m_papParticleTraces;
     zvl::ref<zvl::ModelBasicList> m_zvlModel;
     zvl::ref<zvl::ModelBasicList> m_zvlParticleTraceModel;
+    KRZvlPartOptimizer m_partOptimizer;
 
 private:
     int FindPartSlotByID(const KRPartInstanceID& id) const;

@@ -17,6 +17,7 @@
 #include "KROIsoVolumeManager.h"
 #include "KROParticleTraceManager.h"
 #include "KROScalarSettings.h"
+#include "KROZvlPartOptimizerSplitBatches.h"
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
 
@@ -86,6 +87,11 @@ KRFrameGenerator::KRFrameGenerator(KRFrameSet* pFrameSet)
 }
 
 KRFrameGenerator::~KRFrameGenerator() = default;
+
+void KRFrameGenerator::SetPartOptimizerSplitBatches(KRZvlPartOptimizerSplitBatches* pBatches)
+{
+    m_partOptimizerSplitBatches = pBatches;
+}
 
 void KRFrameGenerator::Reset()
 {

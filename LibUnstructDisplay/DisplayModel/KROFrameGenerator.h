@@ -19,6 +19,7 @@
 
 class KRDatabase;
 class KRFrameSet;
+class KRZvlPartOptimizerSplitBatches;
 
 namespace zvl {
 class Logger;
@@ -163,6 +164,11 @@ public:
     unsigned char GetElementVisibleCriterion() const;
     bool IsScalarFilteringEnabledForPart(const KRFrameSetPartIdent& part) const;
 
+    // The batch store every frame's part optimizer shares in one update:
+    // none at first; renewed when frame 0 is updated with a limit.
+    KRZvlPartOptimizerSplitBatches* GetPartOptimizerSplitBatches() { return m_partOptimizerSplitBatches.p(); }
+    void SetPartOptimizerSplitBatches(KRZvlPartOptimizerSplitBatches* pBatches);
+
     bool RemoveInvalidSpecifications();
     bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;
     void CopyData(KRFrameGenerator* pOther);
@@ -197,4 +203,5 @@ private:
     bool m_bModeShapeAnimationParamsDirty;
     bool m_bReuseEqualPartsBetweenFrames;
     zvl::ref<zvl::Logger> m_logger;
+    zvl::ref<KRZvlPartOptimizerSplitBatches> m_partOptimizerSplitBatches;
 };

@@ -317,6 +317,17 @@ void KRFrameSet::SetFrame(int iIndex, KRFrame* pFrame)
         pFrame->SetParent(this);
 }
 
+void KRFrameSet::SetOptimizeZvlPartsBatchSize(int iBatchSize)
+{
+    m_iOptimizeZvlPartsBatchSize = iBatchSize;
+    const unsigned long ulLimit = iBatchSize > 0 ? static_cast<unsigned long>(iBatchSize) : 0ul;
+    for (int i = 0; i < m_apFrames.GetSize(); ++i)
+    {
+        if (m_apFrames[i])
+            m_apFrames[i]->GetPartOptimizer().SetPrimitivesPerOutputGeo(ulLimit);
+    }
+}
+
 int KRFrameSet::FindFrame(int iStateID) const
 {
     for (int i = 0; i < m_apFrames.GetSize(); ++i)

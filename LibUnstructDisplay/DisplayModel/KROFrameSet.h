@@ -304,6 +304,8 @@ public:
     bool GetAllowCombineTransformedParts() const { return m_bAllowCombineTransformedParts; }
     void SetAllowCombineTransformedParts(bool bAllow) { m_bAllowCombineTransformedParts = bAllow; }
     int GetOptimizeZvlPartsBatchSize() const { return m_iOptimizeZvlPartsBatchSize; }
+    // Also the limit of every frame's part optimizer (a negative size as 0).
+    void SetOptimizeZvlPartsBatchSize(int iBatchSize);
     bool GetUseVBOs() const { return m_bUseVBOs; }
     void SetUseVBOs(bool bUse) { m_bUseVBOs = bUse; }
     bool GetUseShaderComputedFlatNormals() const { return m_bUseShaderComputedFlatNormals; }

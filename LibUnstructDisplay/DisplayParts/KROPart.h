@@ -32,6 +32,10 @@ class KRPartItemColors;
 class KRPartScalarResult;
 class KRPartVectorResult;
 
+namespace zvl {
+class DrawableGeo;
+}
+
 class KRPartVectorResultPtrArray : public KROArray<KRPartVectorResult*, KRPartVectorResult*>
 {
 };
@@ -141,6 +145,11 @@ public:
     // Drops what only building render parts needs; holders, box and render
     // parts stay.
     void FreeAllMemoryNotNeededForVisualization();
+
+    // Whether the drawable looks like a closed surface: the mean of its
+    // normals (outward on a closed surface, so they nearly cancel) is
+    // shorter than 0.4. Never without normals.
+    static bool IsClosedDrawableGeo(const zvl::DrawableGeo* pGeo);
 
 protected:
     void CopyMembers(const KRPart& other);

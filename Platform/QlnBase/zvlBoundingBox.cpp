@@ -4,6 +4,7 @@
 #include "zvlAssert.h"
 
 #include <cfloat>
+#include <limits>
 
 namespace zvl {
 
@@ -50,7 +51,41 @@ void BoundingBox::add(const Array<Vec3d>& points)
 
 void BoundingBox::add(const Array<Vec3f>& points)
 {
-    for (const Vec3f& p : points) addPoint(p.x(), p.y(), p.z());
+    // Four points (twelve floats) a block with a running extreme per float:
+    // the block loop vectorizes. Float extremes are the double ones (the
+    // widening is exact); a NaN never wins a comparison, as in addPoint.
+    const size_t n = points.size();
+    if (n == 0) return;
+    static_assert(sizeof(Vec3f) == 3 * sizeof(float), "points read as packed floats");
+    const float* f = reinterpret_cast<const float*>(points.ptr());
+    const float inf = std::numeric_limits<float>::infinity();
+    float lo[12], hi[12];
+    for (int k = 0; k < 12; ++k)
+    {
+        lo[k] = inf;
+        hi[k] = -inf;
+    }
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const float* block = f + 3 * i;
+        for (int k = 0; k < 12; ++k)
+        {
+            const float v = block[k];
+            lo[k] = v < lo[k] ? v : lo[k];
+            hi[k] = v > hi[k] ? v : hi[k];
+        }
+    }
+    for (int k = 0; k < 12; ++k)
+    {
+        if (lo[k] <= hi[k])
+        {
+            const int c = k % 3;
+            if (lo[k] < m_min[c]) m_min[c] = lo[k];
+            if (hi[k] > m_max[c]) m_max[c] = hi[k];
+        }
+    }
+    for (; i < n; ++i) addPoint(f[3 * i], f[3 * i + 1], f[3 * i + 2]);
 }
 
 void BoundingBox::add(const BoundingBox& box)

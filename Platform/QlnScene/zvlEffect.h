@@ -27,6 +27,9 @@ public:
     ShaderProgram* shaderProgram() const { return m_program.p(); }
 
     void setUniform(Uniform* uniform);
+    // Takes every uniform of the set, the very objects: later changes to
+    // them (clipping planes following the camera) reach this effect too.
+    void setUniformsFromUniformSet(const UniformSet& uniformSet);
     const UniformSet& uniformSet() const { return *m_uniforms; }
 
     // Replaces a state of the same kind in its place.

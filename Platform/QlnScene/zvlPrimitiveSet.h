@@ -161,6 +161,16 @@ public:
         m_buffer = nullptr;
         updateRange();
     }
+    // For a maker that found the range while writing the indices: spares a
+    // second pass over millions of them. The range must be the array's.
+    void setIndicesWithRange(Array<IndexT>* indices, unsigned int minIndex, unsigned int maxIndex)
+    {
+        m_indices = indices;
+        m_buffer = nullptr;
+        const bool bEmpty = indexCount() == 0;
+        m_min = bEmpty ? 0 : minIndex;
+        m_max = bEmpty ? 0 : maxIndex;
+    }
     const Array<IndexT>* indices() const { return m_indices.p(); }
     Array<IndexT>* indices() { return m_indices.p(); }
 
@@ -196,14 +206,32 @@ private:
         const size_t count = indexCount();
         if (count == 0) return;
         const IndexT* p = m_indices->ptr();
-        IndexT lo = p[0], hi = p[0];
-        for (size_t i = 1; i < count; ++i)
+        // Eight independent running extremes: the block loop vectorizes,
+        // which a single running pair does not (millions of indices).
+        IndexT lo[8], hi[8];
+        for (int k = 0; k < 8; ++k) lo[k] = hi[k] = p[0];
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8)
         {
-            if (p[i] < lo) lo = p[i];
-            if (p[i] > hi) hi = p[i];
+            for (int k = 0; k < 8; ++k)
+            {
+                const IndexT v = p[i + k];
+                lo[k] = v < lo[k] ? v : lo[k];
+                hi[k] = v > hi[k] ? v : hi[k];
+            }
         }
-        m_min = lo;
-        m_max = hi;
+        for (; i < count; ++i)
+        {
+            lo[0] = p[i] < lo[0] ? p[i] : lo[0];
+            hi[0] = p[i] > hi[0] ? p[i] : hi[0];
+        }
+        for (int k = 1; k < 8; ++k)
+        {
+            lo[0] = lo[k] < lo[0] ? lo[k] : lo[0];
+            hi[0] = hi[k] > hi[0] ? hi[k] : hi[0];
+        }
+        m_min = lo[0];
+        m_max = hi[0];
     }
 
     ref<Array<IndexT>> m_indices;

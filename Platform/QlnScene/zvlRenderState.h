@@ -23,7 +23,8 @@ public:
         TEXTURE_MAPPING_FF,
         TEXTURE_BINDINGS,
         COLOR_MASK,
-        SHADE_MODEL_FF
+        SHADE_MODEL_FF,
+        CULL_FACE
     };
 
     explicit RenderState(Type type) : m_type(type) {}

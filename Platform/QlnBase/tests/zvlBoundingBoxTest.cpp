@@ -184,3 +184,31 @@ TEST(BoundingBox, DebugStringUsesShortGeneralFormat)
     EXPECT_EQ(BoundingBox(Vec3d(0, 0, 0), Vec3d(1, 2.5, 3)).debugString().toStdString(),
               "BoundingBox: min: x=0 y=0 z=0 max: x=1 y=2.5 z=3");
 }
+
+// The array form works on blocks of four points: extremes in every block
+// position and in the tail, and NaN coordinates, give what one point at a
+// time gives.
+TEST(BoundingBox, ArrayOfPointsMatchesAddingOneByOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (size_t n : {size_t(1), size_t(3), size_t(4), size_t(9), size_t(13)})
+    {
+        for (size_t extreme = 0; extreme < n; ++extreme)
+        {
+            zvl::Array<Vec3f> points;
+            for (size_t i = 0; i < n; ++i)
+                points.add(Vec3f(float(i % 3), i == extreme ? -5.0f : 1.0f, i == extreme ? 7.0f : (i == 1 ? nan : 2.0f)));
+            BoundingBox block;
+            block.add(points);
+            BoundingBox single;
+            for (size_t i = 0; i < n; ++i) single.add(points[i]);
+            SCOPED_TRACE(n * 100 + extreme);
+            expectCorners(block, single.min(), single.max());
+        }
+    }
+    BoundingBox onlyNaN;
+    zvl::Array<Vec3f> nans;
+    for (int i = 0; i < 5; ++i) nans.add(Vec3f(nan, nan, nan));
+    onlyNaN.add(nans);
+    EXPECT_FALSE(onlyNaN.isValid());
+}

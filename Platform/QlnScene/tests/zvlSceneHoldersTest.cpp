@@ -6,7 +6,9 @@
 #include "zvlModelBasicList.h"
 #include "zvlPart.h"
 #include "zvlRay.h"
+#include "zvlPrimitiveSet.h"
 #include "zvlRenderStateClipPlanes_FF.h"
+#include "zvlRenderStateCullFace.h"
 #include "zvlRenderStateTextureBindings.h"
 #include "zvlSampler.h"
 #include "zvlShaderProgram.h"
@@ -179,4 +181,56 @@ TEST(SceneHolders, RayMeetsTrianglesAtEdgesButNotBehindOrAlong)
             EXPECT_DOUBLE_EQ(k.t, t);
         }
     }
+}
+
+// An effect takes a set's very uniforms, so later changes reach it; a
+// cull-face state replaces one of its kind.
+TEST(SceneHolders, EffectTakesSharedUniformsAndOneCullFaceState)
+{
+    zvl::ref<zvl::UniformSet> shared = new zvl::UniformSet;
+    zvl::ref<zvl::UniformFloat> plane = new zvl::UniformFloat("u_clipPlane", 1.0f);
+    shared->setUniform(plane.p());
+    shared->setUniform(new zvl::UniformFloat("u_clipCount", 2.0f));
+    zvl::ref<zvl::Effect> effect = new zvl::Effect;
+    effect->setUniform(new zvl::UniformFloat("u_own", 3.0f));
+    effect->setUniformsFromUniformSet(*shared);
+    ASSERT_EQ(3u, effect->uniformSet().count());
+    EXPECT_EQ(plane.p(), effect->uniformSet().uniformByName("u_clipPlane"));
+
+    effect->setRenderState(new zvl::RenderStateCullFace);
+    effect->setRenderState(new zvl::RenderStateCullFace(false, zvl::RenderStateCullFace::FRONT));
+    EXPECT_EQ(1u, effect->renderStateCount());
+    const auto* cull = dynamic_cast<const zvl::RenderStateCullFace*>(effect->renderState(zvl::RenderState::CULL_FACE));
+    ASSERT_TRUE(cull);
+    EXPECT_FALSE(cull->isCullingEnabled());
+    EXPECT_EQ(zvl::RenderStateCullFace::FRONT, cull->mode());
+}
+
+// The index range is found in blocks of eight: extremes in every block
+// position and in the tail; a given range is taken as it is.
+TEST(SceneHolders, IndexedSetKeepsItsIndexRange)
+{
+    for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(19)})
+    {
+        for (size_t at = 0; at < n; ++at)
+        {
+            zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+            for (size_t i = 0; i < n; ++i) indices->add(i == at ? 1000u : 50u + unsigned(i % 5));
+            if (n > 1) indices->get((at + 1) % n) = 3u;
+            zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_POINTS);
+            set->setIndices(indices.p());
+            SCOPED_TRACE(n * 100 + at);
+            EXPECT_EQ(n > 1 ? 3u : 1000u, set->minIndex());
+            EXPECT_EQ(1000u, set->maxIndex());
+        }
+    }
+    zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+    indices->add(4);
+    indices->add(9);
+    zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES);
+    set->setIndicesWithRange(indices.p(), 4, 9);
+    EXPECT_EQ(4u, set->minIndex());
+    EXPECT_EQ(9u, set->maxIndex());
+    set->setIndicesWithRange(new zvl::Array<unsigned int>, 4, 9);
+    EXPECT_EQ(0u, set->maxIndex());
 }

@@ -1,0 +1,7 @@
+#include "zvlRenderStateCullFace.h"
+
+namespace zvl {
+
+RenderStateCullFace::~RenderStateCullFace() = default;
+
+} // namespace zvl
