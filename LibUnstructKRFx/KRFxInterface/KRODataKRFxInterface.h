@@ -13,7 +13,9 @@
 // (...ResultInfo.cpp), the geometry of a state with its parts, beam
 // expansions and polyhedra (...Geometry.cpp), the scalar, vector, tensor and
 // displacement results with the derived values (...Results.cpp) and the
-// element and visibility results (...ElementResults.cpp).
+// element and visibility results (...ElementResults.cpp) and the stored
+// display features: cutting planes with their grids, isosurfaces,
+// isovolumes, particle traces and cut surfaces (...Features.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -48,7 +50,14 @@ class KRFxElementBlock;
 class KRFxGeometryState;
 class KRFxIndexedFaceSetBlock;
 class KRFxNodeBlock;
+class KRFxPrecomputedCuttingPlaneBlock;
+class KRFxPrecomputedIsosurfaceBlock;
+class KRFxPrecomputedIsovolumeBlock;
 class KRFxPrecomputedItemBlock;
+struct KRFxPrecomputedItemPart;
+class KRFxPrecomputedItemPartPtrArray;
+struct KRFxPrecomputedGridFields;
+class KRVectorArray;
 class KRFxResultBlock;
 class KRFxResultValuesBlock;
 class KRFxPositionResultValuesBlock;
@@ -62,6 +71,7 @@ class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
 class KRPropertyValue;
 enum KRFxPrecomputedType : int;
+enum KRFxBlockType : int;
 
 namespace zvl {
 class CodeLocation;
@@ -333,7 +343,82 @@ public:
                                           const float* pfBase, int iDim, const KRVector* paUndeformed,
                                           KRFloatArray* pafOut);
 
+    // ------------------------------------------------------------------
+    // Stored display features (KRODataKRFxInterfaceFeatures.cpp)
+
+    // The stored parts of the feature's state, one new result each appended
+    // to the caller's array (kept there also on failure), and for a cutting
+    // plane the state's grid (left untouched without one or on failure).
+    // New-format blocks of any case answer first; without one the legacy
+    // item of the current case does. A polygon that names a node outside its
+    // node block, a values block shorter than its mapping needs or a grid
+    // whose size does not fit its blocks fails with code 7.
+    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                           KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                           KRProgress* pProgress, KRError* pError);
+    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                             KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
+    bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                      KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
+                            KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
+    // The new-format block of that feature ID (or, for a block without one,
+    // of that block ID), the first in block order; null when there is none
+    // or a block before it does not read (code 7).
+    KRFxPrecomputedCuttingPlaneBlock* GetPrecomputedCuttingPlaneBlock(int iID, KRError* pError);
+    KRFxPrecomputedIsosurfaceBlock* GetPrecomputedIsosurfaceBlock(int iID, KRError* pError);
+    KRFxPrecomputedIsovolumeBlock* GetPrecomputedIsovolumeBlock(int iID, KRError* pError);
+    // Trace iTraceIndex of the group of the current case into the trace.
+    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
+                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyParticleTrace(int iItemID, int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress,
+                                KRError* pError);
+    // The stored fringes and vectors of a cut surface's state into the
+    // result objects the caller gave; its face set and nodes stay.
+    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                       KRProgress* pProgress, KRError* pError) override;
+    // Vectors with a component above the single-precision undefined
+    // threshold become the undefined vector.
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+
 private:
+    // Which reader decodes a stored part: its messages, mapping, source
+    // indices, colour and expansion of legacy values.
+    enum class StoredFeatureReader
+    {
+        CutPlane,
+        LegacyCutPlane,
+        IsoSurface,
+        IsoVolume
+    };
+    bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
+                                const KRFxPrecomputedItemPartPtrArray& apParts,
+                                KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    bool ReadStoredFeaturePart(StoredFeatureReader eReader, int iFeatureID, const KRFxPrecomputedItemPart* pPart,
+                               KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    bool ReadStoredCutPlaneGrid(int iFeatureID, const KRFxPrecomputedGridFields& grid, KRCutPlaneGrid** ppGrid,
+                                KRError* pError);
+    // The block of that kind and ID, read; null after a failure (code 9
+    // with the message for a missing block, code 7 for one that does not
+    // read).
+    KRFxBlock* ReadStoredFeatureBlock(KRFxBlockType eType, int iBlockID, const zvl::String& sMissing,
+                                      KRError* pError);
+    // First-match lookup of the new-format feature blocks of one kind by
+    // feature ID, built on first use.
+    KRFxBlock* FindStoredFeatureBlock(KRFxBlockType eType, int iID, KRError* pError);
+    struct StoredFeatureIndex
+    {
+        bool bBuilt = false;
+        // A block that did not read ended the walk; later blocks are never
+        // reached.
+        bool bWalkFailed = false;
+        std::map<int, KRFxBlock*> blocks;
+    };
+
     // Scratch of node compaction while one geometry is built.
     struct GeometryScratch
     {
@@ -418,4 +503,6 @@ private:
     const KRFxGeometryState* m_pPartLookupState = nullptr;
     int m_iPartLookupGeometryIndex = -1;
     std::map<int, int> m_partIndexByID;
+    // Stored cutting planes, isosurfaces and isovolumes by feature ID.
+    StoredFeatureIndex m_storedFeatureIndex[3];
 };

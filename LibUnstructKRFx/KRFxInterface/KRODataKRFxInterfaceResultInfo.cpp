@@ -108,6 +108,7 @@ void KRDataKRFxInterface::ForgetResultBlockLookups()
     m_pPartLookupState = nullptr;
     m_iPartLookupGeometryIndex = -1;
     m_partIndexByID.clear();
+    for (StoredFeatureIndex& index : m_storedFeatureIndex) index = StoredFeatureIndex();
 }
 
 bool KRDataKRFxInterface::GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError)
