@@ -50,6 +50,7 @@ class KRFxElementBlock;
 class KRFxGeometryState;
 class KRFxIndexedFaceSetBlock;
 class KRFxNodeBlock;
+class KRFx2DPlotDataBlock;
 class KRFxPrecomputedCuttingPlaneBlock;
 class KRFxPrecomputedIsosurfaceBlock;
 class KRFxPrecomputedIsovolumeBlock;
@@ -62,6 +63,8 @@ class KRFxResultBlock;
 class KRFxResultValuesBlock;
 class KRFxPositionResultValuesBlock;
 class KRFloatArray;
+class KRIntArray;
+class KRStringArray;
 class KRPartBlockIndex;
 class KRRealArray;
 class KRVector;
@@ -384,6 +387,32 @@ public:
     // Vectors with a component above the single-precision undefined
     // threshold become the undefined vector.
     static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+
+    // ---- Stored display items (...Features.cpp) ----
+    // Whether the archive holds a display model only: the export type of its
+    // file information, else the polygon-model flag of the first state.
+    bool IsDisplayModelOnly();
+    // Whether the database holds stored items of the kind, of any case.
+    bool HasPrecomputedCuttingPlanes();
+    bool HasPrecomputedIsosurfaces();
+    bool HasPrecomputedIsovolumes();
+    // The group IDs of the current case's stored particle trace groups (or,
+    // without any, of its legacy trace items); empty after a block that
+    // does not read.
+    KRIntArray GetPrecomputedParticleTraceIDs();
+
+    // ---- 2D plots (...Plots.cpp), one 2D plot data block per plot ----
+    virtual int GetNum2DPlots() const;
+    // Empty, -1, no names, false for a plot index without a readable block.
+    virtual KRString GetPlotName(int iPlotIndex);
+    virtual int GetPlotNumVariablesX(int iPlotIndex);
+    virtual int GetPlotNumVariablesY(int iPlotIndex);
+    virtual KRStringArray GetPlotVariableNamesX(int iPlotIndex);
+    virtual KRStringArray GetPlotVariableNamesY(int iPlotIndex);
+    virtual bool GetPlotValues(int iPlotIndex, int iVariableIndex, KRFloatArray* pafValues);
+    // The read block of the plot; null (logged) for a bad index or a block
+    // that does not read.
+    KRFx2DPlotDataBlock* Get2DPlotDataBlock(int iPlotIndex);
 
 private:
     // Which reader decodes a stored part: its messages, mapping, source

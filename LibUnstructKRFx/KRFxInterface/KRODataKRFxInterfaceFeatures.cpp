@@ -33,6 +33,10 @@
 #include "KROKRFxPrecomputedItemBlock.h"
 #include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxResultValuesBlock.h"
+#include "KROKRFxStateInfo.h"
+#include "KROKRFxStateInfoBlock.h"
+#include "KROKRFxAccess.h"
+#include "KROIntArray.h"
 #include "KRONodes.h"
 #include "KROParticleTraceData.h"
 #include "KRORealArray.h"
@@ -893,4 +897,108 @@ bool KRDataKRFxInterface::GetCutSurface(const KRCutSurfaceParameters& params, in
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Stored display items
+
+bool KRDataKRFxInterface::IsDisplayModelOnly()
+{
+    bool bDisplayModelOnly = false;
+    if (m_pAccess && m_pAccess->IsDisplayModelOnly(&bDisplayModelOnly)) return bDisplayModelOnly;
+    auto* pStates = m_pDatabase ? dynamic_cast<KRFxStateInfoBlock*>(m_pDatabase->GetStateInfoBlock()) : nullptr;
+    if (!pStates || !pStates->ReadBlock() || pStates->GetNumStates() < 1) return false;
+    const KRFxStateInfo* pStateInfo = pStates->GetStateInfo(0);
+    ZVL_ASSERT_MSG(pStateInfo, "pStateInfo");
+    return pStateInfo && pStateInfo->polygonModel;
+}
+
+namespace {
+
+// Whether the database holds a new block of the kind or a legacy item of
+// the type, of any case; a legacy item that does not read ends the test.
+bool HasStoredItemsOfKind(KRFxDatabase* pDatabase, KRFxBlockType eType, KRFxPrecomputedType eItemType,
+                          const std::function<void(const zvl::String&)>& fLog)
+{
+    if (!pDatabase) return false;
+    if (pDatabase->GetNumBlocks(eType) > 0) return true;
+    const int iNumItems = pDatabase->GetNumBlocks(KRFX_BLOCK_PRECOMPUTED_ITEM);
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        auto* pBlock = dynamic_cast<KRFxPrecomputedItemBlock*>(pDatabase->GetBlockByIndex(KRFX_BLOCK_PRECOMPUTED_ITEM, i));
+        ZVL_ASSERT_MSG(pBlock, "pBlock");
+        if (!pBlock) continue;
+        if (!pBlock->ReadBlock())
+        {
+            fLog(zvl::String("Unable to read precomputed item block (block ID %1) (DB ID %2)")
+                     .arg(pBlock->GetID())
+                     .arg(pDatabase->GetID()));
+            return false;
+        }
+        if (pBlock->GetItemType() == eItemType) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KRDataKRFxInterface::HasPrecomputedCuttingPlanes()
+{
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    return HasStoredItemsOfKind(m_pDatabase, KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, KRFX_PRECOMPUTED_CUTPLANE,
+                                [this](const zvl::String& s) { LogError(s, ZVL_CODE_LOCATION); });
+}
+
+bool KRDataKRFxInterface::HasPrecomputedIsosurfaces()
+{
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    return HasStoredItemsOfKind(m_pDatabase, KRFX_BLOCK_PRECOMPUTED_ISOSURFACE, KRFX_PRECOMPUTED_ISOSURFACE,
+                                [this](const zvl::String& s) { LogError(s, ZVL_CODE_LOCATION); });
+}
+
+bool KRDataKRFxInterface::HasPrecomputedIsovolumes()
+{
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    return HasStoredItemsOfKind(m_pDatabase, KRFX_BLOCK_PRECOMPUTED_ISOVOLUME, KRFX_PRECOMPUTED_ISOVOLUME,
+                                [this](const zvl::String& s) { LogError(s, ZVL_CODE_LOCATION); });
+}
+
+KRIntArray KRDataKRFxInterface::GetPrecomputedParticleTraceIDs()
+{
+    KRIntArray aiIDs;
+    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
+    if (!m_pDatabase) return aiIDs;
+    const auto fUnreadable = [this](const KRFxBlock* pBlock) {
+        LogError(zvl::String("Unable to read precomputed item block (block ID %1) (DB ID %2)")
+                     .arg(pBlock->GetID())
+                     .arg(m_pDatabase->GetID()),
+                 ZVL_CODE_LOCATION);
+        return KRIntArray();
+    };
+    const int iNumGroups = m_pDatabase->GetNumBlocks(KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP);
+    if (iNumGroups > 0) aiIDs.ReserveCapacity(iNumGroups);
+    for (int i = 0; i < iNumGroups; ++i)
+    {
+        auto* pBlock = dynamic_cast<KRFxPrecomputedParticleTraceGroupBlock*>(
+            m_pDatabase->GetBlockByIndex(KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i));
+        ZVL_ASSERT_MSG(pBlock, "pBlock");
+        if (!pBlock) continue;
+        if (!pBlock->ReadBlock()) return fUnreadable(pBlock);
+        if (pBlock->GetCaseID() == m_currentCase.m_iID) aiIDs.AddGrow(pBlock->GetGroupID());
+    }
+    if (aiIDs.GetNumItems() > 0) return aiIDs;
+    const int iNumItems = m_pDatabase->GetNumBlocks(KRFX_BLOCK_PRECOMPUTED_ITEM);
+    aiIDs = KRIntArray();
+    if (iNumItems > 0) aiIDs.ReserveCapacity(iNumItems);
+    for (int i = 0; i < iNumItems; ++i)
+    {
+        auto* pBlock =
+            dynamic_cast<KRFxPrecomputedItemBlock*>(m_pDatabase->GetBlockByIndex(KRFX_BLOCK_PRECOMPUTED_ITEM, i));
+        ZVL_ASSERT_MSG(pBlock, "pBlock");
+        if (!pBlock) continue;
+        if (!pBlock->ReadBlock()) return fUnreadable(pBlock);
+        if (pBlock->GetItemType() == KRFX_PRECOMPUTED_PARTICLETRACE && pBlock->GetCaseID() == m_currentCase.m_iID)
+            aiIDs.AddGrow(pBlock->GetItemID());
+    }
+    return aiIDs;
 }

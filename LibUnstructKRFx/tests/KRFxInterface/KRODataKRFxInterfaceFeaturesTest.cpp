@@ -10,6 +10,7 @@
 #include "KROFeatureExtractionResult.h"
 #include "KROIsoSurfaceParameters.h"
 #include "KROIsoVolumeParameters.h"
+#include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KROKRFxPrecomputedIsosurfaceBlock.h"
 #include "KROKRFxPrecomputedIsovolumeBlock.h"
@@ -663,4 +664,112 @@ TEST(KRDataKRFxInterfaceFeatures, AnUnreadableFeatureBlockEndsTheLookup)
     KRError traceError;
     EXPECT_FALSE(archive.krfx.GetParticleTrace(40, 0, KRParticleTraceParameters(), 1, &trace, nullptr, &traceError));
     EXPECT_EQ(traceError.GetError(), KRError::KR_ERR_READ_FAILED);
+}
+
+TEST(KRDataKRFxInterfaceFeatures, TellsWhichStoredItemsTheDatabaseHolds)
+{
+    StoredFeatureArchive archive;
+    ASSERT_TRUE(archive.bOpened);
+    KRDataKRFxInterface& krfx = archive.krfx;
+    EXPECT_TRUE(krfx.HasPrecomputedCuttingPlanes());
+    EXPECT_TRUE(krfx.HasPrecomputedIsosurfaces());
+    EXPECT_TRUE(krfx.HasPrecomputedIsovolumes());
+    // The current case's group only; the new blocks hide the legacy items.
+    EXPECT_EQ(KRFxValuesOf(krfx.GetPrecomputedParticleTraceIDs()), std::vector<int>{7});
+    // A model without a state information block is no display model.
+    EXPECT_FALSE(krfx.IsDisplayModelOnly());
+
+    // Legacy items alone: present when an item of the type exists, of any
+    // case; trace IDs of the current case's items.
+    KRFxModelSpec model = StoredFeatureModel();
+    model.fMore = [](KRFxDatabase& db) {
+        const struct
+        {
+            int iBlockID;
+            KRFxPrecomputedType eType;
+            int iItemID;
+            int iCaseID;
+        } items[] = {{1, KRFX_PRECOMPUTED_ISOSURFACE, 4, 2},
+                     {2, KRFX_PRECOMPUTED_PARTICLETRACE, 8, 1},
+                     {3, KRFX_PRECOMPUTED_PARTICLETRACE, 9, 2},
+                     {4, KRFX_PRECOMPUTED_PARTICLETRACE, 6, 1}};
+        for (const auto& item : items)
+        {
+            zvl::ref<KRFxPrecomputedItemBlock> block = new KRFxPrecomputedItemBlock(&db, item.iBlockID);
+            block->SetItemType(item.eType);
+            block->SetItemID(item.iItemID);
+            block->SetCaseID(item.iCaseID);
+            EXPECT_TRUE(block->WriteBlock());
+        }
+    };
+    model.bStateInfo = true;
+    model.states = {{1, "S1"}};
+    KRDataKRFxInterface legacy;
+    ASSERT_TRUE(OpenKRFxArchive(legacy, KRFxModelArchive("stored-items-legacy", KRFX_STORED, model)));
+    EXPECT_FALSE(legacy.HasPrecomputedCuttingPlanes());
+    EXPECT_TRUE(legacy.HasPrecomputedIsosurfaces());
+    EXPECT_FALSE(legacy.HasPrecomputedIsovolumes());
+    EXPECT_EQ(KRFxValuesOf(legacy.GetPrecomputedParticleTraceIDs()), (std::vector<int>{8, 6}));
+    // A state that carries no export information is a polygon model.
+    EXPECT_TRUE(legacy.IsDisplayModelOnly());
+
+    // An item that does not read ends the test with false and an empty list.
+    model.replacedEntries = {{KRFxDocumentName(KRFX_BLOCK_PRECOMPUTED_ITEM, 1), "<Broken"}};
+    KRDataKRFxInterface broken;
+    ASSERT_TRUE(OpenKRFxArchive(broken, KRFxModelArchive("stored-items-broken", KRFX_STORED, model)));
+    Messages messages;
+    EXPECT_FALSE(broken.HasPrecomputedIsosurfaces());
+    EXPECT_EQ(broken.GetPrecomputedParticleTraceIDs().GetNumItems(), 0);
+    EXPECT_TRUE(messages.Has("Unable to read precomputed item block (block ID 1) (DB ID 1)"));
+}
+
+TEST(KRDataKRFxInterfaceFeatures, ReadsThe2DPlotsByIndex)
+{
+    KRFxModelSpec model = StoredFeatureModel();
+    model.fMore = [](KRFxDatabase& db) {
+        for (int b = 1; b <= 2; ++b)
+        {
+            zvl::ref<KRFx2DPlotDataBlock> block = new KRFx2DPlotDataBlock(&db, b);
+            block->SetName(K("Plot " + std::to_string(b)));
+            for (int v = 0; v < b; ++v)
+            {
+                auto* pVariable = new KRFx2DPlotVariable;
+                pVariable->m_iID = v;
+                pVariable->m_sName = K("V" + std::to_string(v));
+                for (int k = 0; k <= v; ++k) pVariable->m_afValues.AddGrow(static_cast<float>(10 * v + k));
+                EXPECT_TRUE(block->AddVariable(pVariable));
+            }
+            EXPECT_TRUE(block->WriteBlock());
+        }
+    };
+    model.replacedEntries = {{KRFxDocumentName(KRFX_BLOCK_PLOT_2D, 2), "<Broken"}};
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(OpenKRFxArchive(krfx, KRFxModelArchive("stored-plots", KRFX_STORED, model)));
+    EXPECT_EQ(krfx.GetNum2DPlots(), 2);
+    EXPECT_EQ(U(krfx.GetPlotName(0)), "Plot 1");
+    EXPECT_EQ(krfx.GetPlotNumVariablesX(0), 1);
+    EXPECT_EQ(krfx.GetPlotNumVariablesY(0), 1);
+    const KRStringArray asNames = krfx.GetPlotVariableNamesY(0);
+    ASSERT_EQ(asNames.GetNumItems(), 1);
+    EXPECT_EQ(U(asNames[0]), "V0");
+    KRFloatArray afValues;
+    ASSERT_TRUE(krfx.GetPlotValues(0, 0, &afValues));
+    ASSERT_EQ(afValues.GetNumItems(), 1);
+    EXPECT_EQ(afValues[0], 0.0f);
+
+    // A bad index and an unreadable block: logged, nothing handed out.
+    for (int iPlot : {-1, 2, 1})
+    {
+        SCOPED_TRACE(iPlot);
+        Messages messages;
+        afValues.AddGrow(5.0f);
+        EXPECT_EQ(U(krfx.GetPlotName(iPlot)), "");
+        EXPECT_EQ(krfx.GetPlotNumVariablesX(iPlot), -1);
+        EXPECT_EQ(krfx.GetPlotVariableNamesX(iPlot).GetNumItems(), 0);
+        EXPECT_FALSE(krfx.GetPlotValues(iPlot, 0, &afValues));
+        EXPECT_EQ(afValues.GetNumItems(), 2);
+        afValues.SetNumItems(1);
+        EXPECT_TRUE(messages.Has(iPlot == 1 ? std::string("Error reading block (DB ID 1)")
+                                            : "Plot index " + std::to_string(iPlot) + " not valid. (DB ID 1)"));
+    }
 }
