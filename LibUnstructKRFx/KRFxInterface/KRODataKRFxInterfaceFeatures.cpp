@@ -131,6 +131,85 @@ unsigned char StoredGridFlag(float fValue)
     return d > -2147483649.0 && d < 2147483648.0 ? static_cast<unsigned char>(static_cast<int>(d)) : 0;
 }
 
+// The fan triangles (c0, c(k+1), c(k+2)) of every polygon of three or more
+// corners and the two-corner polygons as segments, straight from the
+// block's corner list and polygon starts, with per triangle its polygon and
+// per triangle corner its position in the corner list: what the face set's
+// converter gives, without copying the block into a face set first. False
+// (nothing written) when the block has no polygon starts or they do not fit
+// its corners.
+bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<unsigned int>* pauiSources,
+                              zvl::Array<unsigned int>* pauiCorners, KRFeatureExtractionResult* pResult)
+{
+    const int iNumPolygons = block.GetPolygonStart().GetNumItems();
+    const int iNumConnects = block.GetConnects().GetNumItems();
+    const int* piStarts = block.GetPolygonStart().GetDataPtr();
+    if (iNumPolygons < 1 || piStarts[0] != 0) return false;
+    size_t iNumTriangles = 0;
+    size_t iNumSegments = 0;
+    for (int p = 0; p < iNumPolygons; ++p)
+    {
+        const long long llEnd = p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects;
+        const long long llCount = llEnd - piStarts[p];
+        if (llCount < 1 || llCount > KRFxIndexedFaceSetBlock::kMaxPolygonVertices || llEnd > iNumConnects)
+            return false;
+        if (llCount >= 3)
+            iNumTriangles += static_cast<size_t>(llCount - 2);
+        else if (llCount == 2)
+            ++iNumSegments;
+    }
+    const int* piConnects = block.GetConnects().GetDataPtr();
+    if (iNumTriangles > 0)
+    {
+        pResult->trianglesIndices = new zvl::Array<unsigned int>(3 * iNumTriangles);
+        unsigned int* puiOut = pResult->trianglesIndices->ptr();
+        unsigned int* puiSources = nullptr;
+        unsigned int* puiCorners = nullptr;
+        if (pauiSources)
+        {
+            pauiSources->resize(iNumTriangles);
+            puiSources = pauiSources->ptr();
+        }
+        if (pauiCorners)
+        {
+            pauiCorners->resize(3 * iNumTriangles);
+            puiCorners = pauiCorners->ptr();
+        }
+        for (int p = 0; p < iNumPolygons; ++p)
+        {
+            const int iStart = piStarts[p];
+            const int iCount = (p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects) - iStart;
+            const int* piPoly = piConnects + iStart;
+            for (int k = 0; k + 2 < iCount; ++k)
+            {
+                *puiOut++ = static_cast<unsigned int>(piPoly[0]);
+                *puiOut++ = static_cast<unsigned int>(piPoly[k + 1]);
+                *puiOut++ = static_cast<unsigned int>(piPoly[k + 2]);
+                if (puiSources) *puiSources++ = static_cast<unsigned int>(p);
+                if (puiCorners)
+                {
+                    *puiCorners++ = static_cast<unsigned int>(iStart);
+                    *puiCorners++ = static_cast<unsigned int>(iStart + k + 1);
+                    *puiCorners++ = static_cast<unsigned int>(iStart + k + 2);
+                }
+            }
+        }
+    }
+    if (iNumSegments > 0)
+    {
+        pResult->linesIndices = new zvl::Array<unsigned int>(2 * iNumSegments);
+        unsigned int* puiOut = pResult->linesIndices->ptr();
+        for (int p = 0; p < iNumPolygons; ++p)
+        {
+            const int iStart = piStarts[p];
+            if ((p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects) - iStart != 2) continue;
+            *puiOut++ = static_cast<unsigned int>(piConnects[iStart]);
+            *puiOut++ = static_cast<unsigned int>(piConnects[iStart + 1]);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -300,15 +379,18 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
     zvl::Array<unsigned int> auiSources;
     zvl::Array<unsigned int> auiCorners;
     const bool bElementNodes = eMapping == KRFEM_RESMAPPING_ELEMENT_NODES;
+    const bool bSources = bLegacy || (bCutPlane && bElementNodes);
+    if (!StoredFeatureFanPolygons(*pIFSBlock, bSources ? &auiSources : nullptr,
+                                  bLegacy && bElementNodes ? &auiCorners : nullptr, pResult))
     {
+        // Blocks without polygon starts (or with starts that do not fit)
+        // go the face set's own way.
         std::unique_ptr<KRIFS> pIFS(pIFSBlock->GetIFS());
         if (pIFS)
         {
             const KRIFSConverter converter(*pIFS);
-            const bool bSources = bLegacy || (bCutPlane && bElementNodes);
-            pResult->trianglesIndices =
-                converter.generateTriangles(bSources ? &auiSources : nullptr,
-                                            bLegacy && bElementNodes ? &auiCorners : nullptr);
+            pResult->trianglesIndices = converter.generateTriangles(bSources ? &auiSources : nullptr,
+                                                                    bLegacy && bElementNodes ? &auiCorners : nullptr);
             pResult->linesIndices = converter.generateLines();
         }
     }
