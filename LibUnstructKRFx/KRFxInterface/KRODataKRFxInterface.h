@@ -15,7 +15,9 @@
 // displacement results with the derived values (...Results.cpp), the
 // element and visibility results (...ElementResults.cpp), element sets
 // (...Sets.cpp), transformations (...Transformations.cpp), value queries
-// (...Query.cpp) and result ranges (...Ranges.cpp).
+// (...Query.cpp) and result ranges (...Ranges.cpp), and the stored
+// display features: cutting planes with their grids, isosurfaces,
+// isovolumes, particle traces and cut surfaces (...Features.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -50,11 +52,21 @@ class KRFxElementBlock;
 class KRFxGeometryState;
 class KRFxIndexedFaceSetBlock;
 class KRFxNodeBlock;
+class KRFx2DPlotDataBlock;
+class KRFxPrecomputedCuttingPlaneBlock;
+class KRFxPrecomputedIsosurfaceBlock;
+class KRFxPrecomputedIsovolumeBlock;
 class KRFxPrecomputedItemBlock;
+struct KRFxPrecomputedItemPart;
+class KRFxPrecomputedItemPartPtrArray;
+struct KRFxPrecomputedGridFields;
+class KRVectorArray;
 class KRFxResultBlock;
 class KRFxResultValuesBlock;
 class KRFxPositionResultValuesBlock;
 class KRFloatArray;
+class KRIntArray;
+class KRStringArray;
 class KRPartBlockIndex;
 class KRRealArray;
 class KRVector;
@@ -64,6 +76,7 @@ class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
 class KRPropertyValue;
 enum KRFxPrecomputedType : int;
+enum KRFxBlockType : int;
 
 namespace zvl {
 class CodeLocation;
@@ -377,7 +390,108 @@ public:
                                           const float* pfBase, int iDim, const KRVector* paUndeformed,
                                           KRFloatArray* pafOut);
 
+    // ------------------------------------------------------------------
+    // Stored display features (KRODataKRFxInterfaceFeatures.cpp)
+
+    // The stored parts of the feature's state, one new result each appended
+    // to the caller's array (kept there also on failure), and for a cutting
+    // plane the state's grid (left untouched without one or on failure).
+    // New-format blocks of any case answer first; without one the legacy
+    // item of the current case does. A polygon that names a node outside its
+    // node block, a values block shorter than its mapping needs or a grid
+    // whose size does not fit its blocks fails with code 7.
+    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                           KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                           KRProgress* pProgress, KRError* pError);
+    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                             KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
+    bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
+                      KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
+                            KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
+    // The new-format block of that feature ID (or, for a block without one,
+    // of that block ID), the first in block order; null when there is none
+    // or a block before it does not read (code 7).
+    KRFxPrecomputedCuttingPlaneBlock* GetPrecomputedCuttingPlaneBlock(int iID, KRError* pError);
+    KRFxPrecomputedIsosurfaceBlock* GetPrecomputedIsosurfaceBlock(int iID, KRError* pError);
+    KRFxPrecomputedIsovolumeBlock* GetPrecomputedIsovolumeBlock(int iID, KRError* pError);
+    // Trace iTraceIndex of the group of the current case into the trace.
+    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
+                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
+    bool GetLegacyParticleTrace(int iItemID, int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress,
+                                KRError* pError);
+    // The stored fringes and vectors of a cut surface's state into the
+    // result objects the caller gave; its face set and nodes stay.
+    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                       KRProgress* pProgress, KRError* pError) override;
+    // Vectors with a component above the single-precision undefined
+    // threshold become the undefined vector.
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
+
+    // ---- Stored display items (...Features.cpp) ----
+    // Whether the archive holds a display model only: the export type of its
+    // file information, else the polygon-model flag of the first state.
+    bool IsDisplayModelOnly();
+    // Whether the database holds stored items of the kind, of any case.
+    bool HasPrecomputedCuttingPlanes();
+    bool HasPrecomputedIsosurfaces();
+    bool HasPrecomputedIsovolumes();
+    // The group IDs of the current case's stored particle trace groups (or,
+    // without any, of its legacy trace items); empty after a block that
+    // does not read.
+    KRIntArray GetPrecomputedParticleTraceIDs();
+
+    // ---- 2D plots (...Plots.cpp), one 2D plot data block per plot ----
+    virtual int GetNum2DPlots() const;
+    // Empty, -1, no names, false for a plot index without a readable block.
+    virtual KRString GetPlotName(int iPlotIndex);
+    virtual int GetPlotNumVariablesX(int iPlotIndex);
+    virtual int GetPlotNumVariablesY(int iPlotIndex);
+    virtual KRStringArray GetPlotVariableNamesX(int iPlotIndex);
+    virtual KRStringArray GetPlotVariableNamesY(int iPlotIndex);
+    virtual bool GetPlotValues(int iPlotIndex, int iVariableIndex, KRFloatArray* pafValues);
+    // The read block of the plot; null (logged) for a bad index or a block
+    // that does not read.
+    KRFx2DPlotDataBlock* Get2DPlotDataBlock(int iPlotIndex);
+
 private:
+    // Which reader decodes a stored part: its messages, mapping, source
+    // indices, colour and expansion of legacy values.
+    enum class StoredFeatureReader
+    {
+        CutPlane,
+        LegacyCutPlane,
+        IsoSurface,
+        IsoVolume
+    };
+    bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
+                                const KRFxPrecomputedItemPartPtrArray& apParts,
+                                KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    bool ReadStoredFeaturePart(StoredFeatureReader eReader, int iFeatureID, const KRFxPrecomputedItemPart* pPart,
+                               KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    bool ReadStoredCutPlaneGrid(int iFeatureID, const KRFxPrecomputedGridFields& grid, KRCutPlaneGrid** ppGrid,
+                                KRError* pError);
+    // The block of that kind and ID, read; null after a failure (code 9
+    // with the message for a missing block, code 7 for one that does not
+    // read).
+    KRFxBlock* ReadStoredFeatureBlock(KRFxBlockType eType, int iBlockID, const zvl::String& sMissing,
+                                      KRError* pError);
+    // First-match lookup of the new-format feature blocks of one kind by
+    // feature ID, built on first use.
+    KRFxBlock* FindStoredFeatureBlock(KRFxBlockType eType, int iID, KRError* pError);
+    struct StoredFeatureIndex
+    {
+        bool bBuilt = false;
+        // A block that did not read ended the walk; later blocks are never
+        // reached.
+        bool bWalkFailed = false;
+        std::map<int, KRFxBlock*> blocks;
+    };
+
     // Scratch of node compaction while one geometry is built.
     struct GeometryScratch
     {
@@ -457,4 +571,6 @@ private:
     // block order; built on first use.
     std::map<std::tuple<int, int, int>, KRFxResultBlock*> m_resultBlocks;
     bool m_bResultBlocksIndexed = false;
+    // Stored cutting planes, isosurfaces and isovolumes by feature ID.
+    StoredFeatureIndex m_storedFeatureIndex[3];
 };

@@ -105,6 +105,7 @@ void KRDataKRFxInterface::ForgetResultBlockLookups()
 {
     m_resultBlocks.clear();
     m_bResultBlocksIndexed = false;
+    for (StoredFeatureIndex& index : m_storedFeatureIndex) index = StoredFeatureIndex();
 }
 
 bool KRDataKRFxInterface::GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError)

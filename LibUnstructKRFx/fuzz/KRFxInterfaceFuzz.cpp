@@ -28,6 +28,20 @@
 #include "KROImageCollection.h"
 #include "KROStateSpec.h"
 #include "KROKRFxAccess.h"
+#include "KROCutPlaneParameters.h"
+#include "KROCutSurfaceParameters.h"
+#include "KROCutplaneGrid.h"
+#include "KRODataScalarResult.h"
+#include "KRODataVectorResult.h"
+#include "KROFeatureExtractionResult.h"
+#include "KROFloatArray.h"
+#include "KROIntArray.h"
+#include "KROIsoSurfaceParameters.h"
+#include "KROIsoVolumeParameters.h"
+#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KROKRFxPrecomputedItemBlock.h"
+#include "KROParticleTraceData.h"
+#include "KROParticleTraceParameters.h"
 #include "KROKRFxInfoCase.h"
 #include "KROKRFxInfoDatabase.h"
 #include "KROKRFxLegacyPropertyConverter.h"
@@ -106,6 +120,80 @@ void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector
     }
 }
 
+// Every stored feature, trace, item and plot of the current case: feature
+// IDs and state IDs found through the blocks of the small IDs seeds use.
+void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
+{
+    krfx.IsDisplayModelOnly();
+    krfx.HasPrecomputedCuttingPlanes();
+    krfx.HasPrecomputedIsosurfaces();
+    krfx.HasPrecomputedIsovolumes();
+    std::vector<int> aiStates = {-1, 0, 1, 2};
+    for (int iID = -1; iID < 6; ++iID)
+    {
+        if (const KRFxPrecomputedCuttingPlaneBlock* pBlock = krfx.GetPrecomputedCuttingPlaneBlock(iID, nullptr))
+        {
+            for (int s = 0; s < pBlock->GetNumStates() && s < 4; ++s)
+                if (pBlock->GetState(s)) aiStates.push_back(pBlock->GetState(s)->iStateID);
+        }
+        for (KRFxPrecomputedType eType : {KRFX_PRECOMPUTED_CUTPLANE, KRFX_PRECOMPUTED_CUTSURFACE})
+        {
+            const KRFxPrecomputedItemBlock* pItem = krfx.GetPrecomputedItemBlock(eType, iID);
+            for (int s = 0; pItem && s < pItem->GetNumStates() && s < 4; ++s)
+                if (pItem->GetState(s)) aiStates.push_back(pItem->GetState(s)->iStateID);
+        }
+    }
+    KRError error;
+    for (int iID = -1; iID < 6; ++iID)
+    {
+        KRCutPlaneParameters plane;
+        plane.SetID(iID);
+        KRIsoSurfaceParameters surface;
+        surface.SetID(iID);
+        KRIsoVolumeParameters volume;
+        volume.SetID(iID);
+        KRCutSurfaceParameters cut;
+        cut.SetID(iID);
+        for (int iStateID : aiStates)
+        {
+            KRFeatureExtractionResultPtrArray results;
+            KRCutPlaneGrid* pGrid = nullptr;
+            krfx.GetCutPlane(plane, iStateID, &results, &pGrid, nullptr, &error);
+            delete pGrid;
+            krfx.GetIsoSurface(surface, iStateID, &results, nullptr, &error);
+            krfx.GetIsoVolume(volume, iStateID, &results, nullptr, &error);
+            for (int i = 0; i < results.GetSize(); ++i) delete results[i];
+            KRDataPartScalarResult fringes;
+            KRDataPartVectorResult vectors;
+            KRCutSurfaceResult result;
+            result.pFringes = &fringes;
+            result.pVectors = &vectors;
+            krfx.GetCutSurface(cut, iStateID, &result, nullptr, &error);
+        }
+    }
+    const KRIntArray aiGroups = krfx.GetPrecomputedParticleTraceIDs();
+    const KRParticleTraceParameters traceParameters;
+    for (int g = 0; g < aiGroups.GetNumItems() && g < 4; ++g)
+    {
+        for (int iTrace = -1; iTrace < 3; ++iTrace)
+        {
+            for (int iStateID : aiStates)
+            {
+                zvl::ref<KRParticleTraceData> trace(new KRParticleTraceData);
+                krfx.GetParticleTrace(aiGroups[g], iTrace, traceParameters, iStateID, trace.p(), nullptr, &error);
+            }
+        }
+    }
+    for (int iPlot = -1; iPlot < krfx.GetNum2DPlots() && iPlot < 4; ++iPlot)
+    {
+        krfx.GetPlotName(iPlot);
+        krfx.GetPlotVariableNamesY(iPlot);
+        const int iNumVariables = krfx.GetPlotNumVariablesX(iPlot);
+        KRFloatArray afValues;
+        for (int v = 0; v < iNumVariables && v < 4; ++v) krfx.GetPlotValues(iPlot, v, &afValues);
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -129,6 +217,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
     }
     KRFxIfFuzzCaseProperties(krfx, aiCases);
     KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
+    KRFxIfFuzzStoredFeatures(krfx);
     krfx.HasPreComputedFeatures();
 }
 

@@ -12,7 +12,9 @@
 // of every kind, a transformation and a set in a full-database case (so
 // with derived results), stored, deflated, encrypted and in the older
 // geometry form; and one with a case's legacy properties naming textures, a
-// cut surface, navigation-cube images and a logo.
+// cut surface, navigation-cube images and a logo; and one, stored and
+// deflated, with stored features of both block generations, legacy items of
+// every type and a 2D plot.
 
 #include "KROImage.h"
 #include "KROKRFxAccess.h"
@@ -23,7 +25,13 @@
 #include "KROKRFxGeometryInfoBlock.h"
 #include "KROKRFxIndexedFaceSetBlock.h"
 #include "KROKRFxNodeBlock.h"
+#include "KROKRFx2DPlotDataBlock.h"
 #include "KROKRFxPositionResultValuesBlock.h"
+#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KROKRFxPrecomputedItemBlock.h"
+#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
 #include "KROKRFxResultBlock.h"
 #include "KROKRFxResultValuesBlock.h"
 #include "KROKRFxSetBlock.h"
@@ -472,6 +480,132 @@ bool KRFxIfWriteLegacyPropertiesSeed(const std::string& path)
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+// One case on one database holding stored features of both block
+// generations over one node block (five nodes), one face set (a pentagon and
+// a segment) and values blocks: a cutting plane with a 2 x 3 grid, an
+// isosurface, an isovolume, a particle trace group, legacy items of every
+// type (a cutting plane, a cut surface and a trace among them) and a 2D plot.
+bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
+    if (!access.Open(mem.p(), KR_ZIP_CREATE)) return false;
+    const KRSystemTime time{2024, 5, 17, 10, 30, 0, 0};
+    bool bOk = access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"KRFxInterfaceSeedWriter"), &time));
+    {
+        KRFxDatabase db(&access);
+        bOk = bOk && db.Create(KRString(L"Stored"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                               KRFEM_SOLUTION_STATIC, KRString(L""));
+        const float afNodes[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5f, 2, 0, 2, 2, 0};
+        zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+        zvl::ref<KRFxNodeBlock> grid = new KRFxNodeBlock(&db, 2);
+        bOk = bOk && nodes->SetNodes(afNodes, 5, nullptr) && nodes->WriteBlock() && grid->SetNodes(afNodes, 6, nullptr) &&
+              grid->WriteBlock();
+        zvl::ref<KRFxIndexedFaceSetBlock> ifs = new KRFxIndexedFaceSetBlock(&db, 3);
+        const int aiPentagon[] = {0, 1, 2, 3, 4};
+        const int aiSegment[] = {0, 4};
+        ifs->SetNodeBlockID(1);
+        bOk = bOk && ifs->Allocate(2, 7, false) && ifs->AddPolygon(aiPentagon, 5, -1) &&
+              ifs->AddPolygon(aiSegment, 2, -1) && ifs->WriteBlock();
+        const float afScalars[] = {1, 2, 3.0e38f, 4, 5, 6};
+        const float afVectors[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1};
+        const float afFlags[] = {0, 1, 1.9f, 0, 1, 1};
+        const struct
+        {
+            int iID;
+            int iDimension;
+            const float* pf;
+            int iCount;
+        } values[] = {{4, 1, afScalars, 5}, {5, 3, afVectors, 5}, {6, 1, afFlags, 6},
+                      {7, 1, afScalars, 6}, {8, 3, afVectors, 6}, {9, 1, afFlags, 5}};
+        for (const auto& v : values)
+        {
+            zvl::ref<KRFxResultValuesBlock> block = new KRFxResultValuesBlock(&db, v.iID);
+            block->SetDimension(v.iDimension);
+            bOk = bOk && block->SetResults(v.pf, v.iCount * v.iDimension, nullptr) && block->WriteBlock();
+        }
+        const auto fPart = [](int iFringes, KRFEMResultMappingType eMapping, int iVectors) {
+            auto* pPart = new KRFxPrecomputedItemPart;
+            pPart->m_iIFSBlockID = 3;
+            pPart->m_iNodeBlockID = 1;
+            pPart->m_iFringesResultBlockID = iFringes;
+            pPart->m_eFringesResultMapping = eMapping;
+            pPart->m_iVectorResultBlockID = iVectors;
+            return pPart;
+        };
+        zvl::ref<KRFxPrecomputedCuttingPlaneBlock> plane = new KRFxPrecomputedCuttingPlaneBlock(&db, 10);
+        plane->SetCaseID(1);
+        plane->SetCuttingPlaneID(1);
+        auto* pPlaneState = new KRFxPrecomputedCuttingPlaneState;
+        pPlaneState->iStateID = 1;
+        pPlaneState->apParts.Add(fPart(4, KRFEM_RESMAPPING_NODES, 5));
+        pPlaneState->iGridNodeBlockID = 2;
+        pPlaneState->iGridNumI = 2;
+        pPlaneState->iGridNumJ = 3;
+        pPlaneState->iGridComputedResultBlockID = 6;
+        pPlaneState->iGridScalarResultBlockID = 7;
+        pPlaneState->iGridVectorResultBlockID = 8;
+        plane->AddState(pPlaneState);
+        bOk = bOk && plane->WriteBlock();
+        zvl::ref<KRFxPrecomputedIsosurfaceBlock> surface = new KRFxPrecomputedIsosurfaceBlock(&db, 11);
+        surface->SetCaseID(1);
+        surface->SetIsosurfaceID(2);
+        auto* pSurfaceState = new KRFxPrecomputedIsosurfaceState;
+        pSurfaceState->iStateID = 1;
+        pSurfaceState->apParts.Add(fPart(4, KRFEM_RESMAPPING_ELEMENT, -1));
+        surface->AddState(pSurfaceState);
+        bOk = bOk && surface->WriteBlock();
+        zvl::ref<KRFxPrecomputedIsovolumeBlock> volume = new KRFxPrecomputedIsovolumeBlock(&db, 3);
+        volume->SetCaseID(1);
+        auto* pVolumeState = new KRFxPrecomputedIsovolumeState;
+        pVolumeState->iStateID = 1;
+        pVolumeState->apParts.Add(fPart(-1, KRFEM_RESMAPPING_NODES, 5));
+        volume->AddState(pVolumeState);
+        bOk = bOk && volume->WriteBlock();
+        zvl::ref<KRFxPrecomputedParticleTraceGroupBlock> traces = new KRFxPrecomputedParticleTraceGroupBlock(&db, 12);
+        traces->SetCaseID(1);
+        traces->SetGroupID(1);
+        for (int iTimes : {4, 9})
+        {
+            auto* pTrace = new KRFxPrecomputedParticleTraceGroupTrace;
+            pTrace->m_iPositionsBlockID = 1;
+            pTrace->m_iTimeStampsBlockID = iTimes;
+            pTrace->m_iMapScalarsBlockID = 4;
+            traces->AddTrace(pTrace);
+        }
+        bOk = bOk && traces->WriteBlock();
+        const KRFxPrecomputedType aeTypes[] = {KRFX_PRECOMPUTED_CUTPLANE, KRFX_PRECOMPUTED_ISOSURFACE,
+                                               KRFX_PRECOMPUTED_ISOVOLUME, KRFX_PRECOMPUTED_CUTSURFACE,
+                                               KRFX_PRECOMPUTED_PARTICLETRACE};
+        for (int t = 0; t < 5; ++t)
+        {
+            zvl::ref<KRFxPrecomputedItemBlock> item = new KRFxPrecomputedItemBlock(&db, 20 + t);
+            item->SetItemType(aeTypes[t]);
+            item->SetItemID(3);
+            item->SetCaseID(1);
+            auto* pState = new KRFxPrecomputedItemState;
+            pState->iStateID = -1;
+            pState->apParts.Add(fPart(t == 0 ? 9 : 4, t == 0 ? KRFEM_RESMAPPING_ELEMENT_NODES : KRFEM_RESMAPPING_NODES, 5));
+            pState->iTracePositionNodeBlockID = 1;
+            pState->iTraceTimeResultBlockID = 4;
+            pState->iTraceScalarResultBlockID = 4;
+            item->AddState(pState);
+            bOk = bOk && item->WriteBlock();
+        }
+        zvl::ref<KRFx2DPlotDataBlock> plot = new KRFx2DPlotDataBlock(&db, 30);
+        plot->SetName(KRString(L"Plot"));
+        auto* pVariable = new KRFx2DPlotVariable;
+        pVariable->m_iID = 1;
+        pVariable->m_sName = KRString(L"X");
+        pVariable->m_afValues.AddGrow(1.0f);
+        bOk = bOk && plot->AddVariable(pVariable) && plot->WriteBlock() && db.WriteTOC();
+    }
+    bOk = bOk && KRFxIfSeedCase(access, 1, 1, false);
+    bOk = access.Close() && bOk;
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -492,7 +626,9 @@ int main(int argc, char** argv)
                      KRFxIfWriteGeometrySeed(folder + "/model-deflated.krfx", true, true) &&
                      KRFxIfWriteGeometrySeed(folder + "/model-encrypted.krfx", true, true, L"fuzz") &&
                      KRFxIfWriteGeometrySeed(folder + "/model-older-geometry.krfx", true, true, nullptr, false) &&
-                     KRFxIfWriteLegacyPropertiesSeed(folder + "/legacy-case-properties.krfx");
+                     KRFxIfWriteLegacyPropertiesSeed(folder + "/legacy-case-properties.krfx") &&
+                     KRFxIfWriteStoredFeatureSeed(folder + "/stored-features.krfx", false) &&
+                     KRFxIfWriteStoredFeatureSeed(folder + "/stored-features-deflated.krfx", true);
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;
 }
