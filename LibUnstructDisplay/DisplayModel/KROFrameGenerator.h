@@ -13,12 +13,20 @@
 #include "KROIntArray.h"
 #include "KROPartItemColors.h"
 #include "KROResultIDArray.h"
+#include "zvlArray.h"
 #include "zvlRef.h"
 
 #include <map>
+#include <vector>
 
 class KRDatabase;
+class KRDataFEMElements;
+class KRFrame;
 class KRFrameSet;
+class KRNodes;
+class KRPart;
+class KRVizDataIFS;
+class KRVizDataVertices;
 
 namespace zvl {
 class Logger;
@@ -162,6 +170,35 @@ public:
     unsigned char GetElementVisibleMask() const;
     unsigned char GetElementVisibleCriterion() const;
     bool IsScalarFilteringEnabledForPart(const KRFrameSetPartIdent& part) const;
+
+    // Surface building of a display part's index and vertex data. The keys
+    // are the global element-surface index of every triangle.
+    // One flag byte per element of the part (see KRElementFlagBits); false
+    // without elements (bytes untouched) or when the scalar filter cannot
+    // list the part's visible elements.
+    bool ComputeElementFlags(const KRFrame* pFrame, const KRPart* pPart, unsigned char* pubFlags) const;
+    // Every triangle gets a third vertex of its own carrying the face normal
+    // (with keys: the normal of its element surface's first triangle).
+    void SplitNodesForFlatShading(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices, bool bOnlyTriangles,
+                                  zvl::Array<unsigned int>* paKeys, int iNumElementSurfaces) const;
+    // Every element surface (run of triangles with one key) gets vertices
+    // of its own.
+    void SplitNodesPerElementFace(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices,
+                                  zvl::Array<unsigned int>* paKeys) const;
+    // Every vertex of an element surface takes the normal of the surface's
+    // first vertex; the normal sources record where it came from.
+    void ComputeFlatShadingNormals(const zvl::Array<unsigned int>* paKeys, KRVizDataIFS* pIFS,
+                                   KRVizDataVertices* pVertices) const;
+    // Appends the tessellated cross-section solids of the part's beams.
+    void AddExpandedElements(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices, const KRDataFEMElements* pElements,
+                             const KRNodes* pNodes, bool bFlatShading, const unsigned char* pubFlags) const;
+    // A new array: the array's values (none when null) followed by every
+    // list value plus the offset.
+    static zvl::ref<zvl::Array<unsigned int>> concatenateArrays(const zvl::Array<unsigned int>* paArray,
+                                                                const std::vector<unsigned int>& aList,
+                                                                unsigned int iOffset);
+    static zvl::ref<zvl::Array<unsigned char>> concatenateArrays(const zvl::Array<unsigned char>* paArray,
+                                                                 const std::vector<unsigned char>& aList);
 
     bool RemoveInvalidSpecifications();
     bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;
