@@ -25,6 +25,7 @@ class KRFrame;
 class KRFrameSet;
 class KRNodes;
 class KRPart;
+class KRProgress;
 class KRVizDataIFS;
 class KRVizDataVertices;
 
@@ -149,6 +150,15 @@ public:
     void SetModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = true; }
     void ClearModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = false; }
     int GetNumFrames() const;
+    // The scale of frame iFrame's displacements in the mode-shape animation
+    // (1 outside it).
+    float GetModeShapeInterpolationFactor(int iFrame) const;
+    // Frames 1 .. N - 1 become clones of frame 0 that differ only in their
+    // factor; false without frame 0.
+    bool CreateModeShapeFrames(KRProgress* pProgress);
+    // Between consecutive state frames, clones with results interpolated
+    // linearly between them.
+    bool CreateInterpolatedFrames(KRProgress* pProgress);
 
     // Per-part fringe results; an entry of (-1, -1) means no override.
     void SetOverridePartFringesResultID(const KRFrameSetPartIdent& part, const KRResultID& id);
