@@ -21,6 +21,8 @@
 
 class KRDatabase;
 class KRDataFEMElements;
+class KRDataState;
+class KRError;
 class KRFrame;
 class KRFrameSet;
 class KRNodes;
@@ -180,6 +182,21 @@ public:
     unsigned char GetElementVisibleMask() const;
     unsigned char GetElementVisibleCriterion() const;
     bool IsScalarFilteringEnabledForPart(const KRFrameSetPartIdent& part) const;
+
+    // The display pipeline's first steps. Step 1 loads every state of the
+    // specification (or only iStateID when it is >= 0) with the results the
+    // display needs, and the visible sets.
+    bool PopulateDataModel(KRProgress* pProgress, int iStateID, bool bReload, KRError* pError);
+    // Step 2: one frame per state and one part per part of the state, their
+    // results bound to the state, mode-shape frames; reuses what it can
+    // unless bDiscardFrames.
+    bool SetupDisplayModelStructures(KRProgress* pProgress, int iStateID, bool bDiscardFrames, KRError* pError);
+    // The visible sets of a state (true when the metadata has no such state).
+    bool LoadStateSets(KRDatabase* pDatabase, int iStateID, KRError* pError);
+    // Makes the part's result objects match the specification for the state;
+    // *pbDisplacementsChanged tells whether its displacements changed. False
+    // without a database.
+    bool UpdatePartResults(KRPart* pPart, KRDataState* pState, bool bForce, bool* pbDisplacementsChanged);
 
     // Surface building of a display part's index and vertex data. The keys
     // are the global element-surface index of every triangle.
