@@ -1,4 +1,7 @@
 #include "../DisplayModelTestSupport.h"
+#include "KRODataElementResults.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
 #include "KRODataStateInfo.h"
 #include "KRODatabaseMetaData.h"
 #include "KROFrame.h"
@@ -174,6 +177,67 @@ TEST(FrameGeneratorPipeline, ResultsNoLongerAskedForAreDropped)
         EXPECT_FALSE(pPart->GetScalarResult());
     }
     EXPECT_TRUE(PipelineLogged(log, "KRPartVectorResult deleted. ID: 3"));
+}
+
+// Gives every part of the state an element result with id 7 and the scaling
+// factor; the per-part objects, by part slot.
+std::vector<KRDataPartElementResult*> PipelineAddElementResults(KRDataState* pState, float fScaling)
+{
+    std::vector<KRDataPartElementResult*> parts;
+    for (int m = 0; m < pState->GetNumFEMModels(); ++m)
+    {
+        KRDataFEMModel* pModel = pState->GetFEMModel(m);
+        zvl::ref<KRDataElementResult> result = new KRDataElementResult;
+        result->SetID(KRResultID(7, -1));
+        const int iNumParts = pModel->GetGeometry()->GetNumParts();
+        result->SetNumParts(iNumParts);
+        for (int p = 0; p < iNumParts; ++p)
+        {
+            zvl::ref<KRDataPartElementResult> part = new KRDataPartElementResult;
+            part->SetScalingFactor(fScaling);
+            result->SetPart(p, part.p());
+            parts.push_back(part.p());
+        }
+        pModel->AddElementResult(result.p());
+    }
+    return parts;
+}
+
+// A frame reused for another state once kept the old state's element
+// results; every result object now describes the state passed in.
+TEST(FrameGeneratorPipeline, ReusedFrameRebindsElementResultsToItsNewState)
+{
+    PipelineModel model("pipeline-element-results", 2, {1});
+    // The file has no element results: they are added to the loaded states,
+    // and asked for only when the parts are set up.
+    ASSERT_TRUE(model.pGenerator->PopulateDataModel(nullptr, -1, false, nullptr));
+    PipelineAddElementResults(model.database->GetStateByID(1), 2.0f);
+    model.pGenerator->SetElementResultID(KRResultID(7, -1));
+    ASSERT_TRUE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    const std::vector<const KRPart*> parts = model.Parts();
+    ASSERT_EQ(2u, parts.size());
+    const KRPartElementResult* pBefore = parts[0]->GetElementResultByID(KRResultID(7, -1));
+    ASSERT_TRUE(pBefore);
+    EXPECT_EQ(2.0, pBefore->GetScaleFactor());
+
+    KRIntArray aiState2;
+    aiState2.AddGrow(2);
+    model.pGenerator->SetStateIDs(aiState2);
+    model.pGenerator->SetElementResultIDs(KRResultIDArray());
+    ASSERT_TRUE(model.pGenerator->PopulateDataModel(nullptr, -1, false, nullptr));
+    model.pGenerator->SetElementResultID(KRResultID(7, -1));
+    const std::vector<KRDataPartElementResult*> state2 = PipelineAddElementResults(model.database->GetStateByID(2), 3.0f);
+    ASSERT_TRUE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    EXPECT_EQ(parts, model.Parts());
+    ASSERT_EQ(state2.size(), parts.size());
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        const KRPartElementResult* pResult = parts[p]->GetElementResultByID(KRResultID(7, -1));
+        ASSERT_TRUE(pResult);
+        EXPECT_EQ(state2[p], pResult->GetDataElementResultPart()) << p;
+        EXPECT_EQ(3.0, pResult->GetScaleFactor());
+    }
+    EXPECT_EQ(pBefore, parts[0]->GetElementResultByID(KRResultID(7, -1)));
 }
 
 TEST(FrameGeneratorPipeline, SpecificationErrorsAreRefusedWithTheirMessages)
