@@ -13,12 +13,23 @@
 #include "KROIntArray.h"
 #include "KROPartItemColors.h"
 #include "KROResultIDArray.h"
+#include "zvlArray.h"
 #include "zvlRef.h"
 
 #include <map>
+#include <vector>
 
 class KRDatabase;
+class KRDataFEMElements;
+class KRDataState;
+class KRError;
+class KRFrame;
 class KRFrameSet;
+class KRNodes;
+class KRPart;
+class KRProgress;
+class KRVizDataIFS;
+class KRVizDataVertices;
 class KRZvlPartOptimizerSplitBatches;
 
 namespace zvl {
@@ -142,6 +153,15 @@ public:
     void SetModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = true; }
     void ClearModeShapeAnimationParamsDirty() { m_bModeShapeAnimationParamsDirty = false; }
     int GetNumFrames() const;
+    // The scale of frame iFrame's displacements in the mode-shape animation
+    // (1 outside it).
+    float GetModeShapeInterpolationFactor(int iFrame) const;
+    // Frames 1 .. N - 1 become clones of frame 0 that differ only in their
+    // factor; false without frame 0.
+    bool CreateModeShapeFrames(KRProgress* pProgress);
+    // Between consecutive state frames, clones with results interpolated
+    // linearly between them.
+    bool CreateInterpolatedFrames(KRProgress* pProgress);
 
     // Per-part fringe results; an entry of (-1, -1) means no override.
     void SetOverridePartFringesResultID(const KRFrameSetPartIdent& part, const KRResultID& id);
@@ -168,6 +188,50 @@ public:
     // none at first; renewed when frame 0 is updated with a limit.
     KRZvlPartOptimizerSplitBatches* GetPartOptimizerSplitBatches() { return m_partOptimizerSplitBatches.p(); }
     void SetPartOptimizerSplitBatches(KRZvlPartOptimizerSplitBatches* pBatches);
+
+    // The display pipeline's first steps. Step 1 loads every state of the
+    // specification (or only iStateID when it is >= 0) with the results the
+    // display needs, and the visible sets.
+    bool PopulateDataModel(KRProgress* pProgress, int iStateID, bool bReload, KRError* pError);
+    // Step 2: one frame per state and one part per part of the state, their
+    // results bound to the state, mode-shape frames; reuses what it can
+    // unless bDiscardFrames.
+    bool SetupDisplayModelStructures(KRProgress* pProgress, int iStateID, bool bDiscardFrames, KRError* pError);
+    // The visible sets of a state (true when the metadata has no such state).
+    bool LoadStateSets(KRDatabase* pDatabase, int iStateID, KRError* pError);
+    // Makes the part's result objects match the specification for the state;
+    // *pbDisplacementsChanged tells whether its displacements changed. False
+    // without a database.
+    bool UpdatePartResults(KRPart* pPart, KRDataState* pState, bool bForce, bool* pbDisplacementsChanged);
+
+    // Surface building of a display part's index and vertex data. The keys
+    // are the global element-surface index of every triangle.
+    // One flag byte per element of the part (see KRElementFlagBits); false
+    // without elements (bytes untouched) or when the scalar filter cannot
+    // list the part's visible elements.
+    bool ComputeElementFlags(const KRFrame* pFrame, const KRPart* pPart, unsigned char* pubFlags) const;
+    // Every triangle gets a third vertex of its own carrying the face normal
+    // (with keys: the normal of its element surface's first triangle).
+    void SplitNodesForFlatShading(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices, bool bOnlyTriangles,
+                                  zvl::Array<unsigned int>* paKeys, int iNumElementSurfaces) const;
+    // Every element surface (run of triangles with one key) gets vertices
+    // of its own.
+    void SplitNodesPerElementFace(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices,
+                                  zvl::Array<unsigned int>* paKeys) const;
+    // Every vertex of an element surface takes the normal of the surface's
+    // first vertex; the normal sources record where it came from.
+    void ComputeFlatShadingNormals(const zvl::Array<unsigned int>* paKeys, KRVizDataIFS* pIFS,
+                                   KRVizDataVertices* pVertices) const;
+    // Appends the tessellated cross-section solids of the part's beams.
+    void AddExpandedElements(KRVizDataIFS* pIFS, KRVizDataVertices* pVertices, const KRDataFEMElements* pElements,
+                             const KRNodes* pNodes, bool bFlatShading, const unsigned char* pubFlags) const;
+    // A new array: the array's values (none when null) followed by every
+    // list value plus the offset.
+    static zvl::ref<zvl::Array<unsigned int>> concatenateArrays(const zvl::Array<unsigned int>* paArray,
+                                                                const std::vector<unsigned int>& aList,
+                                                                unsigned int iOffset);
+    static zvl::ref<zvl::Array<unsigned char>> concatenateArrays(const zvl::Array<unsigned char>* paArray,
+                                                                 const std::vector<unsigned char>& aList);
 
     bool RemoveInvalidSpecifications();
     bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;

@@ -1,0 +1,16 @@
+#include "KROFrameSetDisplayModelUpdateHelper.h"
+
+#include "KROFrameSet.h"
+
+KRFrameSetDisplayModelUpdateHelper::KRFrameSetDisplayModelUpdateHelper(KRFrameSet* pFrameSet)
+    : m_pFrameSet(pFrameSet), m_bWasAlreadyBeingUpdated(pFrameSet ? pFrameSet->GetDisplayModelBeingUpdated() : true)
+{
+    if (!m_bWasAlreadyBeingUpdated)
+        m_pFrameSet->OnStartUpdateDisplayModel();
+}
+
+KRFrameSetDisplayModelUpdateHelper::~KRFrameSetDisplayModelUpdateHelper()
+{
+    if (!m_bWasAlreadyBeingUpdated)
+        m_pFrameSet->OnEndUpdateDisplayModel();
+}

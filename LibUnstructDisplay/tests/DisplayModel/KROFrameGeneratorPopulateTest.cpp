@@ -1,0 +1,308 @@
+#include "../DisplayModelTestSupport.h"
+#include "KRODataElementResults.h"
+#include "KRODataFEMGeometry.h"
+#include "KRODataFEMModel.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
+#include "KROFrame.h"
+#include "KROFrameGenerator.h"
+#include "KROFrameSet.h"
+#include "KROFrameSetDisplayModelUpdateHelper.h"
+#include "KROPart.h"
+#include "KROPartContourLines.h"
+#include "KROPartResults.h"
+#include "KROProgress.h"
+#include "LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The states model opened but with no state loaded, shown by a frame set
+// whose generator asks for scalar 1 as fringes, vectors 3 and
+// displacements 4.
+struct PipelineModel
+{
+    zvl::ref<KRDatabase> database;
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRFrameGenerator* pGenerator = nullptr;
+
+    PipelineModel(const std::string& name, int iNumStates, const std::vector<int>& stateIDs)
+        : database(new KRDatabase(new KRDataKRFInterface))
+    {
+        database->SetID(1);
+        database->SetFilenames(
+                krftest::ModelFile(name, krftest::AllForms()[1], krfres::StatesResultModel(iNumStates)));
+        KRError error;
+        EXPECT_TRUE(database->Open(nullptr, &error));
+        frameSet->SetDatabase(database.p());
+        pGenerator = frameSet->GetGenerator();
+        KRIntArray aiStates;
+        for (int s : stateIDs)
+            aiStates.AddGrow(s);
+        pGenerator->SetStateIDs(aiStates);
+        const KRDataStateInfo* pInfo = database->GetMetaData()->GetStates().GetByID(1);
+        EXPECT_TRUE(pInfo);
+        if (pInfo)
+            pGenerator->SetFEMModelIDs(pInfo->GetModelIDs());
+        pGenerator->SetFringeResultID(KRResultID(1, -1));
+        pGenerator->SetVectorResultID(KRResultID(3, -1));
+        pGenerator->SetDisplacementID(4);
+    }
+    ~PipelineModel()
+    {
+        frameSet->SetNumFrames(0);
+        frameSet->SetDatabase(nullptr);
+    }
+
+    bool Run(KRProgress* pProgress = nullptr, bool bDiscard = false, KRError* pError = nullptr)
+    {
+        return pGenerator->PopulateDataModel(pProgress, -1, bDiscard, pError) &&
+               pGenerator->SetupDisplayModelStructures(pProgress, -1, bDiscard, pError);
+    }
+    std::vector<const KRPart*> Parts() const
+    {
+        std::vector<const KRPart*> parts;
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+            for (int p = 0; p < frameSet->GetFrame(f)->GetNumParts(); ++p)
+                parts.push_back(frameSet->GetFrame(f)->GetPart(p));
+        return parts;
+    }
+};
+
+bool PipelineLogged(const logtest::CaptureAllLevels& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.messages();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Asks to abort from the given check on.
+class PipelineAbortProgress : public KRProgress
+{
+public:
+    explicit PipelineAbortProgress(int iAbortAt) : m_iAbortAt(iAbortAt) {}
+    int checks = 0;
+
+protected:
+    bool OnCheckAbort() override { return ++checks >= m_iAbortAt; }
+
+private:
+    int m_iAbortAt;
+};
+
+TEST(FrameGeneratorPipeline, StatesBecomeFramesWithPartsBoundToTheirState)
+{
+    PipelineModel model("pipeline-frames", 2, {1, 2});
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    ASSERT_TRUE(model.Run());
+    EXPECT_EQ(2, model.database->GetNumStates());
+    ASSERT_EQ(2, model.frameSet->GetNumFrames());
+    for (int f = 0; f < 2; ++f)
+    {
+        const KRFrame* pFrame = model.frameSet->GetFrame(f);
+        KRDataState* pState = model.database->GetStateByID(f + 1);
+        ASSERT_TRUE(pFrame && pState);
+        EXPECT_EQ(f + 1, pFrame->GetDataStateID());
+        EXPECT_EQ(pState, pFrame->GetDataState());
+        ASSERT_EQ(2, pFrame->GetNumParts());
+        for (int p = 0; p < pFrame->GetNumParts(); ++p)
+        {
+            const KRPart* pPart = pFrame->GetPart(p);
+            ASSERT_TRUE(pPart);
+            const KRPartInstanceID id = pState->GetPartInstanceID(p, nullptr);
+            EXPECT_TRUE(pPart->GetID() == id);
+            EXPECT_EQ(pState->GetFEMPart(p, nullptr), pPart->GetDataPart());
+            // Every result object describes this frame's state.
+            ASSERT_TRUE(pPart->GetScalarResult());
+            EXPECT_EQ(pState->GetScalarPart(id, KRResultID(1, -1)), pPart->GetScalarResult()->GetDataScalarPart());
+            ASSERT_EQ(1, pPart->GetNumVectorResults());
+            ASSERT_TRUE(pPart->GetDisplacements());
+            EXPECT_EQ(pState->GetDisplacementPart(id, 4)->GetNodes(), pPart->GetDisplacedNodes());
+        }
+    }
+    EXPECT_TRUE(PipelineLogged(log, "KRFrame created. StateID: 2"));
+    EXPECT_TRUE(PipelineLogged(log, "KRPartScalarResult created."));
+    EXPECT_TRUE(PipelineLogged(log, "Displacements updated."));
+    EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
+}
+
+TEST(FrameGeneratorPipeline, SecondSetupWithTheSameSpecificationMakesNoFrameOrPart)
+{
+    PipelineModel model("pipeline-reuse", 2, {1, 2});
+    ASSERT_TRUE(model.Run());
+    const KRFrame* pFrame0 = model.frameSet->GetFrame(0);
+    const std::vector<const KRPart*> parts = model.Parts();
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    ASSERT_TRUE(model.Run());
+    EXPECT_EQ(pFrame0, model.frameSet->GetFrame(0));
+    EXPECT_EQ(4u, parts.size());
+    EXPECT_EQ(parts, model.Parts());
+    EXPECT_FALSE(PipelineLogged(log, "KRFrame created."));
+    EXPECT_FALSE(PipelineLogged(log, "Displacements updated."));
+
+    // Other states in the same slots: the frames stay, their parts follow.
+    KRIntArray aiStates;
+    aiStates.AddGrow(2);
+    aiStates.AddGrow(1);
+    model.pGenerator->SetStateIDs(aiStates);
+    ASSERT_TRUE(model.Run());
+    EXPECT_EQ(pFrame0, model.frameSet->GetFrame(0));
+    EXPECT_EQ(2, model.frameSet->GetFrame(0)->GetDataStateID());
+    EXPECT_EQ(model.database->GetStateByID(2), model.frameSet->GetFrame(0)->GetDataState());
+
+    // Discarding makes everything anew.
+    ASSERT_TRUE(model.Run(nullptr, true));
+    EXPECT_EQ(2, model.frameSet->GetNumFrames());
+}
+
+TEST(FrameGeneratorPipeline, ResultsNoLongerAskedForAreDropped)
+{
+    PipelineModel model("pipeline-drop", 1, {1});
+    ASSERT_TRUE(model.Run());
+    model.pGenerator->SetVectorResultIDs(KRResultIDArray());
+    model.pGenerator->SetDisplacementID(-1);
+    model.pGenerator->SetFringeResultID(KRResultID(-1, -1));
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    ASSERT_TRUE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    ASSERT_EQ(2u, model.Parts().size());
+    for (const KRPart* pPart : model.Parts())
+    {
+        EXPECT_EQ(0, pPart->GetNumVectorResults());
+        EXPECT_FALSE(pPart->GetDisplacements());
+        EXPECT_FALSE(pPart->GetScalarResult());
+    }
+    EXPECT_TRUE(PipelineLogged(log, "KRPartVectorResult deleted. ID: 3"));
+}
+
+// Gives every part of the state an element result with id 7 and the scaling
+// factor; the per-part objects, by part slot.
+std::vector<KRDataPartElementResult*> PipelineAddElementResults(KRDataState* pState, float fScaling)
+{
+    std::vector<KRDataPartElementResult*> parts;
+    for (int m = 0; m < pState->GetNumFEMModels(); ++m)
+    {
+        KRDataFEMModel* pModel = pState->GetFEMModel(m);
+        zvl::ref<KRDataElementResult> result = new KRDataElementResult;
+        result->SetID(KRResultID(7, -1));
+        const int iNumParts = pModel->GetGeometry()->GetNumParts();
+        result->SetNumParts(iNumParts);
+        for (int p = 0; p < iNumParts; ++p)
+        {
+            zvl::ref<KRDataPartElementResult> part = new KRDataPartElementResult;
+            part->SetScalingFactor(fScaling);
+            result->SetPart(p, part.p());
+            parts.push_back(part.p());
+        }
+        pModel->AddElementResult(result.p());
+    }
+    return parts;
+}
+
+// A frame reused for another state once kept the old state's element
+// results; every result object now describes the state passed in.
+TEST(FrameGeneratorPipeline, ReusedFrameRebindsElementResultsToItsNewState)
+{
+    PipelineModel model("pipeline-element-results", 2, {1});
+    // The file has no element results: they are added to the loaded states,
+    // and asked for only when the parts are set up.
+    ASSERT_TRUE(model.pGenerator->PopulateDataModel(nullptr, -1, false, nullptr));
+    PipelineAddElementResults(model.database->GetStateByID(1), 2.0f);
+    model.pGenerator->SetElementResultID(KRResultID(7, -1));
+    ASSERT_TRUE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    const std::vector<const KRPart*> parts = model.Parts();
+    ASSERT_EQ(2u, parts.size());
+    const KRPartElementResult* pBefore = parts[0]->GetElementResultByID(KRResultID(7, -1));
+    ASSERT_TRUE(pBefore);
+    EXPECT_EQ(2.0, pBefore->GetScaleFactor());
+
+    KRIntArray aiState2;
+    aiState2.AddGrow(2);
+    model.pGenerator->SetStateIDs(aiState2);
+    model.pGenerator->SetElementResultIDs(KRResultIDArray());
+    ASSERT_TRUE(model.pGenerator->PopulateDataModel(nullptr, -1, false, nullptr));
+    model.pGenerator->SetElementResultID(KRResultID(7, -1));
+    const std::vector<KRDataPartElementResult*> state2 = PipelineAddElementResults(model.database->GetStateByID(2), 3.0f);
+    ASSERT_TRUE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    EXPECT_EQ(parts, model.Parts());
+    ASSERT_EQ(state2.size(), parts.size());
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        const KRPartElementResult* pResult = parts[p]->GetElementResultByID(KRResultID(7, -1));
+        ASSERT_TRUE(pResult);
+        EXPECT_EQ(state2[p], pResult->GetDataElementResultPart()) << p;
+        EXPECT_EQ(3.0, pResult->GetScaleFactor());
+    }
+    EXPECT_EQ(pBefore, parts[0]->GetElementResultByID(KRResultID(7, -1)));
+}
+
+TEST(FrameGeneratorPipeline, SpecificationErrorsAreRefusedWithTheirMessages)
+{
+    PipelineModel model("pipeline-errors", 2, {1, 2});
+    model.pGenerator->SetNumModeShapeFrames(8);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    EXPECT_FALSE(model.pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr));
+    EXPECT_TRUE(PipelineLogged(log, "Mode shape animation requires only one state specified."));
+    EXPECT_EQ(0, model.frameSet->GetNumFrames());
+    EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
+
+    // A state the specification does not name: nothing to do.
+    model.pGenerator->SetNumModeShapeFrames(0);
+    EXPECT_TRUE(model.pGenerator->PopulateDataModel(nullptr, 7, false, nullptr));
+    EXPECT_EQ(0, model.database->GetNumStates());
+
+    zvl::ref<KRFrameSet> noDatabase = new KRFrameSet;
+    EXPECT_FALSE(noDatabase->GetGenerator()->PopulateDataModel(nullptr, -1, false, nullptr));
+    EXPECT_TRUE(PipelineLogged(log, "Database not found: ID: -1"));
+}
+
+TEST(FrameGeneratorPipeline, AbortAfterTheFirstStateKeepsOneFrameAndOneState)
+{
+    PipelineModel model("pipeline-abort", 3, {1, 2, 3});
+    // Only the second and later states are asked; the first ask aborts.
+    PipelineAbortProgress progress(1);
+    KRError error;
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    EXPECT_FALSE(model.pGenerator->PopulateDataModel(&progress, -1, false, &error));
+    EXPECT_EQ(KRError::KR_ERR_ABORTED, error.GetError());
+    EXPECT_EQ(1, progress.checks);
+    EXPECT_EQ(1, model.pGenerator->GetStateIDs().GetNumItems());
+    EXPECT_EQ(1, model.frameSet->GetNumFrames());
+    EXPECT_EQ(1, model.database->GetNumStates());
+    EXPECT_TRUE(PipelineLogged(log, "Animation setup aborted."));
+}
+
+TEST(FrameGeneratorPipeline, ModeShapeSetupClonesTheStateFrame)
+{
+    PipelineModel model("pipeline-mode-shape", 1, {1});
+    model.pGenerator->SetNumModeShapeFrames(4);
+    ASSERT_TRUE(model.Run());
+    ASSERT_EQ(4, model.frameSet->GetNumFrames());
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(KR_FRAME_TYPE_MODE_SHAPE, model.frameSet->GetFrame(f)->GetFrameType());
+    // Switched off: the clones go and one state frame is made.
+    model.pGenerator->SetNumModeShapeFrames(0);
+    ASSERT_TRUE(model.Run());
+    ASSERT_EQ(1, model.frameSet->GetNumFrames());
+    EXPECT_EQ(KR_FRAME_TYPE_STATE, model.frameSet->GetFrame(0)->GetFrameType());
+}
+
+TEST(FrameGeneratorPipeline, UpdateHelpersBracketTheUpdateOnce)
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    {
+        KRFrameSetDisplayModelUpdateHelper outer(frameSet.p());
+        EXPECT_TRUE(frameSet->GetDisplayModelBeingUpdated());
+        {
+            KRFrameSetDisplayModelUpdateHelper inner(frameSet.p());
+        }
+        EXPECT_TRUE(frameSet->GetDisplayModelBeingUpdated());
+    }
+    EXPECT_FALSE(frameSet->GetDisplayModelBeingUpdated());
+}
+
+} // namespace
