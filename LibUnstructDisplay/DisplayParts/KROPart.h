@@ -9,6 +9,7 @@
 // matrix; replacing a holder later changes only the part it is called on.
 
 #include "KROBoundingBox.h"
+#include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
 #include "KROTemplateArray.h"
 #include "KROUbyteArray.h"
@@ -18,6 +19,10 @@
 #include "zvlRef.h"
 
 class KRDataFEMModel;
+class KRDataState;
+class KRIntArray;
+class KRRealMinMax;
+enum KRFringesDisplayType : int;
 class KRDataFEMPart;
 class KRFrame;
 class KRFrameSet;
@@ -141,6 +146,41 @@ public:
     // Drops what only building render parts needs; holders, box and render
     // parts stay.
     void FreeAllMemoryNotNeededForVisualization();
+
+    // ---- boxes, transformations and value ranges (KROPartBoxes.cpp) ----
+    // Attribute matrix times own matrix (the own matrix acts first); false
+    // when transformations are off or the part has neither matrix.
+    bool GetCurrentTransformationMatrix(KRMatrix4* pMatrix) const;
+    void UpdateCurrentTransformationMatrix(KRDataState* pState);
+    // False when the part draws nothing; the stored box must not be dirty
+    // when it is asked for.
+    bool GetLocalBoundingBox(KRBox* pBox, bool bUseStoredBox) const;
+    bool GetBoundingBox(KRBox* pBox, bool bLocal, bool bUseStoredBox) const;
+    bool GetNodesBoundingBox(KRBox* pBox) const;
+    bool ComputeBoundingBox(bool bForce);
+    bool ComputeShaderBasedModeShapeAnimationBoundingBox(float fFactor);
+    void SetBoundingBox(const KRBox& box);
+    const KRBox& GetStoredBoundingBox() const { return m_boundingBox; }
+    KRFringesDisplayType GetFringesDisplayType() const;
+    KRFEMResultMappingType GetFringesResultMapping() const;
+    bool GetScalarMinMax(const KRResultID& id, KRRealMinMax* pMinMax, bool bVisibleItems, bool bCurrentMapping) const;
+    bool GetVectorMinMax(KRRealMinMax* pMinMax, const KRResultID& id) const;
+    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
+
+    // ---- primitive numbering (KROPartQueries.cpp) ----
+    // Triangles, then line segments, then points.
+    int GetNumPolygons() const;
+    int GetNumConnects() const;
+    int GetNumPolygonVertices(int iPolygon) const;
+    // Node indices of the polygon's corners (new array, caller owns it).
+    KRIntArray* GetPolygonConnects(int iPolygon) const;
+    // Node index of one corner without an array; -1 for no such corner.
+    int GetPolygonNode(int iPolygon, int iCorner) const;
+    int GetSourceIndex(int iPolygon) const;
+    int GetElementFromPolygon(int iPolygon) const { return GetSourceIndex(iPolygon); }
+    unsigned char GetSourceSubIndex(int iPolygon) const;
+    int GetElementNodeFromPolygonNode(int iPolygon, int iCorner) const;
+    // ---- end of primitive numbering ----
 
 protected:
     void CopyMembers(const KRPart& other);
