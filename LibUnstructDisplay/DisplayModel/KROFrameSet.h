@@ -264,6 +264,8 @@ public:
     // no-result id); min > max asks for each result's full range.
     bool SetFringeRange(double fMin, double fMax, KRResultID id);
     bool SetFullFringeRange(KRResultID id);
+    // Every part of every frame recomputes its contour lines.
+    void UpdateContourLines();
     bool UpdateVectorAutoScaling(KRResultID id);
     // The displacement scale making the largest displacement the given
     // fraction of the model's largest extent; the largest double when there
@@ -393,5 +395,9 @@ private:
 
 protected:
     // ---- part attributes and result settings: data members ----
+    // A displacement change over a range of slots recomputes contour lines
+    // once after the range, not once per slot.
+    int m_iContourLinePassDeferral = 0;
+    bool m_bContourLinePassPending = false;
     // ---- end of part attributes and result settings: data members ----
 };

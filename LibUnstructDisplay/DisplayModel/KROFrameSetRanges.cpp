@@ -9,6 +9,7 @@
 #include "KROColorLegendHandler.h"
 #include "KROFrame.h"
 #include "KROMath.h"
+#include "KROPart.h"
 #include "KRORange.h"
 #include "KROScalarSettings.h"
 #include "KROVectorSettings.h"
@@ -107,6 +108,21 @@ bool KRFrameSet::SetFullFringeRange(KRResultID id)
     if (!GetScalarMinMax(id, &full))
         return false;
     return SetFringeRange(full.min, full.max, id);
+}
+
+void KRFrameSet::UpdateContourLines()
+{
+    for (int i = 0; i < m_apFrames.GetSize(); ++i)
+    {
+        KRFrame* pFrame = m_apFrames.GetAt(i);
+        if (!pFrame)
+            continue;
+        for (int j = 0; j < pFrame->GetNumParts(); ++j)
+        {
+            if (KRPart* pPart = pFrame->GetPart(j))
+                pPart->UpdateContourLines();
+        }
+    }
 }
 
 bool KRFrameSet::UpdateVectorAutoScaling(KRResultID id)

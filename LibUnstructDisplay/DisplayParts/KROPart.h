@@ -180,7 +180,14 @@ public:
     int GetElementFromPolygon(int iPolygon) const { return GetSourceIndex(iPolygon); }
     unsigned char GetSourceSubIndex(int iPolygon) const;
     int GetElementNodeFromPolygonNode(int iPolygon, int iCorner) const;
+    // The node of every corner in corner order (the array is emptied first).
+    void GetConnectsOrigIndices(KRIntArray* paiNodes) const;
     // ---- end of primitive numbering ----
+
+    // Recomputes the contour lines from the frame set's settings and legend
+    // of their result; drops them when the part draws nothing
+    // (KROPartContourLinesCompute.cpp).
+    void UpdateContourLines();
 
 protected:
     void CopyMembers(const KRPart& other);

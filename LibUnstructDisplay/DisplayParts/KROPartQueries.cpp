@@ -130,3 +130,28 @@ int KRPart::GetElementNodeFromPolygonNode(int iPolygon, int iCorner) const
     const int iPosition = KRFindInt(piNodes, pElements->GetNumElementNodes(iElement), iNode, 1);
     return iPosition < 0 ? -1 : pElements->GetElementStart(iElement) + iPosition;
 }
+
+void KRPart::GetConnectsOrigIndices(KRIntArray* paiNodes) const
+{
+    ZVL_ASSERT_RETURN(paiNodes, );
+    paiNodes->Free();
+    const int iNumConnects = GetNumConnects();
+    if (iNumConnects == 0)
+        return;
+    paiNodes->Alloc(iNumConnects, -1, true);
+    int* piNodes = paiNodes->GetDataPtr();
+    const KRVizDataIFS* pIFS = m_pVizDataIFS.p();
+    int i = 0;
+    const zvl::Array<unsigned int>* apLists[3] = {pIFS->trianglesIndices(), pIFS->linesIndices.p(),
+                                                  pIFS->pointsIndices.p()};
+    const zvl::ref<zvl::Array<unsigned int>>* apOrig[3] = {&pIFS->trianglesVertexOrigIndices,
+                                                           &pIFS->linesVertexOrigIndices,
+                                                           &pIFS->pointsVertexOrigIndices};
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const zvl::Array<unsigned int>* pList = apLists[kind];
+        const size_t n = pList ? pList->size() - pList->size() % (kind == 0 ? 3 : kind == 1 ? 2 : 1) : 0;
+        for (size_t j = 0; j < n && i < iNumConnects; ++j)
+            piNodes[i++] = PartQueryVertexNode(*apOrig[kind], (*pList)[j]);
+    }
+}
