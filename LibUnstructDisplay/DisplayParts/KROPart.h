@@ -19,6 +19,7 @@
 #include "zvlRef.h"
 
 class KRDataFEMModel;
+class KRVector;
 class KRDataState;
 class KRIntArray;
 class KRRealMinMax;
@@ -183,6 +184,30 @@ public:
     // The node of every corner in corner order (the array is emptied first).
     void GetConnectsOrigIndices(KRIntArray* paiNodes) const;
     // ---- end of primitive numbering ----
+
+    // ---- element, node and edge queries (KROPartItemQueries.cpp) ----
+    int GetNumElements() const;
+    int GetNumNodes() const;
+    // Triangle t owns edges 3t..3t+2, segment j edge 3T + j; points none.
+    int GetPolygonStartEdgeIndex(int iPolygon) const;
+    int GetPolygonFromEdgeIndex(int iEdge) const;
+    // Writes nothing for an index that is no edge.
+    void GetNodesFromEdgeIndex(int iEdge, int* piNode0, int* piNode1) const;
+    // Appends the polygons drawn from the element; the array's item count.
+    int GetPolygonsFromElement(int iElement, KRIntArray* paiPolygons) const;
+    int GetElementFromID(int iID) const;
+    int GetElementID(int iElement, bool bIndexPlusOne) const;
+    int GetNodeFromID(int iID) const;
+    int GetNodeID(int iNode, bool bIndexPlusOne) const;
+    bool ComparePartOrigin(const KRPart& other) const;
+    // As drawn (displacement at the scale in force, or at the mode-shape
+    // factor) or true (displacement unscaled), optionally transformed.
+    KRVector GetCurrentNode(int iNode, bool bAsDisplayed, bool bTransform) const;
+    KRVector GetPolygonNormal(int iPolygon) const;
+    KRVector GetPolygonCentroid(int iPolygon, bool bAsDisplayed) const;
+    KRVector GetElementCentroid(int iElement, bool bAsDisplayed, bool bTransform) const;
+    // Elements the fringe result's scalar filter leaves visible.
+    bool GetVisibleElementsBasedOnFiltering(KRIntArray* paiElements) const;
 
     // Recomputes the contour lines from the frame set's settings and legend
     // of their result; drops them when the part draws nothing

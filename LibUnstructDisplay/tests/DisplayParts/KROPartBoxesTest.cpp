@@ -15,6 +15,7 @@
 #include "KROPartResults.h"
 #include "KRORange.h"
 #include "KROScalarAttributes.h"
+#include "KROScalarSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,126 @@ TEST(PartRanges, VectorRangeOverMatchingSlots)
     EXPECT_EQ(1.0, range.min);
     EXPECT_EQ(5.0, range.max);
     EXPECT_FALSE(f.pPart->GetVectorMinMax(&range, KRResultID(4, -1)));
+}
+
+TEST(PartQueries, EdgeNumberingAndElementLookups)
+{
+    SmallPartFixture f;
+    const KRPart& part = *f.pPart;
+    // Triangles own edges 0..5, the segment edge 6, the point none.
+    struct Case
+    {
+        int iPolygon, iStartEdge;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 3}, Case{2, 6}, Case{3, 6}, Case{9, 6}})
+        EXPECT_EQ(c.iStartEdge, part.GetPolygonStartEdgeIndex(c.iPolygon)) << c.iPolygon;
+    struct EdgeCase
+    {
+        int iEdge, iPolygon, iNode0, iNode1;
+    };
+    const EdgeCase edges[] = {{0, 0, 0, 1}, {5, 1, 3, 0}, {6, 2, 3, 4}, {7, -1, -7, -7}};
+    for (const EdgeCase& c : edges)
+    {
+        SCOPED_TRACE(c.iEdge);
+        EXPECT_EQ(c.iPolygon, part.GetPolygonFromEdgeIndex(c.iEdge));
+        int iNode0 = -7, iNode1 = -7;
+        part.GetNodesFromEdgeIndex(c.iEdge, &iNode0, &iNode1);
+        EXPECT_EQ(c.iNode0, iNode0);
+        EXPECT_EQ(c.iNode1, iNode1);
+    }
+    KRIntArray aiPolygons;
+    aiPolygons.AddGrow(42);
+    EXPECT_EQ(2, part.GetPolygonsFromElement(1, &aiPolygons));
+    EXPECT_EQ(1, aiPolygons.Get(1));
+
+    // Elements without ids: index + 1 on request only, no lookup by id.
+    EXPECT_EQ(3, part.GetElementID(2, true));
+    EXPECT_EQ(-1, part.GetElementID(2, false));
+    EXPECT_EQ(-1, part.GetElementFromID(3));
+    EXPECT_EQ(3, part.GetNumElements());
+    EXPECT_EQ(6, part.GetNumNodes());
+    EXPECT_EQ(5, part.GetNodeID(4, true));
+}
+
+TEST(PartQueries, CurrentNodeUnscalesOrFollowsTheModeShape)
+{
+    struct Case
+    {
+        const char* name;
+        double dScale;
+        bool bAsDisplayed;
+        bool bModeShape;
+        KRVector expected;
+    };
+    // Node 1 at (1,0,0) displayed at (1,0,10).
+    const Case cases[] = {
+        {"true position at scale 10", 10, false, false, {1, 0, 1}},
+        {"as displayed", 10, true, false, {1, 0, 10}},
+        {"scale 1", 1, false, false, {1, 0, 10}},
+        {"scale 0", 0, false, false, {1, 0, 10}},
+        {"mode shape at -0.5", 10, true, true, {1, 0, -5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SmallPartFixture f;
+        KRPartDisplacements* pDisplacements = new KRPartDisplacements;
+        KRDataPartDisplacements* pData = new KRDataPartDisplacements;
+        pData->SetCurrentScaleFactor(c.dScale);
+        pData->SetNodes(NodesOf({{0, 0, 0}, {1, 0, 10}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}, {5, 5, 5}}));
+        pDisplacements->SetDataPart(pData);
+        f.pPart->SetDisplacements(pDisplacements);
+        f.Attributes().GetPartAttributes().SetDisplacements(true);
+        if (c.bModeShape)
+        {
+            f.pFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
+            f.pFrame->SetModeShapeInterpolationFactor(-0.5f);
+        }
+        EXPECT_EQ(c.expected, f.pPart->GetCurrentNode(1, c.bAsDisplayed, false));
+    }
+    SmallPartFixture f;
+    EXPECT_EQ(KRVector(0, 0, 1), f.pPart->GetPolygonNormal(0));
+    EXPECT_EQ(KR_ZERO_VEC, f.pPart->GetPolygonNormal(2));
+    EXPECT_EQ(KRVector(2.0 / 3, 1.0 / 3, 0), f.pPart->GetPolygonCentroid(0, false));
+    EXPECT_EQ(KRVector(1, 1.5, 0), f.pPart->GetElementCentroid(2, false, false));
+}
+
+TEST(PartQueries, ScalarFilteringPerMapping)
+{
+    const double U = DBL_MAX;
+    struct Case
+    {
+        const char* name;
+        KRFEMResultMappingType mapping;
+        std::vector<double> values;
+        bool bInverted;
+        bool bFilterNoResult;
+        std::vector<int> expected;
+    };
+    // Visible range 0..5; elements (n0 n1 n2), (n0 n2 n3), (n3 n4).
+    const Case cases[] = {
+        {"elements", KRFEM_RESMAPPING_ELEMENT, {1, 9, U}, false, false, {0, 2}},
+        {"elements, no-result filtered", KRFEM_RESMAPPING_ELEMENT, {1, 9, U}, false, true, {0}},
+        {"elements inverted", KRFEM_RESMAPPING_ELEMENT, {1, 9, U}, true, false, {1}},
+        // Element 2's value lies past the values: undefined.
+        {"short elements", KRFEM_RESMAPPING_ELEMENT, {1, 9}, false, true, {0}},
+        {"nodes: any node passes", KRFEM_RESMAPPING_NODES, {9, 9, 9, 1, 9, 9}, false, false, {1, 2}},
+        {"element nodes run on", KRFEM_RESMAPPING_ELEMENT_NODES, {9, 9, 9, 9, 9, 2, 9, 9}, false, false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SmallPartFixture f;
+        const KRResultID id(5, -1);
+        f.pPart->SetScalarResult(ScalarOf(id, c.values, c.mapping));
+        zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+        settings->SetResultID(id);
+        settings->SetVisibleRange(0, 5);
+        settings->SetInvertedFiltering(c.bInverted);
+        settings->SetFilterPartsWithNoResult(c.bFilterNoResult);
+        f.frameSet->AddScalarSettings(settings.p());
+        KRIntArray aiElements;
+        ASSERT_TRUE(f.pPart->GetVisibleElementsBasedOnFiltering(&aiElements));
+        EXPECT_EQ(c.expected, std::vector<int>(aiElements.GetDataPtr(), aiElements.GetDataPtr() + aiElements.GetNumItems()));
+    }
 }
