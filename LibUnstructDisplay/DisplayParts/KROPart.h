@@ -206,6 +206,18 @@ public:
     KRVector GetPolygonNormal(int iPolygon) const;
     KRVector GetPolygonCentroid(int iPolygon, bool bAsDisplayed) const;
     KRVector GetElementCentroid(int iElement, bool bAsDisplayed, bool bTransform) const;
+    // Volume of a volume element by the divergence theorem over its faces
+    // triangles; 0 for other types, undefined without elements.
+    double GetElementVolume(int iElement, bool bAsDisplayed, bool bTransform) const;
+    bool ComputeShrunkenNodes(int iElement, KRVector* pPositions, int iNumPositions, float fFactor) const;
+    // Exterior surface of the element (optionally holding the node) whose
+    // centroid lies closest to the point. Answers only for parts without
+    // render index data.
+    bool GetClosestVisibleElementSurface(int iElement, const KRVector& point, unsigned char* pubSurface,
+                                         int* piNode) const;
+    bool GetElementDrawPos(int iElement, const KRVector& point, KRVector* pPosition, bool bTransform) const;
+    bool GetElementNodeDrawPos(int iElement, unsigned char ubLocalNode, const KRVector& point,
+                               KRVector* pPosition) const;
     // Elements the fringe result's scalar filter leaves visible.
     bool GetVisibleElementsBasedOnFiltering(KRIntArray* paiElements) const;
 

@@ -298,3 +298,144 @@ bool KRPart::GetVisibleElementsBasedOnFiltering(KRIntArray* paiElements) const
     }
     return true;
 }
+
+double KRPart::GetElementVolume(int iElement, bool bAsDisplayed, bool bTransform) const
+{
+    const KRDataFEMElements* pElements = m_pDataPart ? m_pDataPart->GetElements() : nullptr;
+    if (!pElements)
+        return KR_UNDEFINED_REAL;
+    ZVL_ASSERT_RETURN(iElement >= 0 && iElement < pElements->GetNumElements(), KR_UNDEFINED_REAL);
+    ZVL_ASSERT_RETURN(GetCurrentNodes(), KR_UNDEFINED_REAL);
+    const KRFEMElementType type = pElements->GetElementType(iElement);
+    if (!KRFEMIsVolumeElement(type))
+        return 0.0;
+    int iNumFaces = 0;
+    if (type == KRFEM_POLYHEDRONS)
+    {
+        const int iPolyhedron = pElements->GetPolyhedronIndexFromElementIndex(iElement);
+        const std::vector<unsigned char>& faceCounts = pElements->GetPolyhedronFaceCounts();
+        iNumFaces = iPolyhedron >= 0 && size_t(iPolyhedron) < faceCounts.size() ? faceCounts[size_t(iPolyhedron)] : 0;
+    }
+    else
+    {
+        iNumFaces = KRFEMGetNumElementSurfaces(type);
+    }
+    const int iNumNodes = GetNumNodes();
+    double dSum = 0.0;
+    for (int face = 0; face < iNumFaces; ++face)
+    {
+        // Sized to the face: polyhedron faces of up to 255 nodes fan into up
+        // to 759 indices.
+        KRIntArray* paiTriangles = pElements->GetElementSurfaceTriangles(iElement, (unsigned char)face);
+        const int iNumIndices = paiTriangles ? paiTriangles->GetNumItems() : 0;
+        for (int i = 0; i + 2 < iNumIndices; i += 3)
+        {
+            const int a = paiTriangles->Get(i), b = paiTriangles->Get(i + 1), c = paiTriangles->Get(i + 2);
+            if (a < 0 || a >= iNumNodes || b < 0 || b >= iNumNodes || c < 0 || c >= iNumNodes)
+                continue;
+            const KRVector A = GetCurrentNode(a, bAsDisplayed, bTransform);
+            const KRVector B = GetCurrentNode(b, bAsDisplayed, bTransform);
+            const KRVector C = GetCurrentNode(c, bAsDisplayed, bTransform);
+            const KRVector N = ((B - A) ^ (C - A)) * 0.5;
+            const KRVector G = (A + B + C) * (1.0 / 3.0);
+            dSum += G * N;
+        }
+        delete paiTriangles;
+    }
+    return dSum / 3.0;
+}
+
+bool KRPart::ComputeShrunkenNodes(int iElement, KRVector* pPositions, int iNumPositions, float fFactor) const
+{
+    ZVL_ASSERT_RETURN(pPositions && iNumPositions > 0, false);
+    const KRDataFEMElements* pElements = m_pDataPart ? m_pDataPart->GetElements() : nullptr;
+    const KRNodes* pNodes = GetCurrentNodes();
+    if (!pElements || !pNodes)
+        return false;
+    KRVector centroid;
+    pElements->GetElementCentroid(iElement, pNodes, &centroid);
+    for (int i = 0; i < iNumPositions; ++i) pPositions[i] += (centroid - pPositions[i]) * double(fFactor);
+    return true;
+}
+
+bool KRPart::GetClosestVisibleElementSurface(int iElement, const KRVector& point, unsigned char* pubSurface,
+                                             int* piNode) const
+{
+    ZVL_ASSERT_RETURN(pubSurface, false);
+    const KRNodes* pNodes = GetCurrentNodes();
+    const KRDataFEMElements* pElements = m_pDataPart ? m_pDataPart->GetElements() : nullptr;
+    // Answers for parts without render index data only, as the callers
+    // have always had it.
+    if (!pNodes || !pElements || m_pVizDataIFS.notNull())
+        return false;
+    if (iElement < 0 || iElement >= pElements->GetNumElements())
+        return false;
+    float fBest = 1e30f;
+    *pubSurface = 255;
+    const int iNumSurfaces = KRFEMGetNumElementSurfaces(pElements->GetElementType(iElement));
+    KRIntArray aiSurfaceNodes;
+    for (int i = 0; i < iNumSurfaces; ++i)
+    {
+        int iNeighbour = 0;
+        if (!pElements->GetNeighbour(iElement, i, &iNeighbour) || iNeighbour != -1)
+            continue;
+        if (piNode)
+        {
+            aiSurfaceNodes.Free();
+            pElements->GetElementSurface(iElement, (unsigned char)i, &aiSurfaceNodes);
+            if (aiSurfaceNodes.Find(*piNode) < 0)
+                continue;
+        }
+        KRVector centroid;
+        pElements->GetElementSurfaceCentroid(iElement, (unsigned char)i, pNodes, &centroid, nullptr);
+        const double dDistance = (centroid - point).Length();
+        if (dDistance < fBest)
+        {
+            fBest = float(dDistance);
+            *pubSurface = (unsigned char)i;
+        }
+    }
+    return *pubSurface != 255;
+}
+
+bool KRPart::GetElementDrawPos(int iElement, const KRVector& point, KRVector* pPosition, bool bTransform) const
+{
+    ZVL_ASSERT_RETURN(pPosition, false);
+    unsigned char ubSurface = 255;
+    if (!GetNumElements() || !GetClosestVisibleElementSurface(iElement, point, &ubSurface, nullptr))
+        return false;
+    m_pDataPart->GetElements()->GetElementSurfaceCentroid(iElement, ubSurface, GetCurrentNodes(), pPosition, nullptr);
+    if (bTransform && m_pTransformationMatrix)
+        pPosition->TransformPoint(*m_pTransformationMatrix);
+    return true;
+}
+
+bool KRPart::GetElementNodeDrawPos(int iElement, unsigned char ubLocalNode, const KRVector& point,
+                                   KRVector* pPosition) const
+{
+    ZVL_ASSERT_RETURN(pPosition, false);
+    const KRDataFEMElements* pElements = m_pDataPart ? m_pDataPart->GetElements() : nullptr;
+    const KRNodes* pNodes = GetCurrentNodes();
+    if (!pElements || !pNodes || iElement < 0 || iElement >= pElements->GetNumElements() ||
+        ubLocalNode >= pElements->GetNumElementNodes(iElement))
+        return false;
+    int iNode = pElements->GetElementNode(iElement, ubLocalNode);
+    if (!pNodes->IsValidNodeIdx(iNode))
+        return false;
+    KRVector centre = KR_UNDEFINED_VECTOR;
+    const KRFEMElementType type = pElements->GetElementType(iElement);
+    if (type == KRFEM_BEAMS || type == KRFEM_BEAMS_3)
+    {
+        pElements->GetElementCentroid(iElement, pNodes, &centre);
+    }
+    else
+    {
+        unsigned char ubSurface = 255;
+        if (!GetClosestVisibleElementSurface(iElement, point, &ubSurface, &iNode))
+            return false;
+        pElements->GetElementSurfaceCentroid(iElement, ubSurface, pNodes, &centre, nullptr);
+    }
+    const KRVector& p = pNodes->Get(iNode);
+    *pPosition = centre != KR_UNDEFINED_VECTOR ? p + (centre - p) * 0.25 : p;
+    return true;
+}

@@ -518,3 +518,63 @@ TEST(PartQueries, ScalarFilteringPerMapping)
         EXPECT_EQ(c.expected, std::vector<int>(aiElements.GetDataPtr(), aiElements.GetDataPtr() + aiElements.GetNumItems()));
     }
 }
+
+namespace {
+
+// A unit-cube hexahedron (nodes 0..3 at z 0, 4..7 at z 1) and a quad shell
+// on its bottom, in a part without render index data.
+struct CubePartFixture
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRPart* pPart = nullptr;
+    zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
+
+    CubePartFixture()
+    {
+        frameSet->SetNumParts(1);
+        frameSet->SetNumFrames(1);
+        KRFrame* pFrame = frameSet->CreateFrame();
+        frameSet->SetFrame(0, pFrame);
+        pFrame->SetNumParts(1);
+        pPart = frameSet->CreatePart();
+        pFrame->SetPart(0, pPart);
+        pPart->SetNodes(NodesOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}));
+        KRDataFEMElements* pElements = new KRDataFEMElements;
+        const int aiHexa[] = {0, 1, 2, 3, 4, 5, 6, 7};
+        const int aiQuad[] = {0, 1, 2, 3};
+        pElements->AddElement(KRFEM_HEXAHEDRONS, aiHexa, 8, -1, -1);
+        pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1);
+        pElements->ComputeNeighbourInformation();
+        dataPart->SetElements(pElements);
+        pPart->SetDataPart(dataPart.p());
+    }
+};
+
+} // namespace
+
+TEST(PartQueries, VolumesCentroidsAndDrawPositions)
+{
+    CubePartFixture f;
+    EXPECT_NEAR(1.0, f.pPart->GetElementVolume(0, false, false), 1e-12);
+    EXPECT_EQ(0.0, f.pPart->GetElementVolume(1, false, false));
+    EXPECT_EQ(KRVector(0.5, 0.5, 0.5), f.pPart->GetElementCentroid(0, false, false));
+
+    // The closest exterior face to a point above the cube is its top.
+    unsigned char ubSurface = 0;
+    ASSERT_TRUE(f.pPart->GetClosestVisibleElementSurface(0, KRVector(0.5, 0.5, 5), &ubSurface, nullptr));
+    KRVector position;
+    ASSERT_TRUE(f.pPart->GetElementDrawPos(0, KRVector(0.5, 0.5, 5), &position, false));
+    EXPECT_EQ(KRVector(0.5, 0.5, 1), position);
+    // Node 6 at (1,1,1) pulled a quarter of the way to that face's centroid.
+    ASSERT_TRUE(f.pPart->GetElementNodeDrawPos(0, 6, KRVector(0.5, 0.5, 5), &position));
+    EXPECT_EQ(KRVector(0.875, 0.875, 1), position);
+
+    KRVector aShrunk[] = {{0, 0, 0}, {1, 1, 1}};
+    ASSERT_TRUE(f.pPart->ComputeShrunkenNodes(0, aShrunk, 2, 0.5f));
+    EXPECT_EQ(KRVector(0.25, 0.25, 0.25), aShrunk[0]);
+    EXPECT_EQ(KRVector(0.75, 0.75, 0.75), aShrunk[1]);
+
+    // Parts with render index data give no draw position.
+    f.pPart->SetVizDataIFS(new KRVizDataIFS);
+    EXPECT_FALSE(f.pPart->GetElementDrawPos(0, KRVector(0.5, 0.5, 5), &position, false));
+}
