@@ -36,6 +36,8 @@
 #include "zvlVector2.h"
 #include "zvlVector3.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class KRDataFEMElements;
@@ -161,6 +163,12 @@ public:
     zvl::Mat4d transformationMatrix;
 
 private:
+    // polygonFromPoint's answer through a grid of the triangles, built on
+    // first use and rebuilt when the triangles or vertices are replaced.
+    int LocatePolygon(const KRVector& point, double tolerance) const;
+
+    struct TriangleLocator;
+
     void SplitAll();
     void SplitAtCreases();
     void ComputeNodeAverage(KRDataPartScalarResult* pResult) const;
@@ -171,6 +179,8 @@ private:
     KRDrawStyle m_overrideDrawStyle;
     bool m_hasOverrideDrawStyle;
     bool m_mapScalarResultAllEqual;
+    mutable std::shared_ptr<TriangleLocator> m_pTriangleLocator;
+    mutable std::mutex m_triangleLocatorMutex;
 };
 
 class KRFeatureExtractionResultPtrArray

@@ -16,11 +16,15 @@
 #include "KROVector.h"
 #include "KROVectorArray.h"
 #include "zvlAssert.h"
+#include "zvlBoundingBox.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
+#include "zvlUniformGrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -68,6 +72,76 @@ bool PickFaceType(const zvl::DrawableGeo& drawable, size_t face, zvl::PrimitiveT
         face -= faces;
     }
     return false;
+}
+
+// Whether triangle t (corners naming vertices) holds the point: inside it
+// by the crossing test along its normal, and nearer its plane than the
+// tolerance. A degenerate triangle keeps a zero normal.
+bool PickTriangleContains(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t t,
+                          const KRVector& point, double tolerance)
+{
+    const size_t numVertices = vertices.size();
+    const unsigned int ia = indices[3 * t], ib = indices[3 * t + 1], ic = indices[3 * t + 2];
+    if (ia >= numVertices || ib >= numVertices || ic >= numVertices)
+        return false;
+    const KRVector corners[3] = {PickVertex(vertices, ia), PickVertex(vertices, ib), PickVertex(vertices, ic)};
+    KRVector normal = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
+    if (!normal.Normalize())
+        normal = KRVector(0.0, 0.0, 0.0);
+    if (!KRPointInPolygonFast(normal, corners, 3, point))
+        return false;
+    return std::fabs((point - corners[0]) * normal) < tolerance;
+}
+
+// Registers every triangle in each cell its box overlaps. The cell size
+// gives about one triangle per cell over the two largest extents of the
+// box (cuts are mostly flat), with the cell count held to a few per
+// triangle.
+void PickFillTriangleGrid(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t numTriangles,
+                          zvl::UniformGrid* grid)
+{
+    const size_t numVertices = vertices.size();
+    zvl::BoundingBox box;
+    for (size_t i = 0; i < 3 * numTriangles; ++i)
+        if (indices[i] < numVertices)
+            box.add(vertices[indices[i]]);
+    double cellSize = 0.0;
+    if (box.isValid() && numTriangles > 0)
+    {
+        zvl::Vec3d e = box.extent();
+        double ext[3] = {e.x(), e.y(), e.z()};
+        std::sort(ext, ext + 3);
+        cellSize = std::sqrt(std::max(ext[2] * ext[1], ext[2] * ext[2] * 1e-12) / static_cast<double>(numTriangles));
+        auto cells = [&](double size) {
+            return (std::ceil(ext[0] / size) + 1.0) * (std::ceil(ext[1] / size) + 1.0) *
+                   (std::ceil(ext[2] / size) + 1.0);
+        };
+        const double limit = 4.0 * static_cast<double>(numTriangles) + 8.0;
+        while (cellSize > 0.0 && std::isfinite(cellSize) && cells(cellSize) > limit)
+            cellSize *= 1.5;
+    }
+    grid->initialize(box, cellSize);
+    grid->reservePrimitives(2 * numTriangles);
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        const unsigned int c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        if (c[0] >= numVertices || c[1] >= numVertices || c[2] >= numVertices)
+            continue;
+        zvl::Vec3f lo = vertices[c[0]], hi = vertices[c[0]];
+        for (int k = 1; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] = std::min(lo[a], vertices[c[k]][a]);
+                hi[a] = std::max(hi[a], vertices[c[k]][a]);
+            }
+        uint32_t l[3], h[3];
+        grid->cellIJKFromCoordinate(lo, &l[0], &l[1], &l[2]);
+        grid->cellIJKFromCoordinate(hi, &h[0], &h[1], &h[2]);
+        for (uint32_t k = l[2]; k <= h[2]; ++k)
+            for (uint32_t j = l[1]; j <= h[1]; ++j)
+                for (uint32_t i = l[0]; i <= h[0]; ++i)
+                    grid->addPrimitiveToCell(grid->cellIndexFromIJK(i, j, k), t);
+    }
 }
 
 } // namespace
@@ -183,25 +257,77 @@ int KRFeatureExtractionResult::polygonFromPoint(const KRVector& point, double to
     ZVL_ASSERT_AS(pVertices, "vertexArray");
     if (!pVertices || trianglesIndices.isNull())
         return -1;
+    const size_t numTriangles = trianglesIndices->size() / 3;
+    for (size_t t = 0; t < numTriangles; ++t)
+        if (PickTriangleContains(*pVertices, trianglesIndices->ptr(), t, point, tolerance))
+            return static_cast<int>(t);
+    return -1;
+}
+
+struct KRFeatureExtractionResult::TriangleLocator
+{
+    const void* pTriangles = nullptr;
+    size_t numIndices = 0;
+    const void* pVertices = nullptr;
+    size_t numVertices = 0;
+    zvl::UniformGrid grid;
+};
+
+int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double tolerance) const
+{
+    const zvl::Array<zvl::Vec3f>* pVertices = CurrentVertexArray();
+    ZVL_ASSERT_AS(pVertices, "vertexArray");
+    if (!pVertices || trianglesIndices.isNull())
+        return -1;
     const size_t numVertices = pVertices->size();
     const size_t numTriangles = trianglesIndices->size() / 3;
     const unsigned int* indices = trianglesIndices->ptr();
-    for (size_t t = 0; t < numTriangles; ++t)
+
+    std::shared_ptr<TriangleLocator> locator;
     {
-        const unsigned int ia = indices[3 * t], ib = indices[3 * t + 1], ic = indices[3 * t + 2];
-        if (ia >= numVertices || ib >= numVertices || ic >= numVertices)
-            continue;
-        const KRVector corners[3] = {PickVertex(*pVertices, ia), PickVertex(*pVertices, ib),
-                                     PickVertex(*pVertices, ic)};
-        KRVector normal = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
-        if (!normal.Normalize())
-            normal = KRVector(0.0, 0.0, 0.0);
-        if (!KRPointInPolygonFast(normal, corners, 3, point))
-            continue;
-        if (std::fabs((point - corners[0]) * normal) < tolerance)
-            return static_cast<int>(t);
+        std::lock_guard<std::mutex> lock(m_triangleLocatorMutex);
+        locator = m_pTriangleLocator;
+        if (!locator || locator->pTriangles != trianglesIndices.p() ||
+            locator->numIndices != trianglesIndices->size() || locator->pVertices != pVertices ||
+            locator->numVertices != numVertices)
+        {
+            locator = std::make_shared<TriangleLocator>();
+            locator->pTriangles = trianglesIndices.p();
+            locator->numIndices = trianglesIndices->size();
+            locator->pVertices = pVertices;
+            locator->numVertices = numVertices;
+            PickFillTriangleGrid(*pVertices, indices, numTriangles, &locator->grid);
+            m_pTriangleLocator = locator;
+        }
     }
-    return -1;
+
+    // A triangle holds the point only when the point lies within the
+    // tolerance of its plane and projects into it along an axis whose
+    // normal component is at least 1/sqrt(3): so within its box grown by
+    // tolerance * sqrt(3). A little more covers the float cell lookup.
+    const zvl::UniformGrid& grid = locator->grid;
+    const double margin = tolerance * 1.7320508075688772 + 1e-3 * grid.cellSize() +
+                          1e-6 * std::max(std::fabs(point.x), std::max(std::fabs(point.y), std::fabs(point.z)));
+    uint32_t lo[3], hi[3];
+    grid.cellIJKFromCoordinate(zvl::Vec3f(static_cast<float>(point.x - margin), static_cast<float>(point.y - margin),
+                                          static_cast<float>(point.z - margin)),
+                               &lo[0], &lo[1], &lo[2]);
+    grid.cellIJKFromCoordinate(zvl::Vec3f(static_cast<float>(point.x + margin), static_cast<float>(point.y + margin),
+                                          static_cast<float>(point.z + margin)),
+                               &hi[0], &hi[1], &hi[2]);
+    size_t best = numTriangles;
+    std::vector<size_t> candidates;
+    for (uint32_t k = lo[2]; k <= hi[2]; ++k)
+        for (uint32_t j = lo[1]; j <= hi[1]; ++j)
+            for (uint32_t i = lo[0]; i <= hi[0]; ++i)
+            {
+                candidates.clear();
+                grid.primitivesInCell(grid.cellIndexFromIJK(i, j, k), &candidates);
+                for (size_t t : candidates)
+                    if (t < best && PickTriangleContains(*pVertices, indices, t, point, tolerance))
+                        best = t;
+            }
+    return best < numTriangles ? static_cast<int>(best) : -1;
 }
 
 namespace {
@@ -250,7 +376,7 @@ double KRFeatureExtractionResult::SampleScalarValue(const KRVector& point, int p
     if (trianglesIndices.isNull() || !pValues || pValues->GetNumItems() == 0)
         return KR_UNDEFINED_REAL;
     if (polygonIndex < 0)
-        polygonIndex = polygonFromPoint(point, tolerance);
+        polygonIndex = LocatePolygon(point, tolerance);
     const size_t numTriangles = trianglesIndices->size() / 3;
     if (polygonIndex < 0 || static_cast<size_t>(polygonIndex) >= numTriangles)
         return KR_UNDEFINED_REAL;
@@ -276,7 +402,7 @@ KRVector KRFeatureExtractionResult::SampleVectorValue(const KRVector& point, int
     if (trianglesIndices.isNull() || !pVectors || pVectors->GetNumItems() == 0)
         return KR_UNDEFINED_VECTOR;
     if (polygonIndex < 0)
-        polygonIndex = polygonFromPoint(point, static_cast<double>(1e-10f));
+        polygonIndex = LocatePolygon(point, static_cast<double>(1e-10f));
     const size_t numTriangles = trianglesIndices->size() / 3;
     if (polygonIndex < 0 || static_cast<size_t>(polygonIndex) >= numTriangles)
         return KR_UNDEFINED_VECTOR;

@@ -416,3 +416,50 @@ TEST(KRFeatureExtractionResultSampling, VectorSampling)
 }
 
 } // namespace
+
+namespace {
+
+// Sampling without a triangle index finds it through a grid built on first
+// use; it must name the triangle the scan names (the first that holds the
+// point), also after the triangles are replaced.
+TEST(KRFeatureExtractionResultSampling, LookupAgreesWithTheScan)
+{
+    KRFeatureExtractionResult result;
+    // A 20 x 20 strip of unit squares (two triangles each) in z = 0, then a
+    // second copy of the whole strip, so every point lies in two triangles.
+    std::vector<zvl::Vec3f> v;
+    std::vector<unsigned int> tri;
+    const int n = 20;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            v.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    for (int copy = 0; copy < 2; ++copy)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+            {
+                const unsigned int a = static_cast<unsigned int>(j * (n + 1) + i);
+                tri.insert(tri.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+            }
+    result.SetVertexArray(new zvl::Array<zvl::Vec3f>(v.data(), v.size()));
+    result.trianglesIndices = DrawUInts(tri);
+    std::vector<double> values(tri.size() / 3);
+    for (size_t t = 0; t < values.size(); ++t)
+        values[t] = static_cast<double>(t);
+    result.pDataScl = DrawScalars(KRFEM_RESMAPPING_ELEMENT, values);
+    result.splitNodes();
+    for (double x = -0.5; x < n + 1; x += 0.37)
+        for (double y = -0.5; y < n + 1; y += 0.41)
+        {
+            const KRVector p(x, y, 1e-8);
+            const int scan = result.polygonFromPoint(p, 1e-6);
+            const double sampled = result.SampleScalarValue(p, -1, 1e-6);
+            EXPECT_EQ(scan < 0 ? KR_UNDEFINED_REAL : static_cast<double>(scan), sampled) << x << " " << y;
+        }
+    // Only the first square's two triangles remain, on fresh vertices.
+    result.SetVertexArray(new zvl::Array<zvl::Vec3f>(v.data(), v.size()));
+    result.trianglesIndices = DrawUInts(std::vector<unsigned int>(tri.begin(), tri.begin() + 6));
+    EXPECT_EQ(1.0, result.SampleScalarValue(KRVector(0.2, 0.7, 0), -1, 1e-6));
+    EXPECT_EQ(KR_UNDEFINED_REAL, result.SampleScalarValue(KRVector(5.2, 0.7, 0), -1, 1e-6));
+}
+
+} // namespace
