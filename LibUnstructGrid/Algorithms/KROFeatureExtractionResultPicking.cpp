@@ -93,55 +93,59 @@ bool PickTriangleContains(const zvl::Array<zvl::Vec3f>& vertices, const unsigned
     return std::fabs((point - corners[0]) * normal) < tolerance;
 }
 
-// Registers every triangle in each cell its box overlaps. The cell size
-// gives about one triangle per cell over the two largest extents of the
-// box (cuts are mostly flat), with the cell count held to a few per
-// triangle.
-void PickFillTriangleGrid(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t numTriangles,
-                          zvl::UniformGrid* grid)
+// Registers every triangle in the cell of its box centre, and returns the
+// largest half extent of a triangle box along any axis: a triangle near a
+// point has its centre within that distance of the point's box. Cells are
+// twice that size, so a point query looks at no more than two cells per
+// axis, unless the cell count must be held to a few per triangle.
+double PickFillTriangleGrid(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t numTriangles,
+                            zvl::UniformGrid* grid)
 {
     const size_t numVertices = vertices.size();
     zvl::BoundingBox box;
-    for (size_t i = 0; i < 3 * numTriangles; ++i)
-        if (indices[i] < numVertices)
-            box.add(vertices[indices[i]]);
+    double maxHalfExtent = 0.0;
+    auto triangleBox = [&](size_t t, zvl::Vec3f* lo, zvl::Vec3f* hi) {
+        const unsigned int c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        if (c[0] >= numVertices || c[1] >= numVertices || c[2] >= numVertices)
+            return false;
+        *lo = vertices[c[0]];
+        *hi = vertices[c[0]];
+        for (int k = 1; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+            {
+                (*lo)[a] = std::min((*lo)[a], vertices[c[k]][a]);
+                (*hi)[a] = std::max((*hi)[a], vertices[c[k]][a]);
+            }
+        return true;
+    };
+    zvl::Vec3f lo, hi;
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        if (!triangleBox(t, &lo, &hi))
+            continue;
+        box.add(lo);
+        box.add(hi);
+        for (int a = 0; a < 3; ++a)
+            maxHalfExtent = std::max(maxHalfExtent, 0.5 * (static_cast<double>(hi[a]) - lo[a]));
+    }
     double cellSize = 0.0;
     if (box.isValid() && numTriangles > 0)
     {
-        zvl::Vec3d e = box.extent();
-        double ext[3] = {e.x(), e.y(), e.z()};
-        std::sort(ext, ext + 3);
-        cellSize = std::sqrt(std::max(ext[2] * ext[1], ext[2] * ext[2] * 1e-12) / static_cast<double>(numTriangles));
+        const zvl::Vec3d e = box.extent();
+        cellSize = std::max(2.0 * maxHalfExtent, 1e-9 * std::max(e.x(), std::max(e.y(), e.z())));
         auto cells = [&](double size) {
-            return (std::ceil(ext[0] / size) + 1.0) * (std::ceil(ext[1] / size) + 1.0) *
-                   (std::ceil(ext[2] / size) + 1.0);
+            return (std::ceil(e.x() / size) + 1.0) * (std::ceil(e.y() / size) + 1.0) * (std::ceil(e.z() / size) + 1.0);
         };
         const double limit = 4.0 * static_cast<double>(numTriangles) + 8.0;
         while (cellSize > 0.0 && std::isfinite(cellSize) && cells(cellSize) > limit)
             cellSize *= 1.5;
     }
     grid->initialize(box, cellSize);
-    grid->reservePrimitives(2 * numTriangles);
+    grid->reservePrimitives(numTriangles);
     for (size_t t = 0; t < numTriangles; ++t)
-    {
-        const unsigned int c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
-        if (c[0] >= numVertices || c[1] >= numVertices || c[2] >= numVertices)
-            continue;
-        zvl::Vec3f lo = vertices[c[0]], hi = vertices[c[0]];
-        for (int k = 1; k < 3; ++k)
-            for (int a = 0; a < 3; ++a)
-            {
-                lo[a] = std::min(lo[a], vertices[c[k]][a]);
-                hi[a] = std::max(hi[a], vertices[c[k]][a]);
-            }
-        uint32_t l[3], h[3];
-        grid->cellIJKFromCoordinate(lo, &l[0], &l[1], &l[2]);
-        grid->cellIJKFromCoordinate(hi, &h[0], &h[1], &h[2]);
-        for (uint32_t k = l[2]; k <= h[2]; ++k)
-            for (uint32_t j = l[1]; j <= h[1]; ++j)
-                for (uint32_t i = l[0]; i <= h[0]; ++i)
-                    grid->addPrimitiveToCell(grid->cellIndexFromIJK(i, j, k), t);
-    }
+        if (triangleBox(t, &lo, &hi))
+            grid->addPrimitive((lo + hi) * 0.5f, t);
+    return maxHalfExtent;
 }
 
 } // namespace
@@ -270,6 +274,7 @@ struct KRFeatureExtractionResult::TriangleLocator
     size_t numIndices = 0;
     const void* pVertices = nullptr;
     size_t numVertices = 0;
+    double maxHalfExtent = 0.0;
     zvl::UniformGrid grid;
 };
 
@@ -296,7 +301,7 @@ int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double toler
             locator->numIndices = trianglesIndices->size();
             locator->pVertices = pVertices;
             locator->numVertices = numVertices;
-            PickFillTriangleGrid(*pVertices, indices, numTriangles, &locator->grid);
+            locator->maxHalfExtent = PickFillTriangleGrid(*pVertices, indices, numTriangles, &locator->grid);
             m_pTriangleLocator = locator;
         }
     }
@@ -304,9 +309,10 @@ int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double toler
     // A triangle holds the point only when the point lies within the
     // tolerance of its plane and projects into it along an axis whose
     // normal component is at least 1/sqrt(3): so within its box grown by
-    // tolerance * sqrt(3). A little more covers the float cell lookup.
+    // tolerance * sqrt(3), whose centre is then within that and the
+    // largest half extent. A little more covers the float cell lookup.
     const zvl::UniformGrid& grid = locator->grid;
-    const double margin = tolerance * 1.7320508075688772 + 1e-3 * grid.cellSize() +
+    const double margin = tolerance * 1.7320508075688772 + locator->maxHalfExtent + 1e-3 * grid.cellSize() +
                           1e-6 * std::max(std::fabs(point.x), std::max(std::fabs(point.y), std::fabs(point.z)));
     uint32_t lo[3], hi[3];
     grid.cellIJKFromCoordinate(zvl::Vec3f(static_cast<float>(point.x - margin), static_cast<float>(point.y - margin),
