@@ -365,12 +365,21 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
         }
     }
     const bool withValues = values && pDataScl;
+    // The outputs grow once; the writes go through plain pointers.
+    const size_t vertexBase = vertices ? vertices->size() : 0;
+    const size_t valueBase = withValues ? values->size() : 0;
+    const size_t sourceBase = sourceElements ? sourceElements->size() : 0;
     if (vertices)
-        vertices->reserve(vertices->size() + total);
+        vertices->resize(vertexBase + total);
     if (withValues)
-        values->reserve(values->size() + total);
+        values->resize(valueBase + total);
     if (sourceElements)
-        sourceElements->reserve(sourceElements->size() + total / 3);
+        sourceElements->resize(sourceBase + total / 3);
+    zvl::Vec3f* outVertices = vertices ? vertices->data() + vertexBase : nullptr;
+    double* outValues = withValues ? values->data() + valueBase : nullptr;
+    unsigned int* outSources = sourceElements ? sourceElements->data() + sourceBase : nullptr;
+    size_t written = 0;
+    size_t writtenTriangles = 0;
 
     const int numNodes = nodes ? nodes->GetNumNodes() : 0;
     const KRVector* pNodes = nodes ? nodes->GetNodePtr() : nullptr;
@@ -402,18 +411,21 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
             if (!elements->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), faceIndices.data(),
                                                       static_cast<int>(faceIndices.size()), &n))
                 continue;
+            // The counting pass saw the same faces; never write past it.
+            if (n < 0 || static_cast<size_t>(n) > total - written)
+                break;
             for (int k = 0; k < n; ++k)
             {
                 const int node = faceIndices[static_cast<size_t>(k)];
-                if (vertices)
+                if (outVertices)
                 {
                     const bool valid = node >= 0 && node < numNodes;
-                    vertices->push_back(valid ? zvl::Vec3f(static_cast<float>(pNodes[node].x),
-                                                           static_cast<float>(pNodes[node].y),
-                                                           static_cast<float>(pNodes[node].z))
-                                              : zvl::Vec3f());
+                    outVertices[written + static_cast<size_t>(k)] =
+                        valid ? zvl::Vec3f(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
+                                           static_cast<float>(pNodes[node].z))
+                              : zvl::Vec3f();
                 }
-                if (!withValues)
+                if (!outValues)
                     continue;
                 double value = KR_UNDEFINED_REAL;
                 if (noValues)
@@ -433,12 +445,20 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                 }
                 else
                     value = firstValue;
-                values->push_back(value);
+                outValues[written + static_cast<size_t>(k)] = value;
             }
-            if (sourceElements)
-                sourceElements->insert(sourceElements->end(), static_cast<size_t>(n / 3), static_cast<unsigned int>(e));
+            written += static_cast<size_t>(n);
+            for (int k = 0; k < n / 3 && outSources; ++k)
+                outSources[writtenTriangles++] = static_cast<unsigned int>(e);
         }
     }
+    // Shrinks only if a face gave fewer indices the second time.
+    if (vertices)
+        vertices->resize(vertexBase + written);
+    if (withValues)
+        values->resize(valueBase + written);
+    if (sourceElements)
+        sourceElements->resize(sourceBase + writtenTriangles);
 }
 
 zvl::ref<zvl::DrawableGeo> KRFeatureExtractionResult::CreateCrinkleCutTrianglesDrawableGeo(

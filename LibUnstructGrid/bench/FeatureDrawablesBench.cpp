@@ -3,7 +3,8 @@
 // Arguments: n = 224 (about 100k triangles) and 707 (about 1M). Each
 // drawable is timed beside the helper it calls, run alone on the same
 // arrays:
-//   Surface          / SplitAlone            (the full split per corner)
+//   Surface          / SplitAlone            (the full split per corner),
+//                      SplitAndNormalsAlone  (and the vertex normals)
 //   MeshLines        / TriangleMeshEdgesAlone
 //   OutlineLines     / OutlineEdgesAlone
 //   CrinkleCut       / FaceTrianglesAlone    (the element table's face
@@ -24,6 +25,7 @@
 #include "KROVector.h"
 #include "zvlDrawableGeo.h"
 #include "zvlOutlineEdgeExtractor.h"
+#include "zvlPrimitiveSet.h"
 #include "zvlScalarMapper.h"
 #include "zvlTriangleMeshEdgeExtractor.h"
 
@@ -136,6 +138,22 @@ void BM_SplitAlone(benchmark::State& state)
     RunOnFreshResults(state, [](KRFeatureExtractionResult& r, const FeatureCut&) { r.splitNodes(); });
 }
 
+// The split and the vertex normals of the split triangles, as the surface
+// drawable has them made.
+void BM_SplitAndNormalsAlone(benchmark::State& state)
+{
+    RunOnFreshResults(state, [](KRFeatureExtractionResult& r, const FeatureCut&) {
+        r.splitNodes();
+        zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+        zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES);
+        set->setIndices(r.trianglesIndices.p());
+        geo->addPrimitiveSet(set.p());
+        geo->setVertexArray(r.CurrentVertexArray());
+        geo->computeNormals();
+        benchmark::DoNotOptimize(geo->normalArray().p());
+    });
+}
+
 void BM_MeshLines(benchmark::State& state)
 {
     RunOnFreshResults(state, [](KRFeatureExtractionResult& r, const FeatureCut&) {
@@ -241,6 +259,7 @@ void BM_PolygonScanOnce(benchmark::State& state)
 
 BENCHMARK(BM_Surface)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAndNormalsAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshLines)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriangleMeshEdgesAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlineLines)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
