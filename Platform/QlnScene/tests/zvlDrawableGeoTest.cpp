@@ -199,3 +199,83 @@ TEST(DrawableGeoTest, RayMeetsLineStripSegmentsAndReportsTheFace)
     EXPECT_NEAR(0.0, point.z(), 1e-12);
     EXPECT_FALSE(geo->rayIntersect(zvl::Ray(zvl::Vec3d(0.5, 0.5, 5), zvl::Vec3d(0, 0, -1)), &point));
 }
+
+namespace {
+
+zvl::ref<zvl::DrawableGeo> SquareOfVertices(size_t vertexCount)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i)
+        vertices->set(i, zvl::Vec3f(0, 0, 0));
+    vertices->set(0, zvl::Vec3f(0, 0, 0));
+    vertices->set(1, zvl::Vec3f(1, 0, 0));
+    vertices->set(2, zvl::Vec3f(1, 1, 0));
+    vertices->set(3, zvl::Vec3f(0, 1, 0));
+    std::vector<unsigned int> tri = {0, 1, 2, 0, 2, 3};
+    zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES);
+    set->setIndices(new zvl::Array<unsigned int>(tri.data(), tri.size()));
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->addPrimitiveSet(set.p());
+    geo->setVertexArray(vertices.p());
+    return geo;
+}
+
+TEST(DrawableGeoTest, ConvertsToSixteenBitIndicesOnlyWhenEveryVertexFits)
+{
+    struct Case
+    {
+        size_t vertexCount;
+        bool converted;
+    };
+    for (const Case& c : {Case{4, true}, Case{65536, true}, Case{65537, false}})
+    {
+        SCOPED_TRACE(c.vertexCount);
+        zvl::ref<zvl::DrawableGeo> geo = SquareOfVertices(c.vertexCount);
+        EXPECT_EQ(c.converted, geo->convertFromUIntToUShort());
+        const zvl::PrimitiveSet* set = geo->primitiveSet(0);
+        EXPECT_EQ(c.converted, dynamic_cast<const zvl::PrimitiveSetIndexedUShort*>(set) != nullptr);
+        ASSERT_EQ(6u, set->indexCount());
+        EXPECT_EQ(3u, set->index(5));
+        EXPECT_EQ(zvl::PT_TRIANGLES, set->primitiveType());
+    }
+}
+
+TEST(DrawableGeoTest, RayHitGivesFaceAndUnitNormal)
+{
+    zvl::ref<zvl::DrawableGeo> geo = SquareOfVertices(4);
+    zvl::Vec3d point, normal;
+    size_t face = 99;
+    ASSERT_TRUE(geo->rayIntersect(zvl::Ray(zvl::Vec3d(0.2, 0.7, 3), zvl::Vec3d(0, 0, -1)), &point, &normal, &face));
+    EXPECT_EQ(1u, face);
+    EXPECT_EQ(zvl::Vec3d(0.2, 0.7, 0), point);
+    EXPECT_EQ(zvl::Vec3d(0, 0, 1), normal);
+    EXPECT_FALSE(geo->rayIntersect(zvl::Ray(zvl::Vec3d(2, 2, 3), zvl::Vec3d(0, 0, -1)), &point, &normal, &face));
+}
+
+TEST(RayTest, SphereRejectTriangleTestAgreesWithThePlainTest)
+{
+    const zvl::Vec3d a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+    struct Case
+    {
+        zvl::Vec3d origin;
+        bool hit;
+    };
+    // Inside, on an edge, past the hypotenuse but inside the sphere, and
+    // outside the sphere.
+    for (const Case& k : {Case{{0.5, 0.5, 1}, true}, Case{{1, 0, 1}, true}, Case{{1.2, 1.2, 1}, false},
+                          Case{{5, 5, 1}, false}})
+    {
+        const zvl::Ray ray(k.origin, zvl::Vec3d(0, 0, -1));
+        zvl::Vec3d point, normal;
+        double t = 0;
+        EXPECT_EQ(k.hit, ray.triangleIntersect_sphereRejectTest(a, b, c, &point, &normal));
+        EXPECT_EQ(k.hit, ray.triangleIntersect(a, b, c, &t));
+        if (k.hit)
+        {
+            EXPECT_EQ(zvl::Vec3d(k.origin.x(), k.origin.y(), 0), point);
+            EXPECT_EQ(zvl::Vec3d(0, 0, 1), normal);
+        }
+    }
+}
+
+} // namespace
