@@ -17,8 +17,13 @@
 #include "KROVizPartBundle.h"
 #include "zvlRef.h"
 
+class KRCutPlaneParameters;
+class KRCutSurfaceParameters;
 class KRDataFEMModel;
 class KRDataFEMPart;
+class KRFeatureExtractionResult;
+class KRIsoSurfaceParameters;
+class KRIsoVolumeParameters;
 class KRFrame;
 class KRFrameSet;
 class KRFrameSetPartAttributes;
@@ -145,6 +150,19 @@ public:
     // Drops what only building render parts needs; holders, box and render
     // parts stay.
     void FreeAllMemoryNotNeededForVisualization();
+
+    // Features of this part (KROPartFeatureExtraction.cpp). The data part
+    // does the geometry on the nodes the part shows (interpolated in a
+    // mode-shape frame), with the frame's state results; the feature's plane
+    // moves into the part's space and each new result (owned by the caller,
+    // null when nothing resulted) carries the part's index, id and matrix.
+    KRFeatureExtractionResult* ComputeCutPlane(const KRCutPlaneParameters& params) const;
+    KRFeatureExtractionResult* ComputeUndeformedCutPlane(const KRCutPlaneParameters& params) const;
+    // Samples the mapped results onto the cut surface's nodes, into the
+    // scalar and vector results pFeatureExtRes holds.
+    bool ComputeCutSurface(const KRCutSurfaceParameters& params, KRFeatureExtractionResult* pFeatureExtRes) const;
+    KRFeatureExtractionResult* ComputeIsoSurface(const KRIsoSurfaceParameters& params) const;
+    KRFeatureExtractionResult* ComputeIsoVolume(const KRIsoVolumeParameters& params) const;
 
     // Whether the drawable looks like a closed surface: the mean of its
     // normals (outward on a closed surface, so they nearly cancel) is
