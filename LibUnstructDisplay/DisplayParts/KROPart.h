@@ -24,6 +24,12 @@ class KRDataFEMPart;
 class KRFeatureExtractionResult;
 class KRIsoSurfaceParameters;
 class KRIsoVolumeParameters;
+class KRParticleComputeStatus;
+class KRParticlePartParams;
+class KRParticleTraceMethod;
+class KRRealArray;
+class KRVector;
+class KRVectorArray;
 class KRFrame;
 class KRFrameSet;
 class KRFrameSetPartAttributes;
@@ -163,6 +169,19 @@ public:
     bool ComputeCutSurface(const KRCutSurfaceParameters& params, KRFeatureExtractionResult* pFeatureExtRes) const;
     KRFeatureExtractionResult* ComputeIsoSurface(const KRIsoSurfaceParameters& params) const;
     KRFeatureExtractionResult* ComputeIsoVolume(const KRIsoVolumeParameters& params) const;
+
+    // Particle tracing through this part (KROPartParticleTrace.cpp). The
+    // per-part view the methods read: false when a piece is missing.
+    bool PopulateParticlePartParams(const KRParticleComputeStatus& status, KRParticlePartParams* pParams) const;
+    // Traces from startStatus until the particle stops, leaves the part, passes
+    // fMaxTime (undefined: no limit) or iMaxNumPoints are made; appends the
+    // points (the start first, world space) and returns their number, -1 when
+    // a step fails (then nothing is appended to paPositions). The optional
+    // arrays get each point's time, mapped scalar and orientation.
+    int ComputeParticleTrace(KRParticleTraceMethod* pMethod, int iMaxNumPoints, double fMaxTime, bool bBackward,
+                             const KRParticleComputeStatus& startStatus, KRParticleComputeStatus* pOutStatus,
+                             KRVectorArray* paPositions, KRRealArray* pafTimes, KRRealArray* pafMapScalars,
+                             KRVectorArray* paOrientations, int* piLastElementIndex, KRVector* pLastVelocity) const;
 
     // Whether the drawable looks like a closed surface: the mean of its
     // normals (outward on a closed surface, so they nearly cancel) is

@@ -1,6 +1,7 @@
 #include "../DisplayModelTestSupport.h"
 #include "../../../LibUnstructGrid/tests/DataModel/ElementBlockTestSupport.h"
 
+#include "KROBasicParticle.h"
 #include "KROCutPlaneParameters.h"
 #include "KROCutSurfaceParameters.h"
 #include "KRODataDisplacements.h"
@@ -13,6 +14,8 @@
 #include "KROIsoVolumeParameters.h"
 #include "KROMatrix4.h"
 #include "KRONodes.h"
+#include "KROParticleComputeStatus.h"
+#include "KROParticlePartParams.h"
 #include "KROPartResults.h"
 #include "KRORealArray.h"
 #include "KROVectorArray.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <vector>
 
@@ -344,4 +348,172 @@ TEST(DisplayPartFeatures, CutSurfaceSamplesIntoTheResultsHolders)
     result.pDataScl->SetAllValues(0.0);
     ASSERT_TRUE(model.pPart->ComputeCutSurface(params, &result));
     EXPECT_EQ((std::vector<double>{15.0, 16.0}), PartFeatValues(result.pDataScl));
+}
+
+namespace {
+
+// The two hexahedra in the uniform field (2, 0, 0), neighbours known; the
+// particle starts in element 0 or 1 at y = z = 0.5.
+struct PartFeatTraceRun
+{
+    int iCount = 0;
+    KRParticleComputeStatus out;
+    KRVectorArray positions;
+    KRRealArray times;
+    KRRealArray scalars;
+    KRVectorArray orientations;
+    int iLastElement = -1;
+};
+
+void PartFeatUniformField(PartFeatModel* pModel, const KRVector& vector)
+{
+    KRVectorArray aVectors;
+    for (int n = 0; n < 12; ++n)
+        aVectors.AddGrow(vector);
+    KRDataPartVectorResult* pVectors = pModel->pState->GetVectorPart(pModel->pPart->GetID(), KRResultID(3, -1));
+    pVectors->CopyVectors(aVectors);
+    pVectors->RecomputeMinMax();
+    pModel->pPart->GetDataPart()->GetElements()->ComputeNeighbourInformation();
+}
+
+PartFeatTraceRun PartFeatTrace(const PartFeatModel& model, double fStartX, int iElement, int iMaxPoints,
+                               double fMaxTime, bool bBackward)
+{
+    KRBasicParticle method;
+    KRParticleComputeStatus start;
+    start.m_position = KRVector(fStartX, 0.5, 0.5);
+    start.m_vectorID = KRResultID(3, -1);
+    start.m_mapScalarID = KRResultID(1, -1);
+    start.SetLocation(model.pPart->GetPartIndex(), iElement, -1);
+    start.SetStatus(0.0, KR_PARTICLE_MOVED);
+    PartFeatTraceRun run;
+    KRVector velocity;
+    run.iCount = model.pPart->ComputeParticleTrace(&method, iMaxPoints, fMaxTime, bBackward, start, &run.out,
+                                                   &run.positions, &run.times, &run.scalars, &run.orientations,
+                                                   &run.iLastElement, &velocity);
+    return run;
+}
+
+std::vector<double> PartFeatXs(const KRVectorArray& positions)
+{
+    std::vector<double> xs;
+    for (int i = 0; i < positions.GetNumItems(); ++i)
+        xs.push_back(positions.Get(static_cast<size_t>(i)).x);
+    return xs;
+}
+
+} // namespace
+
+// One straight segment per element: the trace ends where the particle
+// leaves the part, at the point budget, or before the point past the
+// maximum time; backwards it runs against the field and back in time.
+TEST(DisplayPartFeatures, ParticleTraceStopsByStatusBudgetAndTime)
+{
+    PartFeatModel model("part-feat-trace");
+    PartFeatUniformField(&model, KRVector(2.0, 0.0, 0.0));
+    struct Case
+    {
+        const char* pszName;
+        double fStartX;
+        int iElement;
+        int iMaxPoints;
+        double fMaxTime;
+        bool bBackward;
+        std::vector<double> xs;
+        std::vector<double> times;
+        KRParticleStatus eStatus;
+        int iLastElement;
+    };
+    const Case cases[] = {
+        {"leaves", 0.25, 0, 100, DBL_MAX, false, {0.25, 1.0, 2.0}, {0.0, 0.375, 0.875}, KR_PARTICLE_LEFT_PART, 1},
+        {"budget", 0.25, 0, 2, DBL_MAX, false, {0.25, 1.0}, {0.0, 0.375}, KR_PARTICLE_MOVED, -1},
+        // The out status is the step that passed the time (it left the part).
+        {"time", 0.25, 0, 100, 0.5, false, {0.25, 1.0}, {0.0, 0.375}, KR_PARTICLE_LEFT_PART, -1},
+        {"backward", 1.75, 1, 100, DBL_MAX, true, {1.75, 1.0, 0.0}, {0.0, -0.375, -0.875}, KR_PARTICLE_LEFT_PART, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const PartFeatTraceRun run = PartFeatTrace(model, c.fStartX, c.iElement, c.iMaxPoints, c.fMaxTime, c.bBackward);
+        ASSERT_EQ(static_cast<int>(c.xs.size()), run.iCount) << c.pszName;
+        const std::vector<double> xs = PartFeatXs(run.positions);
+        ASSERT_EQ(c.xs.size(), xs.size()) << c.pszName;
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            EXPECT_NEAR(c.xs[i], xs[i], 1e-12) << c.pszName;
+            EXPECT_NEAR(c.times[i], run.times.Get(static_cast<int>(i)), 1e-12) << c.pszName;
+        }
+        EXPECT_EQ(run.iCount, run.scalars.GetNumItems()) << c.pszName;
+        EXPECT_EQ(run.iCount, run.orientations.GetNumItems()) << c.pszName;
+        EXPECT_EQ(c.eStatus, run.out.m_eStatus) << c.pszName;
+        EXPECT_EQ(c.iLastElement, run.iLastElement) << c.pszName;
+    }
+}
+
+// A transformed part traces in its own space and reports world positions
+// and a world out status.
+TEST(DisplayPartFeatures, ParticleTraceOfATransformedPartIsInWorldSpace)
+{
+    PartFeatModel model("part-feat-trace-moved");
+    PartFeatUniformField(&model, KRVector(2.0, 0.0, 0.0));
+    KRMatrix4 shift;
+    shift.LoadIdentity();
+    shift.Translate(5.0, 0.0, 0.0);
+    model.pPart->SetPartTransformationMatrix(&shift);
+    const PartFeatTraceRun run = PartFeatTrace(model, 5.25, 0, 100, DBL_MAX, false);
+    ASSERT_EQ(3, run.iCount);
+    const std::vector<double> xs = PartFeatXs(run.positions);
+    EXPECT_NEAR(5.25, xs[0], 1e-12);
+    EXPECT_NEAR(6.0, xs[1], 1e-12);
+    EXPECT_NEAR(7.0, xs[2], 1e-12);
+    EXPECT_NEAR(7.0, run.out.m_position.x, 1e-12);
+}
+
+// A particle that does not move ends with status 3 and its point is not
+// repeated; a part without the vector result fails with -1 and appends
+// nothing.
+TEST(DisplayPartFeatures, ParticleTraceStallsAndFailures)
+{
+    PartFeatModel model("part-feat-trace-stall");
+    PartFeatUniformField(&model, KRVector(0.0, 0.0, 0.0));
+    const PartFeatTraceRun stalled = PartFeatTrace(model, 0.25, 0, 100, DBL_MAX, false);
+    EXPECT_EQ(1, stalled.iCount);
+    EXPECT_EQ(1, stalled.positions.GetNumItems());
+    EXPECT_EQ(KR_PARTICLE_STOPPED, stalled.out.m_eStatus);
+
+    KRBasicParticle method;
+    KRParticleComputeStatus start;
+    start.m_vectorID = KRResultID(7, -1);
+    KRParticleComputeStatus out;
+    KRVectorArray positions;
+    EXPECT_EQ(-1, model.pPart->ComputeParticleTrace(&method, 10, DBL_MAX, false, start, &out, &positions, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, positions.GetNumItems());
+    KRParticlePartParams params;
+    EXPECT_FALSE(model.pPart->PopulateParticlePartParams(start, &params));
+}
+
+// Node tables shorter than the node array (a file may say so) are not
+// handed to the methods, which index them by node.
+TEST(DisplayPartFeatures, ParticleParamsRefuseShortNodeTables)
+{
+    PartFeatModel model("part-feat-trace-short");
+    KRParticleComputeStatus status;
+    status.m_vectorID = KRResultID(3, -1);
+    status.m_mapScalarID = KRResultID(1, -1);
+    KRParticlePartParams params;
+    ASSERT_TRUE(model.pPart->PopulateParticlePartParams(status, &params));
+    EXPECT_TRUE(params.IsValid());
+    EXPECT_NE(nullptr, params.m_pfMapScalars);
+    // The longest vector (1, 11, 0) sets the stopping speed.
+    EXPECT_DOUBLE_EQ(122.0 / 1e8, params.m_fMinSquaredSpeed);
+
+    KRRealArray afShort;
+    afShort.AddGrow(1.0);
+    model.pState->GetScalarPart(model.pPart->GetID(), KRResultID(1, -1))->CopyResults(afShort);
+    ASSERT_TRUE(model.pPart->PopulateParticlePartParams(status, &params));
+    EXPECT_EQ(nullptr, params.m_pfMapScalars);
+    KRVectorArray aShort;
+    aShort.AddGrow(KRVector(1.0, 0.0, 0.0));
+    model.pState->GetVectorPart(model.pPart->GetID(), KRResultID(3, -1))->CopyVectors(aShort);
+    EXPECT_FALSE(model.pPart->PopulateParticlePartParams(status, &params));
 }
