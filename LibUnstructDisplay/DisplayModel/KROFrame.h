@@ -14,6 +14,10 @@
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"
 
+class KRCutPlaneParameters;
+class KRCutPlaneParametersPtrArray;
+class KRCutSurfaceParameters;
+class KRCutSurfaceParametersPtrArray;
 class KRDataState;
 class KRDisplayCutPlane;
 class KRDisplayCutPlanePtrArray;
@@ -25,9 +29,16 @@ class KRDisplayIsoVolume;
 class KRDisplayIsoVolumePtrArray;
 class KRDisplayParticleTrace;
 class KRDisplayParticleTracePtrArray;
+class KRFeatureExtractionResultPtrArray;
 class KRFrameSet;
+class KRIsoSurfaceParameters;
+class KRIsoSurfaceParametersPtrArray;
+class KRIsoVolumeParameters;
+class KRIsoVolumeParametersPtrArray;
+class KRMirrorHandler;
 class KRPart;
 class KRPartInstanceIDArray;
+class KRProgress;
 
 class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
 {
@@ -121,6 +132,31 @@ public:
     KRDisplayCutSurfacePtrArray* GetCutSurfaceList() { return m_papCutSurfaces; }
     KRDisplayIsoSurfacePtrArray* GetIsoSurfaceList() { return m_papIsoSurfaces; }
     KRDisplayIsoVolumePtrArray* GetIsoVolumeList() { return m_papIsoVolumes; }
+
+    // Features (KROFrameFeatures.cpp). An update synchronises the kind's
+    // list with the manager's parameters and computes the display objects
+    // whose parameters changed since their last computation (every one when
+    // forced; every cutting plane when a changed one clips); true when one
+    // was computed. A pre-computed database's interface is asked first.
+    bool UpdateCutPlanes(const KRCutPlaneParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateCutSurfaces(const KRCutSurfaceParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoSurfaces(const KRIsoSurfaceParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoVolumes(const KRIsoVolumeParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    // iIndex: the feature's position in its manager (attributes, log).
+    bool ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KRDisplayCutPlane* pDisplay,
+                         KRProgress* pProgress);
+    bool ComputeCutSurface(const KRCutSurfaceParameters& params, int iIndex, KRDisplayCutSurface* pDisplay,
+                           KRProgress* pProgress);
+    bool ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex, KRDisplayIsoSurface* pDisplay,
+                           KRProgress* pProgress);
+    bool ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, KRDisplayIsoVolume* pDisplay,
+                          KRProgress* pProgress);
+    void AddMirrorCuttingPlanes(const KRMirrorHandler& mirror, const KRCutPlaneParameters& params,
+                                KRDisplayCutPlane* pDisplay);
+    void DeleteAllCutPlanes();
+    void DeleteAllCutSurfaces();
+    void DeleteAllIsoSurfaces();
+    void DeleteAllIsoVolumes();
 
     void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
 
