@@ -36,9 +36,11 @@ class KRIsoSurfaceParametersPtrArray;
 class KRIsoVolumeParameters;
 class KRIsoVolumeParametersPtrArray;
 class KRMirrorHandler;
+class KRParticleTraceManager;
 class KRPart;
 class KRPartInstanceIDArray;
 class KRProgress;
+class KRRealRange;
 
 class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
 {
@@ -157,6 +159,16 @@ public:
     void DeleteAllCutSurfaces();
     void DeleteAllIsoSurfaces();
     void DeleteAllIsoVolumes();
+
+    // Particle traces (KROFrameParticleTraces.cpp): one display trace per
+    // trace of the manager, in group and seed-point order.
+    void DeleteAllParticleTraces();
+    void SyncDisplayParticleTracesWithManager(const KRParticleTraceManager* pManager);
+    // Reads the out-of-date traces (all when forced) from a pre-computed
+    // database's interface; true when every trace is up to date afterwards.
+    bool LoadPrecomputedParticleTraces(const KRParticleTraceManager* pManager, bool bForce, KRProgress* pProgress);
+    // The union of the traces' time ranges; invalid without trace data.
+    KRRealRange GetParticleTraceTimeRange() const;
 
     void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
 

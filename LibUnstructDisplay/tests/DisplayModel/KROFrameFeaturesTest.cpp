@@ -13,6 +13,11 @@
 #include "KROIsoVolumeManager.h"
 #include "KROMatrix4.h"
 #include "KROMirrorHandler.h"
+#include "KRODisplayParticleTrace.h"
+#include "KROParticleTraceData.h"
+#include "KROParticleTraceGroup.h"
+#include "KROParticleTraceManager.h"
+#include "KRORange.h"
 #include "KROZvlConvertApi.h"
 #include "LogTestSupport.h"
 
@@ -56,9 +61,26 @@ public:
         return false;
     }
 
+    // Traces below m_iTracesAnswered are delivered: two points, times
+    // index + 1 and index + 3.
+    bool GetParticleTrace(int, int iTraceIndex, const KRParticleTraceParameters&, int, KRParticleTraceData* pTrace,
+                          KRProgress*, KRError*) override
+    {
+        ++m_iTraceCalls;
+        if (iTraceIndex >= m_iTracesAnswered)
+            return false;
+        pTrace->Configure(true, false, true, 2);
+        for (int i = 0; i < 2; ++i)
+            pTrace->SetTimeValue(pTrace->AddPoint(KRVector(i, 0, 0)), iTraceIndex + 1 + 2 * i);
+        pTrace->ComputeTimeRange();
+        return true;
+    }
+
     int m_iCutPlaneCalls = 0;
     int m_iIsoVolumeCalls = 0;
     int m_iStateID = -1;
+    int m_iTraceCalls = 0;
+    int m_iTracesAnswered = 0;
 };
 
 KRCutPlaneParameters* FrameFeatAddPlane(KRFrameSet* pFrameSet, double fX)
@@ -313,4 +335,71 @@ TEST(FrameFeatures, CutSurfaceSamplesTheFramesParts)
     EXPECT_DOUBLE_EQ(15.0, pValues->GetValue(0));
     EXPECT_DOUBLE_EQ(16.0, pValues->GetValue(1));
     EXPECT_FALSE(model.pFrame->UpdateCutSurfaces(pManager->GetParameterArray(), false, nullptr));
+}
+
+// Pre-computed traces: a computed database loads nothing; loading reads
+// the out-of-date traces, all of them when forced; traces whose versions
+// match are neither read nor counted as loaded, so a mix reports false.
+TEST(FrameFeatures, PrecomputedParticleTracesLoadWhatIsOutOfDate)
+{
+    FrameFeatStoredFeatures* pStored = new FrameFeatStoredFeatures;
+    PartFeatModel model("frame-feat-traces", pStored);
+    KRParticleTraceManager* pManager = model.frameSet->GetParticleTraceManager();
+    EXPECT_TRUE(model.pFrame->LoadPrecomputedParticleTraces(pManager, false, nullptr));
+    zvl::ref<KRParticleTraceGroup> group = new KRParticleTraceGroup;
+    group->SetID(5);
+    KRVectorArray seeds;
+    seeds.AddGrow(KRVector(0.25, 0.5, 0.5));
+    seeds.AddGrow(KRVector(0.75, 0.5, 0.5));
+    group->SetSeedPoints(seeds);
+    pManager->AddGroup(group.p());
+    model.pFrame->SyncDisplayParticleTracesWithManager(pManager);
+    ASSERT_EQ(2, model.pFrame->GetNumParticleTraces());
+    EXPECT_FALSE(model.pFrame->GetParticleTraceTimeRange().IsValid(false));
+
+    struct Step
+    {
+        const char* pszName;
+        KRFeatureExtractionMode eMode;
+        int iAnswered;
+        bool bForce;
+        bool bBumpVersion;
+        bool bUpToDate;
+        int iCalls;
+        const char* pszLine;
+    };
+    const Step steps[] = {
+        {"computed", KR_FEATURES_COMPUTED, 2, false, false, false, 0, nullptr},
+        {"one of two", KR_FEATURES_PRECOMPUTED, 1, false, false, false, 2, "Some pre-computed particle trace(s) read from interface."},
+        {"rest", KR_FEATURES_PRECOMPUTED, 2, false, false, false, 1, "Some pre-computed particle trace(s) read from interface."},
+        {"current", KR_FEATURES_PRECOMPUTED, 2, false, false, true, 0, nullptr},
+        {"forced", KR_FEATURES_PRECOMPUTED, 2, true, false, true, 2, "All pre-computed particle trace(s) read from interface."},
+        {"changed", KR_FEATURES_PRECOMPUTED, 2, false, true, true, 2, "All pre-computed particle trace(s) read from interface."},
+    };
+    for (const Step& step : steps)
+    {
+        model.database->GetMetaData()->SetFeatureExtractionMode(step.eMode);
+        pStored->m_iTracesAnswered = step.iAnswered;
+        pStored->m_iTraceCalls = 0;
+        if (step.bBumpVersion)
+            group->IncreaseVersion();
+        logtest::CaptureAllLevels log("qln.zvl.unstruct");
+        EXPECT_EQ(step.bUpToDate, model.pFrame->LoadPrecomputedParticleTraces(pManager, step.bForce, nullptr))
+            << step.pszName;
+        EXPECT_EQ(step.iCalls, pStored->m_iTraceCalls) << step.pszName;
+        // The expected line and nothing else.
+        EXPECT_EQ(step.pszLine ? 1u : 0u, log.messages().size()) << step.pszName;
+        if (step.pszLine)
+        {
+            EXPECT_EQ(1, FrameFeatCount(log, step.pszLine)) << step.pszName;
+        }
+    }
+    // Trace 0 spans times 1..3, trace 1 times 2..4.
+    const KRRealRange range = model.pFrame->GetParticleTraceTimeRange();
+    EXPECT_DOUBLE_EQ(1.0, range.min);
+    EXPECT_DOUBLE_EQ(4.0, range.max);
+    EXPECT_EQ(group->internal_GetParticleTraceParameters(1)->GetVersion(),
+              model.pFrame->GetParticleTrace(1)->GetComputedParameters().GetVersion());
+    model.pFrame->DeleteAllParticleTraces();
+    EXPECT_EQ(0, model.pFrame->GetNumParticleTraces());
 }
