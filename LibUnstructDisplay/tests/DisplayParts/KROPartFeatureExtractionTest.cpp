@@ -197,6 +197,35 @@ TEST(DisplayPartFeatures, CutPlaneVectorDisplacementFollowsTheSettings)
     }
 }
 
+// Mended fault: element vectors stay one per polygon on the cut, so there is
+// no vector per vertex to move it by; the vertices stay where the cut put
+// them instead of reading past the vectors.
+TEST(DisplayPartFeatures, CutPlaneKeepsVerticesWithoutOneVectorPerVertex)
+{
+    PartFeatModel model("part-feat-vecdisp-element");
+    KRDataPartVectorResult* pVectors = model.pState->GetVectorPart(model.pPart->GetID(), KRResultID(3, -1));
+    KRVectorArray aPerElement;
+    aPerElement.AddGrow(KRVector(1.0, 0.0, 0.0));
+    aPerElement.AddGrow(KRVector(1.0, 0.0, 0.0));
+    pVectors->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+    pVectors->CopyVectors(aPerElement);
+    zvl::ref<KRVectorSettings> settings = new KRVectorSettings;
+    settings->SetResultID(KRResultID(3, -1));
+    settings->EnableAutoScale(false);
+    settings->SetVectorScaleFactor(2.0);
+    ASSERT_TRUE(model.frameSet->AddVectorSettings(settings.p()));
+    KRCutPlaneParameters params = PartFeatPlane(0.5);
+    params.SetMapVectorID(KRResultID(3, -1));
+    params.SetUsePerNodeVectorResult(false);
+    params.SetUseMappedVectorAsDisplacements(true);
+    PartFeatResultPtr cut(model.pPart->ComputeCutPlane(params));
+    ASSERT_TRUE(cut && cut->vertexArray.p() && cut->vertexArray->size() > 0);
+    ASSERT_TRUE(cut->pDataVec);
+    EXPECT_NE(KRFEM_RESMAPPING_NODES, cut->pDataVec->GetResultMapping());
+    for (size_t i = 0; i < cut->vertexArray->size(); ++i)
+        EXPECT_FLOAT_EQ(0.5f, (*cut->vertexArray)[i].x());
+}
+
 // Isosurfaces: the iso scalar by its own mapping, contour values per node
 // for any mapping but element nodes; the result matches the data part's.
 TEST(DisplayPartFeatures, IsoSurfaceMatchesTheDataPartWithStateResults)
