@@ -14,6 +14,10 @@
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"
 
+class KRCutPlaneParameters;
+class KRCutPlaneParametersPtrArray;
+class KRCutSurfaceParameters;
+class KRCutSurfaceParametersPtrArray;
 class KRDataState;
 class KRDisplayCutPlane;
 class KRDisplayCutPlanePtrArray;
@@ -25,10 +29,19 @@ class KRDisplayIsoVolume;
 class KRDisplayIsoVolumePtrArray;
 class KRDisplayParticleTrace;
 class KRDisplayParticleTracePtrArray;
+class KRFeatureExtractionResultPtrArray;
 class KRFrameSet;
+class KRIsoSurfaceParameters;
+class KRIsoSurfaceParametersPtrArray;
+class KRIsoVolumeParameters;
+class KRIsoVolumeParametersPtrArray;
+class KRMirrorHandler;
+class KRParticleTraceManager;
 class KRPart;
 class KRPartInstanceIDArray;
+class KRProgress;
 class KRRealMinMax;
+class KRRealRange;
 
 class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
 {
@@ -128,6 +141,41 @@ public:
     KRDisplayCutSurfacePtrArray* GetCutSurfaceList() { return m_papCutSurfaces; }
     KRDisplayIsoSurfacePtrArray* GetIsoSurfaceList() { return m_papIsoSurfaces; }
     KRDisplayIsoVolumePtrArray* GetIsoVolumeList() { return m_papIsoVolumes; }
+
+    // Features (KROFrameFeatures.cpp). An update synchronises the kind's
+    // list with the manager's parameters and computes the display objects
+    // whose parameters changed since their last computation (every one when
+    // forced; every cutting plane when a changed one clips); true when one
+    // was computed. A pre-computed database's interface is asked first.
+    bool UpdateCutPlanes(const KRCutPlaneParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateCutSurfaces(const KRCutSurfaceParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoSurfaces(const KRIsoSurfaceParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoVolumes(const KRIsoVolumeParametersPtrArray& apParams, bool bForce, KRProgress* pProgress);
+    // iIndex: the feature's position in its manager (attributes, log).
+    bool ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KRDisplayCutPlane* pDisplay,
+                         KRProgress* pProgress);
+    bool ComputeCutSurface(const KRCutSurfaceParameters& params, int iIndex, KRDisplayCutSurface* pDisplay,
+                           KRProgress* pProgress);
+    bool ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex, KRDisplayIsoSurface* pDisplay,
+                           KRProgress* pProgress);
+    bool ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, KRDisplayIsoVolume* pDisplay,
+                          KRProgress* pProgress);
+    void AddMirrorCuttingPlanes(const KRMirrorHandler& mirror, const KRCutPlaneParameters& params,
+                                KRDisplayCutPlane* pDisplay);
+    void DeleteAllCutPlanes();
+    void DeleteAllCutSurfaces();
+    void DeleteAllIsoSurfaces();
+    void DeleteAllIsoVolumes();
+
+    // Particle traces (KROFrameParticleTraces.cpp): one display trace per
+    // trace of the manager, in group and seed-point order.
+    void DeleteAllParticleTraces();
+    void SyncDisplayParticleTracesWithManager(const KRParticleTraceManager* pManager);
+    // Reads the out-of-date traces (all when forced) from a pre-computed
+    // database's interface; true when every trace is up to date afterwards.
+    bool LoadPrecomputedParticleTraces(const KRParticleTraceManager* pManager, bool bForce, KRProgress* pProgress);
+    // The union of the traces' time ranges; invalid without trace data.
+    KRRealRange GetParticleTraceTimeRange() const;
 
     void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
 

@@ -18,6 +18,8 @@
 #include "KROVizPartBundle.h"
 #include "zvlRef.h"
 
+class KRCutPlaneParameters;
+class KRCutSurfaceParameters;
 class KRDataFEMModel;
 class KRVector;
 class KRDataState;
@@ -25,6 +27,15 @@ class KRIntArray;
 class KRRealMinMax;
 enum KRFringesDisplayType : int;
 class KRDataFEMPart;
+class KRFeatureExtractionResult;
+class KRIsoSurfaceParameters;
+class KRIsoVolumeParameters;
+class KRParticleComputeStatus;
+class KRParticlePartParams;
+class KRParticleTraceMethod;
+class KRRealArray;
+class KRVector;
+class KRVectorArray;
 class KRFrame;
 class KRFrameSet;
 class KRFrameSetPartAttributes;
@@ -151,6 +162,32 @@ public:
     // Drops what only building render parts needs; holders, box and render
     // parts stay.
     void FreeAllMemoryNotNeededForVisualization();
+
+    // Features of this part (KROPartFeatureExtraction.cpp). The data part
+    // does the geometry on the nodes the part shows (interpolated in a
+    // mode-shape frame), with the frame's state results; the feature's plane
+    // moves into the part's space and each new result (owned by the caller,
+    // null when nothing resulted) carries the part's index, id and matrix.
+    KRFeatureExtractionResult* ComputeCutPlane(const KRCutPlaneParameters& params) const;
+    KRFeatureExtractionResult* ComputeUndeformedCutPlane(const KRCutPlaneParameters& params) const;
+    // Samples the mapped results onto the cut surface's nodes, into the
+    // scalar and vector results pFeatureExtRes holds.
+    bool ComputeCutSurface(const KRCutSurfaceParameters& params, KRFeatureExtractionResult* pFeatureExtRes) const;
+    KRFeatureExtractionResult* ComputeIsoSurface(const KRIsoSurfaceParameters& params) const;
+    KRFeatureExtractionResult* ComputeIsoVolume(const KRIsoVolumeParameters& params) const;
+
+    // Particle tracing through this part (KROPartParticleTrace.cpp). The
+    // per-part view the methods read: false when a piece is missing.
+    bool PopulateParticlePartParams(const KRParticleComputeStatus& status, KRParticlePartParams* pParams) const;
+    // Traces from startStatus until the particle stops, leaves the part, passes
+    // fMaxTime (undefined: no limit) or iMaxNumPoints are made; appends the
+    // points (the start first, world space) and returns their number, -1 when
+    // a step fails (then nothing is appended to paPositions). The optional
+    // arrays get each point's time, mapped scalar and orientation.
+    int ComputeParticleTrace(KRParticleTraceMethod* pMethod, int iMaxNumPoints, double fMaxTime, bool bBackward,
+                             const KRParticleComputeStatus& startStatus, KRParticleComputeStatus* pOutStatus,
+                             KRVectorArray* paPositions, KRRealArray* pafTimes, KRRealArray* pafMapScalars,
+                             KRVectorArray* paOrientations, int* piLastElementIndex, KRVector* pLastVelocity) const;
 
     // Whether the drawable looks like a closed surface: the mean of its
     // normals (outward on a closed surface, so they nearly cancel) is

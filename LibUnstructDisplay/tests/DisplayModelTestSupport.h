@@ -29,10 +29,13 @@
 namespace displaytest {
 
 // The states model in the binary form, with states 1..iNumStates loaded
-// with all their results (scalars 1 and 2, vectors 3, displacements 4).
-inline zvl::ref<KRDatabase> LoadStatesModel(const std::string& name, int iNumStates)
+// with all their results (scalars 1 and 2, vectors 3, displacements 4);
+// read through the given interface (a native-format one, or one derived
+// from it) when there is one.
+inline zvl::ref<KRDatabase> LoadStatesModel(const std::string& name, int iNumStates,
+                                            KRDataKRFInterface* pInterface = nullptr)
 {
-    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    zvl::ref<KRDatabase> database(new KRDatabase(pInterface ? pInterface : new KRDataKRFInterface));
     database->SetID(1);
     database->SetFilenames(krftest::ModelFile(name, krftest::AllForms()[1], krfres::StatesResultModel(iNumStates)));
     KRError error;
