@@ -28,6 +28,7 @@ class KRDisplayParticleTracePtrArray;
 class KRFrameSet;
 class KRPart;
 class KRPartInstanceIDArray;
+class KRRealMinMax;
 
 class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
 {
@@ -123,6 +124,19 @@ public:
     KRDisplayIsoVolumePtrArray* GetIsoVolumeList() { return m_papIsoVolumes; }
 
     void FlagBoundingBoxDirty() { m_boundingBox.SetDirty(true); }
+
+    // ---- boxes and value ranges (KROFrameRanges.cpp) ----
+    // The union of the part and feature boxes (with the mirror flag, and
+    // the mirror handler's copies); false when nothing contributed, the
+    // output then untouched.
+    bool GetBoundingBox(KRBox* pBox, bool bExcludeTransformations, bool bUseCached, bool bMirror) const;
+    void UpdateBoundingBox(bool bForce);
+    // Widens the given range (not reset first) by the parts, falling back on
+    // the data state and then the features.
+    bool GetScalarMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const;
+    bool GetVectorMinMax(KRRealMinMax* pMinMax, const KRResultID& id) const;
+    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
+    // ---- end of boxes and value ranges ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }

@@ -42,6 +42,7 @@ class KRCutPlaneManager;
 class KRCutSurfaceManager;
 class KRDatabase;
 class KRFrame;
+class KRRealMinMax;
 class KRFrameGenerator;
 class KRFrameSetPartAttributes;
 class KRFrameSetSetAttributes;
@@ -254,6 +255,22 @@ public:
     // Scalar-result legends of the no-result id: the fringe result's.
     KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id);
     const KRColorLegend* GetColorLegend(KRLegendType type, KRResultID id) const;
+    // Ranges over all frames (KROFrameSetRanges.cpp): true when the merged
+    // range is valid.
+    bool GetScalarMinMax(KRResultID id, KRRealMinMax* pMinMax) const;
+    bool GetVectorMinMax(KRRealMinMax* pMinMax, KRResultID id) const;
+    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
+    // Legend ranges of the result's settings (every result's for the
+    // no-result id); min > max asks for each result's full range.
+    bool SetFringeRange(double fMin, double fMax, KRResultID id);
+    bool SetFullFringeRange(KRResultID id);
+    // Every part of every frame recomputes its contour lines.
+    void UpdateContourLines();
+    bool UpdateVectorAutoScaling(KRResultID id);
+    // The displacement scale making the largest displacement the given
+    // fraction of the model's largest extent; the largest double when there
+    // is none.
+    double ComputeScaleDisplacementsRelativeToModelFactor(double fRelativeFactor) const;
     // ---- end of part attributes and result settings: non-virtual members ----
 
     // Rendering configuration: four pairs of an effect factory and a shader
@@ -380,5 +397,9 @@ private:
 
 protected:
     // ---- part attributes and result settings: data members ----
+    // A displacement change over a range of slots recomputes contour lines
+    // once after the range, not once per slot.
+    int m_iContourLinePassDeferral = 0;
+    bool m_bContourLinePassPending = false;
     // ---- end of part attributes and result settings: data members ----
 };

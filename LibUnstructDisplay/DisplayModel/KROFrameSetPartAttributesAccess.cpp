@@ -214,15 +214,29 @@ bool KRFrameSet::SetPartAttribute(const KRPropertyValue& property, int iFromPart
     if (!FrameSetAccessSlotRange(m_apParts.GetSize(), iFromPartIdx, &iToPartIdx))
         return false;
     bool bChanged = false;
-    for (int i = iFromPartIdx; i <= iToPartIdx; ++i)
     {
-        KRFrameSetPartAttributes* pRecord = m_apParts.GetAt(i);
-        if (!pRecord)
-            continue;
-        bool bNotFound = false;
-        if (pRecord->ApplyPartAttribute(&property, &bNotFound))
-            bChanged = true;
-        ZVL_ASSERT(!bNotFound);
+        // Held over the slots, released also when an assertion leaves early.
+        struct ContourLinePassDeferral
+        {
+            int& iDepth;
+            explicit ContourLinePassDeferral(int& i) : iDepth(i) { ++iDepth; }
+            ~ContourLinePassDeferral() { --iDepth; }
+        } deferral(m_iContourLinePassDeferral);
+        for (int i = iFromPartIdx; i <= iToPartIdx; ++i)
+        {
+            KRFrameSetPartAttributes* pRecord = m_apParts.GetAt(i);
+            if (!pRecord)
+                continue;
+            bool bNotFound = false;
+            if (pRecord->ApplyPartAttribute(&property, &bNotFound))
+                bChanged = true;
+            ZVL_ASSERT(!bNotFound);
+        }
+    }
+    if (m_iContourLinePassDeferral == 0 && m_bContourLinePassPending)
+    {
+        m_bContourLinePassPending = false;
+        UpdateContourLines();
     }
     return bChanged;
 }
@@ -360,5 +374,13 @@ void KRFrameSet::AttributeChanged(int iCode)
     default:
         // The display parts read the new value at their next update.
         break;
+    }
+    // Contour lines lie on the displaced geometry.
+    if (iCode == KR_PB_PA_DISPLACEMENTS && GetGenerator()->GetContourLinesResultID().iID >= 0)
+    {
+        if (m_iContourLinePassDeferral > 0)
+            m_bContourLinePassPending = true;
+        else
+            UpdateContourLines();
     }
 }

@@ -9,6 +9,7 @@
 // matrix; replacing a holder later changes only the part it is called on.
 
 #include "KROBoundingBox.h"
+#include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
 #include "KROTemplateArray.h"
 #include "KROUbyteArray.h"
@@ -18,6 +19,11 @@
 #include "zvlRef.h"
 
 class KRDataFEMModel;
+class KRVector;
+class KRDataState;
+class KRIntArray;
+class KRRealMinMax;
+enum KRFringesDisplayType : int;
 class KRDataFEMPart;
 class KRFrame;
 class KRFrameSet;
@@ -150,6 +156,84 @@ public:
     // normals (outward on a closed surface, so they nearly cancel) is
     // shorter than 0.4. Never without normals.
     static bool IsClosedDrawableGeo(const zvl::DrawableGeo* pGeo);
+
+    // ---- boxes, transformations and value ranges (KROPartBoxes.cpp) ----
+    // Attribute matrix times own matrix (the own matrix acts first); false
+    // when transformations are off or the part has neither matrix.
+    bool GetCurrentTransformationMatrix(KRMatrix4* pMatrix) const;
+    void UpdateCurrentTransformationMatrix(KRDataState* pState);
+    // False when the part draws nothing; the stored box must not be dirty
+    // when it is asked for.
+    bool GetLocalBoundingBox(KRBox* pBox, bool bUseStoredBox) const;
+    bool GetBoundingBox(KRBox* pBox, bool bLocal, bool bUseStoredBox) const;
+    bool GetNodesBoundingBox(KRBox* pBox) const;
+    bool ComputeBoundingBox(bool bForce);
+    bool ComputeShaderBasedModeShapeAnimationBoundingBox(float fFactor);
+    void SetBoundingBox(const KRBox& box);
+    const KRBox& GetStoredBoundingBox() const { return m_boundingBox; }
+    KRFringesDisplayType GetFringesDisplayType() const;
+    KRFEMResultMappingType GetFringesResultMapping() const;
+    bool GetScalarMinMax(const KRResultID& id, KRRealMinMax* pMinMax, bool bVisibleItems, bool bCurrentMapping) const;
+    bool GetVectorMinMax(KRRealMinMax* pMinMax, const KRResultID& id) const;
+    bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
+
+    // ---- primitive numbering (KROPartQueries.cpp) ----
+    // Triangles, then line segments, then points.
+    int GetNumPolygons() const;
+    int GetNumConnects() const;
+    int GetNumPolygonVertices(int iPolygon) const;
+    // Node indices of the polygon's corners (new array, caller owns it).
+    KRIntArray* GetPolygonConnects(int iPolygon) const;
+    // Node index of one corner without an array; -1 for no such corner.
+    int GetPolygonNode(int iPolygon, int iCorner) const;
+    int GetSourceIndex(int iPolygon) const;
+    int GetElementFromPolygon(int iPolygon) const { return GetSourceIndex(iPolygon); }
+    unsigned char GetSourceSubIndex(int iPolygon) const;
+    int GetElementNodeFromPolygonNode(int iPolygon, int iCorner) const;
+    // The node of every corner in corner order (the array is emptied first).
+    void GetConnectsOrigIndices(KRIntArray* paiNodes) const;
+    // ---- end of primitive numbering ----
+
+    // ---- element, node and edge queries (KROPartItemQueries.cpp) ----
+    int GetNumElements() const;
+    int GetNumNodes() const;
+    // Triangle t owns edges 3t..3t+2, segment j edge 3T + j; points none.
+    int GetPolygonStartEdgeIndex(int iPolygon) const;
+    int GetPolygonFromEdgeIndex(int iEdge) const;
+    // Writes nothing for an index that is no edge.
+    void GetNodesFromEdgeIndex(int iEdge, int* piNode0, int* piNode1) const;
+    // Appends the polygons drawn from the element; the array's item count.
+    int GetPolygonsFromElement(int iElement, KRIntArray* paiPolygons) const;
+    int GetElementFromID(int iID) const;
+    int GetElementID(int iElement, bool bIndexPlusOne) const;
+    int GetNodeFromID(int iID) const;
+    int GetNodeID(int iNode, bool bIndexPlusOne) const;
+    bool ComparePartOrigin(const KRPart& other) const;
+    // As drawn (displacement at the scale in force, or at the mode-shape
+    // factor) or true (displacement unscaled), optionally transformed.
+    KRVector GetCurrentNode(int iNode, bool bAsDisplayed, bool bTransform) const;
+    KRVector GetPolygonNormal(int iPolygon) const;
+    KRVector GetPolygonCentroid(int iPolygon, bool bAsDisplayed) const;
+    KRVector GetElementCentroid(int iElement, bool bAsDisplayed, bool bTransform) const;
+    // Volume of a volume element by the divergence theorem over its faces
+    // triangles; 0 for other types, undefined without elements.
+    double GetElementVolume(int iElement, bool bAsDisplayed, bool bTransform) const;
+    bool ComputeShrunkenNodes(int iElement, KRVector* pPositions, int iNumPositions, float fFactor) const;
+    // Exterior surface of the element (optionally holding the node) whose
+    // centroid lies closest to the point. Answers only for parts without
+    // render index data.
+    bool GetClosestVisibleElementSurface(int iElement, const KRVector& point, unsigned char* pubSurface,
+                                         int* piNode) const;
+    bool GetElementDrawPos(int iElement, const KRVector& point, KRVector* pPosition, bool bTransform) const;
+    bool GetElementNodeDrawPos(int iElement, unsigned char ubLocalNode, const KRVector& point,
+                               KRVector* pPosition) const;
+    // Elements the fringe result's scalar filter leaves visible.
+    bool GetVisibleElementsBasedOnFiltering(KRIntArray* paiElements) const;
+
+    // Recomputes the contour lines from the frame set's settings and legend
+    // of their result; drops them when the part draws nothing
+    // (KROPartContourLinesCompute.cpp).
+    void UpdateContourLines();
 
 protected:
     void CopyMembers(const KRPart& other);

@@ -10,7 +10,16 @@
 #include "KRORealArray.h"
 #include "KROVectorArray.h"
 
+class KRColorLegend;
+class KRDataFEMElements;
 class KRDataPartScalarResult;
+class KRPart;
+class KRScalarSettings;
+class KRFeatureExtractionResult;
+namespace zvl {
+template <class T> class Array;
+template <class T> class Vector3;
+}
 
 class KRPartContourLines : public KRRefCountClass
 {
@@ -45,6 +54,16 @@ public:
     KRRealArray& GetElementNodeLevelArray() { return m_afElementNodeLevels; }
     const KRRealArray& GetElementNodeLevelArray() const { return m_afElementNodeLevels; }
 
+    // Both segment sets of a display part from its current node positions
+    // (KROPartContourLinesCompute.cpp); a set whose values are missing keeps
+    // its old segments.
+    bool UpdateVertices(const KRScalarSettings& settings, const KRColorLegend* pLegend, const KRPart* pPart,
+                        const KRVector* pNodes, const KRDataFEMElements* pElements);
+    // Segments over a cutting-plane or isosurface result's triangles.
+    static bool ComputeContourLinesFromFeatureExtraction(const KRFeatureExtractionResult* pFeatRes,
+                                                         const KRScalarSettings& settings, const KRColorLegend& legend,
+                                                         KRVectorArray* paVertices, KRRealArray* pafLevels);
+
 private:
     KRResultID m_resultID;
     KRVectorArray m_aNodeVertices;
@@ -54,3 +73,14 @@ private:
     KRDataPartScalarResult* m_pDataScalarPart;
     int m_iCurrentIFSVersion;
 };
+
+// Marching of the contour levels over triangles; one value per corner (per
+// entry of the index list). Over a display part's polygons:
+bool KRComputeContourVertices(const KRScalarSettings& settings, const KRColorLegend* pLegend, const KRPart* pPart,
+                              const KRVector* pNodes, const KRRealArray& afValues, KRVectorArray* paVertices,
+                              KRRealArray* pafLevels);
+// Over a triangle list with float vertices:
+bool KRComputeContourVertices(const KRScalarSettings& settings, const KRColorLegend& legend,
+                              const zvl::Array<unsigned int>& triangleIndices,
+                              const zvl::Array<zvl::Vector3<float>>& vertices, const KRRealArray& afValues,
+                              KRVectorArray* paVertices, KRRealArray* pafLevels);

@@ -7,6 +7,10 @@
 
 #include "KROBaseAPI.h"
 
+class KRColorLegend;
+class KRDatabase;
+class KRPart;
+
 enum KRItemColorSource : int
 {
     KR_ITEM_COLOR_SOURCE_ELEMENT_SETS = 0,
@@ -33,6 +37,12 @@ public:
     const unsigned short* GetElementColorIndices() const { return m_pElementColorIndices; }
     // Frees the polygon indices; their count stays as it was.
     void DeleteNodeColorIndices();
+
+    // Colour indices of the part's elements and polygons from the legend
+    // (KROPartItemColorsCompute.cpp); face-set parts (no element block) go
+    // through the IFS form, keyed by their polygons' source indices.
+    void ComputeItemColorIndices(const KRPart* pPart, const KRColorLegend* pLegend, const KRDatabase* pDatabase);
+    void ComputeItemColorIndicesIFS(const KRPart* pPart, const KRColorLegend* pLegend, const KRDatabase* pDatabase);
 
 private:
     KRItemColorSource m_source;
