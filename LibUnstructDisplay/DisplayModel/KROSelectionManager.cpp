@@ -391,21 +391,15 @@ bool KRSelectionManager::UnHighlightAllItems()
 
 int KRSelectionManager::AddItemsToSet(KRDataSet* pSet) const
 {
-    ZVL_ASSERT_RETURN(pSet, 0);
-    if (pSet->GetType() != m_eItemType)
-        return 0;
-    int iCount = 0;
-    for (int i = 0; i < m_apItems.GetSize(); ++i)
-    {
-        const KRSelectItem* pItem = m_apItems[i];
-        ZVL_ASSERT_RETURN(pItem, iCount);
-        if (pSet->Add(KRDataSetItem(pItem->GetPartID(), pItem->GetIndex(m_eItemType))))
-            ++iCount;
-    }
-    return iCount;
+    return ChangeSetItems(pSet, true);
 }
 
 int KRSelectionManager::RemoveItemsFromSet(KRDataSet* pSet) const
+{
+    return ChangeSetItems(pSet, false);
+}
+
+int KRSelectionManager::ChangeSetItems(KRDataSet* pSet, bool bAdd) const
 {
     ZVL_ASSERT_RETURN(pSet, 0);
     if (pSet->GetType() != m_eItemType)
@@ -415,7 +409,8 @@ int KRSelectionManager::RemoveItemsFromSet(KRDataSet* pSet) const
     {
         const KRSelectItem* pItem = m_apItems[i];
         ZVL_ASSERT_RETURN(pItem, iCount);
-        if (pSet->Remove(KRDataSetItem(pItem->GetPartID(), pItem->GetIndex(m_eItemType))))
+        const KRDataSetItem setItem(pItem->GetPartID(), pItem->GetIndex(m_eItemType));
+        if (bAdd ? pSet->Add(setItem) : pSet->Remove(setItem))
             ++iCount;
     }
     return iCount;

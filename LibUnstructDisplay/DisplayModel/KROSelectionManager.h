@@ -102,6 +102,8 @@ private:
     void GatherSelectionParts(int iPartIndex, int iPartID, int iGeometryID, std::vector<KRPart*>* pParts) const;
     bool AddFromAllFrames(KRItemType eKind, const KRIndexID& item, const KRIndexID& part, int iGeometryID,
                           bool bAllInstances);
+    // Adds the items to the set, or removes them; how many changed it.
+    int ChangeSetItems(KRDataSet* pSet, bool bAdd) const;
     bool AddFromFrame(KRItemType eKind, const KRFrame* pFrame, KRIndexID item, KRIndexID part, int iGeometryID);
 
     KRItemType m_eItemType;
