@@ -22,7 +22,8 @@ KRSelectionManager::KRSelectionManager()
       m_highlightColor(255, 255, 255),
       m_iHighlightLineWidth(2),
       m_eHighlightLabelType(KR_HIGHLIGHT_LABEL_NONE),
-      m_iHighlightIndex(0)
+      m_iHighlightIndex(0),
+      m_bItemIndexStale(false)
 {
 }
 
@@ -47,10 +48,69 @@ KRSelectItem* KRSelectionManager::GetItem(int iIndex) const
     return m_apItems[iIndex];
 }
 
+size_t KRSelectionManager::ItemKeyHash::operator()(const ItemKey& key) const
+{
+    size_t h = 1469598103934665603ull;
+    for (int v : key) h = (h ^ static_cast<unsigned int>(v)) * 1099511628211ull;
+    return h;
+}
+
+bool KRSelectionManager::MakeItemKey(const KRSelectItem& item, KRItemType eType, ItemKey* pKey, bool* pbFullySet)
+{
+    const int iType = static_cast<int>(eType);
+    int a = 0, b = 0, c = 0;
+    switch (iType)
+    {
+    case 1: a = item.node.iIdx; b = item.node.iID; break;
+    case 2: a = item.iPolygonIdx; break;
+    case 3: a = item.iPolygonEdgeIdx; break;
+    case 4: a = item.element.iIdx; b = item.element.iID; break;
+    case 5:
+    case 6:
+    case 7:
+        a = item.element.iIdx;
+        b = item.element.iID;
+        // The sub-index byte's unset value (255) becomes -1 like the others.
+        c = item.GetSubIndex(eType) == 255 ? -1 : item.GetSubIndex(eType);
+        break;
+    case 9: break;
+    default: return false;
+    }
+    *pKey = {item.ubPartType,   item.partTypeItem.iIdx, item.partTypeItem.iID, item.iPartTypeVersion,
+             item.iGeometryID,  item.part.iIdx,         item.part.iID,         a,
+             b,                 c};
+    *pbFullySet = true;
+    for (size_t k = 1; k < pKey->size(); ++k) *pbFullySet = *pbFullySet && (*pKey)[k] != -1;
+    return true;
+}
+
+void KRSelectionManager::RebuildItemIndex() const
+{
+    m_itemIndex.clear();
+    ItemKey key;
+    bool bFullySet = false;
+    for (int i = 0; i < m_apItems.GetSize(); ++i)
+    {
+        if (m_apItems[i] && MakeItemKey(*m_apItems[i], m_eItemType, &key, &bFullySet))
+            m_itemIndex.emplace(key, i);
+    }
+    m_bItemIndexStale = false;
+}
+
 int KRSelectionManager::FindItem(const KRSelectItem& probe, KRItemType eType, int iStart) const
 {
     if (!probe.IsValid(eType))
         return -1;
+    // A fully set probe can only match items of its own key.
+    ItemKey key;
+    bool bFullySet = false;
+    if (eType == m_eItemType && iStart <= 0 && MakeItemKey(probe, eType, &key, &bFullySet) && bFullySet)
+    {
+        if (m_bItemIndexStale)
+            RebuildItemIndex();
+        const auto found = m_itemIndex.find(key);
+        return found == m_itemIndex.end() ? -1 : found->second;
+    }
     for (int i = iStart < 0 ? 0 : iStart; i < m_apItems.GetSize(); ++i)
     {
         const KRSelectItem* pItem = m_apItems[i];
@@ -88,6 +148,10 @@ bool KRSelectionManager::Add(const KRSelectItem& item)
             delete pCopy;
             return false;
         }
+        ItemKey key;
+        bool bFullySet = false;
+        if (!m_bItemIndexStale && MakeItemKey(item, m_eItemType, &key, &bFullySet))
+            m_itemIndex.emplace(key, iIndex);
     }
     else
     {
@@ -96,7 +160,12 @@ bool KRSelectionManager::Add(const KRSelectItem& item)
             Delete(iIndex);
             return true;
         }
+        ItemKey oldKey{}, newKey{};
+        bool bFullySet = false;
+        MakeItemKey(*m_apItems[iIndex], m_eItemType, &oldKey, &bFullySet);
+        MakeItemKey(item, m_eItemType, &newKey, &bFullySet);
         *m_apItems[iIndex] = item;
+        m_bItemIndexStale = m_bItemIndexStale || oldKey != newKey;
     }
     if (m_bAutoHighlight)
         HighlightItem(iIndex, true);
@@ -294,6 +363,7 @@ void KRSelectionManager::Delete(int iIndex)
         HighlightItem(iIndex, false);
     delete m_apItems[iIndex];
     m_apItems.RemoveAt(iIndex);
+    m_bItemIndexStale = true;
 }
 
 void KRSelectionManager::DeleteAll()
@@ -303,6 +373,8 @@ void KRSelectionManager::DeleteAll()
     for (int i = 0; i < m_apItems.GetSize(); ++i)
         delete m_apItems[i];
     m_apItems.RemoveAll();
+    m_itemIndex.clear();
+    m_bItemIndexStale = false;
 }
 
 void KRSelectionManager::EnableMultiSelect(bool bEnable)

@@ -12,6 +12,8 @@
 #include "KROString.h"
 #include "KROTemplateArray.h"
 
+#include <array>
+#include <unordered_map>
 #include <vector>
 
 class KRDataSet;
@@ -97,6 +99,18 @@ public:
     void SetHighlightLabelPrefix(const KRString& sPrefix) { m_sHighlightLabelPrefix = sPrefix; }
 
 private:
+    // The fields a loose match of the item kind compares, in one key. A probe
+    // whose key holds no unset field matches exactly the items of that key,
+    // so such probes are answered from an index instead of a scan.
+    using ItemKey = std::array<int, 10>;
+    struct ItemKeyHash
+    {
+        size_t operator()(const ItemKey& key) const;
+    };
+    // False for kinds that match by tolerance (3D points) or have no fields.
+    static bool MakeItemKey(const KRSelectItem& item, KRItemType eType, ItemKey* pKey, bool* pbFullySet);
+    void RebuildItemIndex() const;
+
     // The display parts of every frame in frame order that the part index
     // (else the part id, else every part) and the geometry id select.
     void GatherSelectionParts(int iPartIndex, int iPartID, int iGeometryID, std::vector<KRPart*>* pParts) const;
@@ -118,4 +132,8 @@ private:
     KRHighlightLabelType m_eHighlightLabelType;
     int m_iHighlightIndex;
     KRString m_sHighlightLabelPrefix;
+    // Key of each selected item (for the item kind) to its first position;
+    // rebuilt after deletes and overwrites that change a key.
+    mutable std::unordered_map<ItemKey, int, ItemKeyHash> m_itemIndex;
+    mutable bool m_bItemIndexStale;
 };

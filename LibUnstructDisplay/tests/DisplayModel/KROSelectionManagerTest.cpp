@@ -257,3 +257,40 @@ TEST(SelectionManager, HighlightNeedsAFrameSetAndSkipsFeatures)
     EXPECT_TRUE(f.Selection().HighlightItem(0, true));
     EXPECT_TRUE(f.Highlighted(0, KR_ITEM_ELEMENT).empty());
 }
+
+// The index that answers fully set probes must give what a scan in
+// selection order gives, through adds, overwrites and deletes.
+TEST(SelectionManager, IndexedLookupAgreesWithAScan)
+{
+    KRSelectionManager selection;
+    selection.EnableMultiSelect(true);
+    unsigned int seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    auto randomItem = [&](bool bFull) {
+        KRSelectItem item;
+        item.iGeometryID = bFull || next(3) ? next(2) : -1;
+        item.part = KRIndexID(bFull || next(3) ? next(2) : -1, bFull || next(3) ? 4 : -1);
+        item.element = KRIndexID(next(6), bFull || next(3) ? 100 : -1);
+        item.partTypeItem = KRIndexID(0, 0);
+        item.iPartTypeVersion = 0;
+        return item;
+    };
+    for (int step = 0; step < 400; ++step)
+    {
+        const int action = next(10);
+        if (action < 6)
+            selection.Add(randomItem(action < 3));
+        else if (action < 8 && selection.GetNumItems() > 0)
+            selection.Delete(next(selection.GetNumItems()));
+        const KRSelectItem probe = randomItem(true);
+        int expected = -1;
+        for (int i = 0; i < selection.GetNumItems() && expected < 0; ++i)
+        {
+            if (selection.GetItem(i)->Match(probe, KR_ITEM_ELEMENT, false)) expected = i;
+        }
+        ASSERT_EQ(expected, selection.FindItem(probe, KR_ITEM_ELEMENT, 0)) << step;
+    }
+}
