@@ -16,6 +16,7 @@
 #include "KROColorLegend.h"
 #include "KROContourLines.h"
 #include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
 #include "KRODataScalarResult.h"
 #include "KROFeatureExtractionResult.h"
 #include "KROFrameSet.h"
