@@ -23,6 +23,7 @@ KRSelectionManager::KRSelectionManager()
       m_iHighlightLineWidth(2),
       m_eHighlightLabelType(KR_HIGHLIGHT_LABEL_NONE),
       m_iHighlightIndex(0),
+      m_iNumIndexed(0),
       m_bItemIndexStale(false)
 {
 }
@@ -48,10 +49,16 @@ KRSelectItem* KRSelectionManager::GetItem(int iIndex) const
     return m_apItems[iIndex];
 }
 
-size_t KRSelectionManager::ItemKeyHash::operator()(const ItemKey& key) const
+uint64_t KRSelectionManager::HashItemKey(const ItemKey& key)
 {
-    size_t h = 1469598103934665603ull;
-    for (int v : key) h = (h ^ static_cast<unsigned int>(v)) * 1099511628211ull;
+    // Fields are folded in by multiply-add and the sum gets one full 64-bit
+    // mix, so keys that differ only in correlated fields (index and id)
+    // still spread over the slots.
+    uint64_t h = 0;
+    for (int v : key) h = h * 0x9e3779b97f4a7c15ull + static_cast<unsigned int>(v);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    h ^= h >> 31;
     return h;
 }
 
@@ -86,15 +93,66 @@ bool KRSelectionManager::MakeItemKey(const KRSelectItem& item, KRItemType eType,
 
 void KRSelectionManager::RebuildItemIndex() const
 {
-    m_itemIndex.clear();
+    size_t nSlots = 16;
+    while (nSlots < 2 * static_cast<size_t>(m_apItems.GetSize()) + 2) nSlots *= 2;
+    m_itemSlots.assign(nSlots, ItemSlot{0, -1});
+    m_iNumIndexed = 0;
+    m_bItemIndexStale = false;
     ItemKey key;
     bool bFullySet = false;
     for (int i = 0; i < m_apItems.GetSize(); ++i)
     {
         if (m_apItems[i] && MakeItemKey(*m_apItems[i], m_eItemType, &key, &bFullySet))
-            m_itemIndex.emplace(key, i);
+            IndexItem(key, i);
     }
-    m_bItemIndexStale = false;
+}
+
+void KRSelectionManager::IndexItem(const ItemKey& key, int iPos) const
+{
+    if (2 * static_cast<size_t>(m_iNumIndexed + 1) > m_itemSlots.size())
+    {
+        // Rebuilding indexes every item, the new one included (it is in the
+        // list already), at twice the size.
+        RebuildItemIndex();
+        return;
+    }
+    const uint64_t hash = HashItemKey(key);
+    const size_t mask = m_itemSlots.size() - 1;
+    ItemKey other;
+    bool bFullySet = false;
+    for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask)
+    {
+        ItemSlot& slot = m_itemSlots[s];
+        if (slot.iPos < 0)
+        {
+            slot.hash = hash;
+            slot.iPos = iPos;
+            ++m_iNumIndexed;
+            return;
+        }
+        if (slot.hash == hash && MakeItemKey(*m_apItems[slot.iPos], m_eItemType, &other, &bFullySet) &&
+            other == key)
+            return;
+    }
+}
+
+int KRSelectionManager::FindIndexedItem(const ItemKey& key) const
+{
+    if (m_itemSlots.empty())
+        return -1;
+    const uint64_t hash = HashItemKey(key);
+    const size_t mask = m_itemSlots.size() - 1;
+    ItemKey other;
+    bool bFullySet = false;
+    for (size_t s = static_cast<size_t>(hash) & mask;; s = (s + 1) & mask)
+    {
+        const ItemSlot& slot = m_itemSlots[s];
+        if (slot.iPos < 0)
+            return -1;
+        if (slot.hash == hash && MakeItemKey(*m_apItems[slot.iPos], m_eItemType, &other, &bFullySet) &&
+            other == key)
+            return slot.iPos;
+    }
 }
 
 int KRSelectionManager::FindItem(const KRSelectItem& probe, KRItemType eType, int iStart) const
@@ -108,8 +166,7 @@ int KRSelectionManager::FindItem(const KRSelectItem& probe, KRItemType eType, in
     {
         if (m_bItemIndexStale)
             RebuildItemIndex();
-        const auto found = m_itemIndex.find(key);
-        return found == m_itemIndex.end() ? -1 : found->second;
+        return FindIndexedItem(key);
     }
     for (int i = iStart < 0 ? 0 : iStart; i < m_apItems.GetSize(); ++i)
     {
@@ -151,7 +208,7 @@ bool KRSelectionManager::Add(const KRSelectItem& item)
         ItemKey key;
         bool bFullySet = false;
         if (!m_bItemIndexStale && MakeItemKey(item, m_eItemType, &key, &bFullySet))
-            m_itemIndex.emplace(key, iIndex);
+            IndexItem(key, iIndex);
     }
     else
     {
@@ -373,7 +430,8 @@ void KRSelectionManager::DeleteAll()
     for (int i = 0; i < m_apItems.GetSize(); ++i)
         delete m_apItems[i];
     m_apItems.RemoveAll();
-    m_itemIndex.clear();
+    m_itemSlots.clear();
+    m_iNumIndexed = 0;
     m_bItemIndexStale = false;
 }
 

@@ -13,7 +13,7 @@
 #include "KROTemplateArray.h"
 
 #include <array>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 class KRDataSet;
@@ -103,13 +103,20 @@ private:
     // whose key holds no unset field matches exactly the items of that key,
     // so such probes are answered from an index instead of a scan.
     using ItemKey = std::array<int, 10>;
-    struct ItemKeyHash
-    {
-        size_t operator()(const ItemKey& key) const;
-    };
+    static uint64_t HashItemKey(const ItemKey& key);
     // False for kinds that match by tolerance (3D points) or have no fields.
     static bool MakeItemKey(const KRSelectItem& item, KRItemType eType, ItemKey* pKey, bool* pbFullySet);
     void RebuildItemIndex() const;
+    // Open addressing over (key hash, position) slots: a probe touches one
+    // contiguous run and reads an item only when the hashes agree. The
+    // first position of a key stays.
+    void IndexItem(const ItemKey& key, int iPos) const;
+    int FindIndexedItem(const ItemKey& key) const;
+    struct ItemSlot
+    {
+        uint64_t hash;
+        int iPos;
+    };
 
     // The display parts of every frame in frame order that the part index
     // (else the part id, else every part) and the geometry id select.
@@ -134,6 +141,7 @@ private:
     KRString m_sHighlightLabelPrefix;
     // Key of each selected item (for the item kind) to its first position;
     // rebuilt after deletes and overwrites that change a key.
-    mutable std::unordered_map<ItemKey, int, ItemKeyHash> m_itemIndex;
+    mutable std::vector<ItemSlot> m_itemSlots;
+    mutable int m_iNumIndexed;
     mutable bool m_bItemIndexStale;
 };
