@@ -262,12 +262,20 @@ void KRSampleCutGridResult(const KRFeatureExtractionResult& result, const KRCutP
 
         for (int j = j0; j <= j1; ++j)
         {
+            // Candidate rows and columns are whole cells around the triangle;
+            // a point outside its exact extent cannot lie on it.
+            const double v = j + layout.fOffsetJ;
+            if (v < vMin || v > vMax)
+                continue;
             for (int i = i0; i <= i1; ++i)
             {
+                const double u = i + layout.fOffsetI;
+                if (u < uMin || u > uMax)
+                    continue;
                 const int g = i + j * layout.iNumI;
                 if (aubComputed[g])
                     continue;
-                const KRVector gridPoint(i + layout.fOffsetI, j + layout.fOffsetJ, 0.0);
+                const KRVector gridPoint(u, v, 0.0);
                 if (!KRPointInIndexedPolygonFast(axisZ, projected.data(), aiTri, 3, gridPoint))
                     continue;
                 KRVector q = aNodes[g];
