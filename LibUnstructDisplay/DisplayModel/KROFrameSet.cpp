@@ -23,6 +23,7 @@
 #include "KROPart.h"
 #include "KROPartInstanceIDArray.h"
 #include "KROScalarSettings.h"
+#include "KROSelectionManager.h"
 #include "KROString.h"
 #include "KROVectorSettings.h"
 #include "KRODataSetInfo.h"
@@ -69,6 +70,8 @@ KRFrameSet::KRFrameSet()
     m_pParticleTraceManager = new KRParticleTraceManager;
     m_pGenerator = new KRFrameGenerator(this);
     m_pMirrorHandler = new KRMirrorHandler;
+    m_pSelectionManager = new KRSelectionManager;
+    m_pSelectionManager->SetFrameSet(this);
     m_pLegendHandler = new KRColorLegendHandler;
     m_modeShapeUniform = new zvl::UniformFloat("u_modeShapeFactor", 1.0f);
     m_modeShapeScalarUniform = new zvl::UniformFloat("u_modeShapeFactorScalar", 1.0f);
@@ -93,6 +96,9 @@ void KRFrameSetReleaseAll(KROArray<T*, T*>& apItems)
 
 KRFrameSet::~KRFrameSet()
 {
+    // The selection takes its highlights off the parts while they exist.
+    delete m_pSelectionManager;
+    m_pSelectionManager = nullptr;
     for (int i = 0; i < m_apFrames.GetSize(); ++i)
     {
         delete m_apFrames[i];

@@ -19,6 +19,7 @@
 #include "KROMatrix4.h"
 #include "KRONodes.h"
 #include "KROPartContourLines.h"
+#include "KROPartHighlightItems.h"
 #include "KROPartItemColors.h"
 #include "KROPartResults.h"
 #include "zvlAssert.h"
@@ -142,7 +143,8 @@ KRPart::KRPart()
       m_pContourLines(nullptr),
       m_pItemColors(nullptr),
       m_pDataPart(nullptr),
-      m_pParentFrame(nullptr)
+      m_pParentFrame(nullptr),
+      m_pHighlightItems(nullptr)
 {
 }
 
@@ -158,6 +160,7 @@ KRPart::~KRPart()
     KRPartResizeHolders(m_apVectors, 0);
     KRPartResizeHolders(m_apElementResults, 0);
     SetDataPart(nullptr);
+    delete m_pHighlightItems;
 }
 
 KRPart* KRPart::Clone() const

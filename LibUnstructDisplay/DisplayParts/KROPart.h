@@ -42,7 +42,11 @@ class KRFrameSetPartAttributes;
 class KRIFS;
 class KRMatrix4;
 class KRNodes;
+class KRColorLegend;
 class KRPartContourLines;
+class KRPartHighlightItems;
+class KRPartItem;
+class KRVectorArray;
 class KRPartDisplacements;
 class KRPartElementResult;
 class KRPartItemColors;
@@ -272,6 +276,31 @@ public:
     // (KROPartContourLinesCompute.cpp).
     void UpdateContourLines();
 
+    // ---- item positions, values and highlights (KROPartItems.cpp) ----
+    // Position of a node (1), polygon centre (2), element centroid (4),
+    // element node (5) or the whole part (9) with an optional part-local
+    // offset, after the current transformation; false for other kinds and
+    // when the data needed is missing.
+    bool GetItemPosition(KRItemType eType, const KRPartItem& item, const KRVector* pOffset, KRVector* pPosition) const;
+    bool GetItemBoundaryPosition(KRItemType eType, const KRPartItem& item, const KRVector& boundaryPoint,
+                                 const KRVector* pOffset, KRVector* pPosition) const;
+    // The part-local offset of a global point; whole-part items only.
+    bool ComputeItemOffsetFromGlobalCoordinate(KRItemType eType, const KRPartItem& item, const KRVector& global,
+                                               KRVector* pOffset) const;
+    // The fringe result's value at a node, element or element node; false
+    // (and DBL_MAX) without a defined value.
+    bool GetItemScalarValue(KRItemType eType, const KRPartItem& item, double* pfValue, bool* pbDerived) const;
+    const KRColorLegend* GetCurrentLegend() const;
+    // Appends the valid new indices of one kind; the number taken.
+    int AddHighlightItems(KRItemType eType, const KRIntArray& aiItems, const KRIntArray& aiSubItems);
+    bool DeleteHighlightItems(KRItemType eType, const KRIntArray& aiItems, const KRIntArray& aiSubItems);
+    int AddHighlight3DCoordinates(const KRVectorArray& aPoints);
+    bool DeleteHighlight3DCoordinates(const KRVectorArray& aPoints);
+    void DeleteAllHighlightItems();
+    // Null until the first highlight is added.
+    const KRPartHighlightItems* GetHighlightItems() const { return m_pHighlightItems; }
+    // ---- end of item positions, values and highlights ----
+
 protected:
     void CopyMembers(const KRPart& other);
 
@@ -293,4 +322,6 @@ protected:
     KRVizPartBundle m_vizPartBundle;
     KRVizPartBundle m_undeformedVizPartBundle;
     KRUbyteArray m_elementSurfaceVisibilityMasks;
+    // Owned; never copied to clones.
+    KRPartHighlightItems* m_pHighlightItems;
 };

@@ -7,6 +7,7 @@
 #include "KROCutPlaneParameters.h"
 #include "KRODisplayFeatureResults.h"
 
+class KRBox;
 class KRCutPlaneGrid;
 
 class KRDisplayCutPlane : public KRDisplayFeatureResults<KRCutPlaneParameters>
@@ -21,6 +22,13 @@ public:
     KRCutPlaneGrid* GetGrid() const { return m_pGrid; }
     // Takes the grid; the old one is deleted.
     void SetGrid(KRCutPlaneGrid* pGrid);
+
+    // ---- Sample grid (KRODisplayCutPlaneGrid.cpp) ----
+    // Lays a regular grid over the part of the plane inside the box and
+    // samples the cut's scalars and vectors at it. False, and the current
+    // grid kept, when the plane misses the box, the spacing is not positive
+    // or the point count would not fit an int.
+    bool ComputeGrid(const KRCutPlaneParameters& parameters, const KRBox& box);
     // Without a valid range from the results, the lengths of the grid's
     // defined vectors.
     bool GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const;
