@@ -74,12 +74,6 @@ KRFrame::~KRFrame()
     m_papParticleTraces = nullptr;
 }
 
-void KRFrame::DeleteAllCutPlanes() { m_papCutPlanes->DeleteFrom(0); }
-void KRFrame::DeleteAllIsoSurfaces() { m_papIsoSurfaces->DeleteFrom(0); }
-void KRFrame::DeleteAllIsoVolumes() { m_papIsoVolumes->DeleteFrom(0); }
-void KRFrame::DeleteAllParticleTraces() { m_papParticleTraces->DeleteFrom(0); }
-void KRFrame::DeleteAllCutSurfaces() { m_papCutSurfaces->DeleteFrom(0); }
-
 KRFrame* KRFrame::Clone() const
 {
     KRFrame* pClone = new KRFrame;

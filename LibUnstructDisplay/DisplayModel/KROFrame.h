@@ -110,12 +110,6 @@ public:
 
     // Feature display objects, one list per kind, kept in step with the
     // frame set's managers when the frame updates that kind.
-    // Empty the feature lists; they are rebuilt from their managers.
-    void DeleteAllCutPlanes();
-    void DeleteAllIsoSurfaces();
-    void DeleteAllIsoVolumes();
-    void DeleteAllParticleTraces();
-    void DeleteAllCutSurfaces();
     int GetNumCutPlanes() const;
     int GetNumCutSurfaces() const;
     int GetNumIsoSurfaces() const;

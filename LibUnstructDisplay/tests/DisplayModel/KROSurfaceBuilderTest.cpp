@@ -6,6 +6,7 @@
 #include "KRODataVisibilityResult.h"
 #include "KROElementExpansionManager.h"
 #include "KROFrameGenerator.h"
+#include "KROFrameSetPartAttributes.h"
 #include "KRONodes.h"
 #include "KROUbyteArray.h"
 #include "KROVizDataIFS.h"
