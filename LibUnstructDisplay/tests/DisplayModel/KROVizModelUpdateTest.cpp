@@ -2,10 +2,17 @@
 #include "KRODataFEMElements.h"
 #include "KROFrameGenerator.h"
 #include "KRONodes.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
+#include "KROFrameSetPartAttributes.h"
+#include "KROUpdateFrameVizPartsFunctor.h"
 #include "KROVizDataIFS.h"
+#include "KROVizDataVertices.h"
+#include "zvlFunctorRange.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -173,6 +180,199 @@ TEST(VizModelUpdate, TriangleDataIsReusedOnlyForTheRecordedInputs)
     KRPart* pFaceSetPart = model.Part(0, 1 - iPart);
     pFaceSetPart->SetVizDataIFS(pPart->GetVizDataIFS());
     EXPECT_FALSE(VizReuseAsk(pGenerator, pFaceSetPart, base));
+}
+
+// Frames and parts made by the generator's setup over the states model,
+// every part visible; the quads part and the face-set part are found by kind.
+struct VizBuildFrames
+{
+    zvl::ref<KRDatabase> database;
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRFrameGenerator* pGenerator = nullptr;
+
+    // The capabilities come first: configuring them drops every frame.
+    VizBuildFrames(const std::string& name, int iNumStates, bool bFlatInterpolation = true)
+        : database(displaytest::LoadStatesModel(name, iNumStates))
+    {
+        zvl::OpenGLCapabilities caps;
+        caps.setSupportsShaderBasedPipeline(bFlatInterpolation);
+        caps.setSupportsFixedFunction(true);
+        frameSet->ConfigureRenderingCapabilities(caps);
+        frameSet->SetDatabase(database.p());
+        pGenerator = frameSet->GetGenerator();
+        KRIntArray aiStates;
+        for (int s = 1; s <= iNumStates; ++s)
+            aiStates.AddGrow(s);
+        pGenerator->SetStateIDs(aiStates);
+        const KRDataStateInfo* pInfo = database->GetMetaData()->GetStates().GetByID(1);
+        if (pInfo) pGenerator->SetFEMModelIDs(pInfo->GetModelIDs());
+        KRError error;
+        EXPECT_TRUE(pGenerator->SetupDisplayModelStructures(nullptr, -1, false, &error));
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+            for (int p = 0; p < frameSet->GetFrame(f)->GetNumParts(); ++p)
+            {
+                Attributes(f, p).SetVisible(true);
+                // The file's nodes lie on a line; the quads get a 3 x 2 grid
+                // in the plane z = 0 (nodes 0-2 at y = 0, 3-5 at y = 1).
+                KRNodes* pNodes = Part(f, p)->GetNodes();
+                for (int n = 0; pNodes && n < pNodes->GetNumNodes(); ++n)
+                    pNodes->GetNodePtr()[n] = KRVector(n % 3, n / 3, 0.0);
+            }
+    }
+    ~VizBuildFrames()
+    {
+        frameSet->SetNumFrames(0);
+        frameSet->SetDatabase(nullptr);
+    }
+
+    KRPart* Part(int f, int p) { return frameSet->GetFrame(f)->GetPart(p); }
+    KRPartAttributes& Attributes(int f, int p) { return Part(f, p)->GetPartAttributes()->GetPartAttributes(); }
+    int QuadsPart() { return VizUpdateElementPartIndex(frameSet->GetFrame(0)); }
+    void Build(int f, KRUpdateFrameVizPartsFunctorTiming* pTiming)
+    {
+        KRFrame* pFrame = frameSet->GetFrame(f);
+        // The update computes the neighbours of visible parts' blocks first.
+        for (int p = 0; p < pFrame->GetNumParts(); ++p)
+            if (KRDataFEMElements* pElements = Part(f, p)->GetDataPart()->GetElements())
+                pElements->ComputeNeighbourInformation();
+        KRUpdateFrameVizPartsFunctor functor(pGenerator, pFrame, f, pTiming);
+        functor(zvl::FunctorRange<int>(0, pFrame->GetNumParts()));
+    }
+};
+
+struct VizBuildCase
+{
+    const char* what;
+    bool smooth;
+    bool shaderPipeline;
+    bool splitAll;
+    size_t triangles;
+    size_t vertices;
+};
+
+TEST(VizModelUpdate, QuadsPartTrianglesAndVerticesFollowTheShading)
+{
+    // Two quads over six nodes: four triangles. Smooth over one plane keeps
+    // the six nodes; flat with flat normal interpolation adds one vertex per
+    // triangle; flat without it (or splitting all) gives each quad face its
+    // own four vertices.
+    const VizBuildCase cases[] = {
+            {"smooth", true, true, false, 4, 6},
+            {"flat, flat interpolation", false, true, false, 4, 10},
+            {"flat, no flat interpolation", false, false, false, 4, 8},
+            {"flat, split all", false, true, true, 4, 8},
+    };
+    for (const VizBuildCase& c : cases)
+    {
+        VizBuildFrames model("viz-build-shading", 1, c.shaderPipeline);
+        ASSERT_EQ(1, model.frameSet->GetNumFrames());
+        const int q = model.QuadsPart();
+        ASSERT_GE(q, 0);
+        model.Attributes(0, q).SetSmooth(c.smooth);
+        model.frameSet->SetFlatShadingSplitAllVertices(c.splitAll);
+        KRUpdateFrameVizPartsFunctorTiming timing;
+        model.Build(0, &timing);
+        const KRPart* pPart = model.Part(0, q);
+        const KRVizDataIFS* pIFS = pPart->GetVizDataIFS();
+        const KRVizDataVertices* pVertices = pPart->GetVizDataVertices();
+        ASSERT_TRUE(pIFS && pVertices) << c.what;
+        EXPECT_EQ(c.triangles, pIFS->triangleCount()) << c.what;
+        ASSERT_TRUE(pVertices->trianglesVertexArray()) << c.what;
+        EXPECT_EQ(c.vertices, pVertices->trianglesVertexArray()->size()) << c.what;
+        ASSERT_TRUE(pIFS->trianglesVertexOrigIndices.notNull());
+        EXPECT_EQ(c.vertices, pIFS->trianglesVertexOrigIndices->size()) << c.what;
+        // Every vertex sits on the node it came from.
+        const KRNodes* pNodes = pPart->GetNodes();
+        for (size_t v = 0; v < c.vertices; ++v)
+        {
+            const KRVector& node = pNodes->Get(static_cast<int>((*pIFS->trianglesVertexOrigIndices)[v]));
+            const zvl::Vec3f pos = (*pVertices->trianglesVertexArray())[v];
+            EXPECT_FLOAT_EQ(static_cast<float>(node.x), pos.x()) << c.what << " vertex " << v;
+            EXPECT_FLOAT_EQ(static_cast<float>(node.y), pos.y()) << c.what << " vertex " << v;
+        }
+        // Per triangle its element: two triangles for each quad.
+        ASSERT_EQ(4u, pIFS->trianglesSourceElementIndices->size());
+        EXPECT_EQ(2, std::count(pIFS->trianglesSourceElementIndices->begin(),
+                                pIFS->trianglesSourceElementIndices->end(), 0u));
+        EXPECT_EQ(1, static_cast<int>(timing.parts) - 1) << "two visible parts built";
+    }
+}
+
+TEST(VizModelUpdate, LaterFramesShareTheIndexDataAndRebuildsReuseTriangles)
+{
+    VizBuildFrames model("viz-build-reuse", 2);
+    ASSERT_EQ(2, model.frameSet->GetNumFrames());
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    model.Build(0, &timing);
+    model.Build(1, &timing);
+    for (int p = 0; p < 2; ++p)
+    {
+        ASSERT_TRUE(model.Part(0, p)->GetVizDataIFS());
+        EXPECT_EQ(model.Part(0, p)->GetVizDataIFS(), model.Part(1, p)->GetVizDataIFS()) << "part " << p;
+    }
+    EXPECT_EQ(4, static_cast<int>(timing.parts));
+    EXPECT_EQ(0, static_cast<int>(timing.triangleDataReused));
+
+    // A rebuild of frame 0 with the mesh on keeps the quads' triangles and
+    // builds only the mesh: the outer edges and the shared edge, no diagonal.
+    const KRVizDataIFS* pOld = model.Part(0, q)->GetVizDataIFS();
+    model.Attributes(0, q).SetMesh(true);
+    model.Build(0, &timing);
+    const KRVizDataIFS* pNew = model.Part(0, q)->GetVizDataIFS();
+    ASSERT_TRUE(pNew);
+    EXPECT_NE(pOld, pNew);
+    EXPECT_EQ(pOld->trianglesIndices(), pNew->trianglesIndices());
+    EXPECT_EQ(1, static_cast<int>(timing.triangleDataReused));
+    EXPECT_EQ(0, static_cast<int>(timing.elementMeshReused));
+    ASSERT_TRUE(pNew->elementMeshIndices());
+    EXPECT_EQ(7u * 2u, pNew->elementMeshIndices()->size());
+    // Again: the mesh is shared too.
+    model.Build(0, &timing);
+    EXPECT_EQ(2, static_cast<int>(timing.triangleDataReused));
+    EXPECT_EQ(1, static_cast<int>(timing.elementMeshReused));
+
+    // A hidden part keeps what it had and is not counted.
+    const int iParts = timing.parts;
+    model.Attributes(0, q).SetVisible(false);
+    const KRVizDataIFS* pKept = model.Part(0, q)->GetVizDataIFS();
+    model.Build(0, &timing);
+    EXPECT_EQ(pKept, model.Part(0, q)->GetVizDataIFS());
+    EXPECT_EQ(iParts + 1, static_cast<int>(timing.parts));
+}
+
+TEST(VizModelUpdate, FaceSetPartBuildsFromItsPolygons)
+{
+    // The face set's one triangle (nodes 5, 4, 2): three vertices, smooth;
+    // flat adds the triangle's own vertex. The mesh gives its three edges.
+    struct Case
+    {
+        bool smooth;
+        size_t vertices;
+    };
+    for (const Case& c : {Case{true, 3}, Case{false, 4}})
+    {
+        VizBuildFrames model("viz-build-faceset", 1);
+        const int f = 1 - model.QuadsPart();
+        ASSERT_TRUE(model.Part(0, f)->GetDataPart()->GetIFS());
+        model.Attributes(0, f).SetSmooth(c.smooth);
+        model.Attributes(0, f).SetMesh(true);
+        KRUpdateFrameVizPartsFunctorTiming timing;
+        model.Build(0, &timing);
+        const KRVizDataIFS* pIFS = model.Part(0, f)->GetVizDataIFS();
+        const KRVizDataVertices* pVertices = model.Part(0, f)->GetVizDataVertices();
+        ASSERT_TRUE(pIFS && pVertices && pVertices->trianglesVertexArray());
+        EXPECT_EQ(1u, pIFS->triangleCount());
+        EXPECT_EQ(c.vertices, pVertices->trianglesVertexArray()->size()) << "smooth " << c.smooth;
+        ASSERT_TRUE(pIFS->elementMeshIndices());
+        EXPECT_EQ(6u, pIFS->elementMeshIndices()->size());
+        // Built from polygons: no reuse record, so a rebuild builds again;
+        // only the quads part reuses its triangles.
+        EXPECT_EQ(nullptr, pIFS->partContext.elements);
+        model.Build(0, &timing);
+        EXPECT_EQ(1, static_cast<int>(timing.triangleDataReused));
+    }
 }
 
 } // namespace
