@@ -294,7 +294,7 @@ TEST(VizModelUpdate, QuadsPartTrianglesAndVerticesFollowTheShading)
         ASSERT_EQ(4u, pIFS->trianglesSourceElementIndices->size());
         EXPECT_EQ(2, std::count(pIFS->trianglesSourceElementIndices->begin(),
                                 pIFS->trianglesSourceElementIndices->end(), 0u));
-        EXPECT_EQ(1, static_cast<int>(timing.parts) - 1) << "two visible parts built";
+        EXPECT_EQ(2, static_cast<int>(timing.parts)) << "both visible parts built";
     }
 }
 
