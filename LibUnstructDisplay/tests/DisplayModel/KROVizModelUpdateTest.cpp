@@ -191,7 +191,7 @@ struct VizBuildFrames
     KRFrameGenerator* pGenerator = nullptr;
 
     // The capabilities come first: configuring them drops every frame.
-    VizBuildFrames(const std::string& name, int iNumStates, bool bFlatInterpolation = true)
+    VizBuildFrames(const std::string& name, int iNumStates, bool bFlatInterpolation = true, int iDisplacementID = -1)
         : database(displaytest::LoadStatesModel(name, iNumStates))
     {
         zvl::OpenGLCapabilities caps;
@@ -206,6 +206,7 @@ struct VizBuildFrames
         pGenerator->SetStateIDs(aiStates);
         const KRDataStateInfo* pInfo = database->GetMetaData()->GetStates().GetByID(1);
         if (pInfo) pGenerator->SetFEMModelIDs(pInfo->GetModelIDs());
+        pGenerator->SetDisplacementID(iDisplacementID);
         KRError error;
         EXPECT_TRUE(pGenerator->SetupDisplayModelStructures(nullptr, -1, false, &error));
         for (int f = 0; f < frameSet->GetNumFrames(); ++f)
@@ -372,6 +373,39 @@ TEST(VizModelUpdate, FaceSetPartBuildsFromItsPolygons)
         EXPECT_EQ(nullptr, pIFS->partContext.elements);
         model.Build(0, &timing);
         EXPECT_EQ(1, static_cast<int>(timing.triangleDataReused));
+    }
+}
+
+TEST(VizModelUpdate, DisplacedLaterFrameSharesIndexDataWithItsOwnVertices)
+{
+    VizBuildFrames model("viz-build-displaced", 2, true, 4);
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    for (int f = 0; f < 2; ++f)
+    {
+        model.Attributes(f, q).SetDisplacements(true);
+        model.Attributes(f, q).SetSmooth(true);
+        ASSERT_TRUE(model.Part(f, q)->GetDisplacedNodes());
+    }
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    model.Build(0, &timing);
+    model.Build(1, &timing);
+    const KRPart* pPart0 = model.Part(0, q);
+    const KRPart* pPart1 = model.Part(1, q);
+    ASSERT_TRUE(pPart0->GetVizDataIFS() && pPart1->GetVizDataVertices());
+    EXPECT_EQ(pPart0->GetVizDataIFS(), pPart1->GetVizDataIFS());
+    EXPECT_NE(pPart0->GetVizDataVertices(), pPart1->GetVizDataVertices());
+    // Frame 1's vertices sit on its own displaced nodes.
+    const KRVizDataIFS* pIFS = pPart1->GetVizDataIFS();
+    const KRVizDataVertices::VertexArray* pPositions = pPart1->GetVizDataVertices()->trianglesVertexArray();
+    ASSERT_TRUE(pPositions && pIFS->trianglesVertexOrigIndices.notNull());
+    ASSERT_EQ(pIFS->trianglesVertexOrigIndices->size(), pPositions->size());
+    const KRNodes* pDisplaced = pPart1->GetDisplacedNodes();
+    for (size_t v = 0; v < pPositions->size(); ++v)
+    {
+        const KRVector& node = pDisplaced->Get(static_cast<int>((*pIFS->trianglesVertexOrigIndices)[v]));
+        EXPECT_FLOAT_EQ(static_cast<float>(node.x), (*pPositions)[v].x()) << "vertex " << v;
+        EXPECT_FLOAT_EQ(static_cast<float>(node.y), (*pPositions)[v].y()) << "vertex " << v;
     }
 }
 
