@@ -233,6 +233,18 @@ public:
     static zvl::ref<zvl::Array<unsigned char>> concatenateArrays(const zvl::Array<unsigned char>* paArray,
                                                                  const std::vector<unsigned char>& aList);
 
+    // Visualization model update. The first earlier frame's part with the
+    // same geometry id and part id (state and model ignored); null in frame
+    // 0, when there is none, or when reuse between frames is off.
+    KRPart* FindEqualPart(const KRPartInstanceID& id, int iFrameIndex) const;
+    // True when the part's current triangle data was built from exactly
+    // these inputs (objects, versions and settings) without element-flag
+    // filtering, so a new build may share it.
+    bool canReuseTriangleData(const KRPart* pPart, const KRNodes* pNodes, bool bSplitPerElementFace,
+                              bool bFlatShading, bool bTextured, bool bRemoveInnerSurfaces,
+                              bool bUseFirstOrderSurfaces, double dDisplacementScaleFactor,
+                              double dOutlineCreaseAngle) const;
+
     bool RemoveInvalidSpecifications();
     bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;
     void CopyData(KRFrameGenerator* pOther);

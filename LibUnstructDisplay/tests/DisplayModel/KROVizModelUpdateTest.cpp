@@ -1,0 +1,412 @@
+#include "../DisplayModelTestSupport.h"
+#include "KRODataFEMElements.h"
+#include "KROFrameGenerator.h"
+#include "KRONodes.h"
+#include "KRODataStateInfo.h"
+#include "KRODatabaseMetaData.h"
+#include "KROFrameSetPartAttributes.h"
+#include "KROUpdateFrameVizPartsFunctor.h"
+#include "KROVizDataIFS.h"
+#include "KROVizDataVertices.h"
+#include "zvlFunctorRange.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+// The states model with one frame per state, parts made by hand as the
+// generator would.
+struct VizUpdateFrames
+{
+    zvl::ref<KRDatabase> database;
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+
+    VizUpdateFrames(const std::string& name, int iNumStates)
+        : database(displaytest::LoadStatesModel(name, iNumStates))
+    {
+        frameSet->SetNumFrames(iNumStates);
+        for (int s = 1; s <= iNumStates; ++s)
+            frameSet->SetFrame(s - 1, displaytest::MakeStateFrame(*frameSet, database->GetStateByID(s)));
+    }
+    ~VizUpdateFrames() { frameSet->SetNumFrames(0); }
+
+    KRPart* Part(int iFrame, int iPart) { return frameSet->GetFrame(iFrame)->GetPart(iPart); }
+    const KRFrameGenerator* Generator() const { return frameSet->GetGenerator(); }
+};
+
+int VizUpdateElementPartIndex(KRFrame* pFrame)
+{
+    for (int p = 0; p < pFrame->GetNumParts(); ++p)
+        if (pFrame->GetPart(p)->GetDataPart()->GetElements()) return p;
+    return -1;
+}
+
+TEST(VizModelUpdate, FindEqualPartTakesTheFirstEarlierFrameWithTheSameGeometryAndPart)
+{
+    VizUpdateFrames model("viz-find-equal", 3);
+    const KRFrameGenerator* pGenerator = model.Generator();
+    for (int p = 0; p < 2; ++p)
+    {
+        const KRPartInstanceID id = model.Part(2, p)->GetID();
+        // Frame 0 has no earlier frame; later frames find frame 0's part,
+        // although its state differs.
+        EXPECT_EQ(nullptr, pGenerator->FindEqualPart(id, 0));
+        EXPECT_EQ(model.Part(0, p), pGenerator->FindEqualPart(id, 1));
+        EXPECT_EQ(model.Part(0, p), pGenerator->FindEqualPart(id, 2));
+        EXPECT_NE(model.Part(0, p)->GetID().iStateID, id.iStateID);
+    }
+    KRPartInstanceID other = model.Part(0, 0)->GetID();
+    other.iID += 100;
+    EXPECT_EQ(nullptr, pGenerator->FindEqualPart(other, 2));
+    // Null frames are skipped: frame 1's part is then the first.
+    const KRPartInstanceID id = model.Part(1, 0)->GetID();
+    KRPart* pExpected = model.Part(1, 0);
+    model.frameSet->SetFrame(0, nullptr);
+    EXPECT_EQ(pExpected, pGenerator->FindEqualPart(id, 2));
+}
+
+// The inputs of one build, as canReuseTriangleData receives them.
+struct VizReuseInputs
+{
+    const KRNodes* nodes;
+    bool splitPerElementFace = false;
+    bool flatShading = true;
+    bool textured = false;
+    bool removeInnerSurfaces = true;
+    bool useFirstOrderSurfaces = false;
+    double displacementScaleFactor = 1.0;
+    double outlineCreaseAngle = 60.0 * M_PI / 180.0;
+};
+
+bool VizReuseAsk(const KRFrameGenerator* pGenerator, const KRPart* pPart, const VizReuseInputs& in)
+{
+    return pGenerator->canReuseTriangleData(pPart, in.nodes, in.splitPerElementFace, in.flatShading, in.textured,
+                                            in.removeInnerSurfaces, in.useFirstOrderSurfaces,
+                                            in.displacementScaleFactor, in.outlineCreaseAngle);
+}
+
+// Index data recorded as built from the part's elements and the inputs.
+zvl::ref<KRVizDataIFS> VizReuseRecorded(const KRPart* pPart, const VizReuseInputs& in)
+{
+    zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
+    KRVizDataPartContext& ctx = ifs->partContext;
+    const KRDataFEMElements* pElements = pPart->GetDataPart()->GetElements();
+    ctx.elements = pElements;
+    ctx.elementsVersion = static_cast<int>(pElements->GetVersion());
+    ctx.nodes = in.nodes;
+    ctx.nodesVersion = in.nodes->GetVersion();
+    ctx.displacementScaleFactor = in.displacementScaleFactor;
+    ctx.outlineCreaseAngle = in.outlineCreaseAngle;
+    ctx.splitPerElementFace = in.splitPerElementFace;
+    ctx.flatShading = in.flatShading;
+    ctx.textured = in.textured;
+    ctx.removeInnerSurfaces = in.removeInnerSurfaces;
+    ctx.useFirstOrderSurfaces = in.useFirstOrderSurfaces;
+    return ifs;
+}
+
+TEST(VizModelUpdate, TriangleDataIsReusedOnlyForTheRecordedInputs)
+{
+    VizUpdateFrames model("viz-reuse-triangles", 1);
+    const int iPart = VizUpdateElementPartIndex(model.frameSet->GetFrame(0));
+    ASSERT_GE(iPart, 0);
+    KRPart* pPart = model.Part(0, iPart);
+    const KRFrameGenerator* pGenerator = model.Generator();
+    VizReuseInputs base;
+    base.nodes = pPart->GetNodes();
+    ASSERT_TRUE(base.nodes);
+
+    // No index data yet: nothing to reuse.
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, base));
+    EXPECT_FALSE(VizReuseAsk(pGenerator, nullptr, base));
+    pPart->SetVizDataIFS(VizReuseRecorded(pPart, base).p());
+    EXPECT_TRUE(VizReuseAsk(pGenerator, pPart, base));
+
+    const KRNodes otherNodes(false, false);
+    struct Case
+    {
+        const char* what;
+        std::function<void(VizReuseInputs&)> change;
+    };
+    const Case cases[] = {
+            {"other nodes", [&](VizReuseInputs& in) { in.nodes = &otherNodes; }},
+            {"no nodes", [](VizReuseInputs& in) { in.nodes = nullptr; }},
+            {"split per element face", [](VizReuseInputs& in) { in.splitPerElementFace = true; }},
+            {"smooth", [](VizReuseInputs& in) { in.flatShading = false; }},
+            {"textured", [](VizReuseInputs& in) { in.textured = true; }},
+            {"inner surfaces kept", [](VizReuseInputs& in) { in.removeInnerSurfaces = false; }},
+            {"first-order surfaces", [](VizReuseInputs& in) { in.useFirstOrderSurfaces = true; }},
+            {"scale factor", [](VizReuseInputs& in) { in.displacementScaleFactor = 2.0; }},
+            {"crease angle", [](VizReuseInputs& in) { in.outlineCreaseAngle += 1e-12; }},
+            {"NaN crease angle",
+             [](VizReuseInputs& in) { in.outlineCreaseAngle = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    for (const Case& c : cases)
+    {
+        VizReuseInputs changed = base;
+        c.change(changed);
+        EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, changed)) << c.what;
+    }
+
+    // A NaN recorded never matches, not even itself.
+    VizReuseInputs nan = base;
+    nan.displacementScaleFactor = std::numeric_limits<double>::quiet_NaN();
+    pPart->SetVizDataIFS(VizReuseRecorded(pPart, nan).p());
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, nan));
+
+    // Data filtered by element flags is never reused.
+    zvl::ref<KRVizDataIFS> filtered = VizReuseRecorded(pPart, base);
+    filtered->partContext.elementFilterApplied = true;
+    pPart->SetVizDataIFS(filtered.p());
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, base));
+
+    // A new version of the nodes or of the elements rebuilds.
+    pPart->SetVizDataIFS(VizReuseRecorded(pPart, base).p());
+    pPart->GetNodes()->IncreaseVersion();
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, base));
+    pPart->SetVizDataIFS(VizReuseRecorded(pPart, base).p());
+    EXPECT_TRUE(VizReuseAsk(pGenerator, pPart, base));
+    pPart->GetDataPart()->GetElements()->IncreaseVersion();
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pPart, base));
+
+    // Index data recorded from another element block.
+    pPart->SetVizDataIFS(VizReuseRecorded(pPart, base).p());
+    KRPart* pFaceSetPart = model.Part(0, 1 - iPart);
+    pFaceSetPart->SetVizDataIFS(pPart->GetVizDataIFS());
+    EXPECT_FALSE(VizReuseAsk(pGenerator, pFaceSetPart, base));
+}
+
+// Frames and parts made by the generator's setup over the states model,
+// every part visible; the quads part and the face-set part are found by kind.
+struct VizBuildFrames
+{
+    zvl::ref<KRDatabase> database;
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRFrameGenerator* pGenerator = nullptr;
+
+    // The capabilities come first: configuring them drops every frame.
+    VizBuildFrames(const std::string& name, int iNumStates, bool bFlatInterpolation = true, int iDisplacementID = -1)
+        : database(displaytest::LoadStatesModel(name, iNumStates))
+    {
+        zvl::OpenGLCapabilities caps;
+        caps.setSupportsShaderBasedPipeline(bFlatInterpolation);
+        caps.setSupportsFixedFunction(true);
+        frameSet->ConfigureRenderingCapabilities(caps);
+        frameSet->SetDatabase(database.p());
+        pGenerator = frameSet->GetGenerator();
+        KRIntArray aiStates;
+        for (int s = 1; s <= iNumStates; ++s)
+            aiStates.AddGrow(s);
+        pGenerator->SetStateIDs(aiStates);
+        const KRDataStateInfo* pInfo = database->GetMetaData()->GetStates().GetByID(1);
+        if (pInfo) pGenerator->SetFEMModelIDs(pInfo->GetModelIDs());
+        pGenerator->SetDisplacementID(iDisplacementID);
+        KRError error;
+        EXPECT_TRUE(pGenerator->SetupDisplayModelStructures(nullptr, -1, false, &error));
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+            for (int p = 0; p < frameSet->GetFrame(f)->GetNumParts(); ++p)
+            {
+                Attributes(f, p).SetVisible(true);
+                // The file's nodes lie on a line; the quads get a 3 x 2 grid
+                // in the plane z = 0 (nodes 0-2 at y = 0, 3-5 at y = 1).
+                KRNodes* pNodes = Part(f, p)->GetNodes();
+                for (int n = 0; pNodes && n < pNodes->GetNumNodes(); ++n)
+                    pNodes->GetNodePtr()[n] = KRVector(n % 3, n / 3, 0.0);
+            }
+    }
+    ~VizBuildFrames()
+    {
+        frameSet->SetNumFrames(0);
+        frameSet->SetDatabase(nullptr);
+    }
+
+    KRPart* Part(int f, int p) { return frameSet->GetFrame(f)->GetPart(p); }
+    KRPartAttributes& Attributes(int f, int p) { return Part(f, p)->GetPartAttributes()->GetPartAttributes(); }
+    int QuadsPart() { return VizUpdateElementPartIndex(frameSet->GetFrame(0)); }
+    void Build(int f, KRUpdateFrameVizPartsFunctorTiming* pTiming)
+    {
+        KRFrame* pFrame = frameSet->GetFrame(f);
+        // The update computes the neighbours of visible parts' blocks first.
+        for (int p = 0; p < pFrame->GetNumParts(); ++p)
+            if (KRDataFEMElements* pElements = Part(f, p)->GetDataPart()->GetElements())
+                pElements->ComputeNeighbourInformation();
+        KRUpdateFrameVizPartsFunctor functor(pGenerator, pFrame, f, pTiming);
+        functor(zvl::FunctorRange<int>(0, pFrame->GetNumParts()));
+    }
+};
+
+struct VizBuildCase
+{
+    const char* what;
+    bool smooth;
+    bool shaderPipeline;
+    bool splitAll;
+    size_t triangles;
+    size_t vertices;
+};
+
+TEST(VizModelUpdate, QuadsPartTrianglesAndVerticesFollowTheShading)
+{
+    // Two quads over six nodes: four triangles. Smooth over one plane keeps
+    // the six nodes; flat with flat normal interpolation adds one vertex per
+    // triangle; flat without it (or splitting all) gives each quad face its
+    // own four vertices.
+    const VizBuildCase cases[] = {
+            {"smooth", true, true, false, 4, 6},
+            {"flat, flat interpolation", false, true, false, 4, 10},
+            {"flat, no flat interpolation", false, false, false, 4, 8},
+            {"flat, split all", false, true, true, 4, 8},
+    };
+    for (const VizBuildCase& c : cases)
+    {
+        VizBuildFrames model("viz-build-shading", 1, c.shaderPipeline);
+        ASSERT_EQ(1, model.frameSet->GetNumFrames());
+        const int q = model.QuadsPart();
+        ASSERT_GE(q, 0);
+        model.Attributes(0, q).SetSmooth(c.smooth);
+        model.frameSet->SetFlatShadingSplitAllVertices(c.splitAll);
+        KRUpdateFrameVizPartsFunctorTiming timing;
+        model.Build(0, &timing);
+        const KRPart* pPart = model.Part(0, q);
+        const KRVizDataIFS* pIFS = pPart->GetVizDataIFS();
+        const KRVizDataVertices* pVertices = pPart->GetVizDataVertices();
+        ASSERT_TRUE(pIFS && pVertices) << c.what;
+        EXPECT_EQ(c.triangles, pIFS->triangleCount()) << c.what;
+        ASSERT_TRUE(pVertices->trianglesVertexArray()) << c.what;
+        EXPECT_EQ(c.vertices, pVertices->trianglesVertexArray()->size()) << c.what;
+        ASSERT_TRUE(pIFS->trianglesVertexOrigIndices.notNull());
+        EXPECT_EQ(c.vertices, pIFS->trianglesVertexOrigIndices->size()) << c.what;
+        // Every vertex sits on the node it came from.
+        const KRNodes* pNodes = pPart->GetNodes();
+        for (size_t v = 0; v < c.vertices; ++v)
+        {
+            const KRVector& node = pNodes->Get(static_cast<int>((*pIFS->trianglesVertexOrigIndices)[v]));
+            const zvl::Vec3f pos = (*pVertices->trianglesVertexArray())[v];
+            EXPECT_FLOAT_EQ(static_cast<float>(node.x), pos.x()) << c.what << " vertex " << v;
+            EXPECT_FLOAT_EQ(static_cast<float>(node.y), pos.y()) << c.what << " vertex " << v;
+        }
+        // Per triangle its element: two triangles for each quad.
+        ASSERT_EQ(4u, pIFS->trianglesSourceElementIndices->size());
+        EXPECT_EQ(2, std::count(pIFS->trianglesSourceElementIndices->begin(),
+                                pIFS->trianglesSourceElementIndices->end(), 0u));
+        EXPECT_EQ(2, static_cast<int>(timing.parts)) << "both visible parts built";
+    }
+}
+
+TEST(VizModelUpdate, LaterFramesShareTheIndexDataAndRebuildsReuseTriangles)
+{
+    VizBuildFrames model("viz-build-reuse", 2);
+    ASSERT_EQ(2, model.frameSet->GetNumFrames());
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    model.Build(0, &timing);
+    model.Build(1, &timing);
+    for (int p = 0; p < 2; ++p)
+    {
+        ASSERT_TRUE(model.Part(0, p)->GetVizDataIFS());
+        EXPECT_EQ(model.Part(0, p)->GetVizDataIFS(), model.Part(1, p)->GetVizDataIFS()) << "part " << p;
+    }
+    EXPECT_EQ(4, static_cast<int>(timing.parts));
+    EXPECT_EQ(0, static_cast<int>(timing.triangleDataReused));
+
+    // A rebuild of frame 0 with the mesh on keeps the quads' triangles and
+    // builds only the mesh: the outer edges and the shared edge, no diagonal.
+    const KRVizDataIFS* pOld = model.Part(0, q)->GetVizDataIFS();
+    model.Attributes(0, q).SetMesh(true);
+    model.Build(0, &timing);
+    const KRVizDataIFS* pNew = model.Part(0, q)->GetVizDataIFS();
+    ASSERT_TRUE(pNew);
+    EXPECT_NE(pOld, pNew);
+    EXPECT_EQ(pOld->trianglesIndices(), pNew->trianglesIndices());
+    EXPECT_EQ(1, static_cast<int>(timing.triangleDataReused));
+    EXPECT_EQ(0, static_cast<int>(timing.elementMeshReused));
+    ASSERT_TRUE(pNew->elementMeshIndices());
+    EXPECT_EQ(7u * 2u, pNew->elementMeshIndices()->size());
+    // Again: the mesh is shared too.
+    model.Build(0, &timing);
+    EXPECT_EQ(2, static_cast<int>(timing.triangleDataReused));
+    EXPECT_EQ(1, static_cast<int>(timing.elementMeshReused));
+
+    // A hidden part keeps what it had and is not counted.
+    const int iParts = timing.parts;
+    model.Attributes(0, q).SetVisible(false);
+    const KRVizDataIFS* pKept = model.Part(0, q)->GetVizDataIFS();
+    model.Build(0, &timing);
+    EXPECT_EQ(pKept, model.Part(0, q)->GetVizDataIFS());
+    EXPECT_EQ(iParts + 1, static_cast<int>(timing.parts));
+}
+
+TEST(VizModelUpdate, FaceSetPartBuildsFromItsPolygons)
+{
+    // The face set's one triangle (nodes 5, 4, 2): three vertices, smooth;
+    // flat adds the triangle's own vertex. The mesh gives its three edges.
+    struct Case
+    {
+        bool smooth;
+        size_t vertices;
+    };
+    for (const Case& c : {Case{true, 3}, Case{false, 4}})
+    {
+        VizBuildFrames model("viz-build-faceset", 1);
+        const int f = 1 - model.QuadsPart();
+        ASSERT_TRUE(model.Part(0, f)->GetDataPart()->GetIFS());
+        model.Attributes(0, f).SetSmooth(c.smooth);
+        model.Attributes(0, f).SetMesh(true);
+        KRUpdateFrameVizPartsFunctorTiming timing;
+        model.Build(0, &timing);
+        const KRVizDataIFS* pIFS = model.Part(0, f)->GetVizDataIFS();
+        const KRVizDataVertices* pVertices = model.Part(0, f)->GetVizDataVertices();
+        ASSERT_TRUE(pIFS && pVertices && pVertices->trianglesVertexArray());
+        EXPECT_EQ(1u, pIFS->triangleCount());
+        EXPECT_EQ(c.vertices, pVertices->trianglesVertexArray()->size()) << "smooth " << c.smooth;
+        ASSERT_TRUE(pIFS->elementMeshIndices());
+        EXPECT_EQ(6u, pIFS->elementMeshIndices()->size());
+        // Built from polygons: no reuse record, so a rebuild builds again;
+        // only the quads part reuses its triangles.
+        EXPECT_EQ(nullptr, pIFS->partContext.elements);
+        model.Build(0, &timing);
+        EXPECT_EQ(1, static_cast<int>(timing.triangleDataReused));
+    }
+}
+
+TEST(VizModelUpdate, DisplacedLaterFrameSharesIndexDataWithItsOwnVertices)
+{
+    VizBuildFrames model("viz-build-displaced", 2, true, 4);
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    for (int f = 0; f < 2; ++f)
+    {
+        model.Attributes(f, q).SetDisplacements(true);
+        model.Attributes(f, q).SetSmooth(true);
+        ASSERT_TRUE(model.Part(f, q)->GetDisplacedNodes());
+    }
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    model.Build(0, &timing);
+    model.Build(1, &timing);
+    const KRPart* pPart0 = model.Part(0, q);
+    const KRPart* pPart1 = model.Part(1, q);
+    ASSERT_TRUE(pPart0->GetVizDataIFS() && pPart1->GetVizDataVertices());
+    EXPECT_EQ(pPart0->GetVizDataIFS(), pPart1->GetVizDataIFS());
+    EXPECT_NE(pPart0->GetVizDataVertices(), pPart1->GetVizDataVertices());
+    // Frame 1's vertices sit on its own displaced nodes.
+    const KRVizDataIFS* pIFS = pPart1->GetVizDataIFS();
+    const KRVizDataVertices::VertexArray* pPositions = pPart1->GetVizDataVertices()->trianglesVertexArray();
+    ASSERT_TRUE(pPositions && pIFS->trianglesVertexOrigIndices.notNull());
+    ASSERT_EQ(pIFS->trianglesVertexOrigIndices->size(), pPositions->size());
+    const KRNodes* pDisplaced = pPart1->GetDisplacedNodes();
+    for (size_t v = 0; v < pPositions->size(); ++v)
+    {
+        const KRVector& node = pDisplaced->Get(static_cast<int>((*pIFS->trianglesVertexOrigIndices)[v]));
+        EXPECT_FLOAT_EQ(static_cast<float>(node.x), (*pPositions)[v].x()) << "vertex " << v;
+        EXPECT_FLOAT_EQ(static_cast<float>(node.y), (*pPositions)[v].y()) << "vertex " << v;
+    }
+}
+
+} // namespace
