@@ -985,7 +985,8 @@ bool KRDataKRFxInterface::GetCutSurface(const KRCutSurfaceParameters& params, in
                 if (!pafValues || pafValues->GetNumItems() < iNumNodes)
                     return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
                 pResult->pFringes->SetResultMapping(KRFEM_RESMAPPING_NODES);
-                StoredFeatureTakeScalars(*pafValues, nullptr, pResult->pFringes);
+                pResult->pFringes->CopyResults(*pafValues);
+                pResult->pFringes->ConvertUndefinedFloatToUndefinedRealIfNeeded();
             }
         }
         if (pPart->m_iVectorResultBlockID >= 0)
