@@ -463,6 +463,13 @@ private:
     void DeleteElementTypes();
     void DeleteUserProperties();
     void ClearPolyhedra();
+    // The starts, types, node counts and node indices CheckConsistency
+    // wants, tested in one pass without reports; *pbAnyPolyhedron: whether
+    // some element is a polyhedron (as HasElementType answers).
+    bool ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const;
+    // The element walk of CheckConsistency: false with the first problem of
+    // the starts, types, node counts or node indices named.
+    bool ReportElementMisfit(int iNumNodes, KRString* psError) const;
     // The connectivity range of element iIndex; false (and nothing written)
     // when the start or the end lies outside the connectivity or before the
     // start. No report.

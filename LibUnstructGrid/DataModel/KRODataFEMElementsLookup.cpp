@@ -12,6 +12,7 @@
 #include "KRODataFEMElements.h"
 
 #include "KROString.h"
+#include "KROUtils.h"
 
 #include "zvlAssert.h"
 
@@ -170,7 +171,50 @@ bool Fail(KRString* psError, const KRString& text)
 
 } // namespace
 
-bool KRDataFEMElements::CheckConsistency(int iNumNodes, KRString* psError) const
+bool KRDataFEMElements::ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const
+{
+    const int iNumElements = GetNumElements();
+    const int iNumConnects = GetNumElementNodes();
+    const int* piStarts = m_aiStartNodes.GetDataPtr();
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    *pbAnyPolyhedron = !m_pElementTypes && m_singleElementType == KRFEM_POLYHEDRONS;
+    if (iNumElements > 0 && piStarts[0] != 0)
+        return false;
+
+    // The node count every type needs; a polyhedron takes any count up to
+    // 255, a type outside the table none (its flag is raised on its own).
+    int aiTypeNodes[KRFEM_NUM_ELEMENT_TYPES];
+    for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
+        aiTypeNodes[t] = KRFEM_ELEMENT_DESCRIPTIONS[t].ubNumNodes;
+    // Flags are ORed without branches; counts are taken in 64 bits, since
+    // forged starts may lie anywhere.
+    unsigned int uiBad = 0;
+    unsigned int uiPolyhedron = 0;
+    const auto visit = [&](int e, KRFEMElementType type) {
+        const long long llStart = piStarts[e];
+        const long long llEnd = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnects;
+        const long long llCount = llEnd - llStart;
+        const unsigned int uiType = static_cast<unsigned int>(type);
+        const unsigned int uiKnown = uiType < static_cast<unsigned int>(KRFEM_NUM_ELEMENT_TYPES) ? 1u : 0u;
+        const unsigned int uiPoly = uiType == static_cast<unsigned int>(KRFEM_POLYHEDRONS) ? 1u : 0u;
+        const long long llNeeded = aiTypeNodes[uiKnown ? uiType : 0];
+        uiPolyhedron |= uiPoly;
+        uiBad |= static_cast<unsigned int>(llCount < 0) | static_cast<unsigned int>(llEnd > iNumConnects) |
+                 (uiKnown ^ 1u) | (uiPoly ? static_cast<unsigned int>(llCount > 255)
+                                          : static_cast<unsigned int>(llCount != llNeeded));
+    };
+    const int iNumTyped = m_pElementTypes ? std::min(m_iNumElementTypes, iNumElements) : 0;
+    for (int e = 0; e < iNumTyped; ++e)
+        visit(e, m_pElementTypes[e]);
+    for (int e = std::max(iNumTyped, 0); e < iNumElements; ++e)
+        visit(e, m_singleElementType);
+    if (m_pElementTypes)
+        *pbAnyPolyhedron = uiPolyhedron != 0;
+
+    return uiBad == 0 && KRAllIndicesBelow(piConnectivity, iNumConnects, iNumNodes);
+}
+
+bool KRDataFEMElements::ReportElementMisfit(int iNumNodes, KRString* psError) const
 {
     const int iNumElements = GetNumElements();
     const int iNumConnects = GetNumElementNodes();
@@ -198,11 +242,25 @@ bool KRDataFEMElements::CheckConsistency(int iNumNodes, KRString* psError) const
         if (piConnectivity[i] < 0 || piConnectivity[i] >= iNumNodes)
             return Fail(psError, KRString::MakeForm("connectivity entry %d holds node %d, outside 0 .. %d", i,
                                                     piConnectivity[i], iNumNodes - 1));
+    return true;
+}
+
+bool KRDataFEMElements::CheckConsistency(int iNumNodes, KRString* psError) const
+{
+    // Loaded blocks nearly always fit: one branch-free pass over the starts,
+    // types and connectivity says so, and only a block that does not is
+    // walked again element by element to name its first problem.
+    bool bAnyPolyhedron = false;
+    if (!ElementsFitQuickly(iNumNodes, &bAnyPolyhedron) && !ReportElementMisfit(iNumNodes, psError))
+        return false;
+
+    const int iNumElements = GetNumElements();
+    const int iNumConnects = GetNumElementNodes();
+    const int* piStarts = m_aiStartNodes.GetDataPtr();
 
     // Polyhedra: one polyhedron per polyhedron element, read in element order
     // as ComputeDerivedPolyhedronData reads them.
     const size_t uiNumPolyhedra = m_polyhedronFaceCounts.size();
-    const bool bAnyPolyhedron = HasElementType(KRFEM_POLYHEDRONS);
     if (!bAnyPolyhedron && m_elementPolyhedronIndexArray.empty())
         return true;
     if (m_elementPolyhedronIndexArray.size() != static_cast<size_t>(iNumElements))

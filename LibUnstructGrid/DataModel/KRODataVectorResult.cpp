@@ -8,12 +8,38 @@
 #include "zvlAssert.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
 const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
 
-// Squared lengths are compared; the two roots are taken once at the end.
+// Whether the conversion of single-precision markers turns the vector into
+// the undefined vector: a component above the float limit, and not the
+// undefined vector already.
+bool IsFloatMarkedVector(const KRVector& v)
+{
+    return (v.x > kFloatUndefinedLimit || v.y > kFloatUndefinedLimit || v.z > kFloatUndefinedLimit) &&
+           (v.x != KR_UNDEFINED_REAL || v.y != KR_UNDEFINED_REAL || v.z != KR_UNDEFINED_REAL);
+}
+
+// Squared lengths of the defined vectors are compared; the two roots are
+// taken once at the end (FinishLengthRecord).
+void MeasureVectorLength(const KRVector& v, int i, KRRealMinMax* pMinMax)
+{
+    if (!v.IsUndefined())
+        pMinMax->Update(v.L2Norm(), i, false);
+}
+
+void FinishLengthRecord(KRRealMinMax* pMinMax)
+{
+    if (pMinMax->min <= pMinMax->max && pMinMax->min >= 0.0)
+    {
+        pMinMax->min = std::sqrt(pMinMax->min);
+        pMinMax->max = std::sqrt(pMinMax->max);
+    }
+}
+
 void RecomputeLengthRecord(const KRVectorArray* paVectors, KRRealMinMax* pMinMax)
 {
     pMinMax->Reset();
@@ -22,13 +48,8 @@ void RecomputeLengthRecord(const KRVectorArray* paVectors, KRRealMinMax* pMinMax
     const KRVector* pVectors = paVectors->GetDataPtr();
     const int iNumVectors = paVectors->GetNumItems();
     for (int i = 0; i < iNumVectors; ++i)
-        if (!pVectors[i].IsUndefined())
-            pMinMax->Update(pVectors[i].L2Norm(), i, false);
-    if (pMinMax->min <= pMinMax->max && pMinMax->min >= 0.0)
-    {
-        pMinMax->min = std::sqrt(pMinMax->min);
-        pMinMax->max = std::sqrt(pMinMax->max);
-    }
+        MeasureVectorLength(pVectors[i], i, pMinMax);
+    FinishLengthRecord(pMinMax);
 }
 
 double TrackedLength(const KRVector& vector)
@@ -66,6 +87,32 @@ void KRDataPartVectorResult::SetVectors(KRVectorArray* paVectors)
     delete m_paData;
     m_paData = paVectors;
     RecomputeMinMax();
+}
+
+void KRDataPartVectorResult::SetFloatVectors(const KRVectorFloat* pVectors, int iNumVectors)
+{
+    ZVL_ASSERT_RETURN(iNumVectors >= 0 && (iNumVectors == 0 || pVectors), );
+    auto* paNew = new KRVectorArray;
+    if (!paNew->SizeUnfilled(iNumVectors))
+    {
+        delete paNew;
+        throw std::bad_alloc();
+    }
+    KRVector* pOut = iNumVectors > 0 ? paNew->GetDataPtr() : nullptr;
+    KRRealMinMax record;
+    for (int i = 0; i < iNumVectors; ++i)
+    {
+        KRVector v(pVectors[i].x, pVectors[i].y, pVectors[i].z);
+        if (IsFloatMarkedVector(v))
+            v = KR_UNDEFINED_VECTOR;
+        MeasureVectorLength(v, i, &record);
+        pOut[i] = v;
+    }
+    FinishLengthRecord(&record);
+    if (m_paData != paNew)
+        delete m_paData;
+    m_paData = paNew;
+    m_lengthMinMax = record;
 }
 
 void KRDataPartVectorResult::CopyVectors(const KRVectorArray& aVectors)
@@ -132,9 +179,7 @@ void KRDataPartVectorResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
     for (int i = 0; i < GetNumVectors(); ++i)
     {
         KRVector& v = pVectors[i];
-        const bool bFloatUndefined = v.x > kFloatUndefinedLimit || v.y > kFloatUndefinedLimit ||
-                                     v.z > kFloatUndefinedLimit;
-        if (bFloatUndefined && (v.x != KR_UNDEFINED_REAL || v.y != KR_UNDEFINED_REAL || v.z != KR_UNDEFINED_REAL))
+        if (IsFloatMarkedVector(v))
         {
             v = KR_UNDEFINED_VECTOR;
             bChanged = true;

@@ -49,6 +49,12 @@ public:
     // Takes the array (null: no vectors); the old one is deleted.
     void SetVectors(KRVectorArray* paVectors);
     void CopyVectors(const KRVectorArray& aVectors);
+    // Takes single-precision vectors (a stored block's) as SetVectors of
+    // their widened copy followed by ConvertUndefinedFloatToUndefinedRealIfNeeded
+    // would: widened, converted and measured while each is written once,
+    // instead of a copy, a measuring pass and a converting pass over
+    // millions of vectors. Throws std::bad_alloc when memory runs out.
+    void SetFloatVectors(const KRVectorFloat* pVectors, int iNumVectors);
     // Keeps the first min(old, n) vectors and appends undefined ones; 0
     // leaves no vector array.
     bool SetNumVectors(int iNumVectors);

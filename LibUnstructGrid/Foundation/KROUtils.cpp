@@ -518,6 +518,30 @@ bool KRSortUserIDs(int const* piUserIDs, int* piIndex, int iNumIDs)
     return true;
 }
 
+bool KRAllIndicesBelow(int const* piValues, int iNumValues, int iLimit)
+{
+    if (iNumValues <= 0)
+        return true;
+    if (iLimit <= 0 || !piValues)
+        return false;
+    // Negative values turn into large unsigned ones. Runs of a fixed length
+    // are what the optimiser turns into vector compares.
+    const unsigned int uiLimit = static_cast<unsigned int>(iLimit);
+    constexpr int kIndicesPerRun = 16;
+    unsigned int uiOutside = 0;
+    int i = 0;
+    for (; i + kIndicesPerRun <= iNumValues; i += kIndicesPerRun)
+    {
+        unsigned int uiRun = 0;
+        for (int k = 0; k < kIndicesPerRun; ++k)
+            uiRun |= static_cast<unsigned int>(piValues[i + k]) >= uiLimit ? 1u : 0u;
+        uiOutside |= uiRun;
+    }
+    for (; i < iNumValues; ++i)
+        uiOutside |= static_cast<unsigned int>(piValues[i]) >= uiLimit ? 1u : 0u;
+    return uiOutside == 0;
+}
+
 bool KRConvertIDsToIndices(int const* piUserIDs, int const* piIndex, int iNumIDs, int* piValues, int iNumValues)
 {
     if (!piUserIDs || !piIndex || !piValues || iNumIDs <= 0 || iNumValues <= 0)

@@ -71,6 +71,11 @@ bool KRSortUserIDs(int const* piUserIDs, int* piIndex, int iNumIDs);
 // ids through their sort index (from KRSortUserIDs); stops with false at the
 // first value that is not an id.
 bool KRConvertIDsToIndices(int const* piUserIDs, int const* piIndex, int iNumIDs, int* piValues, int iNumValues);
+// Whether every value lies in 0 .. iLimit - 1 (true for no values): node
+// indices checked against their node set. One pass without branches, which
+// the compiler runs several values at a time; millions of indices are
+// checked on every load.
+bool KRAllIndicesBelow(int const* piValues, int iNumValues, int iLimit);
 // True when both values are 0 or both are non-zero.
 bool KRBooleanEq(unsigned int a, unsigned int b);
 

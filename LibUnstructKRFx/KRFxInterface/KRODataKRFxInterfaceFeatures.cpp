@@ -40,6 +40,7 @@
 #include "KRONodes.h"
 #include "KROParticleTraceData.h"
 #include "KRORealArray.h"
+#include "KROUtils.h"
 #include "KROVectorArray.h"
 
 #include "zvlArray.h"
@@ -47,7 +48,9 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -131,6 +134,44 @@ unsigned char StoredGridFlag(float fValue)
     return d > -2147483649.0 && d < 2147483648.0 ? static_cast<unsigned char>(static_cast<int>(d)) : 0;
 }
 
+// The stored values widened into a new array that the result takes, with
+// single-precision undefined markers converted and the min/max measured
+// while each value is written: what copying them, converting them and
+// measuring them again would leave, in one pass. With pauiPick the k-th
+// value is the stored value at pick k; false (nothing taken) when a pick
+// lies past the stored values.
+bool StoredFeatureTakeScalars(const KRFloatArray& afValues, const zvl::Array<unsigned int>* pauiPick,
+                              KRDataPartScalarResult* pScalars)
+{
+    const unsigned int uiNumValues = static_cast<unsigned int>(afValues.GetNumItems());
+    const int iNumOut = pauiPick ? static_cast<int>(pauiPick->size()) : afValues.GetNumItems();
+    std::unique_ptr<KRRealArray> pafOut(new KRRealArray);
+    if (!pafOut->SizeUnfilled(iNumOut)) throw std::bad_alloc();
+    double* pd = iNumOut > 0 ? pafOut->GetDataPtr() : nullptr;
+    const float* pf = afValues.GetDataPtr();
+    const unsigned int* puiPick = pauiPick && iNumOut > 0 ? pauiPick->ptr() : nullptr;
+    KRRealMinMax record;
+    for (int k = 0; k < iNumOut; ++k)
+    {
+        const unsigned int uiAt = puiPick ? puiPick[k] : static_cast<unsigned int>(k);
+        if (uiAt >= uiNumValues) return false;
+        const double dValue = KRDataPartScalarResult::ConvertedValue(pf[uiAt]);
+        if (!KRIsUndefined(dValue)) record.Update(dValue, k, false);
+        pd[k] = dValue;
+    }
+    pScalars->TakeMeasuredResults(pafOut.release(), record);
+    return true;
+}
+
+// The block's vectors (none for a block of another dimension), widened,
+// converted and measured in one pass.
+void StoredFeatureTakeVectors(const KRFxResultValuesBlock& block, KRDataPartVectorResult* pVectors)
+{
+    const KRVectorFloatArray* pavValues = block.Get3DValues();
+    const int iNumVectors = pavValues ? pavValues->GetNumItems() : 0;
+    pVectors->SetFloatVectors(iNumVectors > 0 ? pavValues->GetDataPtr() : nullptr, iNumVectors);
+}
+
 // The fan triangles (c0, c(k+1), c(k+2)) of every polygon of three or more
 // corners and the two-corner polygons as segments, straight from the
 // block's corner list and polygon starts, with per triangle its polygon and
@@ -174,6 +215,21 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
         {
             pauiCorners->resize(3 * iNumTriangles);
             puiCorners = pauiCorners->ptr();
+        }
+        // As many triangles as polygons over three corners each: every
+        // polygon is a triangle (a one-corner polygon would leave a corner
+        // over), so the corner list is the triangle list as it stands.
+        if (iNumSegments == 0 && iNumTriangles == static_cast<size_t>(iNumPolygons) &&
+            3 * iNumTriangles == static_cast<size_t>(iNumConnects))
+        {
+            // The conversion to unsigned int keeps the bits: a plain copy.
+            static_assert(sizeof(unsigned int) == sizeof(int), "corner indices are copied as they are");
+            std::memcpy(puiOut, piConnects, 3 * iNumTriangles * sizeof(unsigned int));
+            if (puiSources)
+                for (size_t t = 0; t < iNumTriangles; ++t) puiSources[t] = static_cast<unsigned int>(t);
+            if (puiCorners)
+                for (size_t i = 0; i < 3 * iNumTriangles; ++i) puiCorners[i] = static_cast<unsigned int>(i);
+            return true;
         }
         for (int p = 0; p < iNumPolygons; ++p)
         {
@@ -357,11 +413,8 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
                                     .arg(iDatabaseID);
     {
         const KRIntArray& aiConnects = pIFSBlock->GetConnects();
-        const int* pi = aiConnects.GetDataPtr();
-        for (int i = 0; i < aiConnects.GetNumItems(); ++i)
-        {
-            if (pi[i] < 0 || pi[i] >= iNumNodes) return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
-        }
+        if (!KRAllIndicesBelow(aiConnects.GetDataPtr(), aiConnects.GetNumItems(), iNumNodes))
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
     }
 
     KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
@@ -417,7 +470,6 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
         KRDataPartScalarResult* pScalars = new KRDataPartScalarResult;
         pResult->pDataScl = pScalars;
         pScalars->SetResultMapping(eMapping);
-        const unsigned int uiNumValues = static_cast<unsigned int>(pafValues->GetNumItems());
         // Older files store element values per polygon and element-node
         // values per polygon corner; the result holds them per triangle and
         // per triangle corner.
@@ -426,25 +478,8 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
             pauiPick = &auiCorners;
         else if (bLegacy && eMapping == KRFEM_RESMAPPING_ELEMENT && iNumTriangles > 0)
             pauiPick = &auiSources;
-        if (pauiPick)
-        {
-            std::unique_ptr<KRRealArray> pafPicked(new KRRealArray);
-            pafPicked->Alloc(static_cast<int>(pauiPick->size()), -1, true);
-            double* pd = pafPicked->GetDataPtr();
-            const float* pf = pafValues->GetDataPtr();
-            for (size_t k = 0; k < pauiPick->size(); ++k)
-            {
-                const unsigned int uiAt = (*pauiPick)[k];
-                if (uiAt >= uiNumValues) return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
-                pd[k] = pf[uiAt];
-            }
-            pScalars->SetResults(pafPicked.release());
-        }
-        else
-        {
-            pScalars->CopyResults(*pafValues);
-        }
-        pScalars->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+        if (!StoredFeatureTakeScalars(*pafValues, pauiPick, pScalars))
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
         // Mended fault: the drawables read as many values as the mapping
         // lays out; a shorter block is refused.
         const long long iNeeded = StoredFeatureValuesNeeded(eMapping, iNumTriangles, iNumSegments, iNumNodes);
@@ -465,10 +500,7 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
         if (!pBlock) return false;
         KRDataPartVectorResult* pVectors = new KRDataPartVectorResult;
         pResult->pDataVec = pVectors;
-        KRVectorArray* paVectors = new KRVectorArray;
-        pBlock->Get3DValues(paVectors);
-        pVectors->SetVectors(paVectors);
-        pVectors->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+        StoredFeatureTakeVectors(*pBlock, pVectors);
         // Vectors are drawn at the vertices: a block that holds some must
         // hold one per vertex.
         const int iNumVectors = pVectors->GetVectors() ? pVectors->GetVectors()->GetNumItems() : 0;
@@ -971,10 +1003,7 @@ bool KRDataKRFxInterface::GetCutSurface(const KRCutSurfaceParameters& params, in
             {
                 if (pBlock->Get3DValues()->GetNumItems() < iNumNodes)
                     return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
-                KRVectorArray* paVectors = new KRVectorArray;
-                pBlock->Get3DValues(paVectors);
-                pResult->pVectors->SetVectors(paVectors);
-                pResult->pVectors->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+                StoredFeatureTakeVectors(*pBlock, pResult->pVectors);
             }
         }
     }

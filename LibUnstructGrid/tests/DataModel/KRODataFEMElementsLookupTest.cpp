@@ -399,4 +399,93 @@ TEST(KRDataFEMElements, ConsistencyCheckNamesTheFirstProblem)
     EXPECT_NE(std::string::npos, std::string(sError.ShortChar()).find("has 256 nodes"));
 }
 
+// The whole message of each misfit of the starts, types, node counts and node
+// indices, when the block holds one or several (the first in element order
+// wins, and element problems come before node indices); blocks that fit pass
+// with no message, whatever their element types and node counts.
+TEST(KRDataFEMElements, ConsistencyCheckGivesTheFullMessageOfEachMisfit)
+{
+    struct Case
+    {
+        const char* name;
+        KRDataFEMElements* (*make)();
+        Change forge;
+        int iNumNodes;
+        const char* pszMessage; // null: the block fits
+    };
+    const auto mixed = []() { return MakeMixed(); };
+    const auto hexes = []() { return krtest::MakeHexBlock(HexGrid{3, 2, 2}); };
+    const auto shells = []() {
+        return krtest::MakeMixedBlock({{KRFEM_QUADS_8, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                       {KRFEM_BEAMS, {7, 8}},
+                                       {KRFEM_POINTS, {8}},
+                                       {KRFEM_TRIANGLES_6, {0, 2, 4, 1, 3, 5}}});
+    };
+    const Change none = [](KRDataFEMElements&) {};
+    const Case cases[] = {
+            {"mixed block", mixed, none, 13, nullptr},
+            {"hexahedra of one type", hexes, none, 36, nullptr},
+            {"shells, beams and points", shells, none, 9, nullptr},
+            {"node one past the nodes", mixed, none, 12, "connectivity entry 19 holds node 12, outside 0 .. 11"},
+            {"no nodes at all", mixed, none, 0, "connectivity entry 0 holds node 0, outside 0 .. -1"},
+            {"negative node count", shells, none, -3, "connectivity entry 0 holds node 0, outside 0 .. -4"},
+            {"negative node", mixed, [](KRDataFEMElements& b) { b.SetElementNode(3, -4); }, 13,
+             "connectivity entry 3 holds node -4, outside 0 .. 12"},
+            {"last entry beyond the nodes", hexes, [](KRDataFEMElements& b) { b.SetElementNode(95, 36); }, 36,
+             "connectivity entry 95 holds node 36, outside 0 .. 35"},
+            {"first start", mixed, [](KRDataFEMElements& b) { b.SetElementStart(0, 1); }, 13,
+             "element 0 starts at 1, not at 0"},
+            {"start beyond the connectivity", mixed, [](KRDataFEMElements& b) { b.SetElementStart(2, 1000); }, 13,
+             "element 1 ends at 1000, outside 8 .. 24"},
+            {"starts running back", mixed, [](KRDataFEMElements& b) { b.SetElementStart(2, 3); }, 13,
+             "element 1 ends at 3, outside 8 .. 24"},
+            {"lowest start", mixed, [](KRDataFEMElements& b) { b.SetElementStart(1, -2147483647 - 1); }, 13,
+             "element 0 ends at -2147483648, outside 0 .. 24"},
+            {"highest start", mixed, [](KRDataFEMElements& b) { b.SetElementStart(3, 2147483647); }, 13,
+             "element 2 ends at 2147483647, outside 16 .. 24"},
+            {"connectivity cut short", mixed, [](KRDataFEMElements& b) { b.SetNumElementNodes(22); }, 13,
+             "element 3 of type 4 has 2 nodes"},
+            {"single type cut short", hexes, [](KRDataFEMElements& b) { b.SetNumElementNodes(95); }, 36,
+             "element 11 of type 9 has 7 nodes"},
+            {"unknown type", mixed,
+             [](KRDataFEMElements& b) { b.SetElementType(3, static_cast<KRFEMElementType>(77)); }, 13,
+             "element 3 has the unknown type 77"},
+            {"negative type", shells,
+             [](KRDataFEMElements& b) { b.SetElementType(1, static_cast<KRFEMElementType>(-1)); }, 9,
+             "element 1 has the unknown type -1"},
+            {"null element type", shells, [](KRDataFEMElements& b) { b.SetElementType(2, KRFEM_NULL_ELEMENT); }, 9,
+             "element 2 of type 22 has 1 nodes"},
+            {"node count of the type", mixed, [](KRDataFEMElements& b) { b.SetElementType(3, KRFEM_TRIANGLES); }, 13,
+             "element 3 of type 2 has 4 nodes"},
+            {"element problem before an earlier bad node", mixed,
+             [](KRDataFEMElements& b) {
+                 b.SetElementNode(0, 99);
+                 b.SetElementType(3, KRFEM_TRIANGLES);
+             },
+             13, "element 3 of type 2 has 4 nodes"},
+            {"first of two element problems", mixed,
+             [](KRDataFEMElements& b) {
+                 b.SetElementType(1, static_cast<KRFEMElementType>(30));
+                 b.SetElementType(2, KRFEM_HEXAHEDRONS);
+             },
+             13, "element 1 has the unknown type 30"},
+            {"first of two bad nodes", shells,
+             [](KRDataFEMElements& b) {
+                 b.SetElementNode(9, 9);
+                 b.SetElementNode(12, -1);
+             },
+             9, "connectivity entry 9 holds node 9, outside 0 .. 8"},
+    };
+    for (const Case& c : cases)
+    {
+        BlockRef block(c.make());
+        c.forge(*block);
+        KRString sError;
+        const bool bFits = block->CheckConsistency(c.iNumNodes, &sError);
+        const char* pszError = sError.ShortChar();
+        EXPECT_EQ(c.pszMessage == nullptr, bFits) << c.name;
+        EXPECT_EQ(std::string(c.pszMessage ? c.pszMessage : ""), std::string(pszError ? pszError : "")) << c.name;
+    }
+}
+
 } // namespace

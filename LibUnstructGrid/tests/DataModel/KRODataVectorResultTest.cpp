@@ -128,6 +128,51 @@ TEST(KRDataPartVectorResult, FloatUndefinedComponentsMakeTheVectorUndefined)
     ExpectRecord(result->GetVectorMinMax(), 1, 0, 2, 2);
 }
 
+// Single-precision vectors taken in one pass give what their widened copy,
+// measured and then converted, gives: the same vectors and the same length
+// record, index by index, for markers on any component, lengths at both
+// ends, sets with nothing defined and no vectors at all.
+TEST(KRDataPartVectorResult, FloatVectorsTakenInOnePassMatchCopyAndConversion)
+{
+    const float fMax = FLT_MAX;
+    const float fInf = HUGE_VALF;
+    const std::vector<std::vector<KRVectorFloat>> cases = {
+            {},
+            {{3, 4, 0}},
+            {{1, 0, 0}, {0, fMax, 0}, {2, 0, 0}},
+            {{fMax, 0, 0}, {0, 0, fMax}, {0, -3, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}, {7, 0, 0}},
+            {{fMax, fMax, fMax}, {0, fInf, 0}},
+            {{-fMax, 0, 0}, {1e19f, 1e19f, 0}, {0, 3e38f, 0}, {0, 2.9e38f, 0}},
+            {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        const std::vector<KRVectorFloat>& floats = cases[c];
+        const int n = static_cast<int>(floats.size());
+        auto* paWide = new KRVectorArray;
+        if (n > 0)
+        {
+            paWide->Alloc(n, -1, true);
+            for (int i = 0; i < n; ++i)
+                paWide->Set(static_cast<size_t>(i), floats[static_cast<size_t>(i)]);
+        }
+        VectorRef expected(new KRDataPartVectorResult);
+        expected->SetVectors(paWide);
+        expected->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+
+        VectorRef taken(new KRDataPartVectorResult);
+        taken->SetFloatVectors(n > 0 ? floats.data() : nullptr, n);
+        ASSERT_NE(taken->GetVectors(), nullptr) << c;
+        EXPECT_EQ(Items(expected->GetVectors()), Items(taken->GetVectors())) << c;
+        const KRRealMinMax& want = expected->GetVectorMinMax();
+        const KRRealMinMax& got = taken->GetVectorMinMax();
+        EXPECT_EQ(want.min, got.min) << c;
+        EXPECT_EQ(want.max, got.max) << c;
+        EXPECT_EQ(want.iMinIdx, got.iMinIdx) << c;
+        EXPECT_EQ(want.iMaxIdx, got.iMaxIdx) << c;
+    }
+}
+
 TEST(KRDataPartVectorResult, NodeAveragesOfElementVectors)
 {
     krtest::TwoHexes hexes;

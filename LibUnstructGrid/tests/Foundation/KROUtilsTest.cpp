@@ -475,6 +475,36 @@ TEST(KRUtils, ConvertsManyShuffledIds)
     EXPECT_EQ(aiValues, aiExpected);
 }
 
+// Every position of a list of 37 (two full runs of the vector loop and a
+// tail) takes each of the values around both ends of the range in turn.
+TEST(KRUtils, ChecksIndicesAgainstBothEndsOfTheRange)
+{
+    const int kLimit = 1000;
+    std::vector<int> aiValues(37);
+    for (size_t i = 0; i < aiValues.size(); ++i) aiValues[i] = static_cast<int>(i * 27);
+    EXPECT_TRUE(KRAllIndicesBelow(aiValues.data(), 37, kLimit));
+    const struct
+    {
+        int iValue;
+        bool bInside;
+    } cases[] = {{0, true}, {kLimit - 1, true}, {-1, false}, {kLimit, false}, {-2147483647 - 1, false},
+                 {2147483647, false}};
+    for (const auto& c : cases)
+        for (size_t at = 0; at < aiValues.size(); ++at)
+        {
+            std::vector<int> aiForged = aiValues;
+            aiForged[at] = c.iValue;
+            EXPECT_EQ(c.bInside, KRAllIndicesBelow(aiForged.data(), 37, kLimit)) << c.iValue << " at " << at;
+            // A shorter list does not see the value.
+            EXPECT_TRUE(KRAllIndicesBelow(aiForged.data(), static_cast<int>(at), kLimit)) << at;
+        }
+    // No values pass whatever the limit; no limit leaves no index inside.
+    EXPECT_TRUE(KRAllIndicesBelow(nullptr, 0, 0));
+    EXPECT_TRUE(KRAllIndicesBelow(aiValues.data(), -1, kLimit));
+    EXPECT_FALSE(KRAllIndicesBelow(aiValues.data(), 1, 0));
+    EXPECT_FALSE(KRAllIndicesBelow(aiValues.data(), 1, -5));
+}
+
 TEST(KRUtils, ComparesTruthValues)
 {
     EXPECT_TRUE(KRBooleanEq(0, 0));

@@ -113,12 +113,12 @@ const float kStoredUndefined = 3.0e38f;
 
 // Node block 30: five nodes; 31: six grid points; 32: three nodes.
 // Face sets: 40 a pentagon and a segment, 41 a quad and a triangle,
-// 42 a triangle naming node 7 of five, 43 a triangle.
+// 42 a triangle naming node 7 of five, 43 a triangle, 44 three triangles.
 // Values: 50 five per-node scalars (one undefined), 51 five vectors (one
 // undefined), 52 grid flags, 53 grid scalars, 54 grid vectors, 55 two
 // per-polygon values, 56 seven per-corner values, 57 four values, 58 five
 // times, 59 five scalars (one undefined), 60 four times, 61 nine values,
-// 62 two vectors.
+// 62 two vectors, 63 nine per-corner and 64 three per-triangle values.
 KRFxModelSpec StoredFeatureModel()
 {
     KRFxModelSpec m;
@@ -126,7 +126,8 @@ KRFxModelSpec StoredFeatureModel()
     m.faceSets = {{40, 30, {{0, 1, 2, 3, 4}, {0, 4}}},
                   {41, 30, {{0, 1, 2, 3}, {1, 2, 4}}},
                   {42, 30, {{0, 1, 7}}},
-                  {43, 32, {{0, 1, 2}}}};
+                  {43, 32, {{0, 1, 2}}},
+                  {44, 30, {{0, 1, 2}, {2, 1, 3}, {4, 3, 2}}}};
     m.values = {{50, 30, 1, {1, 2, kStoredUndefined, 4, 5}},
                 {51, 30, 3, {1, 0, 0, 2, 0, 0, 3, kStoredUndefined, 0, 4, 0, 0, 5, 0, 0}},
                 {52, 31, 1, {0.0f, 1.0f, 1.9f, 0.0f, 1.0f, 1.0f}},
@@ -139,7 +140,9 @@ KRFxModelSpec StoredFeatureModel()
                 {59, 30, 1, {5, 6, kStoredUndefined, 8, 9}},
                 {60, 30, 1, {0, 1, 2, 3}},
                 {61, 41, 1, {20, 21, 22, 23, 24, 25, 26, 27, 28}},
-                {62, 30, 3, {1, 0, 0, 2, 0, 0}}};
+                {62, 30, 3, {1, 0, 0, 2, 0, 0}},
+                {63, 44, 1, {30, 31, 32, 33, 34, 35, 36, 37, 38}},
+                {64, 44, 1, {40, 41, 42}}};
     return m;
 }
 
@@ -171,6 +174,7 @@ std::vector<StoredPlaneSpec> StoredPlanes()
         {16, 1, 26, {{1, {{41, 30, 55, KRFEM_RESMAPPING_ELEMENT}}}}},
         {17, 1, 27, {{1, {{43, 32}}}, {1, {{40, 99}}}}},
         {18, 1, 24, {{1, {{40, 30, 50, KRFEM_RESMAPPING_NODES, 62}}}}},
+        {19, 1, 28, {{1, {{44, 30, 63, KRFEM_RESMAPPING_ELEMENT_NODES}, {44, 30, 64, KRFEM_RESMAPPING_ELEMENT}}}}},
     };
 }
 
@@ -190,6 +194,8 @@ std::vector<StoredItemSpec> StoredItems()
         {11, KRFX_PRECOMPUTED_CUTSURFACE, 52, {{1, {{40, 30, 99}}}}},
         {12, KRFX_PRECOMPUTED_CUTPLANE, 22, {{1, {{42, 30}}}}},
         {13, KRFX_PRECOMPUTED_CUTPLANE, 23, {{1, {{41, 30, 55, KRFEM_RESMAPPING_ELEMENT_NODES}}}}},
+        {14, KRFX_PRECOMPUTED_CUTPLANE, 29,
+         {{1, {{44, 30, 63, KRFEM_RESMAPPING_ELEMENT_NODES}, {44, 30, 64, KRFEM_RESMAPPING_ELEMENT}}}}},
     };
     return items;
 }
@@ -367,6 +373,35 @@ TEST(KRDataKRFxInterfaceFeatures, ReadsAStoredCuttingPlaneWithItsPartsAndGrid)
         EXPECT_EQ((*grid->GetScalars())[5], DBL_MAX);
         ASSERT_TRUE(grid->GetVectors());
         EXPECT_EQ((*grid->GetVectors())[5], KRVector(6, 6, 6));
+    }
+}
+
+// A face set of triangles only gives its corner list as the triangle list,
+// each triangle its own polygon and each corner its own position, in both
+// block generations and for values per element and per element node.
+TEST(KRDataKRFxInterfaceFeatures, ReadsAFaceSetOfTrianglesOnlyAsItsCornerList)
+{
+    StoredFeatureArchive archive;
+    ASSERT_TRUE(archive.bOpened);
+    for (int iPlane : {28, 29})
+    {
+        SCOPED_TRACE(iPlane);
+        StoredResults results;
+        KRCutPlaneGrid* pGrid = nullptr;
+        KRError error;
+        ASSERT_TRUE(archive.krfx.GetCutPlane(PlaneOf(iPlane), 1, &results.a, &pGrid, nullptr, &error));
+        delete pGrid;
+        ASSERT_EQ(results.a.GetSize(), 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(StoredIndices(results[i].trianglesIndices),
+                      (std::vector<unsigned int>{0, 1, 2, 2, 1, 3, 4, 3, 2}));
+            EXPECT_FALSE(results[i].linesIndices);
+        }
+        EXPECT_EQ(StoredIndices(results[0].trianglesSourceElementIndices), (std::vector<unsigned int>{0, 1, 2}));
+        EXPECT_EQ(StoredValues(results[0].pDataScl), (std::vector<double>{30, 31, 32, 33, 34, 35, 36, 37, 38}));
+        EXPECT_FALSE(results[1].trianglesSourceElementIndices);
+        EXPECT_EQ(StoredValues(results[1].pDataScl), (std::vector<double>{40, 41, 42}));
     }
 }
 
