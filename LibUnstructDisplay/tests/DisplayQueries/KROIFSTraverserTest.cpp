@@ -1,6 +1,7 @@
 #include "AssertTestSupport.h"
 #include "KROIFSTraverser.h"
 #include "KROSP_IFS.h"
+#include "KROSP_PartIFSWeld.h"
 #include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,31 +145,56 @@ TEST(IFSTraverser, WalksAcrossAWeldedJoinOfTwoParts)
     TraverserTestSurface surf;
     surf.AddStrip(2, 0.0, 0);  // nodes 0..5
     surf.AddStrip(2, 2.0, 10); // nodes 6..11; 6 and 9 coincide with 2 and 5
-    surf.weld.resize(surf.nodes.size());
-    for (size_t i = 0; i < surf.weld.size(); ++i)
-        surf.weld[i] = static_cast<int>(i);
-    surf.weld[6] = 2;
-    surf.weld[9] = 5;
-    for (size_t p = 4; p < surf.polygons.size(); ++p)
-        for (int& n : surf.polygons[p])
-            n = surf.weld[static_cast<size_t>(n)];
-    // Start on the second part's copy of the joined node, head into the first part and back out.
+    // Weld as a display part does: one render vertex per corner.
+    std::vector<zvl::Vec3f> vertices;
+    std::vector<unsigned int> triangles, vertexToNode;
+    for (const std::vector<int>& poly : surf.polygons)
+        for (int n : poly)
+        {
+            const KRVector& x = surf.nodes[static_cast<size_t>(n)];
+            triangles.push_back(static_cast<unsigned int>(vertices.size()));
+            vertices.emplace_back(static_cast<float>(x.x), static_cast<float>(x.y), static_cast<float>(x.z));
+            vertexToNode.push_back(static_cast<unsigned int>(n));
+        }
+    KRIntArray corners, nodeToWelded;
+    KRSP_PartIFSWeld::WeldCorners(zvl::Array<zvl::Vec3f>(vertices.data(), vertices.size()),
+                                  zvl::Array<unsigned int>(triangles.data(), triangles.size()),
+                                  zvl::Array<unsigned int>(vertexToNode.data(), vertexToNode.size()),
+                                  surf.GetNumNodes(), 0.02, &corners, &nodeToWelded);
+    for (size_t p = 0; p < surf.polygons.size(); ++p)
+        for (size_t c = 0; c < 3; ++c)
+            surf.polygons[p][c] = corners[static_cast<int>(3 * p + c)];
+    surf.weld.assign(nodeToWelded.GetDataPtr(), nodeToWelded.GetDataPtr() + nodeToWelded.GetNumItems());
+    ASSERT_EQ(2, surf.weld[6]);
+    ASSERT_EQ(5, surf.weld[9]);
+
+    // Start on the second part's copy of the joined node and head into the first part.
     KRIFSTraverser t(&surf, 6, -1, KRVector(2, 0, 0), KRVector(0, 0, 0), false);
     ASSERT_EQ(KRIFSTraverser::KR_TRAVERSAL_TARGET_REACHED, Walk(t));
     EXPECT_EQ(2, t.m_path.aiNodeIndices[0]); // the start node stands for its welded twin
     ASSERT_EQ(3, t.m_path.avPoints.GetNumItems());
+    // The joined node lies in one triangle of the first part and two of the second.
+    ASSERT_EQ(3, t.m_path.aiNumAssociatedPolygons[0]);
+    const int f = t.m_path.aiFirstAssociated[0];
+    EXPECT_EQ(1, t.m_path.aiAssociatedElements[f]);
+    EXPECT_EQ(10, t.m_path.aiAssociatedElements[f + 1]);
+    EXPECT_EQ(10, t.m_path.aiAssociatedElements[f + 2]);
 
+    // A diagonal across the join: crosses from the first part's elements into the second's.
     KRIFSTraverser across(&surf, 0, -1, KRVector(0, 0, 0), KRVector(4, 1, 0), false);
     ASSERT_EQ(KRIFSTraverser::KR_TRAVERSAL_TARGET_REACHED, Walk(across));
     const KRIFSPathData& p = across.m_path;
-    // The diagonal runs through nodes 0, (1,0.5) edge, 2 = joined, then into the second part.
     EXPECT_EQ(KRVector(4, 1, 0), p.avPoints[p.avPoints.GetNumItems() - 1]);
-    bool bPassedJoin = false;
-    for (int i = 0; i < p.avPoints.GetNumItems(); ++i)
-        bPassedJoin = bPassedJoin || p.avPoints[i].x > 2.5;
-    EXPECT_TRUE(bPassedJoin);
-    for (int i = 0; i < p.aiNumAssociatedPolygons.GetNumItems(); ++i)
-        EXPECT_GT(p.aiNumAssociatedPolygons[i], 0);
+    bool bFirstPart = false, bSecondPart = false;
+    for (int i = 0; i < p.aiAssociatedElements.GetNumItems(); ++i)
+    {
+        bFirstPart = bFirstPart || p.aiAssociatedElements[i] < 10;
+        bSecondPart = bSecondPart || p.aiAssociatedElements[i] >= 10;
+    }
+    EXPECT_TRUE(bFirstPart);
+    EXPECT_TRUE(bSecondPart);
+    for (int i = 1; i < p.avPoints.GetNumItems(); ++i)
+        EXPECT_NEAR(p.avPoints[i].x / 4.0, p.avPoints[i].y, 1e-9) << i; // stays on the straight line
 }
 
 TEST(IFSTraverser, StartOnTargetGivesOnePoint)
