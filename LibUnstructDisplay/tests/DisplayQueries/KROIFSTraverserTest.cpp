@@ -237,6 +237,50 @@ TEST(IFSTraverser, DeadEndRecordsThePointAndFails)
     EXPECT_EQ("No edge or node found for traversal near node 0 in part -1.", log.messages().back());
 }
 
+TEST(IFSTraverser, TargetAThousandTimesCloserThanTheLastStepCountsAsReached)
+{
+    struct Case { double offset; Status status; };
+    const Case cases[] = {{0.0005, KRIFSTraverser::KR_TRAVERSAL_TARGET_REACHED},
+                          {0.002, KRIFSTraverser::KR_TRAVERSAL_CONTINUE}};
+    for (const Case& c : cases)
+    {
+        TraverserTestSurface surf;
+        surf.AddStrip(2, 0.0, 0);
+        KRIFSTraverser t(&surf, 0, -1, KRVector(0, 0, 0), KRVector(1, 0, 0), false);
+        ASSERT_EQ(KRIFSTraverser::KR_TRAVERSAL_CONTINUE, t.TraverseStep()); // on node 1, one point recorded
+        // Last step 1 long; the target (1 + offset, 0, 0) is offset away.
+        t.SetTargetNode(KRVector(1 + c.offset, 0, 0));
+        EXPECT_EQ(c.status, t.TraverseStep()) << c.offset;
+    }
+}
+
+TEST(IFSTraverser, FifthStepBackToThePreviousNodeFailsAsCycle)
+{
+    TraverserTestSurface surf;
+    surf.AddStrip(1, 0.0, 0);
+    logtest::CaptureAllLevels log("qln.comp.UnstructGrid");
+    KRIFSTraverser t(&surf, 0, -1, KRVector(0, 0, 0), KRVector(1, 0, 0), false);
+    ASSERT_EQ(KRIFSTraverser::KR_TRAVERSAL_CONTINUE, t.TraverseStep());
+    Status s = KRIFSTraverser::KR_TRAVERSAL_CONTINUE;
+    int iBack = 0;
+    while (s == KRIFSTraverser::KR_TRAVERSAL_CONTINUE && iBack < 10)
+    {
+        // Re-aim at the node just left: every step goes straight back.
+        t.SetTargetNode(iBack % 2 == 0 ? KRVector(0, 0, 0) : KRVector(1, 0, 0));
+        s = t.TraverseStep();
+        ++iBack;
+    }
+    EXPECT_EQ(KRIFSTraverser::KR_TRAVERSAL_FAILED, s);
+    EXPECT_EQ(5, iBack);
+    EXPECT_EQ(94002, t.GetErrorCode());
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ("Detected traversal cycle at node 1 in part -1", log.messages().back());
+    // Six points: the first step's and the five steps back, the failing one included.
+    EXPECT_EQ(6, t.m_path.avPoints.GetNumItems());
+    t.CleanupAbortedPath();
+    EXPECT_EQ(1, t.m_path.avPoints.GetNumItems());
+}
+
 TEST(IFSPathData, ReversePopAndReset)
 {
     KRIFSPathData d;
