@@ -15,7 +15,7 @@ class KRSP_FeatureExtractionResultIFS : public KRSP_IFS
 {
 public:
     KRSP_FeatureExtractionResultIFS(const KRFeatureExtractionResult* pResult, const KRFrame* pFrame);
-    virtual ~KRSP_FeatureExtractionResultIFS();
+    ~KRSP_FeatureExtractionResultIFS() override;
 
     const KRVector& GetNode(int iNode) const override;
     const KRVector* GetNodePtr() const override;

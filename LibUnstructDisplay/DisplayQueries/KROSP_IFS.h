@@ -32,6 +32,6 @@ public:
     virtual int OrigToWeldedIndex(int iNode) const { return iNode; }
     virtual bool SampleFeatureExtractionScalarValue(double* pfValue, const KRVector& point, int iPolygon) const = 0;
 
-protected:
-    ~KRSP_IFS() = default;
+    // The surface path owns its views and deletes them through this interface.
+    virtual ~KRSP_IFS() = default;
 };
