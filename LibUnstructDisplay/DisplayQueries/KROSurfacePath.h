@@ -1,0 +1,88 @@
+#pragma once
+
+// A polyline over the surfaces of one display frame through an ordered list
+// of picked way points. Each stretch between two way points is walked by two
+// traversers toward each other (one from each end, re-aimed at the other's
+// current point before every step); the half paths are joined in way-point
+// order and can be resampled at a regular spacing for a length plot.
+
+#include "KROIdentifiers.h"
+#include "KROSampledPath.h"
+#include "KROSelection.h"
+#include "KROVectorArray.h"
+
+#include "zvlRef.h"
+
+#include <vector>
+
+class KRFrameSet;
+class KRIFSTraverser;
+class KRSP_IFS;
+namespace zvl { class Logger; }
+
+class KRSurfacePath
+{
+public:
+    typedef std::vector<KRSelectItem> KRSelectItemArray;
+
+    static constexpr int kMaxSamples = 2049;
+
+    KRSurfacePath();
+    ~KRSurfacePath();
+    KRSurfacePath(const KRSurfacePath&) = delete;
+    KRSurfacePath& operator=(const KRSurfacePath&) = delete;
+
+    void Ground();
+    void DeleteTraversers();
+    bool SetupFromSelection(const KRFrameSet* pFrameSet, const KRItemType eItemType,
+                            const KRSelectItemArray& aWayPoints, bool bCompute);
+    bool ComputePath();
+    // A new view (owned by the caller) of the surface a way point lies on, or
+    // null when its frame, part or feature result cannot be found.
+    static KRSP_IFS* GetIFSFromSelectionItem(const KRSelectItem& selectionItem, const KRFrameSet* pFrameSet);
+    // Takes a traverser (and its view) that holds at least one point; one
+    // without points is deleted and the reference set to null.
+    void AddTraverser(KRIFSTraverser*& pTraverser);
+
+    bool SetSampling(bool bSampling);
+    bool SetNumSamples(int iNumSamples);
+    bool SetUseIntersectionPoints(bool bUse);
+    bool GetSampling() const { return m_bRegularSampling; }
+    int GetNumSamples() const { return m_iNumSamples; }
+    double GetSamplingDistance() const { return m_dSamplingDistance; }
+    const KRVectorArray& GetPathPoints() const { return m_avPathPoints; }
+    const KRVectorArray& GetSamplePoints() const { return m_sampledPath.avPoints; }
+    const KRSampledPath& GetSampledPath() const { return m_sampledPath; }
+    int GetNumTraversers() const { return static_cast<int>(m_apTraversers.size()); }
+    const KRIFSTraverser* GetTraverser(int i) const { return m_apTraversers[static_cast<size_t>(i)]; }
+
+    void RefreshSampledPath();
+
+private:
+    struct SegmentEnd
+    {
+        int iNode = -1;
+        int iPolygon = -1;
+        KRVector point;
+    };
+    bool ComputeSegmentEnds(const KRSelectItem& start, const KRSelectItem& target, const KRSP_IFS* pStartIFS,
+                            const KRSP_IFS* pTargetIFS, SegmentEnd* pStart, SegmentEnd* pTarget) const;
+    bool WalkSegment(KRSP_IFS* pStartIFS, KRSP_IFS* pTargetIFS, const SegmentEnd& start, const SegmentEnd& target);
+    void JoinTraversers();
+    void ComputeSamplingPoints();
+    void AddSample(const KRVector& point, int iTraverser, int iSegment, double dFactor);
+    void LogError(const char* pszText) const;
+    static void DeleteTraverser(KRIFSTraverser* pTraverser);
+
+    zvl::ref<zvl::Logger> m_logger;
+    bool m_bUseIntersectionPoints = false;
+    bool m_bRegularSampling = false;
+    int m_iNumSamples = 100;
+    double m_dSamplingDistance = -1.0;
+    KRItemType m_eItemType = KR_ITEM_NONE;
+    KRSelectItemArray m_aWayPoints;
+    KRVectorArray m_avPathPoints;
+    const KRFrameSet* m_pFrameSet = nullptr;
+    KRSampledPath m_sampledPath;
+    std::vector<KRIFSTraverser*> m_apTraversers;
+};

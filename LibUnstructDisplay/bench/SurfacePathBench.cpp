@@ -1,0 +1,102 @@
+// Surface walk speed: time per traversal step of a 10-way-point path over a
+// flat triangulated grid of about 10k and of about 1M triangles. The walker
+// finds the polygons around its reference node through a table built once
+// per view (excluded from the timing, as the weld is), so the time per step
+// must not grow with the surface: the two sizes should stay within 2x.
+#include "KROIFSTraverser.h"
+#include "KROSP_IFS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class GridSurfaceBenchView : public KRSP_IFS
+{
+public:
+    explicit GridSurfaceBenchView(int n) : m_n(n)
+    {
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                m_nodes.emplace_back(i, j, 0.0);
+    }
+    int Node(int i, int j) const { return j * (m_n + 1) + i; }
+    const KRVector& GetNode(int i) const override { return m_nodes[static_cast<size_t>(i)]; }
+    const KRVector* GetNodePtr() const override { return m_nodes.data(); }
+    int GetNumNodes() const override { return static_cast<int>(m_nodes.size()); }
+    int GetNumPolygons() const override { return 2 * m_n * m_n; }
+    const KRMatrix4* GetTransformationMatrix() const override { return nullptr; }
+    bool GetPolygonsFromElement(int, KRIntArray*) const override { return false; }
+    KRIntArray GetPolygonConnects(int p) const override
+    {
+        const int q = p / 2, i = q % m_n, j = q / m_n;
+        KRIntArray a;
+        const int c[2][3] = {{Node(i, j), Node(i + 1, j), Node(i + 1, j + 1)},
+                             {Node(i, j), Node(i + 1, j + 1), Node(i, j + 1)}};
+        a.AddGrow(c[p % 2], 3);
+        return a;
+    }
+    KRVector GetPolygonCentroid(int) const override { return KRVector(0, 0, 0); }
+    const KRPart* GetPart() const override { return nullptr; }
+    int GetElementFromPolygon(int p) const override { return p / 2; }
+    int GetPartElementFromPolygon(int p) const override { return p / 2; }
+    bool IsPartBased() const override { return true; }
+    bool SampleFeatureExtractionScalarValue(double*, const KRVector&, int) const override { return false; }
+
+private:
+    int m_n;
+    std::vector<KRVector> m_nodes;
+};
+
+// Way points on a zig-zag across the grid; each stretch has about 60 steps
+// whatever the grid size, so the steps measure the walk, not the distance.
+void BM_TraversalStep(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    GridSurfaceBenchView view(n);
+    const int c = n / 2;
+    std::vector<int> way;
+    for (int k = 0; k < 10; ++k)
+        way.push_back(view.Node(c - 15 + 3 * k, (k % 2) ? c + 13 : c - 13));
+    int64_t steps = 0;
+    for (auto _ : state)
+    {
+        // Traversers are made (table built) and freed outside the timing.
+        state.PauseTiming();
+        std::vector<std::unique_ptr<KRIFSTraverser>> traversers;
+        for (size_t k = 0; k + 1 < way.size(); ++k)
+        {
+            traversers.emplace_back(
+                new KRIFSTraverser(&view, way[k], -1, view.GetNode(way[k]), view.GetNode(way[k + 1]), false));
+            traversers.back()->TraverseStep();
+        }
+        state.ResumeTiming();
+        for (std::unique_ptr<KRIFSTraverser>& pt : traversers)
+        {
+            KRIFSTraverser& t = *pt;
+            KRIFSTraverser::KRIFSTraversalStatus s = KRIFSTraverser::KR_TRAVERSAL_CONTINUE;
+            while (s == KRIFSTraverser::KR_TRAVERSAL_CONTINUE)
+            {
+                s = t.TraverseStep();
+                ++steps;
+            }
+            benchmark::DoNotOptimize(t.m_path.avPoints.GetNumItems());
+        }
+        state.PauseTiming();
+        traversers.clear();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    state.counters["ns/step"] = benchmark::Counter(static_cast<double>(steps),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["triangles"] = 2.0 * n * n;
+}
+// Few iterations: each one builds nine node tables outside the timing.
+BENCHMARK(BM_TraversalStep)->Arg(71)->Arg(708)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
