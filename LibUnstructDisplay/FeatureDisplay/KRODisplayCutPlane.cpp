@@ -1,14 +1,17 @@
 #include "KRODisplayCutPlane.h"
 
 #include "KROCutplaneGrid.h"
+#include "KROFeatureDrawStyle.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KROVectorArray.h"
+#include "zvlPart.h"
+#include "zvlUniformSet.h"
 
 #include <cfloat>
 #include <cmath>
 
-KRDisplayCutPlane::KRDisplayCutPlane() : m_pGrid(nullptr) {}
+KRDisplayCutPlane::KRDisplayCutPlane() : m_pGrid(nullptr), m_iBuildDrawStyle(0), m_iClipPlaneIndex(-1) {}
 
 KRDisplayCutPlane::~KRDisplayCutPlane()
 {
@@ -17,6 +20,9 @@ KRDisplayCutPlane::~KRDisplayCutPlane()
 
 void KRDisplayCutPlane::ClearAll()
 {
+    // The maps are keyed by the results about to go.
+    m_surfaceParts.clear();
+    m_linesParts.clear();
     DeleteResults();
     delete m_pGrid;
     m_pGrid = nullptr;
@@ -29,6 +35,21 @@ void KRDisplayCutPlane::SetGrid(KRCutPlaneGrid* pGrid)
         return;
     delete m_pGrid;
     m_pGrid = pGrid;
+}
+
+int KRDisplayCutPlane::FeatureExtractionDrawStyle(const KRFeatureExtractionResult& result) const
+{
+    if (!result.HasOverrideDrawStyle())
+        return m_iBuildDrawStyle;
+    switch (result.GetOverrideDrawStyle())
+    {
+    case KR_DRAWSTYLE_SURFACE:
+        return KR_FEATURE_DS_SURFACE;
+    case KR_DRAWSTYLE_OUTLINE:
+        return KR_FEATURE_DS_OUTLINE;
+    default:
+        return KR_FEATURE_DS_LINE;
+    }
 }
 
 bool KRDisplayCutPlane::GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const

@@ -7,7 +7,16 @@
 #include "KROCutPlaneParameters.h"
 #include "KRODisplayFeatureResults.h"
 
+#include <map>
+
+class KRCutPlaneAttributes;
 class KRCutPlaneGrid;
+class KRFrameSet;
+
+namespace zvl {
+class Part;
+class UniformSet;
+} // namespace zvl
 
 class KRDisplayCutPlane : public KRDisplayFeatureResults<KRCutPlaneParameters>
 {
@@ -25,6 +34,36 @@ public:
     // defined vectors.
     bool GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const;
 
+    // The feature draw style of one result: the build draw style, or the
+    // result's override (a part draw style) mapped onto the feature styles.
+    int FeatureExtractionDrawStyle(const KRFeatureExtractionResult& result) const;
+
+    // Render parts (KRODisplayCutPlaneRenderParts.cpp).
+    // The plane's own clipping uniforms (not clipped by itself) and those of
+    // its regular-grid vectors (clipped by no cutting plane), and the plane's
+    // position among the clipping cutting planes.
+    void UpdateCachedClippingUniformSets(KRFrameSet* pFrameSet);
+    void UpdateZvlEffectsOnGeometry(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes);
+    void UpdateSourceInfoInZvlParts();
+    void UpdateVisualHintsInZvlParts(const KRCutPlaneAttributes& attributes);
+    // Fixed-function pipeline only: the clip planes on every part's effect but
+    // pSkipPart's.
+    void UpdateFFClippingRenderState(KRFrameSet* pFrameSet, int iFrameIndex, const zvl::Part* pSkipPart);
+
+    int GetClipPlaneIndex() const { return m_iClipPlaneIndex; }
+    zvl::UniformSet* GetClippingUniformSet() { return m_clippingUniformSet.p(); }
+    zvl::UniformSet* GetGridVectorClippingUniformSet() { return m_gridVectorClippingUniformSet.p(); }
+
 private:
+    friend class KRDisplayCutPlaneTestAccess;
+    using PartMap = std::map<const KRFeatureExtractionResult*, zvl::ref<zvl::Part>>;
+
     KRCutPlaneGrid* m_pGrid;
+    // The surface and surface-lines part built from each result.
+    PartMap m_surfaceParts;
+    PartMap m_linesParts;
+    int m_iBuildDrawStyle;
+    zvl::ref<zvl::UniformSet> m_clippingUniformSet;
+    zvl::ref<zvl::UniformSet> m_gridVectorClippingUniformSet;
+    int m_iClipPlaneIndex;
 };
