@@ -58,6 +58,10 @@ private:
     friend class KRDisplayCutPlaneTestAccess;
     using PartMap = std::map<const KRFeatureExtractionResult*, zvl::ref<zvl::Part>>;
 
+    // Build steps: the links between computed neighbouring grid points, as
+    // one part of the line list (none without a grid, points or flags).
+    void AddGridLinesPart(KRFrameSet* pFrameSet);
+
     KRCutPlaneGrid* m_pGrid;
     // The surface and surface-lines part built from each result.
     PartMap m_surfaceParts;

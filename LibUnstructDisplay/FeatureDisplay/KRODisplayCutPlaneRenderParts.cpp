@@ -4,6 +4,7 @@
 #include "KRODisplayCutPlane.h"
 
 #include "KROColorLegend.h"
+#include "KROCutplaneGrid.h"
 #include "KROCutPlaneAttributes.h"
 #include "KROCutPlaneManager.h"
 #include "KROFrameSet.h"
@@ -12,6 +13,11 @@
 #include "KROZvlEffectFactory.h"
 #include "KROZvlEffectOptions.h"
 #include "KROZvlPartSourceInfoWriter.h"
+#include "KROUbyteArray.h"
+#include "KROVectorArray.h"
+#include "zvlDrawableGeo.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlRenderStateDepth.h"
 #include "zvlClippingUniformSetController.h"
 #include "zvlEffect.h"
 #include "zvlPart.h"
@@ -21,6 +27,8 @@
 #include "zvlUniformInt.h"
 #include "zvlUniformSet.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +37,8 @@ namespace {
 constexpr float kCutPlaneOpaqueOpacity = 0.999f;
 constexpr int kCutPlaneTransparentPriority = 500000;
 const char* const kCutPlaneClipEnabledUniform = "u_clipPlaneEnabled";
+// Less or equal, so lines on the plane's surfaces are not hidden by them.
+constexpr int kCutPlaneLineDepthFunction = 3;
 
 // "u_clipPlaneEnabled" with every entry 1 but the given range, which is 0.
 // Hosts and files add clipping planes freely, so the range may reach past
@@ -279,4 +289,73 @@ void KRDisplayCutPlane::UpdateFFClippingRenderState(KRFrameSet* pFrameSet, int i
             pPart->effect()->setRenderState(renderState.p());
         }
     }
+}
+
+void KRDisplayCutPlane::AddGridLinesPart(KRFrameSet* pFrameSet)
+{
+    ZVL_ASSERT_RETURN(pFrameSet && pFrameSet->GetEffectFactory(), );
+    if (!m_pGrid)
+        return;
+    const KRVectorArray& aNodes = m_pGrid->GetNodes();
+    const KRUbyteArray& aComputed = m_pGrid->GetComputed();
+    const int nI = m_pGrid->GetNumI();
+    const int nJ = m_pGrid->GetNumJ();
+    const int nPoints = aNodes.GetNumItems();
+    if (nPoints == 0 || aComputed.GetNumItems() == 0 || nI <= 0 || nJ <= 0)
+        return;
+
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>(static_cast<size_t>(nPoints)));
+    for (int k = 0; k < nPoints; ++k)
+    {
+        const KRVector& p = aNodes.Get(k);
+        vertices->set(static_cast<size_t>(k), zvl::Vec3f(static_cast<float>(p.x), static_cast<float>(p.y),
+                                                         static_cast<float>(p.z)));
+    }
+
+    // A grid handed over from a file may hold fewer points or flags than
+    // NumI x NumJ: links reach only points that have both.
+    const long long nUsable = std::min<long long>(std::min(nPoints, aComputed.GetNumItems()),
+                                                  static_cast<long long>(nI) * nJ);
+    auto computed = [&](long long k) { return k < nUsable && aComputed.Get(static_cast<int>(k)) != 0; };
+    zvl::ref<zvl::Array<unsigned int>> indices(new zvl::Array<unsigned int>);
+    indices->reserve(static_cast<size_t>(4 * nUsable));
+    const int nIUsed = static_cast<int>(std::min<long long>(nI, nUsable));
+    for (int i = 0; i < nIUsed; ++i)
+    {
+        for (int j = 0; j < nJ; ++j)
+        {
+            const long long k = static_cast<long long>(j) * nI + i;
+            if (k >= nUsable)
+                break;
+            if (i < nI - 1 && computed(k) && computed(k + 1))
+            {
+                indices->add(static_cast<unsigned int>(k));
+                indices->add(static_cast<unsigned int>(k + 1));
+            }
+            if (j < nJ - 1 && computed(k) && computed(k + nI))
+            {
+                indices->add(static_cast<unsigned int>(k));
+                indices->add(static_cast<unsigned int>(k + nI));
+            }
+        }
+    }
+
+    zvl::ref<zvl::PrimitiveSetIndexedUInt> lines(new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES));
+    lines->setIndices(indices.p());
+    zvl::ref<zvl::DrawableGeo> drawable(new zvl::DrawableGeo);
+    drawable->setVertexArray(vertices.p());
+    drawable->addPrimitiveSet(lines.p());
+
+    zvl::ref<zvl::Effect> effect =
+        pFrameSet->GetEffectFactory()->createNormalLines(KRRGBColor(pFrameSet->GetAttributes().GetMeshColor()), 1);
+    effect->setRenderState(new zvl::RenderStateDepth(true, kCutPlaneLineDepthFunction, true));
+    if (m_clippingUniformSet)
+        effect->setUniformsFromUniformSet(*m_clippingUniformSet);
+
+    zvl::ref<zvl::Part> part(new zvl::Part);
+    part->setDrawable(drawable.p());
+    part->setEffect(effect.p());
+    part->setName("CutPlane ID: " + std::to_string(GetID()) + " - Grid Lines");
+    part->updateBoundingBox();
+    m_lineParts->addPart(part.p());
 }

@@ -2,6 +2,11 @@
 #include "KROCutPlaneAttributes.h"
 #include "KROCutPlaneManager.h"
 #include "KROCutplaneGrid.h"
+#include "KROFrameSetAttributes.h"
+#include "KROUbyteArray.h"
+#include "zvlDrawableGeo.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlRenderStateDepth.h"
 #include "KRODataScalarResult.h"
 #include "KRODisplayCutPlane.h"
 #include "KROFrameSet.h"
@@ -59,6 +64,7 @@ public:
     {
         return plane.m_surfaceParts.size() + plane.m_linesParts.size();
     }
+    static void AddGridLines(KRDisplayCutPlane* pPlane, KRFrameSet* pFrameSet) { pPlane->AddGridLinesPart(pFrameSet); }
     static void SetBuildDrawStyle(KRDisplayCutPlane* pPlane, int iStyle) { pPlane->m_iBuildDrawStyle = iStyle; }
 };
 
@@ -370,6 +376,69 @@ TEST(DisplayCutPlane, ShaderPipelineSetsNoFixedFunctionClipPlanes)
     zvl::Part* pMain = Access::AddMainPart(&plane);
     plane.UpdateFFClippingRenderState(frameSet.p(), 0, nullptr);
     EXPECT_EQ(nullptr, pMain->effect()->renderState(zvl::RenderState::CLIP_PLANES_FF));
+}
+
+// The links of the grid lines part, as (first, second) point pairs.
+std::vector<std::pair<unsigned int, unsigned int>> GridLinks(const KRDisplayCutPlane& plane)
+{
+    std::vector<std::pair<unsigned int, unsigned int>> links;
+    const zvl::ModelBasicList* pLines = const_cast<KRDisplayCutPlane&>(plane).GetLinePartList();
+    if (pLines->partCount() != 1)
+        return links;
+    const auto* pGeo = dynamic_cast<const zvl::DrawableGeo*>(pLines->part(0)->drawable());
+    const auto* pSet = pGeo ? dynamic_cast<const zvl::PrimitiveSetIndexedUInt*>(pGeo->primitiveSet(0)) : nullptr;
+    if (!pSet)
+        return links;
+    for (size_t k = 0; k + 1 < pSet->indexCount(); k += 2) links.emplace_back(pSet->index(k), pSet->index(k + 1));
+    return links;
+}
+
+TEST(DisplayCutPlane, GridLinesLinkComputedNeighbours)
+{
+    using Links = std::vector<std::pair<unsigned int, unsigned int>>;
+    struct Case
+    {
+        const char* name;
+        int iNotComputed;
+        int iShortTo; // points and flags kept, -1 for all
+        Links expected;
+    } cases[] = {
+        {"all computed", -1, -1, {{0, 1}, {0, 3}, {3, 4}, {1, 2}, {1, 4}, {4, 5}, {2, 5}}},
+        {"point 1 not computed", 1, -1, {{0, 3}, {3, 4}, {4, 5}, {2, 5}}},
+        {"corner 5 not computed", 5, -1, {{0, 1}, {0, 3}, {3, 4}, {1, 2}, {1, 4}}},
+        // A grid from a file with fewer points than NumI x NumJ.
+        {"flags for four points only", -1, 4, {{0, 1}, {0, 3}, {1, 2}}},
+    };
+    zvl::ref<KRFrameSet> frameSet = FrameSetWithPlanes({false}, true);
+    frameSet->GetAttributes().SetMeshColor(KRByteColor(0, 255, 0));
+    for (const Case& c : cases)
+    {
+        KRDisplayCutPlane plane;
+        ComputeAs(&plane, *frameSet, 10);
+        KRCutPlaneGrid* pGrid = new KRCutPlaneGrid(3, 2, false, false);
+        for (int k = 0; k < 6; ++k)
+        {
+            pGrid->GetNodes().Set(k, KRVector(k % 3, k / 3, 0));
+            pGrid->GetComputed().Set(k, k == c.iNotComputed ? 0 : 1);
+        }
+        if (c.iShortTo >= 0)
+        {
+            pGrid->GetComputed().Alloc(c.iShortTo, -1, true);
+            pGrid->GetComputed().SetAllItems(1);
+            ASSERT_EQ(c.iShortTo, pGrid->GetComputed().GetNumItems());
+        }
+        plane.SetGrid(pGrid);
+        Access::AddGridLines(&plane, frameSet.p());
+        EXPECT_EQ(c.expected, GridLinks(plane)) << c.name;
+        ASSERT_EQ(1u, plane.GetLinePartList()->partCount());
+        const zvl::Part* pPart = plane.GetLinePartList()->part(0);
+        EXPECT_EQ("CutPlane ID: 10 - Grid Lines", pPart->name());
+        const auto* pDepth =
+            dynamic_cast<const zvl::RenderStateDepth*>(pPart->effect()->renderState(zvl::RenderState::DEPTH));
+        ASSERT_NE(nullptr, pDepth);
+        EXPECT_EQ(3, pDepth->function());
+        EXPECT_EQ(0u, plane.GetMainPartList()->partCount());
+    }
 }
 
 } // namespace
