@@ -69,8 +69,10 @@ public:
                 apNew[i] = new TDisplay;
             }
         }
-        // What is still in the old slots is no longer asked for.
-        DeleteFrom(0);
+        // What is still in the old slots is no longer asked for; the storage
+        // is reused for the new order.
+        for (int j = 0; j < nOld; ++j)
+            delete Base::GetAt(j);
         Base::SetSize(n, -1);
         for (int i = 0; i < n; ++i)
             Base::SetAt(i, apNew[i]);

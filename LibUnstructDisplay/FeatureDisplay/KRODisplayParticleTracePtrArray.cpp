@@ -66,10 +66,10 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
         for (int s = 0; s < pGroup->GetNumTraces(); ++s)
         {
             const unsigned long long key = ParticleTraceSlotKey(iGroupID, s);
-            const int j = chains.Peek(key);
-            if (j >= 0 && GetAt(j)->GetSeedPointsVersion() == iVersion)
+            const int j =
+                chains.TakeIf(key, [&](int iSlot) { return GetAt(iSlot)->GetSeedPointsVersion() == iVersion; });
+            if (j >= 0)
             {
-                chains.Take(key);
                 apNew.push_back(GetAt(j));
                 SetAt(j, nullptr);
             }
@@ -79,7 +79,10 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
             }
         }
     }
-    DeleteFrom(0);
+    // What is still in the old slots is no longer asked for; the storage is
+    // reused for the new order.
+    for (int j = 0; j < nOld; ++j)
+        delete GetAt(j);
     const int n = static_cast<int>(apNew.size());
     SetSize(n, -1);
     for (int k = 0; k < n; ++k)

@@ -39,20 +39,22 @@ public:
         }
     }
 
-    // The first untaken slot with the key, or -1.
-    int Peek(const TKey& key) const
-    {
-        const int iHead = const_cast<KRDisplaySlotChains*>(this)->Locate(key).iHead;
-        return iHead < 0 ? -1 : iHead;
-    }
     // Takes the first untaken slot with the key; -1 when there is none.
     int Take(const TKey& key)
     {
+        return TakeIf(key, [](int) { return true; });
+    }
+    // Takes the first untaken slot with the key when accept(slot) says so;
+    // -1 when there is none or it is not accepted (it then stays first).
+    template <class TAccept>
+    int TakeIf(const TKey& key, TAccept accept)
+    {
         Entry& entry = Locate(key);
         const int iSlot = entry.iHead;
-        if (iSlot >= 0)
-            entry.iHead = m_aiNext[iSlot] >= 0 ? m_aiNext[iSlot] : kExhausted;
-        return iSlot < 0 ? -1 : iSlot;
+        if (iSlot < 0 || !accept(iSlot))
+            return -1;
+        entry.iHead = m_aiNext[iSlot] >= 0 ? m_aiNext[iSlot] : kExhausted;
+        return iSlot;
     }
 
 private:

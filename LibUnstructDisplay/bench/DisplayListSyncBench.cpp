@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,25 +28,29 @@ void BM_SyncTracesAfterRemovingFirstGroup(benchmark::State& state)
     for (int i = 0; i < kSyncBenchSeedsPerGroup; ++i) seeds.AddGrow(KRVector(i, 0, 0));
     for (auto _ : state)
     {
+        // Made and torn down outside the timing: only the second sync counts.
         state.PauseTiming();
-        KRFrame frame;
-        KRParticleTraceManager manager;
+        std::unique_ptr<KRFrame> frame(new KRFrame);
+        std::unique_ptr<KRParticleTraceManager> manager(new KRParticleTraceManager);
         std::vector<zvl::ref<KRParticleTraceGroup>> groups;
         for (int g = 0; g < iNumTraces / kSyncBenchSeedsPerGroup; ++g)
         {
             groups.emplace_back(new KRParticleTraceGroup);
             groups.back()->SetID(g + 1);
             groups.back()->SetSeedPoints(seeds);
-            manager.AddGroup(groups.back().p());
+            manager->AddGroup(groups.back().p());
         }
-        KRDisplayParticleTracePtrArray& list = *frame.GetParticleTraceList();
-        list.SyncWithParameterArray(&manager, &frame);
-        manager.RemoveGroup(0);
+        KRDisplayParticleTracePtrArray& list = *frame->GetParticleTraceList();
+        list.SyncWithParameterArray(manager.get(), frame.get());
+        manager->RemoveGroup(0);
         state.ResumeTiming();
-        list.SyncWithParameterArray(&manager, &frame);
+        list.SyncWithParameterArray(manager.get(), frame.get());
         benchmark::DoNotOptimize(list.GetSize());
         state.PauseTiming();
         list.DeleteFrom(0);
+        frame.reset();
+        manager.reset();
+        groups.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * iNumTraces);
