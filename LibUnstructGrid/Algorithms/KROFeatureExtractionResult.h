@@ -33,10 +33,25 @@
 #include "zvlArray.h"
 #include "zvlMatrix4.h"
 #include "zvlRef.h"
+#include "zvlVector2.h"
 #include "zvlVector3.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class KRDataFEMElements;
 class KRDataPartScalarResult;
 class KRDataPartVectorResult;
+class KRNodes;
+class KRPickResult;
+class KRVector;
+
+namespace zvl {
+class DrawableGeo;
+class Ray;
+class ScalarMapper;
+} // namespace zvl
 
 class KRFeatureExtractionResult
 {
@@ -77,6 +92,53 @@ public:
     // results of different mappings on the two sides.
     bool Append(const KRFeatureExtractionResult& other);
 
+    // Drawables of the result; null when there is nothing to draw. The
+    // surface, mesh and outline drawables hold the result's own arrays.
+    // useBufferObjects picks the drawable's render mode; mapper (null for
+    // none) colours by pDataScl through texture coordinates.
+    zvl::ref<zvl::DrawableGeo> CreateTrianglesDrawableGeo(zvl::ScalarMapper* mapper, bool useBufferObjects);
+    zvl::ref<zvl::DrawableGeo> CreateLinesDrawableGeo(zvl::ScalarMapper* mapper, bool useBufferObjects);
+    // Edges of the triangles (without those inside one source element's
+    // face when source elements are known), else the segments.
+    zvl::ref<zvl::DrawableGeo> CreateMeshLinesDrawableGeo();
+    // Boundary edges and edges folded by more than 60 degrees, else the
+    // segments.
+    zvl::ref<zvl::DrawableGeo> CreateOutlineMeshLinesDrawableGeo();
+    zvl::ref<zvl::DrawableGeo> CreateDrawStyleLinesDrawableGeo(zvl::ScalarMapper* mapper);
+    zvl::ref<zvl::DrawableGeo> CreateDrawStyleOutlineDrawableGeo(zvl::ScalarMapper* mapper);
+    // The whole faces of the elements the triangles were cut from; remembers
+    // the source element of each of its triangles for picking.
+    zvl::ref<zvl::DrawableGeo> CreateCrinkleCutTrianglesDrawableGeo(const KRDataFEMElements* elements,
+                                                                    const KRNodes* nodes,
+                                                                    const KRDataPartScalarResult* partScalar,
+                                                                    zvl::ScalarMapper* mapper, bool useBufferObjects);
+    zvl::ref<zvl::DrawableGeo> CreateCrinkleCutMeshLinesDrawableGeo(const KRDataFEMElements* elements,
+                                                                    const KRNodes* nodes);
+    // Appends the triangles of every face of each cut element (in increasing
+    // element order): three unshared vertices and three values per
+    // triangle, one source element per triangle. Each output may be null.
+    void GetCrinkleCutGeometry(const KRDataFEMElements* elements, const KRNodes* nodes,
+                               const KRDataPartScalarResult* partScalar, std::vector<zvl::Vec3f>* vertices,
+                               std::vector<unsigned int>* sourceElements, std::vector<double>* values) const;
+    // One texture coordinate per vertex of the drawable, from pDataScl.
+    zvl::ref<zvl::Array<zvl::Vec2f>> CreateTextureCoordinates(const zvl::ScalarMapper* mapper,
+                                                              zvl::DrawableGeo* drawable);
+    zvl::ref<zvl::Array<zvl::Vec2f>> CreateTextureCoordinatesDrawStyleLineOrOutline(const zvl::ScalarMapper* mapper,
+                                                                                    zvl::DrawableGeo* drawable);
+
+    // Picking: on a hit, one item is added to the pick result and the
+    // answer is true. Polygon indices are shifted by polygonOffset.
+    bool Pick(const zvl::DrawableGeo* drawable, const zvl::Ray& ray, KRPickResult* pickResult,
+              unsigned char partType, int polygonOffset) const;
+    bool PickSourceTriangles(const zvl::Ray& ray, KRPickResult* pickResult, unsigned char partType,
+                             int polygonOffset) const;
+    // The first triangle containing the point within the tolerance, or -1.
+    int polygonFromPoint(const KRVector& point, double tolerance) const;
+    // Values at a point of triangle polygonIndex (negative: the triangle is
+    // looked up); undefined when there is none.
+    double SampleScalarValue(const KRVector& point, int polygonIndex, double tolerance) const;
+    KRVector SampleVectorValue(const KRVector& point, int polygonIndex) const;
+
     void SetOverrideSurfaceColor(const KRByteColor& color);
     bool HasOverrideSurfaceColor() const { return m_hasOverrideSurfaceColor; }
     const KRByteColor& GetOverrideSurfaceColor() const { return m_overrideSurfaceColor; }
@@ -101,6 +163,12 @@ public:
     zvl::Mat4d transformationMatrix;
 
 private:
+    // polygonFromPoint's answer through a grid of the triangles, built on
+    // first use and rebuilt when the triangles or vertices are replaced.
+    int LocatePolygon(const KRVector& point, double tolerance) const;
+
+    struct TriangleLocator;
+
     void SplitAll();
     void SplitAtCreases();
     void ComputeNodeAverage(KRDataPartScalarResult* pResult) const;
@@ -111,6 +179,8 @@ private:
     KRDrawStyle m_overrideDrawStyle;
     bool m_hasOverrideDrawStyle;
     bool m_mapScalarResultAllEqual;
+    mutable std::shared_ptr<TriangleLocator> m_pTriangleLocator;
+    mutable std::mutex m_triangleLocatorMutex;
 };
 
 class KRFeatureExtractionResultPtrArray

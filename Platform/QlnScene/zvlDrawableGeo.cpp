@@ -230,6 +230,66 @@ bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint) const
     return true;
 }
 
+bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint, Vec3d* intersectionNormal,
+                               size_t* faceIndex) const
+{
+    double t = 0.0;
+    size_t face = 0;
+    if (!rayIntersect(ray, nullptr, &t, &face)) return false;
+    if (intersectionPoint) *intersectionPoint = ray.origin() + ray.direction() * t;
+    if (faceIndex) *faceIndex = face;
+    if (intersectionNormal)
+    {
+        *intersectionNormal = Vec3d(0.0, 0.0, 0.0);
+        size_t local = face;
+        for (const ref<PrimitiveSet>& set : m_primitiveSets)
+        {
+            const size_t faces = set->faceCount();
+            if (local >= faces)
+            {
+                local -= faces;
+                continue;
+            }
+            if (set->triangleCount() > 0)
+            {
+                unsigned int c[3];
+                set->triangleCorners(local, c);
+                const Array<Vec3f>& v = *m_vertices;
+                const Vec3d a(v[c[0]].x(), v[c[0]].y(), v[c[0]].z());
+                const Vec3d b(v[c[1]].x(), v[c[1]].y(), v[c[1]].z());
+                const Vec3d d(v[c[2]].x(), v[c[2]].y(), v[c[2]].z());
+                Vec3d n = (b - a).cross(d - a);
+                const double length = n.length();
+                if (length > 0.0) n *= 1.0 / length;
+                *intersectionNormal = n;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool DrawableGeo::convertFromUIntToUShort()
+{
+    if (vertexCount() > 65536) return false;
+    bool converted = false;
+    for (ref<PrimitiveSet>& setRef : m_primitiveSets)
+    {
+        const PrimitiveSetIndexedUInt* set = dynamic_cast<const PrimitiveSetIndexedUInt*>(setRef.p());
+        if (!set) continue;
+        const size_t count = set->indexCount();
+        ref<Array<unsigned short>> indices = new Array<unsigned short>(count);
+        const unsigned int* in = count > 0 ? set->indices()->ptr() : nullptr;
+        unsigned short* out = indices->ptr();
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned short>(in[i]);
+        ref<PrimitiveSetIndexedUShort> replacement = new PrimitiveSetIndexedUShort(set->primitiveType());
+        replacement->setIndicesWithRange(indices.p(), set->minIndex(), set->maxIndex());
+        setRef = replacement.p();
+        converted = true;
+    }
+    return converted;
+}
+
 bool DrawableGeo::rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const
 {
     double t = 0.0;

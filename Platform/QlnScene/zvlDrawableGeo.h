@@ -77,6 +77,10 @@ public:
     bool rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter, size_t* faceIndex) const;
     // The hit point in the drawable's own coordinates.
     bool rayIntersect(const Ray& ray, Vec3d* intersectionPoint) const;
+    // The hit point, the unit normal of the face hit (a triangle's plane
+    // normal; zero for a segment or point) and the face, numbered as
+    // faceCount() counts. Each output may be null.
+    bool rayIntersect(const Ray& ray, Vec3d* intersectionPoint, Vec3d* intersectionNormal, size_t* faceIndex) const;
     // The detail is a HitDetailDrawableGeo naming the face.
     bool rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const override;
 
@@ -85,6 +89,11 @@ public:
     // by their areas. Unused vertices, and corners that name no vertex,
     // add nothing; a vertex of no triangle gets a zero normal.
     void computeNormals();
+
+    // Replaces each 32-bit indexed set (PrimitiveSetIndexedUInt) by a 16-bit
+    // one with the same indices when every vertex can be named in 16 bits;
+    // otherwise leaves the sets as they are. True when converted.
+    bool convertFromUIntToUShort();
 
 private:
     RenderMode m_renderMode = VERTEX_ARRAY;

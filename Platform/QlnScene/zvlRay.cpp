@@ -3,6 +3,7 @@
 #include "zvlBoundingBox.h"
 #include "zvlMatrix4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,35 @@ bool Ray::triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, doub
     if (!(hit >= 0.0)) return false;
     if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
+    return true;
+}
+
+bool Ray::triangleIntersect_sphereRejectTest(const Vec3d& a, const Vec3d& b, const Vec3d& c,
+                                             Vec3d* intersectionPoint, Vec3d* normal) const
+{
+    const Vec3d centre = (a + b + c) * (1.0 / 3.0);
+    const double radiusSquared =
+        std::max((a - centre).lengthSquared(), std::max((b - centre).lengthSquared(), (c - centre).lengthSquared()));
+    const double dd = m_direction.lengthSquared();
+    if (dd > 0.0)
+    {
+        // Squared distance from the centre to the ray's line; a little slack
+        // so that hits on the sphere's rim are not lost to rounding.
+        const Vec3d w = centre - m_origin;
+        const double along = w.dot(m_direction);
+        const double lineDistanceSquared = w.lengthSquared() - along * along / dd;
+        if (lineDistanceSquared > radiusSquared * (1.0 + 1e-9) + 1e-300) return false;
+    }
+    double t = 0.0;
+    if (!triangleIntersect(a, b, c, &t)) return false;
+    if (intersectionPoint) *intersectionPoint = m_origin + m_direction * t;
+    if (normal)
+    {
+        Vec3d n = (b - a).cross(c - a);
+        const double length = n.length();
+        if (length > 0.0) n *= 1.0 / length;
+        *normal = n;
+    }
     return true;
 }
 

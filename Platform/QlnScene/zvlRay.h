@@ -39,6 +39,11 @@ public:
     bool triangleIntersect(const Vec3d& a, const Vec3d& b, const Vec3d& c, double* t) const;
     // The ray parameter t >= 0 of the ray's point nearest to the segment
     // a-b, when that point lies within the pick tolerance of it.
+    // As triangleIntersect, after a cheap rejection of rays that miss the
+    // sphere around the triangle; gives the hit point and the triangle's unit
+    // normal (each may be null).
+    bool triangleIntersect_sphereRejectTest(const Vec3d& a, const Vec3d& b, const Vec3d& c,
+                                            Vec3d* intersectionPoint, Vec3d* normal) const;
     bool segmentIntersect(const Vec3d& a, const Vec3d& b, double* t) const;
     // The ray parameter t >= 0 of the ray's point nearest to p, when it
     // lies within the pick tolerance of p.
