@@ -5,6 +5,8 @@
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KROVectorArray.h"
+#include "KROSelection.h"
+#include "zvlDrawableGeo.h"
 #include "zvlPart.h"
 #include "zvlUniformSet.h"
 
@@ -50,6 +52,42 @@ int KRDisplayCutPlane::FeatureExtractionDrawStyle(const KRFeatureExtractionResul
     default:
         return KR_FEATURE_DS_LINE;
     }
+}
+
+bool KRDisplayCutPlane::Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const
+{
+    // Hits are reported as cutting-plane items.
+    const unsigned char ubEntityType = 2;
+    int iTriangleOffset = 0;
+    int iLineOffset = 0;
+    bool bHit = false;
+    for (int i = 0; i < m_apResults.GetSize(); ++i)
+    {
+        const KRFeatureExtractionResult* pResult = m_apResults[i];
+        if (!pResult)
+            continue;
+        const auto surface = m_surfaceParts.find(pResult);
+        if (surface != m_surfaceParts.end() && surface->second)
+        {
+            const int iStyle = FeatureExtractionDrawStyle(*pResult);
+            if (iStyle == KR_FEATURE_DS_LINE || iStyle == KR_FEATURE_DS_OUTLINE)
+                bHit |= pResult->PickSourceTriangles(ray, pPickResult, ubEntityType, iTriangleOffset);
+            else
+                bHit |= pResult->Pick(surface->second->drawable(), ray,
+                                      pPickResult, ubEntityType, iTriangleOffset);
+        }
+        const auto lines = m_linesParts.find(pResult);
+        if (lines != m_linesParts.end() && lines->second)
+            bHit |= pResult->Pick(lines->second->drawable(), ray, pPickResult,
+                                  ubEntityType, iLineOffset);
+        if (pResult->trianglesIndices)
+            iTriangleOffset += static_cast<int>(pResult->trianglesIndices->size() / 3);
+        // The lines' numbering steps by a third of their index count, as the
+        // callers have always seen it.
+        if (pResult->linesIndices)
+            iLineOffset += static_cast<int>(pResult->linesIndices->size() / 3);
+    }
+    return bHit;
 }
 
 bool KRDisplayCutPlane::GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const

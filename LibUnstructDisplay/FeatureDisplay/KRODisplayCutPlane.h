@@ -9,12 +9,15 @@
 
 #include <map>
 
+class KRColorLegend;
 class KRCutPlaneAttributes;
 class KRCutPlaneGrid;
 class KRFrameSet;
+class KRPickResult;
 
 namespace zvl {
 class Part;
+class Ray;
 class UniformSet;
 } // namespace zvl
 
@@ -37,6 +40,10 @@ public:
     // The feature draw style of one result: the build draw style, or the
     // result's override (a part draw style) mapped onto the feature styles.
     int FeatureExtractionDrawStyle(const KRFeatureExtractionResult& result) const;
+    // Picks the surface and surface-lines parts of every result; hit
+    // triangles are numbered across the plane's results. Results drawn as
+    // lines or outline are picked on the triangles they were cut into.
+    bool Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const;
 
     // Render parts (KRODisplayCutPlaneRenderParts.cpp).
     // The plane's own clipping uniforms (not clipped by itself) and those of
@@ -49,6 +56,10 @@ public:
     // Fixed-function pipeline only: the clip planes on every part's effect but
     // pSkipPart's.
     void UpdateFFClippingRenderState(KRFrameSet* pFrameSet, int iFrameIndex, const zvl::Part* pSkipPart);
+    // Drops the fringe texture coordinates of the main parts and, with a
+    // legend, gives each result's surface part (else its lines part) those
+    // of its scalars. Always true.
+    bool UpdateScalarTextureCoordinates(const KRColorLegend* pLegend);
 
     int GetClipPlaneIndex() const { return m_iClipPlaneIndex; }
     zvl::UniformSet* GetClippingUniformSet() { return m_clippingUniformSet.p(); }

@@ -359,3 +359,37 @@ void KRDisplayCutPlane::AddGridLinesPart(KRFrameSet* pFrameSet)
     part->updateBoundingBox();
     m_lineParts->addPart(part.p());
 }
+
+bool KRDisplayCutPlane::UpdateScalarTextureCoordinates(const KRColorLegend* pLegend)
+{
+    for (size_t i = 0; i < m_mainParts->partCount(); ++i)
+    {
+        zvl::Part* pPart = m_mainParts->part(i);
+        ZVL_ASSERT(pPart);
+        zvl::DrawableGeo* pGeo = pPart ? pPart->drawable() : nullptr;
+        if (pGeo)
+            pGeo->setTextureCoordArray(nullptr);
+    }
+    if (!pLegend)
+        return true;
+    for (int i = 0; i < m_apResults.GetSize(); ++i)
+    {
+        KRFeatureExtractionResult* pResult = m_apResults[i];
+        if (!pResult)
+            continue;
+        // The surface part, or only without one the surface-lines part.
+        const auto surface = m_surfaceParts.find(pResult);
+        const auto lines = m_linesParts.find(pResult);
+        const zvl::Part* pPart = surface != m_surfaceParts.end() ? surface->second.p()
+                                 : lines != m_linesParts.end()   ? lines->second.p()
+                                                                 : nullptr;
+        zvl::DrawableGeo* pGeo = pPart ? pPart->drawable() : nullptr;
+        if (!pGeo)
+            continue;
+        if (pResult->pDataScl)
+            pGeo->setTextureCoordArray(pResult->CreateTextureCoordinates(pLegend, pGeo).p());
+        else
+            pGeo->setTextureCoordArray(nullptr);
+    }
+    return true;
+}

@@ -2,7 +2,10 @@
 #include "KROCutPlaneAttributes.h"
 #include "KROCutPlaneManager.h"
 #include "KROCutplaneGrid.h"
+#include "KRORealArray.h"
 #include "KROFrameSetAttributes.h"
+#include "KROSelection.h"
+#include "zvlRay.h"
 #include "KROUbyteArray.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"
@@ -63,6 +66,16 @@ public:
     static size_t NumMapped(const KRDisplayCutPlane& plane)
     {
         return plane.m_surfaceParts.size() + plane.m_linesParts.size();
+    }
+    // A surface (or surface-lines) part with the drawable the build makes.
+    static zvl::Part* AddBuiltPart(KRDisplayCutPlane* pPlane, KRFeatureExtractionResult* pResult, bool bLines)
+    {
+        zvl::ref<zvl::Part> part(new zvl::Part);
+        part->setDrawable(bLines ? pResult->CreateLinesDrawableGeo(nullptr, false).p()
+                                 : pResult->CreateTrianglesDrawableGeo(nullptr, false).p());
+        (bLines ? pPlane->m_linesParts : pPlane->m_surfaceParts)[pResult] = part;
+        pPlane->GetMainPartList()->addPart(part.p());
+        return part.p();
     }
     static void AddGridLines(KRDisplayCutPlane* pPlane, KRFrameSet* pFrameSet) { pPlane->AddGridLinesPart(pFrameSet); }
     static void SetBuildDrawStyle(KRDisplayCutPlane* pPlane, int iStyle) { pPlane->m_iBuildDrawStyle = iStyle; }
@@ -376,6 +389,118 @@ TEST(DisplayCutPlane, ShaderPipelineSetsNoFixedFunctionClipPlanes)
     zvl::Part* pMain = Access::AddMainPart(&plane);
     plane.UpdateFFClippingRenderState(frameSet.p(), 0, nullptr);
     EXPECT_EQ(nullptr, pMain->effect()->renderState(zvl::RenderState::CLIP_PLANES_FF));
+}
+
+// A unit square at height z (two triangles) over x in [x0, x0 + 1], cut
+// from elements 7 and 8.
+KRFeatureExtractionResult* CutSquare(float x0, float z)
+{
+    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+    const std::vector<zvl::Vec3f> v = {{x0, 0, z}, {x0 + 1, 0, z}, {x0 + 1, 1, z}, {x0, 1, z}};
+    pResult->SetVertexArray(new zvl::Array<zvl::Vec3f>(v.data(), v.size()));
+    const unsigned int tri[] = {0, 1, 2, 0, 2, 3};
+    pResult->trianglesIndices = new zvl::Array<unsigned int>(tri, 6);
+    const unsigned int src[] = {7, 8};
+    pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src, 2);
+    return pResult;
+}
+
+TEST(DisplayCutPlane, PickNumbersTrianglesAcrossResults)
+{
+    struct Case
+    {
+        const char* name;
+        int iBuildStyle;
+        bool bOverrideLines;
+        double x; // where the ray comes down
+        bool bHit;
+        int iPolygon;
+    } cases[] = {
+        {"first result", 0, false, 0.75, true, 0},
+        {"second result after two triangles", 0, false, 2.1, true, 3},
+        {"between the results", 0, false, 1.5, false, -1},
+        // Drawn as lines: the triangles the result was cut into are picked.
+        {"line style", 3, false, 2.75, true, 2},
+        {"outline style", 4, false, 2.1, true, 3},
+        {"override as lines", 0, true, 2.1, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        KRDisplayCutPlane plane;
+        Access::SetBuildDrawStyle(&plane, c.iBuildStyle);
+        KRFeatureExtractionResult* pFirst = CutSquare(0, 0);
+        KRFeatureExtractionResult* pSecond = CutSquare(2, 0);
+        if (c.bOverrideLines)
+            pSecond->SetOverrideDrawStyle(KR_DRAWSTYLE_LINES);
+        plane.AddFeatureExtractionResults(pFirst);
+        plane.AddFeatureExtractionResults(pSecond);
+        Access::AddBuiltPart(&plane, pFirst, false);
+        Access::AddBuiltPart(&plane, pSecond, false);
+        KRPickResult picks;
+        EXPECT_EQ(c.bHit, plane.Pick(zvl::Ray(zvl::Vec3d(c.x, 0.25, 5), zvl::Vec3d(0, 0, -1)), &picks)) << c.name;
+        if (!c.bHit)
+        {
+            EXPECT_EQ(0, picks.GetNumItems()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(1, picks.GetNumItems()) << c.name;
+        EXPECT_EQ(2, picks.GetItem(0)->ubPartType) << c.name;
+        EXPECT_EQ(c.iPolygon, picks.GetItem(0)->iPolygonIdx) << c.name;
+    }
+}
+
+TEST(DisplayCutPlane, NewPlaneShowsAndPicksNothing)
+{
+    KRDisplayCutPlane plane;
+    KRPickResult picks;
+    EXPECT_FALSE(plane.Pick(zvl::Ray(zvl::Vec3d(0, 0, 5), zvl::Vec3d(0, 0, -1)), &picks));
+    EXPECT_EQ(-1, plane.GetID());
+    EXPECT_FALSE(plane.GetBoundingBox().IsValid());
+    zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+    plane.AppendVisiblePartsToModel(model.p());
+    EXPECT_EQ(0u, model->partCount());
+}
+
+TEST(DisplayCutPlane, TextureCoordinatesGoToTheSurfaceElseTheLinesPart)
+{
+    zvl::ref<KRColorLegend> legend = new KRColorLegend;
+    legend->SetRange(KRRealRange(0.0, 10.0), true);
+    legend->Generate();
+    KRDisplayCutPlane plane;
+    KRFeatureExtractionResult* apResults[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        apResults[i] = CutSquare(static_cast<float>(2 * i), 0);
+        const unsigned int seg[] = {0, 1};
+        apResults[i]->linesIndices = new zvl::Array<unsigned int>(seg, 2);
+        plane.AddFeatureExtractionResults(apResults[i]);
+    }
+    // Results 0 and 2 carry node scalars.
+    for (int i : {0, 2})
+    {
+        KRDataPartScalarResult* pScalars = new KRDataPartScalarResult;
+        pScalars->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        KRRealArray* pValues = new KRRealArray;
+        for (double f : {1.0, 2.0, 3.0, 4.0}) pValues->AddGrow(f);
+        pScalars->SetResults(pValues);
+        apResults[i]->pDataScl = pScalars;
+    }
+    zvl::Part* pSurface0 = Access::AddBuiltPart(&plane, apResults[0], false);
+    zvl::Part* pLines0 = Access::AddBuiltPart(&plane, apResults[0], true);
+    zvl::Part* pSurface1 = Access::AddBuiltPart(&plane, apResults[1], false);
+    zvl::Part* pLines2 = Access::AddBuiltPart(&plane, apResults[2], true);
+    const std::vector<zvl::Part*> all = {pSurface0, pLines0, pSurface1, pLines2};
+    for (zvl::Part* pPart : all) pPart->drawable()->setTextureCoordArray(new zvl::Array<zvl::Vec2f>(4));
+
+    plane.UpdateScalarTextureCoordinates(legend.p());
+    EXPECT_TRUE(pSurface0->drawable()->textureCoordArray().notNull());
+    EXPECT_EQ(pSurface0->drawable()->vertexCount(), pSurface0->drawable()->textureCoordArray()->size());
+    EXPECT_TRUE(pLines0->drawable()->textureCoordArray().isNull());
+    EXPECT_TRUE(pSurface1->drawable()->textureCoordArray().isNull());
+    EXPECT_TRUE(pLines2->drawable()->textureCoordArray().notNull());
+
+    plane.UpdateScalarTextureCoordinates(nullptr);
+    for (zvl::Part* pPart : all) EXPECT_TRUE(pPart->drawable()->textureCoordArray().isNull());
 }
 
 // The links of the grid lines part, as (first, second) point pairs.
