@@ -1,14 +1,19 @@
 #include "KRODisplayCutPlane.h"
 
 #include "KROCutplaneGrid.h"
+#include "KROFeatureDrawStyle.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KROVectorArray.h"
+#include "KROSelection.h"
+#include "zvlDrawableGeo.h"
+#include "zvlPart.h"
+#include "zvlUniformSet.h"
 
 #include <cfloat>
 #include <cmath>
 
-KRDisplayCutPlane::KRDisplayCutPlane() : m_pGrid(nullptr) {}
+KRDisplayCutPlane::KRDisplayCutPlane() : m_pGrid(nullptr), m_iBuildDrawStyle(0), m_iClipPlaneIndex(-1) {}
 
 KRDisplayCutPlane::~KRDisplayCutPlane()
 {
@@ -17,6 +22,9 @@ KRDisplayCutPlane::~KRDisplayCutPlane()
 
 void KRDisplayCutPlane::ClearAll()
 {
+    // The maps are keyed by the results about to go.
+    m_surfaceParts.clear();
+    m_linesParts.clear();
     DeleteResults();
     delete m_pGrid;
     m_pGrid = nullptr;
@@ -29,6 +37,57 @@ void KRDisplayCutPlane::SetGrid(KRCutPlaneGrid* pGrid)
         return;
     delete m_pGrid;
     m_pGrid = pGrid;
+}
+
+int KRDisplayCutPlane::FeatureExtractionDrawStyle(const KRFeatureExtractionResult& result) const
+{
+    if (!result.HasOverrideDrawStyle())
+        return m_iBuildDrawStyle;
+    switch (result.GetOverrideDrawStyle())
+    {
+    case KR_DRAWSTYLE_SURFACE:
+        return KR_FEATURE_DS_SURFACE;
+    case KR_DRAWSTYLE_OUTLINE:
+        return KR_FEATURE_DS_OUTLINE;
+    default:
+        return KR_FEATURE_DS_LINE;
+    }
+}
+
+bool KRDisplayCutPlane::Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const
+{
+    // Hits are reported as cutting-plane items.
+    const unsigned char ubEntityType = 2;
+    int iTriangleOffset = 0;
+    int iLineOffset = 0;
+    bool bHit = false;
+    for (int i = 0; i < m_apResults.GetSize(); ++i)
+    {
+        const KRFeatureExtractionResult* pResult = m_apResults[i];
+        if (!pResult)
+            continue;
+        const auto surface = m_surfaceParts.find(pResult);
+        if (surface != m_surfaceParts.end() && surface->second)
+        {
+            const int iStyle = FeatureExtractionDrawStyle(*pResult);
+            if (iStyle == KR_FEATURE_DS_LINE || iStyle == KR_FEATURE_DS_OUTLINE)
+                bHit |= pResult->PickSourceTriangles(ray, pPickResult, ubEntityType, iTriangleOffset);
+            else
+                bHit |= pResult->Pick(surface->second->drawable(), ray,
+                                      pPickResult, ubEntityType, iTriangleOffset);
+        }
+        const auto lines = m_linesParts.find(pResult);
+        if (lines != m_linesParts.end() && lines->second)
+            bHit |= pResult->Pick(lines->second->drawable(), ray, pPickResult,
+                                  ubEntityType, iLineOffset);
+        if (pResult->trianglesIndices)
+            iTriangleOffset += static_cast<int>(pResult->trianglesIndices->size() / 3);
+        // The lines' numbering steps by a third of their index count, as the
+        // callers have always seen it.
+        if (pResult->linesIndices)
+            iLineOffset += static_cast<int>(pResult->linesIndices->size() / 3);
+    }
+    return bHit;
 }
 
 bool KRDisplayCutPlane::GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const

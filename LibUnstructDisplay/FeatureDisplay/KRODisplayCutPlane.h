@@ -7,8 +7,20 @@
 #include "KROCutPlaneParameters.h"
 #include "KRODisplayFeatureResults.h"
 
+#include <map>
+
 class KRBox;
+class KRColorLegend;
+class KRCutPlaneAttributes;
 class KRCutPlaneGrid;
+class KRFrameSet;
+class KRPickResult;
+
+namespace zvl {
+class Part;
+class Ray;
+class UniformSet;
+} // namespace zvl
 
 class KRDisplayCutPlane : public KRDisplayFeatureResults<KRCutPlaneParameters>
 {
@@ -33,6 +45,48 @@ public:
     // defined vectors.
     bool GetVectorMinMax(const KRResultID& id, KRRealMinMax* pMinMax) const;
 
+    // The feature draw style of one result: the build draw style, or the
+    // result's override (a part draw style) mapped onto the feature styles.
+    int FeatureExtractionDrawStyle(const KRFeatureExtractionResult& result) const;
+    // Picks the surface and surface-lines parts of every result; hit
+    // triangles are numbered across the plane's results. Results drawn as
+    // lines or outline are picked on the triangles they were cut into.
+    bool Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const;
+
+    // Render parts (KRODisplayCutPlaneRenderParts.cpp).
+    // The plane's own clipping uniforms (not clipped by itself) and those of
+    // its regular-grid vectors (clipped by no cutting plane), and the plane's
+    // position among the clipping cutting planes.
+    void UpdateCachedClippingUniformSets(KRFrameSet* pFrameSet);
+    void UpdateZvlEffectsOnGeometry(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes);
+    void UpdateSourceInfoInZvlParts();
+    void UpdateVisualHintsInZvlParts(const KRCutPlaneAttributes& attributes);
+    // Fixed-function pipeline only: the clip planes on every part's effect but
+    // pSkipPart's.
+    void UpdateFFClippingRenderState(KRFrameSet* pFrameSet, int iFrameIndex, const zvl::Part* pSkipPart);
+    // Drops the fringe texture coordinates of the main parts and, with a
+    // legend, gives each result's surface part (else its lines part) those
+    // of its scalars. Always true.
+    bool UpdateScalarTextureCoordinates(const KRColorLegend* pLegend);
+
+    int GetClipPlaneIndex() const { return m_iClipPlaneIndex; }
+    zvl::UniformSet* GetClippingUniformSet() { return m_clippingUniformSet.p(); }
+    zvl::UniformSet* GetGridVectorClippingUniformSet() { return m_gridVectorClippingUniformSet.p(); }
+
 private:
+    friend class KRDisplayCutPlaneTestAccess;
+    using PartMap = std::map<const KRFeatureExtractionResult*, zvl::ref<zvl::Part>>;
+
+    // Build steps: the links between computed neighbouring grid points, as
+    // one part of the line list (none without a grid, points or flags).
+    void AddGridLinesPart(KRFrameSet* pFrameSet);
+
     KRCutPlaneGrid* m_pGrid;
+    // The surface and surface-lines part built from each result.
+    PartMap m_surfaceParts;
+    PartMap m_linesParts;
+    int m_iBuildDrawStyle;
+    zvl::ref<zvl::UniformSet> m_clippingUniformSet;
+    zvl::ref<zvl::UniformSet> m_gridVectorClippingUniformSet;
+    int m_iClipPlaneIndex;
 };

@@ -8,8 +8,11 @@
 // uncomputed objects and objects of ids no longer asked for are deleted.
 // The list does not own its objects; the frame deletes them.
 
+#include "KRODisplaySlotChains.h"
 #include "KROTemplateArray.h"
 #include "zvlAssert.h"
+
+#include <vector>
 
 template <class TDisplay, class TParamsArray>
 class KRDisplayFeaturePtrArray : public KROArray<TDisplay*, TDisplay*>
@@ -30,33 +33,49 @@ public:
         return -1;
     }
 
+    // Slot i ends up with the first object of the list as it was (in list
+    // order) carrying the id of parameter i and not taken by an earlier
+    // slot, or with a new, uncomputed object; the objects left over are
+    // deleted. This is what moving matches forward one slot at a time gives,
+    // found through a key-to-slot map in linear time.
     bool SyncWithParameterArray(const TParamsArray& apParameters)
     {
         const int n = apParameters.GetSize();
-        if (Base::GetSize() < n)
-            Base::SetSize(n, -1);
+        const int nOld = Base::GetSize();
+        std::vector<int> aiKeys(static_cast<size_t>(nOld), -1);
+        std::vector<char> abSkip(static_cast<size_t>(nOld), 1);
+        for (int j = 0; j < nOld; ++j)
+        {
+            const TDisplay* pDisplay = Base::GetAt(j);
+            abSkip[j] = pDisplay ? 0 : 1;
+            aiKeys[j] = pDisplay ? pDisplay->GetID() : -1;
+        }
+        KRDisplaySlotChains<int> chains(aiKeys, abSkip);
+
+        std::vector<TDisplay*> apNew(static_cast<size_t>(n), nullptr);
         for (int i = 0; i < n; ++i)
         {
             const auto* pParameters = apParameters.GetAt(i);
             ZVL_ASSERT(pParameters && pParameters->GetID() >= 0);
             const int iID = pParameters ? pParameters->GetID() : -1;
-            TDisplay* pHere = Base::GetAt(i);
-            if (pHere && pHere->GetID() == iID)
-                continue;
-            if (pHere)
-                Base::InsertAt(i, nullptr, 1);
-            const int j = iID >= 0 ? Find(iID, i + 1) : -1;
+            const int j = iID >= 0 ? chains.Take(iID) : -1;
             if (j >= 0)
             {
-                Base::SetAt(i, Base::GetAt(j));
+                apNew[i] = Base::GetAt(j);
                 Base::SetAt(j, nullptr);
             }
             else
             {
-                Base::SetAt(i, new TDisplay);
+                apNew[i] = new TDisplay;
             }
         }
-        DeleteFrom(n);
+        // What is still in the old slots is no longer asked for; the storage
+        // is reused for the new order.
+        for (int j = 0; j < nOld; ++j)
+            delete Base::GetAt(j);
+        Base::SetSize(n, -1);
+        for (int i = 0; i < n; ++i)
+            Base::SetAt(i, apNew[i]);
         ZVL_ASSERT(Base::GetSize() == n);
         return true;
     }

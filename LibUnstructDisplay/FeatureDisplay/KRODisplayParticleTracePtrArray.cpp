@@ -1,9 +1,12 @@
 #include "KRODisplayParticleTracePtrArray.h"
 
 #include "KRODisplayParticleTrace.h"
+#include "KRODisplaySlotChains.h"
 #include "KROParticleTraceGroup.h"
 #include "KROParticleTraceManager.h"
 #include "zvlAssert.h"
+
+#include <vector>
 
 int KRDisplayParticleTracePtrArray::Find(int iGroupID, int iSeedPointIndex, int iStart) const
 {
@@ -17,43 +20,73 @@ int KRDisplayParticleTracePtrArray::Find(int iGroupID, int iSeedPointIndex, int 
     return -1;
 }
 
+namespace {
+
+// The match key of a display trace: its group id and seed point index.
+unsigned long long ParticleTraceSlotKey(int iGroupID, int iSeedPointIndex)
+{
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(iGroupID)) << 32) |
+           static_cast<unsigned int>(iSeedPointIndex);
+}
+
+} // namespace
+
+// Trace k ends up with the first trace of the list as it was (in list order)
+// with the group id and seed point index of trace k and not taken by an
+// earlier one, when that trace has the group's current seed-points version;
+// otherwise with a new trace (a trace of a former version stays untaken and
+// is deleted with the others left over). This is what moving matches forward
+// one slot at a time gives, found through a key-to-slot map in linear time.
 bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTraceManager* pManager, KRFrame* pFrame)
 {
     ZVL_ASSERT_RETURN(pManager, false);
     const int iTotal = pManager->GetTotalNumTraces();
-    if (GetSize() < iTotal)
-        SetSize(iTotal, -1);
-    int k = 0;
+    const int nOld = GetSize();
+    std::vector<unsigned long long> aKeys(static_cast<size_t>(nOld), 0);
+    std::vector<char> abSkip(static_cast<size_t>(nOld), 1);
+    for (int j = 0; j < nOld; ++j)
+    {
+        const KRDisplayParticleTrace* pTrace = GetAt(j);
+        abSkip[j] = pTrace ? 0 : 1;
+        if (pTrace)
+            aKeys[j] = ParticleTraceSlotKey(pTrace->GetGroupID(), pTrace->GetSeedPointIndex());
+    }
+    KRDisplaySlotChains<unsigned long long> chains(aKeys, abSkip);
+
+    std::vector<KRDisplayParticleTrace*> apNew;
+    apNew.reserve(static_cast<size_t>(iTotal > 0 ? iTotal : 0));
     for (int g = 0; g < pManager->GetNumGroups(); ++g)
     {
         const KRParticleTraceGroup* pGroup = pManager->GetGroup(g);
+        ZVL_ASSERT(pGroup);
         if (!pGroup)
             continue;
         const int iGroupID = pGroup->GetID();
         const int iVersion = pGroup->GetSeedPointsVersion();
-        for (int s = 0; s < pGroup->GetNumTraces(); ++s, ++k)
+        for (int s = 0; s < pGroup->GetNumTraces(); ++s)
         {
-            KRDisplayParticleTrace* pHere = GetAt(k);
-            if (pHere && pHere->GetGroupID() == iGroupID && pHere->GetSeedPointIndex() == s &&
-                pHere->GetSeedPointsVersion() == iVersion)
-                continue;
-            if (pHere)
-                InsertAt(k, nullptr, 1);
-            const int j = Find(iGroupID, s, k + 1);
-            if (j >= 0 && GetAt(j)->GetSeedPointsVersion() == iVersion)
+            const unsigned long long key = ParticleTraceSlotKey(iGroupID, s);
+            const int j =
+                chains.TakeIf(key, [&](int iSlot) { return GetAt(iSlot)->GetSeedPointsVersion() == iVersion; });
+            if (j >= 0)
             {
-                SetAt(k, GetAt(j));
+                apNew.push_back(GetAt(j));
                 SetAt(j, nullptr);
             }
             else
             {
-                // A trace of an older seed-points version stays where it
-                // stands and goes with the surplus below.
-                SetAt(k, new KRDisplayParticleTrace(pFrame, iGroupID, s, iVersion));
+                apNew.push_back(new KRDisplayParticleTrace(pFrame, iGroupID, s, iVersion));
             }
         }
     }
-    DeleteFrom(iTotal);
+    // What is still in the old slots is no longer asked for; the storage is
+    // reused for the new order.
+    for (int j = 0; j < nOld; ++j)
+        delete GetAt(j);
+    const int n = static_cast<int>(apNew.size());
+    SetSize(n, -1);
+    for (int k = 0; k < n; ++k)
+        SetAt(k, apNew[k]);
     ZVL_ASSERT(GetSize() == iTotal);
     return true;
 }

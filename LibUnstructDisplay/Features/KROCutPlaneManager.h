@@ -59,10 +59,11 @@ public:
     // it set, points behind every other clipping plane.
     void UpdateRayDistanceFilterForCuttingPlanePicking(int iFrameIndex, int iPickedPlaneID, zvl::Ray* pRay) const;
 
-private:
     // The plane's point and normal, moved by its matrix of the frame.
     void GetPlaneOfFrame(const KRCutPlaneParameters& parameters, int iFrameIndex, KRVector* pPoint,
                          KRVector* pNormal) const;
+
+private:
     void RestrictRayToClippingPlanes(int iFrameIndex, int iSkipID, bool bNegateNormals, bool bMustBeBehindAll,
                                      zvl::Ray* pRay) const;
 

@@ -22,6 +22,10 @@ class UniformSet;
 class ClippingUniformSetController : public Object
 {
 public:
+    // The most clip planes the shader pipeline takes; per-plane arrays such
+    // as "u_clipPlaneEnabled" have this many entries.
+    static constexpr int MAX_NUM_CLIPPING_PLANES = 8;
+
     ClippingUniformSetController();
     ~ClippingUniformSetController() override;
 

@@ -25,12 +25,7 @@ void Effect::setUniform(Uniform* uniform)
 
 void Effect::setUniformsFromUniformSet(const UniformSet& uniformSet)
 {
-    for (size_t i = 0; i < uniformSet.count(); ++i)
-    {
-        // The set holds its uniforms for sharing; only its interface is const.
-        Uniform* uniform = const_cast<Uniform*>(uniformSet.uniform(i));
-        if (uniform) m_uniforms->setUniform(uniform);
-    }
+    m_uniforms->setUniformsFromUniformSet(uniformSet);
 }
 
 void Effect::setRenderState(RenderState* renderState)

@@ -24,6 +24,12 @@ void UniformSet::setUniform(Uniform* uniform)
     m_uniforms.emplace_back(uniform);
 }
 
+void UniformSet::setUniformsFromUniformSet(const UniformSet& other)
+{
+    if (&other == this) return;
+    for (const ref<Uniform>& held : other.m_uniforms) setUniform(held.p());
+}
+
 const Uniform* UniformSet::uniform(size_t index) const
 {
     ZVL_ASSERT_RETURN(index < m_uniforms.size(), nullptr);

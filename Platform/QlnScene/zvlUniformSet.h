@@ -19,6 +19,8 @@ public:
     ~UniformSet() override;
 
     void setUniform(Uniform* uniform);
+    // Sets every uniform of the other set (shared, not copied) as setUniform does.
+    void setUniformsFromUniformSet(const UniformSet& other);
     void removeAllUniforms() { m_uniforms.clear(); }
 
     size_t count() const { return m_uniforms.size(); }
