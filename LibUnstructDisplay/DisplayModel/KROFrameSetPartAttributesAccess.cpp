@@ -21,6 +21,8 @@
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
 #include "KROPart.h"
+#include "KROParticleTraceGroup.h"
+#include "KROParticleTraceManager.h"
 #include "KROPropertyValue.h"
 #include "zvlAssert.h"
 
@@ -370,6 +372,15 @@ void KRFrameSet::AttributeChanged(int iCode)
         FrameSetAccessRaiseFeatureVersions(m_pCutSurfaceManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pIsoSurfaceManager, false);
         FrameSetAccessRaiseFeatureVersions(m_pIsoVolumeManager, false);
+        // Traces run through the moved geometry: every one is traced again.
+        if (KRParticleTraceManager* pTraces = GetParticleTraceManager())
+        {
+            for (int g = 0; g < pTraces->GetNumGroups(); ++g)
+            {
+                if (KRParticleTraceGroup* pGroup = pTraces->GetGroup(g))
+                    pGroup->IncreaseVersion();
+            }
+        }
         break;
     default:
         // The display parts read the new value at their next update.

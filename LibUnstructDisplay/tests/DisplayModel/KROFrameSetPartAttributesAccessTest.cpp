@@ -7,6 +7,9 @@
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoVolumeManager.h"
 #include "KROMatrix4.h"
+#include "KROParticleTraceGroup.h"
+#include "KROParticleTraceManager.h"
+#include "KROParticleTraceParameters.h"
 #include "KROPropertyValue.h"
 
 #include <gtest/gtest.h>
@@ -100,29 +103,39 @@ TEST(FrameSetPartAttributes, ChangeCodesInvalidateWhatDependsOnThem)
     fs->SetFrame(0, FrameOfParts(*fs, {{0, 1}, {0, 2}}));
     fs->SetFrame(1, FrameOfParts(*fs, {{0, 1}, {0, 2}}));
     fs->SetNumParts(2);
+    KRParticleTraceGroup* pGroup = new KRParticleTraceGroup;
+    KRVectorArray seeds;
+    seeds.AddGrow(KRVector(0, 0, 0));
+    pGroup->SetSeedPoints(seeds);
+    fs->GetParticleTraceManager()->AddGroup(pGroup);
+    ASSERT_EQ(1, pGroup->GetNumTraces());
+    const auto traceVersion = [pGroup] { return pGroup->internal_GetParticleTraceParameters(0)->GetVersion(); };
 
     struct Row
     {
         int code;
         bool value;
         std::vector<int> delta;
+        int traceDelta;
     };
     const Row rows[] = {
-        {KR_PB_PA_VISIBLE, false, {1, 0, 0, 1, 0}},
-        {KR_PB_PA_TRANSFORMATIONS, false, {1, 1, 1, 1, 1}},
-        {KR_PB_PA_DISPLACEMENTS, false, {1, 1, 1, 1, 1}},
-        {KR_PB_PA_MESH, true, {0, 0, 0, 0, 0}},
-        {KR_PB_PA_DRAW_FRINGE_COLORS, false, {0, 0, 0, 0, 0}},
+        {KR_PB_PA_VISIBLE, false, {1, 0, 0, 1, 0}, 0},
+        {KR_PB_PA_TRANSFORMATIONS, false, {1, 1, 1, 1, 1}, 1},
+        {KR_PB_PA_DISPLACEMENTS, false, {1, 1, 1, 1, 1}, 1},
+        {KR_PB_PA_MESH, true, {0, 0, 0, 0, 0}, 0},
+        {KR_PB_PA_DRAW_FRINGE_COLORS, false, {0, 0, 0, 0, 0}, 0},
     };
     for (const Row& row : rows)
     {
         const std::vector<int> before = FeatureVersions(*fs);
+        const auto traceBefore = traceVersion();
         // One slot changes; the other already holds the value afterwards.
         EXPECT_TRUE(fs->SetPartAttributeBool(row.code, row.value, 0, 0)) << row.code;
         EXPECT_FALSE(fs->SetPartAttributeBool(row.code, row.value, 0, 0)) << row.code;
         const std::vector<int> after = FeatureVersions(*fs);
         for (size_t k = 0; k < before.size(); ++k)
             EXPECT_EQ(row.delta[k], after[k] - before[k]) << row.code << " feature " << k;
+        EXPECT_EQ(row.traceDelta, static_cast<int>(traceVersion() - traceBefore)) << row.code << " trace";
     }
     // The transformation matrix reports its code even when unchanged.
     KRMatrix4 m;
