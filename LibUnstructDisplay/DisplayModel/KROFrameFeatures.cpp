@@ -58,6 +58,32 @@ KRDataInterface* KRFrameFeaturesPrecomputedInterface(KRFrameSet* pFrameSet)
     return pInterface;
 }
 
+// Hands the results an interface read to the display object, or deletes
+// what a failed read left; true when the read succeeded.
+template <class TDisplay>
+bool KRFrameFeaturesTakePrecomputed(bool bRead, KRFeatureExtractionResultPtrArray& apResults, TDisplay* pDisplay,
+                                    const char* pszWhat)
+{
+    if (!bRead)
+    {
+        for (int i = 0; i < apResults.GetSize(); ++i)
+            delete apResults[i];
+        return false;
+    }
+    for (int i = 0; i < apResults.GetSize(); ++i)
+        pDisplay->AddFeatureExtractionResults(apResults[i]);
+    KRFrameFeaturesLogInfo(zvl::String("Pre-computed %1 read from interface.").arg(zvl::String(pszWhat)));
+    return true;
+}
+
+// One empty result slot per part, filled by the per-part functors.
+void KRFrameFeaturesEmptySlots(KRFeatureExtractionResultPtrArray* papResults, int iNumParts)
+{
+    papResults->SetSize(iNumParts, -1);
+    for (int i = 0; i < papResults->GetSize(); ++i)
+        papResults->SetAt(i, nullptr);
+}
+
 bool KRFrameFeaturesPartShown(const KRFrameSet& frameSet, int iPartIndex)
 {
     const KRFrameSetPartAttributes* pAttributes = frameSet.GetPartAttributes(iPartIndex);
@@ -245,16 +271,12 @@ bool KRFrame::ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KR
     {
         KRFeatureExtractionResultPtrArray apResults;
         KRCutPlaneGrid* pGrid = nullptr;
-        if (pInterface->GetCutPlane(params, GetDataStateID(), &apResults, &pGrid, pProgress, nullptr))
+        const bool bRead = pInterface->GetCutPlane(params, GetDataStateID(), &apResults, &pGrid, pProgress, nullptr);
+        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "cutplane"))
         {
-            for (int i = 0; i < apResults.GetSize(); ++i)
-                pDisplay->AddFeatureExtractionResults(apResults[i]);
             pDisplay->SetGrid(pGrid);
-            KRFrameFeaturesLogInfo(zvl::String("Pre-computed cutplane read from interface."));
             return true;
         }
-        for (int i = 0; i < apResults.GetSize(); ++i)
-            delete apResults[i];
     }
 
     KRCutPlaneParameters local(params);
@@ -426,24 +448,16 @@ bool KRFrame::ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex
     if (KRDataInterface* pInterface = KRFrameFeaturesPrecomputedInterface(m_pParent))
     {
         KRFeatureExtractionResultPtrArray apResults;
-        if (pInterface->GetIsoSurface(params, GetDataStateID(), &apResults, pProgress, nullptr))
-        {
-            for (int i = 0; i < apResults.GetSize(); ++i)
-                pDisplay->AddFeatureExtractionResults(apResults[i]);
-            KRFrameFeaturesLogInfo(zvl::String("Pre-computed iso surface read from interface."));
+        const bool bRead = pInterface->GetIsoSurface(params, GetDataStateID(), &apResults, pProgress, nullptr);
+        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso surface"))
             return true;
-        }
-        for (int i = 0; i < apResults.GetSize(); ++i)
-            delete apResults[i];
     }
     KRIsoSurfaceParameters local(params);
     if (local.GetVisiblePartsOnly())
         local.SetElementVisibleMask(m_pParent->GetGenerator()->GetElementVisibleMask(),
                                     m_pParent->GetGenerator()->GetElementVisibleCriterion());
     KRFeatureExtractionResultPtrArray apResults;
-    apResults.SetSize(GetNumParts(), -1);
-    for (int i = 0; i < apResults.GetSize(); ++i)
-        apResults.SetAt(i, nullptr);
+    KRFrameFeaturesEmptySlots(&apResults, GetNumParts());
     zvl::runFunctorRange(0, GetNumParts(), KRComputeIsoSurfaceFunctor{this, &local, &apResults});
     int iNumTriangles = 0;
     for (int i = 0; i < apResults.GetSize(); ++i)
@@ -475,24 +489,16 @@ bool KRFrame::ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, 
     if (KRDataInterface* pInterface = KRFrameFeaturesPrecomputedInterface(m_pParent))
     {
         KRFeatureExtractionResultPtrArray apResults;
-        if (pInterface->GetIsoVolume(params, GetDataStateID(), &apResults, pProgress, nullptr))
-        {
-            for (int i = 0; i < apResults.GetSize(); ++i)
-                pDisplay->AddFeatureExtractionResults(apResults[i]);
-            KRFrameFeaturesLogInfo(zvl::String("Pre-computed iso volume read from interface."));
+        const bool bRead = pInterface->GetIsoVolume(params, GetDataStateID(), &apResults, pProgress, nullptr);
+        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso volume"))
             return true;
-        }
-        for (int i = 0; i < apResults.GetSize(); ++i)
-            delete apResults[i];
     }
     KRIsoVolumeParameters local(params);
     if (local.GetVisiblePartsOnly())
         local.SetElementVisibleMask(m_pParent->GetGenerator()->GetElementVisibleMask(),
                                     m_pParent->GetGenerator()->GetElementVisibleCriterion());
     KRFeatureExtractionResultPtrArray apResults;
-    apResults.SetSize(GetNumParts(), -1);
-    for (int i = 0; i < apResults.GetSize(); ++i)
-        apResults.SetAt(i, nullptr);
+    KRFrameFeaturesEmptySlots(&apResults, GetNumParts());
     zvl::runFunctorRange(0, GetNumParts(), KRComputeIsoVolumeFunctor{this, &local, &apResults});
     for (int i = 0; i < apResults.GetSize(); ++i)
     {
