@@ -1,4 +1,4 @@
-// The frame generator's model specification: the id lists with their
+// The frame generator's model spec: the id lists with their
 // add/delete/set patterns, the mode-shape options and the dirty flag that
 // makes the next setup rebuild the mode-shape frames, the per-part fringe
 // overrides, the id queries of the loaders and the element visibility mask.

@@ -1,8 +1,8 @@
 #pragma once
 
-// KRFrameGenerator: what the display model shows (the model specification)
+// KRFrameGenerator: what the display model shows (the model spec)
 // and, in the pipeline steps, the builder of the frames that show it. This
-// part of the class holds the specification: the states shown, the FEM
+// part of the class holds the model spec: the states shown, the FEM
 // models, the element sets, the results mapped as fringes, contour lines,
 // vectors, displacements, element results, transformations and visibility,
 // and the mode-shape options, with the queries the loaders and the display
@@ -190,7 +190,7 @@ public:
     void SetPartOptimizerSplitBatches(KRZvlPartOptimizerSplitBatches* pBatches);
 
     // The display pipeline's first steps. Step 1 loads every state of the
-    // specification (or only iStateID when it is >= 0) with the results the
+    // model spec (or only iStateID when it is >= 0) with the results the
     // display needs, and the visible sets.
     bool PopulateDataModel(KRProgress* pProgress, int iStateID, bool bReload, KRError* pError);
     // Step 2: one frame per state and one part per part of the state, their
@@ -199,7 +199,7 @@ public:
     bool SetupDisplayModelStructures(KRProgress* pProgress, int iStateID, bool bDiscardFrames, KRError* pError);
     // The visible sets of a state (true when the metadata has no such state).
     bool LoadStateSets(KRDatabase* pDatabase, int iStateID, KRError* pError);
-    // Makes the part's result objects match the specification for the state;
+    // Makes the part's result objects match the model spec for the state;
     // *pbDisplacementsChanged tells whether its displacements changed. False
     // without a database.
     bool UpdatePartResults(KRPart* pPart, KRDataState* pState, bool bForce, bool* pbDisplacementsChanged);

@@ -1,5 +1,5 @@
 // The first two steps of the display pipeline: loading the states the
-// specification names (step 1) and making the frames and display parts that
+// model spec names (step 1) and making the frames and display parts that
 // show them, with their results bound to the states (step 2). Frames and
 // parts of an earlier setup are reused wherever their identity allows, so
 // that an update that changes only results rebuilds nothing else.

@@ -54,7 +54,6 @@ class KRParticleTraceManager;
 class KRPart;
 class KRPartInstanceIDArray;
 class KRPickResult;
-class KRRaySpecification;
 class KRScalarSettings;
 class KRSelectionManager;
 class KRString;

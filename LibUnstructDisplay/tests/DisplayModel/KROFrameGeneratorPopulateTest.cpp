@@ -131,7 +131,7 @@ TEST(FrameGeneratorPipeline, StatesBecomeFramesWithPartsBoundToTheirState)
     EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
 }
 
-TEST(FrameGeneratorPipeline, SecondSetupWithTheSameSpecificationMakesNoFrameOrPart)
+TEST(FrameGeneratorPipeline, SecondSetupWithTheSameModelSpecMakesNoFrameOrPart)
 {
     PipelineModel model("pipeline-reuse", 2, {1, 2});
     ASSERT_TRUE(model.Run());
@@ -240,7 +240,7 @@ TEST(FrameGeneratorPipeline, ReusedFrameRebindsElementResultsToItsNewState)
     EXPECT_EQ(pBefore, parts[0]->GetElementResultByID(KRResultID(7, -1)));
 }
 
-TEST(FrameGeneratorPipeline, SpecificationErrorsAreRefusedWithTheirMessages)
+TEST(FrameGeneratorPipeline, ModelSpecErrorsAreRefusedWithTheirMessages)
 {
     PipelineModel model("pipeline-errors", 2, {1, 2});
     model.pGenerator->SetNumModeShapeFrames(8);
@@ -250,7 +250,7 @@ TEST(FrameGeneratorPipeline, SpecificationErrorsAreRefusedWithTheirMessages)
     EXPECT_EQ(0, model.frameSet->GetNumFrames());
     EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
 
-    // A state the specification does not name: nothing to do.
+    // A state the model spec does not name: nothing to do.
     model.pGenerator->SetNumModeShapeFrames(0);
     EXPECT_TRUE(model.pGenerator->PopulateDataModel(nullptr, 7, false, nullptr));
     EXPECT_EQ(0, model.database->GetNumStates());

@@ -215,7 +215,7 @@ TEST(FrameGenerator, ElementVisibleMaskAndCriterion)
     }
 }
 
-TEST(FrameGenerator, InvalidSpecificationsFallBackToTheDatabase)
+TEST(FrameGenerator, InvalidModelSpecsFallBackToTheDatabase)
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
     KRFrameGenerator& generator = *frameSet->GetGenerator();
@@ -245,7 +245,7 @@ TEST(FrameGenerator, InvalidSpecificationsFallBackToTheDatabase)
     EXPECT_EQ(std::vector<KRResultID>{KRResultID(3, -1)}, Ids(generator.GetVectorResultIDs()));
 }
 
-TEST(FrameGenerator, CopyDataTakesTheSpecificationButNotTheAnimation)
+TEST(FrameGenerator, CopyDataTakesTheModelSpecButNotTheAnimation)
 {
     zvl::ref<KRFrameSet> a = new KRFrameSet, b = new KRFrameSet;
     KRFrameGenerator& source = *a->GetGenerator();
