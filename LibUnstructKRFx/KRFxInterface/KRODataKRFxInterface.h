@@ -229,6 +229,9 @@ public:
     void AddDerivedResultInfos(KRDatabaseMetaData* pMetaData);
     // A copy of the registered derived result; ID -1 when there is none.
     KRDataResultInfo FindDerivedResult(const KRFEMResultType& eType, int iID) const;
+    // Whether a found derived result names a base and an operation (asserted:
+    // the registry makes only such results).
+    static bool IsComputableDerivedResult(const KRDataResultInfo& derived);
     // One more than the largest ID of the list, 0 for an empty list; -1 when
     // the largest ID is the largest int (no next ID exists).
     static int GetNextResultInfoID(KRDataResultInfoINPArray* pInfos);

@@ -957,6 +957,17 @@ KRFxResultBlock* KRDataKRFxInterface::GetBaseResultBlockFromDeriveOperation(KRRe
     return pBlock;
 }
 
+bool KRDataKRFxInterface::IsComputableDerivedResult(const KRDataResultInfo& derived)
+{
+    ZVL_ASSERT_AS(derived.GetBaseResultID() >= 0, "derivedResultInfo.GetBaseResultID() >= 0");
+    ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_NONE,
+                  "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_NONE");
+    ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_UNSPECIFIED,
+                  "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_UNKNOWN");
+    return derived.GetBaseResultID() >= 0 && derived.GetDeriveOperation() != KRFEM_DERIVE_NONE &&
+           derived.GetDeriveOperation() != KRFEM_DERIVE_UNSPECIFIED;
+}
+
 KRDataResultInfo KRDataKRFxInterface::FindDerivedResult(const KRFEMResultType& eType, int iID) const
 {
     for (const KRDataResultInfo& info : m_derivedResultInfos)

@@ -63,13 +63,7 @@ bool KRDataKRFxInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resu
     const KRDataResultInfo derived = FindDerivedResult(eType, resultID.iID);
     if (derived.GetID() >= 0)
     {
-        ZVL_ASSERT_AS(derived.GetBaseResultID() >= 0, "derivedResultInfo.GetBaseResultID() >= 0");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_NONE,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_NONE");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_UNSPECIFIED,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_UNKNOWN");
-        if (derived.GetBaseResultID() < 0 || derived.GetDeriveOperation() == KRFEM_DERIVE_NONE ||
-            derived.GetDeriveOperation() == KRFEM_DERIVE_UNSPECIFIED)
+        if (!IsComputableDerivedResult(derived))
             return false;
         eLookupType = derived.GetBaseResultType();
         lookupID.iID = derived.GetBaseResultID();

@@ -295,11 +295,8 @@ bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarRes
     const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_SCALAR, spec.GetResultID());
     if (derived.GetID() >= 0)
     {
-        ZVL_ASSERT_AS(derived.GetBaseResultID() >= 0, "derivedResultInfo.GetBaseResultID() >= 0");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_NONE,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_NONE");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_UNSPECIFIED,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_UNKNOWN");
+        if (!IsComputableDerivedResult(derived))
+            return false;
         return GetDerivedScalar(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
                                 spec, pResult, pProgress, pError);
     }
@@ -325,11 +322,8 @@ bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorRes
     const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_VECTOR, spec.GetResultID());
     if (derived.GetID() >= 0)
     {
-        ZVL_ASSERT_AS(derived.GetBaseResultID() >= 0, "derivedResultInfo.GetBaseResultID() >= 0");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_NONE,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_NONE");
-        ZVL_ASSERT_AS(derived.GetDeriveOperation() != KRFEM_DERIVE_UNSPECIFIED,
-                      "derivedResultInfo.GetDeriveOperation() != KR_DERIVE_UNKNOWN");
+        if (!IsComputableDerivedResult(derived))
+            return false;
         return GetDerivedVector(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
                                 spec, pResult, pProgress, pError);
     }
