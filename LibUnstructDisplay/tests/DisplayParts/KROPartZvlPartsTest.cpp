@@ -1,9 +1,14 @@
 #include "../../../testsupport/LogTestSupport.h"
+#include "KROImage.h"
 #include "KROMatrix4.h"
+#include "KROPartContourLines.h"
+#include "KROScalarSettings.h"
+#include "KROZvlShaderProgramFactory.h"
 #include "RenderPartTestSupport.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
+#include "zvlShaderSourceProvider.h"
 #include "zvlTransform.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +255,202 @@ TEST(RenderParts, TextureCoordinatesForAPartTypeComeFromItsFirstPart)
     ASSERT_TRUE(pCoords);
     EXPECT_EQ(f.Find("trianglesPart")->drawable()->textureCoordArray().p(), pCoords);
     EXPECT_EQ(4u, pCoords->size());
+}
+
+TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
+{
+    struct Case
+    {
+        const char* what;
+        KRDrawStyle style;
+        bool bVisible;
+        size_t nOptimized;
+    };
+    // Split-only entries: one output part each. The meshes handed after the
+    // line elements take raised identities (an entry per identity; the same
+    // identity twice is refused by assertion).
+    const Case cases[] = {
+        {"surface with mesh", KR_DRAWSTYLE_SURFACE, true, 3},
+        {"lines with element mesh", KR_DRAWSTYLE_LINES, true, 2},
+        {"outline", KR_DRAWSTYLE_OUTLINE, true, 2},
+        {"invisible", KR_DRAWSTYLE_SURFACE, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        RenderPartFixture f;
+        f.frameSet->SetOptimizeZvlParts(true);
+        f.frameSet->SetOptimizeSplitOnlyParts(true);
+        f.frameSet->SetOptimizeZvlPartsBatchSize(100000);
+        f.General().SetDrawStyle(c.style);
+        f.General().SetMesh(true);
+        f.General().SetVisible(c.bVisible);
+        ASSERT_TRUE(f.Update()) << c.what;
+        // Points are never batched.
+        EXPECT_EQ((std::vector<std::pair<std::string, int>>{{RpNamed("pointsPart"), kRpPoints}}), f.Parts())
+            << c.what;
+        f.pFrame->GetPartOptimizer().OptimizeParts(nullptr);
+        EXPECT_EQ(c.nOptimized, f.pFrame->GetPartOptimizer().GetNumOutputParts()) << c.what;
+    }
+}
+
+TEST(RenderParts, TexturedOrEnvironmentMappedTrianglesAreNotBatched)
+{
+    for (bool bEnvironment : {false, true})
+    {
+        RenderPartFixture f;
+        f.frameSet->SetOptimizeZvlParts(true);
+        KRTextureAttributes& texture = f.Attributes().GetTextureAttributes();
+        texture.Enable(true);
+        texture.SetImage(new KRRGBImage);
+        texture.SetEnvironmentMapping(bEnvironment);
+        ASSERT_TRUE(f.Update());
+        EXPECT_TRUE(f.Find("trianglesPart")) << bEnvironment;
+        EXPECT_FALSE(f.Find("linesPart")) << bEnvironment;
+    }
+}
+
+TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
+{
+    const KRResultID id(6, -1);
+    struct Case
+    {
+        KRContourLinesColorMode mode;
+        int nVertices;
+        const char* effect;
+    };
+    const Case cases[] = {
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, "fringeLines"},
+        {KR_CONTOUR_LINES_SINGLE_COLOR, 4, "normalLines"},
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        RenderPartFixture f;
+        KRColorLegend* pLegend = new KRColorLegend;
+        pLegend->SetType(KRLegendType(0));
+        pLegend->SetTypeID(id);
+        pLegend->SetRange(KRRealRange(0.0, 10.0), true);
+        pLegend->Generate();
+        f.frameSet->GetLegendHandler()->AddLegend(pLegend);
+        zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+        settings->SetResultID(id);
+        settings->GetContourLines().SetColorMode(c.mode);
+        settings->GetContourLines().SetLineWidth(3);
+        f.frameSet->AddScalarSettings(settings.p());
+        f.frameSet->GetGenerator()->SetContourLinesResultID(id);
+        f.Attributes().GetScalarAttributes().SetContourLines(true);
+        zvl::ref<KRPartContourLines> contours = new KRPartContourLines;
+        contours->SetID(id);
+        const zvl::ref<KRPartScalarResult> values = ScalarResultOf(id, {1, 2, 3, 4, 5}, KRFEM_RESMAPPING_NODES);
+        contours->SetDataScalarPart(values->GetDataScalarPart());
+        for (int i = 0; i < c.nVertices; ++i)
+            contours->GetNodeVertexArray().AddGrow(KRVector(i, 0, 0));
+        // Two segments: levels 2.5 and 7.5.
+        contours->GetNodeLevelArray().AddGrow(2.5);
+        contours->GetNodeLevelArray().AddGrow(7.5);
+        f.pPart->SetContourLines(contours.p());
+        ASSERT_TRUE(f.Update());
+
+        const zvl::Part* pContour = f.Find("m_vizContourLinesPart");
+        if (!c.effect)
+        {
+            EXPECT_FALSE(pContour);
+            continue;
+        }
+        ASSERT_TRUE(pContour);
+        const EffectCall call = f.factory->Of(pContour->effect());
+        EXPECT_EQ(c.effect, call.kind);
+        EXPECT_EQ(3, call.width);
+        // Indices 0..3, made 16-bit by the drawable.
+        const auto* pSet = dynamic_cast<const zvl::PrimitiveSetIndexedUShort*>(RpSetOf(pContour));
+        ASSERT_TRUE(pSet);
+        EXPECT_EQ(4u, pSet->indexCount());
+        EXPECT_EQ(3u, pSet->index(3));
+        EXPECT_EQ(KRVizPartBundle::CONTOUR_LINES, f.pPart->GetVizPartBundle().partType(f.Parts().size() - 1));
+        const zvl::Array<zvl::Vector2<float>>* pCoords = pContour->drawable()->textureCoordArray().p();
+        if (c.mode != KR_CONTOUR_LINES_LEGEND_COLORS)
+        {
+            EXPECT_EQ(nullptr, pCoords);
+            continue;
+        }
+        ASSERT_TRUE(pCoords);
+        ASSERT_EQ(4u, pCoords->size());
+        for (int i = 0; i < 4; ++i)
+        {
+            float s = 0.0f, t = 0.0f;
+            pLegend->GetTextureCoordinates(i / 2 == 0 ? 2.5 : 7.5, &s, &t);
+            EXPECT_FLOAT_EQ(s, (*pCoords)[size_t(i)].x()) << i;
+        }
+        // The surface is pushed behind its contour lines.
+        EXPECT_TRUE(f.Find("trianglesPart")->effect()->renderState(zvl::RenderState::POLYGON_OFFSET));
+    }
+}
+
+TEST(RenderParts, ShaderModeShapeAnimationAddsUndisplacedArraysAndSharesTextureCoordinates)
+{
+    RenderPartFixture f;
+    zvl::OpenGLCapabilities shader;
+    shader.setSupportsShaderBasedPipeline(true);
+    zvl::ref<KRZvlShaderProgramFactory> programs =
+        new KRZvlShaderProgramFactory(zvl::ShaderSourceProvider::instance(), false, false, 0.2f, shader);
+    // New capabilities drop the frames: the part is made again.
+    f.frameSet->ConfigureRenderingCapabilities(shader, f.factory.p(), programs.p(), f.factory.p(), programs.p(),
+                                               f.factory.p(), programs.p(), f.factory.p(), programs.p());
+    f.frameSet->SetUseShaderBasedModeShapeAnimation(true);
+    f.frameSet->GetGenerator()->SetNumModeShapeFrames(8);
+    f.frameSet->SetNumFrames(2);
+    KRPart* apParts[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i)
+    {
+        KRFrame* pFrame = f.frameSet->CreateFrame();
+        f.frameSet->SetFrame(i, pFrame);
+        pFrame->SetNumParts(1);
+        apParts[i] = f.frameSet->CreatePart();
+        pFrame->SetPart(0, apParts[i]);
+        apParts[i]->SetPartIndex(0);
+        apParts[i]->SetVizDataIFS(f.ifs.p());
+        apParts[i]->SetVizDataVertices(f.vertices.p());
+    }
+    ASSERT_TRUE(f.frameSet->GetShaderBasedModeShapeAnimationActive());
+    f.pPart = apParts[0];
+    f.AddFringes(KRResultID(4, -1), {0, 1, 2, 3, 4}, KRFEM_RESMAPPING_NODES);
+    apParts[1]->SetScalarResult(apParts[0]->GetScalarResult());
+    f.vertices->undisplacedTrianglesVertexArray = RenderVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    f.vertices->undisplacedTrianglesNormalArray = RenderVertices({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+    f.vertices->undisplacedLinesVertexArray = RenderVertices({{0, 1, 0}, {2, 2, 0}});
+    // The stored box covers the motion; the drawables take it.
+    apParts[0]->ComputeBoundingBox(true);
+    KRBox moving;
+    moving.Add(KRVector(-5, -5, -5));
+    moving.Add(KRVector(5, 5, 5));
+    moving.SetDirty(false);
+    apParts[0]->SetBoundingBox(moving);
+
+    f.General().SetMesh(true);
+    ASSERT_TRUE(apParts[0]->UpdateZvlParts(f.frameSet.p(), &f.Attributes(), nullptr, 0));
+    const zvl::DrawableGeo* pTriangles = f.Find("trianglesPart")->drawable();
+    EXPECT_EQ(f.vertices->undisplacedTrianglesVertexArray.p(), pTriangles->vertexAttribute("a_undispVertex"));
+    EXPECT_EQ(f.vertices->undisplacedTrianglesNormalArray.p(), pTriangles->vertexAttribute("a_undispNormal"));
+    EXPECT_DOUBLE_EQ(-5.0, pTriangles->boundingBox().min().x());
+    EXPECT_EQ(f.vertices->undisplacedLinesVertexArray.p(),
+              f.Find("linesPart")->drawable()->vertexAttribute("a_undispVertex"));
+    // No undisplaced points: no attribute.
+    EXPECT_EQ(0u, f.Find("pointsPart")->drawable()->vertexAttributeCount());
+    const zvl::DrawableGeo* pMesh = f.Find("meshPart")->drawable();
+    EXPECT_EQ(f.vertices->undisplacedTrianglesVertexArray.p(), pMesh->vertexAttribute("a_undispVertex"));
+    EXPECT_DOUBLE_EQ(5.0, pMesh->boundingBox().max().y());
+
+    // The second frame's part takes the first one's triangle coordinates.
+    const zvl::Array<zvl::Vector2<float>>* pShared =
+        apParts[0]->GetTextureCoordinatesForZvlPart(KRVizPartBundle::TRIANGLES);
+    ASSERT_TRUE(pShared);
+    ASSERT_TRUE(apParts[1]->UpdateZvlParts(f.frameSet.p(), &f.Attributes(), apParts[0], 0));
+    EXPECT_EQ(pShared, apParts[1]->GetTextureCoordinatesForZvlPart(KRVizPartBundle::TRIANGLES));
+
+    // Parts asked for none get no undisplaced attributes.
+    zvl::ref<zvl::Part> plain = apParts[0]->CreateZvlPart(
+        "plain", f.ifs->trianglesIndices(), nullptr, zvl::PT_TRIANGLES, zvl::PT_TRIANGLES,
+        f.vertices->trianglesVertexArray(), nullptr, nullptr, false, true, nullptr, nullptr);
+    ASSERT_TRUE(plain.notNull());
+    EXPECT_EQ(0u, plain->drawable()->vertexAttributeCount());
 }
