@@ -4,7 +4,6 @@
 #include "zvlBufferObjectManaged.h"
 #include "zvlDrawableGeo.h"
 #include "zvlHitDetailDrawableVectors.h"
-#include "zvlMatrix4.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLError.h"
@@ -15,8 +14,8 @@
 #include "zvlRenderStateLine.h"
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
+#include "zvlVectorGlyphPlacement.h"
 
-#include <cmath>
 #include <vector>
 
 namespace zvl {
@@ -150,65 +149,9 @@ void DrawableVectorsSimple::vectorMatrix(size_t vectorIndex, float matrix[16]) c
 {
     for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     ZVL_ASSERT_RETURN(vectorIndex < vectorCount(), );
-    Vec3f P = (*m_vertexArray)[vectorIndex];
-    const Vec3f V = (*m_vectorArray)[vectorIndex];
-    const float length = V.length();
-
-    if (m_undisplacedVertexArray.notNull() && m_displacementFactorUniform.notNull() &&
-        vectorIndex < m_undisplacedVertexArray->size() && m_displacementFactorUniform->valueCount() > 0)
-    {
-        const Vec3f U = (*m_undisplacedVertexArray)[vectorIndex];
-        const float f = m_displacementFactorUniform->values()[0];
-        P = U + (P - U) * f;
-    }
-
-    // The rotation taking +Z onto the vector, as a quaternion: half-way
-    // vector h = z + n gives (h x n, h . n). Straight down has no half-way
-    // vector: a half turn about y. A zero vector keeps the identity (its
-    // glyph has zero size).
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
-    if (V.z() < 0.0f && std::fabs(V.x()) < 1e-10f && std::fabs(V.y()) < 1e-10f)
-    {
-        x = 0.0f;
-        y = 1.0f;
-        z = 0.0f;
-        w = 0.0f;
-    }
-    else if (length > 0.0f)
-    {
-        const Vec3f n = V / length;
-        const Vec3f h = Vec3f(0.0f, 0.0f, 1.0f) + n;
-        const Vec3f c = h.cross(n);
-        x = c.x();
-        y = c.y();
-        z = c.z();
-        w = h.dot(n);
-    }
-
-    const float t = x * x + y * y + z * z + w * w;
-    const float s = t > 0.0f ? 2.0f / t : 0.0f;
-    const float xs = x * s, ys = y * s, zs = z * s;
-    const float wx = w * xs, wy = w * ys, wz = w * zs;
-    const float xx = x * xs, xy = x * ys, xz = x * zs;
-    const float yy = y * ys, yz = y * zs, zz = z * zs;
-    const float l = length;
-
-    matrix[0] = l * (1.0f - (yy + zz));
-    matrix[1] = l * (xy + wz);
-    matrix[2] = l * (xz - wy);
-    matrix[3] = 0.0f;
-    matrix[4] = l * (xy - wz);
-    matrix[5] = l * (1.0f - (xx + zz));
-    matrix[6] = l * (yz + wx);
-    matrix[7] = 0.0f;
-    matrix[8] = l * (xz + wy);
-    matrix[9] = l * (yz - wx);
-    matrix[10] = l * (1.0f - (xx + yy));
-    matrix[11] = 0.0f;
-    matrix[12] = P.x();
-    matrix[13] = P.y();
-    matrix[14] = P.z();
-    matrix[15] = 1.0f;
+    const Vec3f P = VectorGlyphPlacement::animatedOrigin(*m_vertexArray, m_undisplacedVertexArray.p(),
+                                                         m_displacementFactorUniform.p(), vectorIndex);
+    VectorGlyphPlacement::glyphMatrix(P, (*m_vectorArray)[vectorIndex], matrix);
 }
 
 void DrawableVectorsSimple::updateVectorMatrices()
@@ -380,17 +323,9 @@ bool DrawableVectorsSimple::rayIntersectCreateDetail(const Ray& ray, Vec3d* inte
             m = m_vectorMatArray->ptr() + 16 * i;
         else
             vectorMatrix(i, computed);
-        Mat4d M;
-        for (int e = 0; e < 16; ++e) M.ptr()[e] = static_cast<double>(m[e]);
-
-        if (!ray.boxIntersect(m_glyphBoundingBox.getTransformed(M))) continue;
-        bool invertible = false;
-        const Mat4d inverse = M.getInverted(&invertible);
-        // A zero-length vector has a glyph of no size: nothing to hit.
-        if (!invertible) continue;
-        Vec3d localPoint;
-        if (!m_vectorGlyph->rayIntersect(ray.getTransformed(inverse), &localPoint)) continue;
-        const Vec3d worldPoint = M.transformPoint(localPoint);
+        Vec3d worldPoint;
+        if (!VectorGlyphPlacement::rayIntersectGlyph(ray, *m_vectorGlyph, m_glyphBoundingBox, m, &worldPoint))
+            continue;
         const Vec3d toOrigin = worldPoint - ray.origin();
         const double distanceSquared = toOrigin.dot(toOrigin);
         if (distanceSquared < bestDistanceSquared)

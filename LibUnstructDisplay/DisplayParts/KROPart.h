@@ -56,12 +56,17 @@ class KRPartItemColors;
 class KRPartScalarResult;
 class KRPartVectorResult;
 
+class KRVectorSettings;
+
 namespace zvl {
 class BoundingBox;
+class Drawable;
 class DrawableGeo;
 class Effect;
 class Part;
 class Transform;
+template <typename T> class Array;
+template <typename T> class Matrix4;
 } // namespace zvl
 
 class KRPartVectorResultPtrArray : public KROArray<KRPartVectorResult*, KRPartVectorResult*>
@@ -358,6 +363,32 @@ public:
         const zvl::Array<unsigned int>* primitiveSourceElementIndices,
         const zvl::Array<unsigned char>* primitiveSourceElementSurfaceLocalIndices) const;
     // ---- end of render parts ----
+
+    // ---- vector glyphs (KROPartVectors.cpp) ----
+    // One drawable of glyphs for the vector result, placed at its items
+    // (nodes, element centroids, element nodes, element-face centroids) and
+    // drawn as the settings say; pVectorTransformation (may be null) turns
+    // every vector as a direction. iNumVisibleVectorsInFrame is the frame's
+    // total of GetNumVisibleVectors, against which the settings' maximum
+    // count thins the vectors. Null when there is nothing to draw.
+    zvl::ref<zvl::Drawable> CreateVectorDrawable(const KRPartVectorResult& vectorResult,
+                                                 const KRVectorSettings& settings,
+                                                 KRColorLegend* pColorByScalarLegend,
+                                                 const zvl::Matrix4<float>* pVectorTransformation,
+                                                 int iNumVisibleVectorsInFrame) const;
+    // Vectors of the result that the part would draw before thinning: the
+    // referenced, defined, non-zero ones within the visible range.
+    int GetNumVisibleVectors(KRResultID resultID) const;
+    // Sets to 1 the element-node slots (one byte per slot of the part's
+    // elements) that the primitives use: primitive p of uiNodesPerPrimitive
+    // vertices comes from element aSourceElements[p], its vertices are the
+    // entries of aPrimitiveIndices, which name vertices whose nodes
+    // aVertexToNode gives.
+    void GetReferencedElementNodes(const zvl::Array<unsigned int>& aPrimitiveIndices, unsigned int uiNodesPerPrimitive,
+                                   const zvl::Array<unsigned int>& aSourceElements,
+                                   const zvl::Array<unsigned int>& aVertexToNode,
+                                   zvl::Array<unsigned char>* pReferencedElementNodes) const;
+    // ---- end of vector glyphs ----
 
 protected:
     void CopyMembers(const KRPart& other);

@@ -47,7 +47,10 @@ class KRNodes;
 class KRPickResult;
 class KRVector;
 
+enum KRVectorType : int;
+
 namespace zvl {
+class Drawable;
 class DrawableGeo;
 class Ray;
 class ScalarMapper;
@@ -120,6 +123,20 @@ public:
     void GetCrinkleCutGeometry(const KRDataFEMElements* elements, const KRNodes* nodes,
                                const KRDataPartScalarResult* partScalar, std::vector<zvl::Vec3f>* vertices,
                                std::vector<unsigned int>* sourceElements, std::vector<double>* values) const;
+    // Glyphs of the vectors of pDataVec (KROFeatureExtractionResultVectors.cpp)
+    // at the vertices, triangle centroids and segment midpoints, or triangle
+    // corners and segment ends, as the vectors are mapped. Each vector is
+    // filtered by its length (filterMin <= filterMax turns the filter on: a
+    // vector outside becomes the zero vector), clamped in length (clampMin <=
+    // clampMax turns clamping on), then scaled; per-vector colours come from
+    // the mapper and pDataScl, else all take the single colour. simple picks
+    // line vectors over 3D arrows. Null without vectors or vertices, or when
+    // the vectors do not match the positions they are placed at.
+    zvl::ref<zvl::Drawable> CreateDrawableVectors(zvl::ScalarMapper* mapper, double scaleFactor, double clampMin,
+                                                  double clampMax, double filterMin, double filterMax, bool simple,
+                                                  KRVectorType vectorType, const KRByteColor& color,
+                                                  double shaftRelativeRadius, double headRelativeRadius,
+                                                  double headRelativeLength);
     // One texture coordinate per vertex of the drawable, from pDataScl.
     zvl::ref<zvl::Array<zvl::Vec2f>> CreateTextureCoordinates(const zvl::ScalarMapper* mapper,
                                                               zvl::DrawableGeo* drawable);

@@ -47,6 +47,20 @@ void GeometryBuilderTriangles::addQuad(unsigned int i0, unsigned int i1, unsigne
     addTriangle(i0, i2, i3);
 }
 
+bool GeometryBuilderTriangles::trianglesUShort(Array<unsigned short>* indices) const
+{
+    ZVL_ASSERT_RETURN(indices, false);
+    indices->resize(0);
+    if (m_vertices->size() > 0xFFFFu)
+        return false;
+    const size_t count = m_triangles->size();
+    indices->resize(count);
+    const unsigned int* in = m_triangles->ptr();
+    unsigned short* out = indices->ptr();
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned short>(in[i]);
+    return true;
+}
+
 namespace {
 
 // Room for at least `count` items, growing at least twofold, so that many

@@ -35,6 +35,11 @@ public:
     // Three indices per triangle.
     const Array<unsigned int>& triangles() const { return *m_triangles; }
 
+    // The triangles as 16-bit indices, for glyphs and other small meshes
+    // drawn many times; false (the array emptied) when a vertex index does
+    // not fit in 16 bits.
+    bool trianglesUShort(Array<unsigned short>* indices) const;
+
     // Room for at least this many vertices and triangles in all; the storage
     // grows at least twofold, so repeated reservations stay linear.
     void reserve(size_t vertexCount, size_t triangleCount);
