@@ -16,6 +16,8 @@
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
 #include "KROVizPartBundle.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlVector2.h"
 #include "zvlRef.h"
 
 class KRCutPlaneParameters;
@@ -36,6 +38,7 @@ class KRParticleTraceMethod;
 class KRRealArray;
 class KRVector;
 class KRVectorArray;
+class KRString;
 class KRFrame;
 class KRFrameSet;
 class KRFrameSetPartAttributes;
@@ -56,11 +59,15 @@ class KRPartVectorResult;
 class KRVectorSettings;
 
 namespace zvl {
+class BoundingBox;
 class Drawable;
 class DrawableGeo;
+class Effect;
+class Part;
+class Transform;
 template <typename T> class Array;
 template <typename T> class Matrix4;
-}
+} // namespace zvl
 
 class KRPartVectorResultPtrArray : public KROArray<KRPartVectorResult*, KRPartVectorResult*>
 {
@@ -305,6 +312,57 @@ public:
     // Null until the first highlight is added.
     const KRPartHighlightItems* GetHighlightItems() const { return m_pHighlightItems; }
     // ---- end of item positions, values and highlights ----
+
+    // ---- render parts, their look and fringe texture coordinates
+    //      (KROPartZvlParts.cpp, KROPartEffects.cpp, KROPartTextureCoordinates.cpp) ----
+    // Rebuilds the render-part bundle from the index and vertex data: which
+    // parts exist follows the draw style; with batching on, triangles and
+    // lines go to the frame's part optimizer instead. pReusePart (may be
+    // null) lends its triangle texture coordinates under shader-based
+    // mode-shape animation. False, bundle empty, without index data, vertex
+    // data or attributes.
+    bool UpdateZvlParts(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes, const KRPart* pReusePart,
+                        int iNumVisibleVectors);
+    // A named render part drawing the indices (the 16-bit copy when given)
+    // over the vertices; null when both arrays are empty. The source type
+    // says whose undisplaced arrays go with the vertices.
+    zvl::ref<zvl::Part> CreateZvlPart(const KRString& sName, const zvl::Array<unsigned int>* pIndices,
+                                      const zvl::Array<unsigned short>* pIndicesUShort,
+                                      zvl::PrimitiveType primitiveType, zvl::PrimitiveType sourcePrimitiveType,
+                                      const zvl::Array<zvl::Vector3<float>>* pVertices,
+                                      const zvl::Array<zvl::Vector3<float>>* pNormals,
+                                      const zvl::Array<zvl::Vector2<float>>* pTextureCoords, bool bUseVBOs,
+                                      bool bNoUndisplacedAttributes, const zvl::BoundingBox* pBox,
+                                      const unsigned long* pulMaxVertexIndex) const;
+    // "PartIdx <part index> : <name>".
+    void SetPartName(zvl::Part* pPart, const KRString& sName) const;
+    // Null when the part has no current transformation and no visual priority.
+    zvl::ref<zvl::Transform> CreateZvlTransform(const KRFrameSetPartAttributes& attributes) const;
+    // The texture coordinates of the first render part of the type that has a
+    // drawable (may be null); null without such a part.
+    const zvl::Array<zvl::Vector2<float>>* GetTextureCoordinatesForZvlPart(KRVizPartBundle::PartType type) const;
+
+    zvl::ref<zvl::Effect> GetEffectTriangles(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes,
+                                             bool bFringesActive, KRColorLegend* pLegend);
+    // Fixed-function pipeline only: whether the fringe texture shows some of
+    // this part's values transparent, so its triangles sort as transparent.
+    bool PartHasTransparentScalarMapping(const KRFrameSetPartAttributes* pAttributes) const;
+    void UpdateZvlEffectsOnGeometry(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes);
+    void UpdateZvlPartPriorities(KRFrameSetPartAttributes* pAttributes);
+    void ConfigureTransparentCulling(KRFrameSetPartAttributes* pAttributes);
+    void UpdateSourceInfoInZvlParts();
+    void UpdateVisualHintsInZvlParts(const KRFrameSet& frameSet, const KRFrameSetPartAttributes& attributes);
+
+    // Per drawn vertex the legend texture coordinate of the scalar value the
+    // mapping puts there (node, element, element node, element surface);
+    // vertices no value reaches keep the undefined colour's coordinate.
+    zvl::ref<zvl::Array<zvl::Vector2<float>>> CreateResultVertexTextureCoordinates(
+        const KRFrameSet* pFrameSet, KRFEMResultMappingType mapping, unsigned long ulNumVertices,
+        const KRColorLegend& legend, const KRPartScalarResult& scalarResult, const zvl::Array<unsigned int>& indices,
+        unsigned int numVerticesPerPrimitive, const zvl::Array<unsigned int>& vertexNodeIndices,
+        const zvl::Array<unsigned int>* primitiveSourceElementIndices,
+        const zvl::Array<unsigned char>* primitiveSourceElementSurfaceLocalIndices) const;
+    // ---- end of render parts ----
 
     // ---- vector glyphs (KROPartVectors.cpp) ----
     // One drawable of glyphs for the vector result, placed at its items

@@ -24,6 +24,36 @@ void DrawableGeo::setVertexArray(Array<Vec3f>* vertices)
     recomputeBoundingBox();
 }
 
+void DrawableGeo::setVertexArray(Array<Vec3f>* vertices, const BoundingBox& boundingBox)
+{
+    m_vertices = vertices;
+    m_vertexBuffer = nullptr;
+    m_boundingBox = boundingBox;
+}
+
+void DrawableGeo::setVertexAttribute(const std::string& name, Array<Vec3f>* values)
+{
+    for (size_t i = 0; i < m_vertexAttributes.size(); ++i)
+    {
+        if (m_vertexAttributes[i].first != name) continue;
+        if (values)
+            m_vertexAttributes[i].second = values;
+        else
+            m_vertexAttributes.erase(m_vertexAttributes.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+    if (values) m_vertexAttributes.emplace_back(name, ref<Array<Vec3f>>(values));
+}
+
+Array<Vec3f>* DrawableGeo::vertexAttribute(const std::string& name) const
+{
+    for (const auto& entry : m_vertexAttributes)
+    {
+        if (entry.first == name) return entry.second.p();
+    }
+    return nullptr;
+}
+
 void DrawableGeo::recomputeBoundingBox()
 {
     m_boundingBox.reset();

@@ -15,6 +15,8 @@
 #include "zvlVector3.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zvl {
@@ -29,6 +31,9 @@ public:
 
     // Also takes the bounding box from the new vertices.
     void setVertexArray(Array<Vec3f>* vertices);
+    // With a box its maker already knows: spares a pass over millions of
+    // vertices.
+    void setVertexArray(Array<Vec3f>* vertices, const BoundingBox& boundingBox);
     void setNormalArray(Array<Vec3f>* normals) { m_normals = normals; }
     void setTextureCoordArray(Array<Vec2f>* textureCoords) { m_textureCoords = textureCoords; }
     const ref<Array<Vec3f>>& vertexArray() const { return m_vertices; }
@@ -44,6 +49,13 @@ public:
     void setRenderMode(RenderMode mode) { m_renderMode = mode; }
     RenderMode renderMode() const { return m_renderMode; }
 
+    // Extra per-vertex arrays a shader reads by name ("a_undispVertex"); a
+    // name holds one array, null removes it.
+    void setVertexAttribute(const std::string& name, Array<Vec3f>* values);
+    // Null when the drawable has no attribute of that name.
+    Array<Vec3f>* vertexAttribute(const std::string& name) const;
+    size_t vertexAttributeCount() const { return m_vertexAttributes.size(); }
+
     void addPrimitiveSet(PrimitiveSet* primitiveSet);
     void removeAllPrimitiveSets();
     size_t primitiveSetCount() const { return m_primitiveSets.size(); }
@@ -57,6 +69,8 @@ public:
     size_t triangleCount() const override;
 
     BoundingBox boundingBox() const override { return m_boundingBox; }
+    // A box other than the vertices' own (vertices a shader moves).
+    void setBoundingBox(const BoundingBox& boundingBox) { m_boundingBox = boundingBox; }
     // The box of the vertex array as it is now (empty without vertices).
     void recomputeBoundingBox();
 
@@ -103,6 +117,7 @@ private:
     ref<Array<Vec3f>> m_normals;
     ref<Array<Vec2f>> m_textureCoords;
     std::vector<ref<PrimitiveSet>> m_primitiveSets;
+    std::vector<std::pair<std::string, ref<Array<Vec3f>>>> m_vertexAttributes;
 };
 
 } // namespace zvl

@@ -14,12 +14,21 @@ public:
     Transform();
     ~Transform() override;
 
+    // The placement relative to the parent; a transform without a parent
+    // (every one here) is placed by it, so the world matrix follows.
+    void setLocalTransform(const Mat4d& matrix)
+    {
+        m_local = matrix;
+        m_world = matrix;
+    }
+    const Mat4d& localTransform() const { return m_local; }
     void setWorldTransform(const Mat4d& matrix) { m_world = matrix; }
     const Mat4d& worldTransform() const { return m_world; }
     void setEyeLiftFactor(double factor) { m_eyeLiftFactor = factor; }
     double eyeLiftFactor() const { return m_eyeLiftFactor; }
 
 private:
+    Mat4d m_local;
     Mat4d m_world;
     double m_eyeLiftFactor = 0.0;
 };
