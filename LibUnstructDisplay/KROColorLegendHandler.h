@@ -11,6 +11,10 @@
 class KRColorLegendPtrArray : public KROArray<KRColorLegend*, KRColorLegend*>
 {
 };
+// Legends in the order a caller wants them drawn; the handler keeps them.
+class KRColorLegendConstPtrArray : public KROArray<const KRColorLegend*, const KRColorLegend*>
+{
+};
 
 class KRColorLegendHandler
 {

@@ -204,6 +204,29 @@ public:
     // without a database.
     bool UpdatePartResults(KRPart* pPart, KRDataState* pState, bool bForce, bool* pbDisplacementsChanged);
 
+    // ---- legends, result settings and item colours (KROFrameGeneratorLegends.cpp) ----
+    // The item colour source and, for source 1, the index of the element
+    // user property; only these setters change them.
+    void SetItemColorSource(KRItemColorSource source) { m_itemColorSource = source; }
+    void SetItemColorSourceID(int iSourceID) { m_iItemColorSourceID = iSourceID; }
+    // A legend with a description for every scalar result shown, buffers
+    // freed for unused ones, and the item-colour legend of the source;
+    // false without a database.
+    bool UpdateScalarAndItemColorLegends();
+    // The frame set's part-colour legend (through its virtual operation).
+    bool UpdatePartLegend();
+    // Scalar and vector settings for every result the display uses.
+    bool UpdateResultsSettings();
+    // One level per set attribute of the frame set; bCreatedNow announces
+    // the legend to the frame set.
+    bool UpdateSetLegend(class KRColorLegend* pLegend, bool bCreatedNow);
+    // The part's item colours from the legend, or none (source 2, no legend
+    // or no level).
+    bool UpdatePartItemColors(KRPart* pPart, const class KRColorLegend* pLegend, KRDatabase* pDatabase);
+    // Item colours of every part of every frame; sets are loaded first.
+    bool UpdateItemColors(KRDatabase* pDatabase, KRProgress* pProgress);
+    // ---- end of legends, result settings and item colours ----
+
     // Surface building of a display part's index and vertex data. The keys
     // are the global element-surface index of every triangle.
     // One flag byte per element of the part (see KRElementFlagBits); false

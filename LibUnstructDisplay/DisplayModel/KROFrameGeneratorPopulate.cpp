@@ -483,6 +483,9 @@ bool KRFrameGenerator::SetupDisplayModelStructures(KRProgress* pProgress, int iS
         KRProgress::SafeEndSubRange(pProgress, modeShapeWindow);
     }
     m_pFrameSet->UpdatePartAttributes();
+    UpdateScalarAndItemColorLegends();
+    UpdatePartLegend();
+    UpdateResultsSettings();
 
     // Results no frame of this set shows any more may be released.
     KRResultIDArray aScalarIDs, aVectorIDs;

@@ -131,6 +131,12 @@ public:
     // The part-colour legend: one level per part slot, at most 25; false
     // without a database.
     virtual bool UpdatePartLegend();
+    // ---- colour legends (KROFrameSetColorLegends.cpp): virtual member ----
+    // Appends (without emptying) the legends to draw: the part-colour and
+    // item-colour legends when current, then result legends by result id;
+    // only legends placed automatically.
+    virtual void GetColorLegendDrawOrder(KRColorLegendConstPtrArray* papLegends) const;
+    // ---- end of colour legends: virtual member ----
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 
@@ -190,6 +196,17 @@ public:
     void PartAttributesIdentsChanged();
     bool GetPartIDs(int iFirst, int iLast, KRIntArray* pPartIDs, KRIntArray* pModelIDs) const;
     KRString GetPartName(int iPartIndex) const;
+
+    // ---- colour legends (KROFrameSetColorLegends.cpp): non-virtual members ----
+    // The scalar results needing legends, without negative ids: with
+    // bWithModelResults the fringe results (duplicates kept) and the
+    // contour-lines result first, then each feature-mapped result once.
+    void GetColorLegendResultIDs(class KRResultIDArray* paResultIDs, bool bWithModelResults) const;
+    // The legend kind the model shows: item colours (1) when a part asks
+    // for them, a result legend (0) when a part shows a scalar fringe, else
+    // the part-colour legend (2).
+    KRLegendType GetCurrentLegendType() const;
+    // ---- end of colour legends: non-virtual members ----
 
     // Set attributes: one record per database set.
     int GetNumSetAttributes() const { return m_apSetAttributes.GetSize(); }

@@ -1,5 +1,6 @@
 #include "KRONodes.h"
 
+#include "KROIntMultiMap.h"
 #include "zvlAssert.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ void KRNodes::DeleteArrays()
     m_paiIDs = nullptr;
     delete m_paiSourceIndices;
     m_paiSourceIndices = nullptr;
+    IDsChanged();
 }
 
 void KRNodes::AssignArray(KRIntArray*& paiTarget, KRIntArray const& aiSource)
@@ -84,6 +86,7 @@ void KRNodes::SetID(int iIndex, int iID)
 {
     ZVL_ASSERT_RETURN(m_paiIDs, );
     m_paiIDs->Set(iIndex, iID);
+    IDsChanged();
 }
 
 void KRNodes::SetSourceIndex(int iIndex, int iSourceIndex)
@@ -99,16 +102,50 @@ void KRNodes::GetNode(int iIndex, KRNode* pNode) const
     pNode->Set(Get(iIndex), GetID(iIndex), GetSourceIndex(iIndex));
 }
 
+// The id index and what it was built from: it answers only while all three
+// are unchanged.
+struct KRNodes::IDIndex
+{
+    std::uint64_t uIDsChanges;
+    const int* piIDs;
+    int iNumIDs;
+    KRIntMultiMap map;
+};
+
+namespace {
+
+// Below this many ids a scan is as fast as the index and needs no memory.
+constexpr int kNodesIDIndexMinIDs = 32;
+
+} // namespace
+
 int KRNodes::Find(int iID) const
 {
     if (!m_paiIDs)
         return -1;
     const int* piIDs = m_paiIDs->GetDataPtr();
     const int iNumIDs = m_paiIDs->GetNumItems();
-    for (int i = 0; i < iNumIDs; ++i)
-        if (piIDs[i] == iID)
-            return i;
-    return -1;
+    if (iNumIDs < kNodesIDIndexMinIDs)
+    {
+        for (int i = 0; i < iNumIDs; ++i)
+            if (piIDs[i] == iID)
+                return i;
+        return -1;
+    }
+    std::shared_ptr<const IDIndex> pIndex = std::atomic_load(&m_pIDIndex);
+    if (!pIndex || pIndex->uIDsChanges != m_uIDsChanges || pIndex->piIDs != piIDs || pIndex->iNumIDs != iNumIDs)
+    {
+        // Readers racing here each build an equal index; the last one stored
+        // stays, and each reader answers from the one it holds.
+        auto pNew = std::make_shared<IDIndex>();
+        pNew->uIDsChanges = m_uIDsChanges;
+        pNew->piIDs = piIDs;
+        pNew->iNumIDs = iNumIDs;
+        pNew->map.Build(piIDs, iNumIDs, nullptr, iNumIDs);
+        pIndex = pNew;
+        std::atomic_store(&m_pIDIndex, pIndex);
+    }
+    return pIndex->map.FindFirst(iID);
 }
 
 namespace {
@@ -235,6 +272,7 @@ int KRNodes::AddGrow(KRVector const& pos, int iID, int iSourceIndex)
     {
         m_paiIDs->AddGrow(iID);
         ZVL_ASSERT(m_paiIDs->GetNumItems() == m_paNodes->GetNumItems());
+        IDsChanged();
     }
     if (m_paiSourceIndices)
     {
@@ -265,6 +303,7 @@ bool KRNodes::Insert(int iIndex, KRVector const& pos, int iID, int iSourceIndex)
     // The arrays stay parallel to the positions whatever the value.
     if (m_paiIDs)
         m_paiIDs->Insert(iIndex, iID);
+    IDsChanged();
     if (m_paiSourceIndices)
         m_paiSourceIndices->Insert(iIndex, iSourceIndex);
     m_boundingBox.Add(pos);
@@ -284,6 +323,7 @@ void KRNodes::RemoveRange(int iFirstIndex, int iNumNodes)
     m_paNodes->Delete(iFirstIndex, iNumNodes);
     if (m_paiIDs)
         m_paiIDs->Delete(iFirstIndex, iNumNodes);
+    IDsChanged();
     if (m_paiSourceIndices)
         m_paiSourceIndices->Delete(iFirstIndex, iNumNodes);
 }
@@ -339,6 +379,7 @@ bool KRNodes::SetNumNodes(int iNumNodes)
     // Resizing changes the node set: the cached box and holders of the
     // version must not take the old state for current.
     FlagBoundingBoxDirty();
+    IDsChanged();
     return true;
 }
 
@@ -382,12 +423,14 @@ void KRNodes::SetIDPtr(int* piIDs, int iNumIDs)
 {
     ZVL_ASSERT_RETURN(m_paiIDs, );
     m_paiIDs->SetDataPtr(piIDs, iNumIDs);
+    IDsChanged();
 }
 
 void KRNodes::SetSharedIDPtr(int* piIDs, int iNumIDs)
 {
     ZVL_ASSERT_RETURN(m_paiIDs, );
     m_paiIDs->SetSharedDataPtr(piIDs, iNumIDs);
+    IDsChanged();
 }
 
 void KRNodes::SetSourceIndexPtr(int* piIndexArray, int iNumIndices)
@@ -407,6 +450,7 @@ void KRNodes::SetSharedSourceIndexPtr(int* piIndexArray, int iNumIndices)
 void KRNodes::SetIDArray(KRIntArray* paiIDs)
 {
     AdoptArray(m_paiIDs, paiIDs);
+    IDsChanged();
 }
 
 void KRNodes::SetSourceIndexArray(KRIntArray* paiSourceIndices)
@@ -417,6 +461,7 @@ void KRNodes::SetSourceIndexArray(KRIntArray* paiSourceIndices)
 void KRNodes::CopyIDArray(KRIntArray const& aiIDs)
 {
     AssignArray(m_paiIDs, aiIDs);
+    IDsChanged();
 }
 
 void KRNodes::CopySourceIndexArray(KRIntArray const& aiSourceIndices)
@@ -459,12 +504,14 @@ void KRNodes::Copy(KRNodes const& other)
         AssignArray(m_paiIDs, *other.m_paiIDs);
     if (other.m_paiSourceIndices)
         AssignArray(m_paiSourceIndices, *other.m_paiSourceIndices);
+    IDsChanged();
 }
 
 bool KRNodes::CreateInterpolatedNodes(KRNodes const& nodes0, KRNodes const& nodes1, double fT, bool bCopy)
 {
     ZVL_ASSERT_RETURN(nodes0.GetNumNodes() == nodes1.GetNumNodes(), false);
     FlagBoundingBoxDirty();
+    IDsChanged();
 
     // With bCopy the arrays follow nodes0 (filled below), else both go.
     const bool bIDs = bCopy && nodes0.m_paiIDs;

@@ -6,7 +6,12 @@
 // version, so caches elsewhere (the display model compares the version) can
 // tell that they are stale; the box is recomputed on demand.
 //
-// Id lookups: Find scans for one id; FindIndices converts many ids at once,
+// Id lookups: Find answers from an id index (KRIntMultiMap) built on its
+// first call and rebuilt when the ids changed since, so callers looping over
+// ids stay linear; concurrent readers may call it (a racing first build is
+// done twice, never half seen). Every member that changes ids marks the
+// index stale; a caller writing ids through GetIDArray or GetIDPtr calls
+// IncreaseVersion afterwards. FindIndices converts many ids at once,
 // never scanning the nodes per id: a few ids are sorted and the nodes tested
 // against them in one pass; many ids go through a table from id to node when
 // the ids are densely numbered, else through the nodes sorted by id.
@@ -18,6 +23,8 @@
 #include "KROVectorArray.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 class KRNodes : public KRRefCountClass
 {
@@ -112,9 +119,14 @@ public:
     void FlagBoundingBoxDirty()
     {
         m_boundingBox.SetDirty(true);
-        IncreaseVersion();
+        ++m_iVersion;
     }
-    void IncreaseVersion() { ++m_iVersion; }
+    // Also marks the id index stale: ids may have been written directly.
+    void IncreaseVersion()
+    {
+        ++m_iVersion;
+        IDsChanged();
+    }
 
 private:
     void DeleteArrays();
@@ -123,10 +135,18 @@ private:
     // The array (created when missing) assigned from the source.
     static void AssignArray(KRIntArray*& paiTarget, KRIntArray const& aiSource);
     static void AdoptArray(KRIntArray*& paiTarget, KRIntArray* paiSource);
+    void IDsChanged() { ++m_uIDsChanges; }
+
+    struct IDIndex;
 
     KRVectorArray* m_paNodes;
     KRIntArray* m_paiIDs;
     KRIntArray* m_paiSourceIndices;
     KRBox m_boundingBox;
     int m_iVersion;
+    // Raised by every change of the ids; the id index records the count it
+    // was built at (with the id buffer and count) and is replaced, never
+    // changed, so a reader holding it is never disturbed.
+    std::uint64_t m_uIDsChanges = 0;
+    mutable std::shared_ptr<const IDIndex> m_pIDIndex;
 };

@@ -13,6 +13,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -557,4 +558,113 @@ TEST(KRNodesValueArray, ViewsPositionsInSinglePrecision)
     nodes.AddGrow(KRVector(7, 7, 7));
     EXPECT_EQ(3u, array.size());
     EXPECT_EQ(7.0f, array.val(2).z());
+}
+
+namespace {
+
+// The answer Find gave before it had an index: the first node with the id.
+int NodesScanFind(KRNodes const& nodes, int iID)
+{
+    for (int i = 0; i < nodes.GetNumNodes(); ++i)
+        if (nodes.GetID(i) == iID)
+            return i;
+    return -1;
+}
+
+void ExpectFindMatchesScan(KRNodes const& nodes, std::mt19937& rng, int iIDRange, const char* szAfter)
+{
+    SCOPED_TRACE(szAfter);
+    for (int q = 0; q < 300; ++q)
+    {
+        const int iID = static_cast<int>(rng() % static_cast<unsigned>(2 * iIDRange)) - iIDRange / 2;
+        ASSERT_EQ(NodesScanFind(nodes, iID), nodes.Find(iID)) << "id " << iID;
+    }
+    for (int iID : {INT_MIN, INT_MAX, -1, 0})
+        ASSERT_EQ(NodesScanFind(nodes, iID), nodes.Find(iID)) << "id " << iID;
+    // Ids that nodes hold: at the ends, around the middle and anywhere.
+    const int n = nodes.GetNumNodes();
+    std::vector<int> aiPositions = {0, 1, 2, 3, n / 2 - 1, n / 2, n / 2 + 1, n - 2, n - 1};
+    for (int q = 0; q < 100; ++q) aiPositions.push_back(static_cast<int>(rng() % static_cast<unsigned>(n)));
+    for (int i : aiPositions)
+        ASSERT_EQ(NodesScanFind(nodes, nodes.GetID(i)), nodes.Find(nodes.GetID(i))) << "node " << i;
+}
+
+} // namespace
+
+TEST(KRNodes, IndexedFindAnswersAsTheScanThroughEveryIdChange)
+{
+    struct Case
+    {
+        const char* name;
+        int iNumNodes;
+        int iIDRange;   // ids drawn from a range this wide: repeats when below the count
+        bool bExtremeIDs;
+    };
+    const Case cases[] = {
+        {"few nodes, scanned", 20, 30, false},
+        {"dense ids with repeats", 3000, 2000, false},
+        {"scattered ids", 3000, 1 << 29, false},
+        {"extreme ids", 3000, 5000, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(11);
+        auto draw = [&] { return static_cast<int>(rng() % static_cast<unsigned>(c.iIDRange)); };
+        KRNodes nodes(true, false);
+        for (int i = 0; i < c.iNumNodes; ++i) nodes.AddGrow(KRVector(i, 0, 0), draw());
+        if (c.bExtremeIDs)
+        {
+            nodes.SetID(5, INT_MAX);
+            nodes.SetID(6, INT_MIN);
+        }
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "built");
+        // Each change below must drop the index built by the previous check.
+        nodes.SetID(c.iNumNodes / 2, 0);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "SetID");
+        nodes.AddGrow(KRVector(0, 0, 0), 0);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "AddGrow");
+        nodes.Insert(0, KRVector(0, 0, 0), draw());
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "Insert");
+        nodes.Delete(1, 3);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "Delete");
+        nodes.SetNumNodes(nodes.GetNumNodes() - 2);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "SetNumNodes");
+        KRIntArray aiIDs;
+        for (int i = 0; i < nodes.GetNumNodes(); ++i) aiIDs.AddGrow(draw());
+        nodes.CopyIDArray(aiIDs);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "CopyIDArray");
+        // Written in place through the raw pointer, then announced.
+        std::reverse(nodes.GetIDPtr(), nodes.GetIDPtr() + nodes.GetNumNodes());
+        nodes.IncreaseVersion();
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "raw write announced");
+        KRNodes source(true, false);
+        for (int i = 0; i < nodes.GetNumNodes(); ++i) source.AddGrow(KRVector(i, 0, 0), draw());
+        nodes.Copy(source);
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "Copy");
+        // A position change keeps the answers (and the index).
+        nodes.Set(0, KRVector(9, 9, 9));
+        ExpectFindMatchesScan(nodes, rng, c.iIDRange, "position moved");
+        nodes.SetIDArray(nullptr);
+        EXPECT_EQ(-1, nodes.Find(0));
+    }
+}
+
+TEST(KRNodes, IndexedFindServesConcurrentReaders)
+{
+    KRNodes nodes(true, false);
+    const int kNumNodes = 20000;
+    for (int i = 0; i < kNumNodes; ++i) nodes.AddGrow(KRVector(i, 0, 0), (i * 7919) % (kNumNodes / 2));
+    std::vector<int> aiExpected(kNumNodes / 2);
+    for (int iID = 0; iID < kNumNodes / 2; ++iID) aiExpected[size_t(iID)] = NodesScanFind(nodes, iID);
+    // Every reader starts on an unbuilt index.
+    std::vector<int> aiMismatches(4, 0);
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < aiMismatches.size(); ++t)
+        readers.emplace_back([&, t] {
+            for (int iID = 0; iID < kNumNodes / 2; ++iID)
+                aiMismatches[t] += nodes.Find(iID) != aiExpected[size_t(iID)] ? 1 : 0;
+        });
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(std::vector<int>(aiMismatches.size(), 0), aiMismatches);
 }

@@ -3,7 +3,8 @@
 // KRIntMultiMap: from int keys to the ascending list of the values that hold
 // them, built at once and then only read. The element block keeps two of
 // them as caches: element ids to element indices, and node indices to the
-// elements that list them.
+// elements that list them; the node container keeps one from node ids to
+// node indices.
 //
 // Value v holds a run of keys (its element's node indices), or without runs
 // the single key v (its element's id). Everything sits in flat arrays: keys
