@@ -229,6 +229,14 @@ void KRUpdateFrameVizPartsFunctor::BuildPart(KRPart* pPart) const
         pPart->SetVizDataVertices(nullptr);
         pPart->SetVizDataIFS(nullptr);
     }
+    // 8. Whichever way the data came: the box of what is drawn (in a
+    // shader-animated mode-shape frame the box of the animated positions)
+    // and the contour lines on it.
+    if (bModeShapeFrame && bShaderModeShape && pPart->GetDisplacements() && attributes.GetDisplacements())
+        pPart->ComputeShaderBasedModeShapeAnimationBoundingBox(m_pFrame->GetModeShapeInterpolationFactor());
+    else
+        pPart->ComputeBoundingBox(true);
+    pPart->UpdateContourLines();
     ++m_pTiming->parts;
 }
 
