@@ -24,6 +24,7 @@ class KRDataFEMElements;
 class KRDataState;
 class KRError;
 class KRFrame;
+class KRFrameGeneratorEqualParts;
 class KRFrameSet;
 class KRNodes;
 class KRPart;
@@ -34,7 +35,9 @@ class KRZvlPartOptimizerSplitBatches;
 
 namespace zvl {
 class Logger;
-}
+template <typename T>
+class Vector3;
+} // namespace zvl
 
 // How the visible sets restrict elements.
 enum KRSetMode : int
@@ -268,6 +271,28 @@ public:
                               bool bUseFirstOrderSurfaces, double dDisplacementScaleFactor,
                               double dOutlineCreaseAngle) const;
 
+    // ---- visualization model update and the whole pipeline
+    //      (KROVizModelUpdate.cpp, KROFrameGeneratorPopulate.cpp) ----
+    // Step 3: the render data of every visible part of frame iFrameIndex
+    // (-1: every frame), boxes, vector scaling, part optimization, fringe
+    // ranges and feature versions. bFreeMemory drops what only rebuilding
+    // needs (and the frames' states). False when the user aborted.
+    bool UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bool bFreeMemory);
+    // Steps 1 to 3 in one call, in the progress windows [0, 50], [51, 60]
+    // and [61, 100]. False, with an error logged, when iFrameIndex names no
+    // entry of the state ids.
+    bool GenerateDisplayModel(int iFrameIndex, KRProgress* pProgress, bool bDiscardFrames, bool bReload,
+                              KRError* pError);
+    bool ParallelGenerateDisplayModel(int iFrameIndex, KRProgress* pProgress, bool bDiscardFrames, bool bReload);
+    // Debug checks: whether the part's current index and vertex data equal
+    // the given data (false when any is missing or differs).
+    static bool DbgCheckIfReuseWasIndeedPossible(const KRPart* pPart, const KRVizDataIFS* pIFS,
+                                                 const KRVizDataVertices* pVertices);
+    static bool DbgArrayEqual(const zvl::Array<unsigned short>* pA, const zvl::Array<unsigned short>* pB);
+    static bool DbgArrayEqual(const zvl::Array<unsigned int>* pA, const zvl::Array<unsigned int>* pB);
+    static bool DbgArrayEqual(const zvl::Array<zvl::Vector3<float>>* pA, const zvl::Array<zvl::Vector3<float>>* pB);
+    // ---- end of visualization model update ----
+
     bool RemoveInvalidSpecifications();
     bool HasEqualGeometrySpecification(const KRFrameGenerator* pOther) const;
     void CopyData(KRFrameGenerator* pOther);
@@ -303,4 +328,7 @@ private:
     bool m_bReuseEqualPartsBetweenFrames;
     zvl::ref<zvl::Logger> m_logger;
     zvl::ref<KRZvlPartOptimizerSplitBatches> m_partOptimizerSplitBatches;
+    // During UpdateVizModel: the first part of every (geometry id, part id),
+    // so that FindEqualPart needs no scan; null otherwise.
+    const KRFrameGeneratorEqualParts* m_pEqualParts = nullptr;
 };

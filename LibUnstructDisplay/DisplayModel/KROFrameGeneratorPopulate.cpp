@@ -273,9 +273,16 @@ bool KRFrameGenerator::UpdatePartResults(KRPart* pPart, KRDataState* pState, boo
                 KRPopulateLogDebug(m_logger, "Part %1: Displacements updated.", iPartID);
                 *pbDisplacementsChanged = true;
             }
+            // New displaced positions move the part's box; else it is
+            // recomputed only when it is dirty itself.
             KRNodes* pDisplaced = pPart->GetDisplacedNodes();
             if (pDisplaced && pDisplaced->IsBoundingBoxDirty())
+            {
                 pDisplaced->ComputeBoundingBox();
+                pPart->ComputeBoundingBox(true);
+            }
+            else
+                pPart->ComputeBoundingBox(false);
         }
     }
 
@@ -305,6 +312,7 @@ bool KRFrameGenerator::UpdatePartResults(KRPart* pPart, KRDataState* pState, boo
             [&](int iResultID) {
                 KRPopulateLogDebug(m_logger, "Part %1: KRPartElementResult deleted. ID: %2", iPartID, iResultID);
             });
+    pPart->UpdateCurrentTransformationMatrix(pState);
     return true;
 }
 
@@ -503,4 +511,66 @@ bool KRFrameGenerator::SetupDisplayModelStructures(KRProgress* pProgress, int iS
                 .arg(timer.elapsedTime());
     });
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Steps 1 to 3 in one call
+
+bool KRFrameGenerator::GenerateDisplayModel(int iFrameIndex, KRProgress* pProgress, bool bDiscardFrames, bool bReload,
+                                            KRError* pError)
+{
+    ZVL_ASSERT_RETURN(m_pFrameSet, false);
+    KRIntRange window = KRProgress::SafeStartSubRange(pProgress, 0, 50);
+    // Later mode-shape frames are clones of frame 0: only their render data
+    // is built.
+    if (m_iNumModeShapeFrames <= 0 || iFrameIndex <= 0)
+    {
+        int iStateID = -1;
+        if (iFrameIndex >= 0)
+        {
+            // The frame index comes from the host and, with interstate
+            // frames, may pass the end of the state ids.
+            if (iFrameIndex >= m_aiStateIDs.GetNumItems())
+            {
+                KRDBLogError(m_logger, [&] {
+                    return zvl::String("No state id at frame index %1 (%2 state ids).")
+                            .arg(iFrameIndex)
+                            .arg(m_aiStateIDs.GetNumItems());
+                });
+                KRProgress::SafeEndSubRange(pProgress, window);
+                return false;
+            }
+            iStateID = m_aiStateIDs.Get(iFrameIndex);
+        }
+        if (!PopulateDataModel(pProgress, iStateID, bReload, pError))
+        {
+            KRProgress::SafeEndSubRange(pProgress, window);
+            return false;
+        }
+        KRProgress::SafeEndSubRange(pProgress, window);
+        window = KRProgress::SafeStartSubRange(pProgress, 51, 60);
+        bool bSetUp = false;
+        {
+            KRFrameSetDisplayModelUpdateHelper updating(m_pFrameSet);
+            bSetUp = SetupDisplayModelStructures(pProgress, iStateID, bDiscardFrames, pError);
+        }
+        if (!bSetUp)
+        {
+            KRProgress::SafeEndSubRange(pProgress, window);
+            return false;
+        }
+    }
+    KRProgress::SafeEndSubRange(pProgress, window);
+    window = KRProgress::SafeStartSubRange(pProgress, 61, 100);
+    const bool bUpdated = UpdateVizModel(iFrameIndex, pProgress, false);
+    if (!bUpdated && KRProgress::SafeCheckAbort(pProgress))
+        KRError::SafeSetError(pError, KRError::KR_ERR_ABORTED);
+    KRProgress::SafeEndSubRange(pProgress, window);
+    return bUpdated;
+}
+
+bool KRFrameGenerator::ParallelGenerateDisplayModel(int iFrameIndex, KRProgress* pProgress, bool bDiscardFrames,
+                                                    bool bReload)
+{
+    return GenerateDisplayModel(iFrameIndex, pProgress, bDiscardFrames, bReload, nullptr);
 }

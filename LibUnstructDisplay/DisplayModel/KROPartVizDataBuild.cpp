@@ -138,7 +138,9 @@ KRUpdateFrameVizPartsFunctor::KRUpdateFrameVizPartsFunctor(const KRFrameGenerato
       m_iFrameIndex(iFrameIndex),
       m_dNormalEdgeThreshold(0.0),
       m_dOutlineCreaseAngle(0.0),
-      m_dMaximumOutlineCreaseAngle(DBL_MAX)
+      m_dMaximumOutlineCreaseAngle(DBL_MAX),
+      m_ubElementVisibleMask(pGenerator ? pGenerator->GetElementVisibleMask() : 0),
+      m_ubElementVisibleCriterion(pGenerator ? pGenerator->GetElementVisibleCriterion() : 0)
 {
     ZVL_ASSERT_RETURN(m_pFrameSet, );
     const KRFrameSetAttributes& attributes = m_pFrameSet->GetAttributes();
@@ -229,6 +231,14 @@ void KRUpdateFrameVizPartsFunctor::BuildPart(KRPart* pPart) const
         pPart->SetVizDataVertices(nullptr);
         pPart->SetVizDataIFS(nullptr);
     }
+    // 8. Whichever way the data came: the box of what is drawn (in a
+    // shader-animated mode-shape frame the box of the animated positions)
+    // and the contour lines on it.
+    if (bModeShapeFrame && bShaderModeShape && pPart->GetDisplacements() && attributes.GetDisplacements())
+        pPart->ComputeShaderBasedModeShapeAnimationBoundingBox(m_pFrame->GetModeShapeInterpolationFactor());
+    else
+        pPart->ComputeBoundingBox(true);
+    pPart->UpdateContourLines();
     ++m_pTiming->parts;
 }
 
@@ -379,8 +389,7 @@ void KRUpdateFrameVizPartsFunctor::BuildFromElements(KRPart* pPart) const
     const KRNodesValueArray nodePositions(*pNodes);
 
     KRDataFEMSurfaceExtractor extractor(*pElements);
-    extractor.setElementFlagsFilter(pubFlags, m_pGenerator->GetElementVisibleMask(),
-                                    m_pGenerator->GetElementVisibleCriterion());
+    extractor.setElementFlagsFilter(pubFlags, m_ubElementVisibleMask, m_ubElementVisibleCriterion);
     extractor.setRemoveInnerSurfaces(m_pGenerator->GetRemoveInnerSurfaces());
     extractor.setUseFirstOrderSurfaces(m_pGenerator->GetUseFirstOrderSurfaces());
     extractor.setElementSurfaceVisibilityMasks(pPart->GetElementSurfaceVisibilityMasks());

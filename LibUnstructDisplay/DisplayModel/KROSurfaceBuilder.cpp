@@ -70,11 +70,22 @@ bool KRFrameGenerator::ComputeElementFlags(const KRFrame* pFrame, const KRPart* 
     if (pSetManager && bSetFiltering && m_aiVisibleSetIDs.GetNumItems() > 0)
         pSetManager->UpdatePerElementFlagForPart(pPart->GetID(), m_aiVisibleSetIDs, pubFlags, iNumElements);
 
-    // The elements passing the scalar filter come from the part's scalar
-    // filtering, which this build does not have yet: with filtering on, the
-    // flags cannot be completed.
+    // The elements passing the part's scalar filter get their bit; when the
+    // part cannot list them the flags stay as they are.
     if (pAttributes && IsScalarFilteringEnabledForPart(pAttributes->GetFrameSetPartIdent()))
-        return false;
+    {
+        KRIntArray aiVisible;
+        if (!pPart->GetVisibleElementsBasedOnFiltering(&aiVisible))
+            return false;
+        const int* piVisible = aiVisible.GetDataPtr();
+        for (int i = 0; i < aiVisible.GetNumItems(); ++i)
+        {
+            const int e = piVisible[i];
+            ZVL_ASSERT(e >= 0 && e < iNumElements);
+            if (e >= 0 && e < iNumElements)
+                pubFlags[e] |= KR_ELEMENT_FLAG_PASSES_SCALAR_FILTER;
+        }
+    }
 
     if (m_iVisibilityResultID >= 0)
     {

@@ -63,4 +63,8 @@ private:
     double m_dOutlineCreaseAngle;
     // DBL_MAX when the frame set leaves it undefined.
     double m_dMaximumOutlineCreaseAngle;
+    // The generator's element visible mask and criterion, read once per
+    // frame: they look at every part's settings.
+    unsigned char m_ubElementVisibleMask;
+    unsigned char m_ubElementVisibleCriterion;
 };

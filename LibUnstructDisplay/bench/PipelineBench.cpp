@@ -6,7 +6,10 @@
 // generator: open, PopulateDataModel with the scalar as fringes and the
 // displacement, then SetupDisplayModelStructures (one frame and one part
 // per state, results bound). Both in one run, best of the iterations;
-// compare their times.
+// compare their times. BM_PipelineManyStates/1000 and /10000: steps 1 and 2
+// over that many states of a grid of 8 hexahedra, where the per-state work
+// (the state lookup, one frame and part each) dominates: the two should
+// stay within 12x of each other.
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
@@ -19,7 +22,6 @@
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
-#include "KROKRFTovrexGeometryBlock.h"
 #include "KROResultIDArray.h"
 #include "KROStateSpec.h"
 #include "KROStringArray.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,48 +38,17 @@ namespace {
 constexpr int kPipelineCells = 100;
 constexpr int kPipelineStates = 10;
 
-const std::string& PipelineModelFile()
+// One file per (cells, states) for the whole run.
+const std::string& PipelineModelFile(int iCells = kPipelineCells, int iNumStates = kPipelineStates)
 {
-    static std::string s_path;
-    if (!s_path.empty())
-        return s_path;
-    s_path = krbench::TempFile("pipeline-bench.krfb");
-    krbench::WriteInChildProcess([] {
-        KRFParser writer{KRString(L"")};
-        writer.SetOutputFile(KRString(s_path.c_str()));
-        if (!writer.CreateOutputFile(true, false))
-            return;
-        krbench::WriteGridNodeBlock(writer, kPipelineCells);
-        {
-            // Node references as node indices: the node block has no ids.
-            const int n = kPipelineCells;
-            std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
-            size_t e = 0;
-            for (int k = 0; k < n; ++k)
-                for (int j = 0; j < n; ++j)
-                    for (int i = 0; i < n; ++i, e += 8)
-                        krbench::HexGridCellNodes(n, i, j, k, aiConnects.data() + e);
-            KRFElementBlock block(&writer, 2);
-            block.SetNodeBlockID(1);
-            block.SetPartID(2);
-            block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1);
-            block.WriteBlock();
-        }
-        {
-            KRFTovrexGeometryBlock geometry(&writer, 1);
-            auto* pStep = new KRFTovrexGeometryStep;
-            pStep->iStepNumber = 1;
-            pStep->iStateID = 1;
-            pStep->iGeometryID = 1;
-            pStep->aiElementBlockIDs.AddGrow(2);
-            geometry.AddStep(pStep);
-            geometry.WriteBlock();
-        }
-        const int iNumNodes = (kPipelineCells + 1) * (kPipelineCells + 1) * (kPipelineCells + 1);
-        krbench::WriteStatesAndNodeResults(writer, iNumNodes, kPipelineStates, true);
-        writer.CloseOutputFile();
-    });
-    return s_path;
+    static std::map<std::pair<int, int>, std::string> s_paths;
+    std::string& path = s_paths[{iCells, iNumStates}];
+    if (!path.empty())
+        return path;
+    path = krbench::TempFile("pipeline-bench-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) + ".krfb");
+    const std::string sTarget = path;
+    krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(sTarget, iCells, iNumStates); });
+    return path;
 }
 
 using PipelineClock = std::chrono::steady_clock;
@@ -156,3 +128,52 @@ void BM_PipelineSteps(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PipelineSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+namespace {
+
+void BM_PipelineManyStates(benchmark::State& state)
+{
+    const int iNumStates = static_cast<int>(state.range(0));
+    const std::string& path = PipelineModelFile(2, iNumStates);
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(path.c_str()));
+    for (auto _ : state)
+    {
+        const PipelineClock::time_point start = PipelineClock::now();
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+        database->SetID(1);
+        database->SetFilenames(asFiles);
+        if (!database->Open(nullptr, nullptr))
+        {
+            state.SkipWithError("Open failed");
+            return;
+        }
+        const KRDatabaseMetaData& metaData = *database->GetMetaData();
+        zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+        frameSet->SetDatabase(database.p());
+        KRFrameGenerator* pGenerator = frameSet->GetGenerator();
+        KRIntArray aiStates;
+        for (int s = 1; s <= iNumStates; ++s)
+            aiStates.AddGrow(s);
+        pGenerator->SetStateIDs(aiStates);
+        pGenerator->SetFEMModelIDs(metaData.GetStates().GetByID(1)->GetModelIDs());
+        pGenerator->SetFringeResultID(KRResultID(metaData.GetScalars().GetAt(0)->GetID(), -1));
+        pGenerator->SetDisplacementID(metaData.GetDisplacements().GetAt(0)->GetID());
+        const bool bDone = pGenerator->PopulateDataModel(nullptr, -1, false, nullptr) &&
+                           pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr);
+        state.SetIterationTime(std::chrono::duration<double>(PipelineClock::now() - start).count());
+        const int iNumFrames = frameSet->GetNumFrames();
+        frameSet->SetNumFrames(0);
+        frameSet->SetDatabase(nullptr);
+        if (!bDone || iNumFrames != iNumStates)
+        {
+            state.SkipWithError("pipeline failed");
+            return;
+        }
+    }
+    state.counters["states"] = iNumStates;
+}
+
+} // namespace
+
+BENCHMARK(BM_PipelineManyStates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

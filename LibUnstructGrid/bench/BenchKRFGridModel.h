@@ -14,11 +14,13 @@
 #include "KROKRFParser.h"
 #include "KROKRFResultBlock.h"
 #include "KROKRFTovrexDisplacementBlock.h"
+#include "KROKRFTovrexGeometryBlock.h"
 #include "KROKRFTovrexScalarBlock.h"
 #include "KROKRFTovrexStateInfoBlock.h"
 #include "KROString.h"
 #include "KROVectorArray.h"
 
+#include <string>
 #include <vector>
 
 namespace krbench {
@@ -112,6 +114,46 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
         scalar.WriteBlock();
         displacement.WriteBlock();
     }
+}
+
+// A whole model file in binary form: the grid's nodes, its hexahedra as
+// element block 2 of part 2 (node references as node indices), one geometry
+// step for state 1 and states 1 .. iNumStates with their results.
+inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumStates)
+{
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (!writer.CreateOutputFile(true, false))
+        return false;
+    WriteGridNodeBlock(writer, iCells);
+    {
+        const int n = iCells;
+        std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
+        size_t e = 0;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i, e += 8)
+                    HexGridCellNodes(n, i, j, k, aiConnects.data() + e);
+        KRFElementBlock block(&writer, 2);
+        block.SetNodeBlockID(1);
+        block.SetPartID(2);
+        block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1);
+        block.WriteBlock();
+    }
+    {
+        KRFTovrexGeometryBlock geometry(&writer, 1);
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        pStep->iGeometryID = 1;
+        pStep->aiElementBlockIDs.AddGrow(2);
+        geometry.AddStep(pStep);
+        geometry.WriteBlock();
+    }
+    const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
+    WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, true);
+    writer.CloseOutputFile();
+    return true;
 }
 
 } // namespace krbench

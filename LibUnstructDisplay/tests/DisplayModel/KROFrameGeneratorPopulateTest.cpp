@@ -12,6 +12,8 @@
 #include "KROPartContourLines.h"
 #include "KROPartResults.h"
 #include "KROProgress.h"
+#include "KROScalarSettings.h"
+#include "KROVizDataIFS.h"
 #include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +305,98 @@ TEST(FrameGeneratorPipeline, UpdateHelpersBracketTheUpdateOnce)
         EXPECT_TRUE(frameSet->GetDisplayModelBeingUpdated());
     }
     EXPECT_FALSE(frameSet->GetDisplayModelBeingUpdated());
+}
+
+// ---------------------------------------------------------------------------
+// The three steps in one call
+
+// Records every percentage reported.
+class PipelinePercentProgress : public KRProgress
+{
+public:
+    std::vector<int> reported;
+
+protected:
+    void OnUpdateProgress(int iPctCompl) override { reported.push_back(iPctCompl); }
+};
+
+// The settings of the fringe result, which the update reads for its range;
+// the result-settings step makes them in an application.
+void PipelineAddFringeSettings(PipelineModel& model)
+{
+    zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+    settings->SetResultID(KRResultID(1, -1));
+    model.frameSet->AddScalarSettings(settings.p());
+}
+
+TEST(FrameGeneratorPipeline, GenerateDisplayModelTakesTheFileToRenderData)
+{
+    PipelineModel model("pipeline-generate", 2, {1, 2});
+    PipelineAddFringeSettings(model);
+    PipelinePercentProgress progress;
+    KRError error;
+    ASSERT_TRUE(model.pGenerator->GenerateDisplayModel(-1, &progress, false, false, &error));
+    ASSERT_EQ(2, model.frameSet->GetNumFrames());
+    for (const KRPart* pPart : model.Parts())
+    {
+        ASSERT_TRUE(pPart->GetVizDataIFS());
+        EXPECT_TRUE(pPart->GetVizDataIFS()->hasTriangles());
+    }
+    // The three windows follow each other and end at 100.
+    ASSERT_FALSE(progress.reported.empty());
+    EXPECT_TRUE(std::is_sorted(progress.reported.begin(), progress.reported.end()));
+    EXPECT_EQ(100, progress.reported.back());
+    EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
+}
+
+// The host's frame index used to be read from the state ids unchecked; with
+// interstate frames it can pass their end.
+TEST(FrameGeneratorPipeline, GenerateDisplayModelRefusesAFrameIndexPastTheStateIds)
+{
+    PipelineModel model("pipeline-generate-index", 2, {1, 2});
+    PipelineAddFringeSettings(model);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    EXPECT_FALSE(model.pGenerator->GenerateDisplayModel(2, nullptr, false, false, nullptr));
+    EXPECT_TRUE(PipelineLogged(log, "No state id at frame index 2 (2 state ids)."));
+    EXPECT_EQ(0, model.database->GetNumStates());
+    EXPECT_EQ(0, model.frameSet->GetNumFrames());
+    // After a whole generation, the last valid index updates its frame.
+    ASSERT_TRUE(model.pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    KRPart* pPart = model.frameSet->GetFrame(1)->GetPart(0);
+    pPart->SetVizDataIFS(nullptr);
+    EXPECT_TRUE(model.pGenerator->GenerateDisplayModel(1, nullptr, false, false, nullptr));
+    EXPECT_TRUE(pPart->GetVizDataIFS());
+}
+
+TEST(FrameGeneratorPipeline, ParallelAndSerialGenerationGiveIdenticalData)
+{
+    PipelineModel serial("pipeline-generate-serial", 3, {1, 2, 3});
+    PipelineModel parallel("pipeline-generate-parallel", 3, {1, 2, 3});
+    PipelineAddFringeSettings(serial);
+    PipelineAddFringeSettings(parallel);
+    ASSERT_TRUE(serial.pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    ASSERT_TRUE(parallel.pGenerator->ParallelGenerateDisplayModel(-1, nullptr, false, false));
+    const std::vector<const KRPart*> serialParts = serial.Parts();
+    const std::vector<const KRPart*> parallelParts = parallel.Parts();
+    ASSERT_EQ(serialParts.size(), parallelParts.size());
+    ASSERT_EQ(6u, serialParts.size());
+    for (size_t i = 0; i < serialParts.size(); ++i)
+        EXPECT_TRUE(KRFrameGenerator::DbgCheckIfReuseWasIndeedPossible(serialParts[i], parallelParts[i]->GetVizDataIFS(),
+                                                                       parallelParts[i]->GetVizDataVertices()))
+                << "part " << i;
+}
+
+TEST(FrameGeneratorPipeline, GenerateDisplayModelAbortedInTheUpdateSetsErrorCodeOne)
+{
+    PipelineModel model("pipeline-generate-abort", 1, {1});
+    PipelineAddFringeSettings(model);
+    // One state: steps 1 and 2 never ask, the update asks first.
+    PipelineAbortProgress progress(1);
+    KRError error;
+    EXPECT_FALSE(model.pGenerator->GenerateDisplayModel(-1, &progress, false, false, &error));
+    EXPECT_EQ(KRError::KR_ERR_ABORTED, error.GetError());
+    EXPECT_EQ(1, model.frameSet->GetNumFrames());
+    EXPECT_EQ(nullptr, model.frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "KROFrameGenerator.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KRONodes.h"
+#include "KROScalarSettings.h"
 #include "KROUbyteArray.h"
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
@@ -389,6 +390,42 @@ TEST(KRFrameGeneratorSurface, ElementFlagsHideWhatTheVisibilityResultHides)
         pGenerator->SetVisibilityResultID(6);
         EXPECT_TRUE(pGenerator->ComputeElementFlags(model.pFrame, model.pBlockPart, aubFlags));
         EXPECT_EQ((std::vector<unsigned char>{4, 4}), std::vector<unsigned char>(aubFlags, aubFlags + 2));
+    }
+}
+
+TEST(KRFrameGeneratorSurface, ElementFlagsMarkWhatPassesTheScalarFilter)
+{
+    // The per-element scalar 2 holds (1, -1) in state 1; the filter's
+    // visible range picks the elements that get bit 8.
+    struct Case
+    {
+        double from, to;
+        std::vector<unsigned char> flags;
+    };
+    const Case cases[] = {{0, 5, {12, 4}}, {-5, 0, {4, 12}}, {-5, 5, {12, 12}}, {7, 9, {4, 4}}};
+    for (const Case& c : cases)
+    {
+        SurfFlagsModel model("surface-flags-scalar");
+        model.pBlockPart->GetPartAttributes()->GetPartAttributes().SetElementSetFiltering(false);
+        KRFrameGenerator* pGenerator = model.frameSet->GetGenerator();
+        const KRResultID id(2, -1);
+        pGenerator->SetFringeResultID(id);
+        zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+        settings->SetResultID(id);
+        settings->SetVisibleRange(c.from, c.to);
+        settings->EnableFiltering(true);
+        model.frameSet->AddScalarSettings(settings.p());
+        unsigned char aubFlags[2] = {0, 0};
+        // Without its scalar result the part cannot list the visible
+        // elements: false, the bytes as the set filtering left them.
+        EXPECT_FALSE(pGenerator->ComputeElementFlags(model.pFrame, model.pBlockPart, aubFlags));
+        EXPECT_EQ((std::vector<unsigned char>{4, 4}), std::vector<unsigned char>(aubFlags, aubFlags + 2));
+        bool bDisplacementsChanged = false;
+        ASSERT_TRUE(pGenerator->UpdatePartResults(model.pBlockPart, model.database->GetStateByID(1), true,
+                                                  &bDisplacementsChanged));
+        ASSERT_TRUE(model.pBlockPart->GetScalarResult());
+        EXPECT_TRUE(pGenerator->ComputeElementFlags(model.pFrame, model.pBlockPart, aubFlags));
+        EXPECT_EQ(c.flags, std::vector<unsigned char>(aubFlags, aubFlags + 2)) << c.from << " .. " << c.to;
     }
 }
 

@@ -9,6 +9,18 @@
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
 #include "zvlFunctorRange.h"
+#include "KROCutPlaneManager.h"
+#include "KROCutSurfaceManager.h"
+#include "KROIsoSurfaceManager.h"
+#include "KROIsoVolumeManager.h"
+#include "KROParticleTraceGroup.h"
+#include "KROParticleTraceManager.h"
+#include "KROParticleTraceParameters.h"
+#include "KROProgress.h"
+#include "KROScalarSettings.h"
+#include "KROZvlConvertApi.h"
+#include "KROZvlPartOptimizerSplitBatches.h"
+#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +419,277 @@ TEST(VizModelUpdate, DisplacedLaterFrameSharesIndexDataWithItsOwnVertices)
         EXPECT_FLOAT_EQ(static_cast<float>(node.x), (*pPositions)[v].x()) << "vertex " << v;
         EXPECT_FLOAT_EQ(static_cast<float>(node.y), (*pPositions)[v].y()) << "vertex " << v;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The whole update
+
+class VizUpdateAbortProgress : public KRProgress
+{
+public:
+    std::vector<std::string> messages;
+
+protected:
+    bool OnCheckAbort() override { return true; }
+    void OnUpdateMessage(const KRString& sMessage) override
+    {
+        messages.push_back(KRZvlConvertApi::toUtf8StdString(sMessage));
+    }
+};
+
+bool VizUpdateLogged(const logtest::CaptureAllLevels& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.messages();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+int VizUpdateLoggedCount(const logtest::CaptureAllLevels& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.messages();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+TEST(VizModelUpdate, UpdateBuildsEveryFrameOrOnlyTheOneAsked)
+{
+    VizBuildFrames model("viz-update-frames", 2);
+    ASSERT_EQ(2, model.frameSet->GetNumFrames());
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    model.Attributes(0, q).SetVisible(false);
+    model.Attributes(1, q).SetVisible(false);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    // An index that matches no frame builds nothing, but the update runs to
+    // its end.
+    EXPECT_TRUE(model.pGenerator->UpdateVizModel(7, nullptr, false));
+    EXPECT_EQ(nullptr, model.Part(0, 1 - q)->GetVizDataIFS());
+    EXPECT_TRUE(VizUpdateLogged(log, ".. KRFrameGenerator::UpdateVizModel(): Time used: "));
+    EXPECT_TRUE(VizUpdateLogged(log, "Reuse: TriangleData: 0, MeshData: 0, OutlineData: 0 (Num parts: 0)"));
+    EXPECT_EQ(0, VizUpdateLoggedCount(log, "Part updated ("));
+
+    // Frame 1 alone: its visible part shares the data of frame 0's part,
+    // which this call does not build (none yet).
+    EXPECT_TRUE(model.pGenerator->UpdateVizModel(1, nullptr, false));
+    EXPECT_EQ(nullptr, model.Part(1, 1 - q)->GetVizDataIFS());
+    // One debug line per part of the built frame, visible or not.
+    EXPECT_EQ(2, VizUpdateLoggedCount(log, "Part updated ("));
+
+    EXPECT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+    const KRVizDataIFS* pShared = model.Part(0, 1 - q)->GetVizDataIFS();
+    ASSERT_TRUE(pShared);
+    EXPECT_EQ(pShared, model.Part(1, 1 - q)->GetVizDataIFS());
+    EXPECT_EQ(nullptr, model.Part(0, q)->GetVizDataIFS()) << "hidden parts are not built";
+    EXPECT_TRUE(VizUpdateLogged(log, "(Num parts: 2)"));
+
+    // Frame 1 again, frame 0 left as it is: frame 0's part is still the
+    // first equal part.
+    model.Part(1, 1 - q)->SetVizDataIFS(nullptr);
+    EXPECT_TRUE(model.pGenerator->UpdateVizModel(1, nullptr, false));
+    EXPECT_EQ(pShared, model.Part(1, 1 - q)->GetVizDataIFS());
+    EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
+}
+
+TEST(VizModelUpdate, AbortBeforeTheFirstFrameLeavesEveryPartAsItWas)
+{
+    VizBuildFrames model("viz-update-abort", 2);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    VizUpdateAbortProgress progress;
+    EXPECT_FALSE(model.pGenerator->UpdateVizModel(-1, &progress, false));
+    for (int f = 0; f < 2; ++f)
+        for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(nullptr, model.Part(f, p)->GetVizDataIFS()) << f << " " << p;
+    ASSERT_FALSE(progress.messages.empty());
+    EXPECT_EQ("Aborted by user..", progress.messages.back());
+    EXPECT_FALSE(VizUpdateLogged(log, "Time used"));
+    // The display-model bracket is closed on the way out.
+    EXPECT_FALSE(model.frameSet->GetDisplayModelBeingUpdated());
+}
+
+TEST(VizModelUpdate, BuiltPartsGetTheBoxOfWhatTheyDraw)
+{
+    VizBuildFrames model("viz-update-boxes", 1);
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    KRPart* pQuads = model.Part(0, q);
+    KRPart* pFaceSet = model.Part(0, 1 - q);
+    model.Attributes(0, 1 - q).SetVisible(false);
+    EXPECT_TRUE(pQuads->GetStoredBoundingBox().IsDirty());
+    EXPECT_TRUE(model.pGenerator->UpdateVizModel(0, nullptr, false));
+    // The quads span the 3 x 2 node grid.
+    const KRBox& box = pQuads->GetStoredBoundingBox();
+    EXPECT_FALSE(box.IsDirty());
+    EXPECT_EQ(KRVector(0, 0, 0), box.m_min);
+    EXPECT_EQ(KRVector(2, 1, 0), box.m_max);
+    // A hidden part gets no box.
+    EXPECT_TRUE(pFaceSet->GetStoredBoundingBox().IsDirty());
+    // The frame's box takes the parts' boxes.
+    KRBox frameBox;
+    ASSERT_TRUE(model.frameSet->GetFrame(0)->GetBoundingBox(&frameBox, false, true, false));
+    EXPECT_EQ(KRVector(2, 1, 0), frameBox.m_max);
+}
+
+TEST(VizModelUpdate, SplitBatchesAreRenewedOnlyAtFrameZeroWithALimitAndNoScalarFilter)
+{
+    struct Case
+    {
+        const char* what;
+        int frameIndex;
+        int batchSize;
+        bool optimize;
+        bool scalarFilter;
+        bool renewed;
+    };
+    const Case cases[] = {
+            {"all frames", -1, 1000, true, false, true},
+            {"frame 0", 0, 1000, true, false, true},
+            {"frame 1 only replays", 1, 1000, true, false, false},
+            {"no limit", -1, 0, true, false, false},
+            {"scalar filtering", -1, 1000, true, true, false},
+            {"no optimization", -1, 1000, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        VizBuildFrames model("viz-update-batches", 2);
+        model.frameSet->SetOptimizeZvlParts(c.optimize);
+        model.frameSet->SetOptimizeZvlPartsBatchSize(c.batchSize);
+        if (c.scalarFilter)
+        {
+            const KRResultID id(1, -1);
+            model.pGenerator->SetFringeResultID(id);
+            zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+            settings->SetResultID(id);
+            settings->EnableFiltering(true);
+            model.frameSet->AddScalarSettings(settings.p());
+        }
+        zvl::ref<KRZvlPartOptimizerSplitBatches> before = new KRZvlPartOptimizerSplitBatches;
+        model.pGenerator->SetPartOptimizerSplitBatches(before.p());
+        EXPECT_TRUE(model.pGenerator->UpdateVizModel(c.frameIndex, nullptr, false)) << c.what;
+        KRZvlPartOptimizerSplitBatches* pAfter = model.pGenerator->GetPartOptimizerSplitBatches();
+        ASSERT_TRUE(pAfter) << c.what;
+        EXPECT_EQ(c.renewed, pAfter != before.p()) << c.what;
+    }
+}
+
+TEST(VizModelUpdate, UpdateMakesEveryFeatureRecompute)
+{
+    for (const int iDisplacementID : {-1, 4})
+    {
+        VizBuildFrames model("viz-update-features", 1, true, iDisplacementID);
+        KRFrameSet& fs = *model.frameSet;
+        fs.GetCutPlaneManager()->Add(-1, false);
+        fs.GetCutSurfaceManager()->Add(-1, false);
+        fs.GetIsoSurfaceManager()->Add(-1, false);
+        fs.GetIsoVolumeManager()->Add(-1, false);
+        KRParticleTraceGroup* pGroup = new KRParticleTraceGroup;
+        KRVectorArray seeds;
+        seeds.AddGrow(KRVector(0, 0, 0));
+        pGroup->SetSeedPoints(seeds);
+        fs.GetParticleTraceManager()->AddGroup(pGroup);
+        const auto versions = [&] {
+            return std::vector<int>{fs.GetCutPlaneManager()->GetParameters(0)->GetVersion(),
+                                    fs.GetCutSurfaceManager()->GetParameters(0)->GetVersion(),
+                                    fs.GetIsoSurfaceManager()->GetParameters(0)->GetVersion(),
+                                    fs.GetIsoVolumeManager()->GetParameters(0)->GetVersion(),
+                                    pGroup->internal_GetParticleTraceParameters(0)->GetVersion(),
+                                    pGroup->GetAttributes().GetVersion()};
+        };
+        const std::vector<int> before = versions();
+        EXPECT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+        const std::vector<int> after = versions();
+        // The traces' parameters follow only displaced geometry.
+        const std::vector<int> expected = {1, 1, 1, 1, iDisplacementID >= 0 ? 1 : 0, 1};
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(expected[i], after[i] - before[i]) << "feature " << i << ", displacement " << iDisplacementID;
+    }
+}
+
+TEST(VizModelUpdate, FreeingMemoryDropsTheStatesUnlessFeaturesNeedThem)
+{
+    for (const bool bCutPlane : {false, true})
+    {
+        VizBuildFrames model("viz-update-free", 2);
+        if (bCutPlane) model.frameSet->GetCutPlaneManager()->Add(-1, false);
+        EXPECT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, true));
+        for (int f = 0; f < 2; ++f)
+        {
+            const KRFrame* pFrame = model.frameSet->GetFrame(f);
+            EXPECT_EQ(bCutPlane, pFrame->GetDataState() != nullptr) << "frame " << f;
+            EXPECT_EQ(bCutPlane, model.database->GetStateByID(f + 1) != nullptr) << "frame " << f;
+            // Freed parts keep only what drawing needs: the index and vertex
+            // data that render parts were made from go too.
+            EXPECT_EQ(bCutPlane, model.Part(f, 0)->GetVizDataIFS() != nullptr) << "frame " << f;
+            EXPECT_EQ(bCutPlane, model.Part(f, 0)->GetDataPart() != nullptr) << "frame " << f;
+        }
+    }
+}
+
+// Data as a fresh build makes it: the part's data is dropped first, and
+// frame 0 is taken away so that no equal part is found.
+void VizUpdateRebuildFresh(VizBuildFrames& model, int f, int p)
+{
+    model.Part(f, p)->SetVizDataIFS(nullptr);
+    model.Part(f, p)->SetVizDataVertices(nullptr);
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    model.Build(f, &timing);
+    EXPECT_EQ(0, static_cast<int>(timing.triangleDataReused));
+}
+
+TEST(VizModelUpdate, ReusedDataEqualsWhatAFreshBuildMakes)
+{
+    for (const bool bSmooth : {true, false})
+    {
+        VizBuildFrames model("viz-update-dbg", 2);
+        const int q = model.QuadsPart();
+        ASSERT_GE(q, 0);
+        for (int f = 0; f < 2; ++f)
+            model.Attributes(f, q).SetSmooth(bSmooth);
+        ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+        // Frame 1 shares frame 0's data; its own rebuild reuses its triangles.
+        zvl::ref<KRVizDataIFS> shared = model.Part(1, q)->GetVizDataIFS();
+        zvl::ref<KRVizDataVertices> sharedVertices = model.Part(1, q)->GetVizDataVertices();
+        ASSERT_EQ(model.Part(0, q)->GetVizDataIFS(), shared.p());
+        ASSERT_TRUE(model.pGenerator->UpdateVizModel(0, nullptr, false));
+        zvl::ref<KRVizDataIFS> own = model.Part(0, q)->GetVizDataIFS();
+        zvl::ref<KRVizDataVertices> ownVertices = model.Part(0, q)->GetVizDataVertices();
+        EXPECT_NE(shared.p(), own.p());
+        EXPECT_EQ(shared->trianglesIndices(), own->trianglesIndices()) << "own triangles reused";
+
+        model.frameSet->SetFrame(0, nullptr);
+        VizUpdateRebuildFresh(model, 1, q);
+        EXPECT_TRUE(KRFrameGenerator::DbgCheckIfReuseWasIndeedPossible(model.Part(1, q), shared.p(),
+                                                                        sharedVertices.p()))
+                << "smooth " << bSmooth;
+        EXPECT_TRUE(KRFrameGenerator::DbgCheckIfReuseWasIndeedPossible(model.Part(1, q), own.p(), ownVertices.p()))
+                << "smooth " << bSmooth;
+        // A change of shading builds other data, which the check sees.
+        model.Attributes(1, q).SetSmooth(!bSmooth);
+        VizUpdateRebuildFresh(model, 1, q);
+        EXPECT_FALSE(KRFrameGenerator::DbgCheckIfReuseWasIndeedPossible(model.Part(1, q), shared.p(),
+                                                                         sharedVertices.p()))
+                << "smooth " << bSmooth;
+    }
+}
+
+TEST(VizModelUpdate, DebugArrayCompareTable)
+{
+    zvl::ref<zvl::Array<unsigned int>> a = new zvl::Array<unsigned int>(3);
+    zvl::ref<zvl::Array<unsigned int>> b = new zvl::Array<unsigned int>(3);
+    zvl::ref<zvl::Array<unsigned int>> shorter = new zvl::Array<unsigned int>(2);
+    for (unsigned int i = 0; i < 3; ++i)
+        (*a)[i] = (*b)[i] = i;
+    for (unsigned int i = 0; i < 2; ++i)
+        (*shorter)[i] = i;
+    EXPECT_TRUE(KRFrameGenerator::DbgArrayEqual(static_cast<const zvl::Array<unsigned int>*>(nullptr), nullptr));
+    EXPECT_FALSE(KRFrameGenerator::DbgArrayEqual(a.p(), nullptr));
+    EXPECT_FALSE(KRFrameGenerator::DbgArrayEqual(nullptr, a.p()));
+    EXPECT_FALSE(KRFrameGenerator::DbgArrayEqual(a.p(), shorter.p()));
+    EXPECT_TRUE(KRFrameGenerator::DbgArrayEqual(a.p(), b.p()));
+    (*b)[2] = 7;
+    EXPECT_FALSE(KRFrameGenerator::DbgArrayEqual(a.p(), b.p()));
+    // Missing data never passes the reuse check.
+    EXPECT_FALSE(KRFrameGenerator::DbgCheckIfReuseWasIndeedPossible(nullptr, nullptr, nullptr));
 }
 
 } // namespace
