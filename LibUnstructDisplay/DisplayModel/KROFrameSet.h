@@ -54,6 +54,7 @@ class KRParticleTraceManager;
 class KRPart;
 class KRPartInstanceIDArray;
 class KRPickResult;
+class KRRaySpecification;
 class KRScalarSettings;
 class KRSelectionManager;
 class KRString;
@@ -131,6 +132,13 @@ public:
     // The part-colour legend: one level per part slot, at most 25; false
     // without a database.
     virtual bool UpdatePartLegend();
+    // ---- picking (KROFrameSetPicking.cpp): virtual members ----
+    // The frame at iFrameIndex picks (nearest hits, or every hit) with the
+    // ray moved into model space; items get the frame index and world-space
+    // hit points. Both empty the result first.
+    virtual bool Pick(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    virtual bool PickReturnAll(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    // ---- end of picking: virtual members ----
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 
