@@ -7,6 +7,7 @@
 // parts share holders and render data with the source's.
 
 #include "KROBoundingBox.h"
+#include "KRODrawStyle.h"
 #include "KROFirstSlotIndex.h"
 #include "KROIdentifiers.h"
 #include "KROTemplateArray.h"
@@ -42,6 +43,13 @@ class KRPartInstanceIDArray;
 class KRProgress;
 class KRRealMinMax;
 class KRRealRange;
+class KRIntArray;
+class KRPickResult;
+class KRRaySpecification;
+class KRVector;
+namespace zvl {
+class Ray;
+}
 
 class KRPartPtrArray : public KROArray<KRPart*, KRPart*>
 {
@@ -185,6 +193,28 @@ public:
     bool GetVectorMinMax(KRRealMinMax* pMinMax, const KRResultID& id) const;
     bool GetDisplacementMinMax(KRRealMinMax* pMinMax) const;
     // ---- end of boxes and value ranges ----
+
+    // ---- picking and point location (KROFramePicking.cpp) ----
+    // What the ray hits among the parts and features, in the order the
+    // request's pick mode gives, once per mirror pass (the ray moved into the
+    // pass, hit points moved back); the nearest pass wins. Pick keeps the
+    // nearest hits of each step, PickReturnAll every hit. Items carry the
+    // frame's stored data-state id. Both empty the result first.
+    bool Pick(const KRRaySpecification& spec, KRPickResult* pPickResult) const;
+    bool PickReturnAll(const KRRaySpecification& spec, KRPickResult* pPickResult) const;
+    // The parts passing the draw-style filter (KR_DRAWSTYLE_NONE: every
+    // style but outline), the ray clipped by the clipping cutting planes.
+    bool PickNormalParts(const zvl::Ray& ray, KRPickResult* pPickResult, KRDrawStyle eFilter, bool bAllHits) const;
+    // Cutting planes, cut surfaces, isosurfaces and isovolumes; then every
+    // item of the result with an element but no node gets the element's node
+    // nearest to the hit, and its element id.
+    bool PickCutAndIso(const zvl::Ray& ray, KRPickResult* pPickResult, bool bAllHits) const;
+    // The part (index), element and face holding the point: of the parts
+    // not in the skip list whose node box holds it, the one nearest to it;
+    // the earlier part on a tie.
+    bool FindElementFromPoint(const KRVector& point, int* piPartIndex, int* piElementIndex, int* piSurfaceIndex,
+                              const KRIntArray* paiSkipParts, double fTolerance, bool bUseSearchTree) const;
+    // ---- end of picking and point location ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }

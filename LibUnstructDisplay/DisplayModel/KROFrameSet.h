@@ -54,6 +54,7 @@ class KRParticleTraceManager;
 class KRPart;
 class KRPartInstanceIDArray;
 class KRPickResult;
+class KRRaySpecification;
 class KRScalarSettings;
 class KRSelectionManager;
 class KRString;
@@ -137,6 +138,13 @@ public:
     // only legends placed automatically.
     virtual void GetColorLegendDrawOrder(KRColorLegendConstPtrArray* papLegends) const;
     // ---- end of colour legends: virtual member ----
+    // ---- picking (KROFrameSetPicking.cpp): virtual members ----
+    // The frame at iFrameIndex picks (nearest hits, or every hit) with the
+    // ray moved into model space; items get the frame index and world-space
+    // hit points. Both empty the result first.
+    virtual bool Pick(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    virtual bool PickReturnAll(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    // ---- end of picking: virtual members ----
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 

@@ -69,6 +69,11 @@ template <typename T> class Array;
 template <typename T> class Matrix4;
 } // namespace zvl
 
+class KRPickResult;
+namespace zvl {
+class Ray;
+}
+
 class KRPartVectorResultPtrArray : public KROArray<KRPartVectorResult*, KRPartVectorResult*>
 {
 };
@@ -389,6 +394,34 @@ public:
                                    const zvl::Array<unsigned int>& aVertexToNode,
                                    zvl::Array<unsigned char>* pReferencedElementNodes) const;
     // ---- end of vector glyphs ----
+    // ---- picking and point location (KROPartPicking.cpp) ----
+    // The ray (world space) goes into the part's space; hits come back as
+    // world-space items. Pick empties the result first; with bMultipleHits
+    // false only the nearest hit is kept. True when something was hit.
+    bool Pick(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    // The geometry actually drawn, the ray already in part space: the
+    // shader-animated mode-shape geometry, the source primitives, or the
+    // triangles, lines and points render parts.
+    bool DoPickZvlParts(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    // Expanded elements (beams drawn as solids) are not picked: always false.
+    bool PickExpandedElements(const zvl::Ray& ray, KRPickResult* pPickResult) const;
+    bool PickShaderBasedModeShapePart(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    bool DoPickSourceTriangles(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    bool DoPickSourceLines(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    bool DoPickSourcePoints(const zvl::Ray& ray, KRPickResult* pPickResult, bool bMultipleHits) const;
+    // One render part's drawable; its type says where its primitives start
+    // in the polygon numbering. False for a null drawable.
+    bool PickDrawableGeo(const zvl::Ray& ray, const zvl::DrawableGeo* pGeo, KRVizPartBundle::PartType eType,
+                         KRPickResult* pPickResult, bool bMultipleHits) const;
+    // The polygon's node nearest to the point (part-local), and for two or
+    // more corners its nearest edge; nothing written for a polygon without
+    // nodes or with a corner outside the nodes.
+    void FindClosestNodeAndEdge(int iPolygon, const KRVector& point, int* piNode, int* piEdge) const;
+    // The element holding the world-space point, through the data part's
+    // search tree when asked and there is one.
+    bool FindElementFromPoint(const KRVector& point, int* piElementIndex, int* piSurfaceIndex, double fTolerance,
+                              double* pfDistance, bool bUseSearchTree) const;
+    // ---- end of picking and point location ----
 
 protected:
     void CopyMembers(const KRPart& other);

@@ -173,37 +173,21 @@ bool drawableGeoTriangleListFastPath(const Ray& ray, const Array<Vec3f>& vertice
     return false;
 }
 
-} // namespace
-
-bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter,
-                               size_t* faceIndex) const
+// Every face the ray meets, in face order: consider(hit, &t, face) for each
+// face whose corners name vertices.
+template <typename Consider>
+void drawableGeoForEachFace(const DrawableGeo& geo, const Ray& ray, const Mat4d* vertexTransform, Consider& consider)
 {
-    if (m_vertices.isNull()) return false;
-    const Array<Vec3f>& vertices = *m_vertices;
+    const Array<Vec3f>& vertices = *geo.vertexArray();
     auto vertexAt = [&](unsigned int i) {
         const Vec3d v(vertices[i].x(), vertices[i].y(), vertices[i].z());
         return vertexTransform ? vertexTransform->transformPoint(v) : v;
     };
-
     const size_t vertexCount = vertices.size();
-    bool found = false;
-    double nearest = 0.0;
-    size_t nearestFace = 0;
-    // Takes the parameter through a pointer: the hit test fills it, and
-    // argument order is unspecified.
-    auto consider = [&](bool hit, const double* t, size_t face) {
-        if (hit && (!found || *t < nearest))
-        {
-            found = true;
-            nearest = *t;
-            nearestFace = face;
-        }
-    };
-
     size_t faceBase = 0;
-    for (const ref<PrimitiveSet>& setRef : m_primitiveSets)
+    for (size_t s = 0; s < geo.primitiveSetCount(); ++s)
     {
-        const PrimitiveSet* set = setRef.p();
+        const PrimitiveSet* set = geo.primitiveSet(s);
         const PrimitiveType type = set->primitiveType();
         if (type == PT_POINTS)
         {
@@ -246,10 +230,84 @@ bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, dou
         }
         faceBase += set->faceCount();
     }
+}
+
+// The unit normal of a triangle face (numbered as faceCount() counts); zero
+// for a segment, a point or a face whose corners name no vertex.
+Vec3d drawableGeoFaceNormal(const DrawableGeo& geo, size_t face)
+{
+    const Array<Vec3f>& v = *geo.vertexArray();
+    for (size_t s = 0; s < geo.primitiveSetCount(); ++s)
+    {
+        const PrimitiveSet* set = geo.primitiveSet(s);
+        const size_t faces = set->faceCount();
+        if (face >= faces)
+        {
+            face -= faces;
+            continue;
+        }
+        if (set->triangleCount() == 0) break;
+        unsigned int c[3];
+        set->triangleCorners(face, c);
+        if (c[0] >= v.size() || c[1] >= v.size() || c[2] >= v.size()) break;
+        const Vec3d a(v[c[0]].x(), v[c[0]].y(), v[c[0]].z());
+        const Vec3d b(v[c[1]].x(), v[c[1]].y(), v[c[1]].z());
+        const Vec3d d(v[c[2]].x(), v[c[2]].y(), v[c[2]].z());
+        Vec3d n = (b - a).cross(d - a);
+        const double length = n.length();
+        if (length > 0.0) n *= 1.0 / length;
+        return n;
+    }
+    return Vec3d(0.0, 0.0, 0.0);
+}
+
+} // namespace
+
+bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter,
+                               size_t* faceIndex) const
+{
+    if (m_vertices.isNull()) return false;
+    bool found = false;
+    double nearest = 0.0;
+    size_t nearestFace = 0;
+    // Takes the parameter through a pointer: the hit test fills it, and
+    // argument order is unspecified.
+    auto consider = [&](bool hit, const double* t, size_t face) {
+        if (hit && (!found || *t < nearest))
+        {
+            found = true;
+            nearest = *t;
+            nearestFace = face;
+        }
+    };
+    drawableGeoForEachFace(*this, ray, vertexTransform, consider);
     if (!found) return false;
     if (rayParameter) *rayParameter = nearest;
     if (faceIndex) *faceIndex = nearestFace;
     return true;
+}
+
+bool DrawableGeo::rayIntersectAllHits(const Ray& ray, std::vector<Vec3d>* intersectionPoints,
+                                      std::vector<Vec3d>* intersectionNormals, std::vector<size_t>* faceIndices,
+                                      std::vector<double>* distances) const
+{
+    if (intersectionPoints) intersectionPoints->clear();
+    if (intersectionNormals) intersectionNormals->clear();
+    if (faceIndices) faceIndices->clear();
+    if (distances) distances->clear();
+    if (m_vertices.isNull()) return false;
+    bool found = false;
+    auto consider = [&](bool hit, const double* t, size_t face) {
+        if (!hit) return;
+        found = true;
+        const Vec3d point = ray.origin() + ray.direction() * *t;
+        if (intersectionPoints) intersectionPoints->push_back(point);
+        if (intersectionNormals) intersectionNormals->push_back(drawableGeoFaceNormal(*this, face));
+        if (faceIndices) faceIndices->push_back(face);
+        if (distances) distances->push_back((point - ray.origin()).length());
+    };
+    drawableGeoForEachFace(*this, ray, nullptr, consider);
+    return found;
 }
 
 bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint) const
@@ -268,34 +326,7 @@ bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint, Vec3d* 
     if (!rayIntersect(ray, nullptr, &t, &face)) return false;
     if (intersectionPoint) *intersectionPoint = ray.origin() + ray.direction() * t;
     if (faceIndex) *faceIndex = face;
-    if (intersectionNormal)
-    {
-        *intersectionNormal = Vec3d(0.0, 0.0, 0.0);
-        size_t local = face;
-        for (const ref<PrimitiveSet>& set : m_primitiveSets)
-        {
-            const size_t faces = set->faceCount();
-            if (local >= faces)
-            {
-                local -= faces;
-                continue;
-            }
-            if (set->triangleCount() > 0)
-            {
-                unsigned int c[3];
-                set->triangleCorners(local, c);
-                const Array<Vec3f>& v = *m_vertices;
-                const Vec3d a(v[c[0]].x(), v[c[0]].y(), v[c[0]].z());
-                const Vec3d b(v[c[1]].x(), v[c[1]].y(), v[c[1]].z());
-                const Vec3d d(v[c[2]].x(), v[c[2]].y(), v[c[2]].z());
-                Vec3d n = (b - a).cross(d - a);
-                const double length = n.length();
-                if (length > 0.0) n *= 1.0 / length;
-                *intersectionNormal = n;
-            }
-            break;
-        }
-    }
+    if (intersectionNormal) *intersectionNormal = drawableGeoFaceNormal(*this, face);
     return true;
 }
 

@@ -95,6 +95,12 @@ public:
     // normal; zero for a segment or point) and the face, numbered as
     // faceCount() counts. Each output may be null.
     bool rayIntersect(const Ray& ray, Vec3d* intersectionPoint, Vec3d* intersectionNormal, size_t* faceIndex) const;
+    // Every hit, in face order: hit point, unit normal (zero for a segment
+    // or point), face and distance from the ray origin, one entry per face
+    // met. Each list (may be null) is emptied first.
+    bool rayIntersectAllHits(const Ray& ray, std::vector<Vec3d>* intersectionPoints,
+                             std::vector<Vec3d>* intersectionNormals, std::vector<size_t>* faceIndices,
+                             std::vector<double>* distances) const;
     // The detail is a HitDetailDrawableGeo naming the face.
     bool rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const override;
 

@@ -135,7 +135,7 @@ bool Ray::segmentIntersect(const Vec3d& a, const Vec3d& b, double* t) const
         }
     }
     const Vec3d gap = (a + e * s) - (m_origin + d * hit);
-    if (!(gap.dot(gap) <= m_pickTolerance * m_pickTolerance)) return false;
+    if (!(gap.dot(gap) <= m_pointLineData.pickTolerance * m_pointLineData.pickTolerance)) return false;
     if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
     return true;
@@ -148,9 +148,30 @@ bool Ray::pointIntersect(const Vec3d& p, double* t) const
     double hit = (p - m_origin).dot(m_direction) / dd;
     if (hit < 0.0) hit = 0.0;
     const Vec3d gap = p - (m_origin + m_direction * hit);
-    if (!(gap.dot(gap) <= m_pickTolerance * m_pickTolerance)) return false;
+    if (!(gap.dot(gap) <= m_pointLineData.pickTolerance * m_pointLineData.pickTolerance)) return false;
     if (!passesDistanceFilter(hit)) return false;
     if (t) *t = hit;
+    return true;
+}
+
+void Ray::expandBoundingBoxForPointLinePicking(BoundingBox* box) const
+{
+    if (box && box->isValid() && m_pointLineData.pickTolerance > 0.0) box->expand(2.0 * m_pointLineData.pickTolerance);
+}
+
+bool Ray::lineIntersect(const Vec3d& a, const Vec3d& b, Vec3d* intersectionPoint) const
+{
+    double t = 0.0;
+    if (!segmentIntersect(a, b, &t)) return false;
+    if (intersectionPoint) *intersectionPoint = m_origin + m_direction * t;
+    return true;
+}
+
+bool Ray::pointIntersect(const Vec3d& p, Vec3d* intersectionPoint) const
+{
+    double t = 0.0;
+    if (!pointIntersect(p, &t)) return false;
+    if (intersectionPoint) *intersectionPoint = m_origin + m_direction * t;
     return true;
 }
 

@@ -49,8 +49,27 @@ public:
     // lies within the pick tolerance of p.
     bool pointIntersect(const Vec3d& p, double* t) const;
 
-    double pickTolerance() const { return m_pickTolerance; }
-    void setPickTolerance(double tolerance) { m_pickTolerance = tolerance; }
+    double pickTolerance() const { return m_pointLineData.pickTolerance; }
+    void setPickTolerance(double tolerance) { m_pointLineData.pickTolerance = tolerance; }
+
+    // What lets the ray meet segments and points: here only the pick
+    // tolerance. A ray of tolerance zero carries none (null); it meets
+    // segments and points only where it passes exactly through them, so a
+    // box around them needs no widening.
+    struct PointLineData
+    {
+        double pickTolerance;
+    };
+    const PointLineData* pointLineData() const
+    {
+        return m_pointLineData.pickTolerance > 0.0 ? &m_pointLineData : nullptr;
+    }
+    // Widens a valid box by the pick tolerance on every side, so that a box
+    // test does not cull segments and points the ray passes within reach of.
+    void expandBoundingBoxForPointLinePicking(BoundingBox* box) const;
+    // segmentIntersect and pointIntersect giving the ray's point of the hit.
+    bool lineIntersect(const Vec3d& a, const Vec3d& b, Vec3d* intersectionPoint) const;
+    bool pointIntersect(const Vec3d& p, Vec3d* intersectionPoint) const;
 
     // Null when the ray has none.
     const RayDistanceFilter* distanceFilter() const { return m_distanceFilter.get(); }
@@ -62,7 +81,7 @@ private:
 
     Vec3d m_origin;
     Vec3d m_direction;
-    double m_pickTolerance = 1e-3;
+    PointLineData m_pointLineData = {1e-3};
     ref<RayDistanceFilter> m_distanceFilter;
 };
 

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "zvlBoundingBox.h"
+
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -165,6 +168,110 @@ TEST(RayPickTest, WindowRayOfAPixelExactCamera)
 
     zvl::ref<zvl::Camera> empty = new zvl::Camera;
     EXPECT_FALSE(empty->rayFromWindowCoordinates(0, 0, &ray)) << "no viewport";
+}
+
+TEST(RayPickTest, PointLineDataFollowsThePickTolerance)
+{
+    zvl::Ray ray(zvl::Vec3d(1, 0, 5), zvl::Vec3d(0, 0, -1));
+    ASSERT_NE(nullptr, ray.pointLineData());
+    EXPECT_DOUBLE_EQ(1e-3, ray.pointLineData()->pickTolerance);
+    zvl::BoundingBox box(zvl::Vec3d(0, 0, 0), zvl::Vec3d(1, 2, 3));
+    ray.setPickTolerance(0.25);
+    ray.expandBoundingBoxForPointLinePicking(&box);
+    EXPECT_DOUBLE_EQ(-0.25, box.min().x());
+    EXPECT_DOUBLE_EQ(-0.25, box.min().z());
+    EXPECT_DOUBLE_EQ(1.25, box.max().x());
+    EXPECT_DOUBLE_EQ(3.25, box.max().z());
+    zvl::BoundingBox invalid;
+    ray.expandBoundingBoxForPointLinePicking(&invalid);
+    EXPECT_FALSE(invalid.isValid());
+
+    const zvl::Ray copy(ray);
+    ASSERT_NE(nullptr, copy.pointLineData()) << "a copy carries the data";
+    EXPECT_DOUBLE_EQ(0.25, copy.pointLineData()->pickTolerance);
+    ray.setPickTolerance(0.0);
+    EXPECT_EQ(nullptr, ray.pointLineData());
+}
+
+TEST(RayPickTest, LineAndPointHitsGiveTheRaysPoint)
+{
+    const zvl::Ray ray(zvl::Vec3d(1, 0, 5), zvl::Vec3d(0, 0, -2));
+    zvl::Vec3d hit;
+    ASSERT_TRUE(ray.lineIntersect(zvl::Vec3d(0, 0.0005, 1), zvl::Vec3d(2, 0.0005, 1), &hit));
+    EXPECT_DOUBLE_EQ(1.0, hit.x());
+    EXPECT_DOUBLE_EQ(0.0, hit.y()) << "the ray's point, not the segment's";
+    EXPECT_DOUBLE_EQ(1.0, hit.z());
+    EXPECT_FALSE(ray.lineIntersect(zvl::Vec3d(0, 0.5, 1), zvl::Vec3d(2, 0.5, 1), &hit));
+    ASSERT_TRUE(ray.pointIntersect(zvl::Vec3d(1, 0, -3), &hit));
+    EXPECT_DOUBLE_EQ(-3.0, hit.z());
+    EXPECT_FALSE(ray.pointIntersect(zvl::Vec3d(1, 0.5, -3), &hit));
+}
+
+// Every hit of random rays through a small mesh of triangles, segments and
+// points, checked against the single-primitive tests face by face.
+TEST(RayPickTest, AllHitsMatchTheFacesOneByOne)
+{
+    std::mt19937 random(47);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    zvl::ref<zvl::Array<zvl::Vec3f>> v = new zvl::Array<zvl::Vec3f>;
+    for (int i = 0; i < 60; ++i) v->add(zvl::Vec3f(coordinate(random), coordinate(random), coordinate(random)));
+    std::vector<unsigned int> triangles, lines, points;
+    for (unsigned int i = 0; i < 30; ++i) triangles.push_back(i);
+    for (unsigned int i = 30; i < 50; ++i) lines.push_back(i);
+    for (unsigned int i = 50; i < 60; ++i) points.push_back(i);
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(v.p());
+    geo->addPrimitiveSet(pickSet<zvl::PrimitiveSetIndexedUInt>(zvl::PT_TRIANGLES, triangles).p());
+    geo->addPrimitiveSet(pickSet<zvl::PrimitiveSetIndexedUInt>(zvl::PT_LINES, lines).p());
+    geo->addPrimitiveSet(pickSet<zvl::PrimitiveSetIndexedUInt>(zvl::PT_POINTS, points).p());
+    auto at = [&](unsigned int i) { return zvl::Vec3d((*v)[i].x(), (*v)[i].y(), (*v)[i].z()); };
+
+    int totalHits = 0;
+    for (int r = 0; r < 300; ++r)
+    {
+        zvl::Ray ray(zvl::Vec3d(coordinate(random), coordinate(random), 3.0),
+                     zvl::Vec3d(0.2 * coordinate(random), 0.2 * coordinate(random), -1.0));
+        ray.setPickTolerance(0.05);
+        std::vector<zvl::Vec3d> hitPoints, normals;
+        std::vector<size_t> faces;
+        std::vector<double> distances;
+        const bool any = geo->rayIntersectAllHits(ray, &hitPoints, &normals, &faces, &distances);
+
+        std::vector<size_t> expectedFaces;
+        std::vector<double> expectedT;
+        double t = 0.0;
+        for (size_t f = 0; f < 10; ++f)
+            if (ray.triangleIntersect(at(3 * f), at(3 * f + 1), at(3 * f + 2), &t)) expectedFaces.push_back(f), expectedT.push_back(t);
+        for (size_t f = 0; f < 10; ++f)
+            if (ray.segmentIntersect(at(30 + 2 * f), at(31 + 2 * f), &t)) expectedFaces.push_back(10 + f), expectedT.push_back(t);
+        for (size_t f = 0; f < 10; ++f)
+            if (ray.pointIntersect(at(50 + f), &t)) expectedFaces.push_back(20 + f), expectedT.push_back(t);
+
+        ASSERT_EQ(expectedFaces, faces) << "ray " << r;
+        EXPECT_EQ(!faces.empty(), any);
+        ASSERT_EQ(faces.size(), hitPoints.size());
+        ASSERT_EQ(faces.size(), normals.size());
+        ASSERT_EQ(faces.size(), distances.size());
+        for (size_t k = 0; k < faces.size(); ++k)
+        {
+            const zvl::Vec3d expectedPoint = ray.origin() + ray.direction() * expectedT[k];
+            EXPECT_NEAR(0.0, (hitPoints[k] - expectedPoint).length(), 1e-12);
+            EXPECT_NEAR((expectedPoint - ray.origin()).length(), distances[k], 1e-12);
+            EXPECT_NEAR(faces[k] < 10 ? 1.0 : 0.0, normals[k].length(), 1e-9) << "unit for triangles, zero else";
+        }
+        // The nearest of all hits is the single-hit answer.
+        size_t nearestFace = 0;
+        if (any)
+        {
+            ASSERT_TRUE(geo->rayIntersect(ray, nullptr, &t, &nearestFace));
+            size_t best = 0;
+            for (size_t k = 1; k < faces.size(); ++k)
+                if (expectedT[k] < expectedT[best]) best = k;
+            EXPECT_EQ(faces[best], nearestFace);
+        }
+        totalHits += int(faces.size());
+    }
+    EXPECT_GT(totalHits, 100) << "the rays must meet the mesh often enough to test anything";
 }
 
 } // namespace
