@@ -8,6 +8,12 @@
 // when it lies within 2% of the edge length. Both found: the one nearer to the
 // target wins. Cycles, stalls and dead ends end the walk with an error code.
 //
+// The cycle test only sees a walk going straight back to the node it came
+// from; a walk can also circle (bouncing across one triangle whose exit edge
+// ends on a different node each round, say). Every step therefore counts
+// against a limit derived from the surface's size (StepLimit), and a walk
+// beyond it fails with its own error code.
+//
 // The adjacency comes from two tables built once by counting (corners per
 // polygon, polygons per node, in polygon order), so a step costs the size of
 // the node's neighbourhood, not of the surface.
@@ -24,6 +30,8 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -183,6 +191,23 @@ void KRIFSTraverser::BuildPolygonTables()
                 m_aiNodePolygons[iSlot] = p;
                 m_aiNodeCorner[iSlot] = j;
             }
+
+    // Every step that does not end the walk records one point, on a mesh node
+    // or on a mesh edge. A walk that does not circle stands on each node at
+    // most once and crosses each edge at most once from either side; the
+    // surface has no more edges than polygon corners. Steps that keep their
+    // reference node are further capped by the step budget (512), and the
+    // first and the last step add one each. So no walk that ends needs more
+    // than 2 * (nodes + corners) + 512 + 2 steps; counted in 64 bits.
+    const long long llLimit = 2LL * (static_cast<long long>(m_iNumNodes) + m_aiCorners.GetNumItems()) + 512 + 2;
+    m_iStepLimit = static_cast<int>(std::min<long long>(llLimit, INT_MAX));
+}
+
+int KRIFSTraverser::GetStepLimit()
+{
+    if (!m_bTablesBuilt)
+        BuildPolygonTables();
+    return m_iStepLimit;
 }
 
 int KRIFSTraverser::NumCorners(int iPolygon) const
@@ -433,16 +458,16 @@ void KRIFSTraverser::AddCurrentNode()
     m_path.aiNumAssociatedPolygons.AddGrow(iCount);
 }
 
-void KRIFSTraverser::LogFailure(const char* pszFormat, const char* pszReason, int iNode0, int iNode1,
-                                bool bTwoNodes) const
+void KRIFSTraverser::LogFailure(const char* pszFormat, const char* pszReason, int iArg0, int iArg1,
+                                bool bTwoArgs) const
 {
     if (!m_logger || !m_logger->isErrorEnabled())
         return;
     const KRPart* pPart = GetPart();
     const int iPartID = pPart ? pPart->GetID().iID : -1;
-    zvl::String message = zvl::String(pszFormat).arg(zvl::String(pszReason)).arg(iNode0);
-    if (bTwoNodes)
-        message = message.arg(iNode1);
+    zvl::String message = zvl::String(pszFormat).arg(zvl::String(pszReason)).arg(iArg0);
+    if (bTwoArgs)
+        message = message.arg(iArg1);
     m_logger->error(message.arg(iPartID), ZVL_CODE_LOCATION);
 }
 
@@ -521,6 +546,13 @@ KRIFSTraverser::KRIFSTraversalStatus KRIFSTraverser::AcceptEdgePiercing(const KR
 
 KRIFSTraverser::KRIFSTraversalStatus KRIFSTraverser::TraverseStep()
 {
+    if (++m_iNumSteps > GetStepLimit())
+    {
+        LogFailure("%1 after %2 steps near node %3 in part %4.", "Walk did not end", m_iStepLimit, m_iCurrentNodeIdx,
+                   true);
+        m_iErrorCode = kErrorStepLimit;
+        return KR_TRAVERSAL_FAILED;
+    }
     if (m_iCurrentNodeIdx != m_iPreviousNodeIdx && !FindAdjacentPolygonsAndNodes())
     {
         LogFailure("%1 %2 in part %3 found.", "No adjacent entities found for node", m_iCurrentNodeIdx, -1, false);

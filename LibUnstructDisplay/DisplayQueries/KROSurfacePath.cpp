@@ -52,6 +52,9 @@ const char* const kSurfacePathGapText =
     "A gap between two path segments was too large.\n\nAdd more way points to facilitate traversal along complex "
     "surfaces and surface holes\nIf you plot across parts, select at least one item on each part contributing to "
     "the length plot path.";
+const char* const kSurfacePathStepLimitText =
+    "A surface path could not be established:\n\nThe walk over the surface did not end; the surface may be "
+    "degenerate.";
 
 constexpr double kSurfacePathJoinEps = static_cast<double>(1e-5f);
 constexpr double kSurfacePathGapFraction = static_cast<double>(0.15f);
@@ -295,6 +298,15 @@ bool KRSurfacePath::WalkSegment(KRSP_IFS* pStartIFS, KRSP_IFS* pTargetIFS, const
             pReversed->SetTargetNode(pForward->GetCurrentNode());
             eReversed = pReversed->TraverseStep();
         }
+    }
+    // A walk that circled until its step limit holds no usable path.
+    if (pForward->GetErrorCode() == KRIFSTraverser::kErrorStepLimit ||
+        pReversed->GetErrorCode() == KRIFSTraverser::kErrorStepLimit)
+    {
+        LogError(kSurfacePathStepLimitText);
+        DeleteTraverser(pForward);
+        DeleteTraverser(pReversed);
+        return false;
     }
     if (eForward == KRIFSTraverser::KR_TRAVERSAL_FAILED && eReversed == KRIFSTraverser::KR_TRAVERSAL_FAILED)
     {

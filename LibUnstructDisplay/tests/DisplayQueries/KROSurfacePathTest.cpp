@@ -49,6 +49,28 @@ struct CutPlaneStrip
     }
 };
 
+// A frame set of one frame whose one cutting plane has one feature result
+// with the given vertices and triangles.
+struct CutPlaneSurface
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+
+    CutPlaneSurface(const std::vector<zvl::Vec3f>& v, const std::vector<unsigned int>& tri)
+    {
+        KRFrame* pFrame = frameSet->CreateFrame();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, pFrame);
+        KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
+        pFrame->GetCutPlaneList()->Add(pPlane);
+        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+        std::vector<unsigned int> src(tri.size() / 3, 0);
+        pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
+        pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
+        pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
+        pPlane->AddFeatureExtractionResults(pResult);
+    }
+};
+
 KRSelectItem CutPlaneNode(int iNode)
 {
     KRSelectItem item;
@@ -188,6 +210,26 @@ TEST(SurfacePath, WayPointWithoutAViewFails)
     EXPECT_FALSE(path.SetupFromSelection(strip.frameSet.p(), KR_ITEM_NODE, {CutPlaneNode(0), missing}, true));
     EXPECT_EQ(1u, asserts.countOf("pTargetNodeIFS"));
     EXPECT_EQ(0, path.GetPathPoints().GetNumItems());
+}
+
+// Mended: on this surface (three triangles pinched at vertex 5) the walk from
+// vertex 8 bounced across one triangle for ever and the computation never
+// returned. The walk now fails at its step limit and the path with it.
+TEST(SurfacePath, CirclingWalkEndsAtItsStepLimit)
+{
+    const CutPlaneSurface surface({{0, 1, 1}, {2, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 0, 1}, {0, 0, 1}, {1, 2, 1},
+                                   {0, 2, 0}, {2, 2, 0}},
+                                  {0, 4, 5, 3, 5, 7, 3, 8, 7});
+    logtest::CaptureAllLevels log("qln.comp.UnstructGrid");
+    KRSurfacePath path;
+    EXPECT_FALSE(path.SetupFromSelection(surface.frameSet.p(), KR_ITEM_NODE, {CutPlaneNode(0), CutPlaneNode(8)}, true));
+    ASSERT_GE(log.messages().size(), 2u);
+    EXPECT_EQ("A surface path could not be established:\n\nThe walk over the surface did not end; the surface may be "
+              "degenerate.",
+              log.messages().back());
+    EXPECT_EQ(0u, log.messages()[log.messages().size() - 2].find("Walk did not end after 550 steps"));
+    EXPECT_EQ(0, path.GetPathPoints().GetNumItems());
+    EXPECT_EQ(0, path.GetNumTraversers());
 }
 
 TEST(SurfacePath, PolygonWayPointsWalkBetweenCentroids)
