@@ -16,14 +16,14 @@
 
 namespace {
 
-// A frame set of one frame with one cutting plane whose one feature result
-// is a strip of unit quads along x in z = 0: vertices 0..n on y = 0, n+1..2n+1
-// on y = 1, each quad split along its rising diagonal.
-struct CutPlaneStrip
+// A frame set of one frame whose one cutting plane has one feature result
+// with the given vertices, triangles and source elements (0 when none given).
+struct CutPlaneSurface
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
 
-    explicit CutPlaneStrip(int iNumQuads)
+    CutPlaneSurface(const std::vector<zvl::Vec3f>& v, const std::vector<unsigned int>& tri,
+                    std::vector<unsigned int> src = {})
     {
         KRFrame* pFrame = frameSet->CreateFrame();
         frameSet->SetNumFrames(1);
@@ -31,17 +31,7 @@ struct CutPlaneStrip
         KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
         pFrame->GetCutPlaneList()->Add(pPlane);
         KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        std::vector<zvl::Vec3f> v;
-        for (int row = 0; row < 2; ++row)
-            for (int i = 0; i <= iNumQuads; ++i)
-                v.emplace_back(static_cast<float>(i), static_cast<float>(row), 0.0f);
-        std::vector<unsigned int> tri, src;
-        const unsigned int top = static_cast<unsigned int>(iNumQuads + 1);
-        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
-        {
-            tri.insert(tri.end(), {i, i + 1, top + i + 1, i, top + i + 1, top + i});
-            src.insert(src.end(), {i, i});
-        }
+        src.resize(tri.size() / 3, 0);
         pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
         pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
         pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
@@ -49,25 +39,34 @@ struct CutPlaneStrip
     }
 };
 
-// A frame set of one frame whose one cutting plane has one feature result
-// with the given vertices and triangles.
-struct CutPlaneSurface
+// A strip of unit quads along x in z = 0: vertices 0..n on y = 0, n+1..2n+1
+// on y = 1, each quad split along its rising diagonal; quad i is element i.
+struct CutPlaneStrip : CutPlaneSurface
 {
-    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    explicit CutPlaneStrip(int iNumQuads) : CutPlaneSurface(Vertices(iNumQuads), Triangles(iNumQuads), Sources(iNumQuads)) {}
 
-    CutPlaneSurface(const std::vector<zvl::Vec3f>& v, const std::vector<unsigned int>& tri)
+    static std::vector<zvl::Vec3f> Vertices(int iNumQuads)
     {
-        KRFrame* pFrame = frameSet->CreateFrame();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, pFrame);
-        KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
-        pFrame->GetCutPlaneList()->Add(pPlane);
-        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        std::vector<unsigned int> src(tri.size() / 3, 0);
-        pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
-        pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
-        pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
-        pPlane->AddFeatureExtractionResults(pResult);
+        std::vector<zvl::Vec3f> v;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i <= iNumQuads; ++i)
+                v.emplace_back(static_cast<float>(i), static_cast<float>(row), 0.0f);
+        return v;
+    }
+    static std::vector<unsigned int> Triangles(int iNumQuads)
+    {
+        std::vector<unsigned int> tri;
+        const unsigned int top = static_cast<unsigned int>(iNumQuads + 1);
+        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
+            tri.insert(tri.end(), {i, i + 1, top + i + 1, i, top + i + 1, top + i});
+        return tri;
+    }
+    static std::vector<unsigned int> Sources(int iNumQuads)
+    {
+        std::vector<unsigned int> src;
+        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
+            src.insert(src.end(), {i, i});
+        return src;
     }
 };
 
