@@ -58,6 +58,14 @@ public:
     // with kErrorStepLimit.
     int GetStepLimit();
 
+    // Feature surfaces only: the recorded elements become the cut part's
+    // elements, and node and edge indices the cut part's nodes where a point
+    // lies on an element node or edge (else -1).
+    void ConvertPathNodeIndicesToPartNodeIndices();
+    // The running element-surface index of the part's element surface that
+    // holds the point, or -1.
+    int PointElementSurfaceIndex(int iPointIndex) const;
+
     bool IsPointOnMeshNode(int iPointIndex) const;
     bool IsPointOnMeshEdge(int iPointIndex) const;
     bool IsPointOnMeshElementSurface(int iPointIndex) const;

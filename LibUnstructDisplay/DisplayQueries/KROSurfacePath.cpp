@@ -19,6 +19,7 @@
 #include "KROMatrix4.h"
 #include "KROPart.h"
 #include "KROSP_FeatureExtractionResultIFS.h"
+#include "KROSP_PartIFS.h"
 #include "KROSurfacePathQuery.h"
 #include "KROSurfacePathQueryLegacyUtils.h"
 #include "KROZvlPartSourceInfo.h"
@@ -186,10 +187,10 @@ KRSP_IFS* KRSurfacePath::GetIFSFromSelectionItem(const KRSelectItem& selectionIt
         return nullptr;
     if (selectionItem.ubPartType == 0)
     {
-        // Display parts are walked through their welded view, which needs the
-        // part's polygon queries; until those exist a part way point has no
-        // view and the computation returns false.
-        return nullptr;
+        if (selectionItem.part.iIdx < 0 || selectionItem.part.iIdx >= pFrame->GetNumParts())
+            return nullptr;
+        const KRPart* pPart = pFrame->GetPart(selectionItem.part.iIdx);
+        return pPart ? new KRSP_PartIFS(pPart) : nullptr;
     }
     ZVL_ASSERT(selectionItem.ubPartType == KR_CUTPLANE || selectionItem.ubPartType == KR_ISO_SURFACE ||
                selectionItem.ubPartType == KR_ISO_VOLUME);
@@ -271,8 +272,9 @@ bool KRSurfacePath::ComputeSegmentEnds(const KRSelectItem& start, const KRSelect
             ZVL_FAIL_MSG("Unhandled item type");
             return false;
         }
-        // The walk starts from this node: it must be one of the view's.
-        if (end.iNode < 0 || end.iNode >= pIFS->GetNumNodes())
+        // The walk starts from this node: it must be one of the view's, and
+        // on a part one that a triangle uses (else it has no welded stand-in).
+        if (end.iNode < 0 || end.iNode >= pIFS->GetNumNodes() || pIFS->OrigToWeldedIndex(end.iNode) < 0)
             return false;
     }
     return true;
@@ -397,12 +399,11 @@ void KRSurfacePath::JoinTraversers()
     m_apTraversers.swap(apKept);
     for (KRIFSTraverser* p : m_apTraversers)
     {
-        // The element-surface index of each point needs the display part's
-        // box; until that exists no point counts as on an element surface.
+        p->ConvertPathNodeIndicesToPartNodeIndices();
         const int iNumPoints = p->m_path.avPoints.GetNumItems();
         p->m_path.aiElementSurfaceIndices.Alloc(iNumPoints, -1, true);
         for (int i = 0; i < iNumPoints; ++i)
-            p->m_path.aiElementSurfaceIndices[i] = -1;
+            p->m_path.aiElementSurfaceIndices[i] = p->PointElementSurfaceIndex(i);
     }
 }
 
