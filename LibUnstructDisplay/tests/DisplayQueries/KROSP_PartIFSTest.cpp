@@ -12,6 +12,7 @@
 
 namespace {
 
+using surfacepathtest::AddPathPoint;
 using surfacepathtest::BentPart;
 
 std::vector<int> Ints(const KRIntArray& a)
@@ -70,22 +71,6 @@ TEST(PartIFS, PartWithoutRenderDataAnswersItsOwnNodes)
     EXPECT_EQ(1u, asserts.countOf("pVizDataIFS && pVizDataVertics"));
     EXPECT_EQ(7, view.OrigToWeldedIndex(7));
     EXPECT_EQ(8, view.OrigToWeldedIndex(8));
-}
-
-// Path points put by hand: each with its polygons, then converted.
-void AddPathPoint(KRIFSPathData& path, const KRVector& point, const std::vector<int>& polygons)
-{
-    path.avPoints.AddGrow(point);
-    path.aiNodeIndices.AddGrow(-1);
-    path.aiEdgeIndices.AddGrow(-1);
-    path.aiEdgeIndices.AddGrow(-1);
-    path.aiFirstAssociated.AddGrow(path.aiAssociatedPolygons.GetNumItems());
-    path.aiNumAssociatedPolygons.AddGrow(static_cast<int>(polygons.size()));
-    for (int p : polygons)
-    {
-        path.aiAssociatedPolygons.AddGrow(p);
-        path.aiAssociatedElements.AddGrow(p);
-    }
 }
 
 TEST(IFSTraverser, FeaturePathPointsTakeTheCutPartsNodesAndEdges)
