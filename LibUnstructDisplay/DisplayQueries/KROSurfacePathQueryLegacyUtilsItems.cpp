@@ -174,25 +174,42 @@ bool KRPathItemsSurfaceHolds(const KRPathItemsPart& part, int iElement, int iSur
     return bA && bB;
 }
 
-// The entries of path point i in the flat lists; false for a point outside
-// the record.
-bool KRPathItemsPoint(const KRIFSTraverser* pTraverser, int i, int* piFirst, int* piCount)
+// Point i of a walker's path: where it lies and its entries in the flat
+// lists. Unset (no path) for a point outside the record or entries beyond
+// the flat lists.
+struct KRPathItemsAt
 {
-    if (!pTraverser)
-        return false;
-    const KRIFSPathData& path = pTraverser->m_path;
-    if (i < 0 || i >= path.avPoints.GetNumItems() || i >= path.aiFirstAssociated.GetNumItems() ||
-        i >= path.aiNumAssociatedPolygons.GetNumItems() || i >= path.aiNodeIndices.GetNumItems() ||
-        2 * i + 1 >= path.aiEdgeIndices.GetNumItems())
-        return false;
-    const int iFirst = path.aiFirstAssociated[i];
-    const int iFlat = std::min(path.aiAssociatedPolygons.GetNumItems(), path.aiAssociatedElements.GetNumItems());
-    if (iFirst < 0 || iFirst > iFlat)
-        return false;
-    *piFirst = iFirst;
-    *piCount = std::max(0, std::min(path.aiNumAssociatedPolygons[i], iFlat - iFirst));
-    return true;
-}
+    const KRIFSPathData* pPath = nullptr;
+    int iFirst = 0;
+    int iCount = 0;
+    int iNode = -1;
+    int iEdge0 = -1;
+    int iEdge1 = -1;
+    KRVector point;
+
+    KRPathItemsAt(const KRIFSTraverser* pTraverser, int i)
+    {
+        const KRIFSPathData* p = pTraverser ? &pTraverser->m_path : nullptr;
+        if (!p || i < 0 || i >= p->avPoints.GetNumItems() || i >= p->aiFirstAssociated.GetNumItems() ||
+            i >= p->aiNumAssociatedPolygons.GetNumItems() || i >= p->aiNodeIndices.GetNumItems() ||
+            2 * i + 1 >= p->aiEdgeIndices.GetNumItems())
+            return;
+        const int iFlat = std::min(p->aiAssociatedPolygons.GetNumItems(), p->aiAssociatedElements.GetNumItems());
+        iFirst = p->aiFirstAssociated[i];
+        if (iFirst < 0 || iFirst > iFlat)
+            return;
+        pPath = p;
+        iCount = std::max(0, std::min(p->aiNumAssociatedPolygons[i], iFlat - iFirst));
+        iNode = p->aiNodeIndices[i];
+        iEdge0 = p->aiEdgeIndices[2 * i];
+        iEdge1 = p->aiEdgeIndices[2 * i + 1];
+        point = p->avPoints[i];
+    }
+    bool Valid() const { return pPath != nullptr; }
+    const int* Elements() const { return pPath->aiAssociatedElements.GetDataPtr() + iFirst; }
+    int Polygon(int k) const { return pPath->aiAssociatedPolygons[iFirst + k]; }
+    int Element(int k) const { return pPath->aiAssociatedElements[iFirst + k]; }
+};
 } // namespace
 
 int KRSurfacePathUtil::NodalResultPartNode(const KRIFSTraverser* pTraverser, int iNode,
@@ -394,143 +411,118 @@ int KRSurfacePathUtil::ElementResultPartPoly(const KRIFSTraverser* pTraverser, i
 int KRSurfacePathUtil::NodalResultPNN(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                       KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
-        return 0;
-    return NodalResultPartNode(pTraverser, pTraverser->m_path.aiNodeIndices[iLocalPathNodeIndex], aGeoItems,
-                               afWeightingFactors);
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    return at.Valid() ? NodalResultPartNode(pTraverser, at.iNode, aGeoItems, afWeightingFactors) : 0;
 }
 
 int KRSurfacePathUtil::NodalResultPNE(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                       KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
-        return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return NodalResultPartEdge(pTraverser, path.aiEdgeIndices[2 * iLocalPathNodeIndex],
-                               path.aiEdgeIndices[2 * iLocalPathNodeIndex + 1], path.avPoints[iLocalPathNodeIndex],
-                               aGeoItems, afWeightingFactors);
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    return at.Valid() ? NodalResultPartEdge(pTraverser, at.iEdge0, at.iEdge1, at.point, aGeoItems, afWeightingFactors)
+                      : 0;
 }
 
 int KRSurfacePathUtil::NodalResultPNP(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                       KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount) || iCount < 1)
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid() || at.iCount < 1)
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return NodalResultPartPolygon(pTraverser, path.aiAssociatedPolygons[iFirst], path.avPoints[iLocalPathNodeIndex],
-                                  aGeoItems, afWeightingFactors);
+    return NodalResultPartPolygon(pTraverser, at.Polygon(0), at.point, aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementNodalResultPNN(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                              KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return ElementNodalResultPartNode(pTraverser, path.aiNodeIndices[iLocalPathNodeIndex],
-                                      path.aiAssociatedElements.GetDataPtr() + iFirst, iCount, aGeoItems,
-                                      afWeightingFactors);
+    return ElementNodalResultPartNode(pTraverser, at.iNode, at.Elements(), at.iCount, aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementNodalResultPNE(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                              KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    const int* piElements = path.aiAssociatedElements.GetDataPtr() + iFirst;
-    return ElementNodalResultPartEdge(pTraverser, path.aiEdgeIndices[2 * iLocalPathNodeIndex],
-                                      path.aiEdgeIndices[2 * iLocalPathNodeIndex + 1], piElements, iCount, piElements,
-                                      iCount, path.avPoints[iLocalPathNodeIndex], aGeoItems, afWeightingFactors);
+    return ElementNodalResultPartEdge(pTraverser, at.iEdge0, at.iEdge1, at.Elements(), at.iCount, at.Elements(),
+                                      at.iCount, at.point, aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementNodalResultPNP(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                              KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
     ZVL_ASSERT(pTraverser->m_path.aiNumAssociatedPolygons[iLocalPathNodeIndex] == 1);
-    if (iCount < 1)
+    if (at.iCount < 1)
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return ElementNodalResultPartPolygon(pTraverser, path.aiAssociatedPolygons[iFirst],
-                                         path.avPoints[iLocalPathNodeIndex], aGeoItems, afWeightingFactors);
+    return ElementNodalResultPartPolygon(pTraverser, at.Polygon(0), at.point, aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementSurfaceResultPNN(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                                KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return ElementSurfaceResultPartNode(pTraverser, path.aiNodeIndices[iLocalPathNodeIndex],
-                                        path.aiAssociatedElements.GetDataPtr() + iFirst, iCount, aGeoItems,
+    return ElementSurfaceResultPartNode(pTraverser, at.iNode, at.Elements(), at.iCount, aGeoItems,
                                         afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementSurfaceResultPNE(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                                KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
-    const KRIFSPathData& path = pTraverser->m_path;
-    return ElementSurfaceResultPartEdge(pTraverser, path.aiEdgeIndices[2 * iLocalPathNodeIndex],
-                                        path.aiEdgeIndices[2 * iLocalPathNodeIndex + 1],
-                                        path.aiAssociatedElements.GetDataPtr() + iFirst, iCount, aGeoItems,
+    return ElementSurfaceResultPartEdge(pTraverser, at.iEdge0, at.iEdge1, at.Elements(), at.iCount, aGeoItems,
                                         afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementSurfaceResultPNP(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                                KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
     ZVL_ASSERT(pTraverser->m_path.aiNumAssociatedPolygons[iLocalPathNodeIndex] == 1);
-    if (iCount < 1)
+    if (at.iCount < 1)
         return 0;
-    return ElementSurfaceResultPartPolygon(pTraverser, pTraverser->m_path.aiAssociatedPolygons[iFirst], aGeoItems,
-                                           afWeightingFactors);
+    return ElementSurfaceResultPartPolygon(pTraverser, at.Polygon(0), aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementSurfaceResultPNES(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                                 KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount) ||
-        iLocalPathNodeIndex >= pTraverser->m_path.aiElementSurfaceIndices.GetNumItems())
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid() || iLocalPathNodeIndex >= at.pPath->aiElementSurfaceIndices.GetNumItems())
         return 0;
-    return ElementSurfaceResultPartElementSurface(
-        pTraverser, pTraverser->m_path.aiElementSurfaceIndices[iLocalPathNodeIndex], aGeoItems, afWeightingFactors);
+    return ElementSurfaceResultPartElementSurface(pTraverser, at.pPath->aiElementSurfaceIndices[iLocalPathNodeIndex],
+                                                  aGeoItems, afWeightingFactors);
 }
 
 int KRSurfacePathUtil::ElementResultPNX(const KRIFSTraverser* pTraverser, int iLocalPathNodeIndex,
                                         KRFEMGeometryItemArray& aGeoItems, KRRealArray& afWeightingFactors)
 {
-    int iFirst = 0, iCount = 0;
-    if (!KRPathItemsPoint(pTraverser, iLocalPathNodeIndex, &iFirst, &iCount))
+    const KRPathItemsAt at(pTraverser, iLocalPathNodeIndex);
+    if (!at.Valid())
         return 0;
-    const int iNumAssociatedPolygons = iCount;
+    const int iNumAssociatedPolygons = at.iCount;
     ZVL_ASSERT(iNumAssociatedPolygons > 0);
-    const KRIFSPathData& path = pTraverser->m_path;
     // A point has a handful of polygons around it: a scan of the earlier
     // entries finds the repeated elements.
     int n = 0;
-    for (int k = iFirst; k < iFirst + iCount; ++k)
+    for (int k = 0; k < at.iCount; ++k)
     {
         bool bSeen = false;
-        for (int j = iFirst; j < k && !bSeen; ++j)
-            bSeen = path.aiAssociatedElements[j] == path.aiAssociatedElements[k];
+        for (int j = 0; j < k && !bSeen; ++j)
+            bSeen = at.Element(j) == at.Element(k);
         if (!bSeen)
-            n += ElementResultPartPoly(pTraverser, path.aiAssociatedPolygons[k], aGeoItems, afWeightingFactors);
+            n += ElementResultPartPoly(pTraverser, at.Polygon(k), aGeoItems, afWeightingFactors);
     }
     if (n > 0)
         KRPathItemsScaleLast(afWeightingFactors, n, 1.0 / n);

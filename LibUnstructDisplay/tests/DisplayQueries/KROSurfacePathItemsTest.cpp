@@ -50,6 +50,16 @@ void ExpectItems(const std::vector<Item>& expected, int iReturned, const KRFEMGe
     }
 }
 
+// A walker over the bent part whose path the test fills by hand.
+struct BentPartWalker
+{
+    BentPart bp;
+    KRSP_PartIFS view{bp.pPart};
+    KRIFSTraverser t{&view, 0, -1, KRVector(0, 0, 0), KRVector(1, 1, 1), false};
+    KRFEMGeometryItemArray items;
+    KRRealArray weights;
+};
+
 TEST(SurfacePathItems, PointFunctionsGiveItemsAndWeightsByWhereThePointLies)
 {
     const double third = 1.0 / 3;
@@ -112,29 +122,21 @@ TEST(SurfacePathItems, PointFunctionsGiveItemsAndWeightsByWhereThePointLies)
 
 TEST(SurfacePathItems, ElementSurfaceOfAPolygonGivesEverySurfaceOfItsElement)
 {
-    BentPart bp;
-    const KRSP_PartIFS view(bp.pPart);
-    KRIFSTraverser t(&view, 0, -1, KRVector(0, 0, 0), KRVector(1, 1, 1), false);
-    KRFEMGeometryItemArray items;
-    KRRealArray weights;
+    BentPartWalker w;
     // Polygon 2 comes from quad 1: one surface.
-    ExpectItems({{1, -1, 0, 1}}, KRSurfacePathUtil::ElementSurfaceResultPartPolygon(&t, 2, items, weights), items,
-                weights, "quad");
+    ExpectItems({{1, -1, 0, 1}}, KRSurfacePathUtil::ElementSurfaceResultPartPolygon(&w.t, 2, w.items, w.weights),
+                w.items, w.weights, "quad");
 }
 
 TEST(SurfacePathItems, ElementNodalEdgeWeighsEachEndsListSeparately)
 {
-    BentPart bp;
-    const KRSP_PartIFS view(bp.pPart);
-    KRIFSTraverser t(&view, 0, -1, KRVector(0, 0, 0), KRVector(1, 1, 1), false);
-    KRFEMGeometryItemArray items;
-    KRRealArray weights;
+    BentPartWalker w;
     const int aiA[] = {0, 3};
     const int aiB[] = {0};
     // t = 0.75 along (0, 1): A's two items share 0.25, B's one item takes 0.75.
-    const int n = KRSurfacePathUtil::ElementNodalResultPartEdge(&t, 0, 1, aiA, 2, aiB, 1, KRVector(0.75, 0, 0), items,
-                                                                 weights);
-    ExpectItems({{0, 10, 0, 0.125}, {3, 13, 0, 0.125}, {0, 10, 1, 0.75}}, n, items, weights, "edge");
+    const int n = KRSurfacePathUtil::ElementNodalResultPartEdge(&w.t, 0, 1, aiA, 2, aiB, 1, KRVector(0.75, 0, 0),
+                                                                 w.items, w.weights);
+    ExpectItems({{0, 10, 0, 0.125}, {3, 13, 0, 0.125}, {0, 10, 1, 0.75}}, n, w.items, w.weights, "edge");
 }
 
 TEST(SurfacePathItems, PolygonFunctionsNeedOnePolygonAtThePoint)
@@ -179,15 +181,11 @@ TEST(SurfacePathItems, HostileIndicesAppendNothing)
 
 TEST(SurfacePathItems, NodeItemOfAPartWithoutNodesAsserts)
 {
-    BentPart bp;
-    const KRSP_PartIFS view(bp.pPart);
-    KRIFSTraverser t(&view, 0, -1, KRVector(0, 0, 0), KRVector(1, 1, 1), false);
-    bp.pPart->SetNodes(nullptr);
+    BentPartWalker w;
+    w.bp.pPart->SetNodes(nullptr);
     asserttest::ContinueOnAssert asserts;
-    KRFEMGeometryItemArray items;
-    KRRealArray weights;
-    ExpectItems({{3, -1, 255, 1}}, KRSurfacePathUtil::NodalResultPartNode(&t, 3, items, weights), items, weights,
-                "no nodes");
+    ExpectItems({{3, -1, 255, 1}}, KRSurfacePathUtil::NodalResultPartNode(&w.t, 3, w.items, w.weights), w.items,
+                w.weights, "no nodes");
     EXPECT_EQ(1u, asserts.countOf("pNodesWhereICanGetThoseIDsFrom"));
 }
 
