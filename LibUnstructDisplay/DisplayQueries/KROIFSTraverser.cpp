@@ -8,13 +8,28 @@
 // when it lies within 2% of the edge length. Both found: the one nearer to the
 // target wins. Cycles, stalls and dead ends end the walk with an error code.
 //
+// The cycle test only sees a walk going straight back to the node it came
+// from; a walk can also circle (bouncing across one triangle whose exit edge
+// ends on a different node each round, say). Every step therefore counts
+// against a limit derived from the surface's size (StepLimit), and a walk
+// beyond it fails with its own error code.
+//
 // The adjacency comes from two tables built once by counting (corners per
 // polygon, polygons per node, in polygon order), so a step costs the size of
 // the node's neighbourhood, not of the surface.
 
 #include "KROIFSTraverser.h"
 
+#include "KROBoundingBox.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
+#include "KROGeometryMath.h"
+#include "KRONodes.h"
 #include "KROPart.h"
+#include "KROPlane.h"
+#include "KROSP_FeatureExtractionResultIFS.h"
+#include "KROSP_PartIFS.h"
+#include "KROVectorArray.h"
 #include "KROSP_IFS.h"
 #include "KROSurfacePathQueryLegacyUtils.h"
 
@@ -24,6 +39,8 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -183,6 +200,23 @@ void KRIFSTraverser::BuildPolygonTables()
                 m_aiNodePolygons[iSlot] = p;
                 m_aiNodeCorner[iSlot] = j;
             }
+
+    // Every step that does not end the walk records one point, on a mesh node
+    // or on a mesh edge. A walk that does not circle stands on each node at
+    // most once and crosses each edge at most once from either side; the
+    // surface has no more edges than polygon corners. Steps that keep their
+    // reference node are further capped by the step budget (512), and the
+    // first and the last step add one each. So no walk that ends needs more
+    // than 2 * (nodes + corners) + 512 + 2 steps; counted in 64 bits.
+    const long long llLimit = 2LL * (static_cast<long long>(m_iNumNodes) + m_aiCorners.GetNumItems()) + 512 + 2;
+    m_iStepLimit = static_cast<int>(std::min<long long>(llLimit, INT_MAX));
+}
+
+int KRIFSTraverser::GetStepLimit()
+{
+    if (!m_bTablesBuilt)
+        BuildPolygonTables();
+    return m_iStepLimit;
 }
 
 int KRIFSTraverser::NumCorners(int iPolygon) const
@@ -433,16 +467,16 @@ void KRIFSTraverser::AddCurrentNode()
     m_path.aiNumAssociatedPolygons.AddGrow(iCount);
 }
 
-void KRIFSTraverser::LogFailure(const char* pszFormat, const char* pszReason, int iNode0, int iNode1,
-                                bool bTwoNodes) const
+void KRIFSTraverser::LogFailure(const char* pszFormat, const char* pszReason, int iArg0, int iArg1,
+                                bool bTwoArgs) const
 {
     if (!m_logger || !m_logger->isErrorEnabled())
         return;
     const KRPart* pPart = GetPart();
     const int iPartID = pPart ? pPart->GetID().iID : -1;
-    zvl::String message = zvl::String(pszFormat).arg(zvl::String(pszReason)).arg(iNode0);
-    if (bTwoNodes)
-        message = message.arg(iNode1);
+    zvl::String message = zvl::String(pszFormat).arg(zvl::String(pszReason)).arg(iArg0);
+    if (bTwoArgs)
+        message = message.arg(iArg1);
     m_logger->error(message.arg(iPartID), ZVL_CODE_LOCATION);
 }
 
@@ -521,6 +555,13 @@ KRIFSTraverser::KRIFSTraversalStatus KRIFSTraverser::AcceptEdgePiercing(const KR
 
 KRIFSTraverser::KRIFSTraversalStatus KRIFSTraverser::TraverseStep()
 {
+    if (++m_iNumSteps > GetStepLimit())
+    {
+        LogFailure("%1 after %2 steps near node %3 in part %4.", "Walk did not end", m_iStepLimit, m_iCurrentNodeIdx,
+                   true);
+        m_iErrorCode = kErrorStepLimit;
+        return KR_TRAVERSAL_FAILED;
+    }
     if (m_iCurrentNodeIdx != m_iPreviousNodeIdx && !FindAdjacentPolygonsAndNodes())
     {
         LogFailure("%1 %2 in part %3 found.", "No adjacent entities found for node", m_iCurrentNodeIdx, -1, false);
@@ -574,6 +615,127 @@ void KRIFSTraverser::CleanupAbortedPath()
         iPop = m_iStuckCounter;
     for (int i = 0; i < iPop; ++i)
         m_path.PopLastPoint();
+}
+
+void KRIFSTraverser::ConvertPathNodeIndicesToPartNodeIndices()
+{
+    if (IsPartBased())
+        return;
+    const KRSP_FeatureExtractionResultIFS* pIFS = dynamic_cast<const KRSP_FeatureExtractionResultIFS*>(m_pIFS);
+    ZVL_ASSERT(pIFS);
+    if (!pIFS)
+        return;
+    KRIntArray& aiElements = m_path.aiAssociatedElements;
+    const KRIntArray& aiPolygons = m_path.aiAssociatedPolygons;
+    for (int k = 0; k < aiElements.GetNumItems() && k < aiPolygons.GetNumItems(); ++k)
+        aiElements[k] = pIFS->GetPartElementFromPolygon(aiPolygons[k]);
+
+    // The cut part's elements and its undeformed nodes. Indices come from
+    // files: elements and element nodes out of range are passed over.
+    const KRPart* pPart = pIFS->GetPart();
+    const KRDataFEMPart* pDataPart = pPart ? pPart->GetDataPart() : nullptr;
+    const KRDataFEMElements* pElements = pDataPart ? pDataPart->GetElements() : nullptr;
+    const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+    const int iNumElements = pElements ? pElements->GetNumElements() : 0;
+    const int iNumNodes = pNodes ? pNodes->GetNumNodes() : 0;
+    const KRVector* pPositions = pNodes ? pNodes->GetNodePtr() : nullptr;
+    const int iNumPoints = m_path.avPoints.GetNumItems();
+    for (int i = 0; i < iNumPoints; ++i)
+    {
+        m_path.aiNodeIndices[i] = -1;
+        m_path.aiEdgeIndices[2 * i] = m_path.aiEdgeIndices[2 * i + 1] = -1;
+        const KRVector& point = m_path.avPoints[i];
+        const int iFirst = m_path.aiFirstAssociated[i];
+        for (int k = iFirst; k < iFirst + m_path.aiNumAssociatedPolygons[i] && k < aiElements.GetNumItems(); ++k)
+        {
+            const int e = aiElements[k];
+            if (!pPositions || e < 0 || e >= iNumElements)
+                continue;
+            const int* piNodes = pElements->GetElementNodes(e);
+            const int iCount = pElements->GetNumElementNodes(e);
+            auto validNode = [&](int n) { return n >= 0 && n < iNumNodes; };
+            for (int j = 0; j < iCount; ++j)
+                if (validNode(piNodes[j]) && KRVectorsEqual(pPositions[piNodes[j]], point))
+                {
+                    m_path.aiNodeIndices[i] = piNodes[j];
+                    break;
+                }
+            const KRFEMElementType eType = pElements->GetElementType(e);
+            if (m_path.aiNodeIndices[i] != -1 || eType == KRFEM_POLYHEDRONS || !KRFEMIsValidElementType(eType))
+                continue;
+            const int iNumEdges = KRFEMGetNumElementEdges(eType);
+            for (int j = 0; j < iNumEdges; ++j)
+            {
+                const KRFEMElementEdge* pEdge = KRFEMGetElementEdge(eType, static_cast<unsigned char>(j));
+                if (!pEdge || pEdge->aubNodes[0] >= iCount || pEdge->aubNodes[1] >= iCount)
+                    continue;
+                const int a = piNodes[pEdge->aubNodes[0]];
+                const int b = piNodes[pEdge->aubNodes[1]];
+                if (validNode(a) && validNode(b) && KRPointOnLineSegment(pPositions[a], pPositions[b], point))
+                {
+                    m_path.aiEdgeIndices[2 * i] = a;
+                    m_path.aiEdgeIndices[2 * i + 1] = b;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+int KRIFSTraverser::PointElementSurfaceIndex(int iPointIndex) const
+{
+    const KRPart* pPart = GetPart();
+    const KRDataFEMPart* pDataPart = pPart ? pPart->GetDataPart() : nullptr;
+    const KRDataFEMElements* pElements = pDataPart ? pDataPart->GetElements() : nullptr;
+    const KRNodes* pNodes = pDataPart ? pDataPart->GetNodes() : nullptr;
+    if (!pElements || !pNodes || iPointIndex < 0 || iPointIndex >= m_path.avPoints.GetNumItems())
+        return -1;
+    KRBox box;
+    if (!KRSP_PartIFS::PartBoundingBox(pPart, &box))
+        return -1;
+    const KRVector extent = box.Extent();
+    const double fScale = std::max(extent.x, std::max(extent.y, extent.z));
+    const KRVector& point = m_path.avPoints[iPointIndex];
+    const int iNumElements = pElements->GetNumElements();
+    const int iNumNodes = pNodes->GetNumNodes();
+    const KRVector* pPositions = pNodes->GetNodePtr();
+    const int iFirst = m_path.aiFirstAssociated[iPointIndex];
+    const int iEnd = std::min(iFirst + m_path.aiNumAssociatedPolygons[iPointIndex],
+                              m_path.aiAssociatedElements.GetNumItems());
+    KRIntArray aiSurface;
+    KRVectorArray avCorners;
+    KRVector tmp;
+    for (int k = iFirst; k < iEnd; ++k)
+    {
+        const int e = m_path.aiAssociatedElements[k];
+        if (e < 0 || e >= iNumElements)
+            continue;
+        const int iNumSurfaces = pElements->GetNumElementSurfaces(e);
+        for (int s = 0; s < iNumSurfaces; ++s)
+        {
+            aiSurface.SetNumItems(0);
+            if (!pElements->GetElementSurface(e, static_cast<unsigned char>(s), &aiSurface) ||
+                aiSurface.GetNumItems() < 3)
+                continue;
+            avCorners.SetNumItems(0);
+            bool bValid = true;
+            for (int j = 0; j < aiSurface.GetNumItems() && bValid; ++j)
+            {
+                bValid = aiSurface[j] >= 0 && aiSurface[j] < iNumNodes;
+                if (bValid)
+                    avCorners.AddGrow(TransformNode(pPositions[aiSurface[j]], tmp));
+            }
+            KRPlane plane;
+            if (!bValid || !plane.SetFromPolygon(avCorners) ||
+                !(std::fabs(plane.GetDistance(point)) < kTraverserNodeEps * fScale))
+                continue;
+            KRVector normal;
+            KRComputePolygonNormal(nullptr, avCorners.GetNumItems(), avCorners.GetDataPtr(), &normal);
+            if (KRPointInPolygonFast(normal, avCorners.GetDataPtr(), avCorners.GetNumItems(), point))
+                return pElements->GetElementSurfaceStart(e) + s;
+        }
+    }
+    return -1;
 }
 
 bool KRIFSTraverser::IsPointOnMeshNode(int iPointIndex) const

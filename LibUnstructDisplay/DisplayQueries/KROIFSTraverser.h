@@ -31,6 +31,9 @@ public:
     static constexpr int kErrorStuck = 94001;
     static constexpr int kErrorCycle = 94002;
     static constexpr int kErrorNoContinuation = 94003;
+    // The walk took more steps than any walk over its surface can need
+    // (StepLimit): it circles without going straight back.
+    static constexpr int kErrorStepLimit = 94004;
 
     KRIFSTraverser(const KRSP_IFS* pIFS, int iStartNodeIdx, int iStartPolygon, const KRVector& startPoint,
                    const KRVector& targetPoint, bool bReversed);
@@ -50,6 +53,18 @@ public:
     const KRPart* GetPart() const;
     bool IsPartBased() const;
     const KRVector& TransformNode(const KRVector& node, KRVector& transformed) const;
+
+    // Steps a walk over this traverser's surface may take before it fails
+    // with kErrorStepLimit.
+    int GetStepLimit();
+
+    // Feature surfaces only: the recorded elements become the cut part's
+    // elements, and node and edge indices the cut part's nodes where a point
+    // lies on an element node or edge (else -1).
+    void ConvertPathNodeIndicesToPartNodeIndices();
+    // The running element-surface index of the part's element surface that
+    // holds the point, or -1.
+    int PointElementSurfaceIndex(int iPointIndex) const;
 
     bool IsPointOnMeshNode(int iPointIndex) const;
     bool IsPointOnMeshEdge(int iPointIndex) const;
@@ -77,7 +92,8 @@ private:
     const int* Corners(int iPolygon) const;
     KRVector PolygonNormal(int iPolygon) const;
     int OtherEndOfPiercedEdge() const;
-    void LogFailure(const char* pszFormat, const char* pszReason, int iNode0, int iNode1, bool bTwoNodes) const;
+    // Reason, one or two numbers, then the part's id.
+    void LogFailure(const char* pszFormat, const char* pszReason, int iArg0, int iArg1, bool bTwoArgs) const;
 
     int m_iErrorCode = 0;
     zvl::ref<zvl::Logger> m_logger;
@@ -102,6 +118,8 @@ private:
     int m_iCycleCounter = 0;
     int m_iStuckCounter = 0;
     int m_iStepBudget = 512;
+    int m_iNumSteps = 0;
+    int m_iStepLimit = 0;
 
     bool m_bTablesBuilt = false;
     KRIntArray m_aiCornerStart;   // per polygon + 1

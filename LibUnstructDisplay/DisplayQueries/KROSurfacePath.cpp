@@ -19,6 +19,7 @@
 #include "KROMatrix4.h"
 #include "KROPart.h"
 #include "KROSP_FeatureExtractionResultIFS.h"
+#include "KROSP_PartIFS.h"
 #include "KROSurfacePathQuery.h"
 #include "KROSurfacePathQueryLegacyUtils.h"
 #include "KROZvlPartSourceInfo.h"
@@ -52,6 +53,9 @@ const char* const kSurfacePathGapText =
     "A gap between two path segments was too large.\n\nAdd more way points to facilitate traversal along complex "
     "surfaces and surface holes\nIf you plot across parts, select at least one item on each part contributing to "
     "the length plot path.";
+const char* const kSurfacePathStepLimitText =
+    "A surface path could not be established:\n\nThe walk over the surface did not end; the surface may be "
+    "degenerate.";
 
 constexpr double kSurfacePathJoinEps = static_cast<double>(1e-5f);
 constexpr double kSurfacePathGapFraction = static_cast<double>(0.15f);
@@ -183,10 +187,10 @@ KRSP_IFS* KRSurfacePath::GetIFSFromSelectionItem(const KRSelectItem& selectionIt
         return nullptr;
     if (selectionItem.ubPartType == 0)
     {
-        // Display parts are walked through their welded view, which needs the
-        // part's polygon queries; until those exist a part way point has no
-        // view and the computation returns false.
-        return nullptr;
+        if (selectionItem.part.iIdx < 0 || selectionItem.part.iIdx >= pFrame->GetNumParts())
+            return nullptr;
+        const KRPart* pPart = pFrame->GetPart(selectionItem.part.iIdx);
+        return pPart ? new KRSP_PartIFS(pPart) : nullptr;
     }
     ZVL_ASSERT(selectionItem.ubPartType == KR_CUTPLANE || selectionItem.ubPartType == KR_ISO_SURFACE ||
                selectionItem.ubPartType == KR_ISO_VOLUME);
@@ -268,8 +272,9 @@ bool KRSurfacePath::ComputeSegmentEnds(const KRSelectItem& start, const KRSelect
             ZVL_FAIL_MSG("Unhandled item type");
             return false;
         }
-        // The walk starts from this node: it must be one of the view's.
-        if (end.iNode < 0 || end.iNode >= pIFS->GetNumNodes())
+        // The walk starts from this node: it must be one of the view's, and
+        // on a part one that a triangle uses (else it has no welded stand-in).
+        if (end.iNode < 0 || end.iNode >= pIFS->GetNumNodes() || pIFS->OrigToWeldedIndex(end.iNode) < 0)
             return false;
     }
     return true;
@@ -295,6 +300,15 @@ bool KRSurfacePath::WalkSegment(KRSP_IFS* pStartIFS, KRSP_IFS* pTargetIFS, const
             pReversed->SetTargetNode(pForward->GetCurrentNode());
             eReversed = pReversed->TraverseStep();
         }
+    }
+    // A walk that circled until its step limit holds no usable path.
+    if (pForward->GetErrorCode() == KRIFSTraverser::kErrorStepLimit ||
+        pReversed->GetErrorCode() == KRIFSTraverser::kErrorStepLimit)
+    {
+        LogError(kSurfacePathStepLimitText);
+        DeleteTraverser(pForward);
+        DeleteTraverser(pReversed);
+        return false;
     }
     if (eForward == KRIFSTraverser::KR_TRAVERSAL_FAILED && eReversed == KRIFSTraverser::KR_TRAVERSAL_FAILED)
     {
@@ -385,12 +399,11 @@ void KRSurfacePath::JoinTraversers()
     m_apTraversers.swap(apKept);
     for (KRIFSTraverser* p : m_apTraversers)
     {
-        // The element-surface index of each point needs the display part's
-        // box; until that exists no point counts as on an element surface.
+        p->ConvertPathNodeIndicesToPartNodeIndices();
         const int iNumPoints = p->m_path.avPoints.GetNumItems();
         p->m_path.aiElementSurfaceIndices.Alloc(iNumPoints, -1, true);
         for (int i = 0; i < iNumPoints; ++i)
-            p->m_path.aiElementSurfaceIndices[i] = -1;
+            p->m_path.aiElementSurfaceIndices[i] = p->PointElementSurfaceIndex(i);
     }
 }
 

@@ -15,8 +15,13 @@
 
 #include <vector>
 
+class KRDataInterface;
+class KRDataValueCollection;
+class KRFEMGeometryItemArray;
+class KRFEMQuerySpec;
 class KRFrameSet;
 class KRIFSTraverser;
+class KRRealArray;
 class KRSP_IFS;
 namespace zvl { class Logger; }
 
@@ -57,6 +62,25 @@ public:
     const KRIFSTraverser* GetTraverser(int i) const { return m_apTraversers[static_cast<size_t>(i)]; }
 
     void RefreshSampledPath();
+
+    // Values of one scalar result in one state along the path
+    // (KROSurfacePathInterpolate.cpp): x the path length, y the value
+    // (KR_UNDEFINED_REAL where there is none). On parts the values come from
+    // the items under each point, weighted; on feature surfaces from the
+    // feature's own scalar. The path version appends to x and y, the
+    // sampled one (sampling on) replaces them.
+    bool InterpolateScalars(const KRResultID& id, int iStateID, KRRealArray& afX, KRRealArray& afY);
+    bool InterpolateScalarsOnPath(const KRResultID& id, int iStateID, KRRealArray& afX, KRRealArray& afY);
+    bool InterpolateScalarsOnSampledPath(const KRResultID& id, int iStateID, KRRealArray& afX, KRRealArray& afY);
+    // Queries each distinct item once (same item, sub-index and part) and
+    // gives one value per given item, in their order. Through the data
+    // interface when there is one, else from the loaded database.
+    static bool QueryScalarsHelper(const KRDataInterface* pInterface, const KRFrameSet* pFrameSet,
+                                   const KRFEMGeometryItemArray& aGeoItems, KRFEMQuerySpec& querySpec,
+                                   KRRealArray& afResults);
+    // A scalar query answered from the frame set's loaded states.
+    static bool DataSourceQuery(const KRFrameSet* pFrameSet, const KRFEMQuerySpec& querySpec,
+                                KRDataValueCollection* pCollection);
 
 private:
     struct SegmentEnd

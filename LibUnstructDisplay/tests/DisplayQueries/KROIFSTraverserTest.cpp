@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -279,6 +280,61 @@ TEST(IFSTraverser, FifthStepBackToThePreviousNodeFailsAsCycle)
     EXPECT_EQ(6, t.m_path.avPoints.GetNumItems());
     t.CleanupAbortedPath();
     EXPECT_EQ(1, t.m_path.avPoints.GetNumItems());
+}
+
+// Three triangles pinched together at node 5: a walk from node 8 toward node
+// 0 bounces across triangle (3, 5, 7) between the middle of edge (7, 3) and
+// edge (5, 7). The midpoint ties between 3 and 7, and rounding picks either as
+// the reference node, so the walk never steps straight back five times in a
+// row and the cycle test never fires.
+void AddCirclingFan(TraverserTestSurface& surf)
+{
+    const double xyz[9][3] = {{0, 1, 1}, {2, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 0, 1},
+                              {0, 0, 1}, {1, 2, 1}, {0, 2, 0}, {2, 2, 0}};
+    for (const double* p : xyz)
+        surf.nodes.emplace_back(p[0], p[1], p[2]);
+    surf.polygons = {{0, 4, 5}, {3, 5, 7}, {3, 8, 7}};
+    surf.elements = {0, 1, 2};
+}
+
+TEST(IFSTraverser, StepLimitGrowsWithNodesAndCorners)
+{
+    struct Case { int quads; int limit; };
+    // 2 * (nodes + corners) + 512 + 2; a strip of n quads has 2n + 2 nodes and 6n corners.
+    const Case cases[] = {{1, 2 * (4 + 6) + 514}, {10, 2 * (22 + 60) + 514}};
+    for (const Case& c : cases)
+    {
+        TraverserTestSurface surf;
+        surf.AddStrip(c.quads, 0.0, 0);
+        KRIFSTraverser t(&surf, 0, -1, KRVector(0, 0, 0), KRVector(c.quads, 0, 0), false);
+        EXPECT_EQ(c.limit, t.GetStepLimit()) << c.quads;
+        // A walk along the strip ends far below it.
+        EXPECT_EQ(KRIFSTraverser::KR_TRAVERSAL_TARGET_REACHED, Walk(t, c.limit));
+    }
+}
+
+// Mended: this surface made the walk circle for ever.
+TEST(IFSTraverser, CirclingWalkFailsOnceItsStepLimitIsSpent)
+{
+    TraverserTestSurface surf;
+    AddCirclingFan(surf);
+    logtest::CaptureAllLevels log("qln.comp.UnstructGrid");
+    KRIFSTraverser t(&surf, 8, -1, KRVector(2, 2, 0), KRVector(0, 1, 1), true);
+    const int iLimit = t.GetStepLimit();
+    ASSERT_EQ(2 * (9 + 9) + 514, iLimit);
+    // Every step up to the limit goes on; the one beyond it fails.
+    EXPECT_EQ(KRIFSTraverser::KR_TRAVERSAL_CONTINUE, Walk(t, iLimit));
+    EXPECT_EQ(iLimit, t.m_path.avPoints.GetNumItems());
+    EXPECT_EQ(0, t.GetErrorCode());
+    EXPECT_EQ(KRIFSTraverser::KR_TRAVERSAL_FAILED, t.TraverseStep());
+    EXPECT_EQ(94004, t.GetErrorCode());
+    EXPECT_EQ(iLimit, t.m_path.avPoints.GetNumItems()); // the failing step records nothing
+    ASSERT_FALSE(log.messages().empty());
+    const std::string message = log.messages().back();
+    EXPECT_EQ(0u, message.find("Walk did not end after 550 steps near node ")) << message;
+    EXPECT_NE(std::string::npos, message.find(" in part -1.")) << message;
+    // A failed walk stays failed.
+    EXPECT_EQ(KRIFSTraverser::KR_TRAVERSAL_FAILED, t.TraverseStep());
 }
 
 TEST(IFSPathData, ReversePopAndReset)

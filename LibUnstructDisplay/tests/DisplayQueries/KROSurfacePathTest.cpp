@@ -16,14 +16,14 @@
 
 namespace {
 
-// A frame set of one frame with one cutting plane whose one feature result
-// is a strip of unit quads along x in z = 0: vertices 0..n on y = 0, n+1..2n+1
-// on y = 1, each quad split along its rising diagonal.
-struct CutPlaneStrip
+// A frame set of one frame whose one cutting plane has one feature result
+// with the given vertices, triangles and source elements (0 when none given).
+struct CutPlaneSurface
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
 
-    explicit CutPlaneStrip(int iNumQuads)
+    CutPlaneSurface(const std::vector<zvl::Vec3f>& v, const std::vector<unsigned int>& tri,
+                    std::vector<unsigned int> src = {})
     {
         KRFrame* pFrame = frameSet->CreateFrame();
         frameSet->SetNumFrames(1);
@@ -31,21 +31,42 @@ struct CutPlaneStrip
         KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
         pFrame->GetCutPlaneList()->Add(pPlane);
         KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        std::vector<zvl::Vec3f> v;
-        for (int row = 0; row < 2; ++row)
-            for (int i = 0; i <= iNumQuads; ++i)
-                v.emplace_back(static_cast<float>(i), static_cast<float>(row), 0.0f);
-        std::vector<unsigned int> tri, src;
-        const unsigned int top = static_cast<unsigned int>(iNumQuads + 1);
-        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
-        {
-            tri.insert(tri.end(), {i, i + 1, top + i + 1, i, top + i + 1, top + i});
-            src.insert(src.end(), {i, i});
-        }
+        src.resize(tri.size() / 3, 0);
         pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
         pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
         pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
         pPlane->AddFeatureExtractionResults(pResult);
+    }
+};
+
+// A strip of unit quads along x in z = 0: vertices 0..n on y = 0, n+1..2n+1
+// on y = 1, each quad split along its rising diagonal; quad i is element i.
+struct CutPlaneStrip : CutPlaneSurface
+{
+    explicit CutPlaneStrip(int iNumQuads) : CutPlaneSurface(Vertices(iNumQuads), Triangles(iNumQuads), Sources(iNumQuads)) {}
+
+    static std::vector<zvl::Vec3f> Vertices(int iNumQuads)
+    {
+        std::vector<zvl::Vec3f> v;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i <= iNumQuads; ++i)
+                v.emplace_back(static_cast<float>(i), static_cast<float>(row), 0.0f);
+        return v;
+    }
+    static std::vector<unsigned int> Triangles(int iNumQuads)
+    {
+        std::vector<unsigned int> tri;
+        const unsigned int top = static_cast<unsigned int>(iNumQuads + 1);
+        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
+            tri.insert(tri.end(), {i, i + 1, top + i + 1, i, top + i + 1, top + i});
+        return tri;
+    }
+    static std::vector<unsigned int> Sources(int iNumQuads)
+    {
+        std::vector<unsigned int> src;
+        for (unsigned int i = 0; i < static_cast<unsigned int>(iNumQuads); ++i)
+            src.insert(src.end(), {i, i});
+        return src;
     }
 };
 
@@ -188,6 +209,26 @@ TEST(SurfacePath, WayPointWithoutAViewFails)
     EXPECT_FALSE(path.SetupFromSelection(strip.frameSet.p(), KR_ITEM_NODE, {CutPlaneNode(0), missing}, true));
     EXPECT_EQ(1u, asserts.countOf("pTargetNodeIFS"));
     EXPECT_EQ(0, path.GetPathPoints().GetNumItems());
+}
+
+// Mended: on this surface (three triangles pinched at vertex 5) the walk from
+// vertex 8 bounced across one triangle for ever and the computation never
+// returned. The walk now fails at its step limit and the path with it.
+TEST(SurfacePath, CirclingWalkEndsAtItsStepLimit)
+{
+    const CutPlaneSurface surface({{0, 1, 1}, {2, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 0, 1}, {0, 0, 1}, {1, 2, 1},
+                                   {0, 2, 0}, {2, 2, 0}},
+                                  {0, 4, 5, 3, 5, 7, 3, 8, 7});
+    logtest::CaptureAllLevels log("qln.comp.UnstructGrid");
+    KRSurfacePath path;
+    EXPECT_FALSE(path.SetupFromSelection(surface.frameSet.p(), KR_ITEM_NODE, {CutPlaneNode(0), CutPlaneNode(8)}, true));
+    ASSERT_GE(log.messages().size(), 2u);
+    EXPECT_EQ("A surface path could not be established:\n\nThe walk over the surface did not end; the surface may be "
+              "degenerate.",
+              log.messages().back());
+    EXPECT_EQ(0u, log.messages()[log.messages().size() - 2].find("Walk did not end after 550 steps"));
+    EXPECT_EQ(0, path.GetPathPoints().GetNumItems());
+    EXPECT_EQ(0, path.GetNumTraversers());
 }
 
 TEST(SurfacePath, PolygonWayPointsWalkBetweenCentroids)
