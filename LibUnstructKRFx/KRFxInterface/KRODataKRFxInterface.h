@@ -17,7 +17,9 @@
 // (...Sets.cpp), transformations (...Transformations.cpp), value queries
 // (...Query.cpp) and result ranges (...Ranges.cpp), and the stored
 // display features: cutting planes with their grids, isosurfaces,
-// isovolumes, particle traces and cut surfaces (...Features.cpp).
+// isovolumes, particle traces and cut surfaces (...Features.cpp), their
+// registration in the feature managers (...Registrations.cpp) and the 2D
+// plots (...Plots.cpp).
 //
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
@@ -74,6 +76,9 @@ class KRFxGeometryBlock;
 class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
+class KRCutPlaneManager;
+class KRIsoSurfaceManager;
+class KRIsoVolumeManager;
 class KRPropertyValue;
 enum KRFxPrecomputedType : int;
 enum KRFxBlockType : int;
@@ -178,6 +183,10 @@ public:
     // another type becomes a pointer to nothing. True for a null value; false
     // (logged) when the image cannot be read, the path then kept.
     bool ImportRGBImageProperty(int iCaseID, KRPropertyValue* pValue);
+
+    // The archive entry of a part texture in the case folder: the raw entry
+    // when the archive holds it, else the JPEG entry.
+    KRString FindTextureEntry(const KRString& sImageName, const KRString& sCaseFolder);
 
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.
@@ -448,6 +457,35 @@ public:
     // does not read.
     KRIntArray GetPrecomputedParticleTraceIDs();
 
+    // ---- Registrations of stored display items (...Registrations.cpp) ----
+    // The current case's stored items of the kind enter the manager with
+    // their parameters (marked precomputed) and display attributes: the new
+    // blocks' own settings first, then the legacy items' settings from the
+    // case's legacy property groups. A new block answers to the ID its
+    // geometry is found by (its feature ID, or its block ID when that is
+    // -1); a legacy item to its item ID. An item whose ID the manager
+    // refuses (in use, or no ID is free) is skipped and logged; blocks that
+    // do not read are skipped silently. Cutting planes: enabled legacy clip
+    // planes that no legacy plane names turn clipping on for the plane of
+    // their normal lying furthest behind them. Isovolumes: a texture that
+    // cannot be read ends the registration (logged).
+    void AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutplaneManager);
+    void AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosurfaceManager);
+    void AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolumeManager);
+    // The first child group of the class (cutting plane 115, isosurface 116,
+    // isovolume 129) whose context 1 is the ID; null when none.
+    static const KRLegacyPropertyGroupAPI* FindFeatureExtractionGroup(const KRLegacyPropertyGroupAPI& groups,
+                                                                      int iClassType, int iID);
+    // The first part-attributes child group of the part type (context 1)
+    // whose context 3 is the ID; null when none.
+    static const KRLegacyPropertyGroupAPI* FindPartAttributesBlock(const KRLegacyPropertyGroupAPI& groups,
+                                                                   int iPartType, int iID);
+    // Visibility of a legacy isosurface or isovolume: the first of its
+    // part-attributes groups that decides (draw style 7 hides, else the
+    // visible flag); true when none does.
+    static bool IsIsoSurfaceGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
+    static bool IsIsoVolumeGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
+
     // ---- 2D plots (...Plots.cpp), one 2D plot data block per plot ----
     virtual int GetNum2DPlots() const;
     // Empty, -1, no names, false for a plot index without a readable block.
@@ -486,6 +524,21 @@ private:
     // First-match lookup of the new-format feature blocks of one kind by
     // feature ID, built on first use.
     KRFxBlock* FindStoredFeatureBlock(KRFxBlockType eType, int iID, KRError* pError);
+    // The ID a new-format feature block answers to: its feature ID, or its
+    // block ID when the feature ID is -1.
+    static int GetStoredFeatureKey(KRFxBlock* pBlock);
+    // Legacy property groups of the current case, read into the (empty)
+    // group object.
+    void ReadStoredItemGroups(KRLegacyPropertyGroupAPI* pGroups);
+    // Adds an item to a manager; the index, or -1 (logged) when the manager
+    // refuses the ID.
+    template <class TManager>
+    int AddStoredItem(TManager* pManager, int iID, const char* pszKind, int iBlockID);
+    // The legacy isosurfaces or isovolumes of the current case; fApply sets
+    // what only the kind has from its feature-extraction group.
+    struct LegacyIsoKind;
+    template <class TManager, class FApply>
+    void AddLegacyIsoItems(TManager* pManager, const LegacyIsoKind& kind, FApply fApply);
     struct StoredFeatureIndex
     {
         bool bBuilt = false;

@@ -92,19 +92,6 @@ int StoredFeatureIndexOf(KRFxBlockType eType)
     }
 }
 
-// The identifier a new-format block answers to: its feature ID, or its block
-// ID when it has none.
-int StoredFeatureKey(KRFxBlock* pBlock)
-{
-    int iFeatureID = -1;
-    if (auto* pPlane = dynamic_cast<KRFxPrecomputedCuttingPlaneBlock*>(pBlock))
-        iFeatureID = pPlane->GetCuttingPlaneID();
-    else if (auto* pSurface = dynamic_cast<KRFxPrecomputedIsosurfaceBlock*>(pBlock))
-        iFeatureID = pSurface->GetIsosurfaceID();
-    else if (auto* pVolume = dynamic_cast<KRFxPrecomputedIsovolumeBlock*>(pBlock))
-        iFeatureID = pVolume->GetIsovolumeID();
-    return iFeatureID == -1 ? pBlock->GetID() : iFeatureID;
-}
 
 // Values a scalar result of that mapping needs over T triangles, S segments
 // and N vertices; -1 for a mapping whose layout the drawables do not read.
@@ -284,6 +271,18 @@ void KRDataKRFxInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorA
     }
 }
 
+int KRDataKRFxInterface::GetStoredFeatureKey(KRFxBlock* pBlock)
+{
+    int iFeatureID = -1;
+    if (auto* pPlane = dynamic_cast<KRFxPrecomputedCuttingPlaneBlock*>(pBlock))
+        iFeatureID = pPlane->GetCuttingPlaneID();
+    else if (auto* pSurface = dynamic_cast<KRFxPrecomputedIsosurfaceBlock*>(pBlock))
+        iFeatureID = pSurface->GetIsosurfaceID();
+    else if (auto* pVolume = dynamic_cast<KRFxPrecomputedIsovolumeBlock*>(pBlock))
+        iFeatureID = pVolume->GetIsovolumeID();
+    return iFeatureID == -1 ? pBlock->GetID() : iFeatureID;
+}
+
 KRFxBlock* KRDataKRFxInterface::FindStoredFeatureBlock(KRFxBlockType eType, int iID, KRError* pError)
 {
     ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
@@ -304,7 +303,7 @@ KRFxBlock* KRDataKRFxInterface::FindStoredFeatureBlock(KRFxBlockType eType, int 
                 index.bWalkFailed = true;
                 break;
             }
-            index.blocks.emplace(StoredFeatureKey(pBlock), pBlock);
+            index.blocks.emplace(GetStoredFeatureKey(pBlock), pBlock);
         }
     }
     const auto found = index.blocks.find(iID);

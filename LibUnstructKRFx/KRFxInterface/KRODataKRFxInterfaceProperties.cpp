@@ -317,6 +317,13 @@ bool KRDataKRFxInterface::ReadPropertiesFromArchive(int iCaseID, zvl::PropertySe
     return true;
 }
 
+KRString KRDataKRFxInterface::FindTextureEntry(const KRString& sImageName, const KRString& sCaseFolder)
+{
+    const KRString sRaw = KRFxExport::GetTextureFileName(sImageName, sCaseFolder, true);
+    return m_pAccess && m_pAccess->IsFileInArchive(sRaw) ? sRaw
+                                                         : KRFxExport::GetTextureFileName(sImageName, sCaseFolder, false);
+}
+
 void KRDataKRFxInterface::LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,
                                                   KRImageCollection* pImageResources, KRString sCaseFolder)
 {
@@ -354,8 +361,7 @@ void KRDataKRFxInterface::LoadReferencedResources(const zvl::PropertySetCollecti
         if (images.HasName(sName)) continue;
 
         const KRString sImageName = KRZvlConvertApi::toKRString(sName);
-        KRString sEntry = KRFxExport::GetTextureFileName(sImageName, sCaseFolder, true);
-        if (!m_pAccess->IsFileInArchive(sEntry)) sEntry = KRFxExport::GetTextureFileName(sImageName, sCaseFolder, false);
+        const KRString sEntry = FindTextureEntry(sImageName, sCaseFolder);
         if (!images.Load(m_pAccess, sEntry, sName))
         {
             LogError(zvl::String("Error reading texture '%1'").arg(KRZvlConvertApi::toString(sEntry)),

@@ -94,18 +94,7 @@ KRFxLegacyGroupLookups::FeaturePartAnswer KRFxLegacyFeatureAnswer(
     // Isosurface and isovolume visibility: the first group that decides.
     for (const KRLegacyPropertyGroupAPI* pGroup : apGroups)
     {
-        int iCode = 0;
-        if (KRFxLegacyGroupLookups::ReadInt(*pGroup, KR_PI_PA_DRAW_STYLE, &iCode) && iCode == KRFX_LEGACY_DRAW_STYLE_ISO_HIDDEN)
-        {
-            answer.bGeometryVisible = false;
-            break;
-        }
-        bool bVisible = false;
-        if (KRFxLegacyGroupLookups::ReadBool(*pGroup, KR_PB_PA_VISIBLE, &bVisible))
-        {
-            answer.bGeometryVisible = bVisible;
-            break;
-        }
+        if (KRFxLegacyGroupLookups::DecidesGeometryVisibility(*pGroup, &answer.bGeometryVisible)) break;
     }
 
     // Isosurface and isovolume colour: fringe flags up to the first colour.
@@ -206,6 +195,17 @@ bool KRFxLegacyGroupLookups::ReadColor(const KRPropertyValue* pValue, zvl::Color
     if (!pValue) return false;
     *pColor = KRZvlConvertApi::toColor3f(pValue->GetByteColor());
     return true;
+}
+
+bool KRFxLegacyGroupLookups::DecidesGeometryVisibility(const KRLegacyPropertyGroupAPI& group, bool* pbVisible)
+{
+    int iCode = 0;
+    if (ReadInt(group, KR_PI_PA_DRAW_STYLE, &iCode) && iCode == KRFX_LEGACY_DRAW_STYLE_ISO_HIDDEN)
+    {
+        *pbVisible = false;
+        return true;
+    }
+    return ReadBool(group, KR_PB_PA_VISIBLE, pbVisible);
 }
 
 bool KRFxLegacyGroupLookups::ReadBool(const KRLegacyPropertyGroupAPI& group, int iPropertyID, bool* pbValue)

@@ -78,6 +78,11 @@ public:
     bool isIsovolumeGeometryVisible(int iIsovolumeID) const;
     zvl::Color3f isovolumeColor(int iIsovolumeID, bool* pbFringes) const;
 
+    // Whether one part-attributes group of an isosurface or isovolume decides
+    // its visibility, and what: a draw style of 7 hides it, else a visible
+    // flag says; a group holding neither leaves it to the next one.
+    static bool DecidesGeometryVisibility(const KRLegacyPropertyGroupAPI& group, bool* pbVisible);
+
     // One value of a group read with its type's getter; false, output
     // untouched, when the group holds no value of the id.
     static bool ReadBool(const KRLegacyPropertyGroupAPI& group, int iPropertyID, bool* pbValue);

@@ -37,6 +37,36 @@ struct InterfaceArchiveSpec
     const char* pszPassword = nullptr;
 };
 
+// One legacy property group: class token, ID, context items (empty: none
+// written) and the "Property" elements as (token, value) pairs.
+struct LegacyGroupSpec
+{
+    const char* classToken;
+    int iID;
+    std::vector<int> context;
+    std::vector<std::pair<const char*, std::string>> values;
+};
+
+// The legacy property document of a case holding the groups.
+inline std::string LegacyGroupsDocument(const std::vector<LegacyGroupSpec>& groups)
+{
+    std::string text = "<KRPropertyGroupAPICollection>";
+    for (const LegacyGroupSpec& g : groups)
+    {
+        text += std::string("<KRPropertyGroupAPI KRClassType=\"") + g.classToken + "\" ID=\"" + std::to_string(g.iID) +
+                "\">";
+        if (!g.context.empty())
+        {
+            text += "<Contextlist>";
+            for (int c : g.context) text += "<i>" + std::to_string(c) + "</i>";
+            text += "</Contextlist>";
+        }
+        for (const auto& v : g.values) text += std::string("<Property ID=\"") + v.first + "\" Value=\"" + v.second + "\"/>";
+        text += "</KRPropertyGroupAPI>";
+    }
+    return text + "</KRPropertyGroupAPICollection>";
+}
+
 inline bool KRFxSpecHas(const std::vector<int>& aiIDs, int iID)
 {
     return std::find(aiIDs.begin(), aiIDs.end(), iID) != aiIDs.end();

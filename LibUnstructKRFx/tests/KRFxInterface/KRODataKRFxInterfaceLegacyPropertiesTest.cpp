@@ -35,33 +35,11 @@ using namespace krfxtest;
 
 namespace {
 
-// One legacy group: class token, ID, context items (empty: none written)
-// and the "Property" elements as (token, value) pairs.
-struct LcpGroup
-{
-    const char* classToken;
-    int iID;
-    std::vector<int> context;
-    std::vector<std::pair<const char*, std::string>> values;
-};
+using LcpGroup = LegacyGroupSpec;
 
 std::string LcpDocument(const std::vector<LcpGroup>& groups)
 {
-    std::string text = "<KRPropertyGroupAPICollection>";
-    for (const LcpGroup& g : groups)
-    {
-        text += std::string("<KRPropertyGroupAPI KRClassType=\"") + g.classToken + "\" ID=\"" + std::to_string(g.iID) +
-                "\">";
-        if (!g.context.empty())
-        {
-            text += "<Contextlist>";
-            for (int c : g.context) text += "<i>" + std::to_string(c) + "</i>";
-            text += "</Contextlist>";
-        }
-        for (const auto& v : g.values) text += std::string("<Property ID=\"") + v.first + "\" Value=\"" + v.second + "\"/>";
-        text += "</KRPropertyGroupAPI>";
-    }
-    return text + "</KRPropertyGroupAPICollection>";
+    return LegacyGroupsDocument(groups);
 }
 
 zvl::ref<KRRGBImage> LcpImage(int iWidth, int iHeight, unsigned char ubFirst)
