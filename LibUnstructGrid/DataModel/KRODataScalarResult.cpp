@@ -10,6 +10,9 @@
 #include "zvlFunctorRange.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,6 +41,29 @@ void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
 
 } // namespace
 
+// Values kept as the file's floats: immutable once made, so copies of a
+// part share them.
+struct KRDataPartScalarResult::PendingValues
+{
+    PendingValues(std::shared_ptr<const KRFloatArray> pafFloats, int iItems)
+        : pafValues(std::move(pafFloats)), iNumItems(iItems)
+    {
+    }
+
+    // Writes the iNumItems doubles a converting reader stores.
+    void WidenInto(double* pfOut) const
+    {
+        const int iCount = std::min(iNumItems, pafValues->GetNumItems());
+        const float* pfIn = iCount > 0 ? pafValues->GetDataPtr() : nullptr;
+        for (int k = 0; k < iCount; ++k)
+            pfOut[k] = ConvertedValue(static_cast<double>(pfIn[k]));
+        std::fill(pfOut + std::max(iCount, 0), pfOut + iNumItems, KR_UNDEFINED_REAL);
+    }
+
+    const std::shared_ptr<const KRFloatArray> pafValues;
+    const int iNumItems;
+};
+
 KRDataPartScalarResult::KRDataPartScalarResult()
     : m_pafData(new KRRealArray), m_mapping(KRFEM_RESMAPPING_UNKNOWN), m_pafNodeAverageData(nullptr)
 {
@@ -52,27 +78,145 @@ KRDataPartScalarResult::~KRDataPartScalarResult()
 // ---------------------------------------------------------------------------
 // Values
 
+// ---------------------------------------------------------------------------
+// Values kept as floats
+
+bool KRDataPartScalarResult::SetPendingValues(std::shared_ptr<const KRFloatArray> pafValues, int iNumItems,
+                                              const KRRealMinMax* pMeasured)
+{
+    if (!pafValues || iNumItems < 0)
+        return false;
+    const int iNumValues = pafValues->GetNumItems();
+    const KRRealMinMax record =
+        pMeasured && iNumItems >= iNumValues
+            ? *pMeasured
+            : MeasureFileValues(iNumValues > 0 ? pafValues->GetDataPtr() : nullptr, std::min(iNumItems, iNumValues));
+    if (iNumItems == 0)
+    {
+        TakeMeasuredResults(new KRRealArray, record);
+        return true;
+    }
+    auto pPending = std::make_shared<const PendingValues>(std::move(pafValues), iNumItems);
+    TakeMeasuredResults(new KRRealArray, record);
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending = std::move(pPending);
+    m_iPendingNumItems = iNumItems;
+    m_bPending.store(true, std::memory_order_release);
+    return true;
+}
+
+// Two passes instead of one that tracks indices: the smallest and largest
+// defined value first (four lanes, undefined values and NaNs replaced by
+// infinities that cannot win), then the first position holding each. The
+// record of a walk in order that takes strictly smaller or larger values
+// holds exactly that: the first value equal to the extreme. Its start
+// values (1e300, -1e300) keep -infinity from being the largest.
+KRRealMinMax KRDataPartScalarResult::MeasureFileValues(const float* pfValues, int iNumValues, int iFirstIndex)
+{
+    KRRealMinMax record;
+    if (!pfValues || iNumValues <= 0)
+        return record;
+    constexpr float fInfinity = std::numeric_limits<float>::infinity();
+    float fMin = fInfinity;
+    float fMax = -fInfinity;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
+        const __m128 positive = _mm_set1_ps(fInfinity);
+        const __m128 negative = _mm_set1_ps(-fInfinity);
+        __m128 smallest = positive;
+        __m128 largest = negative;
+        for (; i + 4 <= iNumValues; i += 4)
+        {
+            const __m128 v = _mm_loadu_ps(pfValues + i);
+            // Not above the limit and not NaN.
+            const __m128 defined = _mm_cmple_ps(v, limit);
+            const __m128 taken = _mm_and_ps(defined, v);
+            smallest = _mm_min_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, positive)), smallest);
+            largest = _mm_max_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, negative)), largest);
+        }
+        float afSmallest[4];
+        float afLargest[4];
+        _mm_storeu_ps(afSmallest, smallest);
+        _mm_storeu_ps(afLargest, largest);
+        for (int k = 0; k < 4; ++k)
+        {
+            fMin = afSmallest[k] < fMin ? afSmallest[k] : fMin;
+            fMax = afLargest[k] > fMax ? afLargest[k] : fMax;
+        }
+    }
+#endif
+    for (; i < iNumValues; ++i)
+    {
+        const float f = pfValues[i];
+        if (f <= KR_UNDEFINED_FLOAT_LIMIT)
+        {
+            fMin = f < fMin ? f : fMin;
+            fMax = f > fMax ? f : fMax;
+        }
+    }
+    // No defined value: the record stays empty. A defined extreme is at
+    // most the limit, so no undefined value or NaN equals it.
+    if (fMin == fInfinity)
+        return record;
+    const float* pfEnd = pfValues + iNumValues;
+    const float* pfFirstMin = std::find(pfValues, pfEnd, fMin);
+    record.SetMin(static_cast<double>(*pfFirstMin), iFirstIndex + static_cast<int>(pfFirstMin - pfValues));
+    if (fMax > -fInfinity)
+    {
+        const float* pfFirstMax = std::find(pfValues, pfEnd, fMax);
+        record.SetMax(static_cast<double>(*pfFirstMax), iFirstIndex + static_cast<int>(pfFirstMax - pfValues));
+    }
+    return record;
+}
+
+void KRDataPartScalarResult::WidenPendingValues() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bPending.load(std::memory_order_relaxed))
+        return;
+    // Without the memory the values cannot be given at all: the count
+    // already promises them, so an empty array must not stand in for them.
+    if (!m_pafData->SizeUnfilled(m_pPending->iNumItems))
+        throw std::bad_alloc();
+    m_pPending->WidenInto(m_pafData->GetDataPtr());
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
+}
+
+void KRDataPartScalarResult::DropPendingValues()
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
 KRRealArray* KRDataPartScalarResult::GetResults()
 {
     ZVL_ASSERT(m_pafData);
-    return m_pafData;
+    return Values();
 }
 
 const KRRealArray* KRDataPartScalarResult::GetResults() const
 {
     ZVL_ASSERT(m_pafData);
-    return m_pafData;
+    return Values();
 }
 
 const KRRealArray* KRDataPartScalarResult::GetResults(KRFEMResultMappingType mapping) const
 {
     if (mapping == m_mapping)
-        return m_pafData;
+        return Values();
     return mapping == KRFEM_RESMAPPING_NODES ? m_pafNodeAverageData : nullptr;
 }
 
 void KRDataPartScalarResult::SetResults(KRRealArray* pafValues)
 {
+    DropPendingValues();
     if (!pafValues)
     {
         m_pafData->SetNumItems(0);
@@ -88,6 +232,7 @@ void KRDataPartScalarResult::SetResults(KRRealArray* pafValues)
 void KRDataPartScalarResult::TakeMeasuredResults(KRRealArray* pafValues, const KRRealMinMax& record)
 {
     ZVL_ASSERT_RETURN(pafValues, );
+    DropPendingValues();
     if (pafValues != m_pafData)
     {
         delete m_pafData;
@@ -98,12 +243,14 @@ void KRDataPartScalarResult::TakeMeasuredResults(KRRealArray* pafValues, const K
 
 void KRDataPartScalarResult::CopyResults(const KRRealArray& afValues)
 {
+    DropPendingValues();
     *m_pafData = afValues;
     RecomputeMinMax();
 }
 
 void KRDataPartScalarResult::CopyResults(const KRFloatArray& afValues)
 {
+    DropPendingValues();
     const int iNumValues = afValues.GetNumItems();
     m_pafData->Alloc(iNumValues, -1, true);
     if (iNumValues > 0)
@@ -119,6 +266,7 @@ void KRDataPartScalarResult::CopyResults(const KRFloatArray& afValues)
 bool KRDataPartScalarResult::SetNumResults(int iNumResults)
 {
     ZVL_ASSERT_RETURN(iNumResults >= 0, false);
+    Values();
     m_minMax.Reset();
     const bool bHadValues = m_pafData->GetNumItems() > 0;
     KRResizeFilled(*m_pafData, iNumResults, KR_UNDEFINED_REAL);
@@ -130,13 +278,14 @@ bool KRDataPartScalarResult::SetNumResults(int iNumResults)
 double KRDataPartScalarResult::GetValue(int iIndex) const
 {
     ZVL_ASSERT_RETURN(iIndex >= 0, KR_UNDEFINED_REAL);
-    return iIndex < m_pafData->GetNumItems() ? m_pafData->GetDataPtr()[iIndex] : KR_UNDEFINED_REAL;
+    const KRRealArray* pafData = Values();
+    return iIndex < pafData->GetNumItems() ? pafData->GetDataPtr()[iIndex] : KR_UNDEFINED_REAL;
 }
 
 void KRDataPartScalarResult::SetValue(int iIndex, double fValue)
 {
     ZVL_ASSERT_RETURN(iIndex >= 0, );
-    if (iIndex >= m_pafData->GetNumItems())
+    if (iIndex >= Values()->GetNumItems())
         return;
     const bool bRecompute = krresult::TrackWrite(m_minMax, iIndex, fValue);
     m_pafData->Set(iIndex, fValue);
@@ -146,7 +295,7 @@ void KRDataPartScalarResult::SetValue(int iIndex, double fValue)
 
 void KRDataPartScalarResult::SetAllValues(double fValue)
 {
-    if (m_pafData->GetNumAllocated() > 0)
+    if (Values()->GetNumAllocated() > 0)
         m_pafData->SetAllItems(fValue);
     if (m_pafNodeAverageData && m_pafNodeAverageData->GetNumAllocated() > 0)
         m_pafNodeAverageData->SetAllItems(fValue);
@@ -156,6 +305,9 @@ void KRDataPartScalarResult::SetAllValues(double fValue)
 
 void KRDataPartScalarResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 {
+    // Pending values are converted as they widen.
+    if (HasPendingValues())
+        return;
     bool bChanged = false;
     const int iNumValues = m_pafData->GetNumItems();
     double* pfValues = iNumValues > 0 ? m_pafData->GetDataPtr() : nullptr;
@@ -206,6 +358,10 @@ KRRealMinMax KRDataPartScalarResult::GetMinMax(KRFEMResultMappingType mapping) c
 
 void KRDataPartScalarResult::RecomputeMinMax()
 {
+    // Pending values were measured when they were set and cannot have
+    // changed since.
+    if (HasPendingValues())
+        return;
     RecomputeRecord(m_pafData, &m_minMax);
 }
 
@@ -256,7 +412,7 @@ void KRDataPartScalarResult::ComputeNodeAverage(const KRDataFEMPart* pDataPart)
     if (iNumNodes <= 0 || GetNumResults() == 0 || mapping == KRFEM_RESMAPPING_NODES || !pElements)
         return;
 
-    m_pafNodeAverageData = krresult::NewNodeAverages<KRRealArray>(*pElements, mapping, m_pafData->GetDataPtr(),
+    m_pafNodeAverageData = krresult::NewNodeAverages<KRRealArray>(*pElements, mapping, Values()->GetDataPtr(),
                                                                   GetNumResults(), iNumNodes);
     RecomputeNodeAverageMinMax();
 }
@@ -272,7 +428,10 @@ double KRDataPartScalarResult::GetNodeValue(int iNode, bool* pbDerived) const
     if (iNode < 0)
         return KR_UNDEFINED_REAL;
     if (m_mapping == KRFEM_RESMAPPING_NODES)
-        return iNode < m_pafData->GetNumItems() ? m_pafData->GetDataPtr()[iNode] : KR_UNDEFINED_REAL;
+    {
+        const KRRealArray* pafData = Values();
+        return iNode < pafData->GetNumItems() ? pafData->GetDataPtr()[iNode] : KR_UNDEFINED_REAL;
+    }
     if (m_pafNodeAverageData && iNode < m_pafNodeAverageData->GetNumItems())
         return m_pafNodeAverageData->GetDataPtr()[iNode];
     return KR_UNDEFINED_REAL;
@@ -287,7 +446,7 @@ double KRDataPartScalarResult::GetElementValue(int iElement, const KRDataFEMElem
         *pbDerived = m_mapping != KRFEM_RESMAPPING_ELEMENT;
     if (GetNumResults() == 0)
         return KR_UNDEFINED_REAL;
-    return krresult::ElementValue(*pElements, m_mapping, m_pafData->GetDataPtr(), GetNumResults(), iElement, how,
+    return krresult::ElementValue(*pElements, m_mapping, Values()->GetDataPtr(), GetNumResults(), iElement, how,
                                   piExtremeNode);
 }
 
@@ -301,7 +460,7 @@ double KRDataPartScalarResult::GetElementNodeValue(int iElement, unsigned char u
     if (pbDerived)
         *pbDerived = false;
     const long long llPosition = static_cast<long long>(pElements->GetElementStart(iElement)) + ubLocalNode;
-    return llPosition >= 0 && llPosition < GetNumResults() ? m_pafData->GetDataPtr()[llPosition] : KR_UNDEFINED_REAL;
+    return llPosition >= 0 && llPosition < GetNumResults() ? Values()->GetDataPtr()[llPosition] : KR_UNDEFINED_REAL;
 }
 
 double KRDataPartScalarResult::GetElementSurfaceValue(int iElement, unsigned char ubSurface,
@@ -311,7 +470,7 @@ double KRDataPartScalarResult::GetElementSurfaceValue(int iElement, unsigned cha
     const int iNumValues = GetNumResults();
     if (iNumValues == 0)
         return KR_UNDEFINED_REAL;
-    const double* pfValues = m_pafData->GetDataPtr();
+    const double* pfValues = Values()->GetDataPtr();
     auto valueAt = [&](long long llIndex) {
         return llIndex >= 0 && llIndex < iNumValues ? pfValues[llIndex] : KR_UNDEFINED_REAL;
     };
@@ -380,6 +539,10 @@ void KRDataPartScalarResult::CreateInterpolatedResult(const KRDataPartScalarResu
                                                       const KRDataPartScalarResult& res1, double fT)
 {
     ZVL_ASSERT_RETURN(m_pafData, );
+    // Both inputs widened before this result's values are replaced (either
+    // may be this result).
+    const KRRealArray& afValues0 = *res0.Values();
+    const KRRealArray& afValues1 = *res1.Values();
     ZVL_ASSERT_RETURN((res0.m_pafNodeAverageData && res1.m_pafNodeAverageData) ||
                               (!res0.m_pafNodeAverageData && !res1.m_pafNodeAverageData), );
     if (!res0.m_pafNodeAverageData)
@@ -393,7 +556,8 @@ void KRDataPartScalarResult::CreateInterpolatedResult(const KRDataPartScalarResu
             m_pafNodeAverageData = new KRRealArray;
         m_pafNodeAverageData->Interpolate(*res0.m_pafNodeAverageData, *res1.m_pafNodeAverageData, fT, true, true);
     }
-    m_pafData->Interpolate(*res0.m_pafData, *res1.m_pafData, fT, true, true);
+    DropPendingValues();
+    m_pafData->Interpolate(afValues0, afValues1, fT, true, true);
     m_mapping = res0.m_mapping;
     RecomputeMinMax();
     RecomputeNodeAverageMinMax();
@@ -404,9 +568,29 @@ void KRDataPartScalarResult::Copy(const KRDataPartScalarResult& other)
     ZVL_ASSERT_RETURN(m_pafData && other.m_pafData, );
     if (&other == this)
         return;
+    // Pending values are shared, not widened.
+    std::shared_ptr<const PendingValues> pPending;
+    if (other.HasPendingValues())
+    {
+        std::lock_guard<std::mutex> lock(other.m_pendingMutex);
+        if (other.m_bPending.load(std::memory_order_relaxed))
+            pPending = other.m_pPending;
+    }
     delete m_pafNodeAverageData;
     m_pafNodeAverageData = nullptr;
-    *m_pafData = *other.m_pafData;
+    DropPendingValues();
+    if (pPending)
+    {
+        m_pafData->Free();
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_iPendingNumItems = pPending->iNumItems;
+        m_pPending = std::move(pPending);
+        m_bPending.store(true, std::memory_order_release);
+    }
+    else
+    {
+        *m_pafData = *other.m_pafData;
+    }
     if (other.m_pafNodeAverageData)
         m_pafNodeAverageData = new KRRealArray(*other.m_pafNodeAverageData);
     m_minMax = other.m_minMax;

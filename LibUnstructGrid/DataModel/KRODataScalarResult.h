@@ -10,6 +10,13 @@
 // surface position, a mapping count that does not match the part) is checked
 // against the value array and gives the undefined value when it falls
 // outside.
+//
+// A loaded part may keep its values as the file's floats until they are
+// first asked for (SetPendingValues), so that loading many states widens
+// no values nobody reads: the min/max is measured from the floats when they
+// are set, and every access (values, counts, copies, node averages) sees
+// exactly the doubles an immediate conversion would have stored. The first
+// access widens them under a lock, so concurrent readers are safe.
 
 #include "KROBaseAPI.h"
 #include "KRODataResultSupport.h"
@@ -18,6 +25,10 @@
 #include "KRORange.h"
 #include "KRORealArray.h"
 #include "KROTemplateArray.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 class KRDataFEMElements;
 class KRDataFEMGeometry;
@@ -55,8 +66,27 @@ public:
     // Widened to double; single-precision undefined markers stay as they are
     // (see ConvertUndefinedFloatToUndefinedRealIfNeeded).
     void CopyResults(const KRFloatArray& afValues);
+    // Values kept as floats until first used: item k takes
+    // ConvertedValue(pafValues[k]) for k below both counts and is undefined
+    // from there up to iNumItems, as a reader that converts at once writes
+    // them. Replaces the values as TakeMeasuredResults does, with the
+    // min/max RecomputeMinMax would give them; node averages stay. False,
+    // and nothing changed, without floats or with a negative count.
+    // pMeasured: MeasureFileValues of all the floats when the caller has it
+    // (a reader that measured them as it read them); used when iNumItems
+    // covers them all.
+    bool SetPendingValues(std::shared_ptr<const KRFloatArray> pafValues, int iNumItems,
+                          const KRRealMinMax* pMeasured = nullptr);
+    // Whether the values are floats not widened yet.
+    bool HasPendingValues() const { return m_bPending.load(std::memory_order_acquire); }
+    // The min/max record RecomputeMinMax gives iNumValues floats converted
+    // as above, its indices counted from iFirstIndex: the records of pieces
+    // measured in order and joined by KRRealMinMax::Update (undefined bounds
+    // not skipped) give the record of the whole.
+    static KRRealMinMax MeasureFileValues(const float* pfValues, int iNumValues, int iFirstIndex = 0);
+
     // Inline: the grid API reads it once per item it checks.
-    int GetNumResults() const { return m_pafData->GetNumItems(); }
+    int GetNumResults() const { return HasPendingValues() ? m_iPendingNumItems : m_pafData->GetNumItems(); }
     // Keeps the first min(old, n) values and appends undefined ones.
     bool SetNumResults(int iNumResults);
     // DBL_MAX past the end.
@@ -122,7 +152,26 @@ public:
     void Copy(const KRDataPartScalarResult& other);
 
 private:
+    struct PendingValues;
+
+    // The value array, widened first when pending.
+    KRRealArray* Values() const
+    {
+        if (HasPendingValues())
+            WidenPendingValues();
+        return m_pafData;
+    }
+    void WidenPendingValues() const;
+    void DropPendingValues();
+
+    // Filled by a const access that widens pending values: guarded by
+    // m_pendingMutex while m_bPending is set.
     KRRealArray* m_pafData;
+    mutable std::shared_ptr<const PendingValues> m_pPending;
+    mutable std::atomic<bool> m_bPending{false};
+    mutable std::mutex m_pendingMutex;
+    // The item count of the pending values; unchanged while they widen.
+    int m_iPendingNumItems = 0;
     KRRealMinMax m_minMax;
     KRFEMResultMappingType m_mapping;
     KRRealArray* m_pafNodeAverageData;

@@ -282,12 +282,28 @@ bool KRFResultBlock::CanReadFileVectors() const
     return m_bParsed && !m_bRead && m_iDimension == 3 && !m_bWithID && m_iNumParsedValues <= INT_MAX / 3;
 }
 
+bool KRFResultBlock::CanReadFileScalars() const
+{
+    return m_bParsed && !m_bRead && m_iDimension == 1 && !m_bWithID;
+}
+
 bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece)
 {
     ZVL_ASSERT_RETURN(pafXYZ, false);
     pafXYZ->Free();
-    if (!CanReadFileVectors())
-        return false;
+    return CanReadFileVectors() && ReadFileFloats(pafXYZ, 3, fOnPiece);
+}
+
+bool KRFResultBlock::ReadFileScalars(KRFloatArray* pafValues, const std::function<void(const float*, int)>& fOnPiece)
+{
+    ZVL_ASSERT_RETURN(pafValues, false);
+    pafValues->Free();
+    return CanReadFileScalars() && ReadFileFloats(pafValues, 1, fOnPiece);
+}
+
+bool KRFResultBlock::ReadFileFloats(KRFloatArray* pafValues, int iComponents,
+                                    const std::function<void(const float*, int)>& fOnPiece)
+{
     // As ReadBlock: the header first, then the values of the data section.
     if (!GotoBlockStart())
         return false;
@@ -298,7 +314,7 @@ bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<v
     if (!StartReadDataSection())
         return false;
     KRFParser& parser = *m_pParser;
-    const int iNumFloats = 3 * m_iNumParsedValues;
+    const int iNumFloats = iComponents * m_iNumParsedValues;
     bool bRead = false;
     if (!parser.IsAsciiFile())
     {
@@ -308,11 +324,11 @@ bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<v
             bRead = false;
         else if (!parser.InputHolds(4LL * iNumFloats))
             Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
-        else if (pafXYZ->SizeUnfilled(iNumFloats))
+        else if (pafValues->SizeUnfilled(iNumFloats))
         {
             // Pieces of 256 KiB, each handed on while it is in the cache.
             constexpr int kFloatsPerPiece = 1 << 16;
-            float* pfValues = pafXYZ->GetDataPtr();
+            float* pfValues = pafValues->GetDataPtr();
             bRead = true;
             for (int iFirst = 0; bRead && iFirst < iNumFloats; iFirst += kFloatsPerPiece)
             {
@@ -325,16 +341,19 @@ bool KRFResultBlock::ReadFileVectors(KRFloatArray* pafXYZ, const std::function<v
     }
     else
     {
-        // Every value is a line the first pass counted; missing components
-        // read as 0, as the vector reader's do.
-        bRead = pafXYZ->SizeUnfilled(iNumFloats) && ReadData(pafXYZ->GetDataPtr(), 3, m_iNumParsedValues, nullptr);
+        // Every value is a line the first pass counted. A scalar line that
+        // supplies no number reads as undefined, as ReadBlock's values do;
+        // missing vector components read as 0, as the vector reader's do.
+        bRead = pafValues->SizeUnfilled(iNumFloats) &&
+                (iComponents == 1 ? ReadData(pafValues, 1, m_iNumParsedValues, nullptr)
+                                  : ReadData(pafValues->GetDataPtr(), iComponents, m_iNumParsedValues, nullptr));
         if (bRead && fOnPiece)
-            fOnPiece(pafXYZ->GetDataPtr(), iNumFloats);
+            fOnPiece(pafValues->GetDataPtr(), iNumFloats);
     }
     parser.FinishReadDataBlock();
     if (!bRead)
     {
-        pafXYZ->Free();
+        pafValues->Free();
         return Error(KRString(L"Error reading 1D results from KRF file"), ZVL_CODE_LOCATION);
     }
     return true;

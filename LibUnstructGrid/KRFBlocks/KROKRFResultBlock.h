@@ -69,6 +69,12 @@ public:
     // when given, is handed each piece of floats (in order, together all
     // of them) as soon as it is read, while it is in the cache.
     bool ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece = nullptr);
+    // The same for 1-component values: whether ReadFileScalars can serve (a
+    // parsed, unread block of single values without ids), and the values as
+    // Get1DValues would give them, read into pafValues (one per value) with
+    // the block left parsed, not read; fOnPiece as above.
+    bool CanReadFileScalars() const;
+    bool ReadFileScalars(KRFloatArray* pafValues, const std::function<void(const float*, int)>& fOnPiece = nullptr);
     // Parsed and not read: what the file says; otherwise whether ids are held
     // (or room for them).
     bool WithID() const;
@@ -97,6 +103,8 @@ private:
     bool ParseBinary();
     bool ParseMappingOption(const KRString& sWord, KRString& sOption);
     bool ReadValues();
+    bool ReadFileFloats(KRFloatArray* pafValues, int iComponents,
+                        const std::function<void(const float*, int)>& fOnPiece);
     bool WriteASCII(bool bWithID);
     bool WriteBinary(bool bWithID);
     void DropIndex();

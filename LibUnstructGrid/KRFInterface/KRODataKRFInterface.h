@@ -399,8 +399,14 @@ private:
     // Stores the code on the error holder (may be null) and logs the message.
     void ReportError(KRError* pError, int iCode, const zvl::String& sMessage) const;
     void ClearResultCaches();
+    // pafFileScalars: the block's values as read by ReadFileScalars, when
+    // they were (new results of parts that take them in order keep them as
+    // floats until first use), with MeasureFileValues of them all when
+    // measured; else null.
     bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                           KRFResultBlock& block, KRDataScalarResult& result);
+                           KRFResultBlock& block, KRDataScalarResult& result,
+                           const std::shared_ptr<const KRFloatArray>& pafFileScalars = nullptr,
+                           const KRRealMinMax* pFileScalarsRecord = nullptr);
     bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
                            KRFResultBlock& block, KRDataVectorResult& result);
     void ApplyElementValues(const PartBlockIndex& parts, const KRDataFEMGeometry& geometry,

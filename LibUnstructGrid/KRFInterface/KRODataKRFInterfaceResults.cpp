@@ -548,8 +548,44 @@ bool KRDataKRFInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* p
     return true;
 }
 
+namespace {
+
+// Whether item k of the part takes value k of a block without ids, for every
+// item below iCount, as CopyPartValues maps them: node values through the
+// nodes' source indices (all of them the identity), every other mapping in
+// order.
+bool KRFPartTakesValuesInOrder(const KRDataFEMPart& part, int iMapping, int iCount)
+{
+    if (iMapping != KRF_RESULT_PER_NODE || iCount <= 0)
+        return true;
+    const KRNodes* pNodes = part.GetNodes();
+    if (!pNodes)
+        return true;
+    const KRIntArray* paiSources = pNodes->HasSourceIndices() ? pNodes->GetSourceIndexArray() : nullptr;
+    if (!paiSources || paiSources->GetNumItems() < iCount)
+        return false;
+    // Whole runs of 1,024 compared without branches, each run ending the
+    // walk at its first difference.
+    const int* piSources = paiSources->GetDataPtr();
+    constexpr int kRun = 1024;
+    for (int iFirst = 0; iFirst < iCount; iFirst += kRun)
+    {
+        const int iEnd = std::min(iCount, iFirst + kRun);
+        unsigned int uiDifferent = 0;
+        for (int k = iFirst; k < iEnd; ++k)
+            uiDifferent |= static_cast<unsigned int>(piSources[k] ^ k);
+        if (uiDifferent != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                                           KRFResultBlock& block, KRDataScalarResult& result)
+                                           KRFResultBlock& block, KRDataScalarResult& result,
+                                           const std::shared_ptr<const KRFloatArray>& pafFileScalars,
+                                           const KRRealMinMax* pFileScalarsRecord)
 {
     const int iMapTo = block.GetMapToBlockID(-1);
     const int iMapping = block.GetMappingType();
@@ -559,7 +595,7 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
 
     // The values: floats, or the lengths of 3-component values (as floats).
     KRFloatArray afLengths;
-    const KRFloatArray* pValues = block.Get1DValues();
+    const KRFloatArray* pValues = pafFileScalars ? pafFileScalars.get() : block.Get1DValues();
     if (!pValues)
     {
         const KRVectorArray* pVectors = block.Get3DValues();
@@ -593,6 +629,16 @@ bool KRDataKRFInterface::ApplyScalarValues(const KRDataFEMGeometry& geometry, co
         // while they are written (the fill is undefined, so unmeasured).
         const double fUndefined = KR_UNDEFINED_REAL;
         const bool bNew = pPartResult->GetNumResults() != iNumItems;
+        // A new result of a part that takes the values in order keeps the
+        // file's floats, widened when first asked for: loading many states
+        // converts no values nobody reads.
+        if (bNew && pafFileScalars &&
+            KRFPartTakesValuesInOrder(*pPart, iMapping, std::min(iNumItems, iNumValues)) &&
+            pPartResult->SetPendingValues(pafFileScalars, iNumItems, pFileScalarsRecord))
+        {
+            pPartResult->SetResultMapping(GetFEMMappingType(iMapping));
+            continue;
+        }
         std::unique_ptr<KRRealArray> pafNew(bNew ? NewUnfilledArray<KRRealArray>(iNumItems) : nullptr);
         double* pfOut = pafNew ? pafNew->GetDataPtr()
                                : (iNumItems > 0 ? pPartResult->GetResults()->GetDataPtr() : nullptr);
@@ -802,13 +848,33 @@ bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResu
     };
     const int iStepIndex = GetStepIndex(spec.GetStateID());
     const PartBlockIndex parts(*pFEMGeo);
+    // Blocks of plain single values are read as the file's floats, which
+    // the parts may keep instead of doubles; other blocks are read whole.
+    // Their min/max is measured piece by piece as they are read.
+    std::shared_ptr<KRFloatArray> pafFileScalars;
+    KRRealMinMax fileRecord;
+    const auto fRead = [&pafFileScalars, &fileRecord](KRFResultBlock& block) {
+        pafFileScalars.reset();
+        fileRecord.Reset();
+        if (!block.CanReadFileScalars())
+            return block.ReadBlock();
+        pafFileScalars = std::make_shared<KRFloatArray>();
+        int iMeasured = 0;
+        return block.ReadFileScalars(pafFileScalars.get(), [&fileRecord, &iMeasured](const float* pfValues, int iCount) {
+            fileRecord.Update(KRDataPartScalarResult::MeasureFileValues(pfValues, iCount, iMeasured), false);
+            iMeasured += iCount;
+        });
+    };
     return LoadStepResult(
         *m_pParser, GetScalarBlock(spec.GetResultID(), spec.GetResultSectionID()), iStepIndex, *pFEMGeo, *pResult,
         "*TOVREXSCALAR", "Error reading scalar block.", L"Getting Scalar Result...", pProgress, fail,
         [&](KRFResultBlock& block) {
-            return ApplyScalarValues(*pFEMGeo, parts, block, *pResult) ||
+            const bool bApplied = ApplyScalarValues(*pFEMGeo, parts, block, *pResult, pafFileScalars, &fileRecord);
+            pafFileScalars.reset();
+            return bApplied ||
                    fail(KRError::KR_ERR_MISSING_DATA, zvl::String("Error applying scalar results from KRF file."));
-        });
+        },
+        fRead);
 }
 
 bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,

@@ -16,6 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -564,3 +571,235 @@ TEST(KRDataScalarResult, NodeAveragesOfEveryPartWithAGeometryPart)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Values kept as the file's floats until first use
+
+namespace {
+
+// The part a reader that converts at once makes: item k takes the widened
+// float k, converted, below both counts, the undefined value after.
+ScalarRef ConvertedAtOnce(const std::vector<float>& afFile, int iNumItems)
+{
+    KRRealArray afValues;
+    if (iNumItems > 0)
+        afValues.Alloc(iNumItems, -1, true);
+    for (int k = 0; k < iNumItems; ++k)
+        afValues.Set(k, k < static_cast<int>(afFile.size())
+                            ? KRDataPartScalarResult::ConvertedValue(static_cast<double>(afFile[static_cast<size_t>(k)]))
+                            : U);
+    ScalarRef result(new KRDataPartScalarResult);
+    result->CopyResults(afValues);
+    return result;
+}
+
+std::shared_ptr<const KRFloatArray> FileFloats(const std::vector<float>& afFile)
+{
+    auto pafFloats = std::make_shared<KRFloatArray>();
+    if (!afFile.empty())
+        pafFloats->Alloc(static_cast<int>(afFile.size()), -1, true);
+    for (size_t i = 0; i < afFile.size(); ++i)
+        pafFloats->Set(static_cast<int>(i), afFile[i]);
+    return pafFloats;
+}
+
+ScalarRef KeptAsFloats(const std::vector<float>& afFile, int iNumItems)
+{
+    ScalarRef result(new KRDataPartScalarResult);
+    EXPECT_TRUE(result->SetPendingValues(FileFloats(afFile), iNumItems));
+    return result;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// Same record and values, bit for bit; the values compared last, as they
+// widen pending ones.
+void ExpectSameResult(const KRDataPartScalarResult& expected, const KRDataPartScalarResult& actual,
+                      const std::string& context)
+{
+    const KRRealMinMax& e = expected.GetMinMax();
+    const KRRealMinMax& a = actual.GetMinMax();
+    EXPECT_TRUE(SameBits(e.min, a.min) && SameBits(e.max, a.max)) << context << ": " << a.min << " " << a.max;
+    EXPECT_EQ(e.iMinIdx, a.iMinIdx) << context;
+    EXPECT_EQ(e.iMaxIdx, a.iMaxIdx) << context;
+    ASSERT_EQ(expected.GetNumResults(), actual.GetNumResults()) << context;
+    for (int k = 0; k < expected.GetNumResults(); ++k)
+        EXPECT_TRUE(SameBits(expected.GetValue(k), actual.GetValue(k))) << context << " item " << k;
+    ASSERT_EQ(expected.GetResults()->GetNumItems(), actual.GetResults()->GetNumItems()) << context;
+}
+
+// Value lists that test the undefined markers, NaNs, infinities and ties at
+// both extremes (zeros of both signs included), at sizes around the lanes.
+std::vector<std::pair<std::string, std::vector<float>>> FileValueCases()
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const float fLimit = KR_UNDEFINED_FLOAT_LIMIT;
+    const float fAbove = std::nextafter(fLimit, fInf);
+    std::vector<std::pair<std::string, std::vector<float>>> cases = {
+        {"none", {}},
+        {"one", {2.5f}},
+        {"ties", {3, 1, 7, 1, 7, 2, 3, 1, 7}},
+        {"zeros, minus first", {-0.0f, 0.0f, 0.0f, -0.0f, -0.0f}},
+        {"zeros, plus first", {0.0f, -0.0f, -0.0f, 0.0f, 0.0f, 0.0f, -0.0f}},
+        {"markers", {FLT_MAX, 4, fAbove, fLimit, -2, FLT_MAX, fLimit, 1}},
+        {"NaN and infinities", {fNaN, -fInf, 5, fInf, fNaN, -3, -fInf, 5, fNaN}},
+        {"only undefined", {FLT_MAX, fNaN, fInf, fAbove, fNaN}},
+        {"only minus infinity", {-fInf, fNaN, -fInf, -fInf, FLT_MAX}},
+        {"denormals", {1e-45f, -1e-45f, 0.0f, 1e-40f, -1e-40f}},
+    };
+    // Longer lists with the extremes late, after many lanes' worth of
+    // values, and in the unaligned tail.
+    krtest::Lcg random(77);
+    for (int iSize : {63, 64, 65, 1001})
+    {
+        std::vector<float> values;
+        for (int i = 0; i < iSize; ++i)
+        {
+            const double dKind = random.Next();
+            values.push_back(dKind < -0.9 ? fNaN : dKind > 0.9 ? FLT_MAX : static_cast<float>(100 * random.Next()));
+        }
+        values[static_cast<size_t>(iSize - 1)] = 1000;
+        values[static_cast<size_t>(iSize - 2)] = -1000;
+        values[static_cast<size_t>(iSize / 2)] = -1000;
+        cases.push_back({"random " + std::to_string(iSize), values});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST(KRDataPartScalarResult, PendingValuesEqualThoseConvertedAtOnce)
+{
+    for (const auto& c : FileValueCases())
+    {
+        const int iNumFloats = static_cast<int>(c.second.size());
+        for (const int iNumItems : {0, iNumFloats / 2, iNumFloats, iNumFloats + 3})
+        {
+            const std::string context = c.first + ", items " + std::to_string(iNumItems);
+            ScalarRef pending = KeptAsFloats(c.second, iNumItems);
+            EXPECT_EQ(iNumItems > 0, pending->HasPendingValues()) << context;
+            EXPECT_EQ(iNumItems, pending->GetNumResults()) << context;
+            ExpectSameResult(*ConvertedAtOnce(c.second, iNumItems), *pending, context);
+            EXPECT_FALSE(pending->HasPendingValues()) << context;
+            // Pieces measured in order and joined give the whole record.
+            if (iNumItems != iNumFloats)
+                continue;
+            for (const int iPiece : {1, 3, 4, 7})
+            {
+                KRRealMinMax joined;
+                for (int iFirst = 0; iFirst < iNumFloats; iFirst += iPiece)
+                    joined.Update(KRDataPartScalarResult::MeasureFileValues(
+                                      c.second.data() + iFirst, std::min(iPiece, iNumFloats - iFirst), iFirst),
+                                  false);
+                const KRRealMinMax whole = ConvertedAtOnce(c.second, iNumItems)->GetMinMax();
+                EXPECT_TRUE(SameBits(whole.min, joined.min) && SameBits(whole.max, joined.max))
+                    << context << " pieces of " << iPiece;
+                EXPECT_EQ(whole.iMinIdx, joined.iMinIdx) << context << " pieces of " << iPiece;
+                EXPECT_EQ(whole.iMaxIdx, joined.iMaxIdx) << context << " pieces of " << iPiece;
+                // A record handed in is taken when the items cover the floats.
+                ScalarRef measured(new KRDataPartScalarResult);
+                ASSERT_TRUE(measured->SetPendingValues(FileFloats(c.second), iNumItems, &joined));
+                ExpectSameResult(*ConvertedAtOnce(c.second, iNumItems), *measured, context + " measured record");
+            }
+        }
+    }
+    ScalarRef result(new KRDataPartScalarResult);
+    EXPECT_FALSE(result->SetPendingValues(nullptr, 3));
+    EXPECT_FALSE(result->SetPendingValues(FileFloats({1}), -1));
+    EXPECT_FALSE(result->HasPendingValues());
+}
+
+TEST(KRDataPartScalarResult, PendingPartsBehaveAsPartsWithStoredValues)
+{
+    const std::vector<float> afFile = {4, FLT_MAX, -1, 2};
+    // Each change made to a pending part and to one that converted at once.
+    const struct
+    {
+        const char* pszWhat;
+        void (*fChange)(KRDataPartScalarResult&);
+    } changes[] = {
+        {"nothing", [](KRDataPartScalarResult&) {}},
+        {"a write", [](KRDataPartScalarResult& r) { r.SetValue(2, 9); }},
+        {"a write moving the minimum in", [](KRDataPartScalarResult& r) { r.SetValue(2, 0); }},
+        {"all values", [](KRDataPartScalarResult& r) { r.SetAllValues(3); }},
+        {"fewer values", [](KRDataPartScalarResult& r) { EXPECT_TRUE(r.SetNumResults(2)); }},
+        {"more values", [](KRDataPartScalarResult& r) { EXPECT_TRUE(r.SetNumResults(6)); }},
+        {"conversion and rescan",
+         [](KRDataPartScalarResult& r) {
+             r.ConvertUndefinedFloatToUndefinedRealIfNeeded();
+             r.RecomputeMinMax();
+         }},
+        {"writable values", [](KRDataPartScalarResult& r) { r.GetResults()->Set(0, -5); }},
+        {"new values", [](KRDataPartScalarResult& r) { r.CopyResults(KRRealArray()); }},
+        {"a blend with itself",
+         [](KRDataPartScalarResult& r) {
+             ScalarRef other = KeptAsFloats({1, 1, 1, 1, 1}, 5);
+             r.CreateInterpolatedResult(r, *other, 0.5);
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        ScalarRef expected = ConvertedAtOnce(afFile, 5);
+        ScalarRef pending = KeptAsFloats(afFile, 5);
+        change.fChange(*expected);
+        change.fChange(*pending);
+        ExpectSameResult(*expected, *pending, change.pszWhat);
+    }
+
+    // Copies share the floats: each widens on its own, the source stays
+    // pending until it is read.
+    ScalarRef source = KeptAsFloats(afFile, 5);
+    ScalarRef copy(new KRDataPartScalarResult);
+    copy->Copy(*source);
+    EXPECT_TRUE(copy->HasPendingValues());
+    EXPECT_EQ(5, copy->GetNumResults());
+    EXPECT_EQ(-1, copy->GetValue(2));
+    EXPECT_FALSE(copy->HasPendingValues());
+    EXPECT_TRUE(source->HasPendingValues());
+    ExpectSameResult(*ConvertedAtOnce(afFile, 5), *source, "source of a copy");
+    ScalarRef widened(new KRDataPartScalarResult);
+    widened->Copy(*source);
+    EXPECT_FALSE(widened->HasPendingValues());
+    ExpectSameResult(*source, *widened, "copy of a widened part");
+
+    // Node averages of pending element values.
+    krtest::TwoHexes hexes;
+    ScalarRef elements = KeptAsFloats({2, 4}, 2);
+    elements->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+    elements->ComputeNodeAverage(hexes.part.p());
+    EXPECT_EQ(Items(elements->GetNodeAverageResults()),
+              (std::vector<double>{2, 3, 4, 2, 3, 4, 2, 3, 4, 2, 3, 4, U}));
+}
+
+// Many readers meeting pending values at once all see them whole.
+TEST(KRDataPartScalarResult, PendingValuesWidenOnceForConcurrentReaders)
+{
+    std::vector<float> afFile(100000);
+    for (size_t i = 0; i < afFile.size(); ++i)
+        afFile[i] = static_cast<float>(i % 1000) - 500.0f;
+    ScalarRef expected = ConvertedAtOnce(afFile, 100003);
+    for (int iRound = 0; iRound < 4; ++iRound)
+    {
+        ScalarRef pending = KeptAsFloats(afFile, 100003);
+        std::vector<double> sums(8, 0.0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < sums.size(); ++t)
+            threads.emplace_back([&, t] {
+                const KRDataPartScalarResult& part = *pending;
+                const KRRealArray* pafValues = (t % 2 == 0) ? part.GetResults() : nullptr;
+                double dSum = 0;
+                for (int k = 0; k < part.GetNumResults(); k += 7)
+                    dSum += pafValues ? pafValues->Get(k) : part.GetValue(k);
+                sums[t] = dSum;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t t = 1; t < sums.size(); ++t)
+            EXPECT_EQ(sums[0], sums[t]) << "round " << iRound << " thread " << t;
+        ExpectSameResult(*expected, *pending, "round " + std::to_string(iRound));
+    }
+}

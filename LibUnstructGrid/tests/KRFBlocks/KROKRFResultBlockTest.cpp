@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -475,5 +477,153 @@ TEST(KRFResultBlock, VerifiesMappedBlocks)
         {
             EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
         }
+    }
+}
+
+namespace {
+
+// What ReadFileScalars gives a parsed block and the pieces it hands on
+// (each a run of floats that continues the one before); the block must be
+// left parsed, not read.
+std::vector<float> FileScalarsOf(KRFResultBlock& block, int* piPieces, const std::string& context)
+{
+    KRFloatArray afValues;
+    std::vector<float> pieces;
+    EXPECT_TRUE(block.CanReadFileScalars()) << context;
+    EXPECT_TRUE(block.ReadFileScalars(&afValues, [&](const float* pfValues, int iCount) {
+        EXPECT_EQ(afValues.GetDataPtr() + pieces.size(), pfValues) << context;
+        pieces.insert(pieces.end(), pfValues, pfValues + iCount);
+        ++*piPieces;
+    })) << context;
+    EXPECT_FALSE(block.IsRead()) << context;
+    const std::vector<float> values(afValues.GetDataPtr(), afValues.GetDataPtr() + afValues.GetNumItems());
+    EXPECT_EQ(values.size(), pieces.size()) << context;
+    EXPECT_EQ(0, values.empty() ? 0 : std::memcmp(values.data(), pieces.data(), 4 * values.size())) << context;
+    return values;
+}
+
+// The values a block's own read gives.
+std::vector<float> ReadBlockScalars(KRFResultBlock& block, const std::string& context)
+{
+    EXPECT_TRUE(block.ReadBlock()) << context;
+    const KRFloatArray* pValues = block.Get1DValues();
+    EXPECT_TRUE(pValues) << context;
+    return pValues ? std::vector<float>(pValues->GetDataPtr(), pValues->GetDataPtr() + pValues->GetNumItems())
+                   : std::vector<float>();
+}
+
+void ExpectSameFloats(const std::vector<float>& expected, const std::vector<float>& actual, const std::string& context)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << context;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(&expected[i], &actual[i], 4)) << context << " value " << i;
+}
+
+} // namespace
+
+// The file's floats read for a data model that keeps them: the very values
+// the block's own read gives, in every form and both byte orders, for
+// sections loaded and sections read from the file in several pieces; the
+// block stays unread, and reads itself afterwards as before.
+TEST(KRFResultBlock, FileScalarsAreTheValuesTheBlockReads)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::vector<float> odd = {1.5f, FLT_MAX, fNaN, -fInf, fInf, -0.0f, 1e-45f};
+    for (bool bOther : {false, true})
+    {
+        for (const int iNumValues : {7, 70000})
+        {
+            const std::string context =
+                std::to_string(iNumValues) + (bOther ? " values, other byte order" : " values, this byte order");
+            std::vector<float> values = odd;
+            for (int i = 7; i < iNumValues; ++i)
+                values.push_back(0.5f * static_cast<float>(i));
+            Bytes data(bOther);
+            for (float f : values)
+                data.Float(f);
+            Bytes block(bOther);
+            block.Ints({1009, 1, 28, static_cast<int>(data.str().size()), 1, 3, 0, 0, iNumValues});
+            const std::string file = Bytes(bOther).Header(1).str() + block.Raw(data.str()).Int(-999).str();
+            std::unique_ptr<KRFParser> pParser = krftest::NewParser("results-file-scalars", file);
+            ASSERT_TRUE(pParser->ParseFile(nullptr)) << context;
+            KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 1);
+            ASSERT_TRUE(pBlock) << context;
+            int iPieces = 0;
+            const std::vector<float> fileScalars = FileScalarsOf(*pBlock, &iPieces, context);
+            EXPECT_EQ(iNumValues > 65536 ? 2 : 1, iPieces) << context;
+            ExpectSameFloats(values, fileScalars, context);
+            ExpectSameFloats(values, ReadBlockScalars(*pBlock, context), context + " read");
+            // A read block keeps its values and is not read past them.
+            EXPECT_FALSE(pBlock->CanReadFileScalars()) << context;
+            KRFloatArray afNone;
+            EXPECT_FALSE(pBlock->ReadFileScalars(&afNone)) << context;
+            EXPECT_EQ(0, afNone.GetNumItems()) << context;
+        }
+    }
+    for (const FileForm& form : AllForms())
+    {
+        const ResultValues aValues[] = {ManyResultValues(1, false, 70000), {1, KRF_RESULT_PER_NODE, 2, {}, {}},
+                                        ResultValues{1, KRF_RESULT_PER_NODE, 2, {0.5f, -2.25f}, {}}};
+        for (const ResultValues& values : aValues)
+        {
+            const std::string context = std::string(form.pszName) + " " + std::to_string(values.afValues.size());
+            auto pParser = WrittenAndParsed("results-file-scalars", form, [&](KRFParser& writer) {
+                KRFResultBlock block(&writer, 12);
+                block.SetDimension(1);
+                block.SetMappingType(KRF_RESULT_PER_NODE);
+                block.SetMapToBlockID(2);
+                if (!values.afValues.empty())
+                    Fill(block, values);
+                EXPECT_TRUE(block.WriteBlock()) << context;
+                // An empty block ending a text file fails its header skip.
+                KRFResultBlock next(&writer, 13);
+                Fill(next, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
+                EXPECT_TRUE(next.WriteBlock()) << context;
+            });
+            KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 12);
+            ASSERT_TRUE(pBlock) << context;
+            int iPieces = 0;
+            const std::vector<float> fileScalars = FileScalarsOf(*pBlock, &iPieces, context);
+            ExpectSameFloats(ReadBlockScalars(*pBlock, context), fileScalars, context);
+            // Text keeps six significant digits.
+            if (form.bBinary)
+                ExpectSameFloats(values.afValues, fileScalars, context + " written");
+        }
+    }
+}
+
+// A text line that supplies no number gives the undefined value, as the
+// block's own read does.
+TEST(KRFResultBlock, FileScalarsOfALineWithoutNumberAreUndefined)
+{
+    auto pParser = krftest::ParsedText("results-file-scalars-text",
+                                       "*RESULTS 1\n%DIMENSION 1\n1.5\nx\n3\n");
+    KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 1);
+    ASSERT_TRUE(pBlock);
+    int iPieces = 0;
+    const std::vector<float> values = FileScalarsOf(*pBlock, &iPieces, "text");
+    ExpectSameFloats({1.5f, FLT_MAX, 3.0f}, values, "text");
+    ExpectSameFloats(values, ReadBlockScalars(*pBlock, "text"), "text read");
+}
+
+// Blocks the float read cannot serve: values with ids, or three components.
+TEST(KRFResultBlock, FileScalarsOnlyOfSingleValuesWithoutIDs)
+{
+    for (const ResultValues& values :
+         {ResultValues{1, KRF_RESULT_PER_NODE, 2, {1, 2}, {5, 6}}, ResultValues{3, KRF_RESULT_PER_NODE, 2, {1, 2, 3}, {}}})
+    {
+        auto pParser = WrittenAndParsed("results-file-scalars-refused", AllForms()[1], [&](KRFParser& writer) {
+            KRFResultBlock block(&writer, 12);
+            Fill(block, values);
+            EXPECT_TRUE(block.WriteBlock());
+        });
+        KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 12);
+        ASSERT_TRUE(pBlock);
+        EXPECT_FALSE(pBlock->CanReadFileScalars());
+        KRFloatArray afValues;
+        afValues.Alloc(2, -1, true);
+        EXPECT_FALSE(pBlock->ReadFileScalars(&afValues));
+        EXPECT_EQ(0, afValues.GetNumItems());
     }
 }

@@ -480,6 +480,92 @@ TEST(KRDataKRFInterfaceResults, PositionsComputedOnFirstUseEqualThoseStoredAtOnc
     }
 }
 
+// Scalar blocks of plain values are read as the file's floats; the new
+// results of parts that take them in order (node sources that are the
+// identity, element and element-node values) keep them until first use,
+// other parts convert at once. Both must give the results blocks applied
+// as read give: values bit for bit, min/max with indices, mapping, in every
+// file form; with fewer values than items, markers, NaN, infinities, ties,
+// a second block over the same part, and blocks with ids.
+TEST(KRDataKRFInterfaceResults, ScalarsKeptAsFloatsEqualThoseConvertedAtOnce)
+{
+    const float fNaN = std::nanf("");
+    const float fInf = std::numeric_limits<float>::infinity();
+    // Node block 1 holds six nodes, node block 4 two.
+    const std::vector<PartDef> parts = {{1, 2, 1, {0, 1, 2, 3, 4, 5}, {}, {{0, 1, 2}, {0, 2, 1}}, {}},
+                                        {2, 3, 1, {1, 2, 4}, {}, {{0, 1, 2}}, {}},
+                                        {3, -1, 4, {0, 1}, {}, {}, {}},
+                                        {4, 2, 1, {0, 1, 2, 3}, {}, {{0, 1, 2, 3}}, {}}};
+    // Scalar id -> the blocks of state 1 (and of state 3 for 9); 6, whose
+    // element-node values carry ids, fails in both.
+    const std::vector<std::pair<int, std::vector<int>>> scalars = {
+        {1, {10}}, {2, {11}}, {3, {12}}, {4, {13, 14}}, {5, {15}}, {7, {17}}, {8, {18}},
+        {9, {10, 19}}, {10, {23}}, {60, {26}}, {61, {27}}, {62, {28}}};
+    for (const FileForm& form : AllForms())
+    {
+        const std::string name = "scalars-first-use";
+        auto pInterface = Opened(name, form, [&](KRFParser& writer) {
+            WriteResultsFile(writer, false);
+            krfres::WriteValues(writer, {26, 1, KRF_RESULT_PER_NODE, 1, {fNaN, -fInf, 3, fInf, 3, -0.0f, 9}, {}});
+            krfres::WriteValues(writer, {27, 1, KRF_RESULT_PER_ELEMENT, 2, {5, 5}, {}});
+            krfres::WriteValues(writer, {28, 1, KRF_RESULT_PER_NODE, 1, {kFileUndefined, fNaN}, {}});
+            krfres::WriteScalar(writer, 60, {{1, {26}}});
+            krfres::WriteScalar(writer, 61, {{1, {27}}});
+            krfres::WriteScalar(writer, 62, {{1, {28}}});
+        });
+        KRFParser parser{krftest::Path(krftest::TempPath(name + "-" + form.pszName))};
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << form.pszName;
+        int iPending = 0;
+        int iConverted = 0;
+        for (const auto& s : scalars)
+        {
+            const int iStateID = s.first == 9 ? 3 : 1;
+            const std::string context = std::string(form.pszName) + " scalar " + std::to_string(s.first);
+            zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(parts);
+            zvl::ref<KRDataScalarResult> firstUse(new KRDataScalarResult);
+            ASSERT_TRUE(pInterface->GetScalar(ResultsSpec(geometry.p(), s.first, iStateID), firstUse.p(), nullptr,
+                                              nullptr))
+                << context;
+            zvl::ref<KRDataScalarResult> atOnce(new KRDataScalarResult);
+            atOnce->SetNumParts(geometry->GetNumParts());
+            for (const int iBlockID : s.second)
+            {
+                auto* pBlock = dynamic_cast<KRFResultBlock*>(parser.GetBlock(KRF_RESULTS, iBlockID));
+                ASSERT_TRUE(pBlock && pBlock->ReadBlock()) << context;
+                ASSERT_TRUE(pInterface->ApplyScalarResultBlock(geometry.p(), pBlock, atOnce.p())) << context;
+                pBlock->FreeBlock();
+            }
+            ASSERT_EQ(atOnce->GetNumParts(), firstUse->GetNumParts()) << context;
+            for (int p = 0; p < atOnce->GetNumParts(); ++p)
+            {
+                const KRDataPartScalarResult* pExpected = atOnce->GetPart(p);
+                const KRDataPartScalarResult* pActual = firstUse->GetPart(p);
+                ASSERT_EQ(pExpected == nullptr, pActual == nullptr) << context << " part " << p;
+                if (!pExpected)
+                    continue;
+                EXPECT_FALSE(pExpected->HasPendingValues()) << context << " part " << p;
+                (pActual->HasPendingValues() ? iPending : iConverted) += 1;
+                EXPECT_EQ(pExpected->GetResultMapping(), pActual->GetResultMapping()) << context << " part " << p;
+                const KRRealMinMax& e = pExpected->GetMinMax();
+                const KRRealMinMax& a = pActual->GetMinMax();
+                EXPECT_EQ(0, std::memcmp(&e.min, &a.min, sizeof(double))) << context << " part " << p;
+                EXPECT_EQ(0, std::memcmp(&e.max, &a.max, sizeof(double))) << context << " part " << p;
+                EXPECT_EQ(e.iMinIdx, a.iMinIdx) << context << " part " << p;
+                EXPECT_EQ(e.iMaxIdx, a.iMaxIdx) << context << " part " << p;
+                ASSERT_EQ(pExpected->GetNumResults(), pActual->GetNumResults()) << context << " part " << p;
+                const KRRealArray* pafExpected = pExpected->GetResults();
+                const KRRealArray* pafActual = pActual->GetResults();
+                ASSERT_EQ(pafExpected->GetNumItems(), pafActual->GetNumItems()) << context << " part " << p;
+                for (int i = 0; i < pafExpected->GetNumItems(); ++i)
+                    EXPECT_EQ(0, std::memcmp(&(*pafExpected)[i], &(*pafActual)[i], sizeof(double)))
+                        << context << " part " << p << " item " << i;
+            }
+        }
+        EXPECT_GT(iPending, 0) << form.pszName << ": no part kept the floats";
+        EXPECT_GT(iConverted, 0) << form.pszName << ": every part kept the floats";
+    }
+}
+
 TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
 {
     for (const FileForm& form : AllForms())
