@@ -1,4 +1,5 @@
 #include "../DisplayModelTestSupport.h"
+#include "KRODataDisplacements.h"
 #include "KRODataElementResults.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
@@ -397,6 +398,33 @@ TEST(FrameGeneratorPipeline, GenerateDisplayModelAbortedInTheUpdateSetsErrorCode
     EXPECT_EQ(KRError::KR_ERR_ABORTED, error.GetError());
     EXPECT_EQ(1, model.frameSet->GetNumFrames());
     EXPECT_EQ(nullptr, model.frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS());
+}
+
+// Steps 1 and 2 take the displacement range and box from the positions'
+// recipe: a frame never drawn displaced never computes its positions.
+TEST(FrameGeneratorPipeline, SetupLeavesDisplacedPositionsPendingWithTheirRange)
+{
+    PipelineModel model("pipeline-pending", 2, {1, 2});
+    ASSERT_TRUE(model.Run());
+    int iChecked = 0;
+    for (const KRPart* pPart : model.Parts())
+    {
+        const KRPartDisplacements* pDisplacements = pPart->GetDisplacements();
+        if (!pDisplacements || !pDisplacements->GetDataPart())
+            continue;
+        KRDataPartDisplacements* pData = const_cast<KRDataPartDisplacements*>(pDisplacements->GetDataPart());
+        EXPECT_TRUE(pData->HasPendingPositions());
+        EXPECT_FALSE(pData->IsPositionsBoundingBoxDirty());
+        // The range over the computed positions is the same.
+        const KRRealMinMax fromRecipe = pData->GetMinMax();
+        ASSERT_TRUE(pData->GetNodes());
+        pData->ComputeMinMax(pPart->GetNodes());
+        EXPECT_EQ(fromRecipe.min, pData->GetMinMax().min);
+        EXPECT_EQ(fromRecipe.max, pData->GetMinMax().max);
+        EXPECT_GT(fromRecipe.max, 0.0);
+        ++iChecked;
+    }
+    EXPECT_GT(iChecked, 0);
 }
 
 } // namespace
