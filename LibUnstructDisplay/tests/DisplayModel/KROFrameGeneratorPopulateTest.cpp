@@ -9,6 +9,7 @@
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetDisplayModelUpdateHelper.h"
+#include "KROMatrix4.h"
 #include "KROPart.h"
 #include "KROPartContourLines.h"
 #include "KROPartResults.h"
@@ -425,6 +426,43 @@ TEST(FrameGeneratorPipeline, SetupLeavesDisplacedPositionsPendingWithTheirRange)
         ++iChecked;
     }
     EXPECT_GT(iChecked, 0);
+}
+
+// The part's box follows new displaced positions (forced) and is otherwise
+// recomputed only when dirty; the part's transformation is taken from the
+// state again.
+TEST(FrameGeneratorPipeline, PartResultsUpdateTheBoxAndTheTransformation)
+{
+    PipelineModel model("pipeline-part-box", 2, {1, 2});
+    PipelineAddFringeSettings(model);
+    ASSERT_TRUE(model.pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    KRPart* pPart = model.frameSet->GetFrame(0)->GetPart(0);
+    ASSERT_TRUE(pPart->GetVizDataVertices());
+    const KRBox built = pPart->GetStoredBoundingBox();
+    KRBox stale(-9, -9, -9, -8, -8, -8);
+    stale.SetDirty(false);
+    KRMatrix4 moved;
+    moved.LoadIdentity();
+    moved.Translate(1, 2, 3);
+    bool bDisplacementsChanged = false;
+
+    // The same state again: nothing new, the stored box stays.
+    pPart->SetBoundingBox(stale);
+    pPart->SetPartTransformationMatrix(&moved);
+    ASSERT_TRUE(model.pGenerator->UpdatePartResults(pPart, model.database->GetStateByID(1), true,
+                                                    &bDisplacementsChanged));
+    EXPECT_FALSE(bDisplacementsChanged);
+    EXPECT_TRUE(pPart->GetStoredBoundingBox() == stale);
+    EXPECT_EQ(nullptr, pPart->GetPartTransformationMatrix()) << "the state's parts have no matrix";
+
+    // Another state's displacements: the box is computed again.
+    pPart->SetPartTransformationMatrix(&moved);
+    ASSERT_TRUE(model.pGenerator->UpdatePartResults(pPart, model.database->GetStateByID(2), true,
+                                                    &bDisplacementsChanged));
+    EXPECT_TRUE(bDisplacementsChanged);
+    EXPECT_TRUE(pPart->GetStoredBoundingBox() == built);
+    EXPECT_FALSE(pPart->GetStoredBoundingBox().IsDirty());
+    EXPECT_EQ(nullptr, pPart->GetPartTransformationMatrix());
 }
 
 } // namespace
