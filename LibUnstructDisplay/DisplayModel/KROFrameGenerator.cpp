@@ -476,14 +476,20 @@ bool KRFrameGenerator::IsScalarFilteringEnabledForPart(const KRFrameSetPartIdent
     return pSettings && pSettings->IsFilteringEnabled();
 }
 
+// The fringes result and every per-part override: as many lookups as there
+// are overrides, not one per part slot (the mask is read once per frame
+// and by every feature).
 bool KRFrameGenerator::IsScalarFilteringEnabledForAnyPart() const
 {
     ZVL_ASSERT_RETURN(m_pFrameSet, false);
     const KRFrameSet* pFrameSet = m_pFrameSet;
-    for (int i = 0; i < pFrameSet->GetNumParts(); ++i)
+    const KRScalarSettings* pFringes = pFrameSet->GetScalarSettings(KR_NO_RESULT_ID);
+    if (pFringes && pFringes->IsFilteringEnabled())
+        return true;
+    for (const auto& entry : m_overrideFringes)
     {
-        const KRFrameSetPartAttributes* pAttributes = pFrameSet->GetPartAttributes(i);
-        if (pAttributes && IsScalarFilteringEnabledForPart(pAttributes->GetFrameSetPartIdent()))
+        const KRScalarSettings* pSettings = pFrameSet->GetScalarSettings(entry.second);
+        if (pSettings && pSettings->IsFilteringEnabled())
             return true;
     }
     return false;

@@ -47,6 +47,18 @@ KRIntRange KRPopulateStartStateWindow(KRProgress* pProgress, int i, int n)
                                          static_cast<int>(static_cast<float>(i + 1) * g));
 }
 
+// Whether the part's displaced nodes (those of pBound, the displacements
+// it is bound to) are another object than pData's, without computing
+// pending positions: pending ones become an object of their own.
+bool KRPopulateOtherDisplacedNodes(const KRDataPartDisplacements* pBound, const KRDataPartDisplacements* pData)
+{
+    if (pBound == pData)
+        return false;
+    if (!pBound || pBound->HasPendingPositions() || pData->HasPendingPositions())
+        return true;
+    return pBound->GetNodes() != pData->GetNodes();
+}
+
 bool KRPopulateResultIDListed(const KRResultIDArray& aIDs, const KRResultID& id)
 {
     for (int i = 0; i < aIDs.GetNumItems(); ++i)
@@ -257,16 +269,19 @@ bool KRFrameGenerator::UpdatePartResults(KRPart* pPart, KRDataState* pState, boo
     {
         ZVL_ASSERT(pState->GetFEMModelByPartIndex(pPart->GetPartIndex(), &m_aiFEMModelIDs));
         KRDataPartDisplacements* pData = pState->GetDisplacementPart(instance, m_iDisplacementID);
-        if (!pData || !static_cast<const KRDataPartDisplacements*>(pData)->GetNodes())
+        if (!pData || !pData->HasPositions())
             pPart->SetDisplacements(nullptr);
         else
         {
             if (!pPart->GetDisplacements())
                 pPart->SetDisplacements(new KRPartDisplacements);
-            const KRNodes* pDataNodes = static_cast<const KRDataPartDisplacements*>(pData)->GetNodes();
-            if (static_cast<const KRPart*>(pPart)->GetDisplacedNodes() != pDataNodes)
+            KRPartDisplacements* pDisplacements = pPart->GetDisplacements();
+            // Positions computed on first use stay pending: the range and
+            // the box come from their recipe, so that a display that never
+            // draws this state displaced never computes them.
+            const bool bRebound = KRPopulateOtherDisplacedNodes(pDisplacements->GetDataPart(), pData);
+            if (bRebound)
             {
-                KRPartDisplacements* pDisplacements = pPart->GetDisplacements();
                 pDisplacements->SetDataPart(pData);
                 pDisplacements->SetID(m_iDisplacementID);
                 pData->ComputeMinMax(pPart->GetNodes());
@@ -275,10 +290,9 @@ bool KRFrameGenerator::UpdatePartResults(KRPart* pPart, KRDataState* pState, boo
             }
             // New displaced positions move the part's box; else it is
             // recomputed only when it is dirty itself.
-            KRNodes* pDisplaced = pPart->GetDisplacedNodes();
-            if (pDisplaced && pDisplaced->IsBoundingBoxDirty())
+            if (pData->IsPositionsBoundingBoxDirty() || bRebound)
             {
-                pDisplaced->ComputeBoundingBox();
+                pData->ComputePositionsBoundingBox();
                 pPart->ComputeBoundingBox(true);
             }
             else

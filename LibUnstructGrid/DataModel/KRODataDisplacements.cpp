@@ -223,7 +223,10 @@ void KRDataPartDisplacements::ComputePendingPositions() const
     {
         return;
     }
-    pDisplaced->FlagBoundingBoxDirty();
+    if (m_bPendingBoxKnown)
+        pDisplaced->SetBoundingBox(m_pendingBox);
+    else
+        pDisplaced->FlagBoundingBoxDirty();
     KRRefCountClass::SafeAddRef(pDisplaced);
     KRRefCountClass::SafeRelease(m_pDisplacedNodes);
     m_pDisplacedNodes = pDisplaced;
@@ -236,6 +239,7 @@ void KRDataPartDisplacements::DropPendingPositions()
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     m_pPending.reset();
     m_bPending.store(false, std::memory_order_release);
+    m_bPendingBoxKnown = false;
 }
 
 void KRDataPartDisplacements::SetCurrentScaleFactor(double fFactor)
@@ -264,7 +268,7 @@ void KRDataPartDisplacements::ForgetKeptPositions()
 
 void KRDataPartDisplacements::ComputeMinMax(const KRNodes* pUndisplacedNodes)
 {
-    if (!Positions() || !pUndisplacedNodes)
+    if (!pUndisplacedNodes || ComputePendingRange(pUndisplacedNodes) || !Positions())
         return;
     const int iNumNodes = pUndisplacedNodes->GetNumNodes();
     ZVL_ASSERT_RETURN(pUndisplacedNodes->GetNumNodes() == m_pDisplacedNodes->GetNumNodes(), );
@@ -276,8 +280,44 @@ void KRDataPartDisplacements::ComputeMinMax(const KRNodes* pUndisplacedNodes)
         const bool bDefined = !pDisplaced[i].IsUndefined();
         ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
         if (bDefined)
-            m_minMax.Update(KRPointL2Dist(pDisplaced[i], pUndisplaced[i]), i, false);
+            m_minMax.Update((pDisplaced[i] - pUndisplaced[i]).L2Norm(), i, false);
     }
+    FinishMinMax();
+}
+
+bool KRDataPartDisplacements::ComputePendingRange(const KRNodes* pUndisplacedNodes)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bPending.load(std::memory_order_relaxed))
+        return false;
+    const PendingPositions& pending = *m_pPending;
+    if (pUndisplacedNodes->GetNumNodes() != pending.NumNodes())
+        return false;
+    // The same per-node updates in the same order as over stored positions
+    // (the squared distance of KRPointL2Dist, inline), and the box as
+    // KRNodes::ComputeBoundingBox takes it.
+    m_minMax.Reset();
+    KRBox box;
+    box.Reset();
+    const KRVector* pUndisplaced = pUndisplacedNodes->GetNodePtr();
+    // Inlined into the recipe's loops: a call per node would cost as much
+    // as the work.
+    pending.ForEachPosition([&](int k, const KRVector& v) __attribute__((always_inline)) {
+        const bool bDefined = !v.IsUndefined();
+        ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
+        if (bDefined)
+            m_minMax.Update((v - pUndisplaced[k]).L2Norm(), k, false);
+        box.Add(v);
+    });
+    FinishMinMax();
+    m_pendingBox = box;
+    m_pendingBox.SetDirty(false);
+    m_bPendingBoxKnown = true;
+    return true;
+}
+
+void KRDataPartDisplacements::FinishMinMax()
+{
     if (m_minMax.min > m_minMax.max || m_minMax.min < 0.0)
     {
         m_minMax.min = 0.0;
@@ -285,6 +325,26 @@ void KRDataPartDisplacements::ComputeMinMax(const KRNodes* pUndisplacedNodes)
     }
     m_minMax.min = std::sqrt(m_minMax.min);
     m_minMax.max = std::sqrt(m_minMax.max);
+}
+
+bool KRDataPartDisplacements::IsPositionsBoundingBoxDirty() const
+{
+    if (HasPendingPositions())
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        if (m_bPending.load(std::memory_order_relaxed))
+            return !m_bPendingBoxKnown;
+    }
+    return m_pDisplacedNodes && m_pDisplacedNodes->IsBoundingBoxDirty();
+}
+
+void KRDataPartDisplacements::ComputePositionsBoundingBox()
+{
+    if (!IsPositionsBoundingBoxDirty())
+        return;
+    KRNodes* pNodes = Positions();
+    if (pNodes && pNodes->IsBoundingBoxDirty())
+        pNodes->ComputeBoundingBox();
 }
 
 bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)

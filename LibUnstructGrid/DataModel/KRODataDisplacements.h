@@ -19,6 +19,7 @@
 // positions an immediate computation would have given.
 
 #include "KROBaseAPI.h"
+#include "KROBoundingBox.h"
 #include "KRODataResultSupport.h"
 #include "KRORange.h"
 #include "KROTemplateArray.h"
@@ -96,7 +97,20 @@ public:
     // Shortest and longest distance between displaced and undeformed
     // position; the indices are node indices.
     const KRRealMinMax& GetMinMax() const { return m_minMax; }
+    // Over pending positions of as many nodes the range is taken from the
+    // recipe in one pass, with the positions' bounding box, and the
+    // positions stay pending: a display that never draws them displaced
+    // never computes them. The results equal those over computed positions.
     void ComputeMinMax(const KRNodes* pUndisplacedNodes);
+    // Whether there are displaced positions, stored or pending; computes
+    // nothing.
+    bool HasPositions() const { return HasPendingPositions() || m_pDisplacedNodes; }
+    // Whether the positions' bounding box is still to be computed (false
+    // without positions); pending positions whose range was taken have it.
+    bool IsPositionsBoundingBoxDirty() const;
+    // Computes that box (and pending positions first when their box is not
+    // known yet).
+    void ComputePositionsBoundingBox();
 
     // Factor, min/max and a private deep copy of the other's positions;
     // false when the copy cannot be allocated.
@@ -120,6 +134,11 @@ private:
         return m_pDisplacedNodes;
     }
     void ComputePendingPositions() const;
+    // The range and box pass of ComputeMinMax over pending positions; false
+    // (nothing done) when none are pending or the node counts differ.
+    bool ComputePendingRange(const KRNodes* pUndisplacedNodes);
+    // The minimum and maximum of squared distances become distances.
+    void FinishMinMax();
     void DropPendingPositions();
     // Keeps the current positions as those of factor fFactor.
     void KeepPositions(double fFactor);
@@ -132,6 +151,10 @@ private:
     mutable std::shared_ptr<const PendingPositions> m_pPending;
     mutable std::atomic<bool> m_bPending{false};
     mutable std::mutex m_pendingMutex;
+    // The box of the pending positions, when their range pass took it; set
+    // on the positions when they are computed.
+    KRBox m_pendingBox;
+    bool m_bPendingBoxKnown = false;
     KRRealMinMax m_minMax;
     // The positions at the last non-zero factor, kept while the factor is 0.
     KRVectorArray* m_paKeptPositions;

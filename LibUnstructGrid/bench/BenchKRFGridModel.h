@@ -3,7 +3,8 @@
 // The native-format files of the loading benchmarks, written by the blocks
 // themselves: the nodes of a grid of n x n x n cells in one node block, and
 // per state a per-node scalar and a per-node displacement *RESULTS block
-// (ids 100 + s and 200 + s) listed by one scalar and one displacement step
+// (ids 100 + s and 200 + s; past 100 states the displacements' ids start
+// after the scalars') listed by one scalar and one displacement step
 // block, with a state-info record per state; and the element block of the
 // grid's hexahedra.
 
@@ -73,6 +74,7 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
     scalar.SetName(KRString(L"Temperature"));
     displacement.SetName(KRString(L"Displacement"));
     displacement.SetRelativeDisplacementResults(true);
+    const int iVectorBase = 100 + (iNumStates > 100 ? iNumStates : 100);
     for (int s = 0; s < iNumStates; ++s)
     {
         KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
@@ -90,7 +92,7 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
             values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1);
         values.WriteBlock();
 
-        KRFResultBlock vectors(&writer, 200 + s);
+        KRFResultBlock vectors(&writer, iVectorBase + s);
         vectors.SetDimension(3);
         vectors.SetMapToBlockID(1);
         vectors.Allocate(iNumNodes, false, false);
@@ -104,7 +106,7 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
             KRFResultStepInfo* pStep = new KRFResultStepInfo;
             pStep->iStepNumber = s + 1;
             pStep->iStateID = s + 1;
-            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
+            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : iVectorBase + s);
             pBlock->AddStep(pStep);
         }
     }

@@ -1,4 +1,5 @@
 #include "../DisplayModelTestSupport.h"
+#include "KRODataDisplacements.h"
 #include "KRODataElementResults.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
@@ -8,6 +9,7 @@
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetDisplayModelUpdateHelper.h"
+#include "KROMatrix4.h"
 #include "KROPart.h"
 #include "KROPartContourLines.h"
 #include "KROPartResults.h"
@@ -397,6 +399,70 @@ TEST(FrameGeneratorPipeline, GenerateDisplayModelAbortedInTheUpdateSetsErrorCode
     EXPECT_EQ(KRError::KR_ERR_ABORTED, error.GetError());
     EXPECT_EQ(1, model.frameSet->GetNumFrames());
     EXPECT_EQ(nullptr, model.frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS());
+}
+
+// Steps 1 and 2 take the displacement range and box from the positions'
+// recipe: a frame never drawn displaced never computes its positions.
+TEST(FrameGeneratorPipeline, SetupLeavesDisplacedPositionsPendingWithTheirRange)
+{
+    PipelineModel model("pipeline-pending", 2, {1, 2});
+    ASSERT_TRUE(model.Run());
+    int iChecked = 0;
+    for (const KRPart* pPart : model.Parts())
+    {
+        const KRPartDisplacements* pDisplacements = pPart->GetDisplacements();
+        if (!pDisplacements || !pDisplacements->GetDataPart())
+            continue;
+        KRDataPartDisplacements* pData = const_cast<KRDataPartDisplacements*>(pDisplacements->GetDataPart());
+        EXPECT_TRUE(pData->HasPendingPositions());
+        EXPECT_FALSE(pData->IsPositionsBoundingBoxDirty());
+        // The range over the computed positions is the same.
+        const KRRealMinMax fromRecipe = pData->GetMinMax();
+        ASSERT_TRUE(pData->GetNodes());
+        pData->ComputeMinMax(pPart->GetNodes());
+        EXPECT_EQ(fromRecipe.min, pData->GetMinMax().min);
+        EXPECT_EQ(fromRecipe.max, pData->GetMinMax().max);
+        EXPECT_GT(fromRecipe.max, 0.0);
+        ++iChecked;
+    }
+    EXPECT_GT(iChecked, 0);
+}
+
+// The part's box follows new displaced positions (forced) and is otherwise
+// recomputed only when dirty; the part's transformation is taken from the
+// state again.
+TEST(FrameGeneratorPipeline, PartResultsUpdateTheBoxAndTheTransformation)
+{
+    PipelineModel model("pipeline-part-box", 2, {1, 2});
+    PipelineAddFringeSettings(model);
+    ASSERT_TRUE(model.pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    KRPart* pPart = model.frameSet->GetFrame(0)->GetPart(0);
+    ASSERT_TRUE(pPart->GetVizDataVertices());
+    const KRBox built = pPart->GetStoredBoundingBox();
+    KRBox stale(-9, -9, -9, -8, -8, -8);
+    stale.SetDirty(false);
+    KRMatrix4 moved;
+    moved.LoadIdentity();
+    moved.Translate(1, 2, 3);
+    bool bDisplacementsChanged = false;
+
+    // The same state again: nothing new, the stored box stays.
+    pPart->SetBoundingBox(stale);
+    pPart->SetPartTransformationMatrix(&moved);
+    ASSERT_TRUE(model.pGenerator->UpdatePartResults(pPart, model.database->GetStateByID(1), true,
+                                                    &bDisplacementsChanged));
+    EXPECT_FALSE(bDisplacementsChanged);
+    EXPECT_TRUE(pPart->GetStoredBoundingBox() == stale);
+    EXPECT_EQ(nullptr, pPart->GetPartTransformationMatrix()) << "the state's parts have no matrix";
+
+    // Another state's displacements: the box is computed again.
+    pPart->SetPartTransformationMatrix(&moved);
+    ASSERT_TRUE(model.pGenerator->UpdatePartResults(pPart, model.database->GetStateByID(2), true,
+                                                    &bDisplacementsChanged));
+    EXPECT_TRUE(bDisplacementsChanged);
+    EXPECT_TRUE(pPart->GetStoredBoundingBox() == built);
+    EXPECT_FALSE(pPart->GetStoredBoundingBox().IsDirty());
+    EXPECT_EQ(nullptr, pPart->GetPartTransformationMatrix());
 }
 
 } // namespace

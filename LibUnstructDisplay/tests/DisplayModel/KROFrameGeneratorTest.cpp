@@ -4,6 +4,7 @@
 #include "KROCutPlaneManager.h"
 #include "KRODatabaseMetaData.h"
 #include "KROFrameGenerator.h"
+#include "KROScalarSettings.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KROImage.h"
 #include "KROIsoSurfaceManager.h"
@@ -212,6 +213,41 @@ TEST(FrameGenerator, ElementVisibleMaskAndCriterion)
         generator.SetVisibilityResultID(c.iVisibility);
         EXPECT_EQ(c.ubMask, generator.GetElementVisibleMask()) << int(c.mode) << " " << c.iVisibility;
         EXPECT_EQ(c.ubCriterion, generator.GetElementVisibleCriterion()) << int(c.mode) << " " << c.iVisibility;
+    }
+}
+
+// Bit 8 of the mask and criterion: scalar filtering of the fringes result
+// or of any per-part override's result, with or without part slots.
+TEST(FrameGenerator, ScalarFilterBitFollowsTheFringesAndTheOverrides)
+{
+    struct Case
+    {
+        const char* what;
+        bool fringesFiltering;
+        bool overrideFiltering;
+        unsigned char ubBit;
+    };
+    const Case cases[] = {
+        {"none", false, false, 0},
+        {"fringes", true, false, 8},
+        {"an override", false, true, 8},
+        {"both", true, true, 8},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+        KRFrameGenerator& generator = *frameSet->GetGenerator();
+        generator.SetFringeResultID(KRResultID(1, -1));
+        generator.SetOverridePartFringesResultID(KRFrameSetPartIdent(1, 7), KRResultID(2, -1));
+        for (const int iID : {1, 2})
+        {
+            zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
+            settings->SetResultID(KRResultID(iID, -1));
+            settings->EnableFiltering(iID == 1 ? c.fringesFiltering : c.overrideFiltering);
+            frameSet->AddScalarSettings(settings.p());
+        }
+        EXPECT_EQ(c.ubBit, generator.GetElementVisibleMask() & 8) << c.what;
+        EXPECT_EQ(c.ubBit, generator.GetElementVisibleCriterion() & 8) << c.what;
     }
 }
 

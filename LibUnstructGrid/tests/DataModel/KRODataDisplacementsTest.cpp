@@ -251,6 +251,51 @@ TEST(KRDataPartDisplacements, PendingPositionsEqualThoseComputedAtOnce)
     EXPECT_GT(iUndefined, 0);
 }
 
+// The range of pending positions comes from their recipe without
+// computing them, equal to the range over the stored positions bit for bit
+// (NaN distances too), with the box that the positions then carry.
+TEST(KRDataPartDisplacements, PendingRangeAndBoxEqualThoseOfStoredPositions)
+{
+    int iChecked = 0;
+    for (const PendingCase& c : PendingCases())
+    {
+        const std::string context = std::string(c.pszName) + (c.bRelative ? " relative" : " absolute");
+        zvl::ref<KRNodes> base = PendingBase(c);
+        zvl::ref<KRNodes> atOnce(PositionsAtOnce(c));
+        // Undefined positions are asserted by the range.
+        if (atOnce->GetNodeArray()->FindUndefined() >= 0)
+            continue;
+        DisplacementsRef pending(new KRDataPartDisplacements);
+        ASSERT_TRUE(pending->SetPendingPositions(base.p(), PendingValues(c.values), c.bRelative)) << context;
+        DisplacementsRef stored(new KRDataPartDisplacements);
+        stored->SetNodes(PositionsAtOnce(c), true);
+        EXPECT_TRUE(pending->IsPositionsBoundingBoxDirty()) << context;
+        pending->ComputeMinMax(base.p());
+        stored->ComputeMinMax(base.p());
+        EXPECT_TRUE(pending->HasPendingPositions()) << context << ": the range computes no positions";
+        EXPECT_FALSE(pending->IsPositionsBoundingBoxDirty()) << context;
+        const KRRealMinMax& a = stored->GetMinMax();
+        const KRRealMinMax& b = pending->GetMinMax();
+        EXPECT_EQ(0, std::memcmp(&a.min, &b.min, sizeof(double))) << context;
+        EXPECT_EQ(0, std::memcmp(&a.max, &b.max, sizeof(double))) << context;
+        EXPECT_EQ(a.iMinIdx, b.iMinIdx) << context;
+        EXPECT_EQ(a.iMaxIdx, b.iMaxIdx) << context;
+        // The computed positions carry the box a pass over them gives.
+        const KRNodes* pPositions = static_cast<const KRDataPartDisplacements&>(*pending).GetNodes();
+        ASSERT_TRUE(pPositions) << context;
+        EXPECT_FALSE(pPositions->IsBoundingBoxDirty()) << context;
+        KRNodes* pStoredPositions = stored->GetNodes();
+        pStoredPositions->ComputeBoundingBox();
+        KRBox expected, actual;
+        static_cast<const KRNodes*>(pStoredPositions)->GetBoundingBox(&expected);
+        pPositions->GetBoundingBox(&actual);
+        EXPECT_EQ(0, std::memcmp(&expected.m_min, &actual.m_min, sizeof(KRVector))) << context;
+        EXPECT_EQ(0, std::memcmp(&expected.m_max, &actual.m_max, sizeof(KRVector))) << context;
+        ++iChecked;
+    }
+    EXPECT_GT(iChecked, 10);
+}
+
 TEST(KRDataPartDisplacements, PendingPositionsNeedASourceIndexPerNodeAndWholeTriples)
 {
     const PendingCase c = {"", {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {1, 2, 3, 4, 5, 6}, true};
