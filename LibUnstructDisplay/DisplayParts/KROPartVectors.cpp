@@ -339,12 +339,14 @@ void KRPart::GetReferencedElementNodes(const zvl::Array<unsigned int>& aPrimitiv
 
 int KRPart::GetNumVisibleVectors(KRResultID resultID) const
 {
+    if (!m_pParentFrame)
+        return 0;
     const KRFrameSetPartAttributes* pAttributes = GetPartAttributes();
     if (!pAttributes || !pAttributes->GetPartAttributes().GetVisible() || !pAttributes->GetPartAttributes().GetVectors())
         return 0;
     const KRPartVectorResult* pResult = GetVectorResultByID(resultID);
     const KRVectorArray* pVectors = pResult ? pResult->GetVectorArray() : nullptr;
-    if (!pVectors || !m_pParentFrame)
+    if (!pVectors)
         return 0;
     const KRFrameSet* pFrameSet = GetParentFrameSet();
     const KRVectorSettings* pSettings = pFrameSet ? pFrameSet->GetVectorSettings(resultID) : nullptr;
@@ -365,7 +367,8 @@ int KRPart::GetNumVisibleVectors(KRResultID resultID) const
         if (bReferencedOnly && !(*mask)[item])
             return;
         const KRVector* v = PartVecVectorAt(*pVectors, item);
-        if (!v || v->IsUndefined() || v->IsZero(true))
+        // IsZero(true), spelled out so that the walk needs no call per item.
+        if (!v || v->IsUndefined() || (v->x == 0.0 && v->y == 0.0 && v->z == 0.0))
             return;
         if (bFiltering && !PartVecInVisibleRange(*v, *pSettings))
             return;
@@ -447,20 +450,19 @@ zvl::ref<zvl::Drawable> KRPart::CreateVectorDrawable(const KRPartVectorResult& v
     const bool bFiltering = settings.IsFilteringEnabled();
     const KRNodes* pUndeformed = m_pNodes;
     const size_t numValues = pValues ? static_cast<size_t>(std::max(0, pValues->GetNumItems())) : 0;
-    long long iCounter = 0;
-    PartVecForEachItem(items, [&](size_t item, int iElement, unsigned char ubFace) {
+    // The tests every item meets stay small enough to inline into the walk;
+    // the drawing of the few items that pass the thinning is a call.
+    const auto passes = [&](size_t item) -> const KRVector* {
         if (bReferencedOnly && !(*mask)[item])
-            return;
+            return nullptr;
         const KRVector* v = PartVecVectorAt(*pVectors, item);
         if (!v || v->IsUndefined())
-            return;
+            return nullptr;
         if (bFiltering && !PartVecInVisibleRange(*v, settings))
-            return;
-        const bool bDraw = iCounter % iStep == 0;
-        ++iCounter;
-        if (!bDraw)
-            return;
-
+            return nullptr;
+        return v;
+    };
+    const auto draw = [&](size_t item, int iElement, unsigned char ubFace, const KRVector& v) {
         KRVector p;
         if (!PartVecItemPosition(items, *pCurrentNodes, item, iElement, ubFace, &p))
             return;
@@ -473,7 +475,7 @@ zvl::ref<zvl::Drawable> KRPart::CreateVectorDrawable(const KRPartVectorResult& v
         if (bUndisplaced)
             undisplaced->add(KRZvlConvertApi::toVec3f(u));
         positions->add(KRZvlConvertApi::toVec3f(p));
-        vectors->add(KRZvlConvertApi::toVec3f(*v));
+        vectors->add(KRZvlConvertApi::toVec3f(v));
         if (colors.notNull())
         {
             ZVL_ASSERT_AS(pColorByScalarLegend, "pColorByScalarLegend");
@@ -483,6 +485,20 @@ zvl::ref<zvl::Drawable> KRPart::CreateVectorDrawable(const KRPartVectorResult& v
                 pColorByScalarLegend->GetInterpolatedColor(fValue, &color);
             colors->add(KRZvlConvertApi::toColor3f(color));
         }
+    };
+    // c mod step = 0 for the c-th vector that passes, counted down instead
+    // of divided: every vector that passes advances the count, drawn or not.
+    int iUntilDrawn = 0;
+    PartVecForEachItem(items, [&](size_t item, int iElement, unsigned char ubFace) {
+        const KRVector* v = passes(item);
+        if (!v)
+            return;
+        if (iUntilDrawn == 0)
+        {
+            draw(item, iElement, ubFace, *v);
+            iUntilDrawn = iStep;
+        }
+        --iUntilDrawn;
     });
     if (positions->size() == 0)
         return nullptr;

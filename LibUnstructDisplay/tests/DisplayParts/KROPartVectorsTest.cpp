@@ -5,6 +5,7 @@
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KROFrame.h"
+#include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KRONodes.h"
@@ -16,6 +17,8 @@
 #include "zvlDrawableVectors.h"
 #include "zvlDrawableVectorsSimple.h"
 #include "zvlMatrix4.h"
+#include "zvlOpenGLCapabilities.h"
+#include "zvlUniformFloat.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +46,17 @@ struct VecPartFixture
     zvl::ref<KRNodes> nodes = new KRNodes(false, false);
     zvl::ref<KRVectorSettings> settings = new KRVectorSettings;
 
-    VecPartFixture()
+    // With bShaderModeShape the frame set animates mode shapes in the shader
+    // (set up first: it rebuilds the frames).
+    explicit VecPartFixture(bool bShaderModeShape = false)
     {
+        if (bShaderModeShape)
+        {
+            zvl::OpenGLCapabilities capabilities;
+            capabilities.setSupportsShaderBasedPipeline(true);
+            frameSet->ConfigureRenderingCapabilities(capabilities);
+            frameSet->GetGenerator()->SetNumModeShapeFrames(4);
+        }
         frameSet->SetNumParts(1);
         frameSet->SetNumFrames(1);
         pFrame = frameSet->CreateFrame();
@@ -432,6 +444,48 @@ TEST(PartVectors, CpuModeShapeFramePlacesElementVectorsBetweenUndeformedAndDispl
     f.pFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
     f.pFrame->SetModeShapeInterpolationFactor(0.5f);
     EXPECT_EQ(zvl::Vec3f(2, 1, 1), Origins(f.Create())[0]);
+}
+
+// With shader-driven mode-shape animation the origins are the displaced
+// centroids and the undisplaced ones the undeformed centroids, animated by
+// the frame set's mode-shape uniform; both drawables take them.
+TEST(PartVectors, ShaderModeShapeAnimationGivesUndisplacedOrigins)
+{
+    for (const KRVectorDrawMode mode : {KR_VECTOR_DRAW_ARROWS, KR_VECTOR_DRAW_SIMPLE_LINES})
+    {
+        SCOPED_TRACE(mode);
+        VecPartFixture f(true);
+        ASSERT_TRUE(f.frameSet->GetShaderBasedModeShapeAnimationActive());
+        f.SetVectors(KRFEM_RESMAPPING_ELEMENT, std::vector<KRVector>(3, KRVector(1, 0, 0)));
+        zvl::ref<KRPartDisplacements> displacements = new KRPartDisplacements;
+        zvl::ref<KRNodes> displaced = new KRNodes(false, false);
+        displaced->SetNumNodes(6);
+        for (int i = 0; i < 6; ++i) displaced->Set(i, f.nodes->Get(i) + KRVector(0, 0, 2));
+        displacements->CreateInterpolatedDisplacements(*displaced, *displaced, 0.0, 1.0);
+        f.pPart->SetDisplacements(displacements.p());
+        f.frameSet->GetPartAttributes(0)->GetPartAttributes().SetDisplacements(true);
+        f.settings->SetDrawMode(mode);
+        const zvl::ref<zvl::Drawable> d = f.Create();
+        const zvl::UniformFloat* pUniform = f.frameSet->GetModeShapeUniform();
+        ASSERT_NE(nullptr, pUniform);
+        if (mode == KR_VECTOR_DRAW_ARROWS)
+        {
+            ASSERT_NE(nullptr, Arrows(d));
+            EXPECT_EQ(zvl::Vec3f(2, 1, 2), Origins(d)[0]);
+            ASSERT_TRUE(Arrows(d)->undisplacedVertexArray().notNull());
+            EXPECT_EQ(zvl::Vec3f(2, 1, 0), (*Arrows(d)->undisplacedVertexArray())[0]);
+            EXPECT_EQ(pUniform, Arrows(d)->displacementFactorUniform());
+        }
+        else
+        {
+            const auto* simple = dynamic_cast<const zvl::DrawableVectorsSimple*>(d.p());
+            ASSERT_NE(nullptr, simple);
+            // The simple drawable keeps its undisplaced origins to itself;
+            // its origins are the displaced centroids.
+            ASSERT_NE(nullptr, simple->vertexArray());
+            EXPECT_EQ(zvl::Vec3f(2, 1, 2), (*simple->vertexArray())[0]);
+        }
+    }
 }
 
 TEST(PartVectors, ReferencedElementNodesMarkTheSlotsOfThePrimitivesNodes)
