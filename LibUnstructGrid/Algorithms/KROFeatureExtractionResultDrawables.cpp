@@ -346,40 +346,67 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
         ZVL_ASSERT_RETURN(nodes, );
     const std::vector<int> cut = FeatureCutElements(trianglesSourceElementIndices.p(), *elements);
 
-    // One pass to count, so that the outputs grow once; the largest face
-    // buffer is found on the way.
+    // The outputs are reserved once and appended to, so that no element is
+    // written twice (a resize would zero them first). Their size comes from
+    // a counting pass that asks the element table for the faces of the
+    // first element of each type only: a type's faces give the same number
+    // of corners whenever the table answers (none when it refuses an
+    // element), so its count bounds every later element of the type from
+    // above. Polyhedra count face by face. The filling pass asks the table
+    // as before and appends what it answers, so the output does not depend
+    // on the count; a count too low would cost one more allocation, never a
+    // corner.
     size_t bufferSize = 0;
     for (int e : cut)
         bufferSize = std::max(bufferSize, FeatureFaceBufferSize(*elements, e));
     std::vector<int> faceIndices(bufferSize);
-    size_t total = 0;
-    for (int e : cut)
-    {
-        const int numFaces = elements->GetNumElementSurfaces(e);
+    auto faceCorners = [&](int e, int numFaces, bool* pAllAnswered) {
+        size_t corners = 0;
         for (int f = 0; f < numFaces && f < 255; ++f)
         {
             int n = 0;
             if (elements->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), faceIndices.data(),
                                                      static_cast<int>(faceIndices.size()), &n))
-                total += static_cast<size_t>(n);
+                corners += static_cast<size_t>(std::max(0, n));
+            else
+                *pAllAnswered = false;
+        }
+        return corners;
+    };
+    // Per table type: its face count and the corners they gave, once known.
+    struct TypeCorners
+    {
+        int numFaces = -1;
+        size_t corners = 0;
+    };
+    TypeCorners typeCorners[KRFEM_NUM_ELEMENT_TYPES];
+    size_t total = 0;
+    for (int e : cut)
+    {
+        const KRFEMElementType type = elements->GetElementType(e);
+        const int numFaces = elements->GetNumElementSurfaces(e);
+        const bool tableType = KRFEMIsValidElementType(type) && type != KRFEM_POLYHEDRONS;
+        if (tableType && typeCorners[type].numFaces == numFaces)
+        {
+            total += typeCorners[type].corners;
+            continue;
+        }
+        bool allAnswered = true;
+        const size_t corners = faceCorners(e, numFaces, &allAnswered);
+        total += corners;
+        if (tableType && allAnswered && typeCorners[type].numFaces < 0)
+        {
+            typeCorners[type].numFaces = numFaces;
+            typeCorners[type].corners = corners;
         }
     }
     const bool withValues = values && pDataScl;
-    // The outputs grow once; the writes go through plain pointers.
-    const size_t vertexBase = vertices ? vertices->size() : 0;
-    const size_t valueBase = withValues ? values->size() : 0;
-    const size_t sourceBase = sourceElements ? sourceElements->size() : 0;
     if (vertices)
-        vertices->resize(vertexBase + total);
+        vertices->reserve(vertices->size() + total);
     if (withValues)
-        values->resize(valueBase + total);
+        values->reserve(values->size() + total);
     if (sourceElements)
-        sourceElements->resize(sourceBase + total / 3);
-    zvl::Vec3f* outVertices = vertices ? vertices->data() + vertexBase : nullptr;
-    double* outValues = withValues ? values->data() + valueBase : nullptr;
-    unsigned int* outSources = sourceElements ? sourceElements->data() + sourceBase : nullptr;
-    size_t written = 0;
-    size_t writtenTriangles = 0;
+        sourceElements->reserve(sourceElements->size() + total / 3);
 
     const int numNodes = nodes ? nodes->GetNumNodes() : 0;
     const KRVector* pNodes = nodes ? nodes->GetNodePtr() : nullptr;
@@ -399,66 +426,63 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                                                                               : KR_UNDEFINED_REAL;
     };
 
+    // Values that do not change along an element are found once for it.
+    const bool valuePerCorner = withValues && !noValues && !m_mapScalarResultAllEqual &&
+                                (mapping == KRFEM_RESMAPPING_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_NODES);
     for (int e : cut)
     {
         const int numFaces = elements->GetNumElementSurfaces(e);
         const int* elementNodes = elements->GetElementNodes(e);
         const int numElementNodes = elements->GetNumElementNodes(e);
         const long long elementStart = elements->GetElementStart(e);
+        double elementValue = KR_UNDEFINED_REAL;
+        if (noValues)
+            elementValue = KR_UNDEFINED_REAL;
+        else if (m_mapScalarResultAllEqual)
+            elementValue = firstValue;
+        else if (mapping == KRFEM_RESMAPPING_ELEMENT)
+            elementValue = partValueAt(e);
+        else
+            elementValue = firstValue;
         for (int f = 0; f < numFaces && f < 255; ++f)
         {
             int n = 0;
             if (!elements->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), faceIndices.data(),
-                                                      static_cast<int>(faceIndices.size()), &n))
+                                                      static_cast<int>(faceIndices.size()), &n) ||
+                n <= 0)
                 continue;
-            // The counting pass saw the same faces; never write past it.
-            if (n < 0 || static_cast<size_t>(n) > total - written)
-                break;
             for (int k = 0; k < n; ++k)
             {
                 const int node = faceIndices[static_cast<size_t>(k)];
-                if (outVertices)
+                if (vertices)
                 {
-                    const bool valid = node >= 0 && node < numNodes;
-                    outVertices[written + static_cast<size_t>(k)] =
-                        valid ? zvl::Vec3f(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
-                                           static_cast<float>(pNodes[node].z))
-                              : zvl::Vec3f();
+                    if (node >= 0 && node < numNodes)
+                        vertices->emplace_back(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
+                                               static_cast<float>(pNodes[node].z));
+                    else
+                        vertices->emplace_back();
                 }
-                if (!outValues)
+                if (!withValues)
                     continue;
-                double value = KR_UNDEFINED_REAL;
-                if (noValues)
-                    value = KR_UNDEFINED_REAL;
-                else if (m_mapScalarResultAllEqual)
-                    value = firstValue;
-                else if (mapping == KRFEM_RESMAPPING_ELEMENT)
-                    value = partValueAt(e);
-                else if (mapping == KRFEM_RESMAPPING_NODES)
+                double value = elementValue;
+                if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
                     value = partValueAt(node);
-                else if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+                else if (valuePerCorner)
                 {
                     int local = 0;
                     while (local < numElementNodes && elementNodes[local] != node)
                         ++local;
                     value = local < numElementNodes ? partValueAt(elementStart + local) : KR_UNDEFINED_REAL;
                 }
-                else
-                    value = firstValue;
-                outValues[written + static_cast<size_t>(k)] = value;
+                values->push_back(value);
             }
-            written += static_cast<size_t>(n);
-            for (int k = 0; k < n / 3 && outSources; ++k)
-                outSources[writtenTriangles++] = static_cast<unsigned int>(e);
+            if (sourceElements)
+            {
+                for (int t = 0; t < n / 3; ++t)
+                    sourceElements->push_back(static_cast<unsigned int>(e));
+            }
         }
     }
-    // Shrinks only if a face gave fewer indices the second time.
-    if (vertices)
-        vertices->resize(vertexBase + written);
-    if (withValues)
-        values->resize(valueBase + written);
-    if (sourceElements)
-        sourceElements->resize(sourceBase + writtenTriangles);
 }
 
 zvl::ref<zvl::DrawableGeo> KRFeatureExtractionResult::CreateCrinkleCutTrianglesDrawableGeo(

@@ -3,7 +3,9 @@
 // and through a file name carrying a case ID (written to a temporary file);
 // every listed database is made the active one, every case is made the
 // current one, and every case's legacy property entry and view properties
-// (with their textures) are read. The password
+// (with their textures) are read; the stored features, items and plots of
+// the current case are read and its stored items registered in feature
+// managers. The password
 // "fuzz" opens the encrypted seeds. Then a database opens the file through
 // the interface (Open, GetMetaData) and loads the first states and the last
 // with every result kind (derived ones too; each kind alone when the whole
@@ -28,6 +30,7 @@
 #include "KROImageCollection.h"
 #include "KROStateSpec.h"
 #include "KROKRFxAccess.h"
+#include "KROCutPlaneManager.h"
 #include "KROCutPlaneParameters.h"
 #include "KROCutSurfaceParameters.h"
 #include "KROCutplaneGrid.h"
@@ -36,7 +39,9 @@
 #include "KROFeatureExtractionResult.h"
 #include "KROFloatArray.h"
 #include "KROIntArray.h"
+#include "KROIsoSurfaceManager.h"
 #include "KROIsoSurfaceParameters.h"
+#include "KROIsoVolumeManager.h"
 #include "KROIsoVolumeParameters.h"
 #include "KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KROKRFxPrecomputedItemBlock.h"
@@ -194,6 +199,31 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
     }
 }
 
+// The current case's stored items registered in fresh managers, twice over
+// (the second time every ID is taken), and each registered plane's geometry
+// asked for by its parameters.
+void KRFxIfFuzzRegistrations(KRDataKRFxInterface& krfx)
+{
+    KRCutPlaneManager planes;
+    KRIsoSurfaceManager surfaces;
+    KRIsoVolumeManager volumes;
+    for (int iPass = 0; iPass < 2; ++iPass)
+    {
+        krfx.AddPrecomputedCuttingPlanes(&planes);
+        krfx.AddPrecomputedIsosurfaces(&surfaces);
+        krfx.AddPrecomputedIsovolumes(&volumes);
+    }
+    for (int i = 0; i < planes.GetNumPlanes() && i < 4; ++i)
+    {
+        KRFeatureExtractionResultPtrArray results;
+        KRCutPlaneGrid* pGrid = nullptr;
+        if (const KRCutPlaneParameters* pParams = planes.GetParameters(i))
+            krfx.GetCutPlane(*pParams, 1, &results, &pGrid, nullptr, nullptr);
+        delete pGrid;
+        for (int r = 0; r < results.GetSize(); ++r) delete results[r];
+    }
+}
+
 // Everything an open interface offers here, over the listed IDs.
 void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases,
                         const std::vector<int>& aiDatabases)
@@ -218,6 +248,7 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
     KRFxIfFuzzCaseProperties(krfx, aiCases);
     KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
     KRFxIfFuzzStoredFeatures(krfx);
+    KRFxIfFuzzRegistrations(krfx);
     krfx.HasPreComputedFeatures();
 }
 

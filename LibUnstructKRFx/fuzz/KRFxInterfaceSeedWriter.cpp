@@ -14,7 +14,8 @@
 // geometry form; and one with a case's legacy properties naming textures, a
 // cut surface, navigation-cube images and a logo; and one, stored and
 // deflated, with stored features of both block generations, legacy items of
-// every type and a 2D plot.
+// every type and a 2D plot; and that one with legacy groups for the legacy
+// items, clip planes and isovolume textures (present and missing).
 
 #include "KROImage.h"
 #include "KROKRFxAccess.h"
@@ -67,7 +68,60 @@ const char* const s_pszKRFxIfSeedLegacy =
     "<KRPropertyGroupAPI KRClassType=\"501\" ID=\"3\"/>"
     "</KRPropertyGroupAPICollection>";
 
-bool KRFxIfSeedCase(KRFxAccess& access, int iID, int iDatabaseID, bool bLegacy)
+// The legacy groups of the stored-item seed: the settings of its legacy
+// items (ID 3) of each kind with their part attributes, and two enabled clip
+// planes, one of them named by the cutting plane.
+const char* const s_pszKRFxIfSeedStoredItemGroups =
+    "<KRPropertyGroupAPICollection>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_CUTPLANE\" ID=\"1\"><Contextlist><c>1</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PV_CP_POSITION\" Value=\"0 0 1\"/>"
+    "<Property ID=\"KR_PV_CP_NORMAL\" Value=\"0 0 1\"/>"
+    "<Property ID=\"KR_PR_CP_MAP_SCALAR_RES_ID\" Value=\"1 -1\"/>"
+    "<Property ID=\"KR_PF_CP_GRID_SPACING\" Value=\"0.5\"/>"
+    "<Property ID=\"KR_PB_CP_SHOW_REG_GRID_VECTORS\" Value=\"1\"/>"
+    "<Property ID=\"KR_PR_CP_MAP_VECTOR_RES_ID\" Value=\"2 -1\"/>"
+    "<Property ID=\"KR_PI_CP_ASSOCIATED_CLIP_PLANE_ID\" Value=\"7\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_ISO_SURFACE\" ID=\"2\"><Contextlist><c>1</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PF_IS_ISO_SCALAR_VALUE\" Value=\"2.5\"/>"
+    "<Property ID=\"KR_PR_IS_ISO_SCALAR_RESULT_ID\" Value=\"1 0\"/>"
+    "<Property ID=\"KR_PR_IS_MAP_VECTOR_RESULT_ID\" Value=\"2 0\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_ISO_VOLUME\" ID=\"3\"><Contextlist><c>1</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PF_IV_ISO_SCALAR_MIN_VALUE\" Value=\"1\"/>"
+    "<Property ID=\"KR_PF_IV_ISO_SCALAR_MAX_VALUE\" Value=\"2\"/>"
+    "<Property ID=\"KR_PR_IV_MAP_SCALAR_RESULT_ID\" Value=\"1 0\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_PART_ATTRIBUTES\" ID=\"4\"><Contextlist><c>1</c><c>2</c><c>0</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PC_PA_PART_COLOR\" Value=\"10 20 30\"/>"
+    "<Property ID=\"KR_PI_PA_DRAW_STYLE\" Value=\"5\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_PART_ATTRIBUTES\" ID=\"5\"><Contextlist><c>1</c><c>1</c><c>0</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PB_PA_DRAW_FRINGE_COLORS\" Value=\"1\"/>"
+    "<Property ID=\"KR_PB_PA_VISIBLE\" Value=\"0\"/>"
+    "<Property ID=\"KR_PC_PA_DIFFUSE_FRONT\" Value=\"1 2 3\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_PART_ATTRIBUTES\" ID=\"6\"><Contextlist><c>1</c><c>4</c><c>0</c><c>3</c></Contextlist>"
+    "<Property ID=\"KR_PI_PA_DRAW_STYLE\" Value=\"7\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_CLIPPING_SETTINGS\" ID=\"7\"><Contextlist><c>1</c><c>7</c></Contextlist>"
+    "<Property ID=\"KR_PF_CS_PLANE_A\" Value=\"0\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_B\" Value=\"0\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_C\" Value=\"1\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_D\" Value=\"-1\"/>"
+    "<Property ID=\"KR_PB_CS_ENABLE_PLANE\" Value=\"1\"/>"
+    "</KRPropertyGroupAPI>"
+    "<KRPropertyGroupAPI KRClassType=\"KR_CT_CLIPPING_SETTINGS\" ID=\"8\"><Contextlist><c>1</c><c>8</c></Contextlist>"
+    "<Property ID=\"KR_PF_CS_PLANE_A\" Value=\"0\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_B\" Value=\"0\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_C\" Value=\"2\"/>"
+    "<Property ID=\"KR_PF_CS_PLANE_D\" Value=\"1\"/>"
+    "<Property ID=\"KR_PB_CS_ENABLE_PLANE\" Value=\"1\"/>"
+    "</KRPropertyGroupAPI>"
+    "</KRPropertyGroupAPICollection>";
+
+bool KRFxIfSeedCase(KRFxAccess& access, int iID, int iDatabaseID, bool bLegacy,
+                    const char* pszLegacy = s_pszKRFxIfSeedLegacy)
 {
     char szFolder[32];
     std::snprintf(szFolder, sizeof(szFolder), "Case%.3d", iID);
@@ -84,7 +138,7 @@ bool KRFxIfSeedCase(KRFxAccess& access, int iID, int iDatabaseID, bool bLegacy)
     }
     if (!access.AddCase(doc.p(), false)) return false;
     if (!bLegacy) return true;
-    const std::string legacy(s_pszKRFxIfSeedLegacy);
+    const std::string legacy(pszLegacy);
     const KRString sFolder(szFolder);
     return access.WriteDataRaw(sFolder + KRString(L"\\Properties.xml"), legacy.data(),
                                static_cast<unsigned int>(legacy.size()), false) &&
@@ -485,7 +539,10 @@ bool KRFxIfWriteLegacyPropertiesSeed(const std::string& path)
 // a segment) and values blocks: a cutting plane with a 2 x 3 grid, an
 // isosurface, an isovolume, a particle trace group, legacy items of every
 // type (a cutting plane, a cut surface and a trace among them) and a 2D plot.
-bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated)
+// With bRegistrations the case also has legacy groups for its legacy items
+// and clip planes, its isovolume a raw texture and a second isovolume a
+// missing one.
+bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated, bool bRegistrations = false)
 {
     zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
     KRFxAccess access;
@@ -562,6 +619,16 @@ bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated)
         pVolumeState->iStateID = 1;
         pVolumeState->apParts.Add(fPart(-1, KRFEM_RESMAPPING_NODES, 5));
         volume->AddState(pVolumeState);
+        if (bRegistrations)
+        {
+            volume->SetTextureImageName(KRString(L"Steel"));
+            volume->SetTextureEnvironmentMapping(true);
+            zvl::ref<KRFxPrecomputedIsovolumeBlock> missing = new KRFxPrecomputedIsovolumeBlock(&db, 4);
+            missing->SetCaseID(1);
+            missing->SetIsovolumeID(5);
+            missing->SetTextureImageName(KRString(L"Gone"));
+            bOk = bOk && missing->WriteBlock();
+        }
         bOk = bOk && volume->WriteBlock();
         zvl::ref<KRFxPrecomputedParticleTraceGroupBlock> traces = new KRFxPrecomputedParticleTraceGroupBlock(&db, 12);
         traces->SetCaseID(1);
@@ -601,7 +668,13 @@ bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated)
         pVariable->m_afValues.AddGrow(1.0f);
         bOk = bOk && plot->AddVariable(pVariable) && plot->WriteBlock() && db.WriteTOC();
     }
-    bOk = bOk && KRFxIfSeedCase(access, 1, 1, false);
+    bOk = bOk && KRFxIfSeedCase(access, 1, 1, bRegistrations, s_pszKRFxIfSeedStoredItemGroups);
+    if (bRegistrations)
+    {
+        KRRGBImage texture;
+        bOk = bOk && texture.Alloc(2, 2, true) &&
+              access.WriteImage(KRString(L"Case001\\Textures\\PartTexture_Steel.raw"), texture);
+    }
     bOk = access.Close() && bOk;
     return bOk && mem->Save(KRString(path.c_str()));
 }
@@ -628,7 +701,8 @@ int main(int argc, char** argv)
                      KRFxIfWriteGeometrySeed(folder + "/model-older-geometry.krfx", true, true, nullptr, false) &&
                      KRFxIfWriteLegacyPropertiesSeed(folder + "/legacy-case-properties.krfx") &&
                      KRFxIfWriteStoredFeatureSeed(folder + "/stored-features.krfx", false) &&
-                     KRFxIfWriteStoredFeatureSeed(folder + "/stored-features-deflated.krfx", true);
+                     KRFxIfWriteStoredFeatureSeed(folder + "/stored-features-deflated.krfx", true) &&
+                     KRFxIfWriteStoredFeatureSeed(folder + "/stored-items-registered.krfx", false, true);
     if (!bOk) std::fprintf(stderr, "KRFxInterfaceSeedWriter: writing the seeds failed\n");
     return bOk ? 0 : 1;
 }

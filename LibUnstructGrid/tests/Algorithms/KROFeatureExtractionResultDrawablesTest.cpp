@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -257,6 +258,90 @@ TEST(KRFeatureExtractionResultDrawables, CrinkleCutKeepsEveryTriangleOfABigPolyh
     EXPECT_EQ(3 * triangles, vertices.size());
     EXPECT_EQ(std::vector<unsigned int>(triangles, 0u), sources);
     EXPECT_TRUE(values.empty());  // no scalar on the result
+}
+
+// The crinkle-cut output against the element table asked face by face, for
+// elements of several types (a hexahedron short of nodes first, which the
+// table refuses, then whole ones, one type twice, a polyhedron and a quad
+// without faces), appended behind what the outputs held, for each value
+// mapping.
+TEST(KRFeatureExtractionResultDrawables, CrinkleCutMatchesTheElementTableFaceByFace)
+{
+    KRNodes nodes(false, false);
+    for (int i = 0; i < 12; ++i)
+        nodes.AddGrow(KRVector(i, i * i % 5, i % 3));
+    BlockRef block(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, {0, 1, 2, 3}},
+                                          {KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                          {KRFEM_TETRAHEDRONS, {8, 9, 10, 11}},
+                                          {KRFEM_PENTAHEDRONS, {0, 1, 2, 3, 4, 5}},
+                                          {KRFEM_PYRAMIDS, {4, 5, 6, 7, 8}},
+                                          {KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}},
+                                          {KRFEM_QUADS, {0, 1, 2, 3}},
+                                          {KRFEM_HEXAHEDRONS, {4, 5, 6, 7, 8, 9, 10, 11}}}));
+    const int numElements = block->GetNumElements();
+    std::vector<double> nodeValues;
+    for (int i = 0; i < 12; ++i)
+        nodeValues.push_back(100 + i);
+    std::vector<double> cornerValues;
+    for (long long i = 0; i < block->GetElementStart(numElements - 1) + 8; ++i)
+        cornerValues.push_back(1000 + static_cast<double>(i));
+    const struct
+    {
+        KRFEMResultMappingType mapping;
+        std::vector<double> values;
+    } aCases[] = {{KRFEM_RESMAPPING_ELEMENT, {10, 11, 12, 13, 14, 15, 16, 17}},
+                  {KRFEM_RESMAPPING_NODES, nodeValues},
+                  {KRFEM_RESMAPPING_ELEMENT_NODES, cornerValues}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.mapping);
+        KRFeatureExtractionResult result;
+        FillSquare(&result);
+        // Every element cut, some twice, out of order.
+        result.trianglesSourceElementIndices = DrawUInts({7, 0, 3, 1, 2, 3, 4, 5, 6});
+        result.pDataScl = DrawScalars(c.mapping, {1, 2});
+        std::unique_ptr<KRDataPartScalarResult> part(DrawScalars(c.mapping, c.values));
+
+        std::vector<zvl::Vec3f> expectedVertices = {zvl::Vec3f(-1, -1, -1)};
+        std::vector<unsigned int> expectedSources = {99};
+        std::vector<double> expectedValues = {-5};
+        for (int e = 0; e < numElements; ++e)
+        {
+            const int* elementNodes = block->GetElementNodes(e);
+            for (int f = 0; f < block->GetNumElementSurfaces(e); ++f)
+            {
+                int corners[64];
+                int n = 0;
+                if (!block->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), corners, 64, &n))
+                    continue;
+                for (int k = 0; k < n; ++k)
+                {
+                    const KRVector& v = nodes.GetNodePtr()[corners[k]];
+                    expectedVertices.emplace_back(static_cast<float>(v.x), static_cast<float>(v.y),
+                                                  static_cast<float>(v.z));
+                    int local = 0;
+                    while (elementNodes[local] != corners[k])
+                        ++local;
+                    const long long position = c.mapping == KRFEM_RESMAPPING_ELEMENT ? e
+                                               : c.mapping == KRFEM_RESMAPPING_NODES
+                                                   ? corners[k]
+                                                   : block->GetElementStart(e) + local;
+                    expectedValues.push_back(c.values[static_cast<size_t>(position)]);
+                }
+                expectedSources.insert(expectedSources.end(), static_cast<size_t>(n / 3), static_cast<unsigned int>(e));
+            }
+        }
+        // The short hexahedron gives none, the quad its one face.
+        ASSERT_EQ(expectedSources.size(), 1u + 0 + 12 + 4 + 8 + 6 + 12 + 2 + 12);
+
+        std::vector<zvl::Vec3f> vertices = {zvl::Vec3f(-1, -1, -1)};
+        std::vector<unsigned int> sources = {99};
+        std::vector<double> values = {-5};
+        result.GetCrinkleCutGeometry(block.get(), &nodes, part.get(), &vertices, &sources, &values);
+        EXPECT_EQ(expectedVertices, vertices);
+        EXPECT_EQ(expectedSources, sources);
+        EXPECT_EQ(expectedValues, values);
+    }
 }
 
 TEST(KRFeatureExtractionResultDrawables, CrinkleCutOfOneHexahedron)

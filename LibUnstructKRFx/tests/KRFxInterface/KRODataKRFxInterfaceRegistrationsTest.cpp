@@ -191,8 +191,8 @@ TEST(KRDataKRFxInterfaceRegistrations, RegistersNewCuttingPlaneBlocksWithTheirSe
 {
     // Blocks: 1 plane 5 of case 1 with every setting; 7 without plane ID
     // (registered as 7); 8 of case 2; 9 a second plane 5 (refused); 10 one
-    // that does not read (skipped silently). No legacy item block: the
-    // enabled clip plane is not looked at.
+    // that does not read (skipped silently); 12 with plane ID -5 (refused).
+    // No legacy item block: the enabled clip plane is not looked at.
     RegArchive archive(
         "new-planes",
         [](KRFxDatabase& db) {
@@ -214,6 +214,9 @@ TEST(KRDataKRFxInterfaceRegistrations, RegistersNewCuttingPlaneBlocksWithTheirSe
             WriteRegPlane(db, 8, 2, 9);
             WriteRegPlane(db, 9, 1, 5, [](KRFxPrecomputedCuttingPlaneBlock& b) { b.SetOpacity(0.125f); });
             WriteRegPlane(db, 10, 1, 11);
+            // A plane ID below -1 names nothing the geometry lookup or a
+            // manager could hold: refused, not put under block ID 12.
+            WriteRegPlane(db, 12, 1, -5);
         },
         {{"KR_CT_CLIPPING_SETTINGS",
           1,
@@ -234,7 +237,9 @@ TEST(KRDataKRFxInterfaceRegistrations, RegistersNewCuttingPlaneBlocksWithTheirSe
     // The unreadable block adds only the archive's own line.
     EXPECT_EQ(messages.All(), (std::vector<std::string>{"Stored cutting plane (ID 5) not registered: the manager "
                                                         "refuses its ID (block ID 9) (DB ID 1)",
-                                                        "Error parsing Xml contents"}));
+                                                        "Error parsing Xml contents",
+                                                        "Stored cutting plane (ID -5) not registered: the manager "
+                                                        "refuses its ID (block ID 12) (DB ID 1)"}));
     const KRCutPlaneParameters& plane = *manager.GetParameters(0);
     EXPECT_EQ(plane.GetPos(), KRVector(1, 2, 3));
     EXPECT_EQ(plane.GetNormal(), KRVector(0, 1, 0));
