@@ -10,7 +10,7 @@
 // KRSurfacePath::QueryScalarsHelper (each distinct item once, through a hash)
 // against the pairwise de-duplication it replaces (/1), over an interface
 // that answers from memory. Compare the two in one run.
-#include "KRODataInterface.h"
+#include "KRODataKRFInterface.h"
 #include "KRODataValueCollection.h"
 #include "KROFEMGeometryItem.h"
 #include "KROFEMQuerySpec.h"
@@ -111,16 +111,14 @@ void BM_TraversalStep(benchmark::State& state)
 BENCHMARK(BM_TraversalStep)->Arg(71)->Arg(708)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 // Answers every item with its element index plus its sub-index.
-class MemoryQueryBenchInterface : public KRDataInterface
+class MemoryQueryBenchInterface : public KRDataKRFInterface
 {
 public:
-    bool Open(const KRStringArray&, KRProgress*, KRError*) override { return false; }
-    bool GetMetaData(KRDatabaseMetaData*, KRProgress*, KRError*) override { return false; }
     bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress*, KRError*) override
     {
-        KRDataValue value;
         for (int k = 0; k < spec.GetNumItems(); ++k)
         {
+            KRDataValue value; // SetValue appends: one record per item
             const KRFEMGeometryItem* pItem = spec.GetItem(k);
             value.SetValue(pItem->GetItem().iIdx + 0.25 * pItem->GetSubIndex());
             pValues->AddValue(value);
