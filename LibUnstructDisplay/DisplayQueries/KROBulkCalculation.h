@@ -1,0 +1,45 @@
+#pragma once
+
+// Bulk values of a frame's display parts and cut regions. So far: the
+// connected regions of a cut, the area of a triangle and the loading of a
+// missing result into the frame's state.
+
+#include "KROFEMResultTypes.h"
+#include "KROIdentifiers.h"
+
+#include "zvlArray.h"
+#include "zvlRef.h"
+#include "zvlVector3.h"
+
+#include <cstddef>
+#include <vector>
+
+class KRFeatureExtractionResult;
+class KRFrameSet;
+namespace zvl { class Logger; }
+
+class KRBulkCalculation
+{
+public:
+    KRBulkCalculation(KRFrameSet* pFrameSet, int iFrameIndex);
+    ~KRBulkCalculation();
+    KRBulkCalculation(const KRBulkCalculation&) = delete;
+    KRBulkCalculation& operator=(const KRBulkCalculation&) = delete;
+
+    // Makes the result present in the frame's data state, loading it when
+    // no model of the state holds it.
+    bool makeSureResultIsLoaded(KRFEMResultType eType, KRResultID resultID);
+    // Splits the result's triangles into regions connected through shared
+    // nodes (a single shared node joins), numbered by their lowest triangle;
+    // the region count, and the region of every triangle. A corner beyond
+    // the vertices gives 0 regions and an empty list.
+    size_t detectRegions(const KRFeatureExtractionResult& result, std::vector<size_t>* pRegions);
+    // Area of triangle t of the index list, in single precision.
+    static double triangleArea(const zvl::Array<unsigned int>& indices, const zvl::Array<zvl::Vector3<float>>& vertices,
+                               size_t t);
+
+private:
+    zvl::ref<KRFrameSet> m_frameSet;
+    int m_iFrameIndex;
+    zvl::ref<zvl::Logger> m_logger;
+};
