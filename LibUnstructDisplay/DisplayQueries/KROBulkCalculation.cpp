@@ -1,4 +1,10 @@
-// Bulk calculation. Regions of a cut are found in one pass over the
+// Bulk calculation. A part's surface is walked triangle by triangle; the
+// triangles are grouped by element surface through flat sorted keys
+// ((face << 32) + element) instead of ordered maps, and the nodes and element
+// nodes on the surface are counted once by sorting and de-duplicating flat
+// lists, so each item is summed once and in ascending key order.
+//
+// Regions of a cut are found in one pass over the
 // triangles: the corners of each triangle are joined in a union-find over the
 // shared vertices (path halving, union by lower root), then each triangle
 // takes the region of its first corner's root, regions numbered in the order
@@ -6,6 +12,17 @@
 // would make a long strip quadratic.
 
 #include "KROBulkCalculation.h"
+
+#include "KROBoundingBox.h"
+#include "KROBulkValues.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
+#include "KRONodes.h"
+#include "KROPart.h"
+#include "KROSP_PartIFS.h"
+#include "KROString.h"
+#include "KROVizDataIFS.h"
+#include "KROVizDataVertices.h"
 
 #include "KRODataDisplacements.h"
 #include "KRODataFEMModel.h"
@@ -26,6 +43,7 @@
 #include "zvlString.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -38,6 +56,304 @@ KRBulkCalculation::KRBulkCalculation(KRFrameSet* pFrameSet, int iFrameIndex)
 }
 
 KRBulkCalculation::~KRBulkCalculation() = default;
+
+namespace
+{
+constexpr double kBulkUndefinedFrom = 1e308;
+
+// Running minimum, maximum, sum and count of defined values.
+struct KRBulkStatistics
+{
+    double fMin = 1e300;
+    double fMax = -1e300;
+    double fSum = 0.0;
+    int iCount = 0;
+
+    bool Add(double f)
+    {
+        if (!(f < kBulkUndefinedFrom))
+            return false;
+        fMin = std::min(fMin, f);
+        fMax = std::max(fMax, f);
+        fSum += f;
+        ++iCount;
+        return true;
+    }
+};
+
+void KRBulkSortUnique(std::vector<int>* pList)
+{
+    std::sort(pList->begin(), pList->end());
+    pList->erase(std::unique(pList->begin(), pList->end()), pList->end());
+}
+
+// Nodal statistics of the values at the listed indices (sorted, unique).
+void KRBulkAddValuesAt(const KRDataPartScalarResult* pScalar, const std::vector<int>& aiIndices,
+                       KRBulkStatistics* pStats)
+{
+    for (int i : aiIndices)
+        if (i >= 0)
+            pStats->Add(pScalar->GetValue(i));
+}
+} // namespace
+
+const KRFrame* KRBulkCalculation::Frame() const
+{
+    const KRFrameSet* pFrameSet = m_frameSet.p();
+    if (!pFrameSet || m_iFrameIndex < 0 || m_iFrameIndex >= pFrameSet->GetNumFrames())
+        return nullptr;
+    return pFrameSet->GetFrame(m_iFrameIndex);
+}
+
+bool KRBulkCalculation::Fail(const zvl::String& message, KRString* psMessage) const
+{
+    if (psMessage)
+        *psMessage = KRString(message);
+    if (m_logger && m_logger->isErrorEnabled())
+        m_logger->error(message, ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRBulkCalculation::getPartValues(KRPartInstanceID partID, KRFEMResultType eType, KRResultID resultID,
+                                      KRBulkValues* pValues, KRString* psMessage)
+{
+    const int iNumFrames = m_frameSet.p() ? m_frameSet->GetNumFrames() : 0;
+    if (m_iFrameIndex >= iNumFrames)
+        return Fail(zvl::String("Illegal frame index specified: %1. Num frames: %2").arg(m_iFrameIndex).arg(iNumFrames),
+                    psMessage);
+    const KRFrame* frame = Frame();
+    ZVL_ASSERT(frame);
+    const KRPart* pPart = frame ? frame->GetPartByID(partID) : nullptr;
+    if (!pPart)
+        return Fail(zvl::String("Part not found."), psMessage);
+    if (!pPart->GetVizDataIFS() || !pPart->GetVizDataVertices())
+        return Fail(zvl::String("Part empty."), psMessage);
+    if (!makeSureResultIsLoaded(eType, resultID))
+        return Fail(zvl::String("Error loading result. Does the result with id: %1 exist?").arg(resultID.iID),
+                    psMessage);
+    ZVL_ASSERT_RETURN(pValues, false);
+    computePartSurfaceData(pPart, eType, resultID, pValues);
+    computePartVolumeData(pPart, eType, resultID, pValues);
+    pValues->iGeometryIndex = partID.iModelID;
+    pValues->iPartID = partID.iID;
+    pValues->iNumNodes = pPart->GetNodes() ? pPart->GetNodes()->GetNumNodes() : 0;
+    pValues->iNumElements = pPart->GetNumElements();
+    KRBox box;
+    if (KRSP_PartIFS::PartBoundingBox(pPart, &box))
+    {
+        pValues->vBoxCenter = box.Center();
+        pValues->vBoxMin = box.m_min;
+        pValues->vBoxMax = box.m_max;
+    }
+    return true;
+}
+
+void KRBulkCalculation::computePartSurfaceData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID,
+                                               KRBulkValues* pValues)
+{
+    const KRFrame* frame = Frame();
+    ZVL_ASSERT(frame);
+    const KRVizDataIFS* pIFS = pPart ? pPart->GetVizDataIFS() : nullptr;
+    const zvl::Array<unsigned int>* pSources = pIFS ? pIFS->trianglesSourceElementIndices.p() : nullptr;
+    const KRVizDataVertices* pVizVertices = pPart ? pPart->GetVizDataVertices() : nullptr;
+    if (!frame || !pSources || !pValues)
+        return;
+    const KRDataState* pState = frame->GetDataState();
+    const KRDataPartScalarResult* partScalarResult =
+        pState && eType == KRFEM_RESTYPE_SCALAR ? pState->GetScalarPart(pPart->GetID(), resultID) : nullptr;
+    const KRDataPartVectorResult* partVectorResult =
+        pState && eType == KRFEM_RESTYPE_VECTOR ? pState->GetVectorPart(pPart->GetID(), resultID) : nullptr;
+    const KRDataFEMElements* pElements = pPart->GetDataPart() ? pPart->GetDataPart()->GetElements() : nullptr;
+    const zvl::Array<unsigned char>* pFaces = pIFS->trianglesSourceElementSurfaceLocalIndices.p();
+    const zvl::Array<unsigned int>* pTriangles = pIFS->trianglesIndices();
+    const KRVizDataVertices::VertexArray* pVertices = pVizVertices ? pVizVertices->trianglesVertexArray() : nullptr;
+
+    struct SurfaceTriangle
+    {
+        uint64_t key;
+        size_t t;
+    };
+    std::vector<SurfaceTriangle> triangles;
+    std::vector<int> aiSurfaceNodes, aiSurfaceElementNodes;
+    const KRFEMResultMappingType eMapping =
+        partScalarResult ? partScalarResult->GetResultMapping() : KRFEM_RESMAPPING_UNKNOWN;
+    if (partScalarResult || partVectorResult)
+    {
+        if (pElements)
+        {
+            const size_t uiNumTriangles = pSources->size();
+            triangles.reserve(uiNumTriangles);
+            KRIntArray aiFace;
+            for (size_t t = 0; t < uiNumTriangles; ++t)
+            {
+                const unsigned int uiElement = (*pSources)[t];
+                const unsigned char ubFace = pFaces && t < pFaces->size() ? (*pFaces)[t] : 0;
+                triangles.push_back({(static_cast<uint64_t>(ubFace) << 32) + uiElement, t});
+                if (eMapping == KRFEM_RESMAPPING_NODES)
+                    for (int k = 0; k < 3; ++k)
+                        aiSurfaceNodes.push_back(pPart->GetPolygonNode(static_cast<int>(t), k));
+                else if (eMapping == KRFEM_RESMAPPING_ELEMENT_NODES &&
+                         uiElement < static_cast<unsigned int>(pElements->GetNumElements()))
+                {
+                    aiFace.SetNumItems(0);
+                    if (pElements->GetElementSurface(static_cast<int>(uiElement), ubFace, &aiFace))
+                        for (int k = 0; k < aiFace.GetNumItems() && k < 255; ++k)
+                            aiSurfaceElementNodes.push_back(
+                                pElements->GetElementNodeFromElementAndNodeIndex(static_cast<int>(uiElement), aiFace[k]));
+                }
+            }
+        }
+    }
+    // Ascending keys; within a key the triangles keep their order, so the
+    // area sums as the triangles come and the last triangle's normal counts.
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [](const SurfaceTriangle& a, const SurfaceTriangle& b) { return a.key < b.key; });
+    KRBulkStatistics stats;
+    double fIntegral = 0.0;
+    double fTotalArea = 0.0;
+    int iNumSurfaces = 0;
+    for (size_t i = 0; i < triangles.size();)
+    {
+        const uint64_t key = triangles[i].key;
+        double fArea = 0.0;
+        size_t tLast = triangles[i].t;
+        for (; i < triangles.size() && triangles[i].key == key; ++i)
+        {
+            if (pTriangles && pVertices)
+                fArea += triangleArea(*pTriangles, *pVertices, triangles[i].t);
+            tLast = triangles[i].t;
+        }
+        ++iNumSurfaces;
+        const int iElement = static_cast<int>(key & 0xFFFFFFFFu);
+        const unsigned char ubFace = static_cast<unsigned char>(key >> 32);
+        double fValue = KR_UNDEFINED_REAL;
+        const bool bElement = iElement >= 0 && iElement < pElements->GetNumElements();
+        if (eType == KRFEM_RESTYPE_SCALAR)
+        {
+            ZVL_ASSERT(partScalarResult);
+            if (bElement)
+                fValue = partScalarResult->GetElementSurfaceValue(iElement, ubFace, pElements, nullptr);
+        }
+        else
+        {
+            ZVL_ASSERT(partVectorResult);
+            if (bElement)
+            {
+                const KRVector v =
+                    partVectorResult->GetElementValue(iElement, pElements, nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+                if (v.x < kBulkUndefinedFrom && v.y < kBulkUndefinedFrom && v.z < kBulkUndefinedFrom)
+                    fValue = v * pPart->GetPolygonNormal(static_cast<int>(tLast));
+            }
+        }
+        fTotalArea += fArea;
+        if (stats.Add(fValue))
+            fIntegral += fArea * fValue;
+    }
+    KRBulkStatistics nodeStats;
+    if (partScalarResult)
+    {
+        KRBulkSortUnique(&aiSurfaceNodes);
+        KRBulkSortUnique(&aiSurfaceElementNodes);
+        KRBulkAddValuesAt(partScalarResult, eMapping == KRFEM_RESMAPPING_NODES ? aiSurfaceNodes : aiSurfaceElementNodes,
+                          &nodeStats);
+    }
+    pValues->iNumSurfaceItems = iNumSurfaces;
+    pValues->fSurfaceArea = fTotalArea;
+    if (stats.iCount > 0)
+    {
+        pValues->fSurfaceMin = stats.fMin;
+        pValues->fSurfaceMax = stats.fMax;
+        pValues->fSurfaceIntegral = fIntegral;
+        pValues->fSurfaceAverage = stats.fSum / stats.iCount;
+    }
+    if (nodeStats.iCount > 0)
+    {
+        pValues->fSurfaceNodeMin = nodeStats.fMin;
+        pValues->fSurfaceNodeMax = nodeStats.fMax;
+        pValues->fSurfaceNodeAverage = nodeStats.fSum / nodeStats.iCount;
+    }
+}
+
+void KRBulkCalculation::computePartVolumeData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID,
+                                              KRBulkValues* pValues)
+{
+    const KRDataFEMElements* pElements =
+        pPart && pPart->GetDataPart() ? pPart->GetDataPart()->GetElements() : nullptr;
+    const KRNodes* pNodes = pPart ? pPart->GetCurrentNodes() : nullptr;
+    if (!pElements || !pNodes || !pValues)
+        return;
+    const KRFrame* frame = Frame();
+    ZVL_ASSERT(frame);
+    const KRDataState* pState = frame ? frame->GetDataState() : nullptr;
+    const KRDataPartScalarResult* partScalarResult =
+        pState && eType == KRFEM_RESTYPE_SCALAR ? pState->GetScalarPart(pPart->GetID(), resultID) : nullptr;
+    const KRDataPartVectorResult* partVectorResult =
+        pState && eType == KRFEM_RESTYPE_VECTOR ? pState->GetVectorPart(pPart->GetID(), resultID) : nullptr;
+    const KRFEMResultMappingType eMapping =
+        partScalarResult ? partScalarResult->GetResultMapping() : KRFEM_RESMAPPING_UNKNOWN;
+    KRBulkStatistics stats, nodeStats;
+    double fIntegral = 0.0, fTotalVolume = 0.0;
+    bool bVolume = false;
+    std::vector<int> aiVolumeNodes;
+    const int iNumNodes = pNodes->GetNumNodes();
+    for (int e = 0; e < pElements->GetNumElements(); ++e)
+    {
+        if (!KRFEMIsVolumeElement(pElements->GetElementType(e)))
+            continue;
+        const double fVolume = pElements->GetElementVolume(e, pNodes);
+        fTotalVolume += fVolume;
+        bVolume = true;
+        double fValue = KR_UNDEFINED_REAL;
+        if (eType == KRFEM_RESTYPE_SCALAR)
+        {
+            ZVL_ASSERT(partScalarResult);
+            if (partScalarResult)
+                fValue = partScalarResult->GetElementValue(e, pElements, nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+        }
+        else if (eType == KRFEM_RESTYPE_VECTOR)
+        {
+            ZVL_ASSERT(partVectorResult);
+            if (partVectorResult)
+            {
+                const KRVector v =
+                    partVectorResult->GetElementValue(e, pElements, nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+                if (v.x < kBulkUndefinedFrom && v.y < kBulkUndefinedFrom && v.z < kBulkUndefinedFrom)
+                    fValue = v.Length();
+            }
+        }
+        if (stats.Add(fValue))
+            fIntegral += fVolume * fValue;
+        const int* piNodes = pElements->GetElementNodes(e);
+        const int iCount = pElements->GetNumElementNodes(e);
+        for (int k = 0; k < iCount && piNodes; ++k)
+            if (piNodes[k] >= 0 && piNodes[k] < iNumNodes)
+                aiVolumeNodes.push_back(piNodes[k]);
+        if (eMapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+            for (int k = 0; k < iCount; ++k)
+                nodeStats.Add(partScalarResult->GetValue(pElements->GetElementStart(e) + k));
+    }
+    if (!bVolume)
+        return;
+    pValues->fVolume = fTotalVolume;
+    if (stats.fMin <= stats.fMax)
+    {
+        pValues->fVolumeMin = stats.fMin;
+        pValues->fVolumeMax = stats.fMax;
+        pValues->fVolumeAverage = stats.fSum / stats.iCount;
+        pValues->fVolumeIntegral = fIntegral;
+    }
+    if (eMapping == KRFEM_RESMAPPING_NODES)
+    {
+        KRBulkSortUnique(&aiVolumeNodes);
+        KRBulkAddValuesAt(partScalarResult, aiVolumeNodes, &nodeStats);
+    }
+    if (nodeStats.iCount > 0)
+    {
+        pValues->fVolumeNodeMin = nodeStats.fMin;
+        pValues->fVolumeNodeMax = nodeStats.fMax;
+        pValues->fVolumeNodeAverage = nodeStats.fSum / nodeStats.iCount;
+    }
+}
 
 double KRBulkCalculation::triangleArea(const zvl::Array<unsigned int>& indices,
                                        const zvl::Array<zvl::Vector3<float>>& vertices, size_t t)

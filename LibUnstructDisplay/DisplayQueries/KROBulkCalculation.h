@@ -1,21 +1,28 @@
 #pragma once
 
-// Bulk values of a frame's display parts and cut regions. So far: the
-// connected regions of a cut, the area of a triangle and the loading of a
-// missing result into the frame's state.
+// Bulk values of a frame's display parts and cut regions: the statistics of
+// one result over a part's surface (per element surface) and volume (per
+// volume element) and over their nodal values. So far parts; for cuts the
+// connected regions, the triangle area and the loading of a missing result
+// into the frame's state.
 
 #include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
 
 #include "zvlArray.h"
 #include "zvlRef.h"
+#include "zvlString.h"
 #include "zvlVector3.h"
 
 #include <cstddef>
 #include <vector>
 
+class KRBulkValues;
 class KRFeatureExtractionResult;
+class KRFrame;
 class KRFrameSet;
+class KRPart;
+class KRString;
 namespace zvl { class Logger; }
 
 class KRBulkCalculation
@@ -25,6 +32,15 @@ public:
     ~KRBulkCalculation();
     KRBulkCalculation(const KRBulkCalculation&) = delete;
     KRBulkCalculation& operator=(const KRBulkCalculation&) = delete;
+
+    // Bulk values of one display part of the frame; false with the reason in
+    // the message when the frame, the part, its render data or the result is
+    // missing.
+    bool getPartValues(KRPartInstanceID partID, KRFEMResultType eType, KRResultID resultID, KRBulkValues* pValues,
+                       KRString* psMessage);
+    void computePartSurfaceData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID,
+                                KRBulkValues* pValues);
+    void computePartVolumeData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID, KRBulkValues* pValues);
 
     // Makes the result present in the frame's data state, loading it when
     // no model of the state holds it.
@@ -39,6 +55,9 @@ public:
                                size_t t);
 
 private:
+    const KRFrame* Frame() const;
+    bool Fail(const zvl::String& message, KRString* psMessage) const;
+
     zvl::ref<KRFrameSet> m_frameSet;
     int m_iFrameIndex;
     zvl::ref<zvl::Logger> m_logger;

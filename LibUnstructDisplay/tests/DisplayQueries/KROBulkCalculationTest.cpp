@@ -1,9 +1,12 @@
-#include "../PartFeatureTestSupport.h"
+#include "SurfacePathValuesTestSupport.h"
 
 #include "AssertTestSupport.h"
 #include "KROBulkCalculation.h"
 #include "KROBulkValues.h"
 #include "KROFeatureExtractionResult.h"
+#include "KROString.h"
+#include "KROVizDataIFS.h"
+#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,113 @@ TEST(BulkCalculation, LoadedResultIsPresentAndAMissingOneIsLoadedOrRefused)
     asserttest::ContinueOnAssert asserts;
     EXPECT_FALSE(outside.makeSureResultIsLoaded(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1)));
     EXPECT_EQ(1u, asserts.countOf("state"));
+}
+
+// The floor model: two unit hexahedra drawn by their floor (face 0 of each),
+// node scalar 1 = 10 + n, node vector 3 = (1, n, 0).
+struct BulkFloor : surfacepathtest::FloorPathModel
+{
+    BulkFloor()
+    {
+        const std::vector<unsigned char> faces = {0, 0, 0, 0};
+        model.pPart->GetVizDataIFS()->trianglesSourceElementSurfaceLocalIndices =
+            new zvl::Array<unsigned char>(faces.data(), faces.size());
+    }
+};
+
+TEST(BulkCalculation, PartValuesOverTheSurfaceAndTheVolume)
+{
+    BulkFloor m;
+    KRBulkCalculation calc(m.model.frameSet.p(), 0);
+    const KRPartInstanceID id = m.model.pPart->GetID();
+    KRBulkValues v;
+    KRString message;
+    ASSERT_TRUE(calc.getPartValues(id, KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), &v, &message));
+    EXPECT_EQ(id.iModelID, v.iGeometryIndex);
+    EXPECT_EQ(id.iID, v.iPartID);
+    // Floor faces: nodes (0 1 4 3) and (1 2 5 4), each of area 1.
+    struct Row { const char* name; double actual; double expected; };
+    const Row rows[] = {
+        {"surface min", v.fSurfaceMin, 12},       {"surface max", v.fSurfaceMax, 13},
+        {"surface average", v.fSurfaceAverage, 12.5}, {"surface integral", v.fSurfaceIntegral, 25},
+        {"surface area", v.fSurfaceArea, 2},      {"surface node min", v.fSurfaceNodeMin, 10},
+        {"surface node max", v.fSurfaceNodeMax, 15}, {"surface node average", v.fSurfaceNodeAverage, 12.5},
+        // Element values are the means of their eight nodes: 15 and 16.
+        {"volume", v.fVolume, 2},                 {"volume min", v.fVolumeMin, 15},
+        {"volume max", v.fVolumeMax, 16},         {"volume average", v.fVolumeAverage, 15.5},
+        {"volume integral", v.fVolumeIntegral, 31}, {"volume node min", v.fVolumeNodeMin, 10},
+        {"volume node max", v.fVolumeNodeMax, 21}, {"volume node average", v.fVolumeNodeAverage, 15.5},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(r.expected, r.actual, 1e-12) << r.name;
+    EXPECT_EQ(2, v.iNumSurfaceItems);
+    EXPECT_EQ(12, v.iNumNodes);
+    EXPECT_EQ(2, v.iNumElements);
+    EXPECT_EQ(KRVector(0, 0, 0), v.vBoxMin);
+    EXPECT_EQ(KRVector(2, 1, 0), v.vBoxMax);
+    EXPECT_EQ(KRVector(1, 0.5, 0), v.vBoxCenter);
+}
+
+// A vector counts along the surface normal on the surface and by its length
+// in the volume.
+TEST(BulkCalculation, VectorValuesAlongTheNormalAndByLength)
+{
+    BulkFloor m;
+    KRBulkCalculation calc(m.model.frameSet.p(), 0);
+    KRBulkValues v;
+    ASSERT_TRUE(calc.getPartValues(m.model.pPart->GetID(), KRFEM_RESTYPE_VECTOR, KRResultID(3, -1), &v, nullptr));
+    EXPECT_NEAR(0.0, v.fSurfaceMin, 1e-12); // (1, n, 0) lies in the floor
+    EXPECT_NEAR(0.0, v.fSurfaceMax, 1e-12);
+    EXPECT_NEAR(std::sqrt(26.0), v.fVolumeMin, 1e-12); // means (1, 5, 0) and (1, 6, 0)
+    EXPECT_NEAR(std::sqrt(37.0), v.fVolumeMax, 1e-12);
+    EXPECT_EQ(DBL_MAX, v.fSurfaceNodeMin); // nodal statistics are for scalars
+    EXPECT_EQ(DBL_MAX, v.fVolumeNodeMin);
+}
+
+TEST(BulkCalculation, UndefinedSurfaceValueAddsOnlyItsArea)
+{
+    BulkFloor m;
+    KRDataPartScalarResult* pScalar = m.model.pState->GetScalarPart(m.model.pPart->GetID(), KRResultID(1, -1));
+    // The second floor face (nodes 1 2 5 4) has no defined node; the first keeps 0 and 3.
+    for (int n : {1, 2, 4, 5})
+        (*pScalar->GetResults())[n] = DBL_MAX;
+    KRBulkCalculation calc(m.model.frameSet.p(), 0);
+    KRBulkValues v;
+    ASSERT_TRUE(calc.getPartValues(m.model.pPart->GetID(), KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), &v, nullptr));
+    EXPECT_NEAR(2.0, v.fSurfaceArea, 1e-12);
+    EXPECT_EQ(2, v.iNumSurfaceItems);
+    EXPECT_NEAR(11.5, v.fSurfaceAverage, 1e-12);
+    EXPECT_NEAR(11.5, v.fSurfaceMax, 1e-12);
+    EXPECT_NEAR(11.5, v.fSurfaceIntegral, 1e-12);
+}
+
+TEST(BulkCalculation, PartValuesRefuseWithTheirMessage)
+{
+    BulkFloor m;
+    const KRPartInstanceID id = m.model.pPart->GetID();
+    KRPartInstanceID missing = id;
+    missing.iID = 999;
+    struct Case { int frame; KRPartInstanceID part; int result; bool stripRender; const char* message; };
+    const Case cases[] = {
+        {1, id, 1, false, "Illegal frame index specified: 1. Num frames: 1"},
+        {0, missing, 1, false, "Part not found."},
+        {0, id, 42, false, "Error loading result. Does the result with id: 42 exist?"},
+        {0, id, 1, true, "Part empty."},
+    };
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    for (const Case& c : cases)
+    {
+        if (c.stripRender)
+            m.model.pPart->SetVizDataVertices(nullptr);
+        KRBulkCalculation calc(m.model.frameSet.p(), c.frame);
+        KRBulkValues v;
+        v.iNumNodes = 7;
+        KRString message;
+        EXPECT_FALSE(calc.getPartValues(c.part, KRFEM_RESTYPE_SCALAR, KRResultID(c.result, -1), &v, &message));
+        EXPECT_EQ(KRString(c.message), message) << c.message;
+        EXPECT_EQ(c.message, log.messages().back());
+        EXPECT_EQ(7, v.iNumNodes); // untouched
+    }
 }
 
 } // namespace
