@@ -14,6 +14,8 @@
 #include "KROBulkCalculation.h"
 
 #include "KROBoundingBox.h"
+#include "KROCutPlaneManager.h"
+#include "KRODisplayCutPlane.h"
 #include "KROBulkValues.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
@@ -114,13 +116,27 @@ bool KRBulkCalculation::Fail(const zvl::String& message, KRString* psMessage) co
     return false;
 }
 
+bool KRBulkCalculation::CheckFrameIndex(KRString* psMessage) const
+{
+    const int iNumFrames = m_frameSet.p() ? m_frameSet->GetNumFrames() : 0;
+    if (m_iFrameIndex < iNumFrames)
+        return true;
+    return Fail(zvl::String("Illegal frame index specified: %1. Num frames: %2").arg(m_iFrameIndex).arg(iNumFrames),
+                psMessage);
+}
+
+bool KRBulkCalculation::LoadResult(KRFEMResultType eType, KRResultID resultID, KRString* psMessage)
+{
+    if (makeSureResultIsLoaded(eType, resultID))
+        return true;
+    return Fail(zvl::String("Error loading result. Does the result with id: %1 exist?").arg(resultID.iID), psMessage);
+}
+
 bool KRBulkCalculation::getPartValues(KRPartInstanceID partID, KRFEMResultType eType, KRResultID resultID,
                                       KRBulkValues* pValues, KRString* psMessage)
 {
-    const int iNumFrames = m_frameSet.p() ? m_frameSet->GetNumFrames() : 0;
-    if (m_iFrameIndex >= iNumFrames)
-        return Fail(zvl::String("Illegal frame index specified: %1. Num frames: %2").arg(m_iFrameIndex).arg(iNumFrames),
-                    psMessage);
+    if (!CheckFrameIndex(psMessage))
+        return false;
     const KRFrame* frame = Frame();
     ZVL_ASSERT(frame);
     const KRPart* pPart = frame ? frame->GetPartByID(partID) : nullptr;
@@ -128,9 +144,8 @@ bool KRBulkCalculation::getPartValues(KRPartInstanceID partID, KRFEMResultType e
         return Fail(zvl::String("Part not found."), psMessage);
     if (!pPart->GetVizDataIFS() || !pPart->GetVizDataVertices())
         return Fail(zvl::String("Part empty."), psMessage);
-    if (!makeSureResultIsLoaded(eType, resultID))
-        return Fail(zvl::String("Error loading result. Does the result with id: %1 exist?").arg(resultID.iID),
-                    psMessage);
+    if (!LoadResult(eType, resultID, psMessage))
+        return false;
     ZVL_ASSERT_RETURN(pValues, false);
     computePartSurfaceData(pPart, eType, resultID, pValues);
     computePartVolumeData(pPart, eType, resultID, pValues);
@@ -144,6 +159,188 @@ bool KRBulkCalculation::getPartValues(KRPartInstanceID partID, KRFEMResultType e
         pValues->vBoxCenter = box.Center();
         pValues->vBoxMin = box.m_min;
         pValues->vBoxMax = box.m_max;
+    }
+    return true;
+}
+
+bool KRBulkCalculation::getCutplaneValues(int iCutPlaneID, KRFEMResultType eType, KRResultID resultID,
+                                          bool bTriangleVertices, std::vector<KRBulkValues>* pValues,
+                                          KRString* psMessage)
+{
+    if (!CheckFrameIndex(psMessage))
+        return false;
+    const KRFrame* frame = Frame();
+    ZVL_ASSERT(frame);
+    const KRCutPlaneManager* cpm = m_frameSet->GetCutPlaneManager();
+    ZVL_ASSERT(cpm);
+    const int iPlane = cpm ? cpm->Find(iCutPlaneID) : -1;
+    const KRDisplayCutPlane* pPlane =
+        frame && iPlane >= 0 && iPlane < frame->GetNumCutPlanes() ? frame->GetCutPlane(iPlane) : nullptr;
+    if (!pPlane)
+        return Fail(zvl::String("Cutting plane not found."), psMessage);
+    if (!LoadResult(eType, resultID, psMessage))
+        return false;
+    ZVL_ASSERT_RETURN(pValues, false);
+    bool bClip = false;
+    for (int i = 0; i < cpm->GetNumPlanes(); ++i)
+        bClip = bClip || (cpm->GetID(i) != iCutPlaneID && cpm->GetAttributes(i) && cpm->GetAttributes(i)->GetUseClipping());
+    KRVector normal = pPlane->GetComputedParameters().GetNormal();
+    normal.Normalize();
+    const bool bSameScalar = pPlane->GetComputedParameters().GetMapScalarID() == resultID;
+    const KRDataState* pState = frame->GetDataState();
+    std::vector<size_t> regions, order, start;
+    for (int r = 0; r < pPlane->GetNumFeatureExtractionResults(); ++r)
+    {
+        const KRFeatureExtractionResult* pResult = pPlane->GetFeatureExtractionResults(r);
+        const zvl::Array<unsigned int>* pSources = pResult ? pResult->trianglesSourceElementIndices.p() : nullptr;
+        if (!pSources)
+            continue;
+        const KRDataPartScalarResult* partScalarResult =
+            pState && eType == KRFEM_RESTYPE_SCALAR ? pState->GetScalarPart(pResult->partInstanceID, resultID) : nullptr;
+        const KRDataPartVectorResult* partVectorResult =
+            pState && eType == KRFEM_RESTYPE_VECTOR ? pState->GetVectorPart(pResult->partInstanceID, resultID) : nullptr;
+        const KRPart* pPart = pResult->partIndex >= 0 && pResult->partIndex < frame->GetNumParts()
+                                  ? frame->GetPart(pResult->partIndex)
+                                  : nullptr;
+        const KRDataFEMElements* pElements =
+            pPart && pPart->GetDataPart() ? pPart->GetDataPart()->GetElements() : nullptr;
+        const KRNodes* pNodes = pPart ? pPart->GetCurrentNodes() : nullptr;
+        if (!(partScalarResult || partVectorResult) || !pElements)
+            continue;
+        const size_t numRegions = detectRegions(*pResult, &regions);
+        const zvl::Array<zvl::Vec3f>* pVertices = pResult->CurrentVertexArray();
+        const zvl::Array<unsigned int>* pTriangles = pResult->trianglesIndices.p();
+        const zvl::Array<unsigned int>* pNodeCorners =
+            pResult->originalTrianglesIndices.p() ? pResult->originalTrianglesIndices.p() : pTriangles;
+        const KRDataPartScalarResult* pCutScalar = pResult->pDataScl;
+        const KRRealArray* pafCutValues = pCutScalar ? pCutScalar->GetResults() : nullptr;
+        const KRFEMResultMappingType eCutMapping =
+            pCutScalar ? pCutScalar->GetResultMapping() : KRFEM_RESMAPPING_UNKNOWN;
+        const bool bNodal = bSameScalar && pafCutValues &&
+                            (eCutMapping == KRFEM_RESMAPPING_NODES || eCutMapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+        // Triangles by region, each region in index order (counting sort).
+        const size_t numTriangles = std::min(regions.size(), pSources->size());
+        start.assign(numRegions + 1, 0);
+        for (size_t t = 0; t < numTriangles; ++t)
+            ++start[regions[t] + 1];
+        for (size_t i = 0; i < numRegions; ++i)
+            start[i + 1] += start[i];
+        order.assign(numTriangles, 0);
+        {
+            std::vector<size_t> fill(start.begin(), start.end() - 1);
+            for (size_t t = 0; t < numTriangles; ++t)
+                order[fill[regions[t]]++] = t;
+        }
+        for (size_t i = 0; i < numRegions; ++i)
+        {
+            KRBulkValues values;
+            std::vector<std::pair<unsigned int, double>> elementAreas;
+            std::vector<int> aiNodes;
+            KRBox box;
+            box.Reset();
+            KRBulkStatistics nodeStats;
+            for (size_t o = start[i]; o < start[i + 1]; ++o)
+            {
+                const size_t t = order[o];
+                KRVector corners[3];
+                bool bCorners = pVertices && pTriangles && 3 * t + 2 < pTriangles->size();
+                for (int k = 0; k < 3 && bCorners; ++k)
+                {
+                    const unsigned int v = (*pTriangles)[3 * t + static_cast<size_t>(k)];
+                    bCorners = v < pVertices->size();
+                    if (bCorners)
+                        corners[k] = KRVector((*pVertices)[v].x(), (*pVertices)[v].y(), (*pVertices)[v].z());
+                }
+                if (bClip && bCorners && cpm->IsPointClipped(m_iFrameIndex, corners[0], iCutPlaneID))
+                    continue;
+                elementAreas.emplace_back((*pSources)[t], bCorners ? triangleArea(*pTriangles, *pVertices, t) : 0.0);
+                for (int k = 0; k < 3 && bCorners; ++k)
+                {
+                    box.Add(corners[k]);
+                    if (bTriangleVertices)
+                        values.avTriangleVertices.AddGrow(corners[k]);
+                }
+                for (int k = 0; k < 3 && pNodeCorners && 3 * t + 2 < pNodeCorners->size(); ++k)
+                    aiNodes.push_back(static_cast<int>((*pNodeCorners)[3 * t + static_cast<size_t>(k)]));
+                for (int k = 0; k < 3 && bNodal; ++k)
+                {
+                    const size_t c = 3 * t + static_cast<size_t>(k);
+                    const long long idx = eCutMapping == KRFEM_RESMAPPING_NODES
+                                              ? (pTriangles && c < pTriangles->size() ? (*pTriangles)[c] : -1LL)
+                                              : static_cast<long long>(c);
+                    if (idx >= 0 && idx < pafCutValues->GetNumItems())
+                        nodeStats.Add((*pafCutValues)[static_cast<int>(idx)]);
+                }
+            }
+            // Elements ascending, each element's triangle areas summed in triangle order.
+            std::stable_sort(elementAreas.begin(), elementAreas.end(),
+                             [](const std::pair<unsigned int, double>& a, const std::pair<unsigned int, double>& b) {
+                                 return a.first < b.first;
+                             });
+            KRBulkStatistics stats;
+            double fArea = 0.0, fIntegral = 0.0, fVolume = 0.0;
+            int iNumElements = 0;
+            for (size_t k = 0; k < elementAreas.size();)
+            {
+                const unsigned int uiElement = elementAreas[k].first;
+                double fElementArea = 0.0;
+                for (; k < elementAreas.size() && elementAreas[k].first == uiElement; ++k)
+                    fElementArea += elementAreas[k].second;
+                ++iNumElements;
+                const int e = static_cast<int>(uiElement);
+                const bool bElement = uiElement < static_cast<unsigned int>(pElements->GetNumElements());
+                double fValue = KR_UNDEFINED_REAL;
+                if (eType == KRFEM_RESTYPE_SCALAR)
+                {
+                    ZVL_ASSERT(partScalarResult);
+                    if (bElement)
+                        fValue = partScalarResult->GetElementValue(e, pElements, nullptr, KR_INTERPOLATION_AVERAGE,
+                                                                   nullptr);
+                }
+                else
+                {
+                    ZVL_ASSERT(partVectorResult);
+                    const KRVector v = bElement ? partVectorResult->GetElementValue(e, pElements, nullptr,
+                                                                                   KR_INTERPOLATION_AVERAGE, nullptr)
+                                                : KR_UNDEFINED_VECTOR;
+                    if (v.x < kBulkUndefinedFrom && v.y < kBulkUndefinedFrom && v.z < kBulkUndefinedFrom)
+                        fValue = v * normal;
+                }
+                fArea += fElementArea;
+                if (stats.Add(fValue))
+                    fIntegral += fElementArea * fValue;
+                if (bElement && pNodes)
+                    fVolume += pElements->GetElementVolume(e, pNodes);
+            }
+            KRBulkSortUnique(&aiNodes);
+            values.iGeometryIndex = pResult->partInstanceID.iModelID;
+            values.iPartID = pResult->partInstanceID.iID;
+            // A region clipped away has an empty box: its box stays undefined.
+            if (box.IsValid())
+            {
+                values.vBoxCenter = box.Center();
+                values.vBoxMin = box.m_min;
+                values.vBoxMax = box.m_max;
+            }
+            if (stats.iCount > 0)
+            {
+                values.fSurfaceMin = stats.fMin;
+                values.fSurfaceMax = stats.fMax;
+                values.fSurfaceAverage = stats.fSum / stats.iCount;
+                values.fSurfaceIntegral = fIntegral;
+            }
+            values.iNumNodes = static_cast<int>(aiNodes.size());
+            values.iNumSurfaceItems = values.iNumElements = iNumElements;
+            values.fSurfaceArea = fArea;
+            if (nodeStats.iCount > 0)
+            {
+                values.fSurfaceNodeMin = nodeStats.fMin;
+                values.fSurfaceNodeMax = nodeStats.fMax;
+                values.fSurfaceNodeAverage = nodeStats.fSum / nodeStats.iCount;
+            }
+            values.fVolume = fVolume;
+            pValues->push_back(values);
+        }
     }
     return true;
 }

@@ -2,9 +2,8 @@
 
 // Bulk values of a frame's display parts and cut regions: the statistics of
 // one result over a part's surface (per element surface) and volume (per
-// volume element) and over their nodal values. So far parts; for cuts the
-// connected regions, the triangle area and the loading of a missing result
-// into the frame's state.
+// volume element), or over each connected region of a cutting plane's cut
+// (per cut element), and over their nodal values.
 
 #include "KROFEMResultTypes.h"
 #include "KROIdentifiers.h"
@@ -38,6 +37,13 @@ public:
     // missing.
     bool getPartValues(KRPartInstanceID partID, KRFEMResultType eType, KRResultID resultID, KRBulkValues* pValues,
                        KRString* psMessage);
+    // For the cutting plane with the id: one record per connected region of
+    // its cut through each part, in the plane's result order and by region;
+    // with bTriangleVertices each record holds its triangles' corners. Other
+    // planes that clip drop the triangles behind them; a region clipped
+    // away keeps its record with an undefined box.
+    bool getCutplaneValues(int iCutPlaneID, KRFEMResultType eType, KRResultID resultID, bool bTriangleVertices,
+                           std::vector<KRBulkValues>* pValues, KRString* psMessage);
     void computePartSurfaceData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID,
                                 KRBulkValues* pValues);
     void computePartVolumeData(const KRPart* pPart, KRFEMResultType eType, KRResultID resultID, KRBulkValues* pValues);
@@ -57,6 +63,9 @@ public:
 private:
     const KRFrame* Frame() const;
     bool Fail(const zvl::String& message, KRString* psMessage) const;
+    // The request's checks shared by parts and cuts, failing with their message.
+    bool CheckFrameIndex(KRString* psMessage) const;
+    bool LoadResult(KRFEMResultType eType, KRResultID resultID, KRString* psMessage);
 
     zvl::ref<KRFrameSet> m_frameSet;
     int m_iFrameIndex;

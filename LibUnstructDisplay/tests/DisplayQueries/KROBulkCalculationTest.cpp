@@ -5,6 +5,9 @@
 #include "KROBulkValues.h"
 #include "KROFeatureExtractionResult.h"
 #include "KROString.h"
+#include "KROCutPlaneManager.h"
+#include "KRODisplayCutPlane.h"
+#include "KRODisplayFeatureLists.h"
 #include "KROVizDataIFS.h"
 #include "LogTestSupport.h"
 
@@ -216,6 +219,150 @@ TEST(BulkCalculation, PartValuesRefuseWithTheirMessage)
         EXPECT_EQ(c.message, log.messages().back());
         EXPECT_EQ(7, v.iNumNodes); // untouched
     }
+}
+
+// Plane 10 cuts the floor model at z = 0.5 in two patches: a unit square
+// over hexahedron 0 (x 0..1) and a half-unit strip over hexahedron 1
+// (x 1.5..2), each as two triangles, with the cut's own node scalar 100 + v.
+// Plane 20 clips behind x = 1.25 when asked to.
+struct BulkCutFloor : BulkFloor
+{
+    KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
+
+    explicit BulkCutFloor(bool bClipping)
+    {
+        KRCutPlaneManager* pManager = model.frameSet->GetCutPlaneManager();
+        const int iIndex = pManager->Add(10, false);
+        pManager->SetPos(iIndex, KRVector(0, 0, 0.5));
+        pManager->SetNormal(iIndex, KRVector(0, 0, 2));
+        pManager->GetParameters(iIndex)->SetMapScalarID(KRResultID(1, -1));
+        const int iClip = pManager->Add(20, false);
+        pManager->SetPos(iClip, KRVector(1.25, 0, 0));
+        pManager->SetNormal(iClip, KRVector(1, 0, 0));
+        pManager->GetAttributes(iClip)->SetUseClipping(bClipping);
+        model.pFrame->GetCutPlaneList()->Add(pPlane);
+        model.pFrame->GetCutPlaneList()->Add(new KRDisplayCutPlane);
+        pPlane->SetComputedParameters(*pManager->GetParameters(iIndex));
+        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+        const std::vector<zvl::Vec3f> v = {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 1, 0.5f}, {0, 1, 0.5f},
+                                           {1.5f, 0, 0.5f}, {2, 0, 0.5f}, {2, 1, 0.5f}, {1.5f, 1, 0.5f}};
+        const std::vector<unsigned int> tri = {4, 5, 6, 0, 1, 2, 4, 6, 7, 0, 2, 3};
+        const std::vector<unsigned int> src = {1, 0, 1, 0};
+        pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
+        pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
+        pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
+        pResult->partInstanceID = model.pPart->GetID();
+        pResult->partIndex = model.pPart->GetPartIndex();
+        KRDataPartScalarResult* pScl = new KRDataPartScalarResult;
+        pScl->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        KRRealArray* pValues = new KRRealArray;
+        for (int n = 0; n < 8; ++n)
+            pValues->AddGrow(100.0 + n);
+        pScl->SetResults(pValues);
+        pResult->pDataScl = pScl;
+        pPlane->AddFeatureExtractionResults(pResult);
+    }
+};
+
+TEST(BulkCalculation, CutRegionsGetOneRecordEach)
+{
+    BulkCutFloor m(false);
+    KRBulkCalculation calc(m.model.frameSet.p(), 0);
+    std::vector<KRBulkValues> records(1); // appended to
+    ASSERT_TRUE(calc.getCutplaneValues(10, KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), true, &records, nullptr));
+    ASSERT_EQ(3u, records.size());
+    // Region 0 holds the lowest triangle: the strip over hexahedron 1 (value 16).
+    struct Row { double value, area, volume, nodeMin, nodeMax, nodeAverage; KRVector boxMin, boxMax; };
+    const Row rows[] = {
+        {16, 0.5, 1, 104, 107, (104 + 105 + 106 + 104 + 106 + 107) / 6.0, {1.5, 0, 0.5}, {2, 1, 0.5}},
+        {15, 1, 1, 100, 103, (100 + 101 + 102 + 100 + 102 + 103) / 6.0, {0, 0, 0.5}, {1, 1, 0.5}},
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        const KRBulkValues& v = records[static_cast<size_t>(i) + 1];
+        const Row& r = rows[i];
+        EXPECT_EQ(m.model.pPart->GetID().iID, v.iPartID) << i;
+        EXPECT_EQ(m.model.pPart->GetID().iModelID, v.iGeometryIndex) << i;
+        EXPECT_NEAR(r.value, v.fSurfaceMin, 1e-12) << i;
+        EXPECT_NEAR(r.value, v.fSurfaceMax, 1e-12) << i;
+        EXPECT_NEAR(r.value, v.fSurfaceAverage, 1e-12) << i;
+        EXPECT_NEAR(r.value * r.area, v.fSurfaceIntegral, 1e-12) << i;
+        EXPECT_NEAR(r.area, v.fSurfaceArea, 1e-12) << i;
+        EXPECT_NEAR(r.volume, v.fVolume, 1e-12) << i;
+        EXPECT_NEAR(r.nodeMin, v.fSurfaceNodeMin, 1e-12) << i;
+        EXPECT_NEAR(r.nodeMax, v.fSurfaceNodeMax, 1e-12) << i;
+        EXPECT_NEAR(r.nodeAverage, v.fSurfaceNodeAverage, 1e-12) << i;
+        EXPECT_EQ(r.boxMin, v.vBoxMin) << i;
+        EXPECT_EQ(r.boxMax, v.vBoxMax) << i;
+        EXPECT_EQ(4, v.iNumNodes) << i;
+        EXPECT_EQ(1, v.iNumElements) << i;
+        EXPECT_EQ(1, v.iNumSurfaceItems) << i;
+        EXPECT_EQ(6, v.avTriangleVertices.GetNumItems()) << i;
+    }
+    // Another result than the plane maps: no nodal statistics.
+    std::vector<KRBulkValues> vectors;
+    ASSERT_TRUE(calc.getCutplaneValues(10, KRFEM_RESTYPE_VECTOR, KRResultID(3, -1), false, &vectors, nullptr));
+    ASSERT_EQ(2u, vectors.size());
+    EXPECT_EQ(DBL_MAX, vectors[0].fSurfaceNodeMin);
+    EXPECT_NEAR(0.0, vectors[0].fSurfaceMax, 1e-12); // (1, n, 0) along the normal z
+    EXPECT_EQ(0, vectors[0].avTriangleVertices.GetNumItems());
+}
+
+// Left open and decided: a region whose triangles are all clipped keeps its
+// record, with no area and an undefined box.
+TEST(BulkCalculation, ClippingPlaneDropsTheTrianglesBehindIt)
+{
+    for (bool bClipping : {false, true})
+    {
+        BulkCutFloor m(bClipping);
+        KRBulkCalculation calc(m.model.frameSet.p(), 0);
+        std::vector<KRBulkValues> records;
+        ASSERT_TRUE(calc.getCutplaneValues(10, KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), false, &records, nullptr));
+        ASSERT_EQ(2u, records.size());
+        // The unit square over hexahedron 0 lies behind x = 1.25.
+        const KRBulkValues& square = records[1];
+        EXPECT_NEAR(bClipping ? 0.0 : 1.0, square.fSurfaceArea, 1e-12) << bClipping;
+        EXPECT_EQ(bClipping ? 0 : 1, square.iNumElements) << bClipping;
+        EXPECT_EQ(bClipping ? KR_UNDEFINED_VECTOR : KRVector(0.5, 0.5, 0.5), square.vBoxCenter) << bClipping;
+        EXPECT_NEAR(0.5, records[0].fSurfaceArea, 1e-12) << bClipping; // a plane never clips its own cut
+    }
+}
+
+TEST(BulkCalculation, CutValuesRefuseWithTheirMessage)
+{
+    BulkCutFloor m(false);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    struct Case { int frame; int plane; int result; const char* message; };
+    const Case cases[] = {
+        {2, 10, 1, "Illegal frame index specified: 2. Num frames: 1"},
+        {0, 30, 1, "Cutting plane not found."},
+        {0, 10, 42, "Error loading result. Does the result with id: 42 exist?"},
+    };
+    for (const Case& c : cases)
+    {
+        KRBulkCalculation calc(m.model.frameSet.p(), c.frame);
+        std::vector<KRBulkValues> records;
+        KRString message;
+        EXPECT_FALSE(calc.getCutplaneValues(c.plane, KRFEM_RESTYPE_SCALAR, KRResultID(c.result, -1), false, &records,
+                                            &message));
+        EXPECT_EQ(KRString(c.message), message) << c.message;
+        EXPECT_EQ(c.message, log.messages().back());
+        EXPECT_TRUE(records.empty());
+    }
+}
+
+// Mended: a cut whose corners name vertices it does not have gives no record.
+TEST(BulkCalculation, CutWithACornerBeyondItsVerticesGivesNoRecord)
+{
+    BulkCutFloor m(false);
+    KRFeatureExtractionResult* pResult = m.pPlane->GetFeatureExtractionResults(0);
+    (*pResult->trianglesIndices)[4] = 99;
+    KRBulkCalculation calc(m.model.frameSet.p(), 0);
+    std::vector<KRBulkValues> records;
+    asserttest::ContinueOnAssert asserts;
+    EXPECT_TRUE(calc.getCutplaneValues(10, KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), false, &records, nullptr));
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(1u, asserts.countOf("v2 < nodeCount"));
 }
 
 } // namespace
