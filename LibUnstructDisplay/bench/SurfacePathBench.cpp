@@ -3,8 +3,21 @@
 // finds the polygons around its reference node through a table built once
 // per view (excluded from the timing, as the weld is), so the time per step
 // must not grow with the surface: the two sizes should stay within 2x.
+//
+// BM_QueryScalars times the query of a sampled path's values: the items of
+// 2,049 samples (and of ten times as many) over element nodes, four per
+// sample, each element shared by three neighbouring samples, through
+// KRSurfacePath::QueryScalarsHelper (each distinct item once, through a hash)
+// against the pairwise de-duplication it replaces (/1), over an interface
+// that answers from memory. Compare the two in one run.
+#include "KRODataKRFInterface.h"
+#include "KRODataValueCollection.h"
+#include "KROFEMGeometryItem.h"
+#include "KROFEMQuerySpec.h"
 #include "KROIFSTraverser.h"
+#include "KRORealArray.h"
 #include "KROSP_IFS.h"
+#include "KROSurfacePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +109,85 @@ void BM_TraversalStep(benchmark::State& state)
 }
 // Few iterations: each one builds nine node tables outside the timing.
 BENCHMARK(BM_TraversalStep)->Arg(71)->Arg(708)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// Answers every item with its element index plus its sub-index.
+class MemoryQueryBenchInterface : public KRDataKRFInterface
+{
+public:
+    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress*, KRError*) override
+    {
+        for (int k = 0; k < spec.GetNumItems(); ++k)
+        {
+            KRDataValue value; // SetValue appends: one record per item
+            const KRFEMGeometryItem* pItem = spec.GetItem(k);
+            value.SetValue(pItem->GetItem().iIdx + 0.25 * pItem->GetSubIndex());
+            pValues->AddValue(value);
+        }
+        return true;
+    }
+};
+
+// The de-duplication by pairwise comparison, for reference.
+bool PairwiseQueryScalars(MemoryQueryBenchInterface& source, const KRFEMGeometryItemArray& aItems,
+                          KRFEMQuerySpec& spec, KRRealArray& afResults)
+{
+    auto same = [](const KRFEMGeometryItem& a, const KRFEMGeometryItem& b) {
+        return a.GetItem() == b.GetItem() && a.GetSubIndex() == b.GetSubIndex() && a.GetPart() == b.GetPart();
+    };
+    KRFEMGeometryItemArray aUnique;
+    for (int k = 0; k < aItems.GetSize(); ++k)
+    {
+        bool bSeen = false;
+        for (int u = 0; u < aUnique.GetSize() && !bSeen; ++u)
+            bSeen = same(aUnique[u], aItems[k]);
+        if (!bSeen)
+            aUnique.Add(aItems[k]);
+    }
+    spec.SetItems(aUnique);
+    KRDataValueCollection values;
+    if (!source.Query(spec, &values, nullptr, nullptr))
+        return false;
+    afResults.Alloc(aItems.GetSize(), -1, true);
+    for (int k = 0; k < aItems.GetSize(); ++k)
+        for (int u = 0; u < aUnique.GetSize(); ++u)
+            if (same(aUnique[u], aItems[k]))
+            {
+                afResults[k] = values.GetValues()[u]->GetValue();
+                break;
+            }
+    return true;
+}
+
+void BM_QueryScalars(benchmark::State& state)
+{
+    const int iNumSamples = static_cast<int>(state.range(0));
+    const bool bPairwise = state.range(1) != 0;
+    KRFEMGeometryItemArray items;
+    for (int i = 0; i < iNumSamples; ++i)
+        for (int c = 0; c < 4; ++c)
+            items.Add(KRFEMGeometryItem(KRIndexID(-1, 1), KRIndexID(i / 3, -1), static_cast<unsigned char>(c)));
+    MemoryQueryBenchInterface source;
+    KRRealArray results;
+    for (auto _ : state)
+    {
+        KRFEMQuerySpec spec;
+        const bool bOk = bPairwise ? PairwiseQueryScalars(source, items, spec, results)
+                                   : KRSurfacePath::QueryScalarsHelper(&source, nullptr, items, spec, results);
+        benchmark::DoNotOptimize(bOk);
+        benchmark::DoNotOptimize(results.GetDataPtr());
+    }
+    state.counters["items"] = items.GetSize();
+    state.counters["ns/item"] = benchmark::Counter(static_cast<double>(items.GetSize()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QueryScalars)
+    ->Args({2049, 0})
+    ->Args({2049, 1})
+    ->Args({20490, 0})
+    ->Args({20490, 1})
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,13 +1,17 @@
-#include "../PartFeatureTestSupport.h"
+#include "SurfacePathValuesTestSupport.h"
 
 #include "AssertTestSupport.h"
 #include "KRODataValueCollection.h"
+#include "KRODisplayCutPlane.h"
+#include "KRODisplayFeatureLists.h"
+#include "KROFeatureExtractionResult.h"
 #include "KROFEMGeometryItem.h"
 #include "KROFEMQuerySpec.h"
 #include "KROIFSTraverser.h"
 #include "KROSurfacePath.h"
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
+#include "KROZvlPartSourceInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,69 +20,7 @@
 
 namespace {
 
-using partfeattest::PartFeatModel;
-
-// Answers queries from the loaded states, as a source without its own query
-// would, and counts them with the items each one asked for.
-class CountingQueryInterface : public KRDataKRFInterface
-{
-public:
-    const KRFrameSet* pFrameSet = nullptr;
-    std::vector<int> itemsPerQuery;
-    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress*, KRError*) override
-    {
-        itemsPerQuery.push_back(spec.GetNumItems());
-        return KRSurfacePath::DataSourceQuery(pFrameSet, spec, pValues);
-    }
-};
-
-// The loaded two-hexahedra part (x 0..2, y and z 0..1, node n = x + 3y + 6z,
-// node scalar 1 = 10 + n) drawn by its floor z = 0: triangles (0 1 4)
-// (0 4 3) of hexahedron 0 and (1 2 5) (1 5 4) of hexahedron 1, one render
-// vertex per node.
-struct FloorPathModel
-{
-    CountingQueryInterface* pInterface = new CountingQueryInterface;
-    PartFeatModel model{"surface-path-floor", pInterface};
-
-    FloorPathModel()
-    {
-        pInterface->pFrameSet = model.frameSet.p();
-        zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
-        const std::vector<unsigned int> tri = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
-        const std::vector<unsigned int> orig = {0, 1, 2, 3, 4, 5};
-        const std::vector<unsigned int> src = {0, 0, 1, 1};
-        ifs->setTriangleIndices(new zvl::Array<unsigned int>(tri.data(), tri.size()), 5);
-        ifs->trianglesVertexOrigIndices = new zvl::Array<unsigned int>(orig.data(), orig.size());
-        ifs->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
-        model.pPart->SetVizDataIFS(ifs.p());
-        std::vector<zvl::Vector3<float>> v;
-        for (int n = 0; n < 6; ++n)
-            v.emplace_back(static_cast<float>(n % 3), static_cast<float>(n / 3), 0.0f);
-        zvl::ref<KRVizDataVertices> vertices = new KRVizDataVertices;
-        vertices->setTrianglesVertexArray(new KRVizDataVertices::VertexArray(v.data(), v.size()));
-        model.pPart->SetVizDataVertices(vertices.p());
-        model.pPart->ComputeBoundingBox(true);
-    }
-
-    KRSelectItem Node(int iNode) const
-    {
-        KRSelectItem item;
-        item.ubPartType = 0;
-        item.frame.Set(0, 1);
-        item.part.Set(model.pPart->GetPartIndex(), model.pPart->GetID().iID);
-        item.node.Set(iNode, -1);
-        return item;
-    }
-
-    // A path along the floor's front edge from node 0 to node 2.
-    bool Compute(KRSurfacePath& path, bool bSampling, int iNumSamples = 5)
-    {
-        path.SetSampling(bSampling);
-        path.SetNumSamples(iNumSamples);
-        return path.SetupFromSelection(model.frameSet.p(), KR_ITEM_NODE, {Node(0), Node(2)}, true);
-    }
-};
+using surfacepathtest::FloorPathModel;
 
 std::vector<double> Values(const KRRealArray& a)
 {
@@ -247,6 +189,53 @@ TEST(SurfacePathValues, DataSourceQueryRefusesWhatItCannotAnswer)
     EXPECT_FALSE(KRSurfacePath::DataSourceQuery(m.model.frameSet.p(), makeSpec(id.iModelID, false), &none));
     EXPECT_EQ(1u, asserts.countOf("No FEM geometry in spec"));
     EXPECT_EQ(0, none.GetNumValues());
+}
+
+// A cut of the floor model's frame: a strip of two unit quads in z = 0.5
+// with its own node scalar 100 + vertex.
+TEST(SurfacePathValues, FeaturePathGivesTheCutsOwnValuesWhateverResultIsAsked)
+{
+    FloorPathModel m;
+    KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
+    m.model.pFrame->GetCutPlaneList()->Add(pPlane);
+    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+    std::vector<zvl::Vec3f> v;
+    for (int n = 0; n < 6; ++n)
+        v.emplace_back(static_cast<float>(n % 3), static_cast<float>(n / 3), 0.5f);
+    const std::vector<unsigned int> tri = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    const std::vector<unsigned int> src = {0, 0, 1, 1};
+    pResult->vertexArray = new zvl::Array<zvl::Vec3f>(v.data(), v.size());
+    pResult->trianglesIndices = new zvl::Array<unsigned int>(tri.data(), tri.size());
+    pResult->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
+    pResult->partInstanceID = m.model.pPart->GetID();
+    KRDataPartScalarResult* pScl = new KRDataPartScalarResult;
+    pScl->SetResultMapping(KRFEM_RESMAPPING_NODES);
+    KRRealArray* pValues = new KRRealArray;
+    for (int n = 0; n < 6; ++n)
+        pValues->AddGrow(100.0 + n);
+    pScl->SetResults(pValues);
+    pResult->pDataScl = pScl;
+    pPlane->AddFeatureExtractionResults(pResult);
+    auto wayPoint = [](int iNode) {
+        KRSelectItem item;
+        item.ubPartType = KR_CUTPLANE;
+        item.partTypeItem.Set(0, 1);
+        item.frame.Set(0, 1);
+        item.part.Set(0, 1);
+        item.node.Set(iNode, -1);
+        return item;
+    };
+    KRSurfacePath path;
+    ASSERT_TRUE(path.SetupFromSelection(m.model.frameSet.p(), KR_ITEM_NODE, {wayPoint(0), wayPoint(2)}, true));
+    for (int iResult : {1, 2})
+    {
+        KRRealArray x, y;
+        ASSERT_TRUE(path.InterpolateScalars(KRResultID(iResult, -1), 1, x, y)) << iResult;
+        ExpectNear({0, 1, 2}, x, "x");
+        ExpectNear({100, 101, 102}, y, "y");
+    }
+    // Nothing was asked of the part's results.
+    EXPECT_TRUE(m.pInterface->itemsPerQuery.empty());
 }
 
 } // namespace
