@@ -284,6 +284,12 @@ TEST(FrameGeneratorLegends, SetLegendHasOneLevelPerSetAttributes)
     ASSERT_TRUE(model.generator.UpdateScalarAndItemColorLegends());
     EXPECT_EQ(2u, model.frameSet->announcedLegends.size());
     EXPECT_EQ(pLegend, model.Legend(kGeneratorItemLegend, KR_NO_RESULT_ID));
+
+    // Mended: the first level now shows set 6, which the directory does not
+    // know; it must not keep the name "Welds" of the set it showed before.
+    model.frameSet->GetSetAttributes(0)->SetID(6);
+    ASSERT_TRUE(model.generator.UpdateScalarAndItemColorLegends());
+    EXPECT_EQ(LegendText("Set 6"), pLegend->GetLevel(0).GetName());
 }
 
 TEST(FrameGeneratorLegends, UserPropertyLegendHasOneLevelPerDistinctValue)
