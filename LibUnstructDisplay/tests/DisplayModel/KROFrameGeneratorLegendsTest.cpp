@@ -313,6 +313,10 @@ TEST(FrameGeneratorLegends, UserPropertyLegendHasOneLevelPerDistinctValue)
             pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1);
         for (size_t e = 0; e < properties[p].size(); ++e)
             pElements->SetUserProperty(1, int(e), properties[p][e]);
+        // Mended: a property array longer than the elements (as a file may
+        // give) is read only as far as the elements go; 77 is past them.
+        if (p == 2)
+            pElements->GetUserPropertiesArray(1)->AddGrow(77);
         pPart->SetElements(pElements);
         pGeometry->AddPart(pPart);
     }
