@@ -259,8 +259,10 @@ bool KRFrameGenerator::UpdateSetLegend(KRColorLegend* pLegend, bool bCreatedNow)
         }
         level.SetColor(pAttributes->GetColor(), 255);
         level.SetID(pAttributes->GetID());
-        if (const KRDataSetInfo* pSetInfo = pMetaData->GetSets().GetByID(pAttributes->GetID()))
-            level.SetName(pSetInfo->GetName());
+        // Levels are kept between updates: a set the directory does not know
+        // must not keep the name an earlier set gave its level.
+        const KRDataSetInfo* pSetInfo = pMetaData->GetSets().GetByID(pAttributes->GetID());
+        level.SetName(pSetInfo ? pSetInfo->GetName() : KRString());
         if (level.GetName().IsBlank())
             level.SetName(KRString::MakeForm("Set %d", level.GetID()));
     }

@@ -4,7 +4,9 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -12,11 +14,13 @@ KRNodes::KRNodes(bool bWithIDs, bool bWithSourceIndices)
     : m_paNodes(new KRVectorArray), m_paiIDs(bWithIDs ? new KRIntArray : nullptr),
       m_paiSourceIndices(bWithSourceIndices ? new KRIntArray : nullptr), m_iVersion(0)
 {
+    InitIDIndex();
 }
 
 KRNodes::KRNodes(KRVectorArray* pNodeArray, KRIntArray* paiIDs, KRIntArray* paiSourceIndices)
     : m_paNodes(pNodeArray), m_paiIDs(paiIDs), m_paiSourceIndices(paiSourceIndices), m_iVersion(0)
 {
+    InitIDIndex();
     ZVL_ASSERT(pNodeArray);
     // The positions are present from construction on.
     if (!m_paNodes)
@@ -30,6 +34,7 @@ KRNodes::KRNodes(KRVector* pNodes, int iNumItems, int* piIDs, int* piSourceIndic
     // nothing behind.
     ZVL_ASSERT(pNodes);
     ZVL_ASSERT(iNumItems > 0);
+    InitIDIndex();
     m_paNodes = new KRVectorArray;
     if (!pNodes || iNumItems <= 0)
         return;
@@ -102,13 +107,17 @@ void KRNodes::GetNode(int iIndex, KRNode* pNode) const
     pNode->Set(Get(iIndex), GetID(iIndex), GetSourceIndex(iIndex));
 }
 
-// The id index and what it was built from: it answers only while all three
-// are unchanged.
+// The id index and what it was built from. uBuiltFor is the id-change count
+// it was built at plus one (0: not built); it is published last, with
+// release order, so a reader that sees it current sees the whole map. The
+// map changes only under the lock and only when it is stale, which needs a
+// change of the ids, and no change may run beside readers.
 struct KRNodes::IDIndex
 {
-    std::uint64_t uIDsChanges;
-    const int* piIDs;
-    int iNumIDs;
+    std::mutex mutex;
+    std::atomic<std::uint64_t> uBuiltFor{0};
+    std::atomic<const int*> piIDs{nullptr};
+    std::atomic<int> iNumIDs{0};
     KRIntMultiMap map;
 };
 
@@ -118,6 +127,11 @@ namespace {
 constexpr int kNodesIDIndexMinIDs = 32;
 
 } // namespace
+
+void KRNodes::InitIDIndex()
+{
+    m_pIDIndex.reset(new IDIndex);
+}
 
 int KRNodes::Find(int iID) const
 {
@@ -132,20 +146,25 @@ int KRNodes::Find(int iID) const
                 return i;
         return -1;
     }
-    std::shared_ptr<const IDIndex> pIndex = std::atomic_load(&m_pIDIndex);
-    if (!pIndex || pIndex->uIDsChanges != m_uIDsChanges || pIndex->piIDs != piIDs || pIndex->iNumIDs != iNumIDs)
+    IDIndex& index = *m_pIDIndex;
+    const std::uint64_t uWanted = m_uIDsChanges + 1;
+    auto isCurrent = [&](std::memory_order order) {
+        return index.uBuiltFor.load(order) == uWanted && index.piIDs.load(std::memory_order_relaxed) == piIDs &&
+               index.iNumIDs.load(std::memory_order_relaxed) == iNumIDs;
+    };
+    if (!isCurrent(std::memory_order_acquire))
     {
-        // Readers racing here each build an equal index; the last one stored
-        // stays, and each reader answers from the one it holds.
-        auto pNew = std::make_shared<IDIndex>();
-        pNew->uIDsChanges = m_uIDsChanges;
-        pNew->piIDs = piIDs;
-        pNew->iNumIDs = iNumIDs;
-        pNew->map.Build(piIDs, iNumIDs, nullptr, iNumIDs);
-        pIndex = pNew;
-        std::atomic_store(&m_pIDIndex, pIndex);
+        std::lock_guard<std::mutex> lock(index.mutex);
+        if (!isCurrent(std::memory_order_relaxed))
+        {
+            index.uBuiltFor.store(0, std::memory_order_relaxed);
+            index.map.Build(piIDs, iNumIDs, nullptr, iNumIDs);
+            index.piIDs.store(piIDs, std::memory_order_relaxed);
+            index.iNumIDs.store(iNumIDs, std::memory_order_relaxed);
+            index.uBuiltFor.store(uWanted, std::memory_order_release);
+        }
     }
-    return pIndex->map.FindFirst(iID);
+    return index.map.FindFirst(iID);
 }
 
 namespace {

@@ -8,10 +8,10 @@
 //
 // Id lookups: Find answers from an id index (KRIntMultiMap) built on its
 // first call and rebuilt when the ids changed since, so callers looping over
-// ids stay linear; concurrent readers may call it (a racing first build is
-// done twice, never half seen). Every member that changes ids marks the
-// index stale; a caller writing ids through GetIDArray or GetIDPtr calls
-// IncreaseVersion afterwards. FindIndices converts many ids at once,
+// ids stay linear; concurrent readers may call it (one of them builds, under
+// a lock, the others wait; once built, a lookup takes no lock). Every member
+// that changes ids marks the index stale; a caller writing ids through
+// GetIDArray or GetIDPtr calls IncreaseVersion afterwards. FindIndices converts many ids at once,
 // never scanning the nodes per id: a few ids are sorted and the nodes tested
 // against them in one pass; many ids go through a table from id to node when
 // the ids are densely numbered, else through the nodes sorted by id.
@@ -138,6 +138,7 @@ private:
     void IDsChanged() { ++m_uIDsChanges; }
 
     struct IDIndex;
+    void InitIDIndex();
 
     KRVectorArray* m_paNodes;
     KRIntArray* m_paiIDs;
@@ -145,8 +146,7 @@ private:
     KRBox m_boundingBox;
     int m_iVersion;
     // Raised by every change of the ids; the id index records the count it
-    // was built at (with the id buffer and count) and is replaced, never
-    // changed, so a reader holding it is never disturbed.
+    // was built at, with the id buffer and count.
     std::uint64_t m_uIDsChanges = 0;
-    mutable std::shared_ptr<const IDIndex> m_pIDIndex;
+    std::unique_ptr<IDIndex> m_pIDIndex;
 };

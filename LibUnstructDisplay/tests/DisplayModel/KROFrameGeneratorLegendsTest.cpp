@@ -284,6 +284,12 @@ TEST(FrameGeneratorLegends, SetLegendHasOneLevelPerSetAttributes)
     ASSERT_TRUE(model.generator.UpdateScalarAndItemColorLegends());
     EXPECT_EQ(2u, model.frameSet->announcedLegends.size());
     EXPECT_EQ(pLegend, model.Legend(kGeneratorItemLegend, KR_NO_RESULT_ID));
+
+    // Mended: the first level now shows set 6, which the directory does not
+    // know; it must not keep the name "Welds" of the set it showed before.
+    model.frameSet->GetSetAttributes(0)->SetID(6);
+    ASSERT_TRUE(model.generator.UpdateScalarAndItemColorLegends());
+    EXPECT_EQ(LegendText("Set 6"), pLegend->GetLevel(0).GetName());
 }
 
 TEST(FrameGeneratorLegends, UserPropertyLegendHasOneLevelPerDistinctValue)
@@ -307,6 +313,10 @@ TEST(FrameGeneratorLegends, UserPropertyLegendHasOneLevelPerDistinctValue)
             pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1);
         for (size_t e = 0; e < properties[p].size(); ++e)
             pElements->SetUserProperty(1, int(e), properties[p][e]);
+        // Mended: a property array longer than the elements (as a file may
+        // give) is read only as far as the elements go; 77 is past them.
+        if (p == 2)
+            pElements->GetUserPropertiesArray(1)->AddGrow(77);
         pPart->SetElements(pElements);
         pGeometry->AddPart(pPart);
     }
