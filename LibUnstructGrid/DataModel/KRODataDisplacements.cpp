@@ -16,6 +16,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // The vectors rebuild the positions only when there is one per node.
@@ -29,13 +33,30 @@ const KRVector* NodeVectors(const KRDataPartVectorResult* pVectors, int iNumNode
 
 } // namespace
 
-// Four independent lanes, each keeping its value unless a number is larger,
-// which also passes a NaN by.
+// Independent lanes, each keeping its value unless a number is larger,
+// which also passes a NaN by (the vector maximum keeps its second operand
+// unless the first is larger, exactly that test).
 double KRDataPartDisplacements::LargestValue(const float* pfValues, size_t uiCount)
 {
     constexpr float fLowest = -std::numeric_limits<float>::infinity();
     float afMax[4] = {fLowest, fLowest, fLowest, fLowest};
     size_t i = 0;
+#if defined(__SSE2__)
+    {
+        __m128 lanes0 = _mm_set1_ps(fLowest);
+        __m128 lanes1 = lanes0;
+        __m128 lanes2 = lanes0;
+        __m128 lanes3 = lanes0;
+        for (; i + 16 <= uiCount; i += 16)
+        {
+            lanes0 = _mm_max_ps(_mm_loadu_ps(pfValues + i), lanes0);
+            lanes1 = _mm_max_ps(_mm_loadu_ps(pfValues + i + 4), lanes1);
+            lanes2 = _mm_max_ps(_mm_loadu_ps(pfValues + i + 8), lanes2);
+            lanes3 = _mm_max_ps(_mm_loadu_ps(pfValues + i + 12), lanes3);
+        }
+        _mm_storeu_ps(afMax, _mm_max_ps(_mm_max_ps(lanes0, lanes1), _mm_max_ps(lanes2, lanes3)));
+    }
+#endif
     for (; i + 4 <= uiCount; i += 4)
         for (size_t j = 0; j < 4; ++j)
             afMax[j] = pfValues[i + j] > afMax[j] ? pfValues[i + j] : afMax[j];

@@ -38,6 +38,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 zvl::Logger* UnstructLogger()
@@ -476,14 +480,9 @@ bool KRArrayOneToZeroBased(int* piValues, int iNumValues)
     int iFirst = 0;
     for (; iFirst < iNumValues; iFirst += kValuesPerPiece)
     {
-        const int iEnd = iNumValues - iFirst > kValuesPerPiece ? iFirst + kValuesPerPiece : iNumValues;
-        int iMin = INT_MAX;
-        for (int i = iFirst; i < iEnd; ++i)
-            iMin = piValues[i] < iMin ? piValues[i] : iMin;
-        if (iMin < 1)
+        const int iCount = iNumValues - iFirst > kValuesPerPiece ? kValuesPerPiece : iNumValues - iFirst;
+        if (!KRArrayOneToZeroBasedIfAllPositive(piValues + iFirst, iCount))
             break;
-        for (int i = iFirst; i < iEnd; ++i)
-            --piValues[i];
     }
     for (int i = iFirst; i < iNumValues; ++i)
     {
@@ -499,6 +498,38 @@ bool KRArrayOneToZeroBased(int* piValues, int iNumValues)
             return false;
         }
     }
+    return true;
+}
+
+bool KRArrayOneToZeroBasedIfAllPositive(int* piValues, int iNumValues)
+{
+    if (!piValues || iNumValues <= 0)
+        return iNumValues == 0;
+    int i = 0;
+    bool bBelowOne = false;
+#if defined(__SSE2__)
+    // Four values a step: no compiler at the usual optimisation turns the
+    // loops below into vector code on its own.
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i below = _mm_setzero_si128();
+    for (; i + 4 <= iNumValues; i += 4)
+        below = _mm_or_si128(below, _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(piValues + i)), one));
+    bBelowOne = _mm_movemask_epi8(below) != 0;
+#endif
+    for (; i < iNumValues; ++i)
+        bBelowOne |= piValues[i] < 1;
+    if (bBelowOne)
+        return false;
+    i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= iNumValues; i += 4)
+    {
+        __m128i* pi = reinterpret_cast<__m128i*>(piValues + i);
+        _mm_storeu_si128(pi, _mm_sub_epi32(_mm_loadu_si128(pi), one));
+    }
+#endif
+    for (; i < iNumValues; ++i)
+        --piValues[i];
     return true;
 }
 

@@ -64,6 +64,12 @@ KRString KRSystemTimeToString(KRSystemTime const& time);
 // Decrements every value in place; stops with false at the first value that
 // becomes negative (the values after it stay one-based).
 bool KRArrayOneToZeroBased(int* piValues, int iNumValues);
+// Decrements every value when all are 1 or more (true), else changes none
+// (false): a reader that makes references zero-based piece by piece, while
+// each piece is in the cache, leaves KRArrayOneToZeroBased the rest from the
+// first piece that holds a value below 1, with the same outcome as one call
+// over the whole array.
+bool KRArrayOneToZeroBasedIfAllPositive(int* piValues, int iNumValues);
 // Fills piIndex so that piUserIDs[piIndex[0]], piUserIDs[piIndex[1]], ...
 // ascend.
 bool KRSortUserIDs(int const* piUserIDs, int* piIndex, int iNumIDs);

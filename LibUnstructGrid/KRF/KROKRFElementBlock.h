@@ -147,10 +147,14 @@ private:
     bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
     bool SizeGroup(KRFElementBlockGroup* pGroup);
     KRDataFEMElements* MakeFEMElements(bool bTake);
-    bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount);
+    // piZeroBased (binary reads only): references are made zero-based piece
+    // by piece as they are read, as long as each piece is all 1 or more;
+    // the count of leading references so made.
+    bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount, int* piZeroBased = nullptr);
     bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
-    bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes);
-    bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices);
+    bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased);
+    // iZeroBased: leading references already made zero-based.
+    bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased = 0);
     bool CheckElementIDs(const KRFElementBlockGroup* pGroup);
     // Whether the node references are node indices (else node ids): as the
     // mapping says; when undecided, unless the node block exists with ids.

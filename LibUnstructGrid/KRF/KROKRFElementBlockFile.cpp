@@ -515,10 +515,13 @@ bool KRFElementBlock::ReadElements(KRFElementBlockGroup* pGroup)
     ZVL_ASSERT_RETURN(pGroup, false);
     if (!SizeGroup(pGroup))
         return false;
-    if (pGroup->iNumElements > 0 && !ReadGroupValues(pGroup, 0, pGroup->iNumElements))
-        return false;
+    // Known from the header and the node block before any value is read.
     const bool bIndices = m_tsReadMapping == zvl::TS_UNDEFINED ? RefersToIndices() : m_tsReadMapping == zvl::TS_FALSE;
-    return CheckElementIDs(pGroup) && ResolveNodeReferences(pGroup, bIndices);
+    int iZeroBased = 0;
+    if (pGroup->iNumElements > 0 &&
+        !ReadGroupValues(pGroup, 0, pGroup->iNumElements, bIndices ? &iZeroBased : nullptr))
+        return false;
+    return CheckElementIDs(pGroup) && ResolveNodeReferences(pGroup, bIndices, iZeroBased);
 }
 
 bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
@@ -538,7 +541,7 @@ bool KRFElementBlock::SizeGroup(KRFElementBlockGroup* pGroup)
     return true;
 }
 
-bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount)
+bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount, int* piZeroBased)
 {
     const int n = std::max(0, NodesPerElement(pGroup->elementType));
     int* piConnects = n > 0 ? pGroup->aiConnects.GetDataPtr() + static_cast<size_t>(iFirst) * n : nullptr;
@@ -547,9 +550,25 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
     if (m_pParser->IsAsciiFile())
         bRead = ReadASCIIElementLines(piConnects, n, iCount, piIDs);
     else if (m_bWithID)
-        bRead = ReadBinaryValuesWithIDs(pGroup, n);
-    else
+        bRead = ReadBinaryValuesWithIDs(pGroup, n, piZeroBased);
+    else if (!piZeroBased)
         bRead = n == 0 || m_pParser->ReadInts(piConnects, n * iCount);
+    else
+    {
+        // Pieces of 256 KiB, each made zero-based while it is in the cache.
+        constexpr int kPiece = 1 << 16;
+        const int iNumConnects = n * iCount;
+        bool bAllPositive = true;
+        bRead = true;
+        for (int iDone = 0; bRead && iDone < iNumConnects; iDone += kPiece)
+        {
+            const int iPiece = std::min(kPiece, iNumConnects - iDone);
+            bRead = m_pParser->ReadInts(piConnects + iDone, iPiece);
+            bAllPositive = bRead && bAllPositive && KRArrayOneToZeroBasedIfAllPositive(piConnects + iDone, iPiece);
+            if (bAllPositive)
+                *piZeroBased = iDone + iPiece;
+        }
+    }
     if (!bRead)
         return Error(KRString(L"Error reading element data"), ZVL_CODE_LOCATION);
     return true;
@@ -584,7 +603,7 @@ bool KRFElementBlock::ReadASCIIElementLines(int* piConnects, int iNodes, int iCo
 
 // Per element the id and n references, read a chunk of elements at a time
 // and split into the group's two arrays.
-bool KRFElementBlock::ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes)
+bool KRFElementBlock::ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased)
 {
     const int iNumElements = pGroup->iNumElements;
     const int iWords = iNodes + 1;
@@ -605,6 +624,10 @@ bool KRFElementBlock::ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int 
             if (iNodes > 0)
                 std::memcpy(piConnects + static_cast<size_t>(iFirst + k) * iNodes, piWord + 1, uiNodeBytes);
         }
+        const int iChunkConnects = iCount * iNodes;
+        if (piZeroBased && *piZeroBased == iFirst * iNodes &&
+            KRArrayOneToZeroBasedIfAllPositive(piConnects + static_cast<size_t>(iFirst) * iNodes, iChunkConnects))
+            *piZeroBased += iChunkConnects;
     }
     return true;
 }
@@ -622,12 +645,17 @@ bool KRFElementBlock::CheckElementIDs(const KRFElementBlockGroup* pGroup)
                  ZVL_CODE_LOCATION);
 }
 
-bool KRFElementBlock::ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices)
+bool KRFElementBlock::ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased)
 {
     const int iNumConnects = pGroup->aiConnects.GetNumItems();
-    if (!bIndices || iNumConnects == 0)
+    if (!bIndices || iNumConnects == 0 || iZeroBased == iNumConnects)
         return true;
-    if (KRArrayOneToZeroBased(pGroup->aiConnects.GetDataPtr(), iNumConnects))
+    // The references read zero-based so far are made one-based again: the
+    // walk over all of them stops, logs and leaves them as one walk would.
+    int* piConnects = pGroup->aiConnects.GetDataPtr();
+    for (int i = 0; i < iZeroBased; ++i)
+        ++piConnects[i];
+    if (KRArrayOneToZeroBased(piConnects, iNumConnects))
         return true;
     if (m_logger && m_logger->isErrorEnabled())
         m_logger->error(zvl::String("Inconsistent data. Illegal one based indices"), ZVL_CODE_LOCATION);

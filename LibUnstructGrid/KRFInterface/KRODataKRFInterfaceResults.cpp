@@ -50,6 +50,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The single-precision undefined threshold widened to double: file values
@@ -564,15 +568,29 @@ bool KRFPartTakesValuesInOrder(const KRDataFEMPart& part, int iMapping, int iCou
     const KRIntArray* paiSources = pNodes->HasSourceIndices() ? pNodes->GetSourceIndexArray() : nullptr;
     if (!paiSources || paiSources->GetNumItems() < iCount)
         return false;
-    // Whole runs of 1,024 compared without branches, each run ending the
-    // walk at its first difference.
+    // Whole runs of 1,024 compared without branches (four a step where the
+    // machine has vectors), each run ending the walk at its first difference.
     const int* piSources = paiSources->GetDataPtr();
     constexpr int kRun = 1024;
     for (int iFirst = 0; iFirst < iCount; iFirst += kRun)
     {
         const int iEnd = std::min(iCount, iFirst + kRun);
+        int k = iFirst;
         unsigned int uiDifferent = 0;
-        for (int k = iFirst; k < iEnd; ++k)
+#if defined(__SSE2__)
+        __m128i different = _mm_setzero_si128();
+        __m128i position = _mm_setr_epi32(k, k + 1, k + 2, k + 3);
+        const __m128i step = _mm_set1_epi32(4);
+        for (; k + 4 <= iEnd; k += 4)
+        {
+            different = _mm_or_si128(
+                different, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(piSources + k)), position));
+            position = _mm_add_epi32(position, step);
+        }
+        uiDifferent = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi32(different, _mm_setzero_si128())) ^
+                                                0xffff);
+#endif
+        for (; k < iEnd; ++k)
             uiDifferent |= static_cast<unsigned int>(piSources[k] ^ k);
         if (uiDifferent != 0)
             return false;

@@ -50,6 +50,50 @@ void KRNumberPartNodes(int* piMap, int iNumNodes, bool bLookUpIDs, TIndexOfID fn
                        int* piRefs, int iNumRefs, KRPartNodeNumbering* pNumbering)
 {
     std::vector<int>& aiUsed = pNumbering->aiUsed;
+    // A part with at least as many references as the block has nodes (a
+    // part over a whole block) only marks its nodes: the used ones are then
+    // listed by one scan of the map between the lowest and the highest,
+    // which costs no more than the references, and no reference waits for
+    // the map entry of the one before.
+    if (bBlockOrder && !bLookUpIDs && iNumRefs >= iNumNodes && iNumNodes > 0)
+    {
+        int iLowest = iNumNodes;
+        int iHighest = -1;
+        for (int r = 0; r < iNumRefs; ++r)
+        {
+            const int iNode = piRefs[r];
+            if (static_cast<unsigned>(iNode) >= static_cast<unsigned>(iNumNodes))
+            {
+                for (int i = iLowest; i <= iHighest; ++i)
+                    piMap[i] = -1;
+                aiUsed.clear();
+                pNumbering->bBadReference = true;
+                pNumbering->iBadReference = iNode;
+                return;
+            }
+            piMap[iNode] = -2;
+            iLowest = std::min(iLowest, iNode);
+            iHighest = std::max(iHighest, iNode);
+        }
+        aiUsed.clear();
+        aiUsed.reserve(static_cast<size_t>(iHighest - iLowest + 1));
+        for (int i = iLowest; i <= iHighest; ++i)
+        {
+            if (piMap[i] == -2)
+                aiUsed.push_back(i);
+        }
+        const int iNumUsed = static_cast<int>(aiUsed.size());
+        if (iNumUsed != iNumNodes)
+        {
+            for (int j = 0; j < iNumUsed; ++j)
+                piMap[aiUsed[static_cast<size_t>(j)]] = j;
+            for (int r = 0; r < iNumRefs; ++r)
+                piRefs[r] = piMap[piRefs[r]];
+        }
+        for (int i = iLowest; i <= iHighest; ++i)
+            piMap[i] = -1;
+        return;
+    }
     // Every reference is written at the end of the list and kept only when
     // its node is new, so the scan does not branch on the (unpredictable)
     // first meeting of a node; one slot beyond the most nodes there can be.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -294,6 +295,38 @@ TEST(KRDataPartDisplacements, PendingRangeAndBoxEqualThoseOfStoredPositions)
         ++iChecked;
     }
     EXPECT_GT(iChecked, 10);
+}
+
+// The largest value bounds undefined positions: it must be the largest
+// number, NaNs left out, wherever it stands (every lane and the tail), at
+// every length; -infinity when there is no number.
+TEST(KRDataPartDisplacements, LargestValueIsTheLargestNumber)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    for (size_t uiCount = 0; uiCount <= 70; ++uiCount)
+    {
+        for (size_t uiAt = 0; uiAt < uiCount; ++uiAt)
+        {
+            std::vector<float> values(uiCount);
+            for (size_t i = 0; i < uiCount; ++i)
+                values[i] = i % 3 == 1 ? fNaN : -static_cast<float>(i % 7) - 1.0f;
+            values[uiAt] = 0.5f;
+            EXPECT_EQ(0.5, KRDataPartDisplacements::LargestValue(values.data(), uiCount))
+                << uiCount << " values, largest at " << uiAt;
+            values[uiAt] = fNaN;
+            double dExpected = -fInf;
+            for (const float f : values)
+                dExpected = std::isnan(f) ? dExpected : std::max(dExpected, static_cast<double>(f));
+            EXPECT_EQ(dExpected, KRDataPartDisplacements::LargestValue(values.data(), uiCount))
+                << uiCount << " values, NaN at " << uiAt;
+        }
+    }
+    const std::vector<float> nans(33, fNaN);
+    EXPECT_EQ(-fInf, KRDataPartDisplacements::LargestValue(nans.data(), nans.size()));
+    std::vector<float> infinite(40, 1.0f);
+    infinite[37] = fInf;
+    EXPECT_EQ(fInf, KRDataPartDisplacements::LargestValue(infinite.data(), infinite.size()));
 }
 
 TEST(KRDataPartDisplacements, PendingPositionsNeedASourceIndexPerNodeAndWholeTriples)

@@ -414,6 +414,33 @@ TEST(KRUtils, MakesIndicesZeroBased)
     }
 }
 
+// The piece step of the walk above: all or nothing, a value below 1 in any
+// lane or in the tail leaving every value as it was; 1 is the lowest
+// value taken.
+TEST(KRUtils, MakesAPieceZeroBasedOnlyWhenEveryValueIsOneOrMore)
+{
+    for (int iCount = 0; iCount <= 9; ++iCount)
+    {
+        for (int iBad = -1; iBad < iCount; ++iBad)
+        {
+            for (const int iBadValue : {0, -1, INT32_MIN})
+            {
+                std::vector<int> ai(static_cast<size_t>(iCount));
+                for (int i = 0; i < iCount; ++i)
+                    ai[static_cast<size_t>(i)] = i == iBad ? iBadValue : (i % 3 == 0 ? 1 : INT32_MAX - i);
+                const std::vector<int> before = ai;
+                EXPECT_EQ(iBad < 0, KRArrayOneToZeroBasedIfAllPositive(ai.data(), iCount))
+                    << iCount << " values, bad at " << iBad;
+                for (int i = 0; i < iCount; ++i)
+                    EXPECT_EQ(before[static_cast<size_t>(i)] - (iBad < 0 ? 1 : 0), ai[static_cast<size_t>(i)])
+                        << iCount << " values, bad at " << iBad << ", index " << i;
+            }
+        }
+    }
+    EXPECT_FALSE(KRArrayOneToZeroBasedIfAllPositive(nullptr, 3));
+    EXPECT_FALSE(KRArrayOneToZeroBasedIfAllPositive(nullptr, -1));
+}
+
 TEST(KRUtils, SortsUserIds)
 {
     const int aiSorted[] = {1, 5, 9};

@@ -829,3 +829,63 @@ TEST(KRFElementBlock, RefusesWritesItCannotMake)
     WrittenBlock("elements-unread-out.krf", *pParsed, true, false, false);
     EXPECT_TRUE(log.Contains("Block not read"));
 }
+
+// References of a binary block are made zero-based piece by piece while
+// they are read: a block of several pieces reads as one walk over it
+// would (every form), and a reference below 1 anywhere (first piece, either
+// side of a piece boundary, the last one; groups with and without ids,
+// whose ids are split off in chunks) fails with the walk's message, in both
+// byte orders.
+TEST(KRFElementBlock, MakesReferencesZeroBasedPieceByPieceAsTheyAreRead)
+{
+    // 80,000 references: two pieces of 65,536 and ten chunks of ids.
+    constexpr int kNumBeams = 40000;
+    for (const bool bIDs : {false, true})
+    {
+        Group beams{KRFEM_BEAMS, {}, {}, -1, -1};
+        for (int i = 0; i < 2 * kNumBeams; ++i)
+            beams.connects.push_back((3 * i) % 8);
+        for (int e = 0; bIDs && e < kNumBeams; ++e)
+            beams.ids.push_back(e + 1);
+        for (int iForm = 0; iForm < 4; ++iForm)
+        {
+            const std::string context = std::string(bIDs ? "ids" : "no ids") + ", form " + std::to_string(iForm);
+            std::string file =
+                ElementFile("elements-zero-based.krf", iForm > 0, iForm == 2, {beams}, zvl::TS_FALSE, false);
+            auto pParser = NewParser("elements-zero-based-read.krf", iForm == 3 ? Swapped(file) : file);
+            KRFElementBlock* pBlock = Parsed(*pParser);
+            ASSERT_TRUE(pBlock) << context;
+            ASSERT_TRUE(pBlock->ReadBlock()) << context;
+            EXPECT_EQ(std::vector<Group>{beams}, GroupsOf(*pBlock)) << context;
+        }
+        // The writer refuses a reference below 1, so one is put into the
+        // written words: the element block comes last, its words (id and
+        // two references per element with ids) just before the end marker.
+        const std::string written =
+            ElementFile("elements-zero-based.krf", true, false, {beams}, zvl::TS_FALSE, false);
+        const int iWordsPerBeam = bIDs ? 3 : 2;
+        const size_t uiDataStart = written.size() - 4 - 4 * static_cast<size_t>(iWordsPerBeam) * kNumBeams;
+        for (const int iBad : {0, 5, 65535, 65536, 2 * kNumBeams - 1})
+        {
+            const size_t uiWord = static_cast<size_t>(iBad / 2) * iWordsPerBeam + (bIDs ? 1 : 0) + iBad % 2;
+            std::string file = written;
+            int32_t iWord = 0;
+            std::memcpy(&iWord, &file[uiDataStart + 4 * uiWord], 4);
+            ASSERT_EQ(beams.connects[static_cast<size_t>(iBad)] + 1, iWord) << iBad;
+            iWord = 0;
+            std::memcpy(&file[uiDataStart + 4 * uiWord], &iWord, 4);
+            for (const bool bOther : {false, true})
+            {
+                const std::string context = std::string(bIDs ? "ids" : "no ids") + ", reference 0 at " +
+                                            std::to_string(iBad) + (bOther ? ", other byte order" : "");
+                auto pParser = NewParser("elements-zero-based-read.krf", bOther ? Swapped(file) : file);
+                KRFElementBlock* pBlock = Parsed(*pParser);
+                ASSERT_TRUE(pBlock) << context;
+                KRFLog log;
+                EXPECT_FALSE(pBlock->ReadBlock()) << context;
+                EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices")) << context;
+                EXPECT_FALSE(pBlock->IsRead()) << context;
+            }
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,26 @@ ResultValues ManyResultValues(int iDimension, bool bWithIDs, int iNumValues = 30
     return values;
 }
 
+// A parser over a file of the form holding *RESULTS block 12 with the
+// values (none: an empty block) and block 13 (one value, 7) behind it,
+// which a read finds where the first ends.
+std::unique_ptr<KRFParser> ParsedWithNextBlock(const std::string& name, const FileForm& form,
+                                               const ResultValues& values, const std::string& context)
+{
+    return WrittenAndParsed(name, form, [&](KRFParser& writer) {
+        KRFResultBlock block(&writer, 12);
+        block.SetDimension(values.iDimension);
+        block.SetMappingType(values.iMapping);
+        block.SetMapToBlockID(values.iMapTo);
+        if (!values.afValues.empty())
+            Fill(block, values);
+        EXPECT_TRUE(block.WriteBlock()) << context;
+        KRFResultBlock next(&writer, 13);
+        Fill(next, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
+        EXPECT_TRUE(next.WriteBlock()) << context;
+    });
+}
+
 } // namespace
 
 TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
@@ -131,15 +152,7 @@ TEST(KRFResultBlock, WrittenBlocksReadBackInEveryForm)
         for (const Case& c : aCases)
         {
             const std::string context = std::string(c.pszName) + " " + form.pszName;
-            auto pParser = WrittenAndParsed(std::string("results-") + c.pszName, form, [&](KRFParser& writer) {
-                KRFResultBlock block(&writer, 12);
-                Fill(block, c.values);
-                EXPECT_TRUE(block.WriteBlock()) << context;
-                // A second block behind it is found where the first ends.
-                KRFResultBlock next(&writer, 13);
-                Fill(next, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
-                EXPECT_TRUE(next.WriteBlock()) << context;
-            });
+            auto pParser = ParsedWithNextBlock(std::string("results-") + c.pszName, form, c.values, context);
             KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 12);
             ASSERT_TRUE(pBlock) << context;
             EXPECT_EQ(!c.values.aiIDs.empty(), pBlock->WithID()) << context << ": first pass";
@@ -568,19 +581,8 @@ TEST(KRFResultBlock, FileScalarsAreTheValuesTheBlockReads)
         for (const ResultValues& values : aValues)
         {
             const std::string context = std::string(form.pszName) + " " + std::to_string(values.afValues.size());
-            auto pParser = WrittenAndParsed("results-file-scalars", form, [&](KRFParser& writer) {
-                KRFResultBlock block(&writer, 12);
-                block.SetDimension(1);
-                block.SetMappingType(KRF_RESULT_PER_NODE);
-                block.SetMapToBlockID(2);
-                if (!values.afValues.empty())
-                    Fill(block, values);
-                EXPECT_TRUE(block.WriteBlock()) << context;
-                // An empty block ending a text file fails its header skip.
-                KRFResultBlock next(&writer, 13);
-                Fill(next, ResultValues{1, KRF_RESULT_PER_NODE, 1, {7.0f}, {}});
-                EXPECT_TRUE(next.WriteBlock()) << context;
-            });
+            // Not last: an empty block ending a text file fails its header skip.
+            auto pParser = ParsedWithNextBlock("results-file-scalars", form, values, context);
             KRFResultBlock* pBlock = BlockOf<KRFResultBlock>(*pParser, KRF_RESULTS, 12);
             ASSERT_TRUE(pBlock) << context;
             int iPieces = 0;

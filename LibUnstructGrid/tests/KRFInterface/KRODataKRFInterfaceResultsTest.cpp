@@ -566,6 +566,41 @@ TEST(KRDataKRFInterfaceResults, ScalarsKeptAsFloatsEqualThoseConvertedAtOnce)
     }
 }
 
+// Only a part whose every node takes the value at its own index keeps the
+// floats: one source off anywhere (in a vector step, in the tail of a run
+// of 1,024, in a later run, the last) converts at once, and both give the
+// same values.
+TEST(KRDataKRFInterfaceResults, OnlyNodesThatAreTheirOwnSourcesKeepTheFloats)
+{
+    constexpr int kNumNodes = 2101;
+    std::vector<float> afValues(kNumNodes);
+    for (int i = 0; i < kNumNodes; ++i)
+        afValues[static_cast<size_t>(i)] = 0.5f * static_cast<float>(i % 97);
+    auto pInterface = Opened("scalars-own-sources", AllForms()[1], [&](KRFParser& writer) {
+        krfres::WriteStates(writer, 1);
+        krfres::WriteGeometry(writer, {}, {2});
+        krfres::WriteValues(writer, {10, 1, KRF_RESULT_PER_NODE, 1, afValues, {}});
+        krfres::WriteScalar(writer, 1, {{1, {10}}});
+    });
+    for (const int iOff : {-1, 1, 1022, 1023, 1024, 1030, 2099, kNumNodes - 1})
+    {
+        PartDef def{1, 2, 1, {}, {}, {{0, 1, 2}}, {}};
+        for (int k = 0; k < kNumNodes; ++k)
+            def.aiSourceIndices.push_back(k == iOff ? (k + 5) % kNumNodes : k);
+        zvl::ref<KRDataFEMGeometry> geometry = NewGeometry({def});
+        zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
+        ASSERT_TRUE(pInterface->GetScalar(ResultsSpec(geometry.p(), 1, 1), result.p(), nullptr, nullptr)) << iOff;
+        const KRDataPartScalarResult* pPart = result->GetPart(0);
+        ASSERT_TRUE(pPart) << iOff;
+        EXPECT_EQ(iOff < 0, pPart->HasPendingValues()) << iOff;
+        ASSERT_EQ(kNumNodes, pPart->GetNumResults()) << iOff;
+        for (int k = 0; k < kNumNodes; ++k)
+            EXPECT_EQ(static_cast<double>(afValues[static_cast<size_t>(def.aiSourceIndices[static_cast<size_t>(k)])]),
+                      pPart->GetValue(k))
+                << iOff << " node " << k;
+    }
+}
+
 TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
 {
     for (const FileForm& form : AllForms())
