@@ -16,6 +16,19 @@ Part::~Part() = default;
 void Part::setDrawable(DrawableGeo* drawable)
 {
     m_drawable = drawable;
+    m_otherDrawable = nullptr;
+}
+
+void Part::setDrawable(Drawable* drawable)
+{
+    DrawableGeo* geo = dynamic_cast<DrawableGeo*>(drawable);
+    m_drawable = geo;
+    m_otherDrawable = geo ? nullptr : drawable;
+}
+
+Drawable* Part::anyDrawable() const
+{
+    return m_drawable.notNull() ? static_cast<Drawable*>(m_drawable.p()) : m_otherDrawable.p();
 }
 
 void Part::setEffect(Effect* effect)
@@ -45,6 +58,12 @@ bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
 void Part::updateBoundingBox()
 {
     m_boundingBox.reset();
+    if (m_drawable.isNull() && m_otherDrawable.notNull())
+    {
+        m_boundingBox = m_otherDrawable->boundingBox();
+        if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
+        return;
+    }
     if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return;
     m_boundingBox.add(*m_drawable->vertexArray());
     if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());

@@ -1,6 +1,10 @@
 #include "../../../testsupport/LogTestSupport.h"
 #include "KROImage.h"
+#include "KRODataVectorResult.h"
 #include "KROMatrix4.h"
+#include "KRONodes.h"
+#include "KROVectorArray.h"
+#include "KROVectorSettings.h"
 #include "KROPartContourLines.h"
 #include "KROScalarSettings.h"
 #include "KROZvlShaderProgramFactory.h"
@@ -453,4 +457,69 @@ TEST(RenderParts, ShaderModeShapeAnimationAddsUndisplacedArraysAndSharesTextureC
         f.vertices->trianglesVertexArray(), nullptr, nullptr, false, true, nullptr, nullptr);
     ASSERT_TRUE(plain.notNull());
     EXPECT_EQ(0u, plain->drawable()->vertexAttributeCount());
+}
+
+TEST(RenderParts, ShownVectorResultsBecomeVectorParts)
+{
+    const KRResultID id(7, -1);
+    struct Case
+    {
+        const char* what;
+        bool bShown;
+        KRFEMResultMappingType mapping;
+        size_t nVectorParts;
+    };
+    const Case cases[] = {
+        {"node vectors", true, KRFEM_RESMAPPING_NODES, 1},
+        {"vectors off", false, KRFEM_RESMAPPING_NODES, 0},
+        {"no drawable mapping", true, KRFEMResultMappingType(99), 0},
+    };
+    for (const Case& c : cases)
+    {
+        RenderPartFixture f;
+        zvl::ref<KRNodes> nodes = new KRNodes(false, false);
+        nodes->SetNumNodes(5);
+        for (int i = 0; i < 5; ++i)
+            nodes->Set(i, KRVector(i, i, 0));
+        f.pPart->SetNodes(nodes.p());
+        f.dataPart->SetNodes(nodes.p());
+        zvl::ref<KRVectorSettings> settings = new KRVectorSettings;
+        settings->SetResultID(id);
+        settings->SetVectorScaleFactor(1.0);
+        settings->EnableAutoScale(false);
+        settings->SetShowReferencedNodesOnly(false);
+        f.frameSet->AddVectorSettings(settings.p());
+        KRDataPartVectorResult* pData = new KRDataPartVectorResult;
+        KRVectorArray aVectors;
+        for (int i = 0; i < 5; ++i)
+            aVectors.AddGrow(KRVector(1, 0, 0));
+        pData->CopyVectors(aVectors);
+        pData->SetResultMapping(c.mapping);
+        KRPartVectorResult* pResult = new KRPartVectorResult;
+        pResult->SetID(id);
+        pResult->SetDataVectorPart(pData);
+        f.pPart->AddVectorResult(pResult);
+        f.General().SetVectors(c.bShown);
+        f.General().SetVisualPriority(1.0f);
+        ASSERT_TRUE(f.Update()) << c.what;
+
+        const KRVizPartBundle& bundle = f.pPart->GetVizPartBundle();
+        size_t nVectorParts = 0;
+        for (size_t i = 0; i < bundle.partCount(); ++i)
+        {
+            if (bundle.partType(i) != KRVizPartBundle::VECTORS)
+                continue;
+            ++nVectorParts;
+            const zvl::Part* pPart = bundle.part(i);
+            EXPECT_EQ(RpNamed("vectorPart"), pPart->name());
+            EXPECT_TRUE(pPart->anyDrawable());
+            EXPECT_FALSE(pPart->drawable());
+            EXPECT_TRUE(pPart->effect());
+            EXPECT_TRUE(pPart->transform());
+            EXPECT_TRUE(pPart->sourceInfo());
+        }
+        EXPECT_EQ(c.nVectorParts, nVectorParts) << c.what;
+        // Vector parts have no texture coordinates of their own.
+        EXPECT_EQ(nullptr, f.pPart->GetTextureCoordinatesForZvlPart(KRVizPartBundle::VECTORS));
+    }
 }
