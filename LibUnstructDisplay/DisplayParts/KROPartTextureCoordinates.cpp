@@ -25,6 +25,7 @@
 #include "KROPartResults.h"
 #include "zvlAssert.h"
 
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -32,7 +33,7 @@ namespace {
 // Values go to the legend in chunks: a chunk of gathered values is mapped to
 // colour indices in one MapFringeColors call (its vectorised contiguous
 // path), and the coordinates come from a table of the legend's index
-// coordinates made once per call. That is what the legend's per-value
+// coordinates filled as indices are met. That is what the legend's per-value
 // coordinate gives whenever it maps by colour index: on even levels, and for
 // values outside the range. Legends of uneven levels interpolate within a
 // level, so there each value goes through the per-value coordinate.
@@ -44,17 +45,8 @@ public:
 
     KRTextureCoordBatch(const KRColorLegend& legend, const KRRealArray& values, bool bScale, double dFactor)
         : m_legend(legend), m_pdValues(values.GetDataPtr()), m_nValues(values.GetNumItems()), m_bScale(bScale),
-          m_dFactor(dFactor), m_bByIndex(legend.HasEvenSpacedLevels()),
-          m_nTable(KR_LEGEND_START_IDX + legend.GetNumLevelColors())
+          m_dFactor(dFactor), m_bByIndex(legend.HasEvenSpacedLevels())
     {
-        if (m_nTable > kMaxTable || m_nTable < 1)
-            m_nTable = 0;
-        for (int i = 0; i < m_nTable; ++i)
-        {
-            float s = 0.0f, t = 0.0f;
-            m_legend.GetTextureCoordinates(static_cast<unsigned short>(i), &s, &t);
-            m_table[i].set(s, t);
-        }
     }
 
     // Queues the value at index i for the target; indices outside the values
@@ -97,12 +89,19 @@ public:
     }
 
 private:
-    zvl::Vector2<float> Lookup(unsigned short usColor) const
+    // Each colour index asks the legend once; a call over a few vertices
+    // asks only for the indices it meets.
+    zvl::Vector2<float> Lookup(unsigned short usColor)
     {
-        if (usColor < m_nTable)
+        if (usColor < kMaxTable && m_filled[usColor])
             return m_table[usColor];
         float s = 0.0f, t = 0.0f;
         m_legend.GetTextureCoordinates(usColor, &s, &t);
+        if (usColor < kMaxTable)
+        {
+            m_table[usColor].set(s, t);
+            m_filled[usColor] = true;
+        }
         return zvl::Vector2<float>(s, t);
     }
 
@@ -112,8 +111,8 @@ private:
     bool m_bScale;
     double m_dFactor;
     bool m_bByIndex;
-    int m_nTable;
     int m_n = 0;
+    std::bitset<kMaxTable> m_filled;
     double m_adValues[kChunk];
     unsigned short m_ausColors[kChunk];
     unsigned int m_auTargets[kChunk];

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace renderparttest;
 
 namespace {
@@ -269,6 +271,7 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         KRDrawStyle style;
         bool bVisible;
         size_t nOptimized;
+        int iGeometryID = 5;
     };
     // Split-only entries: one output part each. The meshes handed after the
     // line elements take raised identities (an entry per identity; the same
@@ -278,6 +281,9 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         {"lines with element mesh", KR_DRAWSTYLE_LINES, true, 2},
         {"outline", KR_DRAWSTYLE_OUTLINE, true, 2},
         {"invisible", KR_DRAWSTYLE_SURFACE, false, 0},
+        // Geometry ids come from files: the raise wraps instead of
+        // overflowing (mended).
+        {"largest geometry id", KR_DRAWSTYLE_LINES, true, 2, INT_MAX},
     };
     for (const Case& c : cases)
     {
@@ -288,6 +294,7 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         f.General().SetDrawStyle(c.style);
         f.General().SetMesh(true);
         f.General().SetVisible(c.bVisible);
+        f.pPart->SetID(KRPartInstanceID(1, 3, c.iGeometryID, 9));
         ASSERT_TRUE(f.Update()) << c.what;
         // Points are never batched.
         EXPECT_EQ((std::vector<std::pair<std::string, int>>{{RpNamed("pointsPart"), kRpPoints}}), f.Parts())
@@ -320,12 +327,16 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
     {
         KRContourLinesColorMode mode;
         int nVertices;
+        int nLevels;
         const char* effect;
     };
     const Case cases[] = {
-        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, "fringeLines"},
-        {KR_CONTOUR_LINES_SINGLE_COLOR, 4, "normalLines"},
-        {KR_CONTOUR_LINES_LEGEND_COLORS, 0, nullptr},
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, 2, "fringeLines"},
+        {KR_CONTOUR_LINES_SINGLE_COLOR, 4, 2, "normalLines"},
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 0, 2, nullptr},
+        // A segment without its level shows undefined (mended: the level
+        // list was read past its end).
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, 1, "fringeLines"},
     };
     for (const Case& c : cases)
     {
@@ -351,7 +362,8 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
             contours->GetNodeVertexArray().AddGrow(KRVector(i, 0, 0));
         // Two segments: levels 2.5 and 7.5.
         contours->GetNodeLevelArray().AddGrow(2.5);
-        contours->GetNodeLevelArray().AddGrow(7.5);
+        if (c.nLevels > 1)
+            contours->GetNodeLevelArray().AddGrow(7.5);
         f.pPart->SetContourLines(contours.p());
         ASSERT_TRUE(f.Update());
 
@@ -382,8 +394,12 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
         for (int i = 0; i < 4; ++i)
         {
             float s = 0.0f, t = 0.0f;
-            pLegend->GetTextureCoordinates(i / 2 == 0 ? 2.5 : 7.5, &s, &t);
+            if (i / 2 < c.nLevels)
+                pLegend->GetTextureCoordinates(i / 2 == 0 ? 2.5 : 7.5, &s, &t);
+            else
+                pLegend->GetTextureCoordinates(static_cast<unsigned short>(0), &s, &t);
             EXPECT_FLOAT_EQ(s, (*pCoords)[size_t(i)].x()) << i;
+            EXPECT_FLOAT_EQ(t, (*pCoords)[size_t(i)].y()) << i;
         }
         // The surface is pushed behind its contour lines.
         EXPECT_TRUE(f.Find("trianglesPart")->effect()->renderState(zvl::RenderState::POLYGON_OFFSET));
