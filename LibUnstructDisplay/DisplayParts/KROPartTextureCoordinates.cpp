@@ -50,12 +50,13 @@ public:
     }
 
     // Queues the value at index i for the target; indices outside the values
-    // queue nothing. The sink gets (target, coordinate) in queue order.
+    // queue nothing (false). The sink gets (target, coordinate) in queue
+    // order.
     template <class Sink>
-    void Add(long long i, unsigned int uTarget, Sink& sink)
+    bool Add(long long i, unsigned int uTarget, Sink& sink)
     {
         if (i < 0 || i >= m_nValues)
-            return;
+            return false;
         double v = m_pdValues[i];
         if (m_bScale && !KRIsUndefined(v))
             v *= m_dFactor;
@@ -63,6 +64,7 @@ public:
         m_auTargets[m_n] = uTarget;
         if (++m_n == kChunk)
             Flush(sink);
+        return true;
     }
 
     template <class Sink>
@@ -137,13 +139,20 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const size_t nVertices = static_cast<size_t>(ulNumVertices);
     coords->resize(nVertices);
     zvl::Vector2<float>* pOut = coords->ptr();
-    for (size_t v = 0; v < nVertices; ++v)
-        pOut[v].set(fUndefS, fUndefT);
+    const zvl::Vector2<float> undefined(fUndefS, fUndefT);
 
     const KRDataPartScalarResult* pData = scalarResult.GetDataScalarPart();
+    const KRRealArray* paValues = pData ? pData->GetResults(mapping) : nullptr;
+    const bool bValues = paValues && paValues->GetNumItems() > 0;
+    // Node values reach every vertex in one pass, which writes the undefined
+    // ones itself: the output is written once, not twice.
+    if (!(bValues && mapping == KRFEM_RESMAPPING_NODES))
+    {
+        for (size_t v = 0; v < nVertices; ++v)
+            pOut[v] = undefined;
+    }
     ZVL_ASSERT_RETURN(pData, coords);
-    const KRRealArray* paValues = pData->GetResults(mapping);
-    if (!paValues || paValues->GetNumItems() == 0)
+    if (!bValues)
         return coords;
 
     bool bScale = false;
@@ -169,8 +178,13 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     {
         const size_t n = nVertices < nVertexNodes ? nVertices : nVertexNodes;
         for (size_t v = 0; v < n; ++v)
-            batch.Add(piVertexNodes[v], static_cast<unsigned int>(v), toVertex);
+        {
+            if (!batch.Add(piVertexNodes[v], static_cast<unsigned int>(v), toVertex))
+                pOut[v] = undefined;
+        }
         batch.Flush(toVertex);
+        for (size_t v = n; v < nVertices; ++v)
+            pOut[v] = undefined;
         return coords;
     }
     if (mapping != KRFEM_RESMAPPING_ELEMENT && mapping != KRFEM_RESMAPPING_ELEMENT_NODES &&
