@@ -55,6 +55,22 @@ bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
     return true;
 }
 
+ref<Part> Part::shallowCopy() const
+{
+    ref<Part> copy = new Part;
+    copy->m_drawable = m_drawable;
+    copy->m_otherDrawable = m_otherDrawable;
+    copy->m_effect = m_effect;
+    copy->m_transform = m_transform;
+    copy->m_sourceInfo = m_sourceInfo;
+    copy->m_name = m_name;
+    copy->m_priority = m_priority;
+    copy->m_enableMask = m_enableMask;
+    copy->m_visualHints = m_visualHints;
+    copy->m_boundingBox = m_boundingBox;
+    return copy;
+}
+
 void Part::updateBoundingBox()
 {
     m_boundingBox.reset();

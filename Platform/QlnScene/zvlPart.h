@@ -71,6 +71,10 @@ public:
     void setSourceInfo(Object* sourceInfo) { m_sourceInfo = sourceInfo; }
     Object* sourceInfo() const { return m_sourceInfo.p(); }
 
+    // A new part sharing drawable, effect and transform with this one, with
+    // its name, priority, enable mask, hints, source info and box.
+    ref<Part> shallowCopy() const;
+
     void updateBoundingBox();
     const BoundingBox& boundingBox() const { return m_boundingBox; }
 
