@@ -33,6 +33,7 @@
 #include "zvlEffect.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlModelBasicList.h"
 #include "zvlPart.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateDepth.h"
@@ -233,6 +234,15 @@ void KRPart::SetPartName(zvl::Part* pPart, const KRString& sName) const
     ZVL_ASSERT_RETURN(pPart, );
     const zvl::String name = zvl::String("PartIdx %1 : %2").arg(m_iPartIndex).arg(KRZvlConvertApi::toString(sName));
     pPart->setName(name.toStdString());
+}
+
+void KRPart::AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const
+{
+    ZVL_ASSERT_RETURN(pModel, );
+    m_vizPartBundle.appendVisiblePartsToModel(pModel);
+    const KRFrameSet* pFrameSet = m_pParentFrame ? m_pParentFrame->GetParent() : nullptr;
+    if (pFrameSet && pFrameSet->GetAttributes().GetUndeformedModel())
+        m_undeformedVizPartBundle.appendVisiblePartsToModel(pModel);
 }
 
 zvl::ref<zvl::Transform> KRPart::CreateZvlTransform(const KRFrameSetPartAttributes& attributes) const

@@ -10,6 +10,7 @@
 #include "KROZvlShaderProgramFactory.h"
 #include "RenderPartTestSupport.h"
 #include "zvlDrawableGeo.h"
+#include "zvlModelBasicList.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlShaderSourceProvider.h"
@@ -537,5 +538,26 @@ TEST(RenderParts, ShownVectorResultsBecomeVectorParts)
         EXPECT_EQ(c.nVectorParts, nVectorParts) << c.what;
         // Vector parts have no texture coordinates of their own.
         EXPECT_EQ(nullptr, f.pPart->GetTextureCoordinatesForZvlPart(KRVizPartBundle::VECTORS));
+    }
+}
+
+TEST(RenderParts, VisiblePartsGoToAModelListInBundleOrderWithTheOverlayOnlyWhenShown)
+{
+    RenderPartFixture f;
+    ASSERT_TRUE(f.Update());
+    zvl::ref<zvl::Part> overlay = new zvl::Part;
+    f.pPart->GetUndeformedVizPartBundle().addPart(overlay.p(), KRVizPartBundle::LINES);
+    for (bool bUndeformed : {false, true})
+    {
+        f.frameSet->GetAttributes().SetUndeformedModel(bUndeformed);
+        zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+        f.pPart->AppendVisiblePartsToModel(model.p());
+        ASSERT_EQ(bUndeformed ? 4u : 3u, model->partCount()) << bUndeformed;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(f.pPart->GetVizPartBundle().part(i), model->part(i));
+        if (bUndeformed)
+        {
+            EXPECT_EQ(overlay.p(), model->part(3));
+        }
     }
 }
