@@ -215,6 +215,13 @@ public:
     bool FindElementFromPoint(const KRVector& point, int* piPartIndex, int* piElementIndex, int* piSurfaceIndex,
                               const KRIntArray* paiSkipParts, double fTolerance, bool bUseSearchTree) const;
     // ---- end of picking and point location ----
+    // Appends to pModel the mirror copies of the parts, pass by pass (and,
+    // with a master plane, once more reflected across it): shallow copies
+    // sharing drawable and effect, each placed by a new transform; a copy
+    // whose placement reflects gets its own effect drawing clockwise faces
+    // as front faces (KROFrameMirrorModel.cpp).
+    static void BuildMirrorZvlModel(const KRMirrorHandler& handler, zvl::Collection<zvl::Part>* pParts,
+                                    zvl::ModelBasicList* pModel);
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }

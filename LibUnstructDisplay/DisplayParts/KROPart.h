@@ -63,6 +63,7 @@ class BoundingBox;
 class Drawable;
 class DrawableGeo;
 class Effect;
+class ModelBasicList;
 class Part;
 class Transform;
 template <typename T> class Array;
@@ -341,6 +342,9 @@ public:
                                       const unsigned long* pulMaxVertexIndex) const;
     // "PartIdx <part index> : <name>".
     void SetPartName(zvl::Part* pPart, const KRString& sName) const;
+    // The render parts, and those of the undeformed overlay while the frame
+    // set shows it, appended to a model list in bundle order.
+    void AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const;
     // Null when the part has no current transformation and no visual priority.
     zvl::ref<zvl::Transform> CreateZvlTransform(const KRFrameSetPartAttributes& attributes) const;
     // The texture coordinates of the first render part of the type that has a

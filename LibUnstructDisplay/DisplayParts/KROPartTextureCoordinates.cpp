@@ -1,7 +1,9 @@
 // Fringe texture coordinates: one (s, t) per drawn vertex from the value the
 // result mapping puts at it. One pass over the vertices (node mapping) or
 // the primitives (element mappings: one legend lookup per primitive, shared
-// by its vertices); nothing is allocated but the output.
+// by its vertices); nothing is allocated but the output. The values are
+// gathered in chunks and mapped by the legend a chunk at a time (see
+// KRTextureCoordBatch).
 //
 // Every value is read at an index taken from the render data or the
 // element topology, and results come from files: node, element, element-node
@@ -21,35 +23,102 @@
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROPartResults.h"
-#include "KROSort.h"
 #include "zvlAssert.h"
 
+#include <bitset>
 #include <cmath>
 
 namespace {
 
-// The coordinate of the value at an index of the value array; indices
-// outside it write nothing.
-struct KRTextureCoordValueReader
+// Values go to the legend in chunks: a chunk of gathered values is mapped to
+// colour indices in one MapFringeColors call (its vectorised contiguous
+// path), and the coordinates come from a table of the legend's index
+// coordinates filled as indices are met. That is what the legend's per-value
+// coordinate gives whenever it maps by colour index: on even levels, and for
+// values outside the range. Legends of uneven levels interpolate within a
+// level, so there each value goes through the per-value coordinate.
+class KRTextureCoordBatch
 {
-    const KRColorLegend& legend;
-    const double* pdValues;
-    long long nValues;
-    bool bScale;
-    double dFactor;
+public:
+    static constexpr int kChunk = 1024;
+    static constexpr int kMaxTable = 4096;
 
-    bool Get(long long i, zvl::Vector2<float>* pCoord) const
+    KRTextureCoordBatch(const KRColorLegend& legend, const KRRealArray& values, bool bScale, double dFactor)
+        : m_legend(legend), m_pdValues(values.GetDataPtr()), m_nValues(values.GetNumItems()), m_bScale(bScale),
+          m_dFactor(dFactor), m_bByIndex(legend.HasEvenSpacedLevels())
     {
-        if (i < 0 || i >= nValues)
+    }
+
+    // Queues the value at index i for the target; indices outside the values
+    // queue nothing (false). The sink gets (target, coordinate) in queue
+    // order.
+    template <class Sink>
+    bool Add(long long i, unsigned int uTarget, Sink& sink)
+    {
+        if (i < 0 || i >= m_nValues)
             return false;
-        double v = pdValues[i];
-        if (bScale && !KRIsUndefined(v))
-            v *= dFactor;
-        float s = 0.0f, t = 0.0f;
-        legend.GetTextureCoordinates(v, &s, &t);
-        pCoord->set(s, t);
+        double v = m_pdValues[i];
+        if (m_bScale && !KRIsUndefined(v))
+            v *= m_dFactor;
+        m_adValues[m_n] = v;
+        m_auTargets[m_n] = uTarget;
+        if (++m_n == kChunk)
+            Flush(sink);
         return true;
     }
+
+    template <class Sink>
+    void Flush(Sink& sink)
+    {
+        if (m_n == 0)
+            return;
+        if (m_bByIndex)
+        {
+            m_legend.MapFringeColors(m_adValues, m_n, nullptr, m_n, m_ausColors);
+            for (int k = 0; k < m_n; ++k)
+                sink(m_auTargets[k], Lookup(m_ausColors[k]));
+        }
+        else
+        {
+            for (int k = 0; k < m_n; ++k)
+            {
+                float s = 0.0f, t = 0.0f;
+                m_legend.GetTextureCoordinates(m_adValues[k], &s, &t);
+                sink(m_auTargets[k], zvl::Vector2<float>(s, t));
+            }
+        }
+        m_n = 0;
+    }
+
+private:
+    // Each colour index asks the legend once; a call over a few vertices
+    // asks only for the indices it meets.
+    zvl::Vector2<float> Lookup(unsigned short usColor)
+    {
+        if (usColor < kMaxTable && m_filled[usColor])
+            return m_table[usColor];
+        float s = 0.0f, t = 0.0f;
+        m_legend.GetTextureCoordinates(usColor, &s, &t);
+        if (usColor < kMaxTable)
+        {
+            m_table[usColor].set(s, t);
+            m_filled[usColor] = true;
+        }
+        return zvl::Vector2<float>(s, t);
+    }
+
+    const KRColorLegend& m_legend;
+    const double* m_pdValues;
+    long long m_nValues;
+    bool m_bScale;
+    double m_dFactor;
+    bool m_bByIndex;
+    int m_n = 0;
+    std::bitset<kMaxTable> m_filled;
+    double m_adValues[kChunk];
+    unsigned short m_ausColors[kChunk];
+    unsigned int m_auTargets[kChunk];
+    zvl::Vector2<float> m_table[kMaxTable];
 };
 
 } // namespace
@@ -70,24 +139,38 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const size_t nVertices = static_cast<size_t>(ulNumVertices);
     coords->resize(nVertices);
     zvl::Vector2<float>* pOut = coords->ptr();
-    for (size_t v = 0; v < nVertices; ++v)
-        pOut[v].set(fUndefS, fUndefT);
+    const zvl::Vector2<float> undefined(fUndefS, fUndefT);
 
     const KRDataPartScalarResult* pData = scalarResult.GetDataScalarPart();
+    const KRRealArray* paValues = pData ? pData->GetResults(mapping) : nullptr;
+    const bool bValues = paValues && paValues->GetNumItems() > 0;
+    // Node values reach every vertex in one pass, which writes the undefined
+    // ones itself: the output is written once, not twice.
+    if (!(bValues && mapping == KRFEM_RESMAPPING_NODES))
+    {
+        for (size_t v = 0; v < nVertices; ++v)
+            pOut[v] = undefined;
+    }
     ZVL_ASSERT_RETURN(pData, coords);
-    const KRRealArray* paValues = pData->GetResults(mapping);
-    if (!paValues || paValues->GetNumItems() == 0)
+    if (!bValues)
         return coords;
 
-    KRTextureCoordValueReader reader{legend, paValues->GetDataPtr(), paValues->GetNumItems(), false, 1.0};
+    bool bScale = false;
+    double dFactor = 1.0;
     const KRFrame* pFrame = m_pParentFrame;
     const KRFrameGenerator* pGenerator = pFrameSet ? pFrameSet->GetGenerator() : nullptr;
     if (pGenerator && pGenerator->GetModeShapeInterpolateScalars() && pFrame &&
         pFrame->GetFrameType() == KR_FRAME_TYPE_MODE_SHAPE && !pFrameSet->GetShaderBasedModeShapeAnimationActive())
     {
-        reader.bScale = true;
-        reader.dFactor = std::fabs(static_cast<double>(pFrame->GetModeShapeInterpolationFactor()));
+        bScale = true;
+        dFactor = std::fabs(static_cast<double>(pFrame->GetModeShapeInterpolationFactor()));
     }
+    // About 46 KB of chunk buffers and coordinate table, on the stack: the
+    // output stays the only allocation.
+    KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor);
+    // Targets are vertices, or primitives whose coordinate goes to their
+    // k vertices.
+    auto toVertex = [pOut](unsigned int v, const zvl::Vector2<float>& coord) { pOut[v] = coord; };
 
     const unsigned int* piVertexNodes = vertexNodeIndices.size() > 0 ? vertexNodeIndices.ptr() : nullptr;
     const size_t nVertexNodes = vertexNodeIndices.size();
@@ -95,7 +178,13 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     {
         const size_t n = nVertices < nVertexNodes ? nVertices : nVertexNodes;
         for (size_t v = 0; v < n; ++v)
-            reader.Get(piVertexNodes[v], pOut + v);
+        {
+            if (!batch.Add(piVertexNodes[v], static_cast<unsigned int>(v), toVertex))
+                pOut[v] = undefined;
+        }
+        batch.Flush(toVertex);
+        for (size_t v = n; v < nVertices; ++v)
+            pOut[v] = undefined;
         return coords;
     }
     if (mapping != KRFEM_RESMAPPING_ELEMENT && mapping != KRFEM_RESMAPPING_ELEMENT_NODES &&
@@ -115,10 +204,10 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const unsigned int* piSources = nSources > 0 ? primitiveSourceElementIndices->ptr() : nullptr;
     const size_t nUsable = nPrimitives < nSources ? nPrimitives : nSources;
     // One coordinate for all k vertices of a primitive.
-    auto spread = [&](size_t p, const zvl::Vector2<float>& coord) {
+    auto toPrimitive = [&](unsigned int p, const zvl::Vector2<float>& coord) {
         for (size_t j = 0; j < k; ++j)
         {
-            const unsigned int v = piIndices[p * k + j];
+            const unsigned int v = piIndices[size_t(p) * k + j];
             if (v < nVertices)
                 pOut[v] = coord;
         }
@@ -127,11 +216,8 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
         for (size_t p = 0; p < nUsable; ++p)
-        {
-            zvl::Vector2<float> coord;
-            if (reader.Get(piSources[p], &coord))
-                spread(p, coord);
-        }
+            batch.Add(piSources[p], static_cast<unsigned int>(p), toPrimitive);
+        batch.Flush(toPrimitive);
         return coords;
     }
 
@@ -151,10 +237,10 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
             if (e >= nElements || ubSurface == 255)
                 continue;
             const int iStart = pElements->GetElementSurfaceStart(static_cast<int>(e));
-            zvl::Vector2<float> coord;
-            if (iStart >= 0 && reader.Get(static_cast<long long>(iStart) + ubSurface, &coord))
-                spread(p, coord);
+            if (iStart >= 0)
+                batch.Add(static_cast<long long>(iStart) + ubSurface, static_cast<unsigned int>(p), toPrimitive);
         }
+        batch.Flush(toPrimitive);
         return coords;
     }
 
@@ -180,11 +266,22 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
             const unsigned int v = piIndices[p * k + j];
             if (v >= nVertices || v >= nVertexNodes)
                 continue;
-            const int iLocal = KRFindInt(piConnectivity + iStart, static_cast<int>(iEnd - iStart),
-                                         static_cast<int>(piVertexNodes[v]), 1);
+            // The first place of the node in the element (KRFindInt's answer
+            // with occurrence 1), scanned in place: elements hold a few nodes.
+            const int iNode = static_cast<int>(piVertexNodes[v]);
+            int iLocal = -1;
+            for (long long j = iStart; j < iEnd; ++j)
+            {
+                if (piConnectivity[j] == iNode)
+                {
+                    iLocal = static_cast<int>(j - iStart);
+                    break;
+                }
+            }
             if (iLocal >= 0)
-                reader.Get(iStart + iLocal, pOut + v);
+                batch.Add(iStart + iLocal, v, toVertex);
         }
     }
+    batch.Flush(toVertex);
     return coords;
 }

@@ -1,7 +1,7 @@
 // The render parts of a display part: the last step of its pipeline. The
 // draw style decides which kinds exist (surface triangles, line elements,
 // element or outline mesh as lines, points, mesh lines over the surface,
-// contour lines); every kind draws the shared index and vertex arrays of the
+// vector glyphs, contour lines); every kind draws the shared index and vertex arrays of the
 // render data by reference, so a rebuild allocates only drawables, effects,
 // texture coordinates and the 0..n-1 lists of points made from vertices.
 // With batching on, triangles and lines go to the frame's part optimizer,
@@ -21,17 +21,23 @@
 #include "KROPartRenderLook.h"
 #include "KROPartResults.h"
 #include "KROScalarSettings.h"
+#include "KROVectorSettings.h"
 #include "KROString.h"
 #include "KROZvlConvertApi.h"
 #include "KROZvlEffectFactory.h"
+#include "KROZvlPartSourceInfoWriter.h"
+#include "KROZvlShaderProgramFactory.h"
 #include "zvlAssert.h"
+#include "zvlDrawable.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
+#include "zvlModelBasicList.h"
 #include "zvlPart.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateDepth.h"
+#include "zvlShaderProgram.h"
 #include "zvlTransform.h"
 #include "zvlUniformSet.h"
 
@@ -155,6 +161,72 @@ void KRPartZvlPartsAddContourLines(KRPart& part, KRFrameSet* pFrameSet, zvl::Tra
     render->updateBoundingBox();
 }
 
+// One render part per shown vector result whose glyphs could be built. The
+// glyphs keep their own effect (the vector program, or none on the
+// fixed-function pipeline).
+void KRPartZvlPartsAddVectors(KRPart& part, KRFrameSet* pFrameSet, zvl::Transform* pTransform,
+                              KRColorLegend* pFringeLegend, int iNumVisibleVectors)
+{
+    KRZvlShaderProgramFactory* pPrograms = pFrameSet->GetShaderProgramFactory();
+    zvl::UniformSet* pClipping =
+        pFrameSet->IsAnyClippingActive() ? pFrameSet->GetSharedClippingUniformSet() : nullptr;
+    const KRPartInstanceID id = part.GetID();
+    for (int i = 0; i < part.GetNumVectorResults(); ++i)
+    {
+        const KRPartVectorResult* pVectors = part.GetVectorResult(i);
+        if (!pVectors)
+            continue;
+        const KRFEMResultMappingType mapping = pVectors->GetResultMappingType();
+        if (mapping != KRFEM_RESMAPPING_NODES && mapping != KRFEM_RESMAPPING_ELEMENT &&
+            mapping != KRFEM_RESMAPPING_ELEMENT_NODES && mapping != KRFEM_RESMAPPING_ELEMENT_SURFACES)
+            continue;
+        const KRVectorSettings* pSettings = pFrameSet->GetVectorSettings(pVectors->GetID());
+        ZVL_ASSERT(pSettings);
+        if (!pSettings)
+            continue;
+        // Glyphs drawn in world directions under a moved part: the part's
+        // transform is undone on the vectors.
+        zvl::Mat4f inverse;
+        const zvl::Mat4f* pInverse = nullptr;
+        if (!pSettings->GetLocalCoordinates() && pTransform)
+        {
+            inverse = zvl::Mat4f(pTransform->worldTransform().getInverted());
+            pInverse = &inverse;
+        }
+        KRColorLegend* pLegend = pFringeLegend;
+        if (!pLegend && part.GetScalarResult())
+        {
+            pLegend = pFrameSet->GetColorLegend(KRLegendType(0), part.GetScalarResult()->GetID());
+            if (pLegend && pLegend->GetDirty())
+                pLegend->Generate();
+        }
+        zvl::ref<zvl::Drawable> drawable =
+            part.CreateVectorDrawable(*pVectors, *pSettings, pLegend, pInverse, iNumVisibleVectors);
+        if (drawable.isNull())
+            continue;
+
+        zvl::ref<zvl::Effect> effect = new zvl::Effect;
+        if (pPrograms)
+        {
+            zvl::ref<zvl::ShaderProgram> program = pSettings->GetDrawMode() == KR_VECTOR_DRAW_SIMPLE_LINES
+                                                       ? pPrograms->gocVectorSimple()
+                                                       : pPrograms->gocVectorDrawer();
+            effect->setShaderProgram(program.p());
+        }
+        if (pClipping)
+            effect->setUniformsFromUniformSet(*pClipping);
+        zvl::ref<zvl::Part> render = new zvl::Part;
+        render->setDrawable(drawable.p());
+        render->setEffect(effect.p());
+        render->setTransform(pTransform);
+        part.SetPartName(render.p(), "vectorPart");
+        part.GetVizPartBundle().addPart(render.p(), KRVizPartBundle::VECTORS);
+        KRZvlPartSourceInfoWriter::writeCoreInfo(render.p(), KR_NORMAL_PART, id.iID, id.iModelID, part.GetPartIndex(),
+                                                 0);
+        render->updateBoundingBox();
+    }
+}
+
 } // namespace
 
 void KRPart::SetPartName(zvl::Part* pPart, const KRString& sName) const
@@ -162,6 +234,15 @@ void KRPart::SetPartName(zvl::Part* pPart, const KRString& sName) const
     ZVL_ASSERT_RETURN(pPart, );
     const zvl::String name = zvl::String("PartIdx %1 : %2").arg(m_iPartIndex).arg(KRZvlConvertApi::toString(sName));
     pPart->setName(name.toStdString());
+}
+
+void KRPart::AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const
+{
+    ZVL_ASSERT_RETURN(pModel, );
+    m_vizPartBundle.appendVisiblePartsToModel(pModel);
+    const KRFrameSet* pFrameSet = m_pParentFrame ? m_pParentFrame->GetParent() : nullptr;
+    if (pFrameSet && pFrameSet->GetAttributes().GetUndeformedModel())
+        m_undeformedVizPartBundle.appendVisiblePartsToModel(pModel);
 }
 
 zvl::ref<zvl::Transform> KRPart::CreateZvlTransform(const KRFrameSetPartAttributes& attributes) const
@@ -277,7 +358,6 @@ zvl::ref<zvl::Part> KRPart::CreateZvlPart(const KRString& sName, const zvl::Arra
 bool KRPart::UpdateZvlParts(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes, const KRPart* pReusePart,
                             int iNumVisibleVectors)
 {
-    (void)iNumVisibleVectors;
     m_vizPartBundle.removeAllParts();
     KRVizDataIFS* pIFS = m_pVizDataIFS.p();
     KRVizDataVertices* pVertices = m_pVizDataVertices.p();
@@ -555,6 +635,10 @@ bool KRPart::UpdateZvlParts(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAt
             m_vizPartBundle.addPart(part.p(), KRVizPartBundle::MESH);
         }
     }
+
+    // ---- vector glyphs ----
+    if (partAttributes.GetVectors() && m_apVectors.GetSize() > 0)
+        KRPartZvlPartsAddVectors(*this, pFrameSet, transform.p(), pFringeLegend, iNumVisibleVectors);
 
     // ---- contour lines ----
     const KRFrameGenerator* pGenerator = pFrameSet->GetGenerator();

@@ -16,6 +16,19 @@ Part::~Part() = default;
 void Part::setDrawable(DrawableGeo* drawable)
 {
     m_drawable = drawable;
+    m_otherDrawable = nullptr;
+}
+
+void Part::setDrawable(Drawable* drawable)
+{
+    DrawableGeo* geo = dynamic_cast<DrawableGeo*>(drawable);
+    m_drawable = geo;
+    m_otherDrawable = geo ? nullptr : drawable;
+}
+
+Drawable* Part::anyDrawable() const
+{
+    return m_drawable.notNull() ? static_cast<Drawable*>(m_drawable.p()) : m_otherDrawable.p();
 }
 
 void Part::setEffect(Effect* effect)
@@ -42,9 +55,31 @@ bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
     return true;
 }
 
+ref<Part> Part::shallowCopy() const
+{
+    ref<Part> copy = new Part;
+    copy->m_drawable = m_drawable;
+    copy->m_otherDrawable = m_otherDrawable;
+    copy->m_effect = m_effect;
+    copy->m_transform = m_transform;
+    copy->m_sourceInfo = m_sourceInfo;
+    copy->m_name = m_name;
+    copy->m_priority = m_priority;
+    copy->m_enableMask = m_enableMask;
+    copy->m_visualHints = m_visualHints;
+    copy->m_boundingBox = m_boundingBox;
+    return copy;
+}
+
 void Part::updateBoundingBox()
 {
     m_boundingBox.reset();
+    if (m_drawable.isNull() && m_otherDrawable.notNull())
+    {
+        m_boundingBox = m_otherDrawable->boundingBox();
+        if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
+        return;
+    }
     if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return;
     m_boundingBox.add(*m_drawable->vertexArray());
     if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());

@@ -14,6 +14,7 @@
 
 namespace zvl {
 
+class Drawable;
 class DrawableGeo;
 class Effect;
 class HitItem;
@@ -34,7 +35,12 @@ public:
     ~Part() override;
 
     void setDrawable(DrawableGeo* drawable);
+    // A drawable of another kind (vector glyphs): drawable() then gives
+    // null, anyDrawable() this one. A DrawableGeo given here is taken as by
+    // the overload above.
+    void setDrawable(Drawable* drawable);
     DrawableGeo* drawable() const { return m_drawable.p(); }
+    Drawable* anyDrawable() const;
     void setEffect(Effect* effect);
     Effect* effect() const { return m_effect.p(); }
     void setTransform(Transform* transform);
@@ -65,11 +71,16 @@ public:
     void setSourceInfo(Object* sourceInfo) { m_sourceInfo = sourceInfo; }
     Object* sourceInfo() const { return m_sourceInfo.p(); }
 
+    // A new part sharing drawable, effect and transform with this one, with
+    // its name, priority, enable mask, hints, source info and box.
+    ref<Part> shallowCopy() const;
+
     void updateBoundingBox();
     const BoundingBox& boundingBox() const { return m_boundingBox; }
 
 private:
     ref<DrawableGeo> m_drawable;
+    ref<Drawable> m_otherDrawable;
     ref<Effect> m_effect;
     ref<Transform> m_transform;
     ref<Object> m_sourceInfo;

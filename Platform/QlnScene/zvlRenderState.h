@@ -24,7 +24,8 @@ public:
         TEXTURE_BINDINGS,
         COLOR_MASK,
         SHADE_MODEL_FF,
-        CULL_FACE
+        CULL_FACE,
+        FRONT_FACE
     };
 
     explicit RenderState(Type type) : m_type(type) {}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 
 using namespace renderparttest;
 
@@ -361,4 +362,16 @@ TEST(RenderPartEffects, MeshPartDrawsInTheMeshColourOverTheSurface)
     EXPECT_TRUE(RpEffectOf(f, "trianglesPart")->renderState(zvl::RenderState::POLYGON_OFFSET));
     // Mesh parts keep the default priority.
     EXPECT_EQ(0, f.Find("meshPart")->priority());
+}
+
+// Priorities are the user's rendering-order priority plus offsets; near the
+// largest int they saturate (mended: the sum overflowed).
+TEST(RenderPartEffects, PriorityOffsetsSaturate)
+{
+    RenderPartFixture f;
+    f.General().SetRenderingOrderPriority(INT_MAX - 10);
+    f.General().SetTransparent(true);
+    ASSERT_TRUE(f.Update());
+    EXPECT_EQ(INT_MAX, f.Find("trianglesPart")->priority());
+    EXPECT_EQ(INT_MAX, f.Find("linesPart")->priority());
 }

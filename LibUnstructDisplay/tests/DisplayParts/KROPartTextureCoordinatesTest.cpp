@@ -238,3 +238,44 @@ TEST(FringeTextureCoordinates, RenderPartsMapTrianglesLinesPointsAndMeshes)
                    "triangle vertices");
     f.ExpectValues({3.5, 4.5}, *f.Find("linesAsPointsPart")->drawable()->textureCoordArray(), "line vertices");
 }
+
+// Values are mapped a chunk at a time; every vertex must still get exactly
+// the legend's own coordinate of its value: on even levels, on uneven
+// levels (interpolated within a level), logarithmic, across chunk ends,
+// on level bounds, outside the range and undefined.
+TEST(FringeTextureCoordinates, ChunkedMappingGivesTheLegendsCoordinateOfEveryValue)
+{
+    const int n = 3001;
+    std::vector<double> values(n);
+    for (int i = 0; i < n; ++i)
+        values[size_t(i)] = i % 97 == 0 ? kTcUndefined : -1.0 + 12.0 * i / (n - 1);
+    values[5] = 0.0;
+    values[6] = 10.0;
+    values[7] = 5.0;
+    for (int legendKind = 0; legendKind < 3; ++legendKind)
+    {
+        TexCoordFixture f(values, KRFEM_RESMAPPING_NODES);
+        if (legendKind == 1)
+        {
+            f.pLegend->SetContourLevel(1.0);
+            f.pLegend->SetContourLevel(2.5);
+        }
+        else if (legendKind == 2)
+        {
+            f.pLegend->SetRange(KRRealRange(0.5, 10.0), true);
+            f.pLegend->SetLogarithmic(true, true);
+        }
+        f.pLegend->Generate();
+        if (legendKind < 2)
+        {
+            EXPECT_EQ(legendKind == 0, f.pLegend->HasEvenSpacedLevels());
+        }
+        std::vector<unsigned int> nodes(n);
+        for (int i = 0; i < n; ++i)
+            nodes[size_t(i)] = unsigned(i);
+        f.vertexNodes = new zvl::Array<unsigned int>(nodes.data(), nodes.size());
+        f.ExpectValues(values, *f.Coordinates(KRFEM_RESMAPPING_NODES, n), legendKind == 0   ? "even"
+                                                                          : legendKind == 1 ? "uneven"
+                                                                                            : "logarithmic");
+    }
+}

@@ -1,17 +1,24 @@
 #include "../../../testsupport/LogTestSupport.h"
 #include "KROImage.h"
+#include "KRODataVectorResult.h"
 #include "KROMatrix4.h"
+#include "KRONodes.h"
+#include "KROVectorArray.h"
+#include "KROVectorSettings.h"
 #include "KROPartContourLines.h"
 #include "KROScalarSettings.h"
 #include "KROZvlShaderProgramFactory.h"
 #include "RenderPartTestSupport.h"
 #include "zvlDrawableGeo.h"
+#include "zvlModelBasicList.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlShaderSourceProvider.h"
 #include "zvlTransform.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace renderparttest;
 
@@ -265,6 +272,7 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         KRDrawStyle style;
         bool bVisible;
         size_t nOptimized;
+        int iGeometryID = 5;
     };
     // Split-only entries: one output part each. The meshes handed after the
     // line elements take raised identities (an entry per identity; the same
@@ -274,6 +282,9 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         {"lines with element mesh", KR_DRAWSTYLE_LINES, true, 2},
         {"outline", KR_DRAWSTYLE_OUTLINE, true, 2},
         {"invisible", KR_DRAWSTYLE_SURFACE, false, 0},
+        // Geometry ids come from files: the raise wraps instead of
+        // overflowing (mended).
+        {"largest geometry id", KR_DRAWSTYLE_LINES, true, 2, INT_MAX},
     };
     for (const Case& c : cases)
     {
@@ -284,6 +295,7 @@ TEST(RenderParts, BatchingHandsTrianglesAndLinesToTheFrameOptimizer)
         f.General().SetDrawStyle(c.style);
         f.General().SetMesh(true);
         f.General().SetVisible(c.bVisible);
+        f.pPart->SetID(KRPartInstanceID(1, 3, c.iGeometryID, 9));
         ASSERT_TRUE(f.Update()) << c.what;
         // Points are never batched.
         EXPECT_EQ((std::vector<std::pair<std::string, int>>{{RpNamed("pointsPart"), kRpPoints}}), f.Parts())
@@ -316,12 +328,16 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
     {
         KRContourLinesColorMode mode;
         int nVertices;
+        int nLevels;
         const char* effect;
     };
     const Case cases[] = {
-        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, "fringeLines"},
-        {KR_CONTOUR_LINES_SINGLE_COLOR, 4, "normalLines"},
-        {KR_CONTOUR_LINES_LEGEND_COLORS, 0, nullptr},
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, 2, "fringeLines"},
+        {KR_CONTOUR_LINES_SINGLE_COLOR, 4, 2, "normalLines"},
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 0, 2, nullptr},
+        // A segment without its level shows undefined (mended: the level
+        // list was read past its end).
+        {KR_CONTOUR_LINES_LEGEND_COLORS, 4, 1, "fringeLines"},
     };
     for (const Case& c : cases)
     {
@@ -347,7 +363,8 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
             contours->GetNodeVertexArray().AddGrow(KRVector(i, 0, 0));
         // Two segments: levels 2.5 and 7.5.
         contours->GetNodeLevelArray().AddGrow(2.5);
-        contours->GetNodeLevelArray().AddGrow(7.5);
+        if (c.nLevels > 1)
+            contours->GetNodeLevelArray().AddGrow(7.5);
         f.pPart->SetContourLines(contours.p());
         ASSERT_TRUE(f.Update());
 
@@ -378,8 +395,12 @@ TEST(RenderParts, ContourLinesBecomeOneLinePartColouredByLevel)
         for (int i = 0; i < 4; ++i)
         {
             float s = 0.0f, t = 0.0f;
-            pLegend->GetTextureCoordinates(i / 2 == 0 ? 2.5 : 7.5, &s, &t);
+            if (i / 2 < c.nLevels)
+                pLegend->GetTextureCoordinates(i / 2 == 0 ? 2.5 : 7.5, &s, &t);
+            else
+                pLegend->GetTextureCoordinates(static_cast<unsigned short>(0), &s, &t);
             EXPECT_FLOAT_EQ(s, (*pCoords)[size_t(i)].x()) << i;
+            EXPECT_FLOAT_EQ(t, (*pCoords)[size_t(i)].y()) << i;
         }
         // The surface is pushed behind its contour lines.
         EXPECT_TRUE(f.Find("trianglesPart")->effect()->renderState(zvl::RenderState::POLYGON_OFFSET));
@@ -453,4 +474,90 @@ TEST(RenderParts, ShaderModeShapeAnimationAddsUndisplacedArraysAndSharesTextureC
         f.vertices->trianglesVertexArray(), nullptr, nullptr, false, true, nullptr, nullptr);
     ASSERT_TRUE(plain.notNull());
     EXPECT_EQ(0u, plain->drawable()->vertexAttributeCount());
+}
+
+TEST(RenderParts, ShownVectorResultsBecomeVectorParts)
+{
+    const KRResultID id(7, -1);
+    struct Case
+    {
+        const char* what;
+        bool bShown;
+        KRFEMResultMappingType mapping;
+        size_t nVectorParts;
+    };
+    const Case cases[] = {
+        {"node vectors", true, KRFEM_RESMAPPING_NODES, 1},
+        {"vectors off", false, KRFEM_RESMAPPING_NODES, 0},
+        {"no drawable mapping", true, KRFEMResultMappingType(99), 0},
+    };
+    for (const Case& c : cases)
+    {
+        RenderPartFixture f;
+        zvl::ref<KRNodes> nodes = new KRNodes(false, false);
+        nodes->SetNumNodes(5);
+        for (int i = 0; i < 5; ++i)
+            nodes->Set(i, KRVector(i, i, 0));
+        f.pPart->SetNodes(nodes.p());
+        f.dataPart->SetNodes(nodes.p());
+        zvl::ref<KRVectorSettings> settings = new KRVectorSettings;
+        settings->SetResultID(id);
+        settings->SetVectorScaleFactor(1.0);
+        settings->EnableAutoScale(false);
+        settings->SetShowReferencedNodesOnly(false);
+        f.frameSet->AddVectorSettings(settings.p());
+        KRDataPartVectorResult* pData = new KRDataPartVectorResult;
+        KRVectorArray aVectors;
+        for (int i = 0; i < 5; ++i)
+            aVectors.AddGrow(KRVector(1, 0, 0));
+        pData->CopyVectors(aVectors);
+        pData->SetResultMapping(c.mapping);
+        KRPartVectorResult* pResult = new KRPartVectorResult;
+        pResult->SetID(id);
+        pResult->SetDataVectorPart(pData);
+        f.pPart->AddVectorResult(pResult);
+        f.General().SetVectors(c.bShown);
+        f.General().SetVisualPriority(1.0f);
+        ASSERT_TRUE(f.Update()) << c.what;
+
+        const KRVizPartBundle& bundle = f.pPart->GetVizPartBundle();
+        size_t nVectorParts = 0;
+        for (size_t i = 0; i < bundle.partCount(); ++i)
+        {
+            if (bundle.partType(i) != KRVizPartBundle::VECTORS)
+                continue;
+            ++nVectorParts;
+            const zvl::Part* pPart = bundle.part(i);
+            EXPECT_EQ(RpNamed("vectorPart"), pPart->name());
+            EXPECT_TRUE(pPart->anyDrawable());
+            EXPECT_FALSE(pPart->drawable());
+            EXPECT_TRUE(pPart->effect());
+            EXPECT_TRUE(pPart->transform());
+            EXPECT_TRUE(pPart->sourceInfo());
+        }
+        EXPECT_EQ(c.nVectorParts, nVectorParts) << c.what;
+        // Vector parts have no texture coordinates of their own.
+        EXPECT_EQ(nullptr, f.pPart->GetTextureCoordinatesForZvlPart(KRVizPartBundle::VECTORS));
+    }
+}
+
+TEST(RenderParts, VisiblePartsGoToAModelListInBundleOrderWithTheOverlayOnlyWhenShown)
+{
+    RenderPartFixture f;
+    ASSERT_TRUE(f.Update());
+    zvl::ref<zvl::Part> overlay = new zvl::Part;
+    f.pPart->GetUndeformedVizPartBundle().addPart(overlay.p(), KRVizPartBundle::LINES);
+    for (bool bUndeformed : {false, true})
+    {
+        f.frameSet->GetAttributes().SetUndeformedModel(bUndeformed);
+        zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+        f.pPart->AppendVisiblePartsToModel(model.p());
+        ASSERT_EQ(bUndeformed ? 4u : 3u, model->partCount()) << bUndeformed;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(f.pPart->GetVizPartBundle().part(i), model->part(i));
+        if (bUndeformed)
+        {
+            EXPECT_EQ(overlay.p(), model->part(3));
+        }
+    }
 }

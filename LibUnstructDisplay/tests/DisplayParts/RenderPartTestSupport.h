@@ -187,6 +187,7 @@ struct RenderPartFixture
         pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1);
         pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1);
         dataPart->SetElements(pElements);
+        dataPart->SetID(9);
         pPart->SetDataPart(dataPart.p());
 
         ifs->setTriangleIndices(RenderUIntArray({0, 1, 2, 0, 2, 3}), 3);

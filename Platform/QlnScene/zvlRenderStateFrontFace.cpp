@@ -1,0 +1,7 @@
+#include "zvlRenderStateFrontFace.h"
+
+namespace zvl {
+
+RenderStateFrontFace::~RenderStateFrontFace() = default;
+
+} // namespace zvl
