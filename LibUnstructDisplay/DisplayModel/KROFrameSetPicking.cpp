@@ -1,6 +1,6 @@
 // Picking of one frame of the set: the request's ray comes into the frame
 // set's model space (the inverse of the model transform), the frame picks,
-// and its items go back out with the frame's index.
+// and its items go back out into world space with the frame's index.
 
 #include "KROFrameSet.h"
 
@@ -24,7 +24,9 @@ bool FrameSetPickFrame(const KRFrameSet& frameSet, const zvl::Transform* pModelT
     if (!pFrame)
         return false;
     KRRaySpecification local(spec);
-    if (frameSet.IsExplicitViewClippingIgnored())
+    // Ignoring explicit view clipping frees the nearest pick from the ray's
+    // distance filter; picking every hit keeps it.
+    if (!bAllHits && frameSet.IsExplicitViewClippingIgnored())
         local.m_ray.setDistanceFilter(nullptr);
     const zvl::Mat4d* pWorld = pModelTransform ? &pModelTransform->worldTransform() : nullptr;
     if (pWorld)

@@ -19,6 +19,7 @@
 #include "KROSelection.h"
 #include "KROZvlConvertApi.h"
 #include "zvlRay.h"
+#include "zvlTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -349,15 +350,37 @@ TEST(FramePicking, FeatureHitsGetTheNearestNodeOfTheirElementOnATransformedPart)
     EXPECT_EQ(1, result.GetItem(0)->node.iIdx);
 }
 
+// The model transform moves the ray into model space and the hits back;
+// ignoring explicit view clipping frees Pick, not PickReturnAll, from the
+// ray's distance filter.
 TEST(FramePicking, FrameSetPicksTheFrameAtTheIndex)
 {
     FramePickFixture f(1);
     f.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    zvl::Mat4d world;
+    world.setIdentity();
+    world.setTranslation(zvl::Vec3d(10, 0, 0));
+    transform->setWorldTransform(world);
+    f.frameSet->SetModelTransform(transform.p());
     KRPickResult result;
-    ASSERT_TRUE(f.frameSet->Pick(FramePickDown(.5, .5, 2), 0, &result));
+    ASSERT_TRUE(f.frameSet->Pick(FramePickDown(10.25, .6, 2), 0, &result));
+    ASSERT_EQ(1, result.GetNumItems());
     EXPECT_EQ(0, result.GetItem(0)->frame.iIdx);
-    ASSERT_TRUE(f.frameSet->PickReturnAll(FramePickDown(.5, .5, 2), 0, &result));
+    EXPECT_EQ(KRVector(10.25, .6, 1), result.GetItem(0)->intersectionPoint);
+    EXPECT_FALSE(f.frameSet->Pick(FramePickDown(.25, .6, 2), 0, &result));
+    ASSERT_TRUE(f.frameSet->PickReturnAll(FramePickDown(10.5, .5, 2), 0, &result));
     EXPECT_EQ(2, result.GetNumItems()) << "both triangles meet the ray on their shared edge";
+
+    // A filter admitting only distances up to 2 (squared 4): the part lies 4 away.
+    KRRaySpecification filtered = FramePickDown(10.25, .6, 2);
+    zvl::ref<zvl::RayDistanceFilter> filter = new zvl::RayDistanceFilter;
+    filter->setLegalSquaredDistanceRanges({{0.0, 4.0}});
+    filtered.m_ray.setDistanceFilter(filter.get());
+    EXPECT_FALSE(f.frameSet->Pick(filtered, 0, &result));
+    f.frameSet->SetIgnoreExplicitViewClipping(true);
+    EXPECT_TRUE(f.frameSet->Pick(filtered, 0, &result));
+    EXPECT_FALSE(f.frameSet->PickReturnAll(filtered, 0, &result));
     krtest::ExpectAssert([&] { f.frameSet->Pick(FramePickDown(.5, .5, 2), 1, &result); },
                          "iFrameIndex >= 0 && iFrameIndex < frameSet.GetNumFrames()");
 }
