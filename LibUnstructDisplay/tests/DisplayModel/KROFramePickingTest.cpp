@@ -1,4 +1,7 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "../FeatureDisplay/DisplayCutPlaneTestAccess.h"
+#include "KROCutPlaneAttributes.h"
+#include "KRODisplayCutPlane.h"
 #include "KROCutPlaneManager.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
@@ -149,6 +152,29 @@ struct FramePickFixture
         pPart->SetDataPart(dataPart.p());
         dataParts.push_back(dataPart);
     }
+    // A cutting plane through z, seen from above (normal (0, 0, -1): it
+    // keeps z <= z when clipping), cut as the rectangle x0..x1 by 0..1 of
+    // elements 0 and 1 of the part in slot iPart, its surface part built.
+    int AddCutPlane(double z, bool bClip, double x0, double x1, int iPart)
+    {
+        KRCutPlaneManager* pManager = frameSet->GetCutPlaneManager();
+        const int i = pManager->Add(-1, false);
+        pManager->SetPos(i, KRVector(0, 0, z));
+        pManager->SetNormal(i, KRVector(0, 0, -1));
+        pManager->GetAttributes(i)->SetUseClipping(bClip);
+        pFrame->GetCutPlaneList()->SyncWithParameterArray(pManager->GetParameterArray());
+        KRDisplayCutPlane* pPlane = pFrame->GetCutPlane(i);
+        pPlane->SetComputedParameters(*pManager->GetParameters(i));
+        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+        pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
+        pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
+        pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
+        pResult->partIndex = iPart;
+        pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+        pPlane->AddFeatureExtractionResults(pResult);
+        KRDisplayCutPlaneTestAccess::AddBuiltPart(pPlane, pResult, false);
+        return pPlane->GetID();
+    }
     // An isosurface of one result: a rectangle x0..x1 by 0..1 at height z,
     // its triangles from elements 0 and 1 of the part in slot iPart.
     void AddIsoSurface(int iID, double x0, double x1, double z, int iPart, const KRMatrix4* pMatrix = nullptr)
@@ -172,14 +198,15 @@ struct FramePickFixture
     }
 };
 
-// Each item as a letter: I for an isosurface hit, else the part's letter.
+// Each item as a letter: I for an isosurface hit, P for a cutting plane's,
+// else the part's letter.
 std::string FramePickLetters(const KRPickResult& result, const char* partLetters)
 {
     std::string s;
     for (int i = 0; i < result.GetNumItems(); ++i)
     {
         const KRPickItem* p = result.GetItem(i);
-        s += p->ubPartType == 1 ? 'I' : partLetters[p->part.iIdx];
+        s += p->ubPartType == 1 ? 'I' : p->ubPartType == 2 ? 'P' : partLetters[p->part.iIdx];
     }
     return s;
 }
@@ -224,6 +251,34 @@ TEST(FramePicking, PickModesTable)
         EXPECT_EQ(*c.nearest != 0, f.pFrame->Pick(FramePickDown(c.x, .5, c.iMode), &nearest)) << name;
         EXPECT_EQ(c.nearest, FramePickLetters(nearest, "SLO")) << name;
     }
+}
+
+// Cutting-plane hits: appended in all-hits mode (where isosurface hits
+// merge by the first-hit rule), stamped with the plane, completed with the
+// nearest node; a clipping plane clips the parts but stays pickable itself.
+TEST(FramePicking, CuttingPlaneHitsAppendAndStayPickableWhenClipping)
+{
+    FramePickFixture f(1);
+    f.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    const int iPlaneID = f.AddCutPlane(2, false, 0, 1, 0);
+    KRPickResult result;
+    ASSERT_TRUE(f.pFrame->PickReturnAll(FramePickDown(.9, .2, 0), &result));
+    EXPECT_EQ("SP", FramePickLetters(result, "S")) << "the nearer plane is appended";
+    ASSERT_TRUE(f.pFrame->Pick(FramePickDown(.9, .2, 0), &result));
+    ASSERT_EQ("P", FramePickLetters(result, "S"));
+    const KRPickItem& item = *result.GetItem(0);
+    EXPECT_EQ(KRIndexID(0, iPlaneID), item.partTypeItem);
+    EXPECT_EQ(f.pFrame->GetCutPlane(0)->GetComputedParameters().GetVersion(), item.iPartTypeVersion);
+    EXPECT_EQ(0, item.element.iIdx);
+    EXPECT_EQ(1, item.node.iIdx) << "node (1, 0) of element 0 is nearest to (.9, .2)";
+    EXPECT_EQ(101, item.node.iID);
+    EXPECT_EQ(0, item.element.iID);
+
+    FramePickFixture clipped(1);
+    clipped.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    clipped.AddCutPlane(.5, true, 0, 1, 0);
+    ASSERT_TRUE(clipped.pFrame->PickReturnAll(FramePickDown(.9, .2, 0), &result));
+    EXPECT_EQ("P", FramePickLetters(result, "S")) << "the part above the plane is clipped, the plane is not";
 }
 
 // Equal first hits of the fallback's two steps both stay.
