@@ -43,6 +43,19 @@ zvl::Array<zvl::Vec3f>* FramePickVertices(const std::vector<KRVector>& points)
     return pArray;
 }
 
+// A feature result: the rectangle x0..x1 by 0..1 at height z as two
+// triangles from elements 0 and 1 of the part in slot iPart.
+KRFeatureExtractionResult* FramePickRectangle(double x0, double x1, double z, int iPart)
+{
+    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+    pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
+    pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
+    pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
+    pResult->partIndex = iPart;
+    pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+    return pResult;
+}
+
 KRRaySpecification FramePickDown(double x, double y, int iMode)
 {
     KRRaySpecification spec;
@@ -165,12 +178,7 @@ struct FramePickFixture
         pFrame->GetCutPlaneList()->SyncWithParameterArray(pManager->GetParameterArray());
         KRDisplayCutPlane* pPlane = pFrame->GetCutPlane(i);
         pPlane->SetComputedParameters(*pManager->GetParameters(i));
-        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
-        pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
-        pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
-        pResult->partIndex = iPart;
-        pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+        KRFeatureExtractionResult* pResult = FramePickRectangle(x0, x1, z, iPart);
         pPlane->AddFeatureExtractionResults(pResult);
         KRDisplayCutPlaneTestAccess::AddBuiltPart(pPlane, pResult, false);
         return pPlane->GetID();
@@ -186,12 +194,7 @@ struct FramePickFixture
         ASSERT_TRUE(pFrame->GetIsoSurfaceList()->SyncWithParameterArray(apParams));
         KRDisplayIsoSurface* pDisplay = pFrame->GetIsoSurface(0);
         pDisplay->SetComputedParameters(*params);
-        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
-        pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
-        pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
-        pResult->partIndex = iPart;
-        pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+        KRFeatureExtractionResult* pResult = FramePickRectangle(x0, x1, z, iPart);
         if (pMatrix)
             pResult->transformationMatrix = KRZvlConvertApi::toMat4d(*pMatrix);
         pDisplay->AddFeatureExtractionResults(pResult);
