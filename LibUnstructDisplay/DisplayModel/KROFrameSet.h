@@ -134,7 +134,7 @@ public:
     // The part-colour legend: one level per part slot, at most 25; false
     // without a database.
     virtual bool UpdatePartLegend();
-    // ---- picking and part queries (KROFrameSetPicking.cpp) ----
+    // ---- picking (KROFrameSetPicking.cpp): virtual members ----
     // The frame at iFrameIndex picks (nearest hits, or every hit) with the
     // ray moved into model space; items get the frame index and world-space
     // hit points. Both empty the result first.
@@ -144,6 +144,8 @@ public:
     virtual bool PickAndUpdateSelectionManager(const KRRaySpecification& spec, int iFrameIndex,
                                                KRPickResult* pPickResult);
     virtual bool PickReturnAll(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    // ---- end of picking: virtual members ----
+    // ---- part queries across frames (KROFrameSetPicking.cpp) ----
     // The matching display part of every frame: the one at the part index,
     // else the one of the id's part, else every part of the id's geometry
     // (geometry id -1: every part); a geometry id other than -1 must match.
@@ -161,7 +163,7 @@ public:
     bool GetPartItemBoundaryPosition(int iFrameIndex, KRItemType eType, const KRPartItem& item,
                                      const KRVector& boundaryPoint, const KRVector* pOffset,
                                      KRVector* pPosition) const;
-    // ---- end of picking and part queries ----
+    // ---- end of part queries across frames ----
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 
