@@ -161,6 +161,9 @@ void KRFrameSet::OnDatabaseChanged()
     m_apScalarSettings.RemoveAll();
     KRFrameSetReleaseAll(m_apVectorSettings);
     m_apVectorSettings.RemoveAll();
+    // A selection names parts and elements of the old model.
+    if (m_pSelectionManager)
+        m_pSelectionManager->DeleteAll();
     if (m_pMirrorHandler)
         m_pMirrorHandler->ResetAll();
     GetCutPlaneManager()->RemoveAll();

@@ -14,6 +14,7 @@
 #include "KROIsoSurfaceManager.h"
 #include "KROPartInstanceIDArray.h"
 #include "KROScalarSettings.h"
+#include "KROSelectionManager.h"
 #include "KROString.h"
 #include "KROVectorSettings.h"
 #include "zvlRenderStatePolygonOffset.h"
@@ -278,7 +279,7 @@ TEST(FrameSet, DatabaseReferenceFollowsSetDatabase)
     EXPECT_EQ(iRefs, database->refCount());
 }
 
-TEST(FrameSet, DatabaseChangeEmptiesTheModelButKeepsAttributes)
+TEST(FrameSet, DatabaseChangeEmptiesTheModelAndSelectionButKeepsAttributes)
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
     frameSet->SetNumFrames(2);
@@ -289,7 +290,13 @@ TEST(FrameSet, DatabaseChangeEmptiesTheModelButKeepsAttributes)
     frameSet->GetIsoSurfaceManager()->Add(-1, false);
     KRColorLegend* pLegend = frameSet->CreateColorLegend();
     frameSet->GetLegendHandler()->AddLegend(pLegend);
+    ASSERT_TRUE(frameSet->GetSelectionManager()->SetItemType(KR_ITEM_ELEMENT));
+    KRSelectItem selected;
+    selected.part = KRIndexID(0, 4);
+    selected.element = KRIndexID(3, 103);
+    ASSERT_TRUE(frameSet->GetSelectionManager()->Add(selected));
     frameSet->OnDatabaseChanged();
+    EXPECT_EQ(0, frameSet->GetSelectionManager()->GetNumItems());
     EXPECT_EQ(0, frameSet->GetNumFrames());
     EXPECT_EQ(0, frameSet->GetNumParts());
     EXPECT_EQ(0, frameSet->GetCutPlaneManager()->GetNumPlanes());
