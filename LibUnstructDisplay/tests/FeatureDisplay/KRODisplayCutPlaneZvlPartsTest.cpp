@@ -5,6 +5,9 @@
 #include "KROCutPlaneAttributes.h"
 #include "KROCutPlaneManager.h"
 #include "KROCutplaneGrid.h"
+#include "KRODatabase.h"
+#include "KRODatabaseMetaData.h"
+#include "KRORange.h"
 #include "KRODisplayCutPlane.h"
 #include "KRODisplayFeatureLists.h"
 #include "KROFeatureExtractionResult.h"
@@ -69,7 +72,8 @@ struct CutPlaneZvlModel
     PartFeatModel model;
     int iPlane = -1;
 
-    explicit CutPlaneZvlModel(const char* pszName) : model(pszName, nullptr, factory.p())
+    explicit CutPlaneZvlModel(const char* pszName, KRDataKRFInterface* pInterface = nullptr)
+        : model(pszName, pInterface, factory.p())
     {
         KRCutPlaneManager* pManager = model.frameSet->GetCutPlaneManager();
         iPlane = pManager->Add(-1, false);
@@ -133,6 +137,37 @@ struct CutPlaneZvlManual
         return pData;
     }
     bool Build() { return plane.UpdateZvlParts(frameSet.p(), Attributes(), 0); }
+};
+
+// A native-format interface whose stored cutting plane is one triangle with
+// node scalars 100, 200 and 300 and no source part id.
+class CutPlaneZvlStoredCut : public KRDataKRFInterface
+{
+public:
+    bool GetCutPlane(const KRCutPlaneParameters&, int, KRFeatureExtractionResultPtrArray* papResults,
+                     KRCutPlaneGrid**, KRProgress*, KRError*) override
+    {
+        ++m_iCalls;
+        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+        zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>);
+        vertices->add(zvl::Vec3f(0.5f, 0, 0));
+        vertices->add(zvl::Vec3f(0.5f, 1, 0));
+        vertices->add(zvl::Vec3f(0.5f, 0, 1));
+        pResult->SetVertexArray(vertices.p());
+        pResult->trianglesIndices = new zvl::Array<unsigned int>;
+        for (unsigned int k = 0; k < 3; ++k)
+            pResult->trianglesIndices->add(k);
+        pResult->pDataScl = new KRDataPartScalarResult;
+        KRRealArray afValues;
+        for (double f : {100.0, 200.0, 300.0})
+            afValues.AddGrow(f);
+        pResult->pDataScl->CopyResults(afValues);
+        pResult->pDataScl->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        pResult->pDataScl->RecomputeMinMax();
+        papResults->Add(pResult);
+        return true;
+    }
+    int m_iCalls = 0;
 };
 
 } // namespace
@@ -481,4 +516,40 @@ TEST(FrameSetFeatureUpdates, SetParticleTraceManagerTakesANewManagerOnly)
     KRParticleTraceManager* pNew = new KRParticleTraceManager;
     frameSet->SetParticleTraceManager(pNew);
     EXPECT_EQ(pNew, frameSet->GetParticleTraceManager());
+}
+
+// Precomputed features bring their own values: a result whose settings ask
+// for the full range gets it after an update that changed something, and
+// keeps a range set later while nothing changes.
+TEST(FrameSetFeatureUpdates, PrecomputedFeaturesWidenFullRangeLegendsWhenChanged)
+{
+    CutPlaneZvlStoredCut* pStored = new CutPlaneZvlStoredCut;
+    CutPlaneZvlModel m("frameset-feature-fullrange", pStored);
+    const KRResultID id(1, -1);
+    m.model.database->GetMetaData()->SetFeatureExtractionMode(KR_FEATURES_PRECOMPUTED);
+    m.model.frameSet->GetCutPlaneManager()->SetMapScalarID(m.iPlane, id);
+    KRColorLegend* pLegend = renderparttest::RenderLegendOf(m.model.frameSet.p(), id);
+    CutPlaneZvlScalarSettings(m.model.frameSet.p(), id)->SetAutoFullRange(true);
+    ASSERT_EQ(KRRealRange(0.0, 10.0), pLegend->GetRange());
+
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    m.model.frameSet->UpdateCutIsoParticle(0);
+    EXPECT_EQ(1, pStored->m_iCalls);
+    KRRealMinMax full;
+    ASSERT_TRUE(m.model.frameSet->GetScalarMinMax(id, &full));
+    EXPECT_EQ(KRRealRange(full.min, full.max), pLegend->GetRange());
+    EXPECT_NE(KRRealRange(0.0, 10.0), pLegend->GetRange());
+    int nFullRangeLines = 0;
+    for (const std::string& message : log.messages())
+        nFullRangeLines += message == "Full range set for scalar result due to precomputed items" ? 1 : 0;
+    EXPECT_EQ(1, nFullRangeLines);
+    // The plane's surface carries the legend's texture coordinates.
+    const zvl::DrawableGeo* pSurface = m.Display()->GetMainPartList()->part(0)->drawable();
+    ASSERT_NE(nullptr, pSurface);
+    EXPECT_TRUE(pSurface->textureCoordArray().notNull());
+
+    pLegend->SetRange(KRRealRange(0.0, 10.0), true);
+    m.model.frameSet->UpdateCutIsoParticle(0);
+    EXPECT_EQ(1, pStored->m_iCalls);
+    EXPECT_EQ(KRRealRange(0.0, 10.0), pLegend->GetRange());
 }
