@@ -553,3 +553,46 @@ TEST(FrameSetFeatureUpdates, PrecomputedFeaturesWidenFullRangeLegendsWhenChanged
     EXPECT_EQ(1, pStored->m_iCalls);
     EXPECT_EQ(KRRealRange(0.0, 10.0), pLegend->GetRange());
 }
+
+// A grid read from a file may hold fewer vectors or scalars than points:
+// the grid vectors stop at the last vector, and points without a scalar
+// take the legend's undefined colour, without reading past either array.
+TEST(DisplayCutPlaneZvlParts, RegularGridVectorsStayInsideShortGridArrays)
+{
+    CutPlaneZvlManual f;
+    const KRResultID scalarID(1, -1);
+    f.Manager()->SetMapVectorID(0, KRResultID(3, -1));
+    f.Manager()->SetMapScalarID(0, scalarID);
+    f.Recompute();
+    f.Attributes().SetShowRegGridVectors(true);
+    KRColorLegend* pLegend = renderparttest::RenderLegendOf(f.frameSet.p(), scalarID);
+    KRVectorSettings* pSettings = new KRVectorSettings;
+    pSettings->SetResultID(KRResultID(3, -1));
+    pSettings->SetColorMode(KR_VECTOR_COLOR_SCALAR_LEGEND);
+    f.frameSet->AddVectorSettings(pSettings);
+
+    KRCutPlaneGrid* pGrid = new KRCutPlaneGrid(4, 1, true, true);
+    for (int i = 0; i < 4; ++i)
+    {
+        pGrid->GetNodes()[i] = KRVector(i, 0, 0);
+        (*pGrid->GetVectors())[i] = KRVector(1, 0, 0);
+        pGrid->GetScalars()->Set(i, 5.5);
+    }
+    pGrid->GetVectors()->SetNumItems(3);
+    pGrid->GetScalars()->SetNumItems(1);
+    f.plane.SetGrid(pGrid);
+
+    ASSERT_TRUE(f.Build());
+    const zvl::Part* pGridPart = f.plane.GetMainPartList()->part(f.plane.GetMainPartList()->partCount() - 1);
+    ASSERT_EQ("Cutplane RegGrid Vector ID: 10", pGridPart->name());
+    const auto* pVectors = dynamic_cast<const zvl::DrawableVectors*>(pGridPart->drawableAny());
+    ASSERT_NE(nullptr, pVectors);
+    ASSERT_EQ(3u, pVectors->vectorCount());
+    ASSERT_TRUE(pVectors->colorArray().notNull());
+    ASSERT_EQ(3u, pVectors->colorArray()->size());
+    KRByteColor defined, undefined;
+    pLegend->GetColor(pLegend->GetTextureLevelIndex(5.5f), &defined);
+    pLegend->GetColor(pLegend->GetTextureLevelIndex(static_cast<float>(KR_UNDEFINED_REAL)), &undefined);
+    EXPECT_EQ(KRZvlConvertApi::toColor3f(defined), (*pVectors->colorArray())[0]);
+    EXPECT_EQ(KRZvlConvertApi::toColor3f(undefined), (*pVectors->colorArray())[2]);
+}
