@@ -44,12 +44,18 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
     const int nOld = GetSize();
     std::vector<unsigned long long> aKeys(static_cast<size_t>(nOld), 0);
     std::vector<char> abSkip(static_cast<size_t>(nOld), 1);
+    // The versions are read with the keys: each old trace is visited once,
+    // which matters when the traces no longer fit the caches.
+    std::vector<int> aiVersions(static_cast<size_t>(nOld), 0);
     for (int j = 0; j < nOld; ++j)
     {
         const KRDisplayParticleTrace* pTrace = GetAt(j);
         abSkip[j] = pTrace ? 0 : 1;
         if (pTrace)
+        {
             aKeys[j] = ParticleTraceSlotKey(pTrace->GetGroupID(), pTrace->GetSeedPointIndex());
+            aiVersions[j] = pTrace->GetSeedPointsVersion();
+        }
     }
     KRDisplaySlotChains<unsigned long long> chains(aKeys, abSkip);
 
@@ -67,7 +73,7 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
         {
             const unsigned long long key = ParticleTraceSlotKey(iGroupID, s);
             const int j =
-                chains.TakeIf(key, [&](int iSlot) { return GetAt(iSlot)->GetSeedPointsVersion() == iVersion; });
+                chains.TakeIf(key, [&](int iSlot) { return aiVersions[static_cast<size_t>(iSlot)] == iVersion; });
             if (j >= 0)
             {
                 apNew.push_back(GetAt(j));
