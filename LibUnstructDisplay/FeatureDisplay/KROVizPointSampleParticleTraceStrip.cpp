@@ -171,9 +171,12 @@ bool KRVizPointSampleParticleTraceStrip::ExtractVertexAttributeArraysForComet(do
     zvl::Array<zvl::Vec2f>* texOut = m_pColorLegend ? textureCoords : nullptr;
 
     const size_t currNumVertices = vertices->size();
-    const size_t need = currNumVertices + 2 * (static_cast<size_t>(i) + 4);
+    size_t need = currNumVertices + 2 * (static_cast<size_t>(i) + 4);
     if (vertices->capacity() < need)
     {
+        // Grown geometrically: the arrays are refilled comet after comet,
+        // and an exact fit would move them once per comet.
+        need = need < 2 * vertices->capacity() ? 2 * vertices->capacity() : need;
         ZVL_ASSERT_RETURN(!fwdVectors || fwdVectors->size() == currNumVertices, false);
         ZVL_ASSERT_RETURN(!alphaFactors || alphaFactors->size() == currNumVertices, false);
         ZVL_ASSERT_RETURN(!texOut || texOut->size() == currNumVertices, false);
@@ -198,18 +201,67 @@ bool KRVizPointSampleParticleTraceStrip::ExtractVertexAttributeArraysForComet(do
     ComputeInterpolatedVertexAttributes(fTime, &position, &fwd, &tex);
     append(position, fwd, kVizPTCometHeadAlpha, tex, 4);
 
+    // The trace points inside the window, newest first: counted first, then
+    // written through pointers (this loop makes nearly all of a comet).
     const double fTailStart = fTime - m_timeLength;
-    for (int k = i; k >= 0; --k)
+    const double* pfTimes = m_pTraceData->GetTimeArray()->GetDataPtr();
+    int kStop = i;
+    while (kStop >= 0 && pfTimes[kStop] > fTailStart)
+        --kStop;
+    const size_t numPairs = static_cast<size_t>(i - kStop);
+    const size_t first = vertices->size();
+    const size_t end = first + 2 * numPairs;
+    vertices->resize(end);
+    ZVL_ASSERT_RETURN(vertices->size() == end, false);
+    zvl::Vec3f* pVertices = vertices->ptr() + first;
+    zvl::Vec3f* pFwdOut = nullptr;
+    float* pAlphaOut = nullptr;
+    zvl::Vec2f* pTexOut = nullptr;
+    if (fwdVectors)
     {
-        const double fTk = m_pTraceData->GetTimeValue(k);
-        if (!(fTk > fTailStart))
-            break;
-        const float fAlpha = static_cast<float>(static_cast<double>(kVizPTCometHeadAlpha) *
-                                                ((fTk - fTailStart) / m_timeLength));
-        if (m_pColorLegend)
-            tex = m_pColorLegend->mapToTextureCoord(m_pTraceData->GetMapScalarValue(k));
-        append(KRZvlConvertApi::toVec3f(m_pTraceData->GetPosition(k)),
-               m_tracePointFwdVectors->get(static_cast<size_t>(k)), fAlpha, tex, 2);
+        fwdVectors->resize(end);
+        ZVL_ASSERT_RETURN(fwdVectors->size() == end, false);
+        pFwdOut = fwdVectors->ptr() + first;
+    }
+    if (alphaFactors)
+    {
+        alphaFactors->resize(end);
+        ZVL_ASSERT_RETURN(alphaFactors->size() == end, false);
+        pAlphaOut = alphaFactors->ptr() + first;
+    }
+    if (texOut)
+    {
+        texOut->resize(end);
+        ZVL_ASSERT_RETURN(texOut->size() == end, false);
+        pTexOut = texOut->ptr() + first;
+    }
+    const KRVector* pPositions = m_pTraceData->GetPositionArray().GetDataPtr();
+    const zvl::Vec3f* pTraceFwd = m_tracePointFwdVectors->ptr();
+    size_t out = 0;
+    for (int k = i; k > kStop; --k, out += 2)
+    {
+        const KRVector& position = pPositions[k];
+        const zvl::Vec3f p(static_cast<float>(position.x), static_cast<float>(position.y),
+                           static_cast<float>(position.z));
+        pVertices[out] = p;
+        pVertices[out + 1] = p;
+        if (pFwdOut)
+        {
+            pFwdOut[out] = pTraceFwd[k];
+            pFwdOut[out + 1] = pTraceFwd[k];
+        }
+        if (pAlphaOut)
+        {
+            const float fAlpha = static_cast<float>(static_cast<double>(kVizPTCometHeadAlpha) *
+                                                    ((pfTimes[k] - fTailStart) / m_timeLength));
+            pAlphaOut[out] = fAlpha;
+            pAlphaOut[out + 1] = fAlpha;
+        }
+        if (pTexOut)
+        {
+            pTexOut[out] = m_pColorLegend->mapToTextureCoord(m_pTraceData->GetMapScalarValue(k));
+            pTexOut[out + 1] = pTexOut[out];
+        }
     }
     if (ComputeInterpolatedVertexAttributes(fTailStart, &position, &fwd, &tex))
         append(position, fwd, 0.0f, tex, 2);
@@ -220,15 +272,19 @@ void KRVizPointSampleParticleTraceStrip::CreateCircleFactorArray(unsigned int sp
                                                                  zvl::Array<zvl::Vec2f>* circleFactors)
 {
     ZVL_ASSERT_RETURN(spinePointCount > 0 && circleFactors, );
-    const size_t need = circleFactors->size() + 2 * static_cast<size_t>(spinePointCount);
+    const size_t first = circleFactors->size();
+    const size_t need = first + 2 * static_cast<size_t>(spinePointCount);
     if (circleFactors->capacity() < need)
-        circleFactors->reserve(need);
-    circleFactors->add(zvl::Vec2f(-1.0f, 1.0f));
-    circleFactors->add(zvl::Vec2f(1.0f, 1.0f));
-    for (unsigned int k = 1; k < spinePointCount; ++k)
+        circleFactors->reserve(need < 2 * circleFactors->capacity() ? 2 * circleFactors->capacity() : need);
+    circleFactors->resize(need);
+    ZVL_ASSERT_RETURN(circleFactors->size() == need, );
+    zvl::Vec2f* pOut = circleFactors->ptr() + first;
+    pOut[0] = zvl::Vec2f(-1.0f, 1.0f);
+    pOut[1] = zvl::Vec2f(1.0f, 1.0f);
+    for (size_t k = 2; k < 2 * static_cast<size_t>(spinePointCount); k += 2)
     {
-        circleFactors->add(zvl::Vec2f(-1.0f, 0.0f));
-        circleFactors->add(zvl::Vec2f(1.0f, 0.0f));
+        pOut[k] = zvl::Vec2f(-1.0f, 0.0f);
+        pOut[k + 1] = zvl::Vec2f(1.0f, 0.0f);
     }
 }
 
