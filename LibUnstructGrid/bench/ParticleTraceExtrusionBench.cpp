@@ -6,6 +6,7 @@
 // a bend. allocs/trace counts the heap allocations of one trace's extrusion,
 // the extruder object included.
 #include "AllocationCounter.h"
+#include "ParticleTraceBenchTraces.h"
 
 #include "KROParticleTraceData.h"
 #include "KROParticleTraceExtruder.h"
@@ -36,25 +37,7 @@ public:
 
 const std::vector<zvl::ref<KRParticleTraceData>>& Traces()
 {
-    static std::vector<zvl::ref<KRParticleTraceData>> traces;
-    if (!traces.empty())
-        return traces;
-    for (int t = 0; t < kNumTraces; ++t)
-    {
-        zvl::ref<KRParticleTraceData> trace = new KRParticleTraceData;
-        trace->Configure(true, true, false, kNumPoints);
-        const double radius = 1.0 + 0.01 * t;
-        const double step = 0.02 + 0.00005 * t;
-        for (int i = 0; i < kNumPoints; ++i)
-        {
-            const int iPoint = trace->AddPoint(
-                    KRVector(radius * std::cos(step * i), radius * std::sin(step * i), 0.001 * i + 0.1 * t));
-            trace->SetTimeValue(iPoint, 0.01 * i);
-            trace->SetMapScalarValue(iPoint, i);
-        }
-        traces.push_back(trace);
-    }
-    return traces;
+    return qlnbench::HelixTraces(kNumTraces, kNumPoints);
 }
 
 // Arguments: tube (1) or ribbon (0), with a mapper (1) or not (0).
