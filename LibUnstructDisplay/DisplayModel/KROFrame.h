@@ -19,6 +19,8 @@ class KRCutPlaneParameters;
 class KRCutPlaneParametersPtrArray;
 class KRCutSurfaceParameters;
 class KRCutSurfaceParametersPtrArray;
+class KRDataPartScalarResult;
+class KRDataPartVectorResult;
 class KRDataState;
 class KRDisplayCutPlane;
 class KRDisplayCutPlanePtrArray;
@@ -47,6 +49,7 @@ class KRIntArray;
 class KRPickResult;
 class KRRaySpecification;
 class KRVector;
+enum KRQuickUpdateTask : int;
 namespace zvl {
 class Ray;
 }
@@ -215,6 +218,32 @@ public:
     bool FindElementFromPoint(const KRVector& point, int* piPartIndex, int* piElementIndex, int* piSurfaceIndex,
                               const KRIntArray* paiSkipParts, double fTolerance, bool bUseSearchTree) const;
     // ---- end of picking and point location ----
+
+    // ---- quick update, item lookups and counts (KROFrameQuickUpdate.cpp) ----
+    // Hands the task to every display part with the frame's visible-vector
+    // total, batches cleared before and rebuilt after. With task 0 a visible
+    // part lacking render data for its draw style makes the generator build
+    // the frame at iFrameIndex instead (no part gets the task then).
+    void QuickUpdate(KRQuickUpdateTask task, int iFrameIndex);
+    // GetNumVisibleVectors of every part, visible or not, summed over the
+    // generator's vector results.
+    int GetNumVisibleVectors() const;
+    // An item of one of the frame's parts, found by its instance id; false
+    // for an item not valid for the kind or a part the frame lacks.
+    bool GetPartItemPosition(KRItemType eType, const KRPartItem& item, const KRVector* pOffset,
+                             KRVector* pPosition) const;
+    bool GetPartItemBoundaryPosition(KRItemType eType, const KRPartItem& item, const KRVector& boundaryPoint,
+                                     const KRVector* pOffset, KRVector* pPosition) const;
+    bool GetPartItemScalarValue(KRItemType eType, const KRPartItem& item, double* pfValue, bool* pbDerived) const;
+    // The data state's part results; null without a data state.
+    KRDataPartScalarResult* GetDataPartScalar(const KRPartInstanceID& id, const KRResultID& resultID) const;
+    KRDataPartVectorResult* GetDataPartVector(const KRPartInstanceID& id, const KRResultID& resultID) const;
+    // Sums over the present parts.
+    int GetNumPolygons() const;
+    int GetNumNodes() const;
+    int GetNumConnects() const;
+    int GetNumElements() const;
+    // ---- end of quick update, item lookups and counts ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }
