@@ -21,7 +21,9 @@ class KRCutSurfaceParameters;
 class KRCutSurfaceParametersPtrArray;
 class KRDataPartScalarResult;
 class KRDataPartVectorResult;
+class KRDataSet;
 class KRDataState;
+class KRPartitioner;
 class KRDisplayCutPlane;
 class KRDisplayCutPlanePtrArray;
 class KRDisplayCutSurface;
@@ -243,6 +245,10 @@ public:
     int GetNumNodes() const;
     int GetNumConnects() const;
     int GetNumElements() const;
+    // Adds the elements of the visible parts (the intersectable ones only
+    // when asked) in the partitioner's region, then sorts the set; false at
+    // the first part that fails (KROFrameExtractSet.cpp).
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, bool bIntersectableOnly) const;
     // ---- end of quick update, item lookups and counts ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }

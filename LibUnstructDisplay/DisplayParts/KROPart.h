@@ -24,7 +24,9 @@ class KRCutPlaneParameters;
 class KRCutSurfaceParameters;
 class KRDataFEMModel;
 class KRVector;
+class KRDataSet;
 class KRDataState;
+class KRPartitioner;
 class KRIntArray;
 class KRRealMinMax;
 enum KRFringesDisplayType : int;
@@ -428,6 +430,15 @@ public:
         const zvl::Array<unsigned int>* sourceVertexIndices, zvl::Array<unsigned int>* compactIndices) const;
     void UpdateZvlEffectsOnGeometryUndeformedModel(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes);
     // ---- end of quick updates and the undeformed overlay ----
+    // ---- element flags and set extraction (KROPartElementFlags.cpp) ----
+    // One flag byte per element from the frame generator (visible sets,
+    // visibility result, scalar filter); null when none of them applies.
+    zvl::ref<zvl::Array<unsigned char>> GetElementFlags() const;
+    // Adds the elements in the partitioner's region (moved into the part's
+    // space), honouring the generator's element visibility when asked; false
+    // without a data part.
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, bool bUseElementFlags) const;
+    // ---- end of element flags and set extraction ----
     // ---- picking and point location (KROPartPicking.cpp) ----
     // The ray (world space) goes into the part's space; hits come back as
     // world-space items. Pick empties the result first; with bMultipleHits
