@@ -10,6 +10,14 @@
 // BM_DataIsoVolume / BM_FrameIsoVolume: s between -1 and 0.3, the field
 // mapped.
 // Items are input cells.
+//
+// BM_QuickUpdateNodes/1000: node positions (task 7) on a part drawing a
+// 1000 x 1000 vertex surface (2M triangles): one pass over the vertices, no
+// index data touched; BM_VertexCopyOnePass/1000 is a plain node-to-float copy
+// of the same vertices, BM_TriangleNormalsAlone/1000 the triangle normals
+// the task must recompute. BM_QuickUpdateHints/10000: task 1 on a
+// frame of 10,000 two-triangle parts (render parts patched, none rebuilt);
+// items are parts.
 
 #include "../../LibUnstructGrid/bench/BenchHexGrid.h"
 #include "../../LibUnstructGrid/bench/BenchSphereField.h"
@@ -29,6 +37,8 @@
 #include "KROFrame.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
+#include "KROVizDataIFS.h"
+#include "KROVizDataVertices.h"
 #include "KROIsoSurfaceManager.h"
 #include "KROIsoSurfaceParameters.h"
 #include "KROIsoVolumeManager.h"
@@ -40,6 +50,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -241,6 +252,122 @@ void BM_FrameIsoVolume(benchmark::State& state)
     FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pFrame->GetIsoVolume(0)));
 }
 
+// A frame of iNumParts parts, each drawing an m x m vertex sheet of nodes
+// (its own nodes), render parts built.
+struct FrameQuickUpdateScene
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRFrame* pFrame = nullptr;
+    std::vector<zvl::ref<KRNodes>> nodes;
+
+    FrameQuickUpdateScene(int iNumParts, int m)
+    {
+        zvl::OpenGLCapabilities capabilities;
+        capabilities.setSupportsFixedFunction(true);
+        frameSet->ConfigureRenderingCapabilities(capabilities);
+        frameSet->SetNumParts(iNumParts);
+        frameSet->SetNumFrames(1);
+        pFrame = frameSet->CreateFrame();
+        frameSet->SetFrame(0, pFrame);
+        pFrame->SetNumParts(iNumParts);
+        const size_t nVertices = static_cast<size_t>(m) * m;
+        zvl::ref<zvl::Array<unsigned int>> triangles = new zvl::Array<unsigned int>(6 * (m - 1) * (m - 1));
+        size_t t = 0;
+        for (int j = 0; j + 1 < m; ++j)
+            for (int i = 0; i + 1 < m; ++i)
+            {
+                const unsigned int v = static_cast<unsigned int>(j * m + i);
+                const unsigned int quad[6] = {v, v + 1, v + m + 1, v, v + m + 1, v + m};
+                for (unsigned int q : quad)
+                    (*triangles)[t++] = q;
+            }
+        zvl::ref<zvl::Array<unsigned int>> identity = new zvl::Array<unsigned int>(nVertices);
+        for (size_t v = 0; v < nVertices; ++v)
+            (*identity)[v] = static_cast<unsigned int>(v);
+        for (int p = 0; p < iNumParts; ++p)
+        {
+            KRPart* pPart = frameSet->CreatePart();
+            pFrame->SetPart(p, pPart);
+            pPart->SetPartIndex(p);
+            pPart->SetID(KRPartInstanceID(1, 0, 0, p));
+            zvl::ref<KRNodes> partNodes = new KRNodes(false, false);
+            partNodes->SetNumNodes(static_cast<int>(nVertices));
+            zvl::ref<KRVizDataVertices::VertexArray> vertices = new KRVizDataVertices::VertexArray(nVertices);
+            for (size_t v = 0; v < nVertices; ++v)
+            {
+                const KRVector position(static_cast<double>(v % m), static_cast<double>(v / m), 0.0);
+                partNodes->Set(static_cast<int>(v), position);
+                (*vertices)[v].set(static_cast<float>(position.x), static_cast<float>(position.y), 0.0f);
+            }
+            pPart->SetNodes(partNodes.p());
+            nodes.push_back(partNodes);
+            zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
+            ifs->setTriangleIndices(triangles.p(), nVertices - 1);
+            ifs->trianglesVertexOrigIndices = identity;
+            zvl::ref<KRVizDataVertices> data = new KRVizDataVertices;
+            data->setTrianglesVertexArray(vertices.p());
+            data->computeTriangleNormals(triangles.p());
+            pPart->SetVizDataIFS(ifs.p());
+            pPart->SetVizDataVertices(data.p());
+            KRFrameSetPartAttributes* pAttributes = frameSet->GetPartAttributes(p);
+            pAttributes->GetPartAttributes().SetVisible(true);
+            pPart->UpdateZvlParts(frameSet.p(), pAttributes, nullptr, 0);
+        }
+    }
+};
+
+void BM_QuickUpdateNodes(benchmark::State& state)
+{
+    const int m = static_cast<int>(state.range(0));
+    FrameQuickUpdateScene scene(1, m);
+    KRPart* pPart = scene.pFrame->GetPart(0);
+    for (auto _ : state)
+        pPart->QuickUpdate(KR_QUICK_UPDATE_NODE_POSITIONS, 0);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(m) * m);
+}
+
+void BM_VertexCopyOnePass(benchmark::State& state)
+{
+    const int m = static_cast<int>(state.range(0));
+    FrameQuickUpdateScene scene(1, m);
+    const KRNodes& nodes = *scene.nodes[0];
+    const zvl::Array<unsigned int>& orig = *scene.pFrame->GetPart(0)->GetVizDataIFS()->trianglesVertexOrigIndices;
+    for (auto _ : state)
+    {
+        zvl::ref<KRVizDataVertices::VertexArray> out = new KRVizDataVertices::VertexArray(orig.size());
+        const KRVector* pNodes = nodes.GetNodePtr();
+        for (size_t i = 0; i < orig.size(); ++i)
+        {
+            const KRVector& v = pNodes[orig[i]];
+            (*out)[i].set(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+        }
+        benchmark::DoNotOptimize(out->ptr());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(m) * m);
+}
+
+// The triangle normals the node task must recompute, alone.
+void BM_TriangleNormalsAlone(benchmark::State& state)
+{
+    const int m = static_cast<int>(state.range(0));
+    FrameQuickUpdateScene scene(1, m);
+    KRPart* pPart = scene.pFrame->GetPart(0);
+    KRVizDataVertices* pVertices = pPart->GetVizDataVertices();
+    const zvl::Array<unsigned int>* pTriangles = pPart->GetVizDataIFS()->trianglesIndices();
+    for (auto _ : state)
+        pVertices->computeTriangleNormals(pTriangles);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(m) * m);
+}
+
+void BM_QuickUpdateHints(benchmark::State& state)
+{
+    const int iNumParts = static_cast<int>(state.range(0));
+    FrameQuickUpdateScene scene(iNumParts, 2);
+    for (auto _ : state)
+        scene.pFrame->QuickUpdate(KR_QUICK_UPDATE_PART_SETTINGS, 0);
+    state.SetItemsProcessed(state.iterations() * iNumParts);
+}
+
 } // namespace
 
 BENCHMARK(BM_DataCutOblique)->Unit(benchmark::kMillisecond);
@@ -249,3 +376,7 @@ BENCHMARK(BM_DataIsoSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataIsoVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoVolume)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickUpdateNodes)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexCopyOnePass)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleNormalsAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickUpdateHints)->Arg(10000)->Unit(benchmark::kMillisecond);
