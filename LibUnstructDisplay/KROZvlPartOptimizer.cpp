@@ -94,13 +94,13 @@ void KRZvlOptimizerCollect(const zvl::DrawableGeoSplitter& splitter, KRZvlOptimi
     for (size_t i = 0; i < splitter.geoCount(); ++i) pGeos->push_back(splitter.geo(i));
 }
 
-// A plain cut; a limit of 0 is refused and the drawable kept whole, so that
-// no geometry is lost when the failed assertion lets the call go on.
+// A plain cut; a limit of 0 means no limit: the drawable is kept whole (the
+// frame set's default batch size is 0, so batching without a size set must
+// not fail).
 void KRZvlOptimizerPlainSplit(zvl::DrawableGeo* pGeo, unsigned long limit, KRZvlOptimizerGeos* pGeos)
 {
     if (limit == 0)
     {
-        ZVL_ASSERT_AS(false, "primitivesPerOutputGeo > 0");
         pGeos->push_back(pGeo);
         return;
     }

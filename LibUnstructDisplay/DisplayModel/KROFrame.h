@@ -19,7 +19,11 @@ class KRCutPlaneParameters;
 class KRCutPlaneParametersPtrArray;
 class KRCutSurfaceParameters;
 class KRCutSurfaceParametersPtrArray;
+class KRDataPartScalarResult;
+class KRDataPartVectorResult;
+class KRDataSet;
 class KRDataState;
+class KRPartitioner;
 class KRDisplayCutPlane;
 class KRDisplayCutPlanePtrArray;
 class KRDisplayCutSurface;
@@ -49,6 +53,7 @@ class KRRaySpecification;
 class KRParticleTraceData;
 class KRParticleTraceParameters;
 class KRVector;
+enum KRQuickUpdateTask : int;
 namespace zvl {
 class Ray;
 }
@@ -235,6 +240,36 @@ public:
     // as front faces (KROFrameMirrorModel.cpp).
     static void BuildMirrorZvlModel(const KRMirrorHandler& handler, zvl::Collection<zvl::Part>* pParts,
                                     zvl::ModelBasicList* pModel);
+
+    // ---- quick update, item lookups and counts (KROFrameQuickUpdate.cpp) ----
+    // Hands the task to every display part with the frame's visible-vector
+    // total, batches cleared before and rebuilt after. With task 0 a visible
+    // part lacking render data for its draw style makes the generator build
+    // the frame at iFrameIndex instead (no part gets the task then).
+    void QuickUpdate(KRQuickUpdateTask task, int iFrameIndex);
+    // GetNumVisibleVectors of every part, visible or not, summed over the
+    // generator's vector results.
+    int GetNumVisibleVectors() const;
+    // An item of one of the frame's parts, found by its instance id; false
+    // for an item not valid for the kind or a part the frame lacks.
+    bool GetPartItemPosition(KRItemType eType, const KRPartItem& item, const KRVector* pOffset,
+                             KRVector* pPosition) const;
+    bool GetPartItemBoundaryPosition(KRItemType eType, const KRPartItem& item, const KRVector& boundaryPoint,
+                                     const KRVector* pOffset, KRVector* pPosition) const;
+    bool GetPartItemScalarValue(KRItemType eType, const KRPartItem& item, double* pfValue, bool* pbDerived) const;
+    // The data state's part results; null without a data state.
+    KRDataPartScalarResult* GetDataPartScalar(const KRPartInstanceID& id, const KRResultID& resultID) const;
+    KRDataPartVectorResult* GetDataPartVector(const KRPartInstanceID& id, const KRResultID& resultID) const;
+    // Sums over the present parts.
+    int GetNumPolygons() const;
+    int GetNumNodes() const;
+    int GetNumConnects() const;
+    int GetNumElements() const;
+    // Adds the elements of the visible parts (the intersectable ones only
+    // when asked) in the partitioner's region, then sorts the set; false at
+    // the first part that fails (KROFrameExtractSet.cpp).
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, bool bIntersectableOnly) const;
+    // ---- end of quick update, item lookups and counts ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }

@@ -20,6 +20,7 @@
 #include "KROCutSurfaceManager.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
+#include "KROFrameSetAttributes.h"
 #include "KROFrameSetDisplayModelUpdateHelper.h"
 #include "KROFrameSetPartAttributes.h"
 #include "KROIsoSurfaceManager.h"
@@ -254,16 +255,25 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
             if (i == 0 && optimizer.GetPrimitivesPerOutputGeo() != 0 && !IsScalarFilteringEnabledForAnyPart())
                 m_partOptimizerSplitBatches = new KRZvlPartOptimizerSplitBatches;
         }
+        // The glyph thinning needs the frame's total of visible vectors.
+        const int iNumVisibleVectors = pFrame->GetNumVisibleVectors();
+        // An equal part of an earlier frame lends what every frame can share
+        // only under shader-based animation or with the undeformed overlay.
+        const bool bReuse =
+            pFrameSet->GetShaderBasedModeShapeAnimationActive() || pFrameSet->GetAttributes().GetUndeformedModel();
         const int iNumParts = pFrame->GetNumParts();
         for (int p = 0; p < iNumParts; ++p)
         {
             KRPart* pPart = pFrame->GetPart(p);
             ZVL_ASSERT(pPart);
-            const KRFrameSetPartAttributes* pAttributes = pPart ? pPart->GetPartAttributes() : nullptr;
-            // Render parts are made from the data built above by the display
-            // parts' own update; what stays here is the memory release.
-            if (bFreeMemory && pAttributes && pAttributes->GetPartAttributes().GetVisible())
-                pPart->FreeAllMemoryNotNeededForVisualization();
+            KRFrameSetPartAttributes* pAttributes = pPart ? pPart->GetPartAttributes() : nullptr;
+            if (pAttributes && pAttributes->GetPartAttributes().GetVisible())
+            {
+                const KRPart* pEqual = bReuse ? FindEqualPart(pPart->GetID(), i) : nullptr;
+                pPart->UpdateZvlParts(pFrameSet, pAttributes, pEqual, iNumVisibleVectors);
+                if (bFreeMemory)
+                    pPart->FreeAllMemoryNotNeededForVisualization();
+            }
             if (m_logger && m_logger->isDebugEnabled())
                 m_logger->debug(zvl::String("Part updated (%1): Time used: %2").arg(p).arg(timer.lapTime(), 0, 'g'),
                                 ZVL_CODE_LOCATION);
@@ -282,14 +292,19 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
     // 7. Fringe ranges taken from the items now visible.
     KRResultIDArray aScalarIDs;
     GetScalarIDs(&aScalarIDs, true, true, true);
+    bool bRangeSet = false;
     for (int s = 0; s < aScalarIDs.GetNumItems(); ++s)
     {
         const KRResultID id = aScalarIDs.Get(s);
         const KRScalarSettings* pSettings = pFrameSet->GetScalarSettings(id);
         ZVL_ASSERT(pSettings);
         if (pSettings && pSettings->GetAutoFullRange() && pSettings->GetComputeMinMaxFromVisibleItems())
-            pFrameSet->SetFullFringeRange(id);
+            bRangeSet = pFrameSet->SetFullFringeRange(id) || bRangeSet;
     }
+    // The new ranges change the legends' colours on every frame.
+    if (bRangeSet)
+        for (int i = 0; i < iNumFrames; ++i)
+            if (KRFrame* pFrame = pFrameSet->GetFrame(i)) pFrame->QuickUpdate(KR_QUICK_UPDATE_LEGEND, i);
 
     // 8. Every feature is computed again from the new render data.
     pFrameSet->GetCutPlaneManager()->ForceRecompute(-1);

@@ -24,10 +24,13 @@ class KRCutPlaneParameters;
 class KRCutSurfaceParameters;
 class KRDataFEMModel;
 class KRVector;
+class KRDataSet;
 class KRDataState;
+class KRPartitioner;
 class KRIntArray;
 class KRRealMinMax;
 enum KRFringesDisplayType : int;
+enum KRQuickUpdateTask : int;
 class KRDataFEMPart;
 class KRFeatureExtractionResult;
 class KRIsoSurfaceParameters;
@@ -398,6 +401,47 @@ public:
                                    const zvl::Array<unsigned int>& aVertexToNode,
                                    zvl::Array<unsigned char>* pReferencedElementNodes) const;
     // ---- end of vector glyphs ----
+    // ---- quick updates and the undeformed overlay (KROPartQuickUpdate.cpp,
+    //      KROPartUndeformed.cpp) ----
+    // Patches the existing render parts for a change that needs no new index
+    // data (hints, texture, transform, legend, node positions); rebuilds them
+    // where the task asks it or batching is on. Invisible parts are skipped.
+    // iNumVisibleVectors: the frame's total of GetNumVisibleVectors.
+    void QuickUpdate(KRQuickUpdateTask task, int iNumVisibleVectors);
+    // New vertex positions (and triangle normals) from the shown nodes over
+    // the existing index data; the triangle vertex array is replaced, the
+    // line and point arrays are rewritten in place.
+    void UpdateNodesChanged(KRFrameSetPartAttributes* pAttributes);
+    // The visible render parts, and the undeformed overlay's while the frame
+    // set shows the undeformed model.
+    void AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const;
+    // The undeformed overlay (lines, element or outline mesh, points at the
+    // undeformed nodes, one colour); with a reuse part its overlay's render
+    // parts are shared. False, bundle empty, when the frame set does not show
+    // the undeformed model or data or attributes are missing.
+    bool UpdateZvlPartsForUndeformedModel(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes,
+                                          const KRPart* pReusePart);
+    // Per vertex the undeformed position of its node.
+    zvl::ref<zvl::Array<zvl::Vector3<float>>> CreateUndisplacedVertexArray(
+        const zvl::Array<zvl::Vector3<float>>* origVertexArray,
+        const zvl::Array<unsigned int>* sourceVertexIndices) const;
+    // Only the vertices the indices use, in ascending vertex order, at their
+    // nodes' undeformed positions; compactIndices (sized as indices) address
+    // the result.
+    zvl::ref<zvl::Array<zvl::Vector3<float>>> CreateCompactUndisplacedVertexArray(
+        const zvl::Array<unsigned int>* indices, const zvl::Array<zvl::Vector3<float>>* origVertexArray,
+        const zvl::Array<unsigned int>* sourceVertexIndices, zvl::Array<unsigned int>* compactIndices) const;
+    void UpdateZvlEffectsOnGeometryUndeformedModel(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAttributes);
+    // ---- end of quick updates and the undeformed overlay ----
+    // ---- element flags and set extraction (KROPartElementFlags.cpp) ----
+    // One flag byte per element from the frame generator (visible sets,
+    // visibility result, scalar filter); null when none of them applies.
+    zvl::ref<zvl::Array<unsigned char>> GetElementFlags() const;
+    // Adds the elements in the partitioner's region (moved into the part's
+    // space), honouring the generator's element visibility when asked; false
+    // without a data part.
+    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, bool bUseElementFlags) const;
+    // ---- end of element flags and set extraction ----
     // ---- picking and point location (KROPartPicking.cpp) ----
     // The ray (world space) goes into the part's space; hits come back as
     // world-space items. Pick empties the result first; with bMultipleHits

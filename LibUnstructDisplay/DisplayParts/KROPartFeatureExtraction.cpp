@@ -26,6 +26,12 @@
 
 namespace {
 
+// The flag bytes of GetElementFlags, or none when no flags apply.
+const unsigned char* KRPartFeatFlagsOf(const zvl::ref<zvl::Array<unsigned char>>& flags)
+{
+    return flags.notNull() ? flags->ptr() : nullptr;
+}
+
 // The frame's state results of one part; null without a frame or state.
 const KRDataPartScalarResult* KRPartFeatScalarOf(const KRPart& part, const KRResultID& id)
 {
@@ -201,8 +207,9 @@ KRFeatureExtractionResult* KRPart::ComputeCutPlane(const KRCutPlaneParameters& p
     const KRNodes* pNodes = KRPartFeatShownNodes(*this, &temporary);
     if (!pNodes)
         return nullptr;
+    const zvl::ref<zvl::Array<unsigned char>> flags = GetElementFlags();
     KRFeatureExtractionResult* pCutResult =
-        m_pDataPart->ComputeCutPlane(local, scalar.mapping, vector.mapping, *pNodes, nullptr, scalar.pValues,
+        m_pDataPart->ComputeCutPlane(local, scalar.mapping, vector.mapping, *pNodes, KRPartFeatFlagsOf(flags), scalar.pValues,
                                      vector.pVectors, contour.mapping, contour.pValues);
     if (!pCutResult)
         return nullptr;
@@ -244,8 +251,10 @@ KRFeatureExtractionResult* KRPart::ComputeUndeformedCutPlane(const KRCutPlanePar
     KRCutPlaneParameters local(params);
     if (m_pTransformationMatrix)
         KRPartFeatPlaneToPart(m_pTransformationMatrix->GetInverse(), &local);
+    const zvl::ref<zvl::Array<unsigned char>> flags = GetElementFlags();
     KRFeatureExtractionResult* pResult =
-        m_pDataPart->ComputeCutPlane(local, KRFEM_RESMAPPING_UNKNOWN, KRFEM_RESMAPPING_UNKNOWN, *m_pNodes, nullptr,
+        m_pDataPart->ComputeCutPlane(local, KRFEM_RESMAPPING_UNKNOWN, KRFEM_RESMAPPING_UNKNOWN, *m_pNodes,
+                                     KRPartFeatFlagsOf(flags),
                                      nullptr, nullptr, KRFEM_RESMAPPING_UNKNOWN, nullptr);
     KRPartFeatStamp(*this, pResult);
     return pResult;
@@ -305,9 +314,10 @@ KRFeatureExtractionResult* KRPart::ComputeIsoSurface(const KRIsoSurfaceParameter
     const KRNodes* pNodes = KRPartFeatShownNodes(*this, &temporary);
     if (!pNodes)
         return nullptr;
+    const zvl::ref<zvl::Array<unsigned char>> flags = GetElementFlags();
     KRFeatureExtractionResult* pResult =
         m_pDataPart->ComputeIsoSurface(params, iso.mapping, scalar.mapping, vector.mapping, *pNodes, iso.pValues,
-                                       nullptr, scalar.pValues, vector.pVectors, contour.mapping, contour.pValues);
+                                       KRPartFeatFlagsOf(flags), scalar.pValues, vector.pVectors, contour.mapping, contour.pValues);
     KRPartFeatStamp(*this, pResult);
     return pResult;
 }
@@ -328,9 +338,10 @@ KRFeatureExtractionResult* KRPart::ComputeIsoVolume(const KRIsoVolumeParameters&
     const KRNodes* pNodes = KRPartFeatShownNodes(*this, &temporary);
     if (!pNodes)
         return nullptr;
+    const zvl::ref<zvl::Array<unsigned char>> flags = GetElementFlags();
     KRFeatureExtractionResult* pResult =
         m_pDataPart->ComputeIsoVolume(params, iso.mapping, scalar.mapping, vector.mapping, *pNodes, iso.pValues,
-                                      nullptr, scalar.pValues, vector.pVectors);
+                                      KRPartFeatFlagsOf(flags), scalar.pValues, vector.pVectors);
     KRPartFeatStamp(*this, pResult);
     return pResult;
 }

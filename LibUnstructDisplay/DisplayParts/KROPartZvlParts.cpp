@@ -630,8 +630,10 @@ bool KRPart::UpdateZvlParts(KRFrameSet* pFrameSet, KRFrameSetPartAttributes* pAt
     if (!pFrameSet->GetShaderProgramFactory() && pFrameSet->GetOpenGLCapabilities().supportsFixedFunction())
         m_vizPartBundle.setRenderStateOnParts(pFrameSet->GetSharedRenderStateClipPlanes_FF());
 
-    // The undeformed overlay is not built yet: its bundle stays empty rather
-    // than showing a stale overlay.
-    m_undeformedVizPartBundle.removeAllParts();
+    // The undeformed overlay goes with displaced parts only.
+    if (pFrameSet->GetAttributes().GetUndeformedModel() && bDisplaced && GetDisplacedNodes())
+        UpdateZvlPartsForUndeformedModel(pFrameSet, pAttributes, pReusePart);
+    else
+        m_undeformedVizPartBundle.removeAllParts();
     return true;
 }

@@ -398,9 +398,14 @@ TEST(ZvlPartOptimizer, SplitOnlyPartsAreCutAndGroupsAreNotWithoutAStore)
     }
     EXPECT_EQ(200u, total);
 
-    // With a limit of 0 the cut is refused and the part kept whole.
+    // A limit of 0 is no limit: the split-only part stays whole. (It used to
+    // fail an assertion, and the frame set's default batch size is 0.)
     opt.SetPrimitivesPerOutputGeo(0);
-    ExpectAssert([&] { opt.OptimizeParts(nullptr); }, "primitivesPerOutputGeo > 0");
+    opt.OptimizeParts(nullptr);
+    const std::vector<zvl::Part*> whole = OutputParts(opt);
+    ASSERT_EQ(2u, whole.size());
+    EXPECT_EQ("OptimizedOnlySplitTrianglesPart", whole[1]->name());
+    EXPECT_EQ(200u, whole[1]->drawable()->faceCount());
 }
 
 TEST(ZvlPartOptimizer, RefusesWhatCallersMustNotDo)

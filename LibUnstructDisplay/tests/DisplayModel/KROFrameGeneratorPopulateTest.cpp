@@ -43,6 +43,10 @@ struct PipelineModel
                 krftest::ModelFile(name, krftest::AllForms()[1], krfres::StatesResultModel(iNumStates)));
         KRError error;
         EXPECT_TRUE(database->Open(nullptr, &error));
+        // The generation builds render parts, which need effect factories.
+        zvl::OpenGLCapabilities caps;
+        caps.setSupportsFixedFunction(true);
+        frameSet->ConfigureRenderingCapabilities(caps);
         frameSet->SetDatabase(database.p());
         pGenerator = frameSet->GetGenerator();
         KRIntArray aiStates;

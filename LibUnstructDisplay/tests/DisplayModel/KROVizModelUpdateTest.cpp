@@ -4,7 +4,9 @@
 #include "KRONodes.h"
 #include "KRODataStateInfo.h"
 #include "KRODatabaseMetaData.h"
+#include "KROFrameSetAttributes.h"
 #include "KROFrameSetPartAttributes.h"
+#include "zvlPart.h"
 #include "KROUpdateFrameVizPartsFunctor.h"
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
@@ -693,3 +695,89 @@ TEST(VizModelUpdate, DebugArrayCompareTable)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Render parts after the update, and the frame's quick update over them
+
+TEST(VizModelUpdate, VisiblePartsGetRenderPartsAndHiddenOnesNone)
+{
+    VizBuildFrames model("viz-update-render-parts", 2);
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    model.Attributes(0, 1 - q).SetVisible(false);
+    model.Attributes(1, 1 - q).SetVisible(false);
+    ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+    for (int f = 0; f < 2; ++f)
+    {
+        const KRVizPartBundle& bundle = model.Part(f, q)->GetVizPartBundle();
+        ASSERT_GE(bundle.partCount(), 1u) << f;
+        EXPECT_EQ(KRVizPartBundle::TRIANGLES, bundle.partType(0)) << f;
+        EXPECT_TRUE(bundle.part(0)->effect()) << f;
+        EXPECT_EQ(0u, model.Part(f, 1 - q)->GetVizPartBundle().partCount()) << f;
+    }
+}
+
+TEST(VizModelUpdate, LaterFramesShareTheEqualPartsUndeformedOverlay)
+{
+    // The overlay needs displaced parts; later frames take the first frame's
+    // render parts through the equal part.
+    VizBuildFrames model("viz-update-undeformed", 2, true, 4);
+    const int q = model.QuadsPart();
+    ASSERT_GE(q, 0);
+    model.Attributes(0, 1 - q).SetVisible(false);
+    model.Attributes(1, 1 - q).SetVisible(false);
+    for (int f = 0; f < 2; ++f)
+        model.Attributes(f, q).SetDisplacements(true);
+    model.frameSet->GetAttributes().SetUndeformedModel(true);
+    model.frameSet->GetAttributes().SetUndeformedDrawStyle(KR_DRAWSTYLE_OUTLINE);
+    ASSERT_TRUE(model.Part(1, q)->GetDisplacedNodes());
+    ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+    const KRVizPartBundle& first = model.Part(0, q)->GetUndeformedVizPartBundle();
+    const KRVizPartBundle& later = model.Part(1, q)->GetUndeformedVizPartBundle();
+    ASSERT_GE(first.partCount(), 1u);
+    ASSERT_EQ(first.partCount(), later.partCount());
+    for (size_t i = 0; i < first.partCount(); ++i)
+        EXPECT_EQ(first.part(i), later.part(i)) << i;
+    // Without the overlay shown no equal part is asked for and none is built.
+    model.frameSet->GetAttributes().SetUndeformedModel(false);
+    ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+    EXPECT_EQ(0u, model.Part(1, q)->GetUndeformedVizPartBundle().partCount());
+}
+
+TEST(VizModelUpdate, VisibilityQuickUpdateBuildsTheFrameWhenAPartLacksItsRenderData)
+{
+    struct Case
+    {
+        const char* what;
+        KRDrawStyle style;
+        bool fullUpdate;
+    };
+    // The quads have no line elements: the lines style finds no line indices.
+    const Case cases[] = {
+        {"surface style has its data", KR_DRAWSTYLE_SURFACE, false},
+        {"lines style lacks line indices", KR_DRAWSTYLE_LINES, true},
+    };
+    for (const Case& c : cases)
+    {
+        VizBuildFrames model("viz-update-quick-fallback", 1);
+        const int q = model.QuadsPart();
+        ASSERT_GE(q, 0);
+        model.Attributes(0, 1 - q).SetVisible(false);
+        ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
+        model.Attributes(0, q).SetDrawStyle(c.style);
+        const zvl::Part* pBefore = model.Part(0, q)->GetVizPartBundle().part(0);
+        logtest::CaptureAllLevels log("qln.zvl.unstruct");
+        model.frameSet->GetFrame(0)->QuickUpdate(KR_QUICK_UPDATE_VISIBILITY, 0);
+        EXPECT_EQ(c.fullUpdate, VizUpdateLogged(log, "KRFrame::QuickUpdate() - Quick Update causing a normal update "
+                                                     "due to part becoming visible and is not up-to-date."))
+            << c.what;
+        EXPECT_EQ(c.fullUpdate, VizUpdateLogged(log, "KRFrameGenerator::UpdateVizModel() called")) << c.what;
+        // Either way the part's render parts are new: rebuilt by the task or
+        // by the full update.
+        EXPECT_NE(pBefore, model.Part(0, q)->GetVizPartBundle().part(0)) << c.what;
+        // A task other than 0 never falls back.
+        logtest::CaptureAllLevels later("qln.zvl.unstruct");
+        model.frameSet->GetFrame(0)->QuickUpdate(KR_QUICK_UPDATE_REBUILD, 0);
+        EXPECT_FALSE(VizUpdateLogged(later, "UpdateVizModel() called")) << c.what;
+    }
+}
