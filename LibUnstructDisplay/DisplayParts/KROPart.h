@@ -412,9 +412,6 @@ public:
     // the existing index data; the triangle vertex array is replaced, the
     // line and point arrays are rewritten in place.
     void UpdateNodesChanged(KRFrameSetPartAttributes* pAttributes);
-    // The visible render parts, and the undeformed overlay's while the frame
-    // set shows the undeformed model.
-    void AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const;
     // The undeformed overlay (lines, element or outline mesh, points at the
     // undeformed nodes, one colour); with a reuse part its overlay's render
     // parts are shared. False, bundle empty, when the frame set does not show

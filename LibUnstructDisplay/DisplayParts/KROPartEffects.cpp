@@ -45,14 +45,6 @@ int KRPartLookDepthFunction(KRDepthTestFunc func)
     return func == KR_DEPTH_TEST_ALTERNATIVE ? 3 : 1;
 }
 
-// The rendering-order priority is a user setting: the offsets saturate
-// instead of overflowing.
-int KRPartLookOffsetPriority(int iPriority, int iOffset)
-{
-    const long long sum = static_cast<long long>(iPriority) + iOffset;
-    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
-}
-
 zvl::UniformSet* KRPartLookClippingUniforms(KRFrameSet& frameSet)
 {
     return frameSet.IsAnyClippingActive() ? frameSet.GetSharedClippingUniformSet() : nullptr;
@@ -64,6 +56,12 @@ bool KRPartLookFixedFunctionClipping(KRFrameSet& frameSet)
 }
 
 } // namespace
+
+int KRPartLookOffsetPriority(int iPriority, int iOffset)
+{
+    const long long sum = static_cast<long long>(iPriority) + iOffset;
+    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
 
 bool KRPartLookFringesActive(const KRFrameSet& frameSet, const KRPart& part, const KRFrameSetPartAttributes& attributes)
 {

@@ -256,11 +256,3 @@ void KRPart::UpdateNodesChanged(KRFrameSetPartAttributes* pAttributes)
     }
 }
 
-void KRPart::AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const
-{
-    ZVL_ASSERT_RETURN(pModel, );
-    m_vizPartBundle.appendVisiblePartsToModel(pModel);
-    const KRFrameSet* pFrameSet = GetParentFrameSet();
-    if (pFrameSet && pFrameSet->GetAttributes().GetUndeformedModel())
-        m_undeformedVizPartBundle.appendVisiblePartsToModel(pModel);
-}

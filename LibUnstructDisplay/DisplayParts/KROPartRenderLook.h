@@ -13,6 +13,9 @@ class KRFrameSet;
 class KRFrameSetPartAttributes;
 class KRPart;
 
+// The rendering-order priority is a user setting: an offset added to it
+// saturates instead of overflowing.
+int KRPartLookOffsetPriority(int iPriority, int iOffset);
 // The attributes show fringes and the frame generator has an effective
 // fringe result for the part.
 bool KRPartLookFringesActive(const KRFrameSet& frameSet, const KRPart& part,

@@ -25,6 +25,8 @@
 #include "zvlTransform.h"
 #include "zvlUniformSet.h"
 
+#include "KROPartRenderLook.h"
+
 #include <climits>
 #include <vector>
 
@@ -36,8 +38,7 @@ constexpr int kUndeformedLinesPriorityOffset = 100000;
 
 int KRPartUndeformedLinesPriority(int iPriority)
 {
-    const long long sum = static_cast<long long>(iPriority) + kUndeformedLinesPriorityOffset;
-    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+    return KRPartLookOffsetPriority(iPriority, kUndeformedLinesPriorityOffset);
 }
 
 zvl::Vector3<float> KRPartUndeformedToFloat(const KRVector& v)
