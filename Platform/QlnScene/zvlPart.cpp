@@ -16,6 +16,13 @@ Part::~Part() = default;
 void Part::setDrawable(DrawableGeo* drawable)
 {
     m_drawable = drawable;
+    m_anyDrawable = drawable;
+}
+
+void Part::setDrawable(Drawable* drawable)
+{
+    m_drawable = dynamic_cast<DrawableGeo*>(drawable);
+    m_anyDrawable = drawable;
 }
 
 void Part::setEffect(Effect* effect)

@@ -14,6 +14,7 @@
 
 namespace zvl {
 
+class Drawable;
 class DrawableGeo;
 class Effect;
 class HitItem;
@@ -34,7 +35,11 @@ public:
     ~Part() override;
 
     void setDrawable(DrawableGeo* drawable);
+    // Any drawable (vector glyphs too); drawable() then answers it only when
+    // it is a DrawableGeo.
+    void setDrawable(Drawable* drawable);
     DrawableGeo* drawable() const { return m_drawable.p(); }
+    Drawable* anyDrawable() const { return m_anyDrawable.p(); }
     void setEffect(Effect* effect);
     Effect* effect() const { return m_effect.p(); }
     void setTransform(Transform* transform);
@@ -70,6 +75,7 @@ public:
 
 private:
     ref<DrawableGeo> m_drawable;
+    ref<Drawable> m_anyDrawable;
     ref<Effect> m_effect;
     ref<Transform> m_transform;
     ref<Object> m_sourceInfo;
