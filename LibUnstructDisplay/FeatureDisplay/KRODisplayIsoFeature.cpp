@@ -2,6 +2,7 @@
 #include "KRODisplayIsoVolume.h"
 
 #include "KROColorLegend.h"
+#include "KROContourLineDrawable.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
 #include "KRODisplayFeatureStyle.h"
@@ -26,7 +27,6 @@
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlPart.h"
-#include "zvlPrimitiveSet.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateDepth.h"
 #include "zvlRenderStatePolygonOffset.h"
@@ -299,31 +299,10 @@ void KRDisplayIsoFeature<TParams, TAttributes>::AddContourLinesPart(KRFrameSet* 
     KRVectorArray aVertices;
     KRRealArray afLevels;
     KRPartContourLines::ComputeContourLinesFromFeatureExtraction(pResult, *pSettings, *pLegend, &aVertices, &afLevels);
-    const int nVertices = aVertices.GetNumItems();
-    if (nVertices <= 0)
+    // Fringe-coloured lines take each segment's level as texture coordinate.
+    zvl::ref<zvl::DrawableGeo> drawable = KRContourLineDrawable::Create(aVertices, afLevels, bFringes ? pLegend : nullptr);
+    if (!drawable)
         return;
-    zvl::ref<zvl::Array<unsigned int>> indices(new zvl::Array<unsigned int>(static_cast<size_t>(nVertices)));
-    indices->setConsecutive(0);
-    zvl::ref<zvl::PrimitiveSetIndexedUInt> segments(new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES));
-    segments->setIndices(indices.p());
-    zvl::ref<zvl::DrawableGeo> drawable(new zvl::DrawableGeo);
-    drawable->setVertexArray(KRZvlConvertApi::toVec3fArray(aVertices).p());
-    drawable->addPrimitiveSet(segments.p());
-    drawable->convertFromUIntToUShort();
-    if (bFringes)
-    {
-        zvl::ref<zvl::Array<zvl::Vec2f>> coordinates(new zvl::Array<zvl::Vec2f>(static_cast<size_t>(nVertices)));
-        const int nLevels = afLevels.GetNumItems();
-        for (int k = 0; k < nVertices; ++k)
-        {
-            float fS = 0.0f, fT = 0.0f;
-            // One level per segment; a short level array leaves the rest at 0.
-            if (k / 2 < nLevels)
-                pLegend->GetTextureCoordinates(afLevels.Get(k / 2), &fS, &fT);
-            (*coordinates)[static_cast<size_t>(k)] = zvl::Vec2f(fS, fT);
-        }
-        drawable->setTextureCoordArray(coordinates.p());
-    }
     zvl::ref<zvl::Part> part(new zvl::Part);
     part->setDrawable(drawable.p());
     part->setEffect(effect.p());

@@ -27,7 +27,7 @@ namespace featuretest {
 
 // Each effect it makes is remembered with its kind ("triangles", "fringe
 // triangles", "textured", "lines", "fringe lines") and its options.
-class RecordingEffectFactory : public KRZvlEffectFactory
+class FeatureEffectRecorder : public KRZvlEffectFactory
 {
 public:
     struct Made
@@ -119,7 +119,7 @@ private:
 
 // A frame set drawing through the recording factory in the fixed-function
 // pipeline (no shader program factory).
-inline zvl::ref<KRFrameSet> FrameSetRecording(RecordingEffectFactory* pFactory, bool bFixedFunction = true)
+inline zvl::ref<KRFrameSet> FrameSetRecording(FeatureEffectRecorder* pFactory, bool bFixedFunction = true)
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
     zvl::OpenGLCapabilities capabilities;

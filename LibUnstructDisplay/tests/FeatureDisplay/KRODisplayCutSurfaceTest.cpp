@@ -38,7 +38,7 @@ public:
 
 namespace {
 
-using featuretest::RecordingEffectFactory;
+using featuretest::FeatureEffectRecorder;
 using CutAccess = KRCutSurfaceAttributesTestAccess;
 
 const KRResultID kCutMapScalar(5, 0);
@@ -113,7 +113,7 @@ TEST(DisplayCutSurface, BuildTableGivesPartsNamesEffectsPrioritiesAndHints)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+        zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
         zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
         featuretest::AddScalarLegend(frameSet.p(), kCutMapScalar);
         std::unique_ptr<KRCutSurfaceParameters> parameters = CutSurfaceSquares(7);
@@ -172,7 +172,7 @@ TEST(DisplayCutSurface, TrianglesRememberTheirPolygonAndPickingUsesThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.x);
-        zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+        zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
         zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
         KRDisplayCutSurface display;
         display.SetComputedParameters(*CutSurfaceSquares(2));
@@ -196,7 +196,7 @@ TEST(DisplayCutSurface, TrianglesRememberTheirPolygonAndPickingUsesThem)
 
 TEST(DisplayCutSurface, HiddenSurfaceDropsEveryPartAndPicksNothing)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     featuretest::AddVectorSettings(frameSet.p(), kCutMapVector);
     std::unique_ptr<KRCutSurfaceParameters> parameters = CutSurfaceSquares(2);
@@ -232,7 +232,7 @@ TEST(DisplayCutSurface, HiddenSurfaceDropsEveryPartAndPicksNothing)
 
 TEST(DisplayCutSurface, VectorsNotPerNodeAreRefused)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     featuretest::AddVectorSettings(frameSet.p(), kCutMapVector);
     std::unique_ptr<KRCutSurfaceParameters> parameters = CutSurfaceSquares(2);

@@ -21,7 +21,7 @@
 
 namespace {
 
-using featuretest::RecordingEffectFactory;
+using featuretest::FeatureEffectRecorder;
 
 const KRResultID kIsoMapScalar(5, 0);
 
@@ -78,7 +78,7 @@ template <class TDisplay, class TParams, class TAttributes>
 void RunIsoCase(const IsoCase& c, int iID, KREntityType entityType, TAttributes attributes)
 {
     SCOPED_TRACE(c.name);
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     featuretest::AddScalarLegend(frameSet.p(), kIsoMapScalar);
     zvl::ref<TParams> parameters = new TParams;
@@ -103,7 +103,7 @@ void RunIsoCase(const IsoCase& c, int iID, KREntityType entityType, TAttributes 
         EXPECT_EQ(c.surfaceEffect, factory->KindOf(pSurface->effect()));
         EXPECT_EQ(c.iPriority, pSurface->priority());
         EXPECT_EQ(c.uHints, pSurface->visualHintFlags());
-        const RecordingEffectFactory::Made* pMade = factory->Find(pSurface->effect());
+        const FeatureEffectRecorder::Made* pMade = factory->Find(pSurface->effect());
         ASSERT_NE(nullptr, pMade);
         if (c.surfaceEffect.find("lines") == std::string::npos)
         {
@@ -180,7 +180,7 @@ TEST(DisplayIsoVolume, BuildTableGivesPartsNamesEffectsPrioritiesHintsAndTexture
 
 TEST(DisplayIsoVolume, EnvironmentMappedImageIsTexturedWithoutVertexCoordinates)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     zvl::ref<KRIsoVolumeParameters> parameters = new KRIsoVolumeParameters;
     parameters->SetID(1);
@@ -233,7 +233,7 @@ TEST(DisplayIsoFeature, PickNumbersTrianglesAcrossResultsPastANullResult)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.iDrawStyle);
-        zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+        zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
         zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
         KRDisplayIsoSurface surface;
         KRDisplayIsoVolume volume;
@@ -270,7 +270,7 @@ TEST(DisplayIsoFeature, PickNumbersTrianglesAcrossResultsPastANullResult)
 
 TEST(DisplayIsoFeature, HiddenOrSurfaceOffBuildsNothingToPick)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     KRDisplayIsoSurface display;
     display.AddFeatureExtractionResults(IsoSquare(false));
@@ -297,7 +297,7 @@ TEST(DisplayIsoFeature, HiddenOrSurfaceOffBuildsNothingToPick)
 TEST(DisplayIsoFeature, VectorPartsFollowTheMapVectorIdAndClipping)
 {
     const KRResultID vectorID(8, -1);
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     featuretest::AddVectorSettings(frameSet.p(), vectorID);
 
@@ -341,7 +341,7 @@ TEST(DisplayIsoFeature, VectorPartsFollowTheMapVectorIdAndClipping)
 
 TEST(DisplayIsoFeature, FixedFunctionClippingAsksCapabilitiesOnlyForIsosurfaces)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     // Neither a shader program factory nor fixed-function support.
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p(), false);
     KRDisplayIsoSurface surface;
@@ -401,7 +401,7 @@ TEST(DisplayIsoFeature, QuickUpdatesKeepOrRenewThePartObjects)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+        zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
         zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
         featuretest::AddScalarLegend(frameSet.p(), kIsoMapScalar);
         featuretest::AddScalarLegend(frameSet.p(), KRResultID(9, 0));
@@ -462,7 +462,7 @@ TEST(DisplayIsoFeature, QuickUpdatesKeepOrRenewThePartObjects)
 // image coordinates on a result without fringes are made again.
 TEST(DisplayIsoVolume, LegendQuickUpdateKeepsTheProjectedImageCoordinates)
 {
-    zvl::ref<RecordingEffectFactory> factory = new RecordingEffectFactory;
+    zvl::ref<FeatureEffectRecorder> factory = new FeatureEffectRecorder;
     zvl::ref<KRFrameSet> frameSet = featuretest::FrameSetRecording(factory.p());
     featuretest::AddScalarLegend(frameSet.p(), kIsoMapScalar);
     zvl::ref<KRIsoVolumeParameters> parameters = new KRIsoVolumeParameters;
