@@ -47,6 +47,14 @@ void KRTextureAttributes::SetDefaults()
     SetAutoImageScale(true);
 }
 
+void KRTextureAttributes::SetProjectedImage(KRRGBImage* pImage, bool bEnvironmentMapping)
+{
+    SetDefaults();
+    Enable(true);
+    SetEnvironmentMapping(bEnvironmentMapping);
+    SetImage(pImage);
+}
+
 bool KRTextureAttributes::GetTile() const
 {
     if (m_wrapMode == KR_TEXTURE_WM_REPEAT)

@@ -55,6 +55,10 @@ public:
     void Copy(const KRTextureAttributes& other) { *this = other; }
     // The defaults of a part's texture, through the setters.
     void SetDefaults();
+    // An image projected per vertex along the axis nearest its normal,
+    // tiled four times, with the defaults' projection fields (features'
+    // texture images).
+    void SetProjectedImage(KRRGBImage* pImage, bool bEnvironmentMapping);
 
     bool Enable(bool bEnable) { return Store(m_bEnabled, bEnable, KR_PB_PA_TX_ENABLE_TM); }
     bool IsEnabled() const { return m_bEnabled; }

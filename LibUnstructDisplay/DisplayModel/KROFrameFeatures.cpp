@@ -11,7 +11,13 @@
 #include "KRODataInterface.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
+#include "KRODisplayCutSurface.h"
 #include "KRODisplayFeatureLists.h"
+#include "KRODisplayIsoSurface.h"
+#include "KRODisplayIsoVolume.h"
+#include "KROCutSurfaceAttributes.h"
+#include "KROIsoSurfaceAttributes.h"
+#include "KROIsoVolumeAttributes.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetAttributes.h"
@@ -220,6 +226,19 @@ void KRFrameFeaturesBuildCutPlaneParts(KRFrameSet* pFrameSet, int iIndex, int iF
     ZVL_ASSERT(pAttributes);
     if (pAttributes && pFrameSet->GetEffectFactory())
         pDisplay->UpdateZvlParts(pFrameSet, *pAttributes, iFrameIndex);
+}
+
+// The render parts of a computed cut surface, isosurface or isovolume, with
+// the attributes at its manager index; as for cutting planes, nothing
+// without a rendering configuration.
+template <class TManager, class TDisplay>
+void KRFrameFeaturesBuildParts(KRFrameSet* pFrameSet, const TManager* pManager, int iIndex, TDisplay* pDisplay)
+{
+    ZVL_ASSERT_RETURN(pManager, );
+    const auto* pAttributes = pManager->GetAttributes(iIndex);
+    ZVL_ASSERT(pAttributes);
+    if (pAttributes && pFrameSet->GetEffectFactory())
+        pDisplay->UpdateZvlParts(pFrameSet, *pAttributes);
 }
 
 } // namespace
@@ -445,6 +464,7 @@ bool KRFrame::ComputeCutSurface(const KRCutSurfaceParameters& params, int iIndex
             pPart->ComputeCutSurface(params, &result);
         }
     }
+    KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetCutSurfaceManager(), iIndex, pDisplay);
     KRFrameFeaturesLogInfo(zvl::String("cut surface (%1) computed. Time: %2").arg(iIndex + 1).arg(timer.elapsedTime()));
     return true;
 }
@@ -463,7 +483,10 @@ bool KRFrame::ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex
         KRFeatureExtractionResultPtrArray apResults;
         const bool bRead = pInterface->GetIsoSurface(params, GetDataStateID(), &apResults, pProgress, nullptr);
         if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso surface"))
+        {
+            KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoSurfaceManager(), iIndex, pDisplay);
             return true;
+        }
     }
     KRIsoSurfaceParameters local(params);
     if (local.GetVisiblePartsOnly())
@@ -481,6 +504,7 @@ bool KRFrame::ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex
         iNumTriangles += pResult->trianglesIndices.p() ? static_cast<int>(pResult->trianglesIndices->size() / 3) : 0;
         pDisplay->AddFeatureExtractionResults(pResult);
     }
+    KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoSurfaceManager(), iIndex, pDisplay);
     FlagBoundingBoxDirty();
     KRFrameFeaturesLogInfo(zvl::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
                                .arg(iIndex + 1)
@@ -504,7 +528,10 @@ bool KRFrame::ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, 
         KRFeatureExtractionResultPtrArray apResults;
         const bool bRead = pInterface->GetIsoVolume(params, GetDataStateID(), &apResults, pProgress, nullptr);
         if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso volume"))
+        {
+            KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoVolumeManager(), iIndex, pDisplay);
             return true;
+        }
     }
     KRIsoVolumeParameters local(params);
     if (local.GetVisiblePartsOnly())
@@ -518,6 +545,7 @@ bool KRFrame::ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, 
         if (KRFeatureExtractionResult* pResult = apResults[i])
             pDisplay->AddFeatureExtractionResults(pResult);
     }
+    KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoVolumeManager(), iIndex, pDisplay);
     FlagBoundingBoxDirty();
     KRFrameFeaturesLogInfo(
         zvl::String("Iso volume (%1) computed. Time: %2").arg(iIndex + 1).arg(timer.elapsedTime()));

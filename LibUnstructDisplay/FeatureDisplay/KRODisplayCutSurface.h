@@ -10,11 +10,17 @@
 #include "zvlPart.h"
 #include "zvlRef.h"
 
+class KRColorLegend;
+class KRCutSurfaceAttributes;
+class KRFrameSet;
+class KRPickResult;
 class KRRealMinMax;
 
 namespace zvl {
+class DrawableGeo;
 class ModelBasicList;
-}
+class Ray;
+} // namespace zvl
 
 class KRDisplayCutSurface
 {
@@ -38,10 +44,27 @@ public:
     // The surface part, then the mesh part, then the vector part, where built.
     void AppendVisiblePartsToModel(zvl::ModelBasicList* pModel) const;
 
+    // Rebuilds the surface, mesh and vector parts from the computed
+    // parameters' face set and nodes and the sampled results. Always true.
+    bool UpdateZvlParts(KRFrameSet* pFrameSet, const KRCutSurfaceAttributes& attributes);
+    // The ray in the surface's own coordinates. Surfaces drawn as lines or
+    // outline at the last build are picked on their triangles.
+    bool Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const;
+    // The fringes come with the build: nothing to refresh. True.
+    bool UpdateScalarTextureCoordinates(const KRColorLegend* pLegend);
+
+    zvl::Part* GetSurfacePart() const { return m_surfacePart.p(); }
+    zvl::Part* GetMeshPart() const { return m_meshPart.p(); }
+    zvl::Part* GetVectorPart() const { return m_vectorPart.p(); }
+    int GetBuildDrawStyle() const { return m_iBuildDrawStyle; }
+
 protected:
     KRCutSurfaceParameters m_computedParameters;
     KRFeatureExtractionResult m_cutSurface;
     zvl::ref<zvl::Part> m_surfacePart;
     zvl::ref<zvl::Part> m_vectorPart;
     zvl::ref<zvl::Part> m_meshPart;
+    // The surface part's drawable, kept for picking.
+    zvl::ref<zvl::DrawableGeo> m_surfaceDrawable;
+    int m_iBuildDrawStyle = 0;
 };

@@ -2,17 +2,18 @@
 
 // KRDisplayIsoSurface: an isosurface as computed for one frame: the
 // parameters it was computed with, the surface of every part and the render
-// parts built from them (the surfaces, then the meshes).
+// parts built from them (surfaces, surface lines, vectors and contour lines,
+// then the meshes).
 
-#include "KRODisplayFeatureResults.h"
+#include "KRODisplayIsoFeature.h"
+#include "KROIsoSurfaceAttributes.h"
 #include "KROIsoSurfaceParameters.h"
 
-class KRDisplayIsoSurface : public KRDisplayFeatureResults<KRIsoSurfaceParameters>
+extern template class KRDisplayIsoFeature<KRIsoSurfaceParameters, KRIsoSurfaceAttributes>;
+
+class KRDisplayIsoSurface : public KRDisplayIsoFeature<KRIsoSurfaceParameters, KRIsoSurfaceAttributes>
 {
 public:
     KRDisplayIsoSurface();
     ~KRDisplayIsoSurface() override;
-
-    // Deletes the results; the parts of the last build stay until the next.
-    void ClearAll() { DeleteResults(); }
 };

@@ -2,17 +2,18 @@
 
 // KRDisplayIsoVolume: an isovolume as computed for one frame: the parameters
 // it was computed with, the volume of every part and the render parts built
-// from them (the volumes, then the meshes).
+// from them (volumes, volume lines and vectors, then the meshes); the
+// volumes may carry a projected texture image.
 
-#include "KRODisplayFeatureResults.h"
+#include "KRODisplayIsoFeature.h"
+#include "KROIsoVolumeAttributes.h"
 #include "KROIsoVolumeParameters.h"
 
-class KRDisplayIsoVolume : public KRDisplayFeatureResults<KRIsoVolumeParameters>
+extern template class KRDisplayIsoFeature<KRIsoVolumeParameters, KRIsoVolumeAttributes>;
+
+class KRDisplayIsoVolume : public KRDisplayIsoFeature<KRIsoVolumeParameters, KRIsoVolumeAttributes>
 {
 public:
     KRDisplayIsoVolume();
     ~KRDisplayIsoVolume() override;
-
-    // Deletes the results; the parts of the last build stay until the next.
-    void ClearAll() { DeleteResults(); }
 };

@@ -36,6 +36,9 @@ public:
     }
 
 private:
+    // Tests draw with other settings than the defaults.
+    friend class KRCutSurfaceAttributesTestAccess;
+
     bool m_bVisible;
     bool m_bHighlight;
     bool m_bShowSurface;

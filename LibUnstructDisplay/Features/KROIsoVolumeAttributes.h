@@ -14,6 +14,8 @@
 #include "KROTemplateArray.h"
 #include "zvlRef.h"
 
+class KRTextureAttributes;
+
 class KRIsoVolumeAttributes : public KRRefCountClass
 {
 public:
@@ -45,6 +47,9 @@ public:
     void SetTextureImage(KRRGBImage* pImage) { m_textureImage = pImage; }
     bool UseTextureMapping() const { return m_textureImage.notNull(); }
     bool GetEnvironmentMapping() const { return m_bEnvironmentMapping; }
+    // Without an image only disables the texture; with one, the image
+    // projected per vertex (KRTextureAttributes::SetProjectedImage).
+    void GetTextureAttributes(KRTextureAttributes* pTexture) const;
     void SetEnvironmentMapping(bool bEnvironmentMapping) { m_bEnvironmentMapping = bEnvironmentMapping; }
 
 private:

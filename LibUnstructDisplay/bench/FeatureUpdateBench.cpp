@@ -16,6 +16,18 @@
 // compares and the clip-plane set): microseconds.
 // BM_CutPlaneZvlParts/1000: UpdateZvlParts of one result of 1000 x 1000
 // quads (2M triangles, 1M vertices) with a node scalar mapped; ms.
+//
+// Isosurfaces and isovolumes (the model also holds one isosurface, s = 0.3,
+// and one isovolume, s from -1 to 0.3, both mapping the field; hidden unless
+// a benchmark shows them):
+// BM_IsoBare: the data part's isosurface plus its isovolume, computed as
+// the frame computes them (BM_IsoSurface plus BM_IsoVolume on this run's
+// part). BM_IsoFeatureUpdate: UpdateCutIsoParticle(0) recomputing both
+// (their descriptions change each iteration), render parts built: within
+// 1.2x of BM_IsoBare. BM_IsoZvlParts/0, 1, 2: UpdateZvlParts of an
+// isovolume result of 1M triangles: plain, fringe-coloured (node scalar),
+// with a texture image (per-vertex coordinates projected along the
+// normals); ms.
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
@@ -35,6 +47,11 @@
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayIsoSurface.h"
+#include "KRODisplayIsoVolume.h"
+#include "KROImage.h"
+#include "KROIsoSurfaceManager.h"
+#include "KROIsoVolumeManager.h"
 #include "KROFeatureExtractionResult.h"
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
@@ -90,6 +107,19 @@ public:
             pManager->SetNormal(iIndex, kFeatBenchNormals[i]);
             pManager->SetMapScalarID(iIndex, m_scalarID);
         }
+        KRIsoSurfaceManager* pIsoSurfaces = m_frameSet->GetIsoSurfaceManager();
+        const int iIso = pIsoSurfaces->Add(-1, false);
+        pIsoSurfaces->SetIsoScalarID(iIso, m_scalarID);
+        pIsoSurfaces->SetIsoScalarValue(iIso, 0.3);
+        pIsoSurfaces->SetMapScalarID(iIso, m_scalarID);
+        KRIsoVolumeManager* pIsoVolumes = m_frameSet->GetIsoVolumeManager();
+        const int iVolume = pIsoVolumes->Add(-1, false);
+        pIsoVolumes->SetIsoScalarID(iVolume, m_scalarID);
+        pIsoVolumes->SetMinIsoScalarValue(iVolume, -1.0);
+        pIsoVolumes->SetMaxIsoScalarValue(iVolume, 0.3);
+        pIsoVolumes->SetMapScalarID(iVolume, m_scalarID);
+        pIsoSurfaces->GetAttributes(iIso)->SetVisible(false);
+        pIsoVolumes->GetAttributes(iVolume)->SetVisible(false);
 
         KRFrameGenerator* pGenerator = m_frameSet->GetGenerator();
         KRIntArray aiStates;
@@ -131,6 +161,8 @@ public:
     const KRDataFEMPart& DataPart() const { return *m_pPart->GetDataPart(); }
     const KRNodes& Nodes() const { return *m_pPart->GetNodes(); }
     const KRRealArray& Field() const { return m_field; }
+    KRIsoSurfaceManager& IsoSurfaces() { return *m_frameSet->GetIsoSurfaceManager(); }
+    KRIsoVolumeManager& IsoVolumes() { return *m_frameSet->GetIsoVolumeManager(); }
 
     // Shows the first iNumPlanes planes (the first clipping when there are
     // more), the others hidden and without clipping.
@@ -239,6 +271,39 @@ void BM_FeatureUpdateUnchanged(benchmark::State& state)
         model.FrameSet().UpdateCutIsoParticle(0);
 }
 
+// One result of n x n quads in the plane z = 0 over the unit square, with
+// the node scalar (i + j) / 2n.
+KRFeatureExtractionResult* FeatBenchQuadResult(int n)
+{
+    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+    const size_t nSide = static_cast<size_t>(n) + 1;
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>(nSide * nSide));
+    KRRealArray afValues;
+    afValues.Alloc(static_cast<int>(nSide * nSide), -1, true);
+    for (size_t j = 0; j < nSide; ++j)
+        for (size_t i = 0; i < nSide; ++i)
+        {
+            (*vertices)[j * nSide + i] = zvl::Vec3f(static_cast<float>(i) / n, static_cast<float>(j) / n, 0.0f);
+            afValues.Set(static_cast<int>(j * nSide + i), static_cast<double>(i + j) / (2.0 * n));
+        }
+    pResult->SetVertexArray(vertices.p());
+    pResult->trianglesIndices = new zvl::Array<unsigned int>;
+    pResult->trianglesIndices->reserve(static_cast<size_t>(n) * n * 6);
+    for (size_t j = 0; j < static_cast<size_t>(n); ++j)
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        {
+            const unsigned int a = static_cast<unsigned int>(j * nSide + i);
+            const unsigned int b = a + 1, c = a + static_cast<unsigned int>(nSide), d = c + 1;
+            for (unsigned int k : {a, b, d, a, d, c})
+                pResult->trianglesIndices->add(k);
+        }
+    pResult->pDataScl = new KRDataPartScalarResult;
+    pResult->pDataScl->CopyResults(afValues);
+    pResult->pDataScl->SetResultMapping(KRFEM_RESMAPPING_NODES);
+    pResult->pDataScl->RecomputeMinMax();
+    return pResult;
+}
+
 // One result of n x n quads in the plane z = 0, a node scalar mapped.
 struct ZvlBenchPlane
 {
@@ -264,32 +329,7 @@ struct ZvlBenchPlane
         frameSet->GetLegendHandler()->AddLegend(pLegend);
         plane.SetComputedParameters(*pManager->GetParameters(0));
 
-        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        const size_t nSide = static_cast<size_t>(n) + 1;
-        zvl::ref<zvl::Array<zvl::Vec3f>> vertices(new zvl::Array<zvl::Vec3f>(nSide * nSide));
-        KRRealArray afValues;
-        afValues.Alloc(static_cast<int>(nSide * nSide), -1, true);
-        for (size_t j = 0; j < nSide; ++j)
-            for (size_t i = 0; i < nSide; ++i)
-            {
-                (*vertices)[j * nSide + i] = zvl::Vec3f(static_cast<float>(i) / n, static_cast<float>(j) / n, 0.0f);
-                afValues.Set(static_cast<int>(j * nSide + i), static_cast<double>(i + j) / (2.0 * n));
-            }
-        pResult->SetVertexArray(vertices.p());
-        pResult->trianglesIndices = new zvl::Array<unsigned int>;
-        pResult->trianglesIndices->reserve(static_cast<size_t>(n) * n * 6);
-        for (size_t j = 0; j < static_cast<size_t>(n); ++j)
-            for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-            {
-                const unsigned int a = static_cast<unsigned int>(j * nSide + i);
-                const unsigned int b = a + 1, c = a + static_cast<unsigned int>(nSide), d = c + 1;
-                for (unsigned int k : {a, b, d, a, d, c})
-                    pResult->trianglesIndices->add(k);
-            }
-        pResult->pDataScl = new KRDataPartScalarResult;
-        pResult->pDataScl->CopyResults(afValues);
-        pResult->pDataScl->SetResultMapping(KRFEM_RESMAPPING_NODES);
-        pResult->pDataScl->RecomputeMinMax();
+        KRFeatureExtractionResult* pResult = FeatBenchQuadResult(n);
         plane.AddFeatureExtractionResults(pResult);
     }
 };
@@ -304,11 +344,120 @@ void BM_CutPlaneZvlParts(benchmark::State& state)
     state.counters["triangles"] = pGeo ? static_cast<double>(pGeo->triangleCount()) : 0.0;
 }
 
+void BM_IsoBare(benchmark::State& state)
+{
+    FeatBenchModel& model = FeatBenchModelOf(100);
+    if (!model.Ready())
+    {
+        state.SkipWithError("model not set up");
+        return;
+    }
+    const KRIsoSurfaceParameters& surface = *model.IsoSurfaces().GetParameters(0);
+    const KRIsoVolumeParameters& volume = *model.IsoVolumes().GetParameters(0);
+    size_t uiNumTriangles = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<KRFeatureExtractionResult> pSurface(model.DataPart().ComputeIsoSurface(
+            surface, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_UNKNOWN, model.Nodes(),
+            &model.Field(), nullptr, nullptr, nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+        std::unique_ptr<KRFeatureExtractionResult> pVolume(model.DataPart().ComputeIsoVolume(
+            volume, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_UNKNOWN, model.Nodes(),
+            &model.Field(), nullptr, &model.Field(), nullptr));
+        uiNumTriangles = (pSurface && pSurface->trianglesIndices ? pSurface->trianglesIndices->size() / 3 : 0) +
+                         (pVolume && pVolume->trianglesIndices ? pVolume->trianglesIndices->size() / 3 : 0);
+        benchmark::DoNotOptimize(uiNumTriangles);
+    }
+    state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+}
+
+void BM_IsoFeatureUpdate(benchmark::State& state)
+{
+    FeatBenchModel& model = FeatBenchModelOf(100);
+    if (!model.Ready())
+    {
+        state.SkipWithError("model not set up");
+        return;
+    }
+    model.UsePlanes(0);
+    model.IsoSurfaces().GetAttributes(0)->SetVisible(true);
+    model.IsoVolumes().GetAttributes(0)->SetVisible(true);
+    model.FrameSet().UpdateCutIsoParticle(0);
+    int iStep = 0;
+    for (auto _ : state)
+    {
+        const KRString sDescription(++iStep % 2 ? L"a" : L"b");
+        model.IsoSurfaces().GetParameters(0)->SetDescription(sDescription);
+        model.IsoVolumes().GetParameters(0)->SetDescription(sDescription);
+        model.FrameSet().UpdateCutIsoParticle(0);
+    }
+    KRFrame* pFrame = model.FrameSet().GetFrame(0);
+    size_t uiParts = 0;
+    if (pFrame->GetIsoSurface(0))
+        uiParts += pFrame->GetIsoSurface(0)->GetMainPartList()->partCount();
+    if (pFrame->GetIsoVolume(0))
+        uiParts += pFrame->GetIsoVolume(0)->GetMainPartList()->partCount();
+    state.counters["parts"] = static_cast<double>(uiParts);
+    model.IsoSurfaces().GetAttributes(0)->SetVisible(false);
+    model.IsoVolumes().GetAttributes(0)->SetVisible(false);
+}
+
+// An isovolume holding one result of n x n quads in the plane z = 0 with a
+// node scalar; mapped (fringes) or not, with a texture image or not.
+struct IsoZvlBench
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    KRDisplayIsoVolume volume;
+    KRIsoVolumeAttributes attributes;
+
+    IsoZvlBench(int n, int iMode)
+    {
+        zvl::OpenGLCapabilities capabilities;
+        capabilities.setSupportsShaderBasedPipeline(true);
+        frameSet->ConfigureRenderingCapabilities(capabilities);
+        const KRResultID id(1, -1);
+        KRColorLegend* pLegend = new KRColorLegend;
+        pLegend->SetType(KRLegendType(0));
+        pLegend->SetTypeID(id);
+        pLegend->SetRange(KRRealRange(0.0, 1.0), true);
+        pLegend->Generate();
+        frameSet->GetLegendHandler()->AddLegend(pLegend);
+        KRIsoVolumeParameters parameters;
+        parameters.SetID(1);
+        if (iMode == 1)
+            parameters.SetMapScalarID(id);
+        volume.SetComputedParameters(parameters);
+        if (iMode == 2)
+        {
+            zvl::ref<KRRGBImage> image = new KRRGBImage;
+            const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+            image->SetRGBData(rgb, 2, 2);
+            attributes.SetTextureImage(image.p());
+        }
+
+        KRFeatureExtractionResult* pResult = FeatBenchQuadResult(n);
+        volume.AddFeatureExtractionResults(pResult);
+    }
+};
+
+void BM_IsoZvlParts(benchmark::State& state)
+{
+    // 708 x 708 quads: 1.0M triangles.
+    IsoZvlBench bench(708, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        bench.volume.UpdateZvlParts(bench.frameSet.p(), bench.attributes);
+    const zvl::DrawableGeo* pGeo = bench.volume.GetMainPartList()->part(0)->drawable();
+    state.counters["triangles"] = pGeo ? static_cast<double>(pGeo->triangleCount()) : 0.0;
+    state.counters["texcoords"] = pGeo && pGeo->textureCoordArray() ? 1.0 : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOblique)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeatureUpdate)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeatureUpdateUnchanged)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CutPlaneZvlParts)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IsoBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IsoFeatureUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IsoZvlParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

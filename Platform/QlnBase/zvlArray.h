@@ -100,6 +100,14 @@ public:
         m_data[m_size++] = value;
     }
 
+    // Element i becomes first + i for every element (index arrays of
+    // primitives drawn in vertex order).
+    void setConsecutive(T first)
+    {
+        static_assert(std::is_integral<T>::value, "setConsecutive needs integer elements");
+        for (size_t i = 0; i < m_size; ++i) m_data[i] = static_cast<T>(first + static_cast<T>(i));
+    }
+
     // Gives back the capacity beyond the element count.
     void squeeze()
     {

@@ -5,6 +5,9 @@
 #include "KROCutSurfaceManager.h"
 #include "KRODatabaseMetaData.h"
 #include "KRODisplayFeatureLists.h"
+#include "KRODisplayIsoSurface.h"
+#include "KROZvlEffectFactorySoftware.h"
+#include "zvlPart.h"
 #include "KROFeatureExtractionResult.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSetAttributes.h"
@@ -109,7 +112,8 @@ KRIsoSurfaceParameters* FrameFeatAddIso(KRFrameSet* pFrameSet, double fValue)
 // the force flag both again.
 TEST(FrameFeatures, IsoSurfacesRecomputeOnlyChangedParameters)
 {
-    PartFeatModel model("frame-feat-iso");
+    zvl::ref<KRZvlEffectFactory> effects = new KRZvlEffectFactorySoftware;
+    PartFeatModel model("frame-feat-iso", nullptr, effects.p());
     KRIsoSurfaceParameters* pFirst = FrameFeatAddIso(model.frameSet.p(), 12.5);
     KRIsoSurfaceParameters* pSecond = FrameFeatAddIso(model.frameSet.p(), 14.5);
     const KRIsoSurfaceParametersPtrArray& apParams = model.frameSet->GetIsoSurfaceManager()->GetParameterArray();
@@ -142,6 +146,11 @@ TEST(FrameFeatures, IsoSurfacesRecomputeOnlyChangedParameters)
     EXPECT_EQ(pSecond->GetVersion(), pDisplay->GetComputedParameters().GetVersion());
     ASSERT_EQ(1, pDisplay->GetNumFeatureExtractionResults());
     EXPECT_EQ(model.pPart->GetID(), pDisplay->GetFeatureExtractionResults(0)->partInstanceID);
+    // The computation ends with the render parts, built with the manager's
+    // attributes.
+    const zvl::Part* pSurface = pDisplay->GetSurfacePart(pDisplay->GetFeatureExtractionResults(0));
+    ASSERT_NE(nullptr, pSurface);
+    EXPECT_EQ("Iso ID: " + std::to_string(pDisplay->GetID()) + ", FER: 0 : Surface", pSurface->name());
 
     model.pFrame->DeleteAllIsoSurfaces();
     EXPECT_EQ(0, model.pFrame->GetNumIsoSurfaces());

@@ -147,3 +147,13 @@ TEST(Array, RefusesOutOfRangeWrite)
 }
 
 } // namespace
+
+TEST(Array, SetConsecutiveNumbersEveryElementFromFirst)
+{
+    zvl::Array<unsigned int> indices(4);
+    indices.setConsecutive(7);
+    EXPECT_EQ((std::vector<unsigned int>{7, 8, 9, 10}), std::vector<unsigned int>(indices.begin(), indices.end()));
+    zvl::Array<unsigned int> empty;
+    empty.setConsecutive(3);
+    EXPECT_EQ(0u, empty.size());
+}
