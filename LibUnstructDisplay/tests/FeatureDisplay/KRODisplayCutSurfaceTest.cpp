@@ -213,7 +213,7 @@ TEST(DisplayCutSurface, HiddenSurfaceDropsEveryPartAndPicksNothing)
     display.UpdateZvlParts(frameSet.p(), attributes);
     ASSERT_NE(nullptr, display.GetVectorPart());
     EXPECT_EQ("Cut surface ID: 2 - Vectors", display.GetVectorPart()->name());
-    EXPECT_NE(nullptr, display.GetVectorPart()->drawableAny());
+    EXPECT_NE(nullptr, display.GetVectorPart()->anyDrawable());
     zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
     display.AppendVisiblePartsToModel(model.p());
     ASSERT_EQ(3u, model->partCount());

@@ -317,7 +317,7 @@ TEST(DisplayIsoFeature, VectorPartsFollowTheMapVectorIdAndClipping)
     ASSERT_EQ(3u, surface.GetMainPartList()->partCount());
     const zvl::Part* pVectors = surface.GetMainPartList()->part(2);
     EXPECT_EQ("Iso Vector ID: 2, FER: 0 : Surface", pVectors->name());
-    EXPECT_NE(nullptr, pVectors->drawableAny());
+    EXPECT_NE(nullptr, pVectors->anyDrawable());
     const auto* pInfo = dynamic_cast<const KRZvlPartSourceInfo*>(pVectors->sourceInfo());
     ASSERT_NE(nullptr, pInfo);
     EXPECT_EQ(KR_ISO_SURFACE, pInfo->entityType());
