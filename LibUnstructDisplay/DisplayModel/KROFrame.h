@@ -46,6 +46,8 @@ class KRRealRange;
 class KRIntArray;
 class KRPickResult;
 class KRRaySpecification;
+class KRParticleTraceData;
+class KRParticleTraceParameters;
 class KRVector;
 namespace zvl {
 class Ray;
@@ -214,6 +216,17 @@ public:
     // the earlier part on a tie.
     bool FindElementFromPoint(const KRVector& point, int* piPartIndex, int* piElementIndex, int* piSurfaceIndex,
                               const KRIntArray* paiSkipParts, double fTolerance, bool bUseSearchTree) const;
+    // Traces one particle of the parameters through the parts from its
+    // start position, backward then forward as asked, and hands the path to
+    // the display trace; false (the display trace without data) when the
+    // start lies in no part or a part fails to trace
+    // (KROFrameParticleTraces.cpp).
+    bool ComputeParticleTrace(const KRParticleTraceParameters& params, KRDisplayParticleTrace* pDisplay);
+    // Traces from the location in one direction, from part to part, and
+    // appends the points (a backward run from its far end to the start).
+    bool ComputeParticleTraceOneDirection(const KRParticleTraceParameters& params, KRParticleTraceData* pData,
+                                          int iPartIndex, int iElementIndex, int iSurfaceIndex,
+                                          bool bBackward) const;
     // ---- end of picking and point location ----
 
     zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }

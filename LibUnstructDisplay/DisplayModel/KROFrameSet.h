@@ -55,6 +55,8 @@ class KRPart;
 class KRPartInstanceIDArray;
 class KRPickResult;
 class KRRaySpecification;
+class KRPartPtrArray;
+class KRVector;
 class KRScalarSettings;
 class KRSelectionManager;
 class KRString;
@@ -143,8 +145,31 @@ public:
     // ray moved into model space; items get the frame index and world-space
     // hit points. Both empty the result first.
     virtual bool Pick(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
+    // Pick, then the result (a local one when none is given) goes to the
+    // selection manager, hit or not.
+    virtual bool PickAndUpdateSelectionManager(const KRRaySpecification& spec, int iFrameIndex,
+                                               KRPickResult* pPickResult);
     virtual bool PickReturnAll(const KRRaySpecification& spec, int iFrameIndex, KRPickResult* pPickResult) const;
     // ---- end of picking: virtual members ----
+    // ---- part queries across frames (KROFrameSetPicking.cpp) ----
+    // The matching display part of every frame: the one at the part index,
+    // else the one of the id's part, else every part of the id's geometry
+    // (geometry id -1: every part); a geometry id other than -1 must match.
+    // The list's size.
+    int GatherParts(int iPartIndex, KRPartInstanceID id, KRPartPtrArray* paParts);
+    // The element search tree of every data part, on the part's current
+    // nodes; false at the first that cannot be built.
+    bool CreateElementSearchTrees();
+    void DeleteElementSearchTrees();
+    // The position of an item of a part of the frame (see
+    // KRPart::GetItemPosition); false for an item not valid for the type or
+    // of no part of the frame.
+    bool GetPartItemPosition(int iFrameIndex, KRItemType eType, const KRPartItem& item, const KRVector* pOffset,
+                             KRVector* pPosition) const;
+    bool GetPartItemBoundaryPosition(int iFrameIndex, KRItemType eType, const KRPartItem& item,
+                                     const KRVector& boundaryPoint, const KRVector* pOffset,
+                                     KRVector* pPosition) const;
+    // ---- end of part queries across frames ----
     virtual void OnStartUpdateDisplayModel();
     virtual void OnEndUpdateDisplayModel();
 

@@ -248,34 +248,16 @@ bool KRSelectionManager::Add(const KRPickResult& pick)
     return true;
 }
 
-void KRSelectionManager::GatherSelectionParts(int iPartIndex, int iPartID, int iGeometryID,
-                                              std::vector<KRPart*>* pParts) const
-{
-    pParts->clear();
-    if (!m_pFrameSet)
-        return;
-    for (int f = 0; f < m_pFrameSet->GetNumFrames(); ++f)
-    {
-        KRFrame* pFrame = m_pFrameSet->GetFrame(f);
-        if (!pFrame)
-            continue;
-        const int iFirst = iPartIndex >= 0 ? iPartIndex : 0;
-        const int iEnd = iPartIndex >= 0 ? iPartIndex + 1 : pFrame->GetNumParts();
-        for (int p = iFirst; p < iEnd && p < pFrame->GetNumParts(); ++p)
-        {
-            KRPart* pPart = pFrame->GetPart(p);
-            if (!pPart)
-                continue;
-            if (iPartIndex < 0 && iPartID >= 0 && pPart->GetDataPartID() != iPartID)
-                continue;
-            if (iGeometryID != -1 && pPart->GetDataGeometryID() != iGeometryID)
-                continue;
-            pParts->push_back(pPart);
-        }
-    }
-}
-
 namespace {
+
+// The display parts of every frame that the part index (else the part id,
+// else every part) and the geometry id select; none without a frame set.
+void KRSelectionGatherParts(KRFrameSet* pFrameSet, const KRIndexID& part, int iGeometryID, KRPartPtrArray* paParts)
+{
+    paParts->SetSize(0, -1);
+    if (pFrameSet)
+        pFrameSet->GatherParts(part.iIdx, KRPartInstanceID(-1, -1, iGeometryID, part.iID), paParts);
+}
 
 // Count, id lookup and index lookup of nodes or elements of a part.
 int KRSelectionItemCount(const KRPart& part, KRItemType eKind)
@@ -309,11 +291,12 @@ bool KRSelectionManager::AddFromAllFrames(KRItemType eKind, const KRIndexID& ite
     ZVL_ASSERT_RETURN(item.IsValid(false), false);
     ZVL_ASSERT_RETURN(item.iID >= 0 || part.IsValid(false), false);
     ZVL_ASSERT_RETURN(m_eItemType == eKind, false);
-    std::vector<KRPart*> parts;
-    GatherSelectionParts(part.iIdx, part.iID, iGeometryID, &parts);
+    KRPartPtrArray apParts;
+    KRSelectionGatherParts(m_pFrameSet, part, iGeometryID, &apParts);
     bool bMatched = false;
-    for (KRPart* pPart : parts)
+    for (int p = 0; p < apParts.GetSize(); ++p)
     {
+        KRPart* pPart = apParts[p];
         ZVL_ASSERT_RETURN(pPart, bMatched);
         const int iIndex = item.iIdx >= 0 ? item.iIdx : KRSelectionItemFromID(*pPart, eKind, item.iID);
         if (iIndex < 0 || iIndex >= KRSelectionItemCount(*pPart, eKind))
@@ -468,10 +451,11 @@ bool KRSelectionManager::HighlightItem(int iIndex, bool bHighlight)
     const int iItem = pItem->GetIndex(m_eItemType);
     if (m_eItemType != KR_ITEM_3D_COORDINATE && iItem == -1)
         return false;
-    std::vector<KRPart*> parts;
-    GatherSelectionParts(pItem->part.iIdx, pItem->part.iID, pItem->iGeometryID, &parts);
-    for (KRPart* pPart : parts)
+    KRPartPtrArray apParts;
+    KRSelectionGatherParts(m_pFrameSet, pItem->part, pItem->iGeometryID, &apParts);
+    for (int p = 0; p < apParts.GetSize(); ++p)
     {
+        KRPart* pPart = apParts[p];
         if (m_eItemType == KR_ITEM_PART)
         {
             ZVL_ASSERT_MSG(false, "Not implemented");
@@ -512,10 +496,10 @@ bool KRSelectionManager::UnHighlightAllItems()
 {
     if (!m_pFrameSet)
         return false;
-    std::vector<KRPart*> parts;
-    GatherSelectionParts(-1, -1, -1, &parts);
-    for (KRPart* pPart : parts)
-        pPart->DeleteAllHighlightItems();
+    KRPartPtrArray apParts;
+    KRSelectionGatherParts(m_pFrameSet, KRIndexID(-1, -1), -1, &apParts);
+    for (int p = 0; p < apParts.GetSize(); ++p)
+        apParts[p]->DeleteAllHighlightItems();
     return true;
 }
 

@@ -118,9 +118,6 @@ private:
         int iPos;
     };
 
-    // The display parts of every frame in frame order that the part index
-    // (else the part id, else every part) and the geometry id select.
-    void GatherSelectionParts(int iPartIndex, int iPartID, int iGeometryID, std::vector<KRPart*>* pParts) const;
     bool AddFromAllFrames(KRItemType eKind, const KRIndexID& item, const KRIndexID& part, int iGeometryID,
                           bool bAllInstances);
     // Adds the items to the set, or removes them; how many changed it.

@@ -271,7 +271,7 @@ bool KRPart::DoPickZvlParts(const zvl::Ray& ray, KRPickResult* pPickResult, bool
         if (eType != KRVizPartBundle::TRIANGLES && eType != KRVizPartBundle::LINES && eType != KRVizPartBundle::POINTS)
             continue;
         const zvl::Part* pPart = m_vizPartBundle.part(i);
-        const zvl::DrawableGeo* pGeo = pPart ? dynamic_cast<const zvl::DrawableGeo*>(pPart->drawable()) : nullptr;
+        const zvl::DrawableGeo* pGeo = pPart ? pPart->drawable() : nullptr;
         if (PickDrawableGeo(ray, pGeo, eType, pPickResult, bMultipleHits))
             bHit = true;
     }

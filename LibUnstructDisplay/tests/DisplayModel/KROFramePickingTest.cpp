@@ -1,4 +1,7 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "../FeatureDisplay/DisplayCutPlaneTestAccess.h"
+#include "KROCutPlaneAttributes.h"
+#include "KRODisplayCutPlane.h"
 #include "KROCutPlaneManager.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
@@ -19,6 +22,7 @@
 #include "KROSelection.h"
 #include "KROZvlConvertApi.h"
 #include "zvlRay.h"
+#include "zvlTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,19 @@ zvl::Array<zvl::Vec3f>* FramePickVertices(const std::vector<KRVector>& points)
     zvl::Array<zvl::Vec3f>* pArray = new zvl::Array<zvl::Vec3f>(points.size());
     for (size_t i = 0; i < points.size(); ++i) (*pArray)[i] = KRZvlConvertApi::toVec3f(points[i]);
     return pArray;
+}
+
+// A feature result: the rectangle x0..x1 by 0..1 at height z as two
+// triangles from elements 0 and 1 of the part in slot iPart.
+KRFeatureExtractionResult* FramePickRectangle(double x0, double x1, double z, int iPart)
+{
+    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+    pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
+    pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
+    pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
+    pResult->partIndex = iPart;
+    pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+    return pResult;
 }
 
 KRRaySpecification FramePickDown(double x, double y, int iMode)
@@ -148,6 +165,24 @@ struct FramePickFixture
         pPart->SetDataPart(dataPart.p());
         dataParts.push_back(dataPart);
     }
+    // A cutting plane through z, seen from above (normal (0, 0, -1): it
+    // keeps z <= z when clipping), cut as the rectangle x0..x1 by 0..1 of
+    // elements 0 and 1 of the part in slot iPart, its surface part built.
+    int AddCutPlane(double z, bool bClip, double x0, double x1, int iPart)
+    {
+        KRCutPlaneManager* pManager = frameSet->GetCutPlaneManager();
+        const int i = pManager->Add(-1, false);
+        pManager->SetPos(i, KRVector(0, 0, z));
+        pManager->SetNormal(i, KRVector(0, 0, -1));
+        pManager->GetAttributes(i)->SetUseClipping(bClip);
+        pFrame->GetCutPlaneList()->SyncWithParameterArray(pManager->GetParameterArray());
+        KRDisplayCutPlane* pPlane = pFrame->GetCutPlane(i);
+        pPlane->SetComputedParameters(*pManager->GetParameters(i));
+        KRFeatureExtractionResult* pResult = FramePickRectangle(x0, x1, z, iPart);
+        pPlane->AddFeatureExtractionResults(pResult);
+        KRDisplayCutPlaneTestAccess::AddBuiltPart(pPlane, pResult, false);
+        return pPlane->GetID();
+    }
     // An isosurface of one result: a rectangle x0..x1 by 0..1 at height z,
     // its triangles from elements 0 and 1 of the part in slot iPart.
     void AddIsoSurface(int iID, double x0, double x1, double z, int iPart, const KRMatrix4* pMatrix = nullptr)
@@ -159,26 +194,22 @@ struct FramePickFixture
         ASSERT_TRUE(pFrame->GetIsoSurfaceList()->SyncWithParameterArray(apParams));
         KRDisplayIsoSurface* pDisplay = pFrame->GetIsoSurface(0);
         pDisplay->SetComputedParameters(*params);
-        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-        pResult->SetVertexArray(FramePickVertices({{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}}));
-        pResult->trianglesIndices = FramePickUInts({0, 1, 2, 0, 2, 3});
-        pResult->trianglesSourceElementIndices = FramePickUInts({0, 1});
-        pResult->partIndex = iPart;
-        pResult->partInstanceID = KRPartInstanceID(1, 0, 1, iPart + 1);
+        KRFeatureExtractionResult* pResult = FramePickRectangle(x0, x1, z, iPart);
         if (pMatrix)
             pResult->transformationMatrix = KRZvlConvertApi::toMat4d(*pMatrix);
         pDisplay->AddFeatureExtractionResults(pResult);
     }
 };
 
-// Each item as a letter: I for an isosurface hit, else the part's letter.
+// Each item as a letter: I for an isosurface hit, P for a cutting plane's,
+// else the part's letter.
 std::string FramePickLetters(const KRPickResult& result, const char* partLetters)
 {
     std::string s;
     for (int i = 0; i < result.GetNumItems(); ++i)
     {
         const KRPickItem* p = result.GetItem(i);
-        s += p->ubPartType == 1 ? 'I' : partLetters[p->part.iIdx];
+        s += p->ubPartType == 1 ? 'I' : p->ubPartType == 2 ? 'P' : partLetters[p->part.iIdx];
     }
     return s;
 }
@@ -223,6 +254,34 @@ TEST(FramePicking, PickModesTable)
         EXPECT_EQ(*c.nearest != 0, f.pFrame->Pick(FramePickDown(c.x, .5, c.iMode), &nearest)) << name;
         EXPECT_EQ(c.nearest, FramePickLetters(nearest, "SLO")) << name;
     }
+}
+
+// Cutting-plane hits: appended in all-hits mode (where isosurface hits
+// merge by the first-hit rule), stamped with the plane, completed with the
+// nearest node; a clipping plane clips the parts but stays pickable itself.
+TEST(FramePicking, CuttingPlaneHitsAppendAndStayPickableWhenClipping)
+{
+    FramePickFixture f(1);
+    f.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    const int iPlaneID = f.AddCutPlane(2, false, 0, 1, 0);
+    KRPickResult result;
+    ASSERT_TRUE(f.pFrame->PickReturnAll(FramePickDown(.9, .2, 0), &result));
+    EXPECT_EQ("SP", FramePickLetters(result, "S")) << "the nearer plane is appended";
+    ASSERT_TRUE(f.pFrame->Pick(FramePickDown(.9, .2, 0), &result));
+    ASSERT_EQ("P", FramePickLetters(result, "S"));
+    const KRPickItem& item = *result.GetItem(0);
+    EXPECT_EQ(KRIndexID(0, iPlaneID), item.partTypeItem);
+    EXPECT_EQ(f.pFrame->GetCutPlane(0)->GetComputedParameters().GetVersion(), item.iPartTypeVersion);
+    EXPECT_EQ(0, item.element.iIdx);
+    EXPECT_EQ(1, item.node.iIdx) << "node (1, 0) of element 0 is nearest to (.9, .2)";
+    EXPECT_EQ(101, item.node.iID);
+    EXPECT_EQ(0, item.element.iID);
+
+    FramePickFixture clipped(1);
+    clipped.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    clipped.AddCutPlane(.5, true, 0, 1, 0);
+    ASSERT_TRUE(clipped.pFrame->PickReturnAll(FramePickDown(.9, .2, 0), &result));
+    EXPECT_EQ("P", FramePickLetters(result, "S")) << "the part above the plane is clipped, the plane is not";
 }
 
 // Equal first hits of the fallback's two steps both stay.
@@ -349,15 +408,37 @@ TEST(FramePicking, FeatureHitsGetTheNearestNodeOfTheirElementOnATransformedPart)
     EXPECT_EQ(1, result.GetItem(0)->node.iIdx);
 }
 
+// The model transform moves the ray into model space and the hits back;
+// ignoring explicit view clipping frees Pick, not PickReturnAll, from the
+// ray's distance filter.
 TEST(FramePicking, FrameSetPicksTheFrameAtTheIndex)
 {
     FramePickFixture f(1);
     f.AddPart(0, 0, 1, 1, KR_DRAWSTYLE_SURFACE);
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    zvl::Mat4d world;
+    world.setIdentity();
+    world.setTranslation(zvl::Vec3d(10, 0, 0));
+    transform->setWorldTransform(world);
+    f.frameSet->SetModelTransform(transform.p());
     KRPickResult result;
-    ASSERT_TRUE(f.frameSet->Pick(FramePickDown(.5, .5, 2), 0, &result));
+    ASSERT_TRUE(f.frameSet->Pick(FramePickDown(10.25, .6, 2), 0, &result));
+    ASSERT_EQ(1, result.GetNumItems());
     EXPECT_EQ(0, result.GetItem(0)->frame.iIdx);
-    ASSERT_TRUE(f.frameSet->PickReturnAll(FramePickDown(.5, .5, 2), 0, &result));
+    EXPECT_EQ(KRVector(10.25, .6, 1), result.GetItem(0)->intersectionPoint);
+    EXPECT_FALSE(f.frameSet->Pick(FramePickDown(.25, .6, 2), 0, &result));
+    ASSERT_TRUE(f.frameSet->PickReturnAll(FramePickDown(10.5, .5, 2), 0, &result));
     EXPECT_EQ(2, result.GetNumItems()) << "both triangles meet the ray on their shared edge";
+
+    // A filter admitting only distances up to 2 (squared 4): the part lies 4 away.
+    KRRaySpecification filtered = FramePickDown(10.25, .6, 2);
+    zvl::ref<zvl::RayDistanceFilter> filter = new zvl::RayDistanceFilter;
+    filter->setLegalSquaredDistanceRanges({{0.0, 4.0}});
+    filtered.m_ray.setDistanceFilter(filter.get());
+    EXPECT_FALSE(f.frameSet->Pick(filtered, 0, &result));
+    f.frameSet->SetIgnoreExplicitViewClipping(true);
+    EXPECT_TRUE(f.frameSet->Pick(filtered, 0, &result));
+    EXPECT_FALSE(f.frameSet->PickReturnAll(filtered, 0, &result));
     krtest::ExpectAssert([&] { f.frameSet->Pick(FramePickDown(.5, .5, 2), 1, &result); },
                          "iFrameIndex >= 0 && iFrameIndex < frameSet.GetNumFrames()");
 }

@@ -28,12 +28,12 @@ using krtest::ExpectAssert;
 
 namespace {
 
-zvl::Array<unsigned int>* PickUInts(const std::vector<unsigned int>& values)
+zvl::Array<unsigned int>* PartPickUInts(const std::vector<unsigned int>& values)
 {
     return new zvl::Array<unsigned int>(values.data(), values.size());
 }
 
-KRVizDataVertices::VertexArray* PickVertices(const std::vector<KRVector>& points)
+KRVizDataVertices::VertexArray* PartPickVertices(const std::vector<KRVector>& points)
 {
     KRVizDataVertices::VertexArray* pArray = new KRVizDataVertices::VertexArray(points.size());
     for (size_t i = 0; i < points.size(); ++i) (*pArray)[i] = KRZvlConvertApi::toVec3f(points[i]);
@@ -41,7 +41,7 @@ KRVizDataVertices::VertexArray* PickVertices(const std::vector<KRVector>& points
 }
 
 // A ray straight down onto the xy plane from z = 5.
-zvl::Ray PickDownRay(double x, double y)
+zvl::Ray PartPickDownRay(double x, double y)
 {
     return zvl::Ray(zvl::Vec3d(x, y, 5.0), zvl::Vec3d(0.0, 0.0, -1.0));
 }
@@ -51,7 +51,7 @@ zvl::Ray PickDownRay(double x, double y)
 // 0 (n0 n1 n2) of element 0, triangle 1 (n0 n2 n3) of element 1, segment 2
 // (n4 n5) of beam element 2, point 3 (n6) of point element 3. Node ids are
 // 100 + index, element ids 200 + index.
-struct PickFixture
+struct PartPickFixture
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
     KRFrame* pFrame = nullptr;
@@ -66,7 +66,7 @@ struct PickFixture
 
     // With the shader flag the frame set may animate mode shapes on the GPU
     // (set before the frames: configuring drops them).
-    explicit PickFixture(bool bShaderAnimation = false)
+    explicit PartPickFixture(bool bShaderAnimation = false)
     {
         if (bShaderAnimation)
         {
@@ -105,23 +105,23 @@ struct PickFixture
         dataPart->SetID(id.iID);
         pPart->SetDataPart(dataPart.p());
 
-        ifs->setTriangleIndices(PickUInts({0, 1, 2, 0, 2, 3}), 3);
-        ifs->trianglesVertexOrigIndices = PickUInts({0, 1, 2, 3});
-        ifs->trianglesSourceElementIndices = PickUInts({0, 1});
+        ifs->setTriangleIndices(PartPickUInts({0, 1, 2, 0, 2, 3}), 3);
+        ifs->trianglesVertexOrigIndices = PartPickUInts({0, 1, 2, 3});
+        ifs->trianglesSourceElementIndices = PartPickUInts({0, 1});
         ifs->trianglesSourceElementSurfaceLocalIndices = new zvl::Array<unsigned char>(2);
         (*ifs->trianglesSourceElementSurfaceLocalIndices)[0] = 0;
         (*ifs->trianglesSourceElementSurfaceLocalIndices)[1] = 0;
-        ifs->linesIndices = PickUInts({0, 1});
-        ifs->linesVertexOrigIndices = PickUInts({4, 5});
-        ifs->linesSourceElementIndices = PickUInts({2});
-        ifs->pointsIndices = PickUInts({0});
-        ifs->pointsVertexOrigIndices = PickUInts({6});
-        ifs->pointsSourceElementIndices = PickUInts({3});
+        ifs->linesIndices = PartPickUInts({0, 1});
+        ifs->linesVertexOrigIndices = PartPickUInts({4, 5});
+        ifs->linesSourceElementIndices = PartPickUInts({2});
+        ifs->pointsIndices = PartPickUInts({0});
+        ifs->pointsVertexOrigIndices = PartPickUInts({6});
+        ifs->pointsSourceElementIndices = PartPickUInts({3});
         pPart->SetVizDataIFS(ifs.p());
 
-        vertices->setTrianglesVertexArray(PickVertices({positions[0], positions[1], positions[2], positions[3]}));
-        vertices->linesVertexArray = PickVertices({positions[4], positions[5]});
-        vertices->pointsVertexArray = PickVertices({positions[6]});
+        vertices->setTrianglesVertexArray(PartPickVertices({positions[0], positions[1], positions[2], positions[3]}));
+        vertices->linesVertexArray = PartPickVertices({positions[4], positions[5]});
+        vertices->pointsVertexArray = PartPickVertices({positions[6]});
         pPart->SetVizDataVertices(vertices.p());
         SetBox(KRVector(0, 0, 0), KRVector(1, 1, 1));
         // Source primitives unless a test asks for render parts.
@@ -160,20 +160,20 @@ struct PickFixture
     }
 };
 
-std::ostream& operator<<(std::ostream& os, const PickFixture::Row& r)
+std::ostream& operator<<(std::ostream& os, const PartPickFixture::Row& r)
 {
     return os << "{" << r.iPolygon << " " << r.iElement << " " << r.iNode << " " << r.iEdge << " " << r.fDistance
               << "}";
 }
 
 // A drawable over the given vertices with one indexed set.
-zvl::ref<zvl::Part> PickRenderPart(const std::vector<KRVector>& points, zvl::PrimitiveType type,
+zvl::ref<zvl::Part> PartPickRenderPart(const std::vector<KRVector>& points, zvl::PrimitiveType type,
                                    const std::vector<unsigned int>& indices)
 {
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
-    geo->setVertexArray(PickVertices(points));
+    geo->setVertexArray(PartPickVertices(points));
     zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(type);
-    set->setIndices(PickUInts(indices));
+    set->setIndices(PartPickUInts(indices));
     geo->addPrimitiveSet(set.p());
     zvl::ref<zvl::Part> part = new zvl::Part;
     part->setDrawable(geo.p());
@@ -187,8 +187,8 @@ zvl::ref<zvl::Part> PickRenderPart(const std::vector<KRVector>& points, zvl::Pri
 // meets the point at 4.5 and triangle 1.
 TEST(PartPicking, SourcePrimitivesNearestFirstAndEqualHitsInPrimitiveOrder)
 {
-    PickFixture f;
-    using Row = PickFixture::Row;
+    PartPickFixture f;
+    using Row = PartPickFixture::Row;
     struct Case
     {
         const char* name;
@@ -211,16 +211,16 @@ TEST(PartPicking, SourcePrimitivesNearestFirstAndEqualHitsInPrimitiveOrder)
     for (const Case& c : cases)
     {
         KRPickResult result;
-        EXPECT_EQ(!c.rows.empty(), f.pPart->Pick(PickDownRay(c.x, c.y), &result, c.bMultiple)) << c.name;
-        EXPECT_EQ(c.rows, PickFixture::Rows(result)) << c.name;
+        EXPECT_EQ(!c.rows.empty(), f.pPart->Pick(PartPickDownRay(c.x, c.y), &result, c.bMultiple)) << c.name;
+        EXPECT_EQ(c.rows, PartPickFixture::Rows(result)) << c.name;
     }
 }
 
 TEST(PartPicking, ItemsCarryPartIdentityIdsAndElementSubIndices)
 {
-    PickFixture f;
+    PartPickFixture f;
     KRPickResult result;
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false));
     ASSERT_EQ(1, result.GetNumItems());
     const KRPickItem& item = *result.GetItem(0);
     EXPECT_EQ(0, item.ubPartType);
@@ -242,7 +242,7 @@ TEST(PartPicking, ItemsCarryPartIdentityIdsAndElementSubIndices)
     EXPECT_EQ(KRVector(0, 0, 1), item.intersectionNormal);
 
     // Segment and point hits: zero normal, no face (beams and points have none).
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.5, .5), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.5, .5), &result, false));
     EXPECT_EQ(KRVector(0, 0, 0), result.GetItem(0)->intersectionNormal);
     EXPECT_EQ(202, result.GetItem(0)->element.iID);
     EXPECT_EQ(0, result.GetItem(0)->ubElementNode);
@@ -253,7 +253,7 @@ TEST(PartPicking, ItemsCarryPartIdentityIdsAndElementSubIndices)
 // Single-precision distance: a hit at 1/3 stores float(1/3) widened.
 TEST(PartPicking, SourceDistancesAreRoundedToSinglePrecision)
 {
-    PickFixture f;
+    PartPickFixture f;
     KRPickResult result;
     const zvl::Ray ray(zvl::Vec3d(.75, .25, 1.0 / 3.0), zvl::Vec3d(0, 0, -1));
     ASSERT_TRUE(f.pPart->Pick(ray, &result, false));
@@ -266,29 +266,29 @@ TEST(PartPicking, SkippedPartsLeaveAnEmptiedResult)
     struct Case
     {
         const char* name;
-        void (*setUp)(PickFixture&);
+        void (*setUp)(PartPickFixture&);
     };
     const Case cases[] = {
-        {"invisible", [](PickFixture& f) { f.Attributes().SetVisible(false); }},
-        {"not intersectable", [](PickFixture& f) { f.Attributes().SetIntersectable(false); }},
-        {"no index data", [](PickFixture& f) { f.pPart->SetVizDataIFS(nullptr); }},
+        {"invisible", [](PartPickFixture& f) { f.Attributes().SetVisible(false); }},
+        {"not intersectable", [](PartPickFixture& f) { f.Attributes().SetIntersectable(false); }},
+        {"no index data", [](PartPickFixture& f) { f.pPart->SetVizDataIFS(nullptr); }},
         {"invalid box",
-         [](PickFixture& f) {
+         [](PartPickFixture& f) {
              KRBox reset;
              reset.Reset();
              reset.SetDirty(false);
              f.pPart->SetBoundingBox(reset);
          }},
-        {"box beside the ray", [](PickFixture& f) { f.SetBox(KRVector(0, 0, 0), KRVector(.4, .4, 1)); }},
+        {"box beside the ray", [](PartPickFixture& f) { f.SetBox(KRVector(0, 0, 0), KRVector(.4, .4, 1)); }},
     };
     for (const Case& c : cases)
     {
-        PickFixture f;
+        PartPickFixture f;
         c.setUp(f);
         KRPickResult result;
         KRPickItem stale;
         result.Add(stale);
-        EXPECT_FALSE(f.pPart->Pick(PickDownRay(.75, .25), &result, true)) << c.name;
+        EXPECT_FALSE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, true)) << c.name;
         EXPECT_EQ(0, result.GetNumItems()) << c.name;
     }
 }
@@ -297,19 +297,19 @@ TEST(PartPicking, SkippedPartsLeaveAnEmptiedResult)
 // box but not the widened box.
 TEST(PartPicking, PointLineDataWidensTheBoxOfAThinPart)
 {
-    PickFixture f;
+    PartPickFixture f;
     f.pPart->SetVizDataIFS(nullptr);
     zvl::ref<KRVizDataIFS> lineOnly = new KRVizDataIFS;
-    lineOnly->linesIndices = PickUInts({0, 1});
-    lineOnly->linesVertexOrigIndices = PickUInts({0, 1});
-    lineOnly->linesSourceElementIndices = PickUInts({2});
+    lineOnly->linesIndices = PartPickUInts({0, 1});
+    lineOnly->linesVertexOrigIndices = PartPickUInts({0, 1});
+    lineOnly->linesSourceElementIndices = PartPickUInts({2});
     f.pPart->SetVizDataIFS(lineOnly.p());
     zvl::ref<KRVizDataVertices> lineVertices = new KRVizDataVertices;
-    lineVertices->linesVertexArray = PickVertices({KRVector(0, 0, 0), KRVector(1, 0, 0)});
+    lineVertices->linesVertexArray = PartPickVertices({KRVector(0, 0, 0), KRVector(1, 0, 0)});
     f.pPart->SetVizDataVertices(lineVertices.p());
     f.SetBox(KRVector(0, 0, 0), KRVector(1, 0, 0));
 
-    zvl::Ray ray = PickDownRay(.5, .0005);
+    zvl::Ray ray = PartPickDownRay(.5, .0005);
     KRPickResult result;
     EXPECT_TRUE(f.pPart->Pick(ray, &result, false));
     ASSERT_EQ(1, result.GetNumItems());
@@ -321,14 +321,14 @@ TEST(PartPicking, PointLineDataWidensTheBoxOfAThinPart)
 
 TEST(PartPicking, TransformedPartReportsWorldPointsAndNormals)
 {
-    PickFixture f;
+    PartPickFixture f;
     KRMatrix4 m;
     m.LoadIdentity();
     m.Translate(10, 0, 0);
     m.RotateAxisAngle(1, 0, 0, 90.0);
     f.pPart->SetPartTransformationMatrix(&m);
     const zvl::Mat4d M = KRZvlConvertApi::toMat4d(m);
-    const zvl::Ray worldRay = PickDownRay(.75, .25).getTransformed(M);
+    const zvl::Ray worldRay = PartPickDownRay(.75, .25).getTransformed(M);
     KRPickResult result;
     ASSERT_TRUE(f.pPart->Pick(worldRay, &result, false));
     ASSERT_EQ(1, result.GetNumItems());
@@ -342,7 +342,7 @@ TEST(PartPicking, TransformedPartReportsWorldPointsAndNormals)
     EXPECT_GT((expectedNormal - KRVector(0, 0, 1)).L2Norm(), 0.5) << "the matrix must turn the normal";
     EXPECT_EQ(1, item.node.iIdx);
     EXPECT_NEAR(5.0, item.fDistance, 1e-6);
-    EXPECT_FALSE(f.pPart->Pick(PickDownRay(.75, .25), &result, false)) << "the untransformed ray misses";
+    EXPECT_FALSE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false)) << "the untransformed ray misses";
 }
 
 // Render parts: draw style surface without optimisation picks only the
@@ -351,42 +351,42 @@ TEST(PartPicking, TransformedPartReportsWorldPointsAndNormals)
 // optimisation, picks the source.
 TEST(PartPicking, RenderPartsOnlyForSurfaceWithoutOptimisation)
 {
-    PickFixture f;
+    PartPickFixture f;
     const std::vector<KRVector> lifted = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     KRVizPartBundle& bundle = f.pPart->GetVizPartBundle();
-    bundle.addPart(PickRenderPart({{5, 0, 1}, {5, 1, 1}}, zvl::PT_LINES, {0, 1}).p(), KRVizPartBundle::MESH);
+    bundle.addPart(PartPickRenderPart({{5, 0, 1}, {5, 1, 1}}, zvl::PT_LINES, {0, 1}).p(), KRVizPartBundle::MESH);
     bundle.addPart(new zvl::Part, KRVizPartBundle::TRIANGLES);  // a null drawable
-    bundle.addPart(PickRenderPart(lifted, zvl::PT_TRIANGLES, {0, 1, 2, 0, 2, 3}).p(), KRVizPartBundle::TRIANGLES);
-    bundle.addPart(PickRenderPart({{.2, .5, 2}, {.8, .5, 2}}, zvl::PT_LINES, {0, 1}).p(), KRVizPartBundle::LINES);
-    bundle.addPart(PickRenderPart({{.75, .25, 3}}, zvl::PT_POINTS, {0}).p(), KRVizPartBundle::POINTS);
+    bundle.addPart(PartPickRenderPart(lifted, zvl::PT_TRIANGLES, {0, 1, 2, 0, 2, 3}).p(), KRVizPartBundle::TRIANGLES);
+    bundle.addPart(PartPickRenderPart({{.2, .5, 2}, {.8, .5, 2}}, zvl::PT_LINES, {0, 1}).p(), KRVizPartBundle::LINES);
+    bundle.addPart(PartPickRenderPart({{.75, .25, 3}}, zvl::PT_POINTS, {0}).p(), KRVizPartBundle::POINTS);
     f.Attributes().SetDrawStyle(KR_DRAWSTYLE_SURFACE);
     f.SetBox(KRVector(0, 0, 0), KRVector(6, 1, 3));
 
-    using Row = PickFixture::Row;
+    using Row = PartPickFixture::Row;
     KRPickResult result;
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, true));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, true));
     // Point part offset by 2 triangles and 1 segment; render distances in double.
-    EXPECT_EQ((std::vector<Row>{{3, 3, 6, -1, 2.0}, {0, 0, 1, 0, 4.0}}), PickFixture::Rows(result));
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.5, .5), &result, true));
-    EXPECT_EQ((std::vector<Row>{{2, 2, 4, 6, 3.0}, {0, 0, 0, 2, 4.0}, {1, 1, 0, 3, 4.0}}), PickFixture::Rows(result));
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.5, .5), &result, false));
-    EXPECT_EQ((std::vector<Row>{{2, 2, 4, 6, 3.0}}), PickFixture::Rows(result));
-    EXPECT_FALSE(f.pPart->Pick(PickDownRay(5, .5), &result, true)) << "the mesh part is never picked";
+    EXPECT_EQ((std::vector<Row>{{3, 3, 6, -1, 2.0}, {0, 0, 1, 0, 4.0}}), PartPickFixture::Rows(result));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.5, .5), &result, true));
+    EXPECT_EQ((std::vector<Row>{{2, 2, 4, 6, 3.0}, {0, 0, 0, 2, 4.0}, {1, 1, 0, 3, 4.0}}), PartPickFixture::Rows(result));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.5, .5), &result, false));
+    EXPECT_EQ((std::vector<Row>{{2, 2, 4, 6, 3.0}}), PartPickFixture::Rows(result));
+    EXPECT_FALSE(f.pPart->Pick(PartPickDownRay(5, .5), &result, true)) << "the mesh part is never picked";
 
     f.Attributes().SetDrawStyle(KR_DRAWSTYLE_HIDDEN_LINES);
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false));
     EXPECT_EQ(5.0, result.GetItem(0)->fDistance) << "other draw styles pick the source";
     f.Attributes().SetDrawStyle(KR_DRAWSTYLE_SURFACE);
     f.frameSet->SetOptimizeZvlParts(true);
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false));
     EXPECT_EQ(5.0, result.GetItem(0)->fDistance) << "optimised render parts: the source";
 }
 
 TEST(PartPicking, NullDrawableIsNoHit)
 {
-    PickFixture f;
+    PartPickFixture f;
     KRPickResult result;
-    EXPECT_FALSE(f.pPart->PickDrawableGeo(PickDownRay(.5, .5), nullptr, KRVizPartBundle::TRIANGLES, &result, true));
+    EXPECT_FALSE(f.pPart->PickDrawableGeo(PartPickDownRay(.5, .5), nullptr, KRVizPartBundle::TRIANGLES, &result, true));
     EXPECT_EQ(0, result.GetNumItems());
 }
 
@@ -395,7 +395,7 @@ TEST(PartPicking, NullDrawableIsNoHit)
 // hit at z = 1, and nearest nodes are judged on the half-displaced nodes.
 TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
 {
-    PickFixture f(true);
+    PartPickFixture f(true);
     ASSERT_TRUE(f.frameSet->GetShaderBasedModeShapeAnimationActive());
     f.pFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
     f.pFrame->SetModeShapeInterpolationFactor(0.5f);
@@ -413,10 +413,10 @@ TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
     holder->SetDataPart(data.p());
     f.pPart->SetDisplacements(holder.p());
     f.Attributes().SetDisplacements(true);
-    f.vertices->undisplacedTrianglesVertexArray = PickVertices({f.positions[0], f.positions[1], f.positions[2], f.positions[3]});
-    f.vertices->setTrianglesVertexArray(PickVertices({displaced[0], displaced[1], displaced[2], displaced[3]}));
-    f.vertices->undisplacedLinesVertexArray = PickVertices({f.positions[4], f.positions[5]});
-    f.vertices->undisplacedPointsVertexArray = PickVertices({f.positions[6]});
+    f.vertices->undisplacedTrianglesVertexArray = PartPickVertices({f.positions[0], f.positions[1], f.positions[2], f.positions[3]});
+    f.vertices->setTrianglesVertexArray(PartPickVertices({displaced[0], displaced[1], displaced[2], displaced[3]}));
+    f.vertices->undisplacedLinesVertexArray = PartPickVertices({f.positions[4], f.positions[5]});
+    f.vertices->undisplacedPointsVertexArray = PartPickVertices({f.positions[6]});
     // A box the ray misses: shader-animated parts are not culled by it.
     f.SetBox(KRVector(50, 50, 50), KRVector(51, 51, 51));
 
@@ -424,7 +424,7 @@ TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
     // Half-displaced triangle 0: (0,0,1) (2,0,1) (1,1,1). At (1.4, .3) the
     // nearest node there is n1 (at (2,0)); among the displaced nodes it would
     // be n2 (n1 sits at (3,0)), among the undeformed ones n2 too.
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(1.4, .3), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(1.4, .3), &result, false));
     ASSERT_EQ(1, result.GetNumItems());
     EXPECT_EQ(0, result.GetItem(0)->iPolygonIdx);
     EXPECT_NEAR(1.0, result.GetItem(0)->intersectionPoint.z, 1e-6);
@@ -432,7 +432,7 @@ TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
     EXPECT_EQ(1, result.GetItem(0)->node.iIdx);
 
     f.pFrame->SetModeShapeInterpolationFactor(1.0f);
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(1.4, .3), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(1.4, .3), &result, false));
     EXPECT_NEAR(2.0, result.GetItem(0)->intersectionPoint.z, 1e-6);
     EXPECT_EQ(2, result.GetItem(0)->node.iIdx);
 }
@@ -440,7 +440,7 @@ TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
 // Nearest node and edge over each polygon kind on the undeformed nodes.
 TEST(PartPicking, ClosestNodeAndEdgeTable)
 {
-    PickFixture f;
+    PartPickFixture f;
     struct Case
     {
         int iPolygon;
@@ -469,8 +469,8 @@ TEST(PartPicking, ClosestNodeAndEdgeTable)
 // rather than reading past the nodes.
 TEST(PartPicking, ClosestNodeSkipsPolygonsWithCornersOutsideTheNodes)
 {
-    PickFixture f;
-    f.ifs->trianglesVertexOrigIndices = PickUInts({0, 1, 2, 70});
+    PartPickFixture f;
+    f.ifs->trianglesVertexOrigIndices = PartPickUInts({0, 1, 2, 70});
     int iNode = -1, iEdge = -1;
     f.pPart->FindClosestNodeAndEdge(1, KRVector(0, 0, 0), &iNode, &iEdge);
     EXPECT_EQ(-1, iNode);
@@ -481,33 +481,33 @@ TEST(PartPicking, ClosestNodeSkipsPolygonsWithCornersOutsideTheNodes)
 // themselves: the source primitives still answer.
 TEST(PartPicking, ExpandedPartIsNotCulledByItsBox)
 {
-    PickFixture f;
+    PartPickFixture f;
     f.dataPart->GetElements()->SetExpansionManager(new KRElementExpansionManager(false, 0));
     f.SetBox(KRVector(50, 50, 50), KRVector(51, 51, 51));
     KRPickResult result;
     f.Attributes().SetExpandElements(false);
-    EXPECT_FALSE(f.pPart->Pick(PickDownRay(.75, .25), &result, false)) << "not expanded: culled";
+    EXPECT_FALSE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false)) << "not expanded: culled";
     f.Attributes().SetExpandElements(true);
-    EXPECT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, false));
+    EXPECT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false));
     EXPECT_EQ(1, result.GetNumItems());
-    EXPECT_FALSE(f.pPart->PickExpandedElements(PickDownRay(.75, .25), &result));
+    EXPECT_FALSE(f.pPart->PickExpandedElements(PartPickDownRay(.75, .25), &result));
 }
 
 TEST(PartPicking, AssertionMessages)
 {
-    PickFixture f;
+    PartPickFixture f;
     KRPickResult result;
     f.pPart->SetVizDataVertices(nullptr);
-    ExpectAssert([&] { f.pPart->DoPickSourceTriangles(PickDownRay(.5, .5), &result, true); },
+    ExpectAssert([&] { f.pPart->DoPickSourceTriangles(PartPickDownRay(.5, .5), &result, true); },
                  "m_pVizDataIFS.notNull() && m_pVizDataVertices.notNull()");
-    ExpectAssert([&] { f.pPart->DoPickSourceLines(PickDownRay(.5, .5), &result, true); },
+    ExpectAssert([&] { f.pPart->DoPickSourceLines(PartPickDownRay(.5, .5), &result, true); },
                  "m_pVizDataIFS.notNull() && m_pVizDataVertices.notNull()");
-    ExpectAssert([&] { f.pPart->DoPickSourcePoints(PickDownRay(.5, .5), &result, true); },
+    ExpectAssert([&] { f.pPart->DoPickSourcePoints(PartPickDownRay(.5, .5), &result, true); },
                  "m_pVizDataIFS.notNull() && m_pVizDataVertices.notNull()");
-    ExpectAssert([&] { f.pPart->PickShaderBasedModeShapePart(PickDownRay(.5, .5), &result, true); },
+    ExpectAssert([&] { f.pPart->PickShaderBasedModeShapePart(PartPickDownRay(.5, .5), &result, true); },
                  "m_pVizDataIFS.notNull() && m_pVizDataVertices.notNull()");
     f.pPart->SetVizDataIFS(nullptr);
-    ExpectAssert([&] { f.pPart->DoPickZvlParts(PickDownRay(.5, .5), &result, true); }, "m_pVizDataIFS.notNull()");
+    ExpectAssert([&] { f.pPart->DoPickZvlParts(PartPickDownRay(.5, .5), &result, true); }, "m_pVizDataIFS.notNull()");
     int iElement = -1, iSurface = -1;
     ExpectAssert([&] { f.pPart->FindElementFromPoint(KRVector(), nullptr, &iSurface, 0.0, nullptr, false); },
                  "piElementIndex");
@@ -522,7 +522,7 @@ TEST(PartPicking, AssertionMessages)
 // nodes; the part shows the cube moved by 5 in x.
 TEST(PartPicking, FindElementFromPointWithAndWithoutTheSearchTree)
 {
-    PickFixture f;
+    PartPickFixture f;
     zvl::ref<KRNodes> cube = new KRNodes(false, false);
     cube->SetNumNodes(8);
     const KRVector corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -580,10 +580,10 @@ TEST(PartPicking, FindElementFromPointWithAndWithoutTheSearchTree)
 // keeps its index but gets no id and no sub-indices.
 TEST(PartPicking, SourceElementOutsideTheElementsGetsNoId)
 {
-    PickFixture f;
-    f.ifs->trianglesSourceElementIndices = PickUInts({99, 1});
+    PartPickFixture f;
+    f.ifs->trianglesSourceElementIndices = PartPickUInts({99, 1});
     KRPickResult result;
-    ASSERT_TRUE(f.pPart->Pick(PickDownRay(.75, .25), &result, false));
+    ASSERT_TRUE(f.pPart->Pick(PartPickDownRay(.75, .25), &result, false));
     EXPECT_EQ(99, result.GetItem(0)->element.iIdx);
     EXPECT_EQ(-1, result.GetItem(0)->element.iID);
     EXPECT_EQ(255, result.GetItem(0)->ubElementNode);
