@@ -1,8 +1,8 @@
 #pragma once
 
-// KRVizIncrementalParticleTrace: a particle trace's visual that is built once
-// and drawn as far as the trace has grown by a time (lines, tubes, ribbons).
-// The display particle trace owns it and deletes it through this base.
+// KRVizIncrementalParticleTrace: a particle-trace visual that builds its
+// geometry once and, per animation time, only narrows what is drawn to the
+// part of the trace reached by that time.
 
 namespace zvl {
 class ModelBasicList;
@@ -11,11 +11,7 @@ class ModelBasicList;
 class KRVizIncrementalParticleTrace
 {
 public:
-    KRVizIncrementalParticleTrace() = default;
     virtual ~KRVizIncrementalParticleTrace() = default;
-    KRVizIncrementalParticleTrace(const KRVizIncrementalParticleTrace&) = delete;
-    KRVizIncrementalParticleTrace& operator=(const KRVizIncrementalParticleTrace&) = delete;
-
-    // Adds the part drawn up to the time to the list, or nothing.
-    virtual void GetZvlPartsUpToTime(double fTime, zvl::ModelBasicList* pList) = 0;
+    // Adds the visual's part, drawn up to the time, to the list, or nothing.
+    virtual void GetZvlPartsUpToTime(double fTime, zvl::ModelBasicList* pModelList) = 0;
 };

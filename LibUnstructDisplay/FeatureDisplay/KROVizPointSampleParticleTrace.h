@@ -1,9 +1,8 @@
 #pragma once
 
-// KRVizPointSampleParticleTrace: a particle trace's visual drawn as particles
-// at the positions the trace reaches at a series of pulse times (spheres,
-// comets, arrows). The display particle trace owns it and deletes it
-// through this base.
+// KRVizPointSampleParticleTrace: a particle-trace visual that draws
+// particles where the trace is at a series of pulse times, rebuilt on every
+// call.
 
 namespace zvl {
 class ModelBasicList;
@@ -12,13 +11,9 @@ class ModelBasicList;
 class KRVizPointSampleParticleTrace
 {
 public:
-    KRVizPointSampleParticleTrace() = default;
     virtual ~KRVizPointSampleParticleTrace() = default;
-    KRVizPointSampleParticleTrace(const KRVizPointSampleParticleTrace&) = delete;
-    KRVizPointSampleParticleTrace& operator=(const KRVizPointSampleParticleTrace&) = delete;
-
-    // Adds the part of the samples at fFirstTime, fFirstTime + fInterval, ...
-    // up to fLastTime to the list, or nothing.
-    virtual void GetZvlPartsPointSample(double fFirstTime, double fInterval, double fLastTime,
-                                        zvl::ModelBasicList* pList) = 0;
+    // Adds the visual's part for the pulses first, first + interval, ... up
+    // to the last time, or nothing.
+    virtual void GetZvlPartsPointSample(double fFirstSampleTime, double fSampleInterval, double fLastTime,
+                                        zvl::ModelBasicList* pModelList) = 0;
 };
