@@ -8,6 +8,7 @@
 #include "zvlOpenGLResourceManager.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
+#include "zvlVertexAttributeImpl.h"
 
 #include <cmath>
 
@@ -43,6 +44,33 @@ void DrawableGeo::setVertexAttribute(const std::string& name, Array<Vec3f>* valu
         return;
     }
     if (values) m_vertexAttributes.emplace_back(name, ref<Array<Vec3f>>(values));
+}
+
+void DrawableGeo::setVertexAttribute(VertexAttributeImpl* attribute)
+{
+    ZVL_ASSERT_RETURN(attribute, );
+    for (ref<VertexAttributeImpl>& existing : m_genericAttributes)
+    {
+        if (existing->name() != attribute->name()) continue;
+        existing = attribute;
+        return;
+    }
+    m_genericAttributes.emplace_back(attribute);
+}
+
+const VertexAttributeImpl* DrawableGeo::genericVertexAttribute(const std::string& name) const
+{
+    for (const ref<VertexAttributeImpl>& attribute : m_genericAttributes)
+    {
+        if (attribute->name() == name) return attribute.p();
+    }
+    return nullptr;
+}
+
+const VertexAttributeImpl* DrawableGeo::genericVertexAttribute(size_t index) const
+{
+    ZVL_ASSERT_RETURN(index < m_genericAttributes.size(), nullptr);
+    return m_genericAttributes[index].p();
 }
 
 Array<Vec3f>* DrawableGeo::vertexAttribute(const std::string& name) const
@@ -330,23 +358,46 @@ bool DrawableGeo::rayIntersect(const Ray& ray, Vec3d* intersectionPoint, Vec3d* 
     return true;
 }
 
+namespace {
+
+ref<Array<unsigned short>> narrowIndicesToUShort(const Array<unsigned int>* in)
+{
+    const size_t count = in ? in->size() : 0;
+    ref<Array<unsigned short>> indices = new Array<unsigned short>(count);
+    const unsigned int* src = count > 0 ? in->ptr() : nullptr;
+    unsigned short* out = indices->ptr();
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned short>(src[i]);
+    return indices;
+}
+
+} // namespace
+
 bool DrawableGeo::convertFromUIntToUShort()
 {
     if (vertexCount() > 65536) return false;
     bool converted = false;
     for (ref<PrimitiveSet>& setRef : m_primitiveSets)
     {
-        const PrimitiveSetIndexedUInt* set = dynamic_cast<const PrimitiveSetIndexedUInt*>(setRef.p());
-        if (!set) continue;
-        const size_t count = set->indexCount();
-        ref<Array<unsigned short>> indices = new Array<unsigned short>(count);
-        const unsigned int* in = count > 0 ? set->indices()->ptr() : nullptr;
-        unsigned short* out = indices->ptr();
-        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned short>(in[i]);
-        ref<PrimitiveSetIndexedUShort> replacement = new PrimitiveSetIndexedUShort(set->primitiveType());
-        replacement->setIndicesWithRange(indices.p(), set->minIndex(), set->maxIndex());
-        setRef = replacement.p();
-        converted = true;
+        if (const PrimitiveSetIndexedUInt* set = dynamic_cast<const PrimitiveSetIndexedUInt*>(setRef.p()))
+        {
+            ref<PrimitiveSetIndexedUShort> replacement = new PrimitiveSetIndexedUShort(set->primitiveType());
+            replacement->setIndicesWithRange(narrowIndicesToUShort(set->indices()).p(), set->minIndex(),
+                                             set->maxIndex());
+            setRef = replacement.p();
+            converted = true;
+        }
+        else if (const PrimitiveSetIndexedUIntScoped* scoped =
+                         dynamic_cast<const PrimitiveSetIndexedUIntScoped*>(setRef.p()))
+        {
+            // The scope is what an animation has narrowed the set to; the
+            // 16-bit set must draw the same window.
+            ref<PrimitiveSetIndexedUShortScoped> replacement =
+                    new PrimitiveSetIndexedUShortScoped(scoped->primitiveType());
+            replacement->setIndices(narrowIndicesToUShort(scoped->indices()).p(), scoped->scopeFirstIndex(),
+                                    scoped->scopeIndexCount());
+            setRef = replacement.p();
+            converted = true;
+        }
     }
     return converted;
 }

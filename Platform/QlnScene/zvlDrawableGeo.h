@@ -22,6 +22,7 @@
 namespace zvl {
 
 class PrimitiveSet;
+class VertexAttributeImpl;
 
 class DrawableGeo : public Drawable
 {
@@ -55,6 +56,13 @@ public:
     // Null when the drawable has no attribute of that name.
     Array<Vec3f>* vertexAttribute(const std::string& name) const;
     size_t vertexAttributeCount() const { return m_vertexAttributes.size(); }
+    // Generic attributes of float components, kept in the order first set;
+    // an attribute replaces the one of its name in its place.
+    void setVertexAttribute(VertexAttributeImpl* attribute);
+    // Null when the drawable has no generic attribute of that name.
+    const VertexAttributeImpl* genericVertexAttribute(const std::string& name) const;
+    size_t genericVertexAttributeCount() const { return m_genericAttributes.size(); }
+    const VertexAttributeImpl* genericVertexAttribute(size_t index) const;
 
     void addPrimitiveSet(PrimitiveSet* primitiveSet);
     void removeAllPrimitiveSets();
@@ -111,8 +119,10 @@ public:
     void computeNormals();
 
     // Replaces each 32-bit indexed set (PrimitiveSetIndexedUInt) by a 16-bit
-    // one with the same indices when every vertex can be named in 16 bits;
-    // otherwise leaves the sets as they are. True when converted.
+    // one with the same indices, and each 32-bit scoped set by a 16-bit
+    // scoped set with the same indices and scope, when every vertex can be
+    // named in 16 bits; otherwise leaves the sets as they are. True when
+    // converted.
     bool convertFromUIntToUShort();
 
 private:
@@ -124,6 +134,7 @@ private:
     ref<Array<Vec2f>> m_textureCoords;
     std::vector<ref<PrimitiveSet>> m_primitiveSets;
     std::vector<std::pair<std::string, ref<Array<Vec3f>>>> m_vertexAttributes;
+    std::vector<ref<VertexAttributeImpl>> m_genericAttributes;
 };
 
 } // namespace zvl

@@ -24,6 +24,9 @@ public:
     bool depthTest() const { return m_depthTest; }
     int function() const { return m_function; }
     bool enableDepthWrite() const { return m_enableDepthWrite; }
+    // Transparent geometry is tested against depth but must not hide what
+    // lies behind it.
+    void enableDepthWrite(bool enable) { m_enableDepthWrite = enable; }
 
 private:
     bool m_depthTest;

@@ -1,6 +1,8 @@
 #pragma once
 // Point size: fixed (mode 0, in pixels, the size set here) or taken from
-// the program (mode 1).
+// the program (mode 1). With point sprites on, each point is drawn as a
+// square whose fragments get coordinates across it, which lets a program
+// shade a point as a sphere.
 
 #include "zvlRenderState.h"
 
@@ -22,10 +24,13 @@ public:
     Mode mode() const { return m_mode; }
     void setSize(float size) { m_size = size; }
     float size() const { return m_size; }
+    void enablePointSprite(bool enable) { m_pointSprite = enable; }
+    bool isPointSpriteEnabled() const { return m_pointSprite; }
 
 private:
     Mode m_mode;
     float m_size = 1.0f;
+    bool m_pointSprite = false;
 };
 
 } // namespace zvl

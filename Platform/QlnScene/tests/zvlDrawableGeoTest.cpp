@@ -7,6 +7,7 @@
 #include "zvlOpenGLResourceManager.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
+#include "zvlVertexAttributeImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,74 @@ TEST(DrawableGeoTest, ConvertsToSixteenBitIndicesOnlyWhenEveryVertexFits)
         EXPECT_EQ(3u, set->index(5));
         EXPECT_EQ(zvl::PT_TRIANGLES, set->primitiveType());
     }
+}
+
+// A scoped set narrowed by an animation must draw the same window after the
+// 16-bit conversion; both ends of the vertex limit.
+TEST(DrawableGeoTest, ScopedSetConvertsToSixteenBitsKeepingItsScope)
+{
+    struct Case
+    {
+        size_t vertexCount;
+        bool converted;
+    };
+    const Case cases[] = {{65536, true}, {65537, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.vertexCount);
+        zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+        geo->setVertexArray(new zvl::Array<zvl::Vec3f>(c.vertexCount));
+        zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> set = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_LINE_STRIP);
+        zvl::ref<zvl::Array<unsigned int>> indices = Indices(9);
+        indices->set(8, 65535);
+        set->setIndices(indices.p(), 2, 5);
+        geo->addPrimitiveSet(set.p());
+        EXPECT_EQ(c.converted, geo->convertFromUIntToUShort());
+        const zvl::PrimitiveSet* converted = geo->primitiveSet(0);
+        const auto* narrow = dynamic_cast<const zvl::PrimitiveSetIndexedUShortScoped*>(converted);
+        EXPECT_EQ(c.converted, narrow != nullptr);
+        EXPECT_EQ(zvl::PT_LINE_STRIP, converted->primitiveType());
+        ASSERT_EQ(5u, converted->indexCount());
+        EXPECT_EQ(12u, converted->index(0));
+        EXPECT_EQ(16u, converted->index(4));
+        if (narrow)
+        {
+            EXPECT_EQ(2u, narrow->scopeFirstIndex());
+            ASSERT_EQ(9u, narrow->indices()->size());
+            EXPECT_EQ(65535u, narrow->indices()->get(8));
+        }
+    }
+}
+
+TEST(DrawableGeoTest, GenericAttributesKeepOrderAndComponentsAndReplaceByName)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> fwd = new zvl::Array<zvl::Vec3f>;
+    fwd->add(zvl::Vec3f(1, 2, 3));
+    fwd->add(zvl::Vec3f(4, 5, 6));
+    zvl::ref<zvl::Array<float>> alpha = new zvl::Array<float>;
+    alpha->add(0.5f);
+    zvl::ref<zvl::Array<zvl::Vec2f>> circle = new zvl::Array<zvl::Vec2f>;
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexAttribute(new zvl::VertexAttributeImpl("a_fwdVector", fwd.p()));
+    geo->setVertexAttribute(new zvl::VertexAttributeImpl("a_alpha", alpha.p()));
+    geo->setVertexAttribute(new zvl::VertexAttributeImpl("a_circleFactors", circle.p()));
+    ASSERT_EQ(3u, geo->genericVertexAttributeCount());
+    EXPECT_EQ("a_fwdVector", geo->genericVertexAttribute(size_t(0))->name());
+    EXPECT_EQ(3, geo->genericVertexAttribute(size_t(0))->componentCount());
+    EXPECT_EQ(2u, geo->genericVertexAttribute(size_t(0))->valueCount());
+    EXPECT_EQ(6.0f, geo->genericVertexAttribute(size_t(0))->data()[5]);
+    EXPECT_EQ(1, geo->genericVertexAttribute("a_alpha")->componentCount());
+    EXPECT_EQ(2, geo->genericVertexAttribute("a_circleFactors")->componentCount());
+    EXPECT_EQ(nullptr, geo->genericVertexAttribute("a_circleFactors")->data());
+    EXPECT_EQ(nullptr, geo->genericVertexAttribute("a_other"));
+
+    // The attribute shares the array: a refill shows without a new attribute.
+    alpha->add(0.25f);
+    EXPECT_EQ(2u, geo->genericVertexAttribute("a_alpha")->valueCount());
+    geo->setVertexAttribute(new zvl::VertexAttributeImpl("a_alpha", circle.p()));
+    ASSERT_EQ(3u, geo->genericVertexAttributeCount());
+    EXPECT_EQ("a_alpha", geo->genericVertexAttribute(size_t(1))->name());
+    EXPECT_EQ(2, geo->genericVertexAttribute(size_t(1))->componentCount());
 }
 
 TEST(DrawableGeoTest, RayHitGivesFaceAndUnitNormal)
