@@ -211,6 +211,17 @@ bool KRFrameFeaturesUpdate(TList* pList, const TParamsArray& apParams, bool bFor
     return bComputed;
 }
 
+// The render parts of a computed plane. A frame set without a rendering
+// configuration (data queries, exports) has nothing to build them with.
+void KRFrameFeaturesBuildCutPlaneParts(KRFrameSet* pFrameSet, int iIndex, int iFrameIndex,
+                                       KRDisplayCutPlane* pDisplay)
+{
+    const KRCutPlaneAttributes* pAttributes = pFrameSet->GetCutPlaneManager()->GetAttributes(iIndex);
+    ZVL_ASSERT(pAttributes);
+    if (pAttributes && pFrameSet->GetEffectFactory())
+        pDisplay->UpdateZvlParts(pFrameSet, *pAttributes, iFrameIndex);
+}
+
 } // namespace
 
 bool KRFrame::UpdateCutPlanes(const KRCutPlaneParametersPtrArray& apParams, bool bForce, KRProgress* pProgress)
@@ -275,6 +286,7 @@ bool KRFrame::ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KR
         if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "cutplane"))
         {
             pDisplay->SetGrid(pGrid);
+            KRFrameFeaturesBuildCutPlaneParts(m_pParent, iIndex, GetFrameIndex(), pDisplay);
             return true;
         }
     }
@@ -318,6 +330,7 @@ bool KRFrame::ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KR
     ZVL_ASSERT(pMirror);
     if (pMirror && pMirror->IsEnabled())
         AddMirrorCuttingPlanes(*pMirror, local, pDisplay);
+    KRFrameFeaturesBuildCutPlaneParts(m_pParent, iIndex, iFrameIndex, pDisplay);
     FlagBoundingBoxDirty();
 
     const KRVector& pos = params.GetPos();

@@ -203,6 +203,24 @@ public:
     const KRParticleTraceManager* GetParticleTraceManager() const;
     int GetNumParticleTraceGroups() const;
 
+    // ---- feature updates (KROFrameSetFeatureUpdates.cpp) ----
+    // Brings the frame's features up to date (each kind recomputes only what
+    // changed since it was computed), widens precomputed features' legends
+    // to their full range when anything changed, and stores the frame's
+    // cutting-plane clip planes in the clipping data.
+    void UpdateCutIsoParticle(int iFrameIndex);
+    // One kind for one frame, or every frame for -1 (other negative indices:
+    // false); true when a frame recomputed any feature.
+    bool UpdateCutPlanes(int iFrameIndex, bool bForce, KRProgress* pProgress);
+    bool UpdateCutSurfaces(int iFrameIndex, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoSurfaces(int iFrameIndex, bool bForce, KRProgress* pProgress);
+    bool UpdateIsoVolumes(int iFrameIndex, bool bForce, KRProgress* pProgress);
+    // The clipping cutting planes as placed in that frame, in manager order.
+    void RetrieveCuttingPlaneClipPlaneSetForFrame(int iFrameIndex, zvl::ClipPlaneSet* pClipPlanes) const;
+    // Takes the manager (not null); the current one is deleted.
+    void SetParticleTraceManager(KRParticleTraceManager* pManager);
+    // ---- end of feature updates ----
+
     KRFrameSetAttributes& GetAttributes() { return m_attributes; }
     const KRFrameSetAttributes& GetAttributes() const { return m_attributes; }
 

@@ -11,6 +11,7 @@
 #include "KROPart.h"
 
 #include "KROColorLegend.h"
+#include "KROContourLineDrawable.h"
 #include "KROContourLines.h"
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
@@ -118,33 +119,10 @@ void KRPartZvlPartsAddContourLines(KRPart& part, KRFrameSet* pFrameSet, zvl::Tra
         bElementNodes ? pContourLines->GetElementNodeVertexArray() : pContourLines->GetNodeVertexArray();
     const KRRealArray& afLevels =
         bElementNodes ? pContourLines->GetElementNodeLevelArray() : pContourLines->GetNodeLevelArray();
-    const int nVertices = aVertices.GetNumItems();
-    if (nVertices <= 0)
+    zvl::ref<zvl::DrawableGeo> geo =
+        KRContourLineDrawable::Create(aVertices, afLevels, bLegendColors ? pLegend : nullptr);
+    if (geo.isNull())
         return;
-
-    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
-    geo->setVertexArray(KRZvlConvertApi::toVec3fArray(aVertices).p());
-    zvl::ref<zvl::PrimitiveSetIndexedUInt> lines = new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES);
-    lines->setIndicesWithRange(KRPartZvlPartsSequence(static_cast<size_t>(nVertices)).p(), 0,
-                               static_cast<unsigned int>(nVertices - 1));
-    geo->addPrimitiveSet(lines.p());
-    geo->convertFromUIntToUShort();
-    if (bLegendColors)
-    {
-        // A segment without its level (a shorter level list) shows undefined.
-        zvl::ref<zvl::Array<zvl::Vector2<float>>> texCoords = new zvl::Array<zvl::Vector2<float>>(nVertices);
-        float fUndefS = 0.0f, fUndefT = 0.0f;
-        pLegend->GetTextureCoordinates(static_cast<unsigned short>(0), &fUndefS, &fUndefT);
-        const int nLevels = afLevels.GetNumItems();
-        for (int i = 0; i < nVertices; ++i)
-        {
-            float s = fUndefS, t = fUndefT;
-            if (i / 2 < nLevels)
-                pLegend->GetTextureCoordinates(afLevels.Get(i / 2), &s, &t);
-            (*texCoords)[static_cast<size_t>(i)].set(s, t);
-        }
-        geo->setTextureCoordArray(texCoords.p());
-    }
 
     zvl::ref<zvl::Part> render = new zvl::Part;
     part.SetPartName(render.p(), "m_vizContourLinesPart");

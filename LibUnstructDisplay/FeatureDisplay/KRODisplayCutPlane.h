@@ -15,6 +15,7 @@ class KRCutPlaneAttributes;
 class KRCutPlaneGrid;
 class KRFrameSet;
 class KRPickResult;
+enum KRQuickUpdateTask : int;
 
 namespace zvl {
 class Part;
@@ -53,6 +54,15 @@ public:
     // lines or outline are picked on the triangles they were cut into.
     bool Pick(const zvl::Ray& ray, KRPickResult* pPickResult) const;
 
+    // Builds (KRODisplayCutPlaneZvlParts.cpp): every part of the plane from
+    // its results and grid for the frame of that index; always true. An
+    // invisible plane is left with no parts.
+    bool UpdateZvlParts(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes, int iFrameIndex);
+    // Attribute (1) and legend (5) changes are applied to the parts as they
+    // are where possible; every other task rebuilds.
+    void QuickUpdate(KRQuickUpdateTask task, KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes,
+                     int iFrameIndex);
+
     // Render parts (KRODisplayCutPlaneRenderParts.cpp).
     // The plane's own clipping uniforms (not clipped by itself) and those of
     // its regular-grid vectors (clipped by no cutting plane), and the plane's
@@ -80,6 +90,13 @@ private:
     // Build steps: the links between computed neighbouring grid points, as
     // one part of the line list (none without a grid, points or flags).
     void AddGridLinesPart(KRFrameSet* pFrameSet);
+    void AddResultSurfaceParts(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes, int iFrameIndex,
+                               KRColorLegend* pLegend);
+    void AddMeshParts(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes, int iFrameIndex);
+    void AddContourLineParts(KRFrameSet* pFrameSet);
+    // The regular-grid-vector part, null when none was built.
+    zvl::Part* AddRegGridVectorPart(KRFrameSet* pFrameSet, const KRCutPlaneAttributes& attributes,
+                                    int iFrameIndex);
 
     KRCutPlaneGrid* m_pGrid;
     // The surface and surface-lines part built from each result.

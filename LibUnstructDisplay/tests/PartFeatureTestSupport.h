@@ -40,8 +40,18 @@ struct PartFeatModel
     KRPart* pPart = nullptr;
     KRDataState* pState = nullptr;
 
-    explicit PartFeatModel(const char* pszName, KRDataKRFInterface* pInterface = nullptr)
+    // With an effect factory the frame set renders through it on the
+    // fixed-function path, so that features build their render parts.
+    explicit PartFeatModel(const char* pszName, KRDataKRFInterface* pInterface = nullptr,
+                           KRZvlEffectFactory* pEffects = nullptr)
     {
+        if (pEffects)
+        {
+            zvl::OpenGLCapabilities capabilities;
+            capabilities.setSupportsFixedFunction(true);
+            frameSet->ConfigureRenderingCapabilities(capabilities, pEffects, nullptr, pEffects, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr);
+        }
         database = displaytest::LoadStatesModel(pszName, 1, pInterface);
         frameSet->SetDatabase(database.p());
         pState = database->GetStateByID(1);

@@ -13,9 +13,10 @@ Part::Part() = default;
 
 Part::~Part() = default;
 
-void Part::setDrawable(DrawableGeo* drawable)
+void Part::setDrawable(Drawable* drawable)
 {
-    m_drawable = drawable;
+    m_drawableAny = drawable;
+    m_drawable = dynamic_cast<DrawableGeo*>(drawable);
 }
 
 void Part::setEffect(Effect* effect)
@@ -45,8 +46,10 @@ bool Part::rayIntersect(const Ray& ray, ref<HitItem>* hitItem)
 void Part::updateBoundingBox()
 {
     m_boundingBox.reset();
-    if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return;
-    m_boundingBox.add(*m_drawable->vertexArray());
+    if (m_drawable.isNull() && m_drawableAny.notNull())
+        m_boundingBox.add(m_drawableAny->boundingBox());
+    else if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return;
+    else m_boundingBox.add(*m_drawable->vertexArray());
     if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
 }
 

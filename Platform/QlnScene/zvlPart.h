@@ -14,6 +14,7 @@
 
 namespace zvl {
 
+class Drawable;
 class DrawableGeo;
 class Effect;
 class HitItem;
@@ -33,8 +34,11 @@ public:
     Part();
     ~Part() override;
 
-    void setDrawable(DrawableGeo* drawable);
+    // Any drawable (vector glyphs too); drawable() answers the geometry
+    // drawables only, drawableAny() every kind.
+    void setDrawable(Drawable* drawable);
     DrawableGeo* drawable() const { return m_drawable.p(); }
+    Drawable* drawableAny() const { return m_drawableAny.p(); }
     void setEffect(Effect* effect);
     Effect* effect() const { return m_effect.p(); }
     void setTransform(Transform* transform);
@@ -70,6 +74,7 @@ public:
 
 private:
     ref<DrawableGeo> m_drawable;
+    ref<Drawable> m_drawableAny;
     ref<Effect> m_effect;
     ref<Transform> m_transform;
     ref<Object> m_sourceInfo;

@@ -153,6 +153,21 @@ inline KRPartScalarResult* ScalarResultOf(const KRResultID& id, const std::vecto
     return pResult;
 }
 
+// A generated legend of type 0 for the result, levels of one unit over
+// 0..10, handed to the frame set's legend handler.
+inline KRColorLegend* RenderLegendOf(KRFrameSet* pFrameSet, const KRResultID& id)
+{
+    KRColorLegend* pLegend = new KRColorLegend;
+    pLegend->SetType(KRLegendType(0));
+    pLegend->SetTypeID(id);
+    pLegend->SetRange(KRRealRange(0.0, 10.0), true);
+    pLegend->SetMode(KR_LEGEND_LEVELS);
+    pLegend->SetNumLevels(10, true);
+    pLegend->Generate();
+    pFrameSet->GetLegendHandler()->AddLegend(pLegend);
+    return pLegend;
+}
+
 struct RenderPartFixture
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
@@ -222,14 +237,7 @@ struct RenderPartFixture
     KRColorLegend* AddFringes(const KRResultID& id, const std::vector<double>& values,
                               KRFEMResultMappingType mapping)
     {
-        KRColorLegend* pLegend = new KRColorLegend;
-        pLegend->SetType(KRLegendType(0));
-        pLegend->SetTypeID(id);
-        pLegend->SetRange(KRRealRange(0.0, 10.0), true);
-        pLegend->SetMode(KR_LEGEND_LEVELS);
-        pLegend->SetNumLevels(10, true);
-        pLegend->Generate();
-        frameSet->GetLegendHandler()->AddLegend(pLegend);
+        KRColorLegend* pLegend = RenderLegendOf(frameSet.p(), id);
         pPart->SetScalarResult(ScalarResultOf(id, values, mapping));
         Attributes().GetScalarAttributes().SetFringes(true);
         frameSet->GetGenerator()->SetFringeResultID(id);
