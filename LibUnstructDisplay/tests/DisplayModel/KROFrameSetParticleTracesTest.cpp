@@ -1,6 +1,7 @@
 #include "../PartFeatureTestSupport.h"
 
 #include "AssertTestSupport.h"
+#include "LogTestSupport.h"
 #include "KRODataStateInfo.h"
 #include "KRODisplayParticleTrace.h"
 #include "KROParticleTraceData.h"
@@ -329,4 +330,32 @@ TEST(FrameSetParticleTraces, PulsesWithoutAPeriodShowNothing)
         pTrace->GetZvlVisualRepresentation(0.5, list.p());
         EXPECT_EQ(0u, list->partCount()) << fPulses;
     }
+}
+
+// The frame-set feature update traces the frame it updates; the log line
+// counts every trace of the manager, not only those traced.
+TEST(FrameSetParticleTraces, FeatureUpdateTracesItsFrameAndLogsTheTraceCount)
+{
+    RotatingFieldFrames model("pt_featureupdate", {0.0, 1.0, 2.0});
+    std::vector<KRVector> seeds;
+    for (int i = 0; i < 40; ++i) seeds.push_back(KRVector(-0.9 + 0.045 * i, 0.05, 0.1));
+    KRParticleTraceGroup* pGroup = model.AddGroup(seeds, 10, false);
+    model.frameSet->UpdateCutIsoParticle(1);
+    EXPECT_EQ(nullptr, model.Data(0, 0));
+    EXPECT_NE(nullptr, model.Data(1, 0));
+    EXPECT_EQ(nullptr, model.Data(2, 39));
+
+    pGroup->internal_GetParticleTraceParameters(3)->SetMaxNumPoints(12);
+    pGroup->internal_GetParticleTraceParameters(17)->SetMaxNumPoints(12);
+    logtest::CaptureAllLevels capture("qln.zvl.unstruct");
+    EXPECT_TRUE(model.frameSet->UpdateParticleTraces(1, false, nullptr));
+    size_t nLines = 0;
+    for (const std::string& line : capture.messages())
+        if (line.find("particle traces") != std::string::npos)
+        {
+            ++nLines;
+            EXPECT_EQ(0u, line.find("Computed 40 particle traces. Time: ")) << line;
+        }
+    EXPECT_EQ(1u, nLines);
+    EXPECT_EQ(12, model.Data(1, 3)->GetNumPoints());
 }
