@@ -359,3 +359,32 @@ TEST(FrameSetParticleTraces, FeatureUpdateTracesItsFrameAndLogsTheTraceCount)
     EXPECT_EQ(1u, nLines);
     EXPECT_EQ(12, model.Data(1, 3)->GetNumPoints());
 }
+
+// Mended fault: data without times (as a stored legacy trace is read) has
+// no time range to step or sample in; at the undefined time (the time that
+// passes its reset range) a line shows it whole without asking for a step,
+// spheres sample nothing, and no assertion is met on the way.
+TEST(FrameSetParticleTraces, DataWithoutTimesIsDrawnWholeOrNotSampled)
+{
+    RotatingFieldFrames model("pt_notimes", {0.0});
+    KRParticleTraceGroup* pGroup = model.AddGroup({KRVector(0.5, 0.0, 0.1), KRVector(0.0, 0.5, 0.1)}, 20, false);
+    pGroup->GetAttributes().SetFringes(false);
+    EXPECT_TRUE(model.frameSet->UpdateParticleTraces(0, false, nullptr));
+    KRDisplayParticleTrace* pTrace = model.frameSet->GetFrame(0)->GetParticleTrace(1);
+    zvl::ref<KRParticleTraceData> data = new KRParticleTraceData;
+    data->Configure(false, false, false, 3);
+    for (int i = 0; i < 3; ++i) data->AddPoint(KRVector(0.1 * i, 0.5, 0.1));
+    ASSERT_EQ(nullptr, data->GetTimeArray());
+    pTrace->SetData(data.p());
+    pTrace->SetUserDefinedData(true);
+    for (const KRParticleTraceDrawType type : {KR_PTDT_LINES, KR_PTDT_SPHERES})
+    {
+        pGroup->GetAttributes().SetDrawType(type);
+        model.frameSet->UpdateParticleTracesVisualRepresentation(0, false);
+        asserttest::ContinueOnAssert scope;
+        zvl::ref<zvl::ModelBasicList> list = new zvl::ModelBasicList;
+        pTrace->GetZvlVisualRepresentation(DBL_MAX, list.p());
+        EXPECT_EQ(type == KR_PTDT_LINES ? 1u : 0u, list->partCount()) << type;
+        EXPECT_EQ(0u, scope.count()) << type;
+    }
+}
