@@ -376,6 +376,17 @@ public:
     const KRClippingData& GetClippingData() const { return m_clippingData; }
 
     void QuickUpdate(KRQuickUpdateTask task);
+
+    // ---- particle traces (KROFrameSetParticleTraces.cpp) ----
+    // Traces where needed: stationary traces in the frame asked for (every
+    // frame for a negative index), transient traces in every frame, each
+    // frame continuing where the previous frame's trace ended; then remakes
+    // the visuals whose attributes changed. True when anything was traced.
+    bool UpdateParticleTraces(int iFrameIndex, bool bForce, KRProgress* pProgress);
+    // Remakes the visuals of the frame's traces whose group attributes
+    // changed since they were made (all of them when forced).
+    void UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool bForce);
+    // ---- end of particle traces ----
     bool GetDisplayModelBeingUpdated() const { return m_bDisplayModelBeingUpdated; }
 
     void SetModelTransform(zvl::Transform* pTransform);

@@ -92,8 +92,7 @@ void KRFrameSet::UpdateCutIsoParticle(int iFrameIndex)
     bChanged = UpdateCutSurfaces(iFrameIndex, false, nullptr) || bChanged;
     bChanged = UpdateIsoSurfaces(iFrameIndex, false, nullptr) || bChanged;
     bChanged = UpdateIsoVolumes(iFrameIndex, false, nullptr) || bChanged;
-    // Particle traces are not traced per frame here yet: their display
-    // objects keep what the frame last loaded.
+    bChanged = UpdateParticleTraces(iFrameIndex, false, nullptr) || bChanged;
 
     // Features stored in the file bring their own values: legends of
     // results set to the full range take it now and recolour the features.

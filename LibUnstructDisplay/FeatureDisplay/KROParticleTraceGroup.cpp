@@ -97,11 +97,13 @@ int KRParticleTraceGroup::GetNumTraces() const
 
 KRParticleTraceParameters* KRParticleTraceGroup::internal_GetParticleTraceParameters(int iIndex)
 {
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParameters.GetSize(), nullptr);
     return m_apParameters[iIndex];
 }
 
 const KRParticleTraceParameters* KRParticleTraceGroup::internal_GetParticleTraceParameters(int iIndex) const
 {
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apParameters.GetSize(), nullptr);
     return m_apParameters[iIndex];
 }
 

@@ -14,6 +14,7 @@ KRParticleTraceManager::~KRParticleTraceManager()
 
 KRParticleTraceGroup* KRParticleTraceManager::GetGroup(int iIndex)
 {
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apGroups.GetSize(), nullptr);
     KRParticleTraceGroup* pGroup = m_apGroups[iIndex];
     ZVL_ASSERT(pGroup);
     return pGroup;
@@ -21,6 +22,7 @@ KRParticleTraceGroup* KRParticleTraceManager::GetGroup(int iIndex)
 
 const KRParticleTraceGroup* KRParticleTraceManager::GetGroup(int iIndex) const
 {
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_apGroups.GetSize(), nullptr);
     const KRParticleTraceGroup* pGroup = m_apGroups[iIndex];
     ZVL_ASSERT(pGroup);
     return pGroup;

@@ -6,6 +6,7 @@
 
 #include "KRODisplayCutPlane.h"
 #include "KROFeatureExtractionResult.h"
+#include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlModelBasicList.h"
 #include "zvlPart.h"

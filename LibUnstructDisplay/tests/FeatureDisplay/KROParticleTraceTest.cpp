@@ -4,6 +4,7 @@
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
+#include "KROBasicParticle.h"
 #include "KROParticleTraceData.h"
 #include "KROParticleTraceGroup.h"
 #include "KROParticleTraceManager.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -189,4 +191,82 @@ TEST(DisplayParticleTraces, GroupsStopShaderAnimationAndGoWithTheDatabase)
     EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
     frameSet->OnDatabaseChanged();
     EXPECT_EQ(0, frameSet->GetNumParticleTraceGroups());
+}
+
+// How each group setter reaches the parameter sets' versions: a derivation
+// changes a set's version only where a value changed, except that an
+// extrapolate ratio of 0 counts as a change every time and a new method
+// object always does (so a group's new method retraces).
+TEST(ParticleTraceGroup, SyncParamsRaisesVersionsOnlyForChangedValues)
+{
+    struct Case
+    {
+        const char* pszName;
+        double fExtrapolateRatio;
+        std::function<void(KRParticleTraceGroup&)> change;
+        bool bRaised;
+    };
+    KRBasicParticle* pOther = new KRBasicParticle;
+    zvl::ref<KRParticleTraceMethod> other(pOther);
+    const Case cases[] = {
+        {"same seeds", 0.2, [](KRParticleTraceGroup& g) { g.SetSeedPoints(SeedPoints(3)); }, false},
+        {"same forward", 0.2, [](KRParticleTraceGroup& g) { g.SetForward(true); }, false},
+        {"same forward, ratio 0", 0.0, [](KRParticleTraceGroup& g) { g.SetForward(true); }, true},
+        {"backward off", 0.2, [](KRParticleTraceGroup& g) { g.SetBackward(false); }, true},
+        {"more points", 0.2, [](KRParticleTraceGroup& g) { g.SetMaxNumPoints(6000); }, true},
+        {"vector", 0.2, [](KRParticleTraceGroup& g) { g.SetVectorID(KRResultID(9, -1)); }, true},
+        {"same method", 0.2, [](KRParticleTraceGroup& g) { g.SetMethod(g.GetMethod()); }, false},
+        {"new method", 0.2, [pOther](KRParticleTraceGroup& g) { g.SetMethod(pOther); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::ref<KRParticleTraceGroup> group = Group(1, 3);
+        group->SetExtrapolateRatio(c.fExtrapolateRatio);
+        std::vector<int> before;
+        for (int i = 0; i < 3; ++i) before.push_back(group->internal_GetParticleTraceParameters(i)->GetVersion());
+        c.change(*group);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.bRaised, group->internal_GetParticleTraceParameters(i)->GetVersion() != before[i])
+                << c.pszName << " set " << i;
+    }
+    // The group holds one reference to its method and shares it with the sets.
+    zvl::ref<KRParticleTraceGroup> group = Group(1, 2);
+    group->SetMethod(pOther);
+    EXPECT_EQ(pOther, group->internal_GetParticleTraceParameters(1)->GetMethod());
+}
+
+// Fewer seed points make new parameter sets (defaults, not the old sets'
+// own edits), each with the group's settings.
+TEST(ParticleTraceGroup, ChangedSeedCountMakesNewParameterSets)
+{
+    zvl::ref<KRParticleTraceGroup> group = Group(1, 3);
+    group->SetMaxNumPoints(77);
+    for (int i = 0; i < 3; ++i) group->internal_GetParticleTraceParameters(i)->SetNumExtrapolateIterations(7);
+    group->SetSeedPoints(SeedPoints(2));
+    ASSERT_EQ(2, group->GetNumTraces());
+    for (int i = 0; i < 2; ++i)
+    {
+        const KRParticleTraceParameters* pNew = group->internal_GetParticleTraceParameters(i);
+        EXPECT_EQ(77, pNew->GetMaxNumPoints());
+        EXPECT_EQ(KRVector(i, 0, 0), pNew->GetStartPosition());
+        EXPECT_EQ(20, pNew->GetNumExtrapolateIterations()) << i;
+    }
+}
+
+TEST(ParticleTraceGroup, RefusesIndicesOutsideTheGroupAndManager)
+{
+    zvl::ref<KRParticleTraceGroup> group = Group(1, 2);
+    for (const int i : {-1, 2})
+        asserttest::expectAssertRefused([&] { group->internal_GetParticleTraceParameters(i); },
+                                        "iIndex >= 0 && iIndex < m_apParameters.GetSize()", nullptr,
+                                        asserttest::MessagePlace::Anywhere);
+    EXPECT_NE(nullptr, group->internal_GetParticleTraceParameters(1));
+    KRParticleTraceManager manager;
+    manager.AddGroup(group.p());
+    for (const int i : {-1, 1})
+        asserttest::expectAssertRefused([&] { manager.GetGroup(i); }, "iIndex >= 0 && iIndex < m_apGroups.GetSize()",
+                                        nullptr, asserttest::MessagePlace::Anywhere);
+    EXPECT_EQ(group.p(), manager.GetGroup(0));
+    asserttest::expectAssertRefused([&] { manager.AddGroup(nullptr); }, "pGroup", nullptr,
+                                    asserttest::MessagePlace::Anywhere);
 }
