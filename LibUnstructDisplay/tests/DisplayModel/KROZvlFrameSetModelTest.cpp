@@ -2,6 +2,7 @@
 
 #include "AssertTestSupport.h"
 #include "KRODataStateInfo.h"
+#include "KRODisplayFeatureLists.h"
 #include "KRODatabaseMetaData.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSetPartAttributes.h"
@@ -232,6 +233,43 @@ TEST(FrameRenderModel, MirroringAppendsCopiesAfterThePartsAndReversesTheirFrontF
         EXPECT_EQ(!bReflected, pCopy->effect() == pSource->effect()) << i;
     }
     EXPECT_FALSE(FrameSetModelFrontFaceCW(bundle[0]));
+}
+
+TEST(FrameRenderModel, FeaturePartsAreMirroredExceptCuttingPlanesWhichComeLastOncePerRequest)
+{
+    FrameSetModelFixture f("framemodel-features", 1);
+    f.BuildRenderParts(KR_DRAWSTYLE_SURFACE);
+    KRFrame* pFrame = f.Frame(0);
+    KRDisplayIsoSurface* pIso = new KRDisplayIsoSurface;
+    zvl::ref<zvl::Part> isoPart = new zvl::Part;
+    isoPart->setName("iso");
+    pIso->GetMainPartList()->addPart(isoPart.p());
+    pFrame->GetIsoSurfaceList()->Add(pIso);
+    KRDisplayCutPlane* pCut = new KRDisplayCutPlane;
+    zvl::ref<zvl::Part> cutPart = new zvl::Part;
+    cutPart->setName("cut");
+    zvl::ref<zvl::Part> cutLines = new zvl::Part;
+    cutLines->setName("cut lines");
+    pCut->GetMainPartList()->addPart(cutPart.p());
+    pCut->GetLinePartList()->addPart(cutLines.p());
+    pFrame->GetCutPlaneList()->Add(pCut);
+    KRMirrorHandler* pMirror = f.frameSet->GetMirrorHandler();
+    pMirror->SetNumPasses(1);
+    pMirror->SetEnabled(true);
+    for (int iRequest = 0; iRequest < 2; ++iRequest)
+    {
+        // Parts, isosurface, one copy of each, then the cutting plane's two.
+        const std::vector<std::string> expected = {
+            "PartIdx 0 : trianglesPart", "PartIdx 1 : trianglesPart", "iso", "PartIdx 0 : trianglesPart",
+            "PartIdx 1 : trianglesPart", "iso", "cut", "cut lines"};
+        zvl::ModelBasicList* pModel = pFrame->GetZvlModel();
+        EXPECT_EQ(expected, NamesOf(*pModel)) << "request " << iRequest;
+        ASSERT_EQ(expected.size(), pModel->partCount());
+        EXPECT_EQ(isoPart.p(), pModel->part(2));
+        EXPECT_NE(isoPart.p(), pModel->part(5));
+        EXPECT_EQ(cutPart.p(), pModel->part(6));
+        EXPECT_EQ(cutLines.p(), pModel->part(7));
+    }
 }
 
 TEST(FrameSetModel, NewModelShowsFrameZeroAtTheEndOfTheTracesAndIsNamedAfterItsFrameSet)
