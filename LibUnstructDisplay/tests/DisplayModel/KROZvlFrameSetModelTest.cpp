@@ -233,6 +233,21 @@ TEST(FrameRenderModel, MirroringAppendsCopiesAfterThePartsAndReversesTheirFrontF
         EXPECT_EQ(!bReflected, pCopy->effect() == pSource->effect()) << i;
     }
     EXPECT_FALSE(FrameSetModelFrontFaceCW(bundle[0]));
+    // A part's reflected copies share one reflected effect, made anew on
+    // each request.
+    std::vector<const zvl::Effect*> reflected;
+    for (size_t i = 2; i < 12; i += 2)
+    {
+        if (FrameSetModelFrontFaceCW(pModel->part(i)))
+            reflected.push_back(pModel->part(i)->effect());
+    }
+    ASSERT_FALSE(reflected.empty());
+    for (const zvl::Effect* pEffect : reflected)
+        EXPECT_EQ(reflected[0], pEffect);
+    zvl::ref<zvl::Effect> kept = const_cast<zvl::Effect*>(reflected[0]);
+    zvl::ModelBasicList* pAgain = f.Frame(0)->GetZvlModel();
+    for (size_t i = 2; i < 12; ++i)
+        EXPECT_NE(kept.p(), pAgain->part(i)->effect()) << i;
 }
 
 TEST(FrameRenderModel, FeaturePartsAreMirroredExceptCuttingPlanesWhichComeLastOncePerRequest)
