@@ -85,6 +85,9 @@ zvl::ModelBasicList* KRFrame::GetZvlModel()
 
 zvl::ModelBasicList* KRFrame::GetParticleTraceZvlModel(double fTraceTime)
 {
+    // The display traces make no render parts yet (their visuals for the
+    // time join the list here once they do): the list holds nothing but
+    // what the mirror step copies of it, and the slots are only checked.
     static_cast<void>(fTraceTime);
     zvl::ModelBasicList* pModel = m_zvlParticleTraceModel.p();
     pModel->removeAllParts();
