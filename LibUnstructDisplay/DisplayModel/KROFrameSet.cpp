@@ -29,6 +29,9 @@
 #include "KRODataSetInfo.h"
 #include "KRODataSets.h"
 
+#include <algorithm>
+#include <climits>
+#include <utility>
 #include <vector>
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
@@ -645,6 +648,18 @@ bool KRFrameSet::UpdateSetAttributes()
         if (bSame)
             return true;
     }
+    // The old records by id, sorted once: a lookup per set in place of a scan
+    // of every record (10,000 sets would cost 10^8 comparisons). Pairs sort by
+    // id, then by position, so the first record of a repeated id wins, as in
+    // GetSetAttributesByID.
+    std::vector<std::pair<int, int>> aOldByID;
+    aOldByID.reserve(static_cast<size_t>(m_apSetAttributes.GetSize()));
+    for (int i = 0; i < m_apSetAttributes.GetSize(); ++i)
+    {
+        if (m_apSetAttributes[i])
+            aOldByID.emplace_back(m_apSetAttributes[i]->GetID(), i);
+    }
+    std::sort(aOldByID.begin(), aOldByID.end());
     std::vector<KRFrameSetSetAttributes*> apNew(static_cast<size_t>(n), nullptr);
     for (int k = 0; k < n; ++k)
     {
@@ -652,7 +667,9 @@ bool KRFrameSet::UpdateSetAttributes()
         KRFrameSetSetAttributes* pNew = new KRFrameSetSetAttributes;
         if (d >= 0)
         {
-            const KRFrameSetSetAttributes* pOld = GetSetAttributesByID(d);
+            const auto itOld = std::lower_bound(aOldByID.begin(), aOldByID.end(), std::make_pair(d, INT_MIN));
+            const KRFrameSetSetAttributes* pOld =
+                (itOld != aOldByID.end() && itOld->first == d) ? m_apSetAttributes[itOld->second] : nullptr;
             if (pOld)
             {
                 pNew->Copy(*pOld);

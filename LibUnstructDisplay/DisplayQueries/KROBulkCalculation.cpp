@@ -83,10 +83,34 @@ struct KRBulkStatistics
     }
 };
 
+// Sorts the list and drops repeats. A list spanning no more than 64 values
+// per entry (a surface's or a volume's nodes, each listed several times) is
+// marked in a bit table and read back in ascending order, which costs one pass
+// and a table no larger than the list; a sparse list is sorted.
 void KRBulkSortUnique(std::vector<int>* pList)
 {
-    std::sort(pList->begin(), pList->end());
-    pList->erase(std::unique(pList->begin(), pList->end()), pList->end());
+    std::vector<int>& aList = *pList;
+    if (aList.empty())
+        return;
+    const auto range = std::minmax_element(aList.begin(), aList.end());
+    const long long llMin = *range.first;
+    const long long llSpan = static_cast<long long>(*range.second) - llMin + 1;
+    if (llSpan > 64LL * static_cast<long long>(aList.size()))
+    {
+        std::sort(aList.begin(), aList.end());
+        aList.erase(std::unique(aList.begin(), aList.end()), aList.end());
+        return;
+    }
+    std::vector<uint64_t> auiMarks(static_cast<size_t>((llSpan + 63) / 64), 0);
+    for (int i : aList)
+    {
+        const uint64_t uiOffset = static_cast<uint64_t>(i - llMin);
+        auiMarks[uiOffset >> 6] |= uint64_t(1) << (uiOffset & 63);
+    }
+    aList.clear();
+    for (size_t w = 0; w < auiMarks.size(); ++w)
+        for (uint64_t uiBits = auiMarks[w]; uiBits != 0; uiBits &= uiBits - 1)
+            aList.push_back(static_cast<int>(llMin + static_cast<long long>(64 * w) + __builtin_ctzll(uiBits)));
 }
 
 // Nodal statistics of the values at the listed indices (sorted, unique).

@@ -1,4 +1,5 @@
-// One pass over the corners through a hashed grid (no pairwise comparison):
+// One pass over the corners through a hashed grid (no pairwise comparison),
+// each render vertex looked up once:
 // welded indices are handed out first come, so the representative of a
 // welded position is the node of its lowest-numbered corner.
 
@@ -10,6 +11,7 @@
 #include "zvlVertexWelder.h"
 
 #include <climits>
+#include <vector>
 
 void KRSP_PartIFSWeld::WeldCorners(const zvl::Array<zvl::Vec3f>& renderVertices,
                                    const zvl::Array<unsigned int>& triangles,
@@ -40,6 +42,7 @@ void KRSP_PartIFSWeld::WeldCorners(const zvl::Array<zvl::Vec3f>& renderVertices,
     aiCornerWeld.Alloc(static_cast<int>(uiNumCorners), -1, true);
     KRIntArray aiRepresentative;
     aiRepresentative.ReserveCapacity(static_cast<int>(uiNumVertices));
+    std::vector<unsigned int> auiVertexWeld(uiNumVertices, UINT_MAX);
     for (size_t c = 0; c < uiNumCorners; ++c)
     {
         const int iNode = cornerNode(c);
@@ -48,7 +51,13 @@ void KRSP_PartIFSWeld::WeldCorners(const zvl::Array<zvl::Vec3f>& renderVertices,
             aiCornerWeld[static_cast<int>(c)] = -1;
             continue;
         }
-        const unsigned int w = welder.weldVertex(renderVertices[triangles[c]]);
+        // A render vertex welds once, at its first corner; its later corners
+        // take the same index (the lowest welded index within reach of a
+        // position never changes once handed out).
+        unsigned int& uiVertexWeld = auiVertexWeld[triangles[c]];
+        if (uiVertexWeld == UINT_MAX)
+            uiVertexWeld = welder.weldVertex(renderVertices[triangles[c]]);
+        const unsigned int w = uiVertexWeld;
         if (w == static_cast<unsigned int>(aiRepresentative.GetNumItems()))
             aiRepresentative.AddGrow(iNode);
         aiCornerWeld[static_cast<int>(c)] = static_cast<int>(w);

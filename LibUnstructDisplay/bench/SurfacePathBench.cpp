@@ -10,6 +10,18 @@
 // KRSurfacePath::QueryScalarsHelper (each distinct item once, through a hash)
 // against the pairwise de-duplication it replaces (/1), over an interface
 // that answers from memory. Compare the two in one run.
+//
+// BM_PathInterpolation: a path over the top face of the N = 100 hexahedral
+// grid (1M elements, the scene of /work/shared/peers/vtk_filters.py) from
+// the corner node (0, 0, 1) to the node (1, 0.5, 1), computed from its two
+// way points, plus its 2,049-sample interpolation of an element-node result
+// (each element node holding the sphere field s = |p - (0.5, 0.5, 0.5)| of
+// its node), everything built per iteration (the part's surface view, its
+// weld and node table, the walk, the query). Held against vtkProbeFilter
+// probing the same 2,049 points of the same line on the same grid, its
+// locator build included (probe_peer.py, same folder, same minute): below it.
+#include "BenchDisplayGridModel.h"
+
 #include "KRODataKRFInterface.h"
 #include "KRODataValueCollection.h"
 #include "KROFEMGeometryItem.h"
@@ -19,8 +31,11 @@
 #include "KROSP_IFS.h"
 #include "KROSurfacePath.h"
 
+#include "KROSelection.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -188,6 +203,85 @@ BENCHMARK(BM_QueryScalars)
     ->Args({20490, 1})
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
+
+// The grid with its scalar turned into an element-node result: eight values
+// per hexahedron, each its node's sphere-field value.
+krbench::DisplayGridModel& PathBenchModel()
+{
+    static std::unique_ptr<krbench::DisplayGridModel> s_model;
+    if (s_model)
+        return *s_model;
+    s_model.reset(new krbench::DisplayGridModel(100));
+    if (!s_model->Ready())
+        return *s_model;
+    KRDatabase& database = s_model->Database();
+    database.GetMetaData()->GetScalars().GetByID(s_model->ScalarID().iID)->SetMappingType(KRFEM_RESMAPPING_ELEMENT_NODES);
+    KRDataPartScalarResult* pScalar = database.GetStateByID(1)->GetScalarPart(s_model->Part().GetID(), s_model->ScalarID());
+    const KRDataFEMElements& block = s_model->Block();
+    KRRealArray afNodal(*pScalar->GetResults());
+    KRRealArray afElementNodes;
+    afElementNodes.Alloc(8 * block.GetNumElements(), -1, true);
+    for (int e = 0; e < block.GetNumElements(); ++e)
+        for (int k = 0; k < 8; ++k)
+            afElementNodes[block.GetElementStart(e) + k] = afNodal[block.GetElementNodes(e)[k]];
+    pScalar->CopyResults(afElementNodes);
+    pScalar->SetResultMapping(KRFEM_RESMAPPING_ELEMENT_NODES);
+    return *s_model;
+}
+
+KRSelectItem PathBenchNode(krbench::DisplayGridModel& model, int i, int j, int k)
+{
+    KRSelectItem item;
+    item.ubPartType = 0;
+    item.frame.Set(0, 1);
+    item.part.Set(model.Part().GetPartIndex(), model.Part().GetID().iID);
+    item.node.Set(krbench::HexGridNode(model.Cells(), i, j, k), -1);
+    return item;
+}
+
+void BM_PathInterpolation(benchmark::State& state)
+{
+    krbench::DisplayGridModel& model = PathBenchModel();
+    if (!model.Ready())
+    {
+        state.SkipWithError("model setup failed");
+        return;
+    }
+    const int n = model.Cells();
+    const KRSurfacePath::KRSelectItemArray way = {PathBenchNode(model, 0, 0, n), PathBenchNode(model, n, n / 2, n)};
+    KRRealArray afX, afY;
+    int iNumSamples = 0;
+    double dLineError = 0.0, dValueError = 0.0;
+    for (auto _ : state)
+    {
+        KRSurfacePath path;
+        path.SetSampling(true);
+        path.SetNumSamples(2049);
+        if (!path.SetupFromSelection(&model.FrameSet(), KR_ITEM_NODE, way, true) ||
+            !path.InterpolateScalars(model.ScalarID(), 1, afX, afY))
+        {
+            state.SkipWithError("path or interpolation failed");
+            return;
+        }
+        iNumSamples = path.GetSamplePoints().GetNumItems();
+        state.PauseTiming();
+        // The samples lie on the straight line from (0, 0, 1) to (1, 0.5, 1),
+        // where the peer probes, and their values approximate s there.
+        dLineError = dValueError = 0.0;
+        for (int i = 0; i < iNumSamples; ++i)
+        {
+            const KRVector& p = path.GetSamplePoints()[i];
+            dLineError = std::max(dLineError, std::fabs(p.y - 0.5 * p.x) + std::fabs(p.z - 1.0));
+            if (i < afY.GetNumItems())
+                dValueError = std::max(dValueError, std::fabs(afY[i] - (p - KRVector(0.5, 0.5, 0.5)).Length()));
+        }
+        state.ResumeTiming();
+    }
+    state.counters["samples"] = iNumSamples;
+    state.counters["lineError"] = dLineError;
+    state.counters["valueError"] = dValueError;
+}
+BENCHMARK(BM_PathInterpolation)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

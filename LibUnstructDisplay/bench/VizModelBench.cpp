@@ -24,8 +24,7 @@
 // normals should stay within 1.5x of the split.
 
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
-#include "../../LibUnstructGrid/bench/BenchFiles.h"
-#include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
+#include "BenchDisplayGridModel.h"
 
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
@@ -73,40 +72,17 @@ class VizBenchModel
 public:
     VizBenchModel(int iCells, int iModeShapeFrames)
     {
-        const std::string path = krbench::TempFile("vizmodel-bench-" + std::to_string(iCells) + ".krfb");
-        if (krbench::FileSize(path) <= 0)
-            krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, iCells, 1); });
-        KRStringArray asFiles;
-        asFiles.AddGrow(KRString(path.c_str()));
-        m_database = new KRDatabase(new KRDataKRFInterface);
-        m_database->SetID(1);
-        m_database->SetFilenames(asFiles);
-        if (!m_database->Open(nullptr, nullptr))
-            return;
-        m_frameSet->SetDatabase(m_database.p());
-        KRFrameGenerator* pGenerator = m_frameSet->GetGenerator();
-        KRIntArray aiStates;
-        aiStates.AddGrow(1);
-        pGenerator->SetStateIDs(aiStates);
-        const KRDatabaseMetaData& metaData = *m_database->GetMetaData();
-        pGenerator->SetFEMModelIDs(metaData.GetStates().GetByID(1)->GetModelIDs());
-        if (iModeShapeFrames > 0)
-        {
-            pGenerator->SetDisplacementID(metaData.GetDisplacements().GetAt(0)->GetID());
-            pGenerator->SetNumModeShapeFrames(iModeShapeFrames);
-        }
-        if (!pGenerator->PopulateDataModel(nullptr, -1, false, nullptr) ||
-            !pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr))
+        if (!krbench::OpenHexGridFrameSet(iCells, iModeShapeFrames, new KRDataKRFInterface, &m_database,
+                                          m_frameSet.p()))
             return;
         for (int p = 0; p < m_frameSet->GetNumParts(); ++p)
         {
             KRPartAttributes& attributes = m_frameSet->GetPartAttributes(p)->GetPartAttributes();
-            attributes.SetVisible(true);
             attributes.SetSmooth(true);
             attributes.SetOutlineMesh(true);
             attributes.SetDisplacements(iModeShapeFrames > 0);
         }
-        m_bReady = m_frameSet->GetNumFrames() == (iModeShapeFrames > 0 ? iModeShapeFrames : 1);
+        m_bReady = true;
     }
     ~VizBenchModel()
     {

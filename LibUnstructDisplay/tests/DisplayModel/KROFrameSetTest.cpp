@@ -384,3 +384,26 @@ TEST(FrameSet, SetAttributesFollowTheDatabaseSetsAndKeepColoursById)
     EXPECT_EQ(KRByteColor(9, 9, 9), frameSet->GetSetAttributes(1)->GetColor());
     EXPECT_EQ(KRFrameSetSetAttributes::GetDefaultSetColor(2), frameSet->GetSetAttributes(2)->GetColor());
 }
+
+TEST(FrameSet, SetAttributesRebuildCopiesTheFirstOldRecordOfARepeatedId)
+{
+    zvl::ref<KRDatabase> database = displaytest::LoadStatesModel("frame-set-sets-repeated", 1);
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    frameSet->SetDatabase(database.p());
+    ASSERT_TRUE(frameSet->SetNumSetAttributes(4));
+    const int aiOldIDs[4] = {3, 5, 5, 3};
+    const KRByteColor aOldColors[4] = {KRByteColor(1, 1, 1), KRByteColor(2, 2, 2), KRByteColor(3, 3, 3),
+                                       KRByteColor(4, 4, 4)};
+    for (int i = 0; i < 4; ++i)
+    {
+        frameSet->GetSetAttributes(i)->SetID(aiOldIDs[i]);
+        frameSet->GetSetAttributes(i)->SetColor(aOldColors[i]);
+    }
+    SetDatabaseSets(database.p(), {5, 7, 3, 5});
+    EXPECT_TRUE(frameSet->UpdateSetAttributes());
+    EXPECT_EQ((std::vector<int>{5, 7, 3, 5}), RecordIDs(*frameSet));
+    EXPECT_EQ(KRByteColor(2, 2, 2), frameSet->GetSetAttributes(0)->GetColor());
+    EXPECT_EQ(KRFrameSetSetAttributes::GetDefaultSetColor(1), frameSet->GetSetAttributes(1)->GetColor());
+    EXPECT_EQ(KRByteColor(1, 1, 1), frameSet->GetSetAttributes(2)->GetColor());
+    EXPECT_EQ(KRByteColor(2, 2, 2), frameSet->GetSetAttributes(3)->GetColor());
+}

@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +194,165 @@ TEST(BulkCalculation, UndefinedSurfaceValueAddsOnlyItsArea)
     EXPECT_NEAR(11.5, v.fSurfaceAverage, 1e-12);
     EXPECT_NEAR(11.5, v.fSurfaceMax, 1e-12);
     EXPECT_NEAR(11.5, v.fSurfaceIntegral, 1e-12);
+}
+
+namespace {
+
+// Running statistics of the reference below, added in the order given.
+struct BulkReferenceStats
+{
+    double fMin = 1e300, fMax = -1e300, fSum = 0.0;
+    int iCount = 0;
+    bool Add(double f)
+    {
+        if (!(f < 1e308))
+            return false;
+        fMin = std::min(fMin, f);
+        fMax = std::max(fMax, f);
+        fSum += f;
+        ++iCount;
+        return true;
+    }
+};
+
+// A random small part on the floor model: a block of 1..3 hexahedra per
+// direction with jittered nodes and random node values, drawn by random
+// triangles, each naming a random element and face and three of its nodes
+// (one render vertex per node).
+void MakeRandomBulkPart(BulkFloor& m, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> dim(1, 3);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3), value(-50.0, 50.0);
+    const krtest::HexGrid grid{dim(rng), dim(rng), dim(rng)};
+    const int iNumNodes = (grid.nx + 1) * (grid.ny + 1) * (grid.nz + 1);
+    KRVectorArray* pPositions = new KRVectorArray;
+    std::vector<zvl::Vector3<float>> vertices;
+    KRRealArray afValues;
+    for (int n = 0; n < iNumNodes; ++n)
+    {
+        const int i = n % (grid.nx + 1), j = (n / (grid.nx + 1)) % (grid.ny + 1), k = n / ((grid.nx + 1) * (grid.ny + 1));
+        const KRVector p(i + jitter(rng), j + jitter(rng), k + jitter(rng));
+        pPositions->AddGrow(p);
+        vertices.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        afValues.AddGrow(value(rng));
+    }
+    zvl::ref<KRNodes> nodes(new KRNodes(pPositions, nullptr, nullptr));
+    nodes->ComputeBoundingBox();
+    zvl::ref<KRDataFEMElements> hexes(krtest::MakeHexBlock(grid));
+    KRPart* pPart = m.model.pPart;
+    pPart->GetDataPart()->SetElements(hexes.p());
+    pPart->GetDataPart()->SetNodes(nodes.p());
+    pPart->SetNodes(nodes.p());
+    m.model.pState->GetScalarPart(pPart->GetID(), KRResultID(1, -1))->CopyResults(afValues);
+
+    std::uniform_int_distribution<int> element(0, grid.NumElements() - 1), face(0, 5), corner(0, 7),
+        count(1, 40);
+    std::vector<unsigned int> tri, src, orig;
+    std::vector<unsigned char> faces;
+    const int iNumTriangles = count(rng);
+    for (int t = 0; t < iNumTriangles; ++t)
+    {
+        const int e = element(rng);
+        const int* piNodes = hexes->GetElementNodes(e);
+        for (int k = 0; k < 3; ++k)
+            tri.push_back(static_cast<unsigned int>(piNodes[corner(rng)]));
+        src.push_back(static_cast<unsigned int>(e));
+        faces.push_back(static_cast<unsigned char>(face(rng)));
+    }
+    for (int n = 0; n < iNumNodes; ++n)
+        orig.push_back(static_cast<unsigned int>(n));
+    zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
+    ifs->setTriangleIndices(new zvl::Array<unsigned int>(tri.data(), tri.size()),
+                            static_cast<unsigned int>(iNumNodes - 1));
+    ifs->trianglesVertexOrigIndices = new zvl::Array<unsigned int>(orig.data(), orig.size());
+    ifs->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
+    ifs->trianglesSourceElementSurfaceLocalIndices = new zvl::Array<unsigned char>(faces.data(), faces.size());
+    pPart->SetVizDataIFS(ifs.p());
+    zvl::ref<KRVizDataVertices> vizVertices = new KRVizDataVertices;
+    vizVertices->setTrianglesVertexArray(new KRVizDataVertices::VertexArray(vertices.data(), vertices.size()));
+    pPart->SetVizDataVertices(vizVertices.p());
+    pPart->ComputeBoundingBox(true);
+}
+
+} // namespace
+
+// The flat sorted keys must add exactly as ordered maps and sets would: each
+// element surface's triangle areas in triangle order, the surfaces by
+// ascending (face, element), the nodes ascending. Compared bit for bit.
+TEST(BulkCalculation, PartValuesAddInAscendingKeyOrderLikeOrderedMaps)
+{
+    std::mt19937 rng(57);
+    for (int iCase = 0; iCase < 25; ++iCase)
+    {
+        BulkFloor m;
+        MakeRandomBulkPart(m, rng);
+        const KRPart* pPart = m.model.pPart;
+        const KRDataFEMElements* pElements = pPart->GetDataPart()->GetElements();
+        const KRNodes* pNodes = pPart->GetCurrentNodes();
+        const KRDataPartScalarResult* pScalar = m.model.Scalar(1);
+        const KRVizDataIFS* pIFS = pPart->GetVizDataIFS();
+        const zvl::Array<unsigned int>& src = *pIFS->trianglesSourceElementIndices;
+        const zvl::Array<unsigned char>& faces = *pIFS->trianglesSourceElementSurfaceLocalIndices;
+
+        std::map<std::pair<unsigned char, unsigned int>, double> surfaceAreas;
+        std::set<int> surfaceNodes;
+        for (size_t t = 0; t < src.size(); ++t)
+        {
+            surfaceAreas[{faces[t], src[t]}] += KRBulkCalculation::triangleArea(
+                *pIFS->trianglesIndices(), *pPart->GetVizDataVertices()->trianglesVertexArray(), t);
+            for (int k = 0; k < 3; ++k)
+                surfaceNodes.insert(pPart->GetPolygonNode(static_cast<int>(t), k));
+        }
+        BulkReferenceStats surface, surfaceNode, volume, volumeNode;
+        double fArea = 0.0, fSurfaceIntegral = 0.0, fVolume = 0.0, fVolumeIntegral = 0.0;
+        for (const auto& entry : surfaceAreas)
+        {
+            fArea += entry.second;
+            const double f = pScalar->GetElementSurfaceValue(static_cast<int>(entry.first.second), entry.first.first,
+                                                              pElements, nullptr);
+            if (surface.Add(f))
+                fSurfaceIntegral += entry.second * f;
+        }
+        for (int n : surfaceNodes)
+            surfaceNode.Add(pScalar->GetValue(n));
+        std::set<int> volumeNodes;
+        for (int e = 0; e < pElements->GetNumElements(); ++e)
+        {
+            const double fElementVolume = pElements->GetElementVolume(e, pNodes);
+            fVolume += fElementVolume;
+            const double f = pScalar->GetElementValue(e, pElements, nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+            if (volume.Add(f))
+                fVolumeIntegral += fElementVolume * f;
+            for (int k = 0; k < 8; ++k)
+                volumeNodes.insert(pElements->GetElementNodes(e)[k]);
+        }
+        for (int n : volumeNodes)
+            volumeNode.Add(pScalar->GetValue(n));
+
+        KRBulkCalculation calc(m.model.frameSet.p(), 0);
+        KRBulkValues v;
+        ASSERT_TRUE(calc.getPartValues(pPart->GetID(), KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), &v, nullptr));
+        struct Row { const char* name; double actual; double expected; };
+        const Row rows[] = {
+            {"surface area", v.fSurfaceArea, fArea},
+            {"surface min", v.fSurfaceMin, surface.fMin},
+            {"surface max", v.fSurfaceMax, surface.fMax},
+            {"surface average", v.fSurfaceAverage, surface.fSum / surface.iCount},
+            {"surface integral", v.fSurfaceIntegral, fSurfaceIntegral},
+            {"surface node min", v.fSurfaceNodeMin, surfaceNode.fMin},
+            {"surface node max", v.fSurfaceNodeMax, surfaceNode.fMax},
+            {"surface node average", v.fSurfaceNodeAverage, surfaceNode.fSum / surfaceNode.iCount},
+            {"volume", v.fVolume, fVolume},
+            {"volume min", v.fVolumeMin, volume.fMin},
+            {"volume max", v.fVolumeMax, volume.fMax},
+            {"volume average", v.fVolumeAverage, volume.fSum / volume.iCount},
+            {"volume integral", v.fVolumeIntegral, fVolumeIntegral},
+            {"volume node average", v.fVolumeNodeAverage, volumeNode.fSum / volumeNode.iCount},
+        };
+        for (const Row& r : rows)
+            EXPECT_EQ(r.expected, r.actual) << r.name << " in case " << iCase;
+        EXPECT_EQ(static_cast<int>(surfaceAreas.size()), v.iNumSurfaceItems) << iCase;
+    }
 }
 
 TEST(BulkCalculation, PartValuesRefuseWithTheirMessage)

@@ -239,3 +239,87 @@ TEST(SurfacePathValues, FeaturePathGivesTheCutsOwnValuesWhateverResultIsAsked)
 }
 
 } // namespace
+
+namespace {
+
+// A flat strip over the floor model's nodes 0..9 (A B C D P1 G Q1 P2 Q2 W,
+// the part's nodes and the render vertices moved to the same places) where
+// the straight line from D (node 3) to W (node 9) crosses edge (G, B), then
+// edge (A, B) at 0.3 from A, then edge (C, A) 0.015 from A, which the walker
+// snaps to node A (2% of the edge): an edge point followed by a node point of
+// that edge, so the stretch between them runs along edge (A, B).
+struct AlongEdgeFloorModel : FloorPathModel
+{
+    AlongEdgeFloorModel()
+    {
+        const std::vector<KRVector> positions = {
+            {0, 0, 0},  {1, 0, 0},  {0, 1, 0},      {1.3, -0.05, 0}, {-1, -0.5, 0}, {-0.5, -0.5, 0},
+            {-1, 1, 0}, {-2, -0.5, 0}, {-2, 1, 0}, {-3, 0.165, 0},  {1, 1, 1},     {2, 1, 1}};
+        const std::vector<unsigned int> tri = {0, 5, 1, 5, 3, 1, 0, 1, 2, 0, 2, 6,
+                                               0, 6, 4, 4, 6, 8, 4, 8, 7, 7, 8, 9};
+        const std::vector<unsigned int> src = {0, 0, 0, 1, 1, 1, 1, 1};
+        std::vector<unsigned int> orig;
+        std::vector<zvl::Vector3<float>> v;
+        KRVectorArray* pPositions = new KRVectorArray;
+        for (size_t n = 0; n < positions.size(); ++n)
+        {
+            orig.push_back(static_cast<unsigned int>(n));
+            v.emplace_back(static_cast<float>(positions[n].x), static_cast<float>(positions[n].y),
+                           static_cast<float>(positions[n].z));
+            pPositions->AddGrow(positions[n]);
+        }
+        zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;
+        ifs->setTriangleIndices(new zvl::Array<unsigned int>(tri.data(), tri.size()), 11);
+        ifs->trianglesVertexOrigIndices = new zvl::Array<unsigned int>(orig.data(), orig.size());
+        ifs->trianglesSourceElementIndices = new zvl::Array<unsigned int>(src.data(), src.size());
+        model.pPart->SetVizDataIFS(ifs.p());
+        zvl::ref<KRVizDataVertices> vertices = new KRVizDataVertices;
+        vertices->setTrianglesVertexArray(new KRVizDataVertices::VertexArray(v.data(), v.size()));
+        model.pPart->SetVizDataVertices(vertices.p());
+        zvl::ref<KRNodes> nodes(new KRNodes(pPositions, nullptr, nullptr));
+        nodes->ComputeBoundingBox();
+        model.pPart->GetDataPart()->SetNodes(nodes.p());
+        model.pPart->SetNodes(nodes.p());
+        model.pPart->ComputeBoundingBox(true);
+    }
+};
+
+} // namespace
+
+// The walk records the crossing of edge (A, B) and then node A, where it
+// snapped: samples between them take the edge point's two nodes (A 10, B 11,
+// weighed 0.7 and 0.3) times 1 - r and node A times r, r their distance from
+// the edge point over the stretch. (Without the along-edge rule the polygon
+// common to both points would be asked, which fails on this stretch.)
+TEST(SurfacePathValues, SamplesAlongAnEdgeWeighTheEdgePointAndTheNode)
+{
+    AlongEdgeFloorModel m;
+    KRSurfacePath path;
+    path.SetSampling(true);
+    path.SetNumSamples(41);
+    ASSERT_TRUE(path.SetupFromSelection(m.model.frameSet.p(), KR_ITEM_NODE, {m.Node(3), m.Node(9)}, true));
+    ASSERT_LE(1, path.GetNumTraversers());
+    const KRIFSTraverser* pT = path.GetTraverser(0);
+    ASSERT_LE(4, pT->m_path.avPoints.GetNumItems());
+    const KRVector q = pT->m_path.avPoints[2];
+    EXPECT_TRUE(pT->IsPointOnMeshEdge(2));
+    EXPECT_NEAR(0.3, q.x, 1e-12);
+    EXPECT_NEAR(0.0, q.y, 1e-12);
+    EXPECT_TRUE(pT->IsPointOnMeshNode(3));
+    EXPECT_EQ(KRVector(0, 0, 0), pT->m_path.avPoints[3]);
+
+    KRRealArray x, y;
+    ASSERT_TRUE(path.InterpolateScalars(KRResultID(1, -1), 1, x, y));
+    const KRSampledPath& samples = path.GetSampledPath();
+    ASSERT_EQ(samples.GetNumSamples(), y.GetNumItems());
+    int iAlongEdge = 0;
+    for (int i = 0; i < samples.GetNumSamples(); ++i)
+    {
+        if (samples.aiTraverser[i] != 0 || samples.aiSegment[i] != 2)
+            continue;
+        const double r = (samples.avPoints[i] - q).Length() / 0.3;
+        EXPECT_NEAR((1.0 - r) * 10.3 + r * 10.0, y[i], 1e-12) << i;
+        ++iAlongEdge;
+    }
+    EXPECT_EQ(3, iAlongEdge);
+}
