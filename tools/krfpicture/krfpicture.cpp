@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "../KRInfoReport.h"
+
 namespace {
 
 int PictureUsage()
@@ -141,13 +143,9 @@ int main(int argc, char** argv)
     if (!pszFile || !pszOut || !bState || !bScalar)
         return PictureUsage();
 
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString(pszFile));
-    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
-    database->SetID(1);
-    database->SetFilenames(asFiles);
     KRError error;
-    if (!database->Open(nullptr, &error))
+    zvl::ref<KRDatabase> database = krinfo::OpenKRFDatabase(pszFile, &error);
+    if (database.isNull())
         return PictureFail(pszFile, "cannot open: " + PictureErrorText(error));
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     const KRDataStateInfo* pStateInfo = meta.GetStates().GetByID(iStateID);

@@ -122,6 +122,21 @@ zvl::ref<zvl::HeadlessOpenGLContext> rendererContext(unsigned int w, unsigned in
     return headless;
 }
 
+// The model drawn on a black background under an orthographic camera
+// showing x 0..xMax and y 0..1 over the whole context, read back; the
+// number of parts drawn is checked.
+void rendererDraw(zvl::HeadlessOpenGLContext* headless, zvl::Model* model, double xMax, size_t expectedParts,
+                  zvl::TextureImage* image)
+{
+    zvl::Camera camera;
+    camera.setViewport(0, 0, headless->width(), headless->height());
+    camera.setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(xMax, 1), -1, 1);
+    headless->clear(0, 0, 0, 1);
+    zvl::ModelRendererFF renderer;
+    EXPECT_EQ(expectedParts, renderer.render(model, camera));
+    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(headless->width(), headless->height(), image));
+}
+
 } // namespace
 
 TEST(ModelRendererFF, FringedQuadShowsTheLegendColoursAtKnownPixels)
@@ -134,14 +149,8 @@ TEST(ModelRendererFF, FringedQuadShowsTheLegendColoursAtKnownPixels)
         zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
         model->addPart(fringedQuad(mapper, ushortIndices).p());
         // The quad fills the viewport: x 0..1 over 80 pixels.
-        zvl::Camera camera;
-        camera.setViewport(0, 0, 80, 40);
-        camera.setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(1, 1), -1, 1);
-        headless->clear(0, 0, 0, 1);
-        zvl::ModelRendererFF renderer;
-        EXPECT_EQ(1u, renderer.render(model.p(), camera));
         zvl::TextureImage image;
-        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(80, 40, &image));
+        rendererDraw(headless.p(), model.p(), 1.0, 1u, &image);
         // Nearest filtering: each quarter of the width shows one level.
         for (int level = 0; level < 4; ++level)
             for (unsigned int x : {level * 20u + 2u, level * 20u + 17u})
@@ -159,14 +168,15 @@ TEST(ModelRendererFF, TransformMovesThePartAndPrioritySetsTheOrder)
     // Two opaque quads at the same depth with depth test "less or equal":
     // the later drawn wins. The green one is drawn first by priority
     // although added last, and moved right by half its width.
-    zvl::ref<zvl::Part> red = fringedQuad(mapper, false);
-    red->setPriority(2);
-    red->effect()->setRenderState(new zvl::RenderStateMaterial_FF(zvl::Color3f(1, 0, 0)));
-    red->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
-    zvl::ref<zvl::Part> green = fringedQuad(mapper, false);
-    green->setPriority(1);
-    green->effect()->setRenderState(new zvl::RenderStateMaterial_FF(zvl::Color3f(0, 1, 0)));
-    green->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
+    auto plainQuad = [&mapper](int priority, const zvl::Color3f& color) {
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
+        part->setPriority(priority);
+        part->effect()->setRenderState(new zvl::RenderStateMaterial_FF(color));
+        part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
+        return part;
+    };
+    zvl::ref<zvl::Part> red = plainQuad(2, zvl::Color3f(1, 0, 0));
+    zvl::ref<zvl::Part> green = plainQuad(1, zvl::Color3f(0, 1, 0));
     zvl::ref<zvl::Transform> transform = new zvl::Transform;
     transform->setLocalTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(0.5, 0, 0)));
     green->setTransform(transform.p());
@@ -174,14 +184,8 @@ TEST(ModelRendererFF, TransformMovesThePartAndPrioritySetsTheOrder)
     model->addPart(red.p());
     model->addPart(green.p());
 
-    zvl::Camera camera;
-    camera.setViewport(0, 0, 40, 40);
-    camera.setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(2, 1), -1, 1);
-    headless->clear(0, 0, 0, 1);
-    zvl::ModelRendererFF renderer;
-    EXPECT_EQ(2u, renderer.render(model.p(), camera));
     zvl::TextureImage image;
-    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(40, 40, &image));
+    rendererDraw(headless.p(), model.p(), 2.0, 2u, &image);
     expectRendererColor(image, 5, 20, zvl::Color3ub(255, 0, 0));   // red alone
     expectRendererColor(image, 15, 20, zvl::Color3ub(255, 0, 0));  // both: red drawn last
     expectRendererColor(image, 25, 20, zvl::Color3ub(0, 255, 0));  // green alone
@@ -197,14 +201,19 @@ TEST(ModelRendererFF, SkipsAPartWhoseIndicesNameNoVertex)
     auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
     set->indices()->set(5, 4); // one past the last vertex
     set->setIndices(set->indices());
+    // A sound part beside it, at x 1..2, is still drawn.
+    zvl::ref<zvl::Part> sound = fringedQuad(mapper, false);
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    transform->setLocalTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(1.0, 0, 0)));
+    sound->setTransform(transform.p());
     zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
     model->addPart(part.p());
-    zvl::Camera camera;
-    camera.setViewport(0, 0, 20, 20);
-    camera.setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(1, 1), -1, 1);
-    headless->clear(0, 0, 0, 1);
-    zvl::ModelRendererFF renderer;
-    EXPECT_EQ(0u, renderer.render(model.p(), camera));
+    model->addPart(sound.p());
+    zvl::TextureImage image;
+    rendererDraw(headless.p(), model.p(), 2.0, 1u, &image);
+    expectRendererColor(image, 3, 10, zvl::Color3ub(0, 0, 0));
+    expectRendererColor(image, 11, 10, FourLevelMapper::level(0));
+    expectRendererColor(image, 18, 10, FourLevelMapper::level(3));
 }
 
 TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
