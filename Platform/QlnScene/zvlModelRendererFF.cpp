@@ -121,13 +121,23 @@ GLint rendererFilter(Texture2D_FF::Filter filter)
     return filter == Texture2D_FF::LINEAR ? GL_LINEAR : GL_NEAREST;
 }
 
-// The largest index a set names, or -1 for an empty set.
+template <typename IndexT>
+long long rendererMaxOfIndices(const Array<IndexT>& indices)
+{
+    const IndexT* p = indices.ptr();
+    IndexT maxIndex = 0;
+    for (size_t i = 0; i < indices.size(); ++i) maxIndex = p[i] > maxIndex ? p[i] : maxIndex;
+    return indices.size() ? static_cast<long long>(maxIndex) : -1;
+}
+
+// The largest index a set names, or -1 for an empty set. The indices
+// themselves are read: a range given with them may be wrong.
 long long rendererMaxIndex(const PrimitiveSet& set)
 {
-    if (const auto* uintSet = dynamic_cast<const PrimitiveSetIndexedUInt*>(&set))
-        return uintSet->indexCount() ? static_cast<long long>(uintSet->maxIndex()) : -1;
-    if (const auto* ushortSet = dynamic_cast<const PrimitiveSetIndexedUShort*>(&set))
-        return ushortSet->indexCount() ? static_cast<long long>(ushortSet->maxIndex()) : -1;
+    const auto* uintSet = dynamic_cast<const PrimitiveSetIndexedUInt*>(&set);
+    if (uintSet && uintSet->indices()) return rendererMaxOfIndices(*uintSet->indices());
+    const auto* ushortSet = dynamic_cast<const PrimitiveSetIndexedUShort*>(&set);
+    if (ushortSet && ushortSet->indices()) return rendererMaxOfIndices(*ushortSet->indices());
     long long maxIndex = -1;
     for (size_t i = 0; i < set.indexCount(); ++i) maxIndex = std::max(maxIndex, static_cast<long long>(set.index(i)));
     return maxIndex;
@@ -348,13 +358,11 @@ bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
         const GLsizei count = static_cast<GLsizei>(set->indexCount());
         if (auto* uintSet = dynamic_cast<PrimitiveSetIndexedUInt*>(set))
         {
-            glDrawRangeElements(mode, uintSet->minIndex(), uintSet->maxIndex(), count, GL_UNSIGNED_INT,
-                                uintSet->indices()->ptr());
+            glDrawElements(mode, count, GL_UNSIGNED_INT, uintSet->indices()->ptr());
         }
         else if (auto* ushortSet = dynamic_cast<PrimitiveSetIndexedUShort*>(set))
         {
-            glDrawRangeElements(mode, ushortSet->minIndex(), ushortSet->maxIndex(), count, GL_UNSIGNED_SHORT,
-                                ushortSet->indices()->ptr());
+            glDrawElements(mode, count, GL_UNSIGNED_SHORT, ushortSet->indices()->ptr());
         }
         else
         {

@@ -1,7 +1,8 @@
 # Runs krfpicture on the block sample and checks the picture it writes with
 # krfpicture-check (size, legend bar against the legend's colours, model
-# inside its projected box); then the usage error and a state the file does
-# not have, with their messages and exit codes.
+# inside its projected box); then a state and a scalar the file does not
+# have, the usage error and a picture size out of bounds, with their
+# messages and exit codes.
 file(MAKE_DIRECTORY ${WORK})
 set(picture ${WORK}/block.png)
 file(REMOVE ${picture})
@@ -47,4 +48,9 @@ execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 1 ${WORK}/none.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfpicture FILE --state ID --scalar ID [--size WxH] OUT.png\n")
   message(FATAL_ERROR "A missing --scalar gave ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 1 --scalar 5 --size 63x100 ${WORK}/none.png
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err STREQUAL "krfpicture: 63x100: size must be WxH, each 64 to 8192\n")
+  message(FATAL_ERROR "A picture too small gave ${rc}:\n${out}\n${err}")
 endif()

@@ -199,8 +199,9 @@ TEST(ModelRendererFF, SkipsAPartWhoseIndicesNameNoVertex)
     FourLevelMapper mapper;
     zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
     auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
-    set->indices()->set(5, 4); // one past the last vertex
-    set->setIndices(set->indices());
+    // One past the last vertex, with a range that hides it.
+    set->indices()->set(5, 4);
+    set->setIndicesWithRange(set->indices(), 0, 3);
     // A sound part beside it, at x 1..2, is still drawn.
     zvl::ref<zvl::Part> sound = fringedQuad(mapper, false);
     zvl::ref<zvl::Transform> transform = new zvl::Transform;
