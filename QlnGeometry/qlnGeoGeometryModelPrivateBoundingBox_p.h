@@ -1,7 +1,8 @@
 #pragma once
 
 // The display model of a geometry model: the scene library's list of
-// drawable parts, with its box converted to the public box type.
+// drawable parts (picked by the list's ray test, on the calling thread),
+// with its box converted to the public box type.
 
 #include "qlnBoundingBox.h"
 #include "zvlModelBasicList.h"
@@ -17,11 +18,6 @@ public:
 
     // The list's cached box, or an empty box when it holds nothing valid.
     BoundingBox nqBoundingBox() const;
-
-    // Tests every enabled, visible part against the request's ray and adds
-    // each part's hit; the caller picks the nearest. Runs on the calling
-    // thread.
-    bool rayIntersect(const zvl::RayIntersectSpec& spec, zvl::HitItemCollection* hitItems) override;
 };
 
 } // namespace geo

@@ -236,8 +236,20 @@ public:
     static void BuildMirrorZvlModel(const KRMirrorHandler& handler, zvl::Collection<zvl::Part>* pParts,
                                     zvl::ModelBasicList* pModel);
 
-    zvl::ModelBasicList* GetZvlModel() { return m_zvlModel.p(); }
+    // ---- render models (KROFrameZvlModels.cpp) ----
+    // The frame's render model, emptied and refilled on every call (a kept
+    // pointer sees the next refill): the render parts of the visible display
+    // parts, the optimizer's batches when the frame set optimizes, the
+    // isosurfaces', isovolumes' and cut surfaces' parts, the mirror copies of
+    // all of these, then the cutting planes' parts (never mirrored here);
+    // boxes updated. A frame outside a frame set yields an empty list.
+    zvl::ModelBasicList* GetZvlModel();
+    // The particle traces' render model for a trace time, refilled the same
+    // way, with mirror copies.
+    zvl::ModelBasicList* GetParticleTraceZvlModel(double fTraceTime);
+    // The particle-trace list as last filled.
     zvl::ModelBasicList* GetZvlParticleTraceModel() { return m_zvlParticleTraceModel.p(); }
+    // ---- end of render models ----
     // Merges the render parts of the frame's display parts when the frame
     // set optimizes them.
     KRZvlPartOptimizer& GetPartOptimizer() { return m_partOptimizer; }

@@ -1,7 +1,11 @@
 #include "zvlModelBasicList.h"
 
 #include "zvlAssert.h"
+#include "zvlHitItem.h"
+#include "zvlHitItemCollection.h"
 #include "zvlPart.h"
+#include "zvlPartRenderHintCollection.h"
+#include "zvlRayIntersectSpec.h"
 
 #include <algorithm>
 
@@ -46,10 +50,41 @@ bool ModelBasicList::partVisible(const Part* part, const Camera*, const CullSett
     return part && (part->enableMask() & enableMask) != 0;
 }
 
-void ModelBasicList::allParts(std::vector<Part*>* parts)
+void ModelBasicList::findVisibleParts(PartRenderHintCollection* hints, const Camera& camera,
+                                      const CullSettings& cullSettings, unsigned int enableMask)
+{
+    ZVL_ASSERT_RETURN(hints, );
+    const unsigned int mask = partEnableMask() & enableMask;
+    for (const ref<Part>& part : m_parts)
+    {
+        if (partVisible(part.p(), &camera, &cullSettings, mask)) hints->add(part.p());
+    }
+}
+
+void ModelBasicList::allParts(Collection<Part>* parts)
 {
     ZVL_ASSERT_RETURN(parts, );
-    for (const ref<Part>& part : m_parts) parts->push_back(part.p());
+    parts->reserve(parts->size() + m_parts.size());
+    for (const ref<Part>& part : m_parts) parts->push_back(part);
+}
+
+bool ModelBasicList::rayIntersect(const RayIntersectSpec& spec, HitItemCollection* hitItems)
+{
+    const Ray* ray = spec.ray();
+    if (!ray || !hitItems) return false;
+    const unsigned int mask = partEnableMask() & spec.enableMask();
+    bool added = false;
+    for (const ref<Part>& part : m_parts)
+    {
+        if (!partVisible(part.p(), spec.camera(), spec.cullSettings(), mask)) continue;
+        ref<HitItem> hit;
+        if (part->rayIntersect(*ray, &hit))
+        {
+            hitItems->add(hit.p());
+            added = true;
+        }
+    }
+    return added;
 }
 
 void ModelBasicList::updateBoundingBoxesRecursive()

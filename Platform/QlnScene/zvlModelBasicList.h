@@ -35,9 +35,15 @@ public:
     // library's business).
     bool partVisible(const Part* part, const Camera* camera, const CullSettings* cullSettings, unsigned int enableMask) const;
 
-    void allParts(std::vector<Part*>* parts) override;
+    void findVisibleParts(PartRenderHintCollection* hints, const Camera& camera, const CullSettings& cullSettings,
+                          unsigned int enableMask) override;
+    void allParts(Collection<Part>* parts) override;
     void updateBoundingBoxesRecursive() override;
     BoundingBox boundingBox() const override { return m_boundingBox; }
+    // Tests every visible part (enable mask shared with the request's and
+    // the model's) against the request's ray and adds each part's hit; the
+    // caller picks the nearest.
+    bool rayIntersect(const RayIntersectSpec& spec, HitItemCollection* hitItems) override;
 
 private:
     std::vector<ref<Part>> m_parts;

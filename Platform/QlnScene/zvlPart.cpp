@@ -80,9 +80,12 @@ void Part::updateBoundingBox()
         if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
         return;
     }
-    if (m_drawable.isNull() || m_drawable->vertexArray().isNull()) return;
-    m_boundingBox.add(*m_drawable->vertexArray());
-    if (m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
+    // The drawable keeps its box (from its vertices, or the one its maker
+    // gave for vertices a shader moves): views ask for part boxes on every
+    // request, which must not cost a pass over the vertices.
+    if (m_drawable.isNull()) return;
+    m_boundingBox = m_drawable->boundingBox();
+    if (m_boundingBox.isValid() && m_transform.notNull()) m_boundingBox.transform(m_transform->worldTransform());
 }
 
 } // namespace zvl

@@ -3,8 +3,8 @@
 // A drawable part of a scene model: the drawable at level 0, its effect and
 // transform, a name, a priority, an enable mask (which the views and the
 // picking test against their own masks) and visual hint flags. The bounding
-// box is cached: updateBoundingBox() takes it from the drawable's vertices,
-// moved by the transform's world matrix.
+// box is cached: updateBoundingBox() takes the drawable's box, moved by the
+// transform's world matrix.
 
 #include "zvlBoundingBox.h"
 #include "zvlObject.h"

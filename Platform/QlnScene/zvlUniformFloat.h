@@ -24,6 +24,8 @@ public:
     UniformFloat(const char* name, const Color4f& value);
     ~UniformFloat() override;
 
+    // Makes it a single value.
+    void set(float value) { m_values.assign(1, value); }
     size_t valueCount() const { return m_values.size(); }
     const std::vector<float>& values() const { return m_values; }
 

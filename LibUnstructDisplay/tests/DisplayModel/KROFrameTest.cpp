@@ -44,9 +44,25 @@ TEST(Frame, NewFrameIsAnEmptyStateFrame)
     EXPECT_EQ(1.0f, frame.GetModeShapeInterpolationFactor());
     EXPECT_EQ(0, frame.GetNumParts());
     EXPECT_EQ(nullptr, frame.GetDataState());
-    EXPECT_EQ("KRFrame::m_zvlModel", frame.GetZvlModel()->name());
     EXPECT_EQ("KRFrame::m_zvlParticleTraceModel", frame.GetZvlParticleTraceModel()->name());
     EXPECT_EQ(DBL_MAX, frame.GetTime());
+}
+
+TEST(Frame, RenderModelsOfAFrameWithoutFrameSetAreEmptyAndReported)
+{
+    KRFrame frame;
+    asserttest::expectAssertRefused([&] { frame.GetZvlModel(); }, "m_pParent",
+                                    "A frame's render model needs its frame set", asserttest::MessagePlace::Anywhere);
+    asserttest::ContinueOnAssert going;
+    zvl::ModelBasicList* pModel = frame.GetZvlModel();
+    ASSERT_NE(nullptr, pModel);
+    EXPECT_EQ("KRFrame::m_zvlModel", pModel->name());
+    EXPECT_EQ(0u, pModel->partCount());
+    EXPECT_FALSE(pModel->boundingBox().isValid());
+    zvl::ModelBasicList* pTraces = frame.GetParticleTraceZvlModel(0.5);
+    ASSERT_EQ(frame.GetZvlParticleTraceModel(), pTraces);
+    EXPECT_EQ(0u, pTraces->partCount());
+    EXPECT_EQ(2u, going.countOf("A frame's render model needs its frame set"));
 }
 
 TEST(Frame, CloneClonesPartsKeepsGapsAndSharesTheState)
