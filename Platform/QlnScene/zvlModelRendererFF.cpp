@@ -1,6 +1,7 @@
 #include "zvlModelRendererFF.h"
 
 #include "zvlCamera.h"
+#include "zvlCollection.h"
 #include "zvlColor3.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
@@ -189,8 +190,11 @@ bool ModelRendererFF::fitCameraToBox(Camera* camera, const BoundingBox& box, con
 size_t ModelRendererFF::render(Model* model, const Camera& camera)
 {
     if (!model) return 0;
+    Collection<Part> collected;
+    model->allParts(&collected);
     std::vector<Part*> parts;
-    model->allParts(&parts);
+    parts.reserve(collected.size());
+    for (size_t i = 0; i < collected.size(); ++i) parts.push_back(collected.at(i));
     parts.erase(std::remove_if(parts.begin(), parts.end(),
                                [model](const Part* part) {
                                    return !part || (part->enableMask() & model->partEnableMask()) == 0;

@@ -25,11 +25,12 @@
 #include "KROPart.h"
 #include "KROScalarSettings.h"
 #include "KROStringArray.h"
+#include "KROZvlFrameSetModel.h"
 
 #include "zvlCamera.h"
 #include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
-#include "zvlModelBasicList.h"
+#include "zvlCollection.h"
 #include "zvlModelRendererFF.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlOverlayColorLegendContinuousDomain.h"
@@ -189,28 +190,28 @@ int main(int argc, char** argv)
                                             PictureErrorText(error));
     }
 
-    // Frame 0's render parts, made from its parts' render data.
+    // The display parts make their render parts from the render data; the
+    // frame set's scene model then shows frame 0 as a view would.
     KRFrame* pFrame = frameSet->GetFrame(0);
-    zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
     for (int p = 0; p < pFrame->GetNumParts(); ++p)
     {
-        KRPart* pPart = pFrame->GetPart(p);
-        if (!pPart)
-            continue;
-        pPart->UpdateZvlParts(frameSet.p(), pPart->GetPartAttributes(), nullptr, 0);
-        pPart->AppendVisiblePartsToModel(model.p());
+        if (KRPart* pPart = pFrame->GetPart(p))
+            pPart->UpdateZvlParts(frameSet.p(), pPart->GetPartAttributes(), nullptr, 0);
     }
+    zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(frameSet.p());
+    model->setFrameIndex(0);
     model->updateBoundingBoxesRecursive();
     const zvl::BoundingBox box = model->boundingBox();
-    std::vector<zvl::Part*> parts;
+    zvl::Collection<zvl::Part> parts;
     model->allParts(&parts);
-    if (parts.empty() || !box.isValid())
+    if (parts.size() == 0 || !box.isValid())
     {
+        model = nullptr;
         frameSet->SetDatabase(nullptr);
         return PictureFail(pszFile, "state " + std::to_string(iStateID) + " has nothing to draw");
     }
+    parts.clear();
 
-    // A dark background: the legend's text and lines are white by default.
     headless->clear(0.12f, 0.14f, 0.2f, 1.0f);
     // The model in the right part of the picture, the legend at the left.
     const unsigned int uLegendWidth = uWidth / 4;
@@ -267,6 +268,7 @@ int main(int argc, char** argv)
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
     const bool bRead = zvl::ModelRendererFF::readPixels(uWidth, uHeight, image.p());
     renderer = nullptr;
+    model = nullptr;
     frameSet->SetNumFrames(0);
     frameSet->SetDatabase(nullptr);
     if (!bRead)
