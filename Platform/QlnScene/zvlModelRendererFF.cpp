@@ -211,8 +211,12 @@ size_t ModelRendererFF::render(Model* model, const Camera& camera)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const GLfloat lightDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    const GLfloat lightDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-    const GLfloat lightAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    // Ambient and diffuse add up to one: a face towards the viewer shows
+    // its colour as it is, faces turned away darken.
+    const GLfloat lightDiffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    const GLfloat lightAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat noSceneAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, noSceneAmbient);
     glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
     glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);

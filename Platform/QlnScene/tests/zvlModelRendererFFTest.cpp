@@ -217,6 +217,46 @@ TEST(ModelRendererFF, SkipsAPartWhoseIndicesNameNoVertex)
     expectRendererColor(image, 18, 10, FourLevelMapper::level(3));
 }
 
+TEST(ModelRendererFF, HeadlightLightsFacesTowardsTheViewerAndBackFacesOnlyWhenTwoSided)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(20, 20);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    struct Case
+    {
+        bool reversed;
+        bool twoSided;
+        int expected; // grey level of a white material
+    };
+    // Facing the viewer: ambient 0.3 + diffuse 0.7. Facing away: ambient
+    // alone, unless two-sided lighting turns the normal round.
+    const Case cases[] = {{false, false, 255}, {true, false, 77}, {true, true, 255}};
+    for (const Case& c : cases)
+    {
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
+        part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
+        zvl::ref<zvl::RenderStateLighting_FF> lighting = new zvl::RenderStateLighting_FF(true);
+        lighting->enableTwoSided(c.twoSided);
+        part->effect()->setRenderState(lighting.p());
+        auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
+        if (c.reversed)
+        {
+            set->indices()->set(1, 2);
+            set->indices()->set(2, 1);
+            set->indices()->set(4, 3);
+            set->indices()->set(5, 2);
+        }
+        part->drawable()->computeNormals();
+        zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+        model->addPart(part.p());
+        zvl::TextureImage image;
+        rendererDraw(headless.p(), model.p(), 1.0, 1u, &image);
+        const unsigned char* p = rendererPixel(image, 10, 10);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(c.expected, p[channel], 2) << "reversed " << c.reversed << " two-sided " << c.twoSided;
+    }
+}
+
 TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
 {
     zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
