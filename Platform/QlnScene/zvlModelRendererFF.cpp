@@ -442,7 +442,10 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     const int barWidth = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0),
                                                    static_cast<double>(width) / 2));
     const bool minimumOnTop = legendNumberOr(overlay, "setDrawLegendWithMinimumValueOnTop", 0.0) != 0.0;
-    const int precision = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setNumericPrecision", 4.0), 1.0), 12.0));
+    // A negative precision asks for the default, six digits.
+    double recordedPrecision = legendNumberOr(overlay, "setNumericPrecision", -1.0);
+    if (recordedPrecision < 0.0) recordedPrecision = 6.0;
+    const int precision = static_cast<int>(std::min(std::max(recordedPrecision, 1.0), 12.0));
     const char formatChar = static_cast<char>(legendNumberOr(overlay, "setNumericFormat", 'g'));
     const char format[] = {'%', '.', '*', (formatChar == 'f' || formatChar == 'e') ? formatChar : 'g', '\0'};
 

@@ -1,6 +1,7 @@
 #include "zvlCamera.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
+#include "zvlFont.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlModelRendererFF.h"
@@ -12,6 +13,7 @@
 #include "zvlRenderStateMaterial_FF.h"
 #include "zvlRenderStateTextureMapping_FF.h"
 #include "zvlScalarMapperContinuousDomain.h"
+#include "zvlTextDrawer.h"
 #include "zvlTexture2D_FF.h"
 #include "zvlTextureImage.h"
 #include "zvlTransform.h"
@@ -288,6 +290,66 @@ TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
                   overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
                   return overlay;
               }()));
+}
+
+namespace {
+
+// 6 pixels per character, ascent 6, descent 2.
+class LegendLabelTestFont : public zvl::Font
+{
+public:
+    LegendLabelTestFont() { setLineMetrics(6, 2); }
+
+protected:
+    bool loadGlyph(wchar_t, Glyph* glyph, std::vector<unsigned char>* coverage) override
+    {
+        glyph->advance = 6;
+        glyph->top = 6;
+        glyph->width = 6;
+        glyph->height = 8;
+        coverage->assign(48, 255);
+        return true;
+    }
+};
+
+void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)
+{
+    auto* texts = static_cast<std::vector<std::string>*>(userData);
+    for (const zvl::TextDrawer::Entry& entry : drawer.texts()) texts->push_back(entry.text.toStdString());
+}
+
+} // namespace
+
+TEST(ModelRendererFF, LegendLabelsAreTheTickValuesInTheRecordedFormatAndTheTitle)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<LegendLabelTestFont> font = new LegendLabelTestFont;
+    struct Case
+    {
+        char format;
+        int precision;
+        std::vector<std::string> labels;
+    };
+    // Precision -1 is the default, six digits.
+    const Case cases[] = {{'g', -1, {"0", "0.25", "1", "Stress"}}, {'f', 2, {"0.00", "0.25", "1.00", "Stress"}}};
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setTitle(zvl::String("Stress"));
+        overlay.setNumericFormat(c.format);
+        overlay.setNumericPrecision(c.precision);
+        overlay.setTickValues({0.0, 0.25, 1.0}, &mapper);
+        std::vector<std::string> texts;
+        zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
+        const bool drawn = zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 80,
+                                                                   100, 100, 120);
+        zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
+        EXPECT_TRUE(drawn);
+        EXPECT_EQ(c.labels, texts);
+    }
 }
 
 TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
