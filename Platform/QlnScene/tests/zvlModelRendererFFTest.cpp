@@ -71,7 +71,17 @@ void expectRendererColor(const zvl::TextureImage& image, unsigned int x, unsigne
 
 // The quad (0,0)-(1,1) at z = 0, fringed by s = x, unlit, white and
 // modulated by the mapper's texture.
-zvl::ref<zvl::Part> fringedQuad(const FourLevelMapper& mapper, bool ushortIndices)
+// How the quad's two triangles are indexed.
+enum QuadIndexKind
+{
+    QUAD_UINT,
+    QUAD_USHORT,
+    // A window of two triangles out of three, the first one skipped: the
+    // first two alone would cover only half the quad.
+    QUAD_UINT_SCOPED
+};
+
+zvl::ref<zvl::Part> fringedQuad(const FourLevelMapper& mapper, QuadIndexKind indexKind)
 {
     zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
     zvl::ref<zvl::Array<zvl::Vec2f>> coords = new zvl::Array<zvl::Vec2f>;
@@ -84,7 +94,15 @@ zvl::ref<zvl::Part> fringedQuad(const FourLevelMapper& mapper, bool ushortIndice
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
     geo->setVertexArray(vertices.p());
     geo->setTextureCoordArray(coords.p());
-    if (ushortIndices)
+    if (indexKind == QUAD_UINT_SCOPED)
+    {
+        zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+        for (unsigned int i : {0u, 1u, 2u, 0u, 1u, 2u, 0u, 2u, 3u}) indices->add(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> set = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_TRIANGLES);
+        set->setIndices(indices.p(), 3, 6);
+        geo->addPrimitiveSet(set.p());
+    }
+    else if (indexKind == QUAD_USHORT)
     {
         zvl::ref<zvl::Array<unsigned short>> indices = new zvl::Array<unsigned short>;
         for (unsigned short i : {0, 1, 2, 0, 2, 3}) indices->add(i);
@@ -146,10 +164,10 @@ TEST(ModelRendererFF, FringedQuadShowsTheLegendColoursAtKnownPixels)
     zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(80, 40);
     ASSERT_TRUE(headless.notNull());
     FourLevelMapper mapper;
-    for (bool ushortIndices : {false, true})
+    for (QuadIndexKind indexKind : {QUAD_UINT, QUAD_USHORT, QUAD_UINT_SCOPED})
     {
         zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
-        model->addPart(fringedQuad(mapper, ushortIndices).p());
+        model->addPart(fringedQuad(mapper, indexKind).p());
         // The quad fills the viewport: x 0..1 over 80 pixels.
         zvl::TextureImage image;
         rendererDraw(headless.p(), model.p(), 1.0, 1u, &image);
@@ -158,7 +176,7 @@ TEST(ModelRendererFF, FringedQuadShowsTheLegendColoursAtKnownPixels)
             for (unsigned int x : {level * 20u + 2u, level * 20u + 17u})
                 for (unsigned int y : {3u, 20u, 37u})
                     expectRendererColor(image, x, y, FourLevelMapper::level(level));
-        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), headless->functions()->glGetError());
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), headless->functions()->glGetError()) << "index kind " << indexKind;
     }
 }
 
@@ -171,7 +189,7 @@ TEST(ModelRendererFF, TransformMovesThePartAndPrioritySetsTheOrder)
     // the later drawn wins. The green one is drawn first by priority
     // although added last, and moved right by half its width.
     auto plainQuad = [&mapper](int priority, const zvl::Color3f& color) {
-        zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
         part->setPriority(priority);
         part->effect()->setRenderState(new zvl::RenderStateMaterial_FF(color));
         part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
@@ -199,13 +217,13 @@ TEST(ModelRendererFF, SkipsAPartWhoseIndicesNameNoVertex)
     zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(20, 20);
     ASSERT_TRUE(headless.notNull());
     FourLevelMapper mapper;
-    zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
+    zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
     auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
     // One past the last vertex, with a range that hides it.
     set->indices()->set(5, 4);
     set->setIndicesWithRange(set->indices(), 0, 3);
     // A sound part beside it, at x 1..2, is still drawn.
-    zvl::ref<zvl::Part> sound = fringedQuad(mapper, false);
+    zvl::ref<zvl::Part> sound = fringedQuad(mapper, QUAD_UINT);
     zvl::ref<zvl::Transform> transform = new zvl::Transform;
     transform->setLocalTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(1.0, 0, 0)));
     sound->setTransform(transform.p());
@@ -235,7 +253,7 @@ TEST(ModelRendererFF, HeadlightLightsFacesTowardsTheViewerAndBackFacesOnlyWhenTw
     const Case cases[] = {{false, false, 255}, {true, false, 77}, {true, true, 255}};
     for (const Case& c : cases)
     {
-        zvl::ref<zvl::Part> part = fringedQuad(mapper, false);
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
         part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
         zvl::ref<zvl::RenderStateLighting_FF> lighting = new zvl::RenderStateLighting_FF(true);
         lighting->enableTwoSided(c.twoSided);
