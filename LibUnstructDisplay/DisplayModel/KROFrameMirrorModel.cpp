@@ -4,8 +4,10 @@
 // under the part's parent transform when it has one. Sweep 0 places the
 // passes; with a master plane, sweep 1 places the original and every pass
 // once more across the master plane. A placement that reflects reverses the
-// winding of the triangles, so such a copy gets its own effect that takes
-// clockwise faces as front faces; the source effect is left as it is.
+// winding of the triangles, so such a copy gets an effect of its own that
+// takes clockwise faces as front faces (one per source part and call,
+// shared by that part's reflected copies); the source effect is left as it
+// is.
 
 #include "KROFrame.h"
 
@@ -18,11 +20,13 @@
 #include "zvlRenderStateFrontFace.h"
 #include "zvlTransform.h"
 
+#include <vector>
+
 namespace {
 
 // The effect of a reflected copy: the source's program, uniforms and render
-// states, and clockwise front faces.
-zvl::ref<zvl::Effect> KRFrameMirrorReflectedEffect(const zvl::Effect* pSource)
+// states, and the given clockwise front face.
+zvl::ref<zvl::Effect> KRFrameMirrorReflectedEffect(const zvl::Effect* pSource, zvl::RenderStateFrontFace* pFrontFace)
 {
     zvl::ref<zvl::Effect> effect = new zvl::Effect;
     if (pSource)
@@ -36,7 +40,7 @@ zvl::ref<zvl::Effect> KRFrameMirrorReflectedEffect(const zvl::Effect* pSource)
                 effect->setRenderState(const_cast<zvl::RenderState*>(pState));
         }
     }
-    effect->setRenderState(new zvl::RenderStateFrontFace(zvl::RenderStateFrontFace::CW));
+    effect->setRenderState(pFrontFace);
     return effect;
 }
 
@@ -52,6 +56,11 @@ void KRFrame::BuildMirrorZvlModel(const KRMirrorHandler& handler, zvl::Collectio
     const zvl::Mat4d masterMatrix = KRZvlConvertApi::toMat4d(master);
     const int nSweeps = bMaster ? 2 : 1;
     const size_t nParts = pParts->size();
+    // The views ask for the copies on every request: a part's reflected
+    // copies share one reflected effect, and all of them one front-face
+    // state, made once per call.
+    zvl::ref<zvl::RenderStateFrontFace> frontFaceCW = new zvl::RenderStateFrontFace(zvl::RenderStateFrontFace::CW);
+    std::vector<zvl::ref<zvl::Effect>> reflectedEffects;
     for (int iSweep = 0; iSweep < nSweeps; ++iSweep)
     {
         for (int j = iSweep == 0 ? 1 : 0; j < nPassCount; ++j)
@@ -87,7 +96,13 @@ void KRFrame::BuildMirrorZvlModel(const KRMirrorHandler& handler, zvl::Collectio
                 }
                 copy->setTransform(transform.p());
                 if (bReflected)
-                    copy->setEffect(KRFrameMirrorReflectedEffect(pSource->effect()).p());
+                {
+                    if (reflectedEffects.empty())
+                        reflectedEffects.resize(nParts);
+                    if (reflectedEffects[i].isNull())
+                        reflectedEffects[i] = KRFrameMirrorReflectedEffect(pSource->effect(), frontFaceCW.p());
+                    copy->setEffect(reflectedEffects[i].p());
+                }
                 pModel->addPart(copy.p());
             }
         }

@@ -106,7 +106,9 @@ void KRZvlFrameSetModel::updateBoundingBoxesRecursive()
 
 zvl::BoundingBox KRZvlFrameSetModel::boundingBox() const
 {
+    // An empty frame set gives the empty box, not the zero box.
     KRBox box;
+    box.Reset();
     if (m_frameSet.notNull())
         m_frameSet->GetBoundingBox(&box, false, true, true);
     return KRZvlConvertApi::toBoundingBox(box);

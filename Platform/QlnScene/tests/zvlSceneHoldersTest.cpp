@@ -1,11 +1,16 @@
 #include "zvlArray.h"
+#include "zvlCamera.h"
 #include "zvlClipPlaneSet.h"
 #include "zvlClippingUniformSetController.h"
+#include "zvlCullSettings.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
+#include "zvlHitItemCollection.h"
 #include "zvlModelBasicList.h"
 #include "zvlPart.h"
+#include "zvlPartRenderHintCollection.h"
 #include "zvlRay.h"
+#include "zvlRayIntersectSpec.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateCullFace.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using Ident = zvl::ShaderSourceRepository::ShaderIdent;
 
@@ -233,4 +239,101 @@ TEST(SceneHolders, IndexedSetKeepsItsIndexRange)
     EXPECT_EQ(9u, set->maxIndex());
     set->setIndicesWithRange(new zvl::Array<unsigned int>, 4, 9);
     EXPECT_EQ(0u, set->maxIndex());
+}
+
+TEST(SceneHolders, ModelBasicListFindsPartsSharingTheMasksAndListsAllParts)
+{
+    zvl::ModelBasicList list;
+    std::vector<zvl::ref<zvl::Part>> parts;
+    for (unsigned int mask : {1u, 2u, 3u})
+    {
+        parts.push_back(new zvl::Part);
+        parts.back()->setEnableMask(mask);
+        list.addPart(parts.back().p());
+    }
+    struct Case
+    {
+        unsigned int modelMask;
+        unsigned int askedMask;
+        std::vector<size_t> found;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, 0xFFFFFFFFu, {0, 1, 2}},
+        {0xFFFFFFFFu, 1u, {0, 2}},
+        {2u, 0xFFFFFFFFu, {1, 2}},
+        {2u, 1u, {}},
+    };
+    for (const Case& c : cases)
+    {
+        list.setPartEnableMask(c.modelMask);
+        zvl::PartRenderHintCollection hints;
+        list.findVisibleParts(&hints, zvl::Camera(), zvl::CullSettings(), c.askedMask);
+        ASSERT_EQ(c.found.size(), hints.count()) << c.modelMask << " " << c.askedMask;
+        for (size_t i = 0; i < c.found.size(); ++i)
+            EXPECT_EQ(parts[c.found[i]].p(), hints.part(i));
+    }
+    // allParts appends after what the collection holds, every part.
+    zvl::Collection<zvl::Part> all;
+    all.push_back(parts[2].p());
+    list.allParts(&all);
+    ASSERT_EQ(4u, all.size());
+    EXPECT_EQ(parts[2].p(), all[0]);
+    EXPECT_EQ(parts[0].p(), all[1]);
+    EXPECT_EQ(parts[2].p(), all[3]);
+}
+
+// The part's box used to be a pass over the drawable's vertices, ignoring a
+// box the drawable's maker gave (vertices a shader moves); views ask for it
+// on every request.
+TEST(SceneHolders, PartBoxIsTheDrawablesKeptBoxMovedByTheTransform)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+    vertices->add(zvl::Vec3f(0, 0, 0));
+    vertices->add(zvl::Vec3f(1, 1, 1));
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    zvl::BoundingBox given;
+    given.add(zvl::Vec3d(-1, -2, -3));
+    given.add(zvl::Vec3d(4, 5, 6));
+    geo->setBoundingBox(given);
+    zvl::ref<zvl::Part> part = new zvl::Part;
+    part->setDrawable(geo.p());
+    part->updateBoundingBox();
+    EXPECT_EQ(zvl::Vec3d(-1, -2, -3), part->boundingBox().min());
+    EXPECT_EQ(zvl::Vec3d(4, 5, 6), part->boundingBox().max());
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    transform->setWorldTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(10, 0, 0)));
+    part->setTransform(transform.p());
+    part->updateBoundingBox();
+    EXPECT_EQ(zvl::Vec3d(9, -2, -3), part->boundingBox().min());
+    // No drawable, or a drawable without vertices: no box.
+    part->setDrawable(zvl::ref<zvl::DrawableGeo>(new zvl::DrawableGeo).p());
+    part->updateBoundingBox();
+    EXPECT_FALSE(part->boundingBox().isValid());
+}
+
+TEST(SceneHolders, ModelBasicListRayHitsItsVisibleParts)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+    vertices->add(zvl::Vec3f(0, 0, 0));
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+    indices->add(0u);
+    zvl::ref<zvl::PrimitiveSetIndexedUInt> points = new zvl::PrimitiveSetIndexedUInt(zvl::PT_POINTS);
+    points->setIndices(indices.p());
+    geo->addPrimitiveSet(points.p());
+    zvl::ref<zvl::Part> part = new zvl::Part;
+    part->setDrawable(geo.p());
+    part->setEnableMask(2u);
+    zvl::ModelBasicList list;
+    list.addPart(part.p());
+    const zvl::Ray ray(zvl::Vec3d(0, 0, 5), zvl::Vec3d(0, 0, -1));
+    for (unsigned int mask : {2u, 1u})
+    {
+        zvl::ref<zvl::RayIntersectSpec> spec = new zvl::RayIntersectSpec(&ray, nullptr, nullptr, mask);
+        zvl::ref<zvl::HitItemCollection> hits = new zvl::HitItemCollection;
+        EXPECT_EQ(mask == 2u, list.rayIntersect(*spec, hits.p())) << mask;
+        EXPECT_EQ(mask == 2u ? 1u : 0u, hits->count()) << mask;
+    }
 }
