@@ -28,7 +28,7 @@
 #include "KROZvlFrameSetModel.h"
 
 #include "zvlCamera.h"
-#include "zvlFontFreeType.h"
+#include "zvlFontBitmap.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlCollection.h"
 #include "zvlModelRendererFF.h"
@@ -229,8 +229,7 @@ int main(int argc, char** argv)
     {
         zvl::ref<zvl::OverlayColorLegendContinuousDomain> overlay = new zvl::OverlayColorLegendContinuousDomain;
         pLegend->configureOverlayColorLegend(overlay.p());
-        zvl::ref<zvl::FontFreeType> font =
-                zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), uHeight >= 400 ? 14 : 10);
+        zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(uHeight >= 400 ? 2 : 1);
         const unsigned int uMargin = uHeight / 20;
         bLegend = zvl::ModelRendererFF::renderColorLegend(
                 headless->context(), *overlay, font.p(), static_cast<int>(uMargin), static_cast<int>(uMargin),

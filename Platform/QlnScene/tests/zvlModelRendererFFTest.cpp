@@ -1,7 +1,7 @@
 #include "zvlCamera.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
-#include "zvlFont.h"
+#include "zvlFontBitmap.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlModelRendererFF.h"
@@ -312,24 +312,6 @@ TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
 
 namespace {
 
-// 6 pixels per character, ascent 6, descent 2.
-class LegendLabelTestFont : public zvl::Font
-{
-public:
-    LegendLabelTestFont() { setLineMetrics(6, 2); }
-
-protected:
-    bool loadGlyph(wchar_t, Glyph* glyph, std::vector<unsigned char>* coverage) override
-    {
-        glyph->advance = 6;
-        glyph->top = 6;
-        glyph->width = 6;
-        glyph->height = 8;
-        coverage->assign(48, 255);
-        return true;
-    }
-};
-
 void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)
 {
     auto* texts = static_cast<std::vector<std::string>*>(userData);
@@ -343,7 +325,7 @@ TEST(ModelRendererFF, LegendLabelsAreTheTickValuesInTheRecordedFormatAndTheTitle
     zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
     ASSERT_TRUE(headless.notNull());
     FourLevelMapper mapper;
-    zvl::ref<LegendLabelTestFont> font = new LegendLabelTestFont;
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
     struct Case
     {
         char format;
@@ -361,12 +343,24 @@ TEST(ModelRendererFF, LegendLabelsAreTheTickValuesInTheRecordedFormatAndTheTitle
         overlay.setNumericPrecision(c.precision);
         overlay.setTickValues({0.0, 0.25, 1.0}, &mapper);
         std::vector<std::string> texts;
+        headless->clear(1, 1, 1, 1);
         zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
         const bool drawn = zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 80,
                                                                    100, 100, 120);
         zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
         EXPECT_TRUE(drawn);
         EXPECT_EQ(c.labels, texts);
+        // The labels (black by default) land right of the bar (x 10..35).
+        zvl::TextureImage image;
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(100, 120, &image));
+        size_t textPixels = 0;
+        for (unsigned int y = 0; y < 120; ++y)
+            for (unsigned int x = 0; x < 100; ++x)
+            {
+                const unsigned char* p = rendererPixel(image, x, y);
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0 && x > 40) ++textPixels;
+            }
+        EXPECT_GT(textPixels, 30u);
     }
 }
 
