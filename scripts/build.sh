@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build the optimised kit and run its
 # demonstration: krfinfo describes the text sample in testdata/ and the binary
-# twin that our writer makes of it, krfxinfo the sample archive it writes
-# through the KRFx blocks, deflated and stored, with their load times.
+# twin that our writer makes of it, krfpicture draws the block sample's last
+# state with its stress fringes and legend into a PNG picture, krfxinfo the
+# sample archive it writes through the KRFx blocks, deflated and stored, with
+# their load times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,6 +16,10 @@ mkdir -p build/release/demo-files
 "$krfinfo" --write-binary testdata/plate.krf build/release/demo-files/plate-binary.krf
 "$krfinfo" testdata/plate.krf
 "$krfinfo" build/release/demo-files/plate-binary.krf
+"$krfinfo" testdata/block.krf
+build/release/tools/krfpicture/krfpicture testdata/block.krf --state 3 --scalar 5 \
+    build/release/demo-files/block-stress.png
+echo "Picture: build/release/demo-files/block-stress.png"
 krfxinfo=build/release/tools/krfxinfo/krfxinfo
 "$krfxinfo" --write-sample build/release/demo-files/sample-deflated.krfx
 "$krfxinfo" --write-sample build/release/demo-files/sample-stored.krfx stored

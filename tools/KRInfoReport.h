@@ -8,6 +8,7 @@
 
 #include "KRODataDisplacements.h"
 #include "KRODataFEMElements.h"
+#include "KRODataKRFInterface.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMGeometryInfo.h"
 #include "KRODataFEMModel.h"
@@ -20,10 +21,15 @@
 #include "KRODataSetInfo.h"
 #include "KRODataStateInfo.h"
 #include "KRODataVectorResult.h"
+#include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
+#include "KROError.h"
 #include "KROIdentifiers.h"
 #include "KRONodes.h"
 #include "KRORange.h"
+#include "KROStringArray.h"
+
+#include "zvlRef.h"
 
 #include <chrono>
 #include <cstdio>
@@ -34,6 +40,20 @@
 namespace krinfo {
 
 using Clock = std::chrono::steady_clock;
+
+// A database over the native file, id 1, opened as an application opens
+// it; null with the reason in *pError when it cannot be opened.
+inline zvl::ref<KRDatabase> OpenKRFDatabase(const char* pszFile, KRError* pError)
+{
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(pszFile));
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    database->SetFilenames(asFiles);
+    if (!database->Open(nullptr, pError))
+        return nullptr;
+    return database;
+}
 
 inline double SecondsSince(Clock::time_point start)
 {

@@ -85,14 +85,10 @@ int Fail(const char* pszFile, const char* pszWhat, const KRError& error)
 
 int Describe(const char* pszFile)
 {
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString(pszFile));
-    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
-    database->SetID(1);
-    database->SetFilenames(asFiles);
     KRError error;
     const Clock::time_point openStart = Clock::now();
-    if (!database->Open(nullptr, &error))
+    zvl::ref<KRDatabase> database = OpenKRFDatabase(pszFile, &error);
+    if (database.isNull())
         return Fail(pszFile, "cannot open", error);
     const double dOpenSeconds = SecondsSince(openStart);
     const KRDatabaseMetaData& meta = *database->GetMetaData();

@@ -1,0 +1,376 @@
+#include "zvlCamera.h"
+#include "zvlDrawableGeo.h"
+#include "zvlEffect.h"
+#include "zvlFontBitmap.h"
+#include "zvlHeadlessOpenGLContext.h"
+#include "zvlModelBasicList.h"
+#include "zvlModelRendererFF.h"
+#include "zvlOverlayColorLegendContinuousDomain.h"
+#include "zvlPart.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlRenderStateDepth.h"
+#include "zvlRenderStateLighting_FF.h"
+#include "zvlRenderStateMaterial_FF.h"
+#include "zvlRenderStateTextureMapping_FF.h"
+#include "zvlScalarMapperContinuousDomain.h"
+#include "zvlTextDrawer.h"
+#include "zvlTexture2D_FF.h"
+#include "zvlTextureImage.h"
+#include "zvlTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Four levels over 0..1: blue, green, yellow, red, as a 4-texel texture
+// and as colours.
+class FourLevelMapper : public zvl::ScalarMapperContinuousDomain
+{
+public:
+    static zvl::Color3ub level(int i)
+    {
+        static const zvl::Color3ub colors[4] = {zvl::Color3ub(0, 0, 255), zvl::Color3ub(0, 255, 0),
+                                                zvl::Color3ub(255, 255, 0), zvl::Color3ub(255, 0, 0)};
+        return colors[i < 0 ? 0 : i > 3 ? 3 : i];
+    }
+    static int levelOf(double v) { return v >= 1.0 ? 3 : static_cast<int>(v * 4.0); }
+
+    zvl::Vec2f mapToTextureCoord(double v) const override { return zvl::Vec2f(static_cast<float>(v), 0.5f); }
+    zvl::Color3ub mapToColor(double v) const override { return level(levelOf(v)); }
+    double normalizedValue(double v) const override { return v; }
+    double domainValue(double n) const override { return n; }
+    bool updateTexture(zvl::TextureImage* image) const override
+    {
+        unsigned char rgba[16];
+        for (int i = 0; i < 4; ++i)
+        {
+            rgba[4 * i] = level(i).r();
+            rgba[4 * i + 1] = level(i).g();
+            rgba[4 * i + 2] = level(i).b();
+            rgba[4 * i + 3] = 255;
+        }
+        return image->setData(rgba, 4, 1);
+    }
+};
+
+const unsigned char* rendererPixel(const zvl::TextureImage& image, unsigned int x, unsigned int y)
+{
+    return image.ptr() + (static_cast<size_t>(y) * image.width() + x) * 4;
+}
+
+void expectRendererColor(const zvl::TextureImage& image, unsigned int x, unsigned int y, const zvl::Color3ub& color)
+{
+    const unsigned char* p = rendererPixel(image, x, y);
+    EXPECT_EQ(color.r(), p[0]) << "at " << x << "," << y;
+    EXPECT_EQ(color.g(), p[1]) << "at " << x << "," << y;
+    EXPECT_EQ(color.b(), p[2]) << "at " << x << "," << y;
+}
+
+// The quad (0,0)-(1,1) at z = 0, fringed by s = x, unlit, white and
+// modulated by the mapper's texture.
+// How the quad's two triangles are indexed.
+enum QuadIndexKind
+{
+    QUAD_UINT,
+    QUAD_USHORT,
+    // A window of two triangles out of three, the first one skipped: the
+    // first two alone would cover only half the quad.
+    QUAD_UINT_SCOPED
+};
+
+zvl::ref<zvl::Part> fringedQuad(const FourLevelMapper& mapper, QuadIndexKind indexKind)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>;
+    zvl::ref<zvl::Array<zvl::Vec2f>> coords = new zvl::Array<zvl::Vec2f>;
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners)
+    {
+        vertices->add(zvl::Vec3f(c[0], c[1], 0.0f));
+        coords->add(mapper.mapToTextureCoord(c[0]));
+    }
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    geo->setTextureCoordArray(coords.p());
+    if (indexKind == QUAD_UINT_SCOPED)
+    {
+        zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+        for (unsigned int i : {0u, 1u, 2u, 0u, 1u, 2u, 0u, 2u, 3u}) indices->add(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> set = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_TRIANGLES);
+        set->setIndices(indices.p(), 3, 6);
+        geo->addPrimitiveSet(set.p());
+    }
+    else if (indexKind == QUAD_USHORT)
+    {
+        zvl::ref<zvl::Array<unsigned short>> indices = new zvl::Array<unsigned short>;
+        for (unsigned short i : {0, 1, 2, 0, 2, 3}) indices->add(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUShort> set = new zvl::PrimitiveSetIndexedUShort(zvl::PT_TRIANGLES);
+        set->setIndices(indices.p());
+        geo->addPrimitiveSet(set.p());
+    }
+    else
+    {
+        zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>;
+        for (unsigned int i : {0u, 1u, 2u, 0u, 2u, 3u}) indices->add(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUInt> set = new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES);
+        set->setIndices(indices.p());
+        geo->addPrimitiveSet(set.p());
+    }
+    zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+    mapper.updateTexture(image.p());
+    zvl::ref<zvl::Texture2D_FF> texture = new zvl::Texture2D_FF(image.p(), zvl::Texture2D_FF::MipmapGeneration(0));
+    texture->setWrapMode(zvl::Texture2D_FF::CLAMP);
+    zvl::ref<zvl::Effect> effect = new zvl::Effect;
+    effect->setRenderState(new zvl::RenderStateTextureMapping_FF(texture.p()));
+    effect->setRenderState(new zvl::RenderStateMaterial_FF(zvl::Color3f(1.0f, 1.0f, 1.0f)));
+    effect->setRenderState(new zvl::RenderStateLighting_FF(false));
+    effect->setRenderState(new zvl::RenderStateDepth(true, 3, true));
+    zvl::ref<zvl::Part> part = new zvl::Part;
+    part->setDrawable(geo.p());
+    part->setEffect(effect.p());
+    part->updateBoundingBox();
+    return part;
+}
+
+zvl::ref<zvl::HeadlessOpenGLContext> rendererContext(unsigned int w, unsigned int h)
+{
+    std::string error;
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = zvl::HeadlessOpenGLContext::create(w, h, &error);
+    EXPECT_TRUE(headless.notNull()) << error;
+    return headless;
+}
+
+// The model drawn on a black background under an orthographic camera
+// showing x 0..xMax and y 0..1 over the whole context, read back; the
+// number of parts drawn is checked.
+void rendererDraw(zvl::HeadlessOpenGLContext* headless, zvl::Model* model, double xMax, size_t expectedParts,
+                  zvl::TextureImage* image)
+{
+    zvl::Camera camera;
+    camera.setViewport(0, 0, headless->width(), headless->height());
+    camera.setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(xMax, 1), -1, 1);
+    headless->clear(0, 0, 0, 1);
+    zvl::ModelRendererFF renderer;
+    EXPECT_EQ(expectedParts, renderer.render(model, camera));
+    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(headless->width(), headless->height(), image));
+}
+
+} // namespace
+
+TEST(ModelRendererFF, FringedQuadShowsTheLegendColoursAtKnownPixels)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(80, 40);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    for (QuadIndexKind indexKind : {QUAD_UINT, QUAD_USHORT, QUAD_UINT_SCOPED})
+    {
+        zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+        model->addPart(fringedQuad(mapper, indexKind).p());
+        // The quad fills the viewport: x 0..1 over 80 pixels.
+        zvl::TextureImage image;
+        rendererDraw(headless.p(), model.p(), 1.0, 1u, &image);
+        // Nearest filtering: each quarter of the width shows one level.
+        for (int level = 0; level < 4; ++level)
+            for (unsigned int x : {level * 20u + 2u, level * 20u + 17u})
+                for (unsigned int y : {3u, 20u, 37u})
+                    expectRendererColor(image, x, y, FourLevelMapper::level(level));
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), headless->functions()->glGetError()) << "index kind " << indexKind;
+    }
+}
+
+TEST(ModelRendererFF, TransformMovesThePartAndPrioritySetsTheOrder)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(40, 40);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    // Two opaque quads at the same depth with depth test "less or equal":
+    // the later drawn wins. The green one is drawn first by priority
+    // although added last, and moved right by half its width.
+    auto plainQuad = [&mapper](int priority, const zvl::Color3f& color) {
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
+        part->setPriority(priority);
+        part->effect()->setRenderState(new zvl::RenderStateMaterial_FF(color));
+        part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
+        return part;
+    };
+    zvl::ref<zvl::Part> red = plainQuad(2, zvl::Color3f(1, 0, 0));
+    zvl::ref<zvl::Part> green = plainQuad(1, zvl::Color3f(0, 1, 0));
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    transform->setLocalTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(0.5, 0, 0)));
+    green->setTransform(transform.p());
+    zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+    model->addPart(red.p());
+    model->addPart(green.p());
+
+    zvl::TextureImage image;
+    rendererDraw(headless.p(), model.p(), 2.0, 2u, &image);
+    expectRendererColor(image, 5, 20, zvl::Color3ub(255, 0, 0));   // red alone
+    expectRendererColor(image, 15, 20, zvl::Color3ub(255, 0, 0));  // both: red drawn last
+    expectRendererColor(image, 25, 20, zvl::Color3ub(0, 255, 0));  // green alone
+    expectRendererColor(image, 35, 20, zvl::Color3ub(0, 0, 0));    // nothing
+}
+
+TEST(ModelRendererFF, SkipsAPartWhoseIndicesNameNoVertex)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(20, 20);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
+    auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
+    // One past the last vertex, with a range that hides it.
+    set->indices()->set(5, 4);
+    set->setIndicesWithRange(set->indices(), 0, 3);
+    // A sound part beside it, at x 1..2, is still drawn.
+    zvl::ref<zvl::Part> sound = fringedQuad(mapper, QUAD_UINT);
+    zvl::ref<zvl::Transform> transform = new zvl::Transform;
+    transform->setLocalTransform(zvl::Mat4d::fromTranslation(zvl::Vec3d(1.0, 0, 0)));
+    sound->setTransform(transform.p());
+    zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+    model->addPart(part.p());
+    model->addPart(sound.p());
+    zvl::TextureImage image;
+    rendererDraw(headless.p(), model.p(), 2.0, 1u, &image);
+    expectRendererColor(image, 3, 10, zvl::Color3ub(0, 0, 0));
+    expectRendererColor(image, 11, 10, FourLevelMapper::level(0));
+    expectRendererColor(image, 18, 10, FourLevelMapper::level(3));
+}
+
+TEST(ModelRendererFF, HeadlightLightsFacesTowardsTheViewerAndBackFacesOnlyWhenTwoSided)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(20, 20);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    struct Case
+    {
+        bool reversed;
+        bool twoSided;
+        int expected; // grey level of a white material
+    };
+    // Facing the viewer: ambient 0.3 + diffuse 0.7. Facing away: ambient
+    // alone, unless two-sided lighting turns the normal round.
+    const Case cases[] = {{false, false, 255}, {true, false, 77}, {true, true, 255}};
+    for (const Case& c : cases)
+    {
+        zvl::ref<zvl::Part> part = fringedQuad(mapper, QUAD_UINT);
+        part->effect()->removeRenderState(zvl::RenderState::TEXTURE_MAPPING_FF);
+        zvl::ref<zvl::RenderStateLighting_FF> lighting = new zvl::RenderStateLighting_FF(true);
+        lighting->enableTwoSided(c.twoSided);
+        part->effect()->setRenderState(lighting.p());
+        auto* set = static_cast<zvl::PrimitiveSetIndexedUInt*>(part->drawable()->primitiveSet(0));
+        if (c.reversed)
+        {
+            set->indices()->set(1, 2);
+            set->indices()->set(2, 1);
+            set->indices()->set(4, 3);
+            set->indices()->set(5, 2);
+        }
+        part->drawable()->computeNormals();
+        zvl::ref<zvl::ModelBasicList> model = new zvl::ModelBasicList;
+        model->addPart(part.p());
+        zvl::TextureImage image;
+        rendererDraw(headless.p(), model.p(), 1.0, 1u, &image);
+        const unsigned char* p = rendererPixel(image, 10, 10);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(c.expected, p[channel], 2) << "reversed " << c.reversed << " two-sided " << c.twoSided;
+    }
+}
+
+TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    for (bool minimumOnTop : {false, true})
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setLegendBarWidth(20);
+        overlay.setDrawLegendWithMinimumValueOnTop(minimumOnTop);
+        overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+        headless->clear(1, 1, 1, 1);
+        // No font: bar at rows 0..100 (the top keeps no room for text).
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, nullptr, 10, 10, 80, 104,
+                                                            100, 120));
+        zvl::TextureImage image;
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(100, 120, &image));
+        for (int level = 0; level < 4; ++level)
+        {
+            const unsigned int y = 10u + 25u * static_cast<unsigned int>(minimumOnTop ? 3 - level : level) + 12u;
+            expectRendererColor(image, 20, y, FourLevelMapper::level(level));
+        }
+        // Beside the bar: the background.
+        expectRendererColor(image, 60, 50, zvl::Color3ub(255, 255, 255));
+    }
+    EXPECT_EQ((std::vector<double>{0.0, 0.5, 1.0}), zvl::ModelRendererFF::legendTickValues([&] {
+                  zvl::OverlayColorLegendContinuousDomain overlay;
+                  overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+                  return overlay;
+              }()));
+}
+
+namespace {
+
+void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)
+{
+    auto* texts = static_cast<std::vector<std::string>*>(userData);
+    for (const zvl::TextDrawer::Entry& entry : drawer.texts()) texts->push_back(entry.text.toStdString());
+}
+
+} // namespace
+
+TEST(ModelRendererFF, LegendLabelsAreTheTickValuesInTheRecordedFormatAndTheTitle)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
+    struct Case
+    {
+        char format;
+        int precision;
+        std::vector<std::string> labels;
+    };
+    // Precision -1 is the default, six digits.
+    const Case cases[] = {{'g', -1, {"0", "0.25", "1", "Stress"}}, {'f', 2, {"0.00", "0.25", "1.00", "Stress"}}};
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setTitle(zvl::String("Stress"));
+        overlay.setNumericFormat(c.format);
+        overlay.setNumericPrecision(c.precision);
+        overlay.setTickValues({0.0, 0.25, 1.0}, &mapper);
+        std::vector<std::string> texts;
+        headless->clear(1, 1, 1, 1);
+        zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
+        const bool drawn = zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 80,
+                                                                   100, 100, 120);
+        zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
+        EXPECT_TRUE(drawn);
+        EXPECT_EQ(c.labels, texts);
+        // The labels (black by default) land right of the bar (x 10..35).
+        zvl::TextureImage image;
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(100, 120, &image));
+        size_t textPixels = 0;
+        for (unsigned int y = 0; y < 120; ++y)
+            for (unsigned int x = 0; x < 100; ++x)
+            {
+                const unsigned char* p = rendererPixel(image, x, y);
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0 && x > 40) ++textPixels;
+            }
+        EXPECT_GT(textPixels, 30u);
+    }
+}
+
+TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
+{
+    FourLevelMapper mapper;
+    zvl::OverlayColorLegendContinuousDomain overlay;
+    overlay.setupNiceNumbersTickmarks(6, &mapper);
+    const std::vector<double> ticks = zvl::ModelRendererFF::legendTickValues(overlay);
+    const std::vector<double> expected = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
+    ASSERT_EQ(expected.size(), ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(expected[i], ticks[i], 1e-12);
+}

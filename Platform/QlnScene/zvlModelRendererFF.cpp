@@ -1,0 +1,550 @@
+#include "zvlModelRendererFF.h"
+
+#include "zvlCamera.h"
+#include "zvlCollection.h"
+#include "zvlColor3.h"
+#include "zvlDrawableGeo.h"
+#include "zvlEffect.h"
+#include "zvlFont.h"
+#include "zvlMatrixState.h"
+#include "zvlModel.h"
+#include "zvlOverlayColorLegendContinuousDomain.h"
+#include "zvlPart.h"
+#include "zvlPrimitiveSet.h"
+#include "zvlRenderStateBlending.h"
+#include "zvlRenderStateColorMask.h"
+#include "zvlRenderStateCullFace.h"
+#include "zvlRenderStateDepth.h"
+#include "zvlRenderStateFrontFace.h"
+#include "zvlRenderStateLighting_FF.h"
+#include "zvlRenderStateLine.h"
+#include "zvlRenderStateMaterial_FF.h"
+#include "zvlRenderStatePoint.h"
+#include "zvlRenderStatePolygonOffset.h"
+#include "zvlRenderStateShadeModel_FF.h"
+#include "zvlRenderStateTextureMapping_FF.h"
+#include "zvlScalarMapper.h"
+#include "zvlTextDrawer.h"
+#include "zvlTexture2D_FF.h"
+#include "zvlTextureImage.h"
+#include "zvlTransform.h"
+#include "zvlViewport.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zvl {
+
+namespace {
+
+// The last recorded call of that name, or null.
+const OverlayColorLegendContinuousDomain::Call* legendLastCall(const OverlayColorLegendContinuousDomain& overlay,
+                                                               const char* name)
+{
+    const std::vector<OverlayColorLegendContinuousDomain::Call>& calls = overlay.calls();
+    for (size_t i = calls.size(); i > 0; --i)
+        if (calls[i - 1].name == name) return &calls[i - 1];
+    return nullptr;
+}
+
+double legendNumberOr(const OverlayColorLegendContinuousDomain& overlay, const char* name, double fallback)
+{
+    const OverlayColorLegendContinuousDomain::Call* call = legendLastCall(overlay, name);
+    return call && !call->numbers.empty() && std::isfinite(call->numbers[0]) ? call->numbers[0] : fallback;
+}
+
+// 1, 2 or 5 times a power of ten, the nearest at or above x.
+double legendNiceStep(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    const double fraction = x / power;
+    return (fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0) * power;
+}
+
+void rendererApplyMaterial(const RenderStateMaterial_FF& material)
+{
+    const GLfloat front[4] = {material.frontAmbientAndDiffuse().r(), material.frontAmbientAndDiffuse().g(),
+                              material.frontAmbientAndDiffuse().b(), material.frontAlpha()};
+    const GLfloat back[4] = {material.backAmbientAndDiffuse().r(), material.backAmbientAndDiffuse().g(),
+                             material.backAmbientAndDiffuse().b(), material.backAlpha()};
+    const GLfloat emission[4] = {material.emission().r(), material.emission().g(), material.emission().b(), 1.0f};
+    const GLfloat noSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, front);
+    glMaterialfv(GL_BACK, GL_AMBIENT_AND_DIFFUSE, back);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noSpecular);
+    // Unlit parts take the front colour as it is.
+    glColor4fv(front);
+    if (material.isColorMaterialEnabled())
+    {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+}
+
+// The fixed-function defaults every part starts from, so that no state of
+// one part leaks into the next.
+void rendererResetStates()
+{
+    glDisable(GL_LIGHTING);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+    glDisable(GL_POLYGON_OFFSET_POINT);
+    glColor4f(0.8f, 0.8f, 0.8f, 1.0f);
+    const GLfloat grey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, grey);
+}
+
+GLint rendererWrap(Texture2D_FF::WrapMode mode)
+{
+    return mode == Texture2D_FF::CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+}
+
+GLint rendererFilter(Texture2D_FF::Filter filter)
+{
+    return filter == Texture2D_FF::LINEAR ? GL_LINEAR : GL_NEAREST;
+}
+
+template <typename IndexT>
+long long rendererMaxOfIndices(const Array<IndexT>& indices)
+{
+    const IndexT* p = indices.ptr();
+    IndexT maxIndex = 0;
+    for (size_t i = 0; i < indices.size(); ++i) maxIndex = p[i] > maxIndex ? p[i] : maxIndex;
+    return indices.size() ? static_cast<long long>(maxIndex) : -1;
+}
+
+// The largest index a set names, or -1 for an empty set. The indices
+// themselves are read: a range given with them may be wrong.
+long long rendererMaxIndex(const PrimitiveSet& set)
+{
+    const auto* uintSet = dynamic_cast<const PrimitiveSetIndexedUInt*>(&set);
+    if (uintSet && uintSet->indices()) return rendererMaxOfIndices(*uintSet->indices());
+    const auto* ushortSet = dynamic_cast<const PrimitiveSetIndexedUShort*>(&set);
+    if (ushortSet && ushortSet->indices()) return rendererMaxOfIndices(*ushortSet->indices());
+    long long maxIndex = -1;
+    for (size_t i = 0; i < set.indexCount(); ++i) maxIndex = std::max(maxIndex, static_cast<long long>(set.index(i)));
+    return maxIndex;
+}
+
+} // namespace
+
+ModelRendererFF::ModelRendererFF() {}
+
+ModelRendererFF::~ModelRendererFF()
+{
+    if (!m_textureIds.empty()) glDeleteTextures(static_cast<GLsizei>(m_textureIds.size()), m_textureIds.data());
+}
+
+bool ModelRendererFF::fitCameraToBox(Camera* camera, const BoundingBox& box, const Vec3d& viewDirection,
+                                     unsigned int width, unsigned int height)
+{
+    if (!camera || !box.isValid() || width == 0 || height == 0) return false;
+    Vec3d direction = viewDirection;
+    if (!direction.normalize()) return false;
+    Vec3d up(0.0, 0.0, 1.0);
+    if (std::fabs(direction.dot(up)) > 0.999) up = Vec3d(0.0, 1.0, 0.0);
+    Vec3d right = direction.cross(up);
+    right.normalize();
+    Vec3d trueUp = right.cross(direction);
+    trueUp.normalize();
+
+    const double radius = std::max(box.radius(), 1e-30);
+    const Vec3d center = box.center();
+    const Vec3d eye = center - direction * (3.0 * radius);
+    Mat4d view;
+    view.setIdentity();
+    const Vec3d axes[3] = {right, trueUp, -direction};
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int col = 0; col < 3; ++col) view.setRowCol(row, col, axes[row][col]);
+        view.setRowCol(row, 3, -axes[row].dot(eye));
+    }
+    camera->setViewport(0, 0, width, height);
+    camera->setViewMatrix(view);
+    const double half = radius * 1.05;
+    const double aspect = static_cast<double>(width) / static_cast<double>(height);
+    const double halfX = aspect >= 1.0 ? half * aspect : half;
+    const double halfY = aspect >= 1.0 ? half : half / aspect;
+    camera->setProjectionAsOrtho(Vec2d(-halfX, -halfY), Vec2d(halfX, halfY), radius, 5.0 * radius);
+    return true;
+}
+
+size_t ModelRendererFF::render(Model* model, const Camera& camera)
+{
+    if (!model) return 0;
+    Collection<Part> collected;
+    model->allParts(&collected);
+    std::vector<Part*> parts;
+    parts.reserve(collected.size());
+    for (size_t i = 0; i < collected.size(); ++i) parts.push_back(collected.at(i));
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [model](const Part* part) {
+                                   return !part || (part->enableMask() & model->partEnableMask()) == 0;
+                               }),
+                parts.end());
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part* a, const Part* b) { return a->priority() < b->priority(); });
+
+    const Viewport* viewport = camera.viewport();
+    if (viewport) glViewport(viewport->x(), viewport->y(), static_cast<GLsizei>(viewport->width()), static_cast<GLsizei>(viewport->height()));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(camera.projectionMatrix().ptr());
+    // A headlight: a white directional light along the view, set in eye space.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat lightDirection[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    // Ambient and diffuse add up to one: a face towards the viewer shows
+    // its colour as it is, faces turned away darken.
+    const GLfloat lightDiffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    const GLfloat lightAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat noSceneAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, noSceneAmbient);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+
+    size_t drawn = 0;
+    for (Part* part : parts)
+        if (renderPart(part, camera)) ++drawn;
+    rendererResetStates();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    return drawn;
+}
+
+bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
+{
+    DrawableGeo* geo = part->drawable();
+    if (!geo || geo->vertexArray().isNull() || geo->vertexArray()->size() == 0) return false;
+    const size_t vertexCount = geo->vertexArray()->size();
+    for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
+    {
+        const PrimitiveSet* set = geo->primitiveSet(s);
+        // The client arrays are read at every index: one past the vertices
+        // would read outside them.
+        if (set && rendererMaxIndex(*set) >= static_cast<long long>(vertexCount)) return false;
+    }
+
+    Mat4d modelView = camera.viewMatrix();
+    if (part->transform()) modelView = modelView * part->transform()->worldTransform();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(modelView.ptr());
+
+    rendererResetStates();
+    bool textured = false;
+    const Effect* effect = part->effect();
+    if (effect)
+    {
+        if (const auto* lighting = static_cast<const RenderStateLighting_FF*>(effect->renderState(RenderState::LIGHTING_FF)))
+        {
+            if (lighting->isEnabled()) glEnable(GL_LIGHTING);
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, lighting->isTwoSided() ? GL_TRUE : GL_FALSE);
+        }
+        if (const auto* material = static_cast<const RenderStateMaterial_FF*>(effect->renderState(RenderState::MATERIAL_FF)))
+            rendererApplyMaterial(*material);
+        if (const auto* shade = static_cast<const RenderStateShadeModel_FF*>(effect->renderState(RenderState::SHADE_MODEL_FF)))
+            glShadeModel(shade->mode() == RenderStateShadeModel_FF::FLAT ? GL_FLAT : GL_SMOOTH);
+        if (const auto* depth = static_cast<const RenderStateDepth*>(effect->renderState(RenderState::DEPTH)))
+        {
+            if (depth->depthTest()) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            glDepthFunc(static_cast<GLenum>(GL_NEVER + (depth->function() & 7)));
+            glDepthMask(depth->enableDepthWrite() ? GL_TRUE : GL_FALSE);
+        }
+        if (const auto* blending = static_cast<const RenderStateBlending*>(effect->renderState(RenderState::BLENDING)))
+        {
+            if (blending->isEnabled())
+            {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+        }
+        if (const auto* mask = static_cast<const RenderStateColorMask*>(effect->renderState(RenderState::COLOR_MASK)))
+            glColorMask(mask->isRedEnabled(), mask->isGreenEnabled(), mask->isBlueEnabled(), mask->isAlphaEnabled());
+        if (const auto* line = static_cast<const RenderStateLine*>(effect->renderState(RenderState::LINE_WIDTH)))
+            glLineWidth(line->lineWidth() > 0.0f ? line->lineWidth() : 1.0f);
+        if (const auto* point = static_cast<const RenderStatePoint*>(effect->renderState(RenderState::POINT_SIZE)))
+            glPointSize(point->size() > 0.0f ? point->size() : 1.0f);
+        if (const auto* cull = static_cast<const RenderStateCullFace*>(effect->renderState(RenderState::CULL_FACE)))
+        {
+            if (cull->isCullingEnabled())
+            {
+                glEnable(GL_CULL_FACE);
+                glCullFace(cull->mode() == RenderStateCullFace::FRONT ? GL_FRONT
+                           : cull->mode() == RenderStateCullFace::FRONT_AND_BACK ? GL_FRONT_AND_BACK
+                                                                                 : GL_BACK);
+            }
+        }
+        if (const auto* front = static_cast<const RenderStateFrontFace*>(effect->renderState(RenderState::FRONT_FACE)))
+            glFrontFace(front->mode() == RenderStateFrontFace::CW ? GL_CW : GL_CCW);
+        if (const auto* offset =
+                    static_cast<const RenderStatePolygonOffset*>(effect->renderState(RenderState::POLYGON_OFFSET)))
+        {
+            if (offset->isFillModeEnabled()) glEnable(GL_POLYGON_OFFSET_FILL);
+            if (offset->isLineModeEnabled()) glEnable(GL_POLYGON_OFFSET_LINE);
+            if (offset->isPointModeEnabled()) glEnable(GL_POLYGON_OFFSET_POINT);
+            glPolygonOffset(offset->factor(), offset->units());
+        }
+        const auto* mapping =
+                static_cast<const RenderStateTextureMapping_FF*>(effect->renderState(RenderState::TEXTURE_MAPPING_FF));
+        const Texture2D_FF* texture = mapping ? mapping->texture() : nullptr;
+        const TextureImage* image = texture ? texture->image() : nullptr;
+        if (image && image->ptr() && geo->textureCoordArray().notNull() &&
+            geo->textureCoordArray()->size() >= vertexCount)
+        {
+            GLuint textureId = 0;
+            glGenTextures(1, &textureId);
+            m_textureIds.push_back(textureId);
+            glBindTexture(GL_TEXTURE_2D, textureId);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image->width()),
+                         static_cast<GLsizei>(image->height()), 0, GL_RGBA, GL_UNSIGNED_BYTE, image->ptr());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, rendererWrap(texture->wrapMode()));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, rendererWrap(texture->wrapMode()));
+            // No mipmaps are made: a mipmapped minification filter would
+            // leave the texture incomplete.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rendererFilter(texture->minFilter()));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, rendererFilter(texture->magFilter()));
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                      mapping->textureFunction() == RenderStateTextureMapping_FF::DECAL ? GL_DECAL : GL_MODULATE);
+            glEnable(GL_TEXTURE_2D);
+            // Modulated texels show their own colour where unlit.
+            if (!glIsEnabled(GL_LIGHTING)) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            textured = true;
+        }
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, geo->vertexArray()->ptr());
+    if (geo->normalArray().notNull() && geo->normalArray()->size() >= vertexCount)
+    {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, geo->normalArray()->ptr());
+    }
+    else
+    {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+    }
+    if (textured)
+    {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, geo->textureCoordArray()->ptr());
+    }
+    else
+    {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+
+    std::vector<unsigned int> otherIndices;
+    for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
+    {
+        PrimitiveSet* set = geo->primitiveSet(s);
+        if (!set || set->indexCount() == 0) continue;
+        const GLenum mode = set->primitiveTypeOpenGL();
+        const GLsizei count = static_cast<GLsizei>(set->indexCount());
+        if (auto* uintSet = dynamic_cast<PrimitiveSetIndexedUInt*>(set))
+        {
+            glDrawElements(mode, count, GL_UNSIGNED_INT, uintSet->indices()->ptr());
+        }
+        else if (auto* ushortSet = dynamic_cast<PrimitiveSetIndexedUShort*>(set))
+        {
+            glDrawElements(mode, count, GL_UNSIGNED_SHORT, ushortSet->indices()->ptr());
+        }
+        else
+        {
+            // Scoped and other sets: their indices as they name them.
+            otherIndices.resize(set->indexCount());
+            for (size_t i = 0; i < otherIndices.size(); ++i) otherIndices[i] = set->index(i);
+            glDrawElements(mode, count, GL_UNSIGNED_INT, otherIndices.data());
+        }
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    return true;
+}
+
+std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendContinuousDomain& overlay)
+{
+    std::vector<double> ticks;
+    const std::vector<OverlayColorLegendContinuousDomain::Call>& calls = overlay.calls();
+    for (size_t i = calls.size(); i > 0; --i)
+    {
+        const OverlayColorLegendContinuousDomain::Call& call = calls[i - 1];
+        if (call.name == "setTickValues") return call.numbers;
+        if (call.name != "setupNiceNumbersTickmarks" && call.name != "setupNiceNumbersTickmarksLogarithmic") continue;
+        const ScalarMapper* mapper = call.mapper;
+        if (!mapper) return ticks;
+        const Array<double> hint = mapper->tickValuesHint();
+        if (hint.size() > 0)
+        {
+            for (size_t h = 0; h < hint.size(); ++h) ticks.push_back(hint[h]);
+            return ticks;
+        }
+        const double lo = mapper->domainValue(0.0);
+        const double hi = mapper->domainValue(1.0);
+        const int maxCount = call.numbers.empty() ? 10 : static_cast<int>(std::min(std::max(call.numbers[0], 2.0), 50.0));
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo))
+        {
+            if (std::isfinite(lo)) ticks.push_back(lo);
+            return ticks;
+        }
+        const double step = legendNiceStep((hi - lo) / (maxCount - 1));
+        const double first = std::ceil(lo / step - 1e-9);
+        const double last = std::floor(hi / step + 1e-9);
+        for (double k = first; k <= last && ticks.size() < 100; k += 1.0) ticks.push_back(k == 0.0 ? 0.0 : k * step);
+        return ticks;
+    }
+    return ticks;
+}
+
+bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay, Font* font, int x, int y,
+                                        unsigned int width, unsigned int height, unsigned int viewportWidth,
+                                        unsigned int viewportHeight, LegendBar* bar)
+{
+    const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
+    const ScalarMapper* mapper = setup ? setup->mapper : nullptr;
+    if (!mapper || width == 0 || height == 0 || viewportWidth == 0 || viewportHeight == 0) return false;
+
+    const OverlayColorLegendContinuousDomain::Call* textColorCall = legendLastCall(overlay, "setTextColor");
+    const Color3f textColor = textColorCall && textColorCall->numbers.size() >= 3
+                                      ? Color3f(static_cast<float>(textColorCall->numbers[0]),
+                                                static_cast<float>(textColorCall->numbers[1]),
+                                                static_cast<float>(textColorCall->numbers[2]))
+                                      : Color3f(0.0f, 0.0f, 0.0f);
+    const OverlayColorLegendContinuousDomain::Call* lineColorCall = legendLastCall(overlay, "setLineColor");
+    const Color3f lineColor = lineColorCall && lineColorCall->numbers.size() >= 3
+                                      ? Color3f(static_cast<float>(lineColorCall->numbers[0]),
+                                                static_cast<float>(lineColorCall->numbers[1]),
+                                                static_cast<float>(lineColorCall->numbers[2]))
+                                      : textColor;
+    const int barWidth = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0),
+                                                   static_cast<double>(width) / 2));
+    const bool minimumOnTop = legendNumberOr(overlay, "setDrawLegendWithMinimumValueOnTop", 0.0) != 0.0;
+    // A negative precision asks for the default, six digits.
+    double recordedPrecision = legendNumberOr(overlay, "setNumericPrecision", -1.0);
+    if (recordedPrecision < 0.0) recordedPrecision = 6.0;
+    const int precision = static_cast<int>(std::min(std::max(recordedPrecision, 1.0), 12.0));
+    const char formatChar = static_cast<char>(legendNumberOr(overlay, "setNumericFormat", 'g'));
+    const char format[] = {'%', '.', '*', (formatChar == 'f' || formatChar == 'e') ? formatChar : 'g', '\0'};
+
+    const int lineHeight = font ? font->ascent() + font->descent() : 0;
+    const int barBottom = y + lineHeight / 2;
+    const int barTop = y + static_cast<int>(height) - 2 * lineHeight - 4;
+    if (barTop - barBottom < 2) return false;
+
+    Camera camera;
+    camera.setViewport(0, 0, viewportWidth, viewportHeight);
+    camera.setProjectionAsPixelExact2D();
+    glViewport(0, 0, static_cast<GLsizei>(viewportWidth), static_cast<GLsizei>(viewportHeight));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(camera.projectionMatrix().ptr());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    rendererResetStates();
+    glDisable(GL_DEPTH_TEST);
+
+    // The bar: one row of pixels a colour, from the mapper.
+    const int barSpan = barTop - barBottom;
+    if (bar)
+    {
+        bar->x = x;
+        bar->y = barBottom;
+        bar->width = barWidth;
+        bar->height = barSpan;
+    }
+    glBegin(GL_QUADS);
+    for (int row = 0; row < barSpan; ++row)
+    {
+        double position = (row + 0.5) / barSpan;
+        if (minimumOnTop) position = 1.0 - position;
+        const Color3ub color = mapper->mapToColor(mapper->domainValue(position));
+        glColor3ub(color.r(), color.g(), color.b());
+        glVertex2i(x, barBottom + row);
+        glVertex2i(x + barWidth, barBottom + row);
+        glVertex2i(x + barWidth, barBottom + row + 1);
+        glVertex2i(x, barBottom + row + 1);
+    }
+    glEnd();
+
+    // Outline and tick marks.
+    const std::vector<double> ticks = legendTickValues(overlay);
+    glColor3f(lineColor.r(), lineColor.g(), lineColor.b());
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x + 0.5f, barBottom + 0.5f);
+    glVertex2f(x + barWidth - 0.5f, barBottom + 0.5f);
+    glVertex2f(x + barWidth - 0.5f, barTop - 0.5f);
+    glVertex2f(x + 0.5f, barTop - 0.5f);
+    glEnd();
+    std::vector<float> tickRows;
+    glBegin(GL_LINES);
+    for (double tick : ticks)
+    {
+        double position = mapper->normalizedValue(tick);
+        if (!std::isfinite(position) || position < -1e-9 || position > 1.0 + 1e-9) continue;
+        if (minimumOnTop) position = 1.0 - position;
+        const float row = static_cast<float>(barBottom + std::min(std::max(position, 0.0), 1.0) * (barSpan - 1)) + 0.5f;
+        tickRows.push_back(row);
+        glVertex2f(static_cast<float>(x + barWidth), row);
+        glVertex2f(static_cast<float>(x + barWidth + 5), row);
+    }
+    glEnd();
+
+    if (font)
+    {
+        TextDrawer labels(font);
+        labels.setTextColor(textColor);
+        labels.setVerticalAlignment(1);
+        size_t t = 0;
+        for (double tick : ticks)
+        {
+            const double position = mapper->normalizedValue(tick);
+            if (!std::isfinite(position) || position < -1e-9 || position > 1.0 + 1e-9) continue;
+            char text[64];
+            std::snprintf(text, sizeof text, format, precision, tick);
+            labels.addText(String(text), Vec2f(static_cast<float>(x + barWidth + 8), tickRows[t++]));
+        }
+        const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
+        if (title && !title->text.isEmpty())
+        {
+            labels.setVerticalAlignment(2);
+            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight / 2)));
+        }
+        labels.render(oglContext, MatrixState(camera), true);
+    }
+    return true;
+}
+
+bool ModelRendererFF::readPixels(unsigned int width, unsigned int height, TextureImage* image)
+{
+    if (!image || width == 0 || height == 0) return false;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return image->setData(pixels.data(), width, height);
+}
+
+} // namespace zvl
