@@ -85,18 +85,18 @@ zvl::ModelBasicList* KRFrame::GetZvlModel()
 
 zvl::ModelBasicList* KRFrame::GetParticleTraceZvlModel(double fTraceTime)
 {
-    // The display traces make no render parts yet (their visuals for the
-    // time join the list here once they do): the list holds nothing but
-    // what the mirror step copies of it, and the slots are only checked.
-    static_cast<void>(fTraceTime);
     zvl::ModelBasicList* pModel = m_zvlParticleTraceModel.p();
     pModel->removeAllParts();
     ZVL_ASSERT_MSG(m_pParent, "A frame's render model needs its frame set");
     if (m_pParent)
     {
+        // Each trace shows itself up to the trace time.
         for (int i = 0; i < GetNumParticleTraces(); ++i)
         {
-            ZVL_ASSERT(GetParticleTrace(i));
+            KRDisplayParticleTrace* pTrace = GetParticleTrace(i);
+            ZVL_ASSERT(pTrace);
+            if (pTrace)
+                pTrace->GetZvlVisualRepresentation(fTraceTime, pModel);
         }
         KRFrameAppendZvlMirrorCopies(*m_pParent, pModel);
     }

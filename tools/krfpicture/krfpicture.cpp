@@ -190,14 +190,8 @@ int main(int argc, char** argv)
                                             PictureErrorText(error));
     }
 
-    // The display parts make their render parts from the render data; the
-    // frame set's scene model then shows frame 0 as a view would.
-    KRFrame* pFrame = frameSet->GetFrame(0);
-    for (int p = 0; p < pFrame->GetNumParts(); ++p)
-    {
-        if (KRPart* pPart = pFrame->GetPart(p))
-            pPart->UpdateZvlParts(frameSet.p(), pPart->GetPartAttributes(), nullptr, 0);
-    }
+    // The generation made the render parts; the frame set's scene model
+    // shows frame 0 as a view would.
     zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(frameSet.p());
     model->setFrameIndex(0);
     model->updateBoundingBoxesRecursive();

@@ -10,13 +10,14 @@
 #include "KROParticleTraceParameters.h"
 #include "KROVizIncrementalParticleTrace.h"
 #include "KROVizPointSampleParticleTrace.h"
+#include "zvlCollection.h"
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -262,6 +263,10 @@ TEST(FrameSetParticleTraces, VisualsFollowTheAttributesVersion)
     const KRDisplayParticleTrace* pTraced = pFrame->GetParticleTrace(0);
     EXPECT_EQ(pFrame->GetParticleTraceTimeRange(), pTraced->GetVisualTimeRange());
     EXPECT_EQ(100.0, pTraced->GetVisualNumPulses());
+    // The frame's trace render model holds the visuals for the time.
+    zvl::Collection<zvl::Part> traceParts;
+    pFrame->GetParticleTraceZvlModel(DBL_MAX)->allParts(&traceParts);
+    EXPECT_GT(traceParts.size(), 0u);
 
     pGroup->GetAttributes().SetPointSamplingNumPulses(7.0);
     EXPECT_FALSE(model.frameSet->UpdateParticleTraces(0, false, nullptr));
