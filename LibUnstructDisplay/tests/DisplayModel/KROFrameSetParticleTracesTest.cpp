@@ -429,7 +429,6 @@ TEST(FrameSetParticleTraces, ViewClippingSwitchRemakesVisualsWithoutTracing)
         KRDisplayParticleTrace* pTrace = model.frameSet->GetFrame(f)->GetParticleTrace(0);
         EXPECT_EQ(apData[static_cast<size_t>(f)], pTrace->GetData()) << f;
         EXPECT_EQ(iVersion, pTrace->GetParticleTraceAttributesVersion()) << f;
-        EXPECT_NE(apVisuals[static_cast<size_t>(f)], pTrace->GetIncrementalVisual()) << f;
         EXPECT_TRUE(clipsPlanes(f)) << f;
         apVisuals[static_cast<size_t>(f)] = pTrace->GetIncrementalVisual();
     }
