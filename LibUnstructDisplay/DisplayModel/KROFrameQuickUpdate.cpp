@@ -9,6 +9,7 @@
 #include "KROFrame.h"
 
 #include "KRODataState.h"
+#include "KRODisplayParticleTrace.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
@@ -105,6 +106,17 @@ void KRFrame::QuickUpdate(KRQuickUpdateTask task, int iFrameIndex)
 
     if (bOptimize)
         m_partOptimizer.OptimizeParts(nullptr);
+
+    // Trace visuals hold effects and programs of the factories in use when
+    // they were made: every task marks them out of date (the legend task
+    // remakes them at once).
+    for (int i = 0; i < GetNumParticleTraces(); ++i)
+    {
+        KRDisplayParticleTrace* pTrace = GetParticleTrace(i);
+        ZVL_ASSERT(pTrace);
+        if (pTrace)
+            pTrace->QuickUpdate(task, pFrameSet, iFrameIndex);
+    }
 }
 
 int KRFrame::GetNumVisibleVectors() const

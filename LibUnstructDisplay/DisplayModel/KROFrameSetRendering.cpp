@@ -181,6 +181,28 @@ zvl::RenderStatePolygonOffset* KRFrameSet::GetRenderStatePolygonOffset()
 // ---------------------------------------------------------------------------
 // Clipping
 
+bool KRFrameSet::SetViewClippingActive(bool bViewClipping, bool bDropShadowClipping)
+{
+    if (bViewClipping == m_bViewClippingActive && bDropShadowClipping == m_bDropShadowClippingActive)
+        return false;
+    m_bViewClippingActive = bViewClipping;
+    m_bDropShadowClippingActive = bDropShadowClipping;
+    if (GetNumFrames() == 0)
+        return true;
+    // The clipping switch changes the factory pair: every render part takes
+    // effects from the new pair.
+    QuickUpdate(KR_QUICK_UPDATE_REBUILD);
+    // The rebuild marked every trace visual out of date; the traces themselves
+    // are still current, so this only remakes the visuals with new programs.
+    if (GetNumParticleTraceGroups() > 0)
+    {
+        const int iNumFrames = GetNumFrames();
+        for (int i = 0; i < iNumFrames; ++i)
+            UpdateParticleTraces(i, false, nullptr);
+    }
+    return true;
+}
+
 void KRFrameSet::ApplyViewClippingPlanes(const zvl::ClipPlaneSet* pViewPlanes, const zvl::Plane* pDropShadowPlane)
 {
     const bool bUseView = m_bViewClippingActive && !m_bIgnoreExplicitViewClipping && pViewPlanes &&

@@ -11,8 +11,11 @@
 #include "KROVizIncrementalParticleTrace.h"
 #include "KROVizPointSampleParticleTrace.h"
 #include "zvlCollection.h"
+#include "zvlEffect.h"
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
+#include "zvlPart.h"
+#include "zvlUniformSet.h"
 
 #include <gtest/gtest.h>
 
@@ -391,5 +394,81 @@ TEST(FrameSetParticleTraces, DataWithoutTimesIsDrawnWholeOrNotSampled)
         pTrace->GetZvlVisualRepresentation(DBL_MAX, list.p());
         EXPECT_EQ(type == KR_PTDT_LINES ? 1u : 0u, list->partCount()) << type;
         EXPECT_EQ(0u, scope.count()) << type;
+    }
+}
+
+// Switching view clipping changes the factory pair: every frame's trace
+// visuals are made again, once, with clipping effects, while the traces
+// themselves are kept (nothing is traced). An unchanged switch does nothing.
+TEST(FrameSetParticleTraces, ViewClippingSwitchRemakesVisualsWithoutTracing)
+{
+    RotatingFieldFrames model("pt_viewclip", {0.0, 1.0, 2.0});
+    KRParticleTraceGroup* pGroup = model.AddGroup({KRVector(0.5, 0.0, 0.1), KRVector(0.0, 0.7, 0.1)}, 20, false);
+    pGroup->GetAttributes().SetFringes(false);
+    EXPECT_TRUE(model.frameSet->UpdateParticleTraces(-1, false, nullptr));
+    const int iVersion = pGroup->GetAttributes().GetVersion();
+    const auto clipsPlanes = [&](int iFrame) {
+        zvl::ref<zvl::ModelBasicList> list = new zvl::ModelBasicList;
+        model.frameSet->GetFrame(iFrame)->GetParticleTrace(0)->GetZvlVisualRepresentation(DBL_MAX, list.p());
+        EXPECT_EQ(1u, list->partCount());
+        return list->partCount() == 1 &&
+               list->part(0)->effect()->uniformSet().uniformByName("u_clipPlaneCount") != nullptr;
+    };
+    std::vector<const KRParticleTraceData*> apData;
+    std::vector<const void*> apVisuals;
+    for (int f = 0; f < 3; ++f)
+    {
+        apData.push_back(model.Data(f, 0));
+        apVisuals.push_back(model.frameSet->GetFrame(f)->GetParticleTrace(0)->GetIncrementalVisual());
+        ASSERT_NE(nullptr, apVisuals.back());
+        EXPECT_FALSE(clipsPlanes(f)) << f;
+    }
+
+    logtest::CaptureAllLevels capture("qln.zvl.unstruct");
+    EXPECT_TRUE(model.frameSet->SetViewClippingActive(true, false));
+    EXPECT_TRUE(model.frameSet->IsAnyClippingActive());
+    for (const std::string& line : capture.messages())
+        EXPECT_EQ(std::string::npos, line.find("particle traces")) << line;
+    for (int f = 0; f < 3; ++f)
+    {
+        KRDisplayParticleTrace* pTrace = model.frameSet->GetFrame(f)->GetParticleTrace(0);
+        EXPECT_EQ(apData[static_cast<size_t>(f)], pTrace->GetData()) << f;
+        EXPECT_EQ(iVersion, pTrace->GetParticleTraceAttributesVersion()) << f;
+        EXPECT_TRUE(clipsPlanes(f)) << f;
+        apVisuals[static_cast<size_t>(f)] = pTrace->GetIncrementalVisual();
+    }
+
+    // The same flags again: no quick update, the visuals stay.
+    EXPECT_FALSE(model.frameSet->SetViewClippingActive(true, false));
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(apVisuals[static_cast<size_t>(f)],
+                  model.frameSet->GetFrame(f)->GetParticleTrace(0)->GetIncrementalVisual())
+            << f;
+
+    // Back to no clipping: the visuals lose the clipping uniforms again.
+    EXPECT_TRUE(model.frameSet->SetViewClippingActive(false, false));
+    for (int f = 0; f < 3; ++f)
+        EXPECT_FALSE(clipsPlanes(f)) << f;
+}
+
+// Without frames the flags are stored and reported as changed (each flag on
+// its own), with nothing to update.
+TEST(FrameSetParticleTraces, ViewClippingFlagsWithoutFrames)
+{
+    struct Case
+    {
+        bool bView, bDropShadow, bChanged, bClipping;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {true, false, true, true},  {true, false, false, true},
+        {true, true, true, true},     {false, true, true, true}, {false, false, true, false},
+    };
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bView << c.bDropShadow);
+        EXPECT_EQ(c.bChanged, frameSet->SetViewClippingActive(c.bView, c.bDropShadow));
+        EXPECT_EQ(c.bClipping, frameSet->IsAnyClippingActive());
+        EXPECT_EQ(0, frameSet->GetNumFrames());
     }
 }
