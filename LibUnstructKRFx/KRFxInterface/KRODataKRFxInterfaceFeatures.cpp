@@ -215,14 +215,33 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
         {
             // The conversion to unsigned int keeps the bits; negative
             // corners become large ones, so one compare checks both ends.
-            bool bOutside = false;
-            for (size_t i = 0; i < 3 * iNumTriangles; ++i)
+            // Runs of a fixed length are what the optimiser turns into
+            // vector compares and stores.
+            const int* __restrict piIn = piConnects;
+            unsigned int* __restrict puiTo = puiOut;
+            const unsigned int uiLimit = uiNumNodes;
+            const size_t iNumCorners = 3 * iNumTriangles;
+            constexpr size_t kCornersPerRun = 16;
+            unsigned int uiOutside = 0;
+            size_t i = 0;
+            for (; i + kCornersPerRun <= iNumCorners; i += kCornersPerRun)
             {
-                const unsigned int uiCorner = static_cast<unsigned int>(piConnects[i]);
-                bOutside |= uiCorner >= uiNumNodes;
-                puiOut[i] = uiCorner;
+                unsigned int uiRun = 0;
+                for (size_t k = 0; k < kCornersPerRun; ++k)
+                {
+                    const unsigned int uiCorner = static_cast<unsigned int>(piIn[i + k]);
+                    uiRun |= uiCorner >= uiLimit ? 1u : 0u;
+                    puiTo[i + k] = uiCorner;
+                }
+                uiOutside |= uiRun;
             }
-            *pbCornersBelow = !bOutside;
+            for (; i < iNumCorners; ++i)
+            {
+                const unsigned int uiCorner = static_cast<unsigned int>(piIn[i]);
+                uiOutside |= uiCorner >= uiLimit ? 1u : 0u;
+                puiTo[i] = uiCorner;
+            }
+            *pbCornersBelow = uiOutside == 0;
             if (puiSources)
                 for (size_t t = 0; t < iNumTriangles; ++t) puiSources[t] = static_cast<unsigned int>(t);
             if (puiCorners)
