@@ -16,15 +16,14 @@
 #include "KROVector.h"
 #include "KROVectorArray.h"
 #include "zvlAssert.h"
-#include "zvlBoundingBox.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
-#include "zvlUniformGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -74,6 +73,15 @@ bool PickFaceType(const zvl::DrawableGeo& drawable, size_t face, zvl::PrimitiveT
     return false;
 }
 
+// The unit normal of the triangle; false, with a zero normal, for a
+// degenerate triangle (or one with a corner that is not a number), which
+// then holds the points whose projection along x falls into it.
+inline bool PickTriangleNormal(const KRVector corners[3], KRVector* normal)
+{
+    *normal = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
+    return normal->Normalize();
+}
+
 // Whether triangle t (corners naming vertices) holds the point: inside it
 // by the crossing test along its normal, and nearer its plane than the
 // tolerance. A degenerate triangle keeps a zero normal.
@@ -85,67 +93,11 @@ bool PickTriangleContains(const zvl::Array<zvl::Vec3f>& vertices, const unsigned
     if (ia >= numVertices || ib >= numVertices || ic >= numVertices)
         return false;
     const KRVector corners[3] = {PickVertex(vertices, ia), PickVertex(vertices, ib), PickVertex(vertices, ic)};
-    KRVector normal = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
-    if (!normal.Normalize())
-        normal = KRVector(0.0, 0.0, 0.0);
+    KRVector normal;
+    PickTriangleNormal(corners, &normal);
     if (!KRPointInPolygonFast(normal, corners, 3, point))
         return false;
     return std::fabs((point - corners[0]) * normal) < tolerance;
-}
-
-// Registers every triangle in the cell of its box centre, and returns the
-// largest half extent of a triangle box along any axis: a triangle near a
-// point has its centre within that distance of the point's box. Cells are
-// twice that size, so a point query looks at no more than two cells per
-// axis, unless the cell count must be held to a few per triangle.
-double PickFillTriangleGrid(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t numTriangles,
-                            zvl::UniformGrid* grid)
-{
-    const size_t numVertices = vertices.size();
-    zvl::BoundingBox box;
-    double maxHalfExtent = 0.0;
-    auto triangleBox = [&](size_t t, zvl::Vec3f* lo, zvl::Vec3f* hi) {
-        const unsigned int c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
-        if (c[0] >= numVertices || c[1] >= numVertices || c[2] >= numVertices)
-            return false;
-        *lo = vertices[c[0]];
-        *hi = vertices[c[0]];
-        for (int k = 1; k < 3; ++k)
-            for (int a = 0; a < 3; ++a)
-            {
-                (*lo)[a] = std::min((*lo)[a], vertices[c[k]][a]);
-                (*hi)[a] = std::max((*hi)[a], vertices[c[k]][a]);
-            }
-        return true;
-    };
-    zvl::Vec3f lo, hi;
-    for (size_t t = 0; t < numTriangles; ++t)
-    {
-        if (!triangleBox(t, &lo, &hi))
-            continue;
-        box.add(lo);
-        box.add(hi);
-        for (int a = 0; a < 3; ++a)
-            maxHalfExtent = std::max(maxHalfExtent, 0.5 * (static_cast<double>(hi[a]) - lo[a]));
-    }
-    double cellSize = 0.0;
-    if (box.isValid() && numTriangles > 0)
-    {
-        const zvl::Vec3d e = box.extent();
-        cellSize = std::max(2.0 * maxHalfExtent, 1e-9 * std::max(e.x(), std::max(e.y(), e.z())));
-        auto cells = [&](double size) {
-            return (std::ceil(e.x() / size) + 1.0) * (std::ceil(e.y() / size) + 1.0) * (std::ceil(e.z() / size) + 1.0);
-        };
-        const double limit = 4.0 * static_cast<double>(numTriangles) + 8.0;
-        while (cellSize > 0.0 && std::isfinite(cellSize) && cells(cellSize) > limit)
-            cellSize *= 1.5;
-    }
-    grid->initialize(box, cellSize);
-    grid->reservePrimitives(numTriangles);
-    for (size_t t = 0; t < numTriangles; ++t)
-        if (triangleBox(t, &lo, &hi))
-            grid->addPrimitive((lo + hi) * 0.5f, t);
-    return maxHalfExtent;
 }
 
 } // namespace
@@ -268,15 +220,177 @@ int KRFeatureExtractionResult::polygonFromPoint(const KRVector& point, double to
     return -1;
 }
 
+// The triangles bucketed by the cell of their box centre in a uniform grid
+// of cubic cells, as one list per cell in a single array (a counting sort
+// by cell, so each cell lists its triangles by ascending index). Triangles
+// whose box is not finite, or that have no normal, are listed apart and
+// tried by every lookup.
 struct KRFeatureExtractionResult::TriangleLocator
 {
     const void* pTriangles = nullptr;
     size_t numIndices = 0;
     const void* pVertices = nullptr;
     size_t numVertices = 0;
+    // The largest half extent of a finite triangle box along any axis: a
+    // triangle near a point has its centre within that of the point's box.
     double maxHalfExtent = 0.0;
-    zvl::UniformGrid grid;
+    double cellSize = 0.0;
+    double inverseCellSize = 0.0;
+    double minimum[3] = {0.0, 0.0, 0.0};
+    uint32_t counts[3] = {1, 1, 1};
+    std::vector<uint32_t> cellStarts; // cell count + 1 entries
+    std::vector<uint32_t> cellTriangles; // by cell, then by index
+    std::vector<uint32_t> anywhereTriangles; // tried by every lookup, ascending
+
+    // The cell of a coordinate along one axis, clamped into the grid (a
+    // coordinate that is not a number lands in cell 0). Monotone in the
+    // coordinate, so a range of coordinates maps to a range of cells.
+    uint32_t AxisCell(int axis, double coordinate) const
+    {
+        const double f = (coordinate - minimum[axis]) * inverseCellSize;
+        if (!(f >= 0.0))
+            return 0;
+        const double last = static_cast<double>(counts[axis] - 1);
+        return f >= last ? counts[axis] - 1 : static_cast<uint32_t>(f);
+    }
+
+    size_t CellIndex(uint32_t i, uint32_t j, uint32_t k) const
+    {
+        return (static_cast<size_t>(k) * counts[1] + j) * counts[0] + i;
+    }
+
+    void Build(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t numTriangles);
 };
+
+namespace {
+
+// The box of triangle t; false when a corner names no vertex.
+inline bool LocatorTriangleBox(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t t,
+                               float lo[3], float hi[3])
+{
+    const size_t numVertices = vertices.size();
+    const unsigned int ia = indices[3 * t], ib = indices[3 * t + 1], ic = indices[3 * t + 2];
+    if (ia >= numVertices || ib >= numVertices || ic >= numVertices)
+        return false;
+    const zvl::Vec3f& a = vertices[ia];
+    const zvl::Vec3f& b = vertices[ib];
+    const zvl::Vec3f& c = vertices[ic];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        lo[axis] = std::min(a[axis], std::min(b[axis], c[axis]));
+        hi[axis] = std::max(a[axis], std::max(b[axis], c[axis]));
+    }
+    return true;
+}
+
+inline bool LocatorBoxFinite(const float lo[3], const float hi[3])
+{
+    return std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(lo[2]) && std::isfinite(hi[0]) &&
+           std::isfinite(hi[1]) && std::isfinite(hi[2]);
+}
+
+// A triangle without a normal holds points far off its box along x (its
+// projection along x is what is tested): such triangles are tried by every
+// lookup. Corners must name vertices.
+inline bool LocatorTriangleDegenerate(const zvl::Array<zvl::Vec3f>& vertices, const unsigned int* indices, size_t t)
+{
+    const KRVector corners[3] = {PickVertex(vertices, indices[3 * t]), PickVertex(vertices, indices[3 * t + 1]),
+                                 PickVertex(vertices, indices[3 * t + 2])};
+    // What PickTriangleNormal's Normalize decides, without its root.
+    const KRVector n = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
+    return !(n.x * n.x + n.y * n.y + n.z * n.z > KRVector::kMinSquaredLength);
+}
+
+const uint32_t LOCATOR_NO_CELL = 0xFFFFFFFFu;
+
+} // namespace
+
+void KRFeatureExtractionResult::TriangleLocator::Build(const zvl::Array<zvl::Vec3f>& vertices,
+                                                       const unsigned int* indices, size_t numTriangles)
+{
+    // One pass for the box of the centres and the largest half extent,
+    // marking the triangles that go into no cell.
+    double boxLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double boxHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    size_t numFinite = 0;
+    float lo[3], hi[3];
+    std::vector<uint32_t> cellOf(numTriangles, 0);
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        if (!LocatorTriangleBox(vertices, indices, t, lo, hi))
+        {
+            cellOf[t] = LOCATOR_NO_CELL; // holds no point
+            continue;
+        }
+        if (!LocatorBoxFinite(lo, hi) || LocatorTriangleDegenerate(vertices, indices, t))
+        {
+            cellOf[t] = LOCATOR_NO_CELL;
+            anywhereTriangles.push_back(static_cast<uint32_t>(t));
+            continue;
+        }
+        ++numFinite;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const double centre = 0.5 * (static_cast<double>(lo[axis]) + hi[axis]);
+            boxLo[axis] = std::min(boxLo[axis], centre);
+            boxHi[axis] = std::max(boxHi[axis], centre);
+            maxHalfExtent = std::max(maxHalfExtent, 0.5 * (static_cast<double>(hi[axis]) - lo[axis]));
+        }
+    }
+
+    // Cells twice the largest half extent, so a lookup sees about two
+    // cells per axis, grown until there are no more cells than triangles
+    // (about two per cell on a flat cut).
+    if (numFinite > 0)
+    {
+        double extent[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            minimum[axis] = boxLo[axis];
+            extent[axis] = boxHi[axis] - boxLo[axis];
+        }
+        const double largest = std::max(extent[0], std::max(extent[1], extent[2]));
+        double size = std::max(2.0 * maxHalfExtent, 1e-9 * largest);
+        auto cells = [&](double s) {
+            return (std::floor(extent[0] / s) + 1.0) * (std::floor(extent[1] / s) + 1.0) *
+                   (std::floor(extent[2] / s) + 1.0);
+        };
+        const double limit = static_cast<double>(numFinite) + 8.0;
+        while (size > 0.0 && std::isfinite(size) && cells(size) > limit)
+            size *= 1.5;
+        if (size > 0.0 && std::isfinite(size))
+        {
+            cellSize = size;
+            inverseCellSize = 1.0 / size;
+            for (int axis = 0; axis < 3; ++axis)
+                counts[axis] = static_cast<uint32_t>(std::floor(extent[axis] / size)) + 1;
+        }
+    }
+    const size_t numCells = static_cast<size_t>(counts[0]) * counts[1] * counts[2];
+
+    // The counting sort: each triangle's cell, the count per cell, the
+    // starts, then the triangles in index order into their cells.
+    cellStarts.assign(numCells + 1, 0);
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        if (cellOf[t] == LOCATOR_NO_CELL)
+            continue;
+        LocatorTriangleBox(vertices, indices, t, lo, hi);
+        const size_t cell = CellIndex(AxisCell(0, 0.5 * (static_cast<double>(lo[0]) + hi[0])),
+                                      AxisCell(1, 0.5 * (static_cast<double>(lo[1]) + hi[1])),
+                                      AxisCell(2, 0.5 * (static_cast<double>(lo[2]) + hi[2])));
+        cellOf[t] = static_cast<uint32_t>(cell);
+        ++cellStarts[cell];
+    }
+    // Each entry becomes its cell's end; filling from the last triangle
+    // down moves it to the cell's start and lists every cell ascending.
+    for (size_t c = 1; c <= numCells; ++c)
+        cellStarts[c] += cellStarts[c - 1];
+    cellTriangles.resize(numFinite);
+    for (size_t t = numTriangles; t-- > 0;)
+        if (cellOf[t] != LOCATOR_NO_CELL)
+            cellTriangles[--cellStarts[cellOf[t]]] = static_cast<uint32_t>(t);
+}
 
 int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double tolerance) const
 {
@@ -287,6 +401,9 @@ int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double toler
     const size_t numVertices = pVertices->size();
     const size_t numTriangles = trianglesIndices->size() / 3;
     const unsigned int* indices = trianglesIndices->ptr();
+    // The grid numbers triangles and cells in 32 bits.
+    if (numTriangles >= 0x7FFFFFF0u)
+        return polygonFromPoint(point, tolerance);
 
     std::shared_ptr<TriangleLocator> locator;
     {
@@ -301,7 +418,7 @@ int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double toler
             locator->numIndices = trianglesIndices->size();
             locator->pVertices = pVertices;
             locator->numVertices = numVertices;
-            locator->maxHalfExtent = PickFillTriangleGrid(*pVertices, indices, numTriangles, &locator->grid);
+            locator->Build(*pVertices, indices, numTriangles);
             m_pTriangleLocator = locator;
         }
     }
@@ -310,28 +427,58 @@ int KRFeatureExtractionResult::LocatePolygon(const KRVector& point, double toler
     // tolerance of its plane and projects into it along an axis whose
     // normal component is at least 1/sqrt(3): so within its box grown by
     // tolerance * sqrt(3), whose centre is then within that and the
-    // largest half extent. A little more covers the float cell lookup.
-    const zvl::UniformGrid& grid = locator->grid;
-    const double margin = tolerance * 1.7320508075688772 + locator->maxHalfExtent + 1e-3 * grid.cellSize() +
+    // largest half extent. A little more covers rounding.
+    const TriangleLocator& grid = *locator;
+    const double coordinates[3] = {point.x, point.y, point.z};
+    const double margin = tolerance * 1.7320508075688772 + grid.maxHalfExtent + 1e-3 * grid.cellSize +
                           1e-6 * std::max(std::fabs(point.x), std::max(std::fabs(point.y), std::fabs(point.z)));
     uint32_t lo[3], hi[3];
-    grid.cellIJKFromCoordinate(zvl::Vec3f(static_cast<float>(point.x - margin), static_cast<float>(point.y - margin),
-                                          static_cast<float>(point.z - margin)),
-                               &lo[0], &lo[1], &lo[2]);
-    grid.cellIJKFromCoordinate(zvl::Vec3f(static_cast<float>(point.x + margin), static_cast<float>(point.y + margin),
-                                          static_cast<float>(point.z + margin)),
-                               &hi[0], &hi[1], &hi[2]);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        lo[axis] = grid.AxisCell(axis, coordinates[axis] - margin);
+        hi[axis] = grid.AxisCell(axis, coordinates[axis] + margin);
+    }
+    // The lowest index wins: each list is ascending, so a list is left at
+    // its first holder or at the best found so far.
     size_t best = numTriangles;
-    std::vector<size_t> candidates;
+    for (uint32_t t : grid.anywhereTriangles)
+        if (PickTriangleContains(*pVertices, indices, t, point, tolerance))
+        {
+            best = t;
+            break;
+        }
+    // The cells' triangles have a normal, so the same bound lets their box
+    // turn the point away before the full test (with room for rounding in
+    // the test: its errors are far below a millionth of the coordinates).
+    const double reach = tolerance * 1.7320508075688772 * 1.001;
+    const double pointScale = std::max(std::fabs(point.x), std::max(std::fabs(point.y), std::fabs(point.z)));
+    const uint32_t* cellTriangles = grid.cellTriangles.data();
+    float boxLo[3], boxHi[3];
     for (uint32_t k = lo[2]; k <= hi[2]; ++k)
         for (uint32_t j = lo[1]; j <= hi[1]; ++j)
             for (uint32_t i = lo[0]; i <= hi[0]; ++i)
             {
-                candidates.clear();
-                grid.primitivesInCell(grid.cellIndexFromIJK(i, j, k), &candidates);
-                for (size_t t : candidates)
-                    if (t < best && PickTriangleContains(*pVertices, indices, t, point, tolerance))
+                const size_t cell = grid.CellIndex(i, j, k);
+                const uint32_t end = grid.cellStarts[cell + 1];
+                for (uint32_t e = grid.cellStarts[cell]; e < end && cellTriangles[e] < best; ++e)
+                {
+                    const uint32_t t = cellTriangles[e];
+                    LocatorTriangleBox(*pVertices, indices, t, boxLo, boxHi);
+                    double boxScale = pointScale;
+                    for (int axis = 0; axis < 3; ++axis)
+                        boxScale = std::max(boxScale, std::max(std::fabs(static_cast<double>(boxLo[axis])),
+                                                               std::fabs(static_cast<double>(boxHi[axis]))));
+                    const double grow = reach + 1e-9 * boxScale;
+                    if (coordinates[0] < boxLo[0] - grow || coordinates[0] > boxHi[0] + grow ||
+                        coordinates[1] < boxLo[1] - grow || coordinates[1] > boxHi[1] + grow ||
+                        coordinates[2] < boxLo[2] - grow || coordinates[2] > boxHi[2] + grow)
+                        continue;
+                    if (PickTriangleContains(*pVertices, indices, t, point, tolerance))
+                    {
                         best = t;
+                        break;
+                    }
+                }
             }
     return best < numTriangles ? static_cast<int>(best) : -1;
 }

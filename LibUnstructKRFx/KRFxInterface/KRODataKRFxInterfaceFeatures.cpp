@@ -165,10 +165,14 @@ void StoredFeatureTakeVectors(const KRFxResultValuesBlock& block, KRDataPartVect
 // per triangle corner its position in the corner list: what the face set's
 // converter gives, without copying the block into a face set first. False
 // (nothing written) when the block has no polygon starts or they do not fit
-// its corners.
+// its corners. *pbCornersBelow tells whether every corner of the block was
+// found below uiNumNodes on the way (only a block of triangles alone is
+// checked so, in the copy of its corner list; otherwise false).
 bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<unsigned int>* pauiSources,
-                              zvl::Array<unsigned int>* pauiCorners, KRFeatureExtractionResult* pResult)
+                              zvl::Array<unsigned int>* pauiCorners, unsigned int uiNumNodes, bool* pbCornersBelow,
+                              KRFeatureExtractionResult* pResult)
 {
+    *pbCornersBelow = false;
     const int iNumPolygons = block.GetPolygonStart().GetNumItems();
     const int iNumConnects = block.GetConnects().GetNumItems();
     const int* piStarts = block.GetPolygonStart().GetDataPtr();
@@ -209,9 +213,35 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
         if (iNumSegments == 0 && iNumTriangles == static_cast<size_t>(iNumPolygons) &&
             3 * iNumTriangles == static_cast<size_t>(iNumConnects))
         {
-            // The conversion to unsigned int keeps the bits: a plain copy.
-            static_assert(sizeof(unsigned int) == sizeof(int), "corner indices are copied as they are");
-            std::memcpy(puiOut, piConnects, 3 * iNumTriangles * sizeof(unsigned int));
+            // The conversion to unsigned int keeps the bits; negative
+            // corners become large ones, so one compare checks both ends.
+            // Runs of a fixed length are what the optimiser turns into
+            // vector compares and stores.
+            const int* __restrict piIn = piConnects;
+            unsigned int* __restrict puiTo = puiOut;
+            const unsigned int uiLimit = uiNumNodes;
+            const size_t iNumCorners = 3 * iNumTriangles;
+            constexpr size_t kCornersPerRun = 16;
+            unsigned int uiOutside = 0;
+            size_t i = 0;
+            for (; i + kCornersPerRun <= iNumCorners; i += kCornersPerRun)
+            {
+                unsigned int uiRun = 0;
+                for (size_t k = 0; k < kCornersPerRun; ++k)
+                {
+                    const unsigned int uiCorner = static_cast<unsigned int>(piIn[i + k]);
+                    uiRun |= uiCorner >= uiLimit ? 1u : 0u;
+                    puiTo[i + k] = uiCorner;
+                }
+                uiOutside |= uiRun;
+            }
+            for (; i < iNumCorners; ++i)
+            {
+                const unsigned int uiCorner = static_cast<unsigned int>(piIn[i]);
+                uiOutside |= uiCorner >= uiLimit ? 1u : 0u;
+                puiTo[i] = uiCorner;
+            }
+            *pbCornersBelow = uiOutside == 0;
             if (puiSources)
                 for (size_t t = 0; t < iNumTriangles; ++t) puiSources[t] = static_cast<unsigned int>(t);
             if (puiCorners)
@@ -410,14 +440,28 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
                                     .arg(zvl::String(pszNoun))
                                     .arg(iFeatureID)
                                     .arg(iDatabaseID);
+    // The triangles are made first, so that a block of triangles alone has
+    // its corners checked in their copy; a misfit still appends nothing.
+    std::unique_ptr<KRFeatureExtractionResult> pMade(new KRFeatureExtractionResult);
+    KRFeatureExtractionResult* pResult = pMade.get();
+    // Per triangle its polygon; per triangle corner its position in the
+    // block's corner list.
+    zvl::Array<unsigned int> auiSources;
+    zvl::Array<unsigned int> auiCorners;
+    const bool bElementNodes = eMapping == KRFEM_RESMAPPING_ELEMENT_NODES;
+    const bool bSources = bLegacy || (bCutPlane && bElementNodes);
+    bool bCornersBelow = false;
+    const bool bFanned = StoredFeatureFanPolygons(*pIFSBlock, bSources ? &auiSources : nullptr,
+                                                  bLegacy && bElementNodes ? &auiCorners : nullptr,
+                                                  static_cast<unsigned int>(iNumNodes), &bCornersBelow, pResult);
+    if (!bCornersBelow)
     {
         const KRIntArray& aiConnects = pIFSBlock->GetConnects();
         if (!KRAllIndicesBelow(aiConnects.GetDataPtr(), aiConnects.GetNumItems(), iNumNodes))
             return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
     }
 
-    KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
-    papResults->Add(pResult);
+    papResults->Add(pMade.release());
     if (eReader == StoredFeatureReader::CutPlane) pResult->SetOverrideSurfaceColor(pPart->m_color);
 
     zvl::ref<zvl::Array<zvl::Vec3f>> pVertices(new zvl::Array<zvl::Vec3f>(static_cast<size_t>(iNumNodes)));
@@ -426,14 +470,7 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
     for (int i = 0; i < iNumNodes; ++i) pvOut[i] = zvl::Vec3f(pvNodes[i].x, pvNodes[i].y, pvNodes[i].z);
     pResult->SetVertexArray(pVertices.p());
 
-    // Per triangle its polygon; per triangle corner its position in the
-    // block's corner list.
-    zvl::Array<unsigned int> auiSources;
-    zvl::Array<unsigned int> auiCorners;
-    const bool bElementNodes = eMapping == KRFEM_RESMAPPING_ELEMENT_NODES;
-    const bool bSources = bLegacy || (bCutPlane && bElementNodes);
-    if (!StoredFeatureFanPolygons(*pIFSBlock, bSources ? &auiSources : nullptr,
-                                  bLegacy && bElementNodes ? &auiCorners : nullptr, pResult))
+    if (!bFanned)
     {
         // Blocks without polygon starts (or with starts that do not fit)
         // go the face set's own way.

@@ -540,6 +540,31 @@ TEST(KRFeatureExtractionResultSampling, LookupAgreesWithTheScan)
             const double sampled = result.SampleScalarValue(p, -1, 1e-6);
             EXPECT_EQ(scan < 0 ? KR_UNDEFINED_REAL : static_cast<double>(scan), sampled) << x << " " << y;
         }
+    // A triangle too small for a normal is tested by its projection along x
+    // and so holds points far off its box: the lookup finds it where the
+    // scan does (a lookup by box centre alone missed it). Its value is the
+    // strip's triangle count; at x = 10.3 it comes before the strip's.
+    {
+        std::vector<zvl::Vec3f> w = v;
+        std::vector<unsigned int> tiny = tri;
+        const unsigned int first = static_cast<unsigned int>(w.size());
+        w.emplace_back(0.0f, 0.0f, 0.0f);
+        w.emplace_back(0.0f, 1e-16f, 0.0f);
+        w.emplace_back(0.0f, 0.0f, 1e-16f);
+        tiny.insert(tiny.begin(), {first, first + 1, first + 2});
+        KRFeatureExtractionResult withTiny;
+        withTiny.SetVertexArray(new zvl::Array<zvl::Vec3f>(w.data(), w.size()));
+        withTiny.trianglesIndices = DrawUInts(tiny);
+        std::vector<double> tinyValues(tiny.size() / 3);
+        for (size_t t = 0; t < tinyValues.size(); ++t)
+            tinyValues[t] = t == 0 ? static_cast<double>(values.size()) : static_cast<double>(t - 1);
+        withTiny.pDataScl = DrawScalars(KRFEM_RESMAPPING_ELEMENT, tinyValues);
+        withTiny.splitNodes();
+        const KRVector far(10.3, 2e-17, 2e-17);
+        ASSERT_EQ(0, withTiny.polygonFromPoint(far, 1e-6));
+        EXPECT_EQ(static_cast<double>(values.size()), withTiny.SampleScalarValue(far, -1, 1e-6));
+        EXPECT_EQ(21.0, withTiny.SampleScalarValue(KRVector(10.3, 0.5, 0.0), -1, 1e-6));
+    }
     // Only the first square's two triangles remain, on fresh vertices.
     result.SetVertexArray(new zvl::Array<zvl::Vec3f>(v.data(), v.size()));
     result.trianglesIndices = DrawUInts(std::vector<unsigned int>(tri.begin(), tri.begin() + 6));

@@ -113,7 +113,9 @@ const float kStoredUndefined = 3.0e38f;
 
 // Node block 30: five nodes; 31: six grid points; 32: three nodes.
 // Face sets: 40 a pentagon and a segment, 41 a quad and a triangle,
-// 42 a triangle naming node 7 of five, 43 a triangle, 44 three triangles.
+// 42 a triangle naming node 7 of five, 43 a triangle, 44 three triangles,
+// 45 two triangles, the second naming node 5 of five, 46 two triangles, the
+// second naming node -1, 47 seven triangles, the first naming node 5.
 // Values: 50 five per-node scalars (one undefined), 51 five vectors (one
 // undefined), 52 grid flags, 53 grid scalars, 54 grid vectors, 55 two
 // per-polygon values, 56 seven per-corner values, 57 four values, 58 five
@@ -127,7 +129,10 @@ KRFxModelSpec StoredFeatureModel()
                   {41, 30, {{0, 1, 2, 3}, {1, 2, 4}}},
                   {42, 30, {{0, 1, 7}}},
                   {43, 32, {{0, 1, 2}}},
-                  {44, 30, {{0, 1, 2}, {2, 1, 3}, {4, 3, 2}}}};
+                  {44, 30, {{0, 1, 2}, {2, 1, 3}, {4, 3, 2}}},
+                  {45, 30, {{0, 1, 2}, {2, 3, 5}}},
+                  {46, 30, {{0, 1, 2}, {-1, 3, 4}}},
+                  {47, 30, {{0, 1, 5}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}}};
     m.values = {{50, 30, 1, {1, 2, kStoredUndefined, 4, 5}},
                 {51, 30, 3, {1, 0, 0, 2, 0, 0, 3, kStoredUndefined, 0, 4, 0, 0, 5, 0, 0}},
                 {52, 31, 1, {0.0f, 1.0f, 1.9f, 0.0f, 1.0f, 1.0f}},
@@ -175,6 +180,9 @@ std::vector<StoredPlaneSpec> StoredPlanes()
         {17, 1, 27, {{1, {{43, 32}}}, {1, {{40, 99}}}}},
         {18, 1, 24, {{1, {{40, 30, 50, KRFEM_RESMAPPING_NODES, 62}}}}},
         {19, 1, 28, {{1, {{44, 30, 63, KRFEM_RESMAPPING_ELEMENT_NODES}, {44, 30, 64, KRFEM_RESMAPPING_ELEMENT}}}}},
+        {20, 1, 32, {{1, {{43, 32}, {45, 30}}}}},
+        {21, 1, 33, {{1, {{43, 32}, {46, 30}}}}},
+        {22, 1, 34, {{1, {{47, 30}}}}},
     };
 }
 
@@ -573,6 +581,11 @@ TEST(KRDataKRFxInterfaceFeatures, RefusesWhatTheArchiveDoesNotHoldWithItsCodeAnd
         // match their blocks (a forged size allocates nothing).
         {Plane, 9, 1, 7, "Stored data do not fit their blocks (block ID 42) for cutplane (ID 9) (DB ID 1)"},
         {Plane, 22, 1, 7, "Stored data do not fit their blocks (block ID 42) for cutplane (ID 22) (DB ID 1)"},
+        // Both ends of a block of triangles alone (its corners are checked
+        // in their copy): node 5 of five, node -1; one past a run of 16.
+        {Plane, 32, 1, 7, "Stored data do not fit their blocks (block ID 45) for cutplane (ID 32) (DB ID 1)"},
+        {Plane, 33, 1, 7, "Stored data do not fit their blocks (block ID 46) for cutplane (ID 33) (DB ID 1)"},
+        {Plane, 34, 1, 7, "Stored data do not fit their blocks (block ID 47) for cutplane (ID 34) (DB ID 1)"},
         {Plane, 10, 1, 7, "Stored data do not fit their blocks (block ID 40) for cutplane (ID 10) (DB ID 1)"},
         {Plane, 23, 1, 7, "Stored data do not fit their blocks (block ID 41) for cutplane (ID 23) (DB ID 1)"},
         {Plane, 24, 1, 7, "Stored data do not fit their blocks (block ID 40) for cutplane (ID 24) (DB ID 1)"},
@@ -674,6 +687,11 @@ TEST(KRDataKRFxInterfaceFeatures, KeepsTheResultsAppendedBeforeAFailure)
     EXPECT_FALSE(archive.krfx.GetCutPlane(PlaneOf(14), 1, &results.a, &pGrid, nullptr, nullptr));
     EXPECT_EQ(results.a.GetSize(), 1);
     EXPECT_EQ(pGrid, nullptr);
+    // A part naming a node past its block is not appended: only the good
+    // part before it stays.
+    StoredResults misfit;
+    EXPECT_FALSE(archive.krfx.GetCutPlane(PlaneOf(32), 1, &misfit.a, &pGrid, nullptr, nullptr));
+    EXPECT_EQ(misfit.a.GetSize(), 1);
 }
 
 // A feature block that does not read ends the lookup with code 7; the
