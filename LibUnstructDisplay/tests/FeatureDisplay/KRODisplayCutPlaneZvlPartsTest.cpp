@@ -1,3 +1,4 @@
+#include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "../PartFeatureTestSupport.h"
 #include "../DisplayParts/RenderPartTestSupport.h"
 
@@ -613,6 +614,51 @@ TEST(FrameSetFeatureUpdates, PrecomputedFullRangeRecoloursIsosurfacesAndIsovolum
     pVolume->QuickUpdate(KR_QUICK_UPDATE_LEGEND, pFrameSet, *pVolumes->GetAttributes(iVolume));
     EXPECT_EQ(surface, Coords(pSurface->GetMainPartList()));
     EXPECT_EQ(volume, Coords(pVolume->GetMainPartList()));
+}
+
+// The cut's node vectors are drawn as glyphs made from the vector
+// settings; without settings no glyph part is made.
+TEST(DisplayCutPlaneZvlParts, MappedVectorsGetAGlyphPartFromTheVectorSettings)
+{
+    for (bool bSettings : {false, true})
+    {
+        SCOPED_TRACE(bSettings);
+        CutPlaneZvlManual f;
+        const KRResultID vectorID(3, -1);
+        f.Manager()->SetMapVectorID(0, vectorID);
+        f.Recompute();
+        f.Attributes().SetShowVectors(true);
+        KRDataPartVectorResult* pVectors = new KRDataPartVectorResult;
+        KRVectorArray aVectors;
+        for (int k = 0; k < 3; ++k)
+            aVectors.AddGrow(KRVector(0, 0, 1.0 + k));
+        pVectors->CopyVectors(aVectors);
+        pVectors->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        f.pResult->pDataVec = pVectors;
+        if (bSettings)
+        {
+            KRVectorSettings* pSettings = new KRVectorSettings;
+            pSettings->SetResultID(vectorID);
+            f.frameSet->AddVectorSettings(pSettings);
+            ASSERT_TRUE(f.Build());
+        }
+        else
+        {
+            krtest::ExpectAssert([&] { f.Build(); }, "pSettings");
+        }
+        const zvl::Part* pGlyphs = nullptr;
+        zvl::ModelBasicList* pMain = f.plane.GetMainPartList();
+        for (size_t i = 0; i < pMain->partCount(); ++i)
+            if (pMain->part(i)->name() == "Cutplane Vector ID: 10, FER: 0 : Surface")
+                pGlyphs = pMain->part(i);
+        EXPECT_EQ(bSettings, pGlyphs != nullptr);
+        if (pGlyphs)
+        {
+            EXPECT_NE(nullptr, pGlyphs->anyDrawable());
+            EXPECT_EQ(nullptr, pGlyphs->drawable());
+            EXPECT_NE(nullptr, pGlyphs->effect());
+        }
+    }
 }
 
 // A grid read from a file may hold fewer vectors or scalars than points:
