@@ -245,7 +245,9 @@ public:
     // Hands the task to every display part with the frame's visible-vector
     // total, batches cleared before and rebuilt after. With task 0 a visible
     // part lacking render data for its draw style makes the generator build
-    // the frame at iFrameIndex instead (no part gets the task then).
+    // the frame at iFrameIndex instead (no part gets the task then). The
+    // frame's cutting planes, isosurfaces, isovolumes and particle traces
+    // get the task after the parts.
     void QuickUpdate(KRQuickUpdateTask task, int iFrameIndex);
     // GetNumVisibleVectors of every part, visible or not, summed over the
     // generator's vector results.
@@ -310,6 +312,8 @@ protected:
     KRZvlPartOptimizer m_partOptimizer;
 
 private:
+    // The feature half of QuickUpdate.
+    void QuickUpdateFeatures(KRQuickUpdateTask task);
     int FindPartSlotByID(const KRPartInstanceID& id) const;
     void BuildPartIndex() const;
 

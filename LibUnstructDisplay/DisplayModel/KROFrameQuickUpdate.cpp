@@ -3,16 +3,25 @@
 // (the glyph thinning needs the frame's total); the batches are cleared
 // before and rebuilt after. A part that became visible without render data
 // for its draw style cannot be patched: then the whole frame is built again
-// instead. The lookups find the part of an item by its instance id and ask
+// instead. Cutting planes, isosurfaces, isovolumes and particle traces get
+// the task after the parts; features drawn on visible parts only are brought
+// up to date first when visibility changed. Cut surfaces take no quick
+// update. The lookups find the part of an item by its instance id and ask
 // the part; an item the frame has no part for answers false.
 
 #include "KROFrame.h"
 
+#include "KROCutPlaneManager.h"
 #include "KRODataState.h"
+#include "KRODisplayCutPlane.h"
+#include "KRODisplayIsoSurface.h"
+#include "KRODisplayIsoVolume.h"
 #include "KRODisplayParticleTrace.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
+#include "KROIsoSurfaceManager.h"
+#include "KROIsoVolumeManager.h"
 #include "KROPart.h"
 #include "KROVizDataIFS.h"
 #include "zvlAssert.h"
@@ -57,6 +66,30 @@ int KRFrameQuickUpdateSumParts(const KRPartPtrArray& apParts, CountT count)
         if (const KRPart* pPart = apParts[i])
             iSum += count(*pPart);
     return iSum;
+}
+
+// Hands the task to every display isosurface or isovolume of the frame; with
+// visibility changed, features drawn on visible parts only are first brought
+// up to date through the frame set (once per such feature, as the kind's
+// update recomputes only what its versions select).
+template <class TManager, class TDisplay, class TGetDisplay, class TUpdateKind>
+void KRFrameQuickUpdateIsoKind(KRQuickUpdateTask task, KRFrameSet* pFrameSet, TManager* pManager, int nDisplays,
+                               TGetDisplay getDisplay, TUpdateKind updateKind)
+{
+    ZVL_ASSERT_RETURN(pManager || nDisplays == 0, );
+    for (int i = 0; i < nDisplays; ++i)
+    {
+        TDisplay* pDisplay = getDisplay(i);
+        const auto* pAttributes = pManager->GetAttributes(i);
+        const auto* pParameters = pManager->GetParameters(i);
+        ZVL_ASSERT_MSG(pDisplay && pAttributes && pParameters,
+                       "A display feature or its manager records are missing in a quick update");
+        if (!pDisplay || !pAttributes || !pParameters)
+            continue;
+        if (task == KR_QUICK_UPDATE_VISIBILITY && pParameters->GetVisiblePartsOnly())
+            updateKind();
+        pDisplay->QuickUpdate(task, pFrameSet, *pAttributes);
+    }
 }
 
 } // namespace
@@ -107,15 +140,48 @@ void KRFrame::QuickUpdate(KRQuickUpdateTask task, int iFrameIndex)
     if (bOptimize)
         m_partOptimizer.OptimizeParts(nullptr);
 
-    // Trace visuals hold effects and programs of the factories in use when
-    // they were made: every task marks them out of date (the legend task
-    // remakes them at once).
+    QuickUpdateFeatures(task);
+}
+
+void KRFrame::QuickUpdateFeatures(KRQuickUpdateTask task)
+{
+    KRFrameSet* pFrameSet = m_pParent;
+    if (GetNumCutPlanes() + GetNumIsoSurfaces() + GetNumIsoVolumes() + GetNumParticleTraces() == 0)
+        return;
+    const int iThisFrame = GetFrameIndex();
+
+    KRCutPlaneManager* pPlanes = pFrameSet->GetCutPlaneManager();
+    const int nPlanes = GetNumCutPlanes();
+    ZVL_ASSERT_RETURN(pPlanes || nPlanes == 0, );
+    for (int i = 0; i < nPlanes; ++i)
+    {
+        KRDisplayCutPlane* pDisplay = GetCutPlane(i);
+        const KRCutPlaneAttributes* pAttributes = pPlanes->GetAttributes(i);
+        const KRCutPlaneParameters* pParameters = pPlanes->GetParameters(i);
+        ZVL_ASSERT_MSG(pDisplay && pAttributes && pParameters,
+                       "A display feature or its manager records are missing in a quick update");
+        if (!pDisplay || !pAttributes || !pParameters)
+            continue;
+        if (task == KR_QUICK_UPDATE_VISIBILITY && pParameters->GetVisiblePartsOnly())
+            pFrameSet->UpdateCutPlanes(iThisFrame, false, nullptr);
+        pDisplay->QuickUpdate(task, pFrameSet, *pAttributes, iThisFrame);
+    }
+
+    KRFrameQuickUpdateIsoKind<KRIsoSurfaceManager, KRDisplayIsoSurface>(
+        task, pFrameSet, pFrameSet->GetIsoSurfaceManager(), GetNumIsoSurfaces(),
+        [this](int i) { return GetIsoSurface(i); },
+        [pFrameSet, iThisFrame] { pFrameSet->UpdateIsoSurfaces(iThisFrame, false, nullptr); });
+    KRFrameQuickUpdateIsoKind<KRIsoVolumeManager, KRDisplayIsoVolume>(
+        task, pFrameSet, pFrameSet->GetIsoVolumeManager(), GetNumIsoVolumes(),
+        [this](int i) { return GetIsoVolume(i); },
+        [pFrameSet, iThisFrame] { pFrameSet->UpdateIsoVolumes(iThisFrame, false, nullptr); });
+
     for (int i = 0; i < GetNumParticleTraces(); ++i)
     {
         KRDisplayParticleTrace* pTrace = GetParticleTrace(i);
-        ZVL_ASSERT(pTrace);
+        ZVL_ASSERT_MSG(pTrace, "A display particle trace is missing in a quick update");
         if (pTrace)
-            pTrace->QuickUpdate(task, pFrameSet, iFrameIndex);
+            pTrace->QuickUpdate(task, pFrameSet, iThisFrame);
     }
 }
 

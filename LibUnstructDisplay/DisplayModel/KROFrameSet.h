@@ -358,6 +358,14 @@ public:
     KRZvlShaderProgramFactory* GetShaderProgramFactoryNoClipping();
     bool IsAnyClippingActive() const;
     bool GetShaderBasedModeShapeAnimationActive() const;
+    // While render parts are built, the parts of frame 0 with expanded
+    // elements are counted once instead of on every request: Begin counts
+    // them, OnFrameZeroPartReleasingData takes out a part about to drop its
+    // data part (it then has no expanded elements), End forgets the count.
+    // Nothing else may change frame 0's parts between Begin and End.
+    void BeginExpandedPartsCount();
+    void OnFrameZeroPartReleasingData(const KRPart& part);
+    void EndExpandedPartsCount() { m_iExpandedPartsCount = -1; }
     zvl::UniformFloat* GetModeShapeUniform();
     zvl::UniformFloat* GetModeShapeScalarUniform();
     zvl::RenderStatePolygonOffset* GetRenderStatePolygonOffset();
@@ -451,6 +459,8 @@ protected:
     bool m_bUseVBOs;
     bool m_bUseShaderComputedFlatNormals;
     bool m_bUseShaderBasedModeShapeAnimation;
+    // Frame 0's parts with expanded elements during a build; -1 outside.
+    int m_iExpandedPartsCount = -1;
     bool m_bFlatShadingSplitAllVertices;
     zvl::OpenGLCapabilities m_zvlOpenGLCapabilities;
     zvl::ref<zvl::UniformFloat> m_modeShapeUniform;

@@ -12,6 +12,9 @@
 #include "KRODatabaseLog.h"
 #include "KRODatabaseMetaData.h"
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayIsoSurface.h"
+#include "KRODisplayIsoVolume.h"
+#include "KRODisplayParticleTrace.h"
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
 #include "KROIsoSurfaceManager.h"
@@ -123,8 +126,29 @@ void KRFrameSet::UpdateCutIsoParticle(int iFrameIndex)
                 if (pPlane && pAttributes)
                     pPlane->QuickUpdate(KR_QUICK_UPDATE_LEGEND, this, *pAttributes, iFrameIndex);
             }
-            // Isosurfaces, isovolumes and particle traces have no legend
-            // update of their own yet; their parts keep the old colours.
+            for (int i = 0; i < pFrame->GetNumIsoSurfaces(); ++i)
+            {
+                KRDisplayIsoSurface* pSurface = pFrame->GetIsoSurface(i);
+                const KRIsoSurfaceAttributes* pAttributes = m_pIsoSurfaceManager->GetAttributes(i);
+                ZVL_ASSERT_MSG(pSurface && pAttributes, "A display isosurface or its attributes are missing");
+                if (pSurface && pAttributes)
+                    pSurface->QuickUpdate(KR_QUICK_UPDATE_LEGEND, this, *pAttributes);
+            }
+            for (int i = 0; i < pFrame->GetNumIsoVolumes(); ++i)
+            {
+                KRDisplayIsoVolume* pVolume = pFrame->GetIsoVolume(i);
+                const KRIsoVolumeAttributes* pAttributes = m_pIsoVolumeManager->GetAttributes(i);
+                ZVL_ASSERT_MSG(pVolume && pAttributes, "A display isovolume or its attributes are missing");
+                if (pVolume && pAttributes)
+                    pVolume->QuickUpdate(KR_QUICK_UPDATE_LEGEND, this, *pAttributes);
+            }
+            for (int i = 0; i < pFrame->GetNumParticleTraces(); ++i)
+            {
+                KRDisplayParticleTrace* pTrace = pFrame->GetParticleTrace(i);
+                ZVL_ASSERT_MSG(pTrace, "A display particle trace is missing");
+                if (pTrace)
+                    pTrace->QuickUpdate(KR_QUICK_UPDATE_LEGEND, this, iFrameIndex);
+            }
         }
     }
 

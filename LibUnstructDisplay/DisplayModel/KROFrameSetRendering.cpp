@@ -113,6 +113,8 @@ bool KRFrameSet::GetShaderBasedModeShapeAnimationActive() const
     if (m_apFrames.GetSize() == 0)
         return true;
     // Expanded elements are placed per frame on the CPU.
+    if (m_iExpandedPartsCount >= 0)
+        return m_iExpandedPartsCount == 0;
     const KRFrame* pFrame = m_apFrames[0];
     ZVL_ASSERT_RETURN(pFrame, true);
     for (int i = 0; i < pFrame->GetNumParts(); ++i)
@@ -123,6 +125,22 @@ bool KRFrameSet::GetShaderBasedModeShapeAnimationActive() const
             return false;
     }
     return true;
+}
+
+void KRFrameSet::BeginExpandedPartsCount()
+{
+    int nExpanded = 0;
+    if (const KRFrame* pFrame = m_apFrames.GetSize() > 0 ? m_apFrames[0] : nullptr)
+        for (int i = 0; i < pFrame->GetNumParts(); ++i)
+            if (const KRPart* pPart = pFrame->GetPart(i))
+                nExpanded += pPart->HasExpandedElements() ? 1 : 0;
+    m_iExpandedPartsCount = nExpanded;
+}
+
+void KRFrameSet::OnFrameZeroPartReleasingData(const KRPart& part)
+{
+    if (m_iExpandedPartsCount > 0 && part.HasExpandedElements())
+        --m_iExpandedPartsCount;
 }
 
 KRZvlEffectFactory* KRFrameSet::GetEffectFactory()

@@ -105,6 +105,24 @@ private:
     const KRFrameGeneratorEqualParts* m_pPrevious;
 };
 
+// Keeps the frame set's count of frame 0's expanded parts for the render
+// part loop: each part asks whether shader-based mode-shape animation is on,
+// and walking frame 0's parts on each request made the build quadratic.
+class KRVizModelExpandedPartsScope
+{
+public:
+    explicit KRVizModelExpandedPartsScope(KRFrameSet* pFrameSet) : m_pFrameSet(pFrameSet)
+    {
+        m_pFrameSet->BeginExpandedPartsCount();
+    }
+    ~KRVizModelExpandedPartsScope() { m_pFrameSet->EndExpandedPartsCount(); }
+    KRVizModelExpandedPartsScope(const KRVizModelExpandedPartsScope&) = delete;
+    KRVizModelExpandedPartsScope& operator=(const KRVizModelExpandedPartsScope&) = delete;
+
+private:
+    KRFrameSet* m_pFrameSet;
+};
+
 void KRVizModelLogInfo(const zvl::ref<zvl::Logger>& logger, const zvl::String& sMessage)
 {
     if (logger && logger->isInfoEnabled()) logger->info(sMessage, ZVL_CODE_LOCATION);
@@ -199,6 +217,9 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
     const int iNumFrames = pFrameSet->GetNumFrames();
     KRFrameGeneratorEqualParts equalParts(*pFrameSet);
     KRVizModelEqualPartsScope equalPartsScope(&m_pEqualParts, &equalParts);
+    // Building render data leaves the parts' elements and expansions alone;
+    // only step 5's memory release takes data parts away (and reports it).
+    KRVizModelExpandedPartsScope expandedParts(pFrameSet);
     KRUpdateFrameVizPartsFunctorTiming timing;
     for (int i = 0; i < iNumFrames; ++i)
     {
@@ -272,7 +293,11 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
                 const KRPart* pEqual = bReuse ? FindEqualPart(pPart->GetID(), i) : nullptr;
                 pPart->UpdateZvlParts(pFrameSet, pAttributes, pEqual, iNumVisibleVectors);
                 if (bFreeMemory)
+                {
+                    if (i == 0)
+                        pFrameSet->OnFrameZeroPartReleasingData(*pPart);
                     pPart->FreeAllMemoryNotNeededForVisualization();
+                }
             }
             if (m_logger && m_logger->isDebugEnabled())
                 m_logger->debug(zvl::String("Part updated (%1): Time used: %2").arg(p).arg(timer.lapTime(), 0, 'g'),

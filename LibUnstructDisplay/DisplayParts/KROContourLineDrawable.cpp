@@ -17,9 +17,7 @@ zvl::ref<zvl::DrawableGeo> KRContourLineDrawable::Create(const KRVectorArray& aV
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
     geo->setVertexArray(KRZvlConvertApi::toVec3fArray(aVertices).p());
     zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(static_cast<size_t>(nVertices));
-    unsigned int* pIndex = indices->ptr();
-    for (int i = 0; i < nVertices; ++i)
-        pIndex[i] = static_cast<unsigned int>(i);
+    indices->setConsecutive(0u);
     zvl::ref<zvl::PrimitiveSetIndexedUInt> lines = new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES);
     lines->setIndicesWithRange(indices.p(), 0, static_cast<unsigned int>(nVertices - 1));
     geo->addPrimitiveSet(lines.p());

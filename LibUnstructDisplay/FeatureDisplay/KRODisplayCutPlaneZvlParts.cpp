@@ -3,6 +3,7 @@
 // quick updates that reuse them.
 
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayFeatureVectors.h"
 
 #include "KROColorLegend.h"
 #include "KROContourLineDrawable.h"
@@ -213,37 +214,16 @@ void KRDisplayCutPlane::AddResultSurfaceParts(KRFrameSet* pFrameSet, const KRCut
             continue;
         ZVL_ASSERT_MSG(pResult->pDataVec->GetResultMapping() == KRFEM_RESMAPPING_NODES,
                        "Cutting-plane vectors are not mapped to the cut's vertices");
-        const KRVectorSettings* pSettings = pFrameSet->GetVectorSettings(vectorID);
-        ZVL_ASSERT_MSG(pSettings, "The mapped vector of a cutting plane has no settings");
-        if (!pSettings)
-            continue;
-        KRRealRange visible = pSettings->GetVisibleRange();
-        if (!pSettings->IsFilteringEnabled())
-            visible.SetInvalid();
-        KRRealRange clamp = pSettings->GetClampRange();
-        if (!pSettings->IsClampingEnabled())
-            clamp.SetInvalid();
-        const bool bSimple = pSettings->GetDrawMode() == KR_VECTOR_DRAW_SIMPLE_LINES;
-        zvl::ScalarMapper* pMapper =
-            pSettings->GetColorMode() == KR_VECTOR_COLOR_SCALAR_LEGEND ? static_cast<zvl::ScalarMapper*>(pLegend)
-                                                                       : nullptr;
-        KRZvlShaderProgramFactory* pPrograms = pFrameSet->GetShaderProgramFactory();
-        zvl::ref<zvl::ShaderProgram> program;
-        if (pPrograms)
-            program = bSimple ? pPrograms->gocVectorSimple() : pPrograms->gocVectorDrawer();
-        zvl::ref<zvl::Drawable> vectors = pResult->CreateDrawableVectors(
-            pMapper, CutPlaneSingle(CutPlaneVectorScale(*pSettings)), CutPlaneSingle(clamp.min),
-            CutPlaneSingle(clamp.max), CutPlaneSingle(visible.min), CutPlaneSingle(visible.max), bSimple,
-            pSettings->GetVectorType(), pSettings->GetColor(), CutPlaneSingle(pSettings->GetShaftRelativeRadius()),
-            CutPlaneSingle(pSettings->GetHeadRelativeRadius()), CutPlaneSingle(pSettings->GetHeadRelativeLength()));
-        if (vectors.isNull())
+        const KRDisplayFeatureVectors::Glyphs glyphs =
+            KRDisplayFeatureVectors::Create(pFrameSet, pResult, vectorID, pLegend);
+        if (glyphs.drawable.isNull())
             continue;
         zvl::ref<zvl::Effect> effect(new zvl::Effect);
-        effect->setShaderProgram(program.p());
+        effect->setShaderProgram(glyphs.program.p());
         if (m_clippingUniformSet)
             effect->setUniformsFromUniformSet(*m_clippingUniformSet);
         zvl::ref<zvl::Part> part(new zvl::Part);
-        part->setDrawable(vectors.p());
+        part->setDrawable(glyphs.drawable.p());
         part->setEffect(effect.p());
         part->setName(CutPlaneResultPartName("Cutplane Vector ID: ", iID, i, " : Surface"));
         KRZvlPartSourceInfoWriter::writeCoreInfo(part.p(), KR_CUTPLANE, iID, -1, pResult->partIndex, 0);

@@ -1,9 +1,9 @@
 #pragma once
 
 // KRDisplayFeatureVectors: the vector glyphs of a feature's result
-// (isosurfaces, isovolumes, cut surfaces): the drawable made from the frame
-// set's vector settings of the mapped vector result, and the shader program
-// that draws it.
+// (cutting planes, isosurfaces, isovolumes, cut surfaces): the drawable made
+// from the frame set's vector settings of the mapped vector result, and the
+// shader program that draws it.
 
 #include "KROIdentifiers.h"
 #include "zvlRef.h"

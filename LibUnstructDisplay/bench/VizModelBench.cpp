@@ -19,6 +19,11 @@
 // later frames find their equal part in frame 0. 200 frames should cost
 // within 15x of 20.
 //
+// BM_ModeShapeManyParts/1000 and /10000: UpdateVizModel of one frame of
+// that many one-quad parts with shader-based mode-shape animation on: every
+// part asks whether the animation is on, which must not walk frame 0's parts
+// each time. 10,000 should cost within 15x of 1,000.
+//
 // BM_FlatShading/0 and /1: on the 1M grid's outer surface, the flat-shading
 // split (0) and the per-face normals after an element-face split (1): the
 // normals should stay within 1.5x of the split.
@@ -46,6 +51,7 @@
 #include "KROVizDataIFS.h"
 #include "KROVizDataVertices.h"
 #include "zvlFunctorRange.h"
+#include "zvlOpenGLCapabilities.h"
 #include "zvlVertexCompactor.h"
 
 #include <benchmark/benchmark.h>
@@ -234,9 +240,17 @@ class VizBenchSmallParts
 public:
     static constexpr int kParts = 2000;
 
-    explicit VizBenchSmallParts(int iNumFrames)
+    // With bShaderPipeline the frame set renders on the shader-based
+    // pipeline (set before the frames: reconfiguring drops them).
+    explicit VizBenchSmallParts(int iNumFrames, int iNumParts = kParts, bool bShaderPipeline = false)
     {
-        for (int p = 0; p < kParts; ++p)
+        if (bShaderPipeline)
+        {
+            zvl::OpenGLCapabilities capabilities;
+            capabilities.setSupportsShaderBasedPipeline(true);
+            m_frameSet->ConfigureRenderingCapabilities(capabilities);
+        }
+        for (int p = 0; p < iNumParts; ++p)
         {
             zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
             dataPart->SetID(p + 1);
@@ -251,14 +265,14 @@ public:
             dataPart->SetElements(pElements);
             m_dataParts.push_back(dataPart);
         }
-        m_frameSet->SetNumParts(kParts);
+        m_frameSet->SetNumParts(iNumParts);
         m_frameSet->SetNumFrames(iNumFrames);
         for (int f = 0; f < iNumFrames; ++f)
         {
             KRFrame* pFrame = m_frameSet->CreateFrame();
             m_frameSet->SetFrame(f, pFrame);
-            pFrame->SetNumParts(kParts);
-            for (int p = 0; p < kParts; ++p)
+            pFrame->SetNumParts(iNumParts);
+            for (int p = 0; p < iNumParts; ++p)
             {
                 KRPart* pPart = m_frameSet->CreatePart();
                 pFrame->SetPart(p, pPart);
@@ -295,6 +309,27 @@ void BM_ManyFramesOfSmallParts(benchmark::State& state)
     if (pLast->GetPart(0)->GetVizDataIFS() != model.FrameSet().GetFrame(0)->GetPart(0)->GetVizDataIFS())
         state.SkipWithError("later frames do not share frame 0's index data");
     state.counters["parts"] = static_cast<double>(iNumFrames) * VizBenchSmallParts::kParts;
+}
+
+void BM_ModeShapeManyParts(benchmark::State& state)
+{
+    const int iNumParts = static_cast<int>(state.range(0));
+    VizBenchSmallParts model(1, iNumParts, true);
+    KRFrameSet& frameSet = model.FrameSet();
+    frameSet.GetGenerator()->SetNumModeShapeFrames(1);
+    if (!frameSet.GetShaderBasedModeShapeAnimationActive())
+        state.SkipWithError("shader-based mode-shape animation is off");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int p = 0; p < iNumParts; ++p)
+            frameSet.GetFrame(0)->GetPart(p)->SetVizDataIFS(nullptr);
+        state.ResumeTiming();
+        frameSet.GetGenerator()->UpdateVizModel(-1, nullptr, false);
+    }
+    if (!frameSet.GetFrame(0)->GetPart(iNumParts - 1)->GetVizDataIFS())
+        state.SkipWithError("the last part was not built");
+    state.counters["parts"] = iNumParts;
 }
 
 // The 1M grid's outer surface as vertex and index data, with the global
@@ -375,4 +410,5 @@ BENCHMARK(BM_FlatShading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_OuterSurfaceSameGrid)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VizModelUpdate)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ModeShapeFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModeShapeManyParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ManyFramesOfSmallParts)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);

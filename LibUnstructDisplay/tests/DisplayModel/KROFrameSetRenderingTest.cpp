@@ -2,7 +2,14 @@
 
 #include "AssertTestSupport.h"
 #include "ClipPlaneTestSupport.h"
+#include "KROBeamCrossSection.h"
 #include "KROCutPlaneAttributes.h"
+#include "KRODataFEMElements.h"
+#include "KRODataFEMPart.h"
+#include "KRODatabase.h"
+#include "KROElementExpansionManager.h"
+#include "KROFrame.h"
+#include "KROPart.h"
 #include "KROImage.h"
 #include "KROCutPlaneManager.h"
 #include "KROFrameGenerator.h"
@@ -173,6 +180,46 @@ TEST(FrameSetRendering, ShaderAnimationNeedsModeShapeFramesAndNoExpandedParts)
     EXPECT_TRUE(frameSet->GetShaderBasedModeShapeAnimationActive());
     frameSet->GetCutPlaneManager()->Add(-1, false);
     EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
+}
+
+// During a build the count of frame 0's expanded parts stands for the walk:
+// same answers, and a part about to drop its data part counts no more.
+TEST(FrameSetRendering, BuildCountOfExpandedPartsAnswersAsTheWalk)
+{
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    frameSet->ConfigureRenderingCapabilities(Capabilities(true, false));
+    frameSet->GetGenerator()->SetNumModeShapeFrames(4);
+    zvl::ref<KRDatabase> database = displaytest::LoadStatesModel("frame-set-expanded-count", 1);
+    frameSet->SetNumFrames(1);
+    KRFrame* pFrame = displaytest::MakeStateFrame(*frameSet, database->GetStateByID(1));
+    frameSet->SetFrame(0, pFrame);
+    KRPart* pExpanded = nullptr;
+    for (int i = 0; i < pFrame->GetNumParts() && !pExpanded; ++i)
+        if (KRPart* pPart = pFrame->GetPart(i))
+            if (pPart->GetDataPart() && pPart->GetDataPart()->GetElements())
+                pExpanded = pPart;
+    ASSERT_NE(nullptr, pExpanded);
+
+    frameSet->BeginExpandedPartsCount();
+    EXPECT_TRUE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    frameSet->EndExpandedPartsCount();
+
+    KRElementExpansionManager* pManager = new KRElementExpansionManager(false, 0);
+    pManager->AddExpansion(new KRBeamCrossSectionBar);
+    pExpanded->GetDataPart()->GetElements()->SetExpansionManager(pManager);
+    EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    frameSet->BeginExpandedPartsCount();
+    EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    frameSet->OnFrameZeroPartReleasingData(*pExpanded);
+    EXPECT_TRUE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    frameSet->EndExpandedPartsCount();
+    EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    // The quick checks still come first while counting.
+    frameSet->BeginExpandedPartsCount();
+    frameSet->OnFrameZeroPartReleasingData(*pExpanded);
+    frameSet->GetCutPlaneManager()->Add(-1, false);
+    EXPECT_FALSE(frameSet->GetShaderBasedModeShapeAnimationActive());
+    frameSet->EndExpandedPartsCount();
 }
 
 TEST(FrameSetRendering, ClippingCuttingPlaneMakesClippingActive)

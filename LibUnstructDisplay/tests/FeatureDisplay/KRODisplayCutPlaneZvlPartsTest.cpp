@@ -1,3 +1,4 @@
+#include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "../PartFeatureTestSupport.h"
 #include "../DisplayParts/RenderPartTestSupport.h"
 
@@ -10,6 +11,10 @@
 #include "KRORange.h"
 #include "KRODisplayCutPlane.h"
 #include "KRODisplayFeatureLists.h"
+#include "KRODisplayIsoSurface.h"
+#include "KRODisplayIsoVolume.h"
+#include "KROIsoSurfaceManager.h"
+#include "KROIsoVolumeManager.h"
 #include "KROFeatureExtractionResult.h"
 #include "KROMatrix4.h"
 #include "KROMatrix4Array.h"
@@ -552,6 +557,108 @@ TEST(FrameSetFeatureUpdates, PrecomputedFeaturesWidenFullRangeLegendsWhenChanged
     m.model.frameSet->UpdateCutIsoParticle(0);
     EXPECT_EQ(1, pStored->m_iCalls);
     EXPECT_EQ(KRRealRange(0.0, 10.0), pLegend->GetRange());
+}
+
+// Mended: the full range set for precomputed features reached the cutting
+// planes only; isosurfaces and isovolumes kept fringes of the old range.
+// Their texture coordinates now already follow the widened legend: a legend
+// update run afterwards gives the same coordinates.
+TEST(FrameSetFeatureUpdates, PrecomputedFullRangeRecoloursIsosurfacesAndIsovolumes)
+{
+    CutPlaneZvlStoredCut* pStored = new CutPlaneZvlStoredCut;
+    CutPlaneZvlModel m("frameset-feature-fullrange-iso", pStored);
+    const KRResultID id(1, -1);
+    KRFrameSet* pFrameSet = m.model.frameSet.p();
+    m.model.database->GetMetaData()->SetFeatureExtractionMode(KR_FEATURES_PRECOMPUTED);
+    pFrameSet->GetCutPlaneManager()->SetMapScalarID(m.iPlane, id);
+    KRIsoSurfaceManager* pSurfaces = pFrameSet->GetIsoSurfaceManager();
+    const int iSurface = pSurfaces->Add(-1, false);
+    pSurfaces->GetParameters(iSurface)->SetIsoScalarID(id);
+    pSurfaces->GetParameters(iSurface)->SetIsoScalarValue(15.5);
+    pSurfaces->SetMapScalarID(iSurface, id);
+    KRIsoVolumeManager* pVolumes = pFrameSet->GetIsoVolumeManager();
+    const int iVolume = pVolumes->Add(-1, false);
+    pVolumes->GetParameters(iVolume)->SetIsoScalarID(id);
+    pVolumes->GetParameters(iVolume)->SetMinIsoScalarValue(11.5);
+    pVolumes->GetParameters(iVolume)->SetMaxIsoScalarValue(15.5);
+    pVolumes->SetMapScalarID(iVolume, id);
+    KRColorLegend* pLegend = renderparttest::RenderLegendOf(pFrameSet, id);
+    CutPlaneZvlScalarSettings(pFrameSet, id)->SetAutoFullRange(true);
+
+    pFrameSet->UpdateCutIsoParticle(0);
+    ASSERT_NE(KRRealRange(0.0, 10.0), pLegend->GetRange());
+    KRDisplayIsoSurface* pSurface = m.model.pFrame->GetIsoSurface(iSurface);
+    KRDisplayIsoVolume* pVolume = m.model.pFrame->GetIsoVolume(iVolume);
+    ASSERT_TRUE(pSurface && pVolume);
+    const auto Coords = [](zvl::ModelBasicList* pList)
+    {
+        std::vector<std::vector<float>> coords;
+        for (size_t i = 0; i < pList->partCount(); ++i)
+        {
+            std::vector<float> one;
+            const zvl::DrawableGeo* pGeo = pList->part(i)->drawable();
+            if (pGeo && pGeo->textureCoordArray().notNull())
+                for (size_t k = 0; k < pGeo->textureCoordArray()->size(); ++k)
+                    one.push_back(pGeo->textureCoordArray()->get(k).x());
+            coords.push_back(one);
+        }
+        return coords;
+    };
+    const std::vector<std::vector<float>> surface = Coords(pSurface->GetMainPartList());
+    const std::vector<std::vector<float>> volume = Coords(pVolume->GetMainPartList());
+    ASSERT_FALSE(surface.empty());
+    ASSERT_FALSE(surface[0].empty());
+    ASSERT_FALSE(volume.empty());
+    ASSERT_FALSE(volume[0].empty());
+    pSurface->QuickUpdate(KR_QUICK_UPDATE_LEGEND, pFrameSet, *pSurfaces->GetAttributes(iSurface));
+    pVolume->QuickUpdate(KR_QUICK_UPDATE_LEGEND, pFrameSet, *pVolumes->GetAttributes(iVolume));
+    EXPECT_EQ(surface, Coords(pSurface->GetMainPartList()));
+    EXPECT_EQ(volume, Coords(pVolume->GetMainPartList()));
+}
+
+// The cut's node vectors are drawn as glyphs made from the vector
+// settings; without settings no glyph part is made.
+TEST(DisplayCutPlaneZvlParts, MappedVectorsGetAGlyphPartFromTheVectorSettings)
+{
+    for (bool bSettings : {false, true})
+    {
+        SCOPED_TRACE(bSettings);
+        CutPlaneZvlManual f;
+        const KRResultID vectorID(3, -1);
+        f.Manager()->SetMapVectorID(0, vectorID);
+        f.Recompute();
+        f.Attributes().SetShowVectors(true);
+        KRDataPartVectorResult* pVectors = new KRDataPartVectorResult;
+        KRVectorArray aVectors;
+        for (int k = 0; k < 3; ++k)
+            aVectors.AddGrow(KRVector(0, 0, 1.0 + k));
+        pVectors->CopyVectors(aVectors);
+        pVectors->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        f.pResult->pDataVec = pVectors;
+        if (bSettings)
+        {
+            KRVectorSettings* pSettings = new KRVectorSettings;
+            pSettings->SetResultID(vectorID);
+            f.frameSet->AddVectorSettings(pSettings);
+            ASSERT_TRUE(f.Build());
+        }
+        else
+        {
+            krtest::ExpectAssert([&] { f.Build(); }, "pSettings");
+        }
+        const zvl::Part* pGlyphs = nullptr;
+        zvl::ModelBasicList* pMain = f.plane.GetMainPartList();
+        for (size_t i = 0; i < pMain->partCount(); ++i)
+            if (pMain->part(i)->name() == "Cutplane Vector ID: 10, FER: 0 : Surface")
+                pGlyphs = pMain->part(i);
+        EXPECT_EQ(bSettings, pGlyphs != nullptr);
+        if (pGlyphs)
+        {
+            EXPECT_NE(nullptr, pGlyphs->anyDrawable());
+            EXPECT_EQ(nullptr, pGlyphs->drawable());
+            EXPECT_NE(nullptr, pGlyphs->effect());
+        }
+    }
 }
 
 // A grid read from a file may hold fewer vectors or scalars than points:
