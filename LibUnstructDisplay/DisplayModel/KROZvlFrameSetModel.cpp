@@ -35,6 +35,9 @@ void KRZvlFrameSetModel::setFrameIndex(int iFrameIndex)
     m_iFrameIndex = iFrameIndex;
     if (m_frameSet.isNull())
         return;
+    // Showing a frame is when its features catch up with their parameters.
+    if (iFrameIndex >= 0 && iFrameIndex < m_frameSet->GetNumFrames())
+        m_frameSet->UpdateCutIsoParticle(iFrameIndex);
     KRFrame* pFrame = ShownFrame();
     zvl::UniformFloat* pFactor = m_frameSet->GetModeShapeUniform();
     if (pFrame && pFactor)

@@ -23,6 +23,7 @@
 #include "KROUbyteArray.h"
 #include "KROVectorSettings.h"
 #include "LogTestSupport.h"
+#include "KROZvlFrameSetModel.h"
 #include "zvlClipPlaneSet.h"
 #include "zvlDrawableGeo.h"
 #include "zvlDrawableVectors.h"
@@ -448,6 +449,22 @@ TEST(FrameSetFeatureUpdates, SecondUpdateCutIsoParticleComputesNothing)
     m.model.frameSet->GetCutPlaneManager()->SetPos(m.iPlane, KRVector(1.5, 0.5, 0.5));
     m.model.frameSet->UpdateCutIsoParticle(0);
     EXPECT_NE(built, CutPlaneZvlPartObjects(m.Display()));
+}
+
+// Showing a frame through the frame-set model brings its features up to
+// date; an index naming no frame computes nothing.
+TEST(FrameSetFeatureUpdates, ShowingAFrameComputesItsFeatures)
+{
+    CutPlaneZvlModel m("frameset-feature-show");
+    zvl::ref<KRZvlFrameSetModel> shown = new KRZvlFrameSetModel(m.model.frameSet.p());
+    for (int iIndex : {-1, 1, 7})
+    {
+        shown->setFrameIndex(iIndex);
+        EXPECT_EQ(0, m.model.pFrame->GetNumCutPlanes()) << iIndex;
+    }
+    shown->setFrameIndex(0);
+    ASSERT_EQ(1, m.model.pFrame->GetNumCutPlanes());
+    EXPECT_FALSE(CutPlaneZvlPartObjects(m.Display()).empty());
 }
 
 TEST(FrameSetFeatureUpdates, ClipPlaneSetFollowsTheFrameAndModelTransform)
