@@ -200,12 +200,11 @@ private:
     bool m_bElementExpansions;
     KRFElementBlockGroupPtrArray m_apElementGroups;
     // Node marking of one read (see MarkNodesOnNextRead): one byte per node
-    // while the read lasts, the nodes marked so far, and whether every
-    // reference read so far was marked.
+    // while the read lasts, and whether every reference read so far was
+    // marked.
     int m_iNodesToMark = 0;
     int m_iEveryNodeUsed = 0;
     std::vector<unsigned char> m_auNodeMarks;
-    int m_iNumMarkedNodes = 0;
     bool m_bMarkingWhole = false;
 
     // ASCII: the lengths of the runs of element lines between other lines

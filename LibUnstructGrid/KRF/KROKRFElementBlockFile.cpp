@@ -366,11 +366,11 @@ bool KRFElementBlock::ReadBlock()
     // One byte per node of the node block, whose count its parse checked
     // against the bytes that hold the nodes (12 or more per node).
     m_bMarkingWhole = iNodesToMark > 0 && !m_pParser->IsAsciiFile() && m_tsReadMapping == zvl::TS_FALSE;
-    m_iNumMarkedNodes = 0;
     if (m_bMarkingWhole)
         m_auNodeMarks.assign(static_cast<size_t>(iNodesToMark), 0);
     const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
-    if (bRead && m_bMarkingWhole && m_iNumMarkedNodes == iNodesToMark)
+    if (bRead && m_bMarkingWhole &&
+        std::count(m_auNodeMarks.begin(), m_auNodeMarks.end(), static_cast<unsigned char>(1)) == iNodesToMark)
         m_iEveryNodeUsed = iNodesToMark;
     m_bMarkingWhole = false;
     std::vector<unsigned char>().swap(m_auNodeMarks);
@@ -597,9 +597,10 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
 
 void KRFElementBlock::MarkReferencedNodes(const int* piRefs, int iCount)
 {
+    // Only written here (counted once the read is done): a reference does
+    // not wait for the mark the one before it wrote.
     unsigned char* puMarks = m_auNodeMarks.data();
     const unsigned int uNumNodes = static_cast<unsigned int>(m_auNodeMarks.size());
-    int iNewlyMarked = 0;
     for (int i = 0; i < iCount; ++i)
     {
         const unsigned int uNode = static_cast<unsigned int>(piRefs[i]);
@@ -608,11 +609,8 @@ void KRFElementBlock::MarkReferencedNodes(const int* piRefs, int iCount)
             m_bMarkingWhole = false;
             return;
         }
-        // Marks are 0 or 1: counted without a branch on the first meeting.
-        iNewlyMarked += puMarks[uNode] ^ 1;
         puMarks[uNode] = 1;
     }
-    m_iNumMarkedNodes += iNewlyMarked;
 }
 
 // One element per line: plain lines are scanned here, any other line by
