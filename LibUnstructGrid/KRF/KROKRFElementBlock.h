@@ -18,6 +18,8 @@
 // group of them and AddElements of them are refused.
 
 #include "KROKRFBlock.h"
+
+#include <vector>
 #include "KROKRFPartBlockInfo.h"
 #include "KROFEMElement.h"
 #include "KROIntArray.h"
@@ -64,6 +66,15 @@ public:
     bool ParseBlock() override;
     // True at once when already read.
     bool ReadBlock() override;
+    // For the next ReadBlock call only: the node count of the block's node
+    // block. A binary read of node indices then marks the nodes the
+    // references name while each piece is in the cache, so that a part over
+    // the whole node block need not walk the references again.
+    void MarkNodesOnNextRead(int iNumNodes) { m_iNodesToMark = iNumNodes; }
+    // The count given to MarkNodesOnNextRead when the last ReadBlock call
+    // read the values and found every reference a node index below it and
+    // every such node referenced; else 0.
+    int EveryNodeUsedByRead() const { return m_iEveryNodeUsed; }
     // Reads one group's iNumElements elements from the file position.
     bool ReadElements(KRFElementBlockGroup* pGroup);
     bool WriteBlock() override;
@@ -152,6 +163,9 @@ private:
     // the count of leading references so made.
     bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount, int* piZeroBased = nullptr);
     bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
+    // Marks the nodes of zero-based references; a reference beyond the marks
+    // ends the marking.
+    void MarkReferencedNodes(const int* piRefs, int iCount);
     bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased);
     // iZeroBased: leading references already made zero-based.
     bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased = 0);
@@ -185,6 +199,13 @@ private:
     zvl::TriState m_tsReadMapping;
     bool m_bElementExpansions;
     KRFElementBlockGroupPtrArray m_apElementGroups;
+    // Node marking of one read (see MarkNodesOnNextRead): one byte per node
+    // while the read lasts, and whether every reference read so far was
+    // marked.
+    int m_iNodesToMark = 0;
+    int m_iEveryNodeUsed = 0;
+    std::vector<unsigned char> m_auNodeMarks;
+    bool m_bMarkingWhole = false;
 
     // ASCII: the lengths of the runs of element lines between other lines
     // of the data section, in file order, so that the second pass takes the

@@ -347,6 +347,9 @@ bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
 
 bool KRFElementBlock::ReadBlock()
 {
+    m_iEveryNodeUsed = 0;
+    const int iNodesToMark = m_iNodesToMark;
+    m_iNodesToMark = 0;
     if (m_bRead)
         return true;
     if (!m_bParsed)
@@ -360,7 +363,18 @@ bool KRFElementBlock::ReadBlock()
         return m_pParser->IsAsciiFile() || SkipHeader();
     }
     m_tsReadMapping = RefersToIndices() ? zvl::TS_FALSE : zvl::TS_TRUE;
-    if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
+    // One byte per node of the node block, whose count its parse checked
+    // against the bytes that hold the nodes (12 or more per node).
+    m_bMarkingWhole = iNodesToMark > 0 && !m_pParser->IsAsciiFile() && m_tsReadMapping == zvl::TS_FALSE;
+    if (m_bMarkingWhole)
+        m_auNodeMarks.assign(static_cast<size_t>(iNodesToMark), 0);
+    const bool bRead = m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary();
+    if (bRead && m_bMarkingWhole &&
+        std::count(m_auNodeMarks.begin(), m_auNodeMarks.end(), static_cast<unsigned char>(1)) == iNodesToMark)
+        m_iEveryNodeUsed = iNodesToMark;
+    m_bMarkingWhole = false;
+    std::vector<unsigned char>().swap(m_auNodeMarks);
+    if (!bRead)
     {
         // Groups half filled hold values never read: dropped.
         FreeBlock();
@@ -547,6 +561,9 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
     int* piConnects = n > 0 ? pGroup->aiConnects.GetDataPtr() + static_cast<size_t>(iFirst) * n : nullptr;
     int* piIDs = m_bWithID ? pGroup->aiElementIDs.GetDataPtr() + iFirst : nullptr;
     bool bRead = false;
+    // Only the plain binary read below marks nodes.
+    if (m_pParser->IsAsciiFile() || m_bWithID || !piZeroBased)
+        m_bMarkingWhole = false;
     if (m_pParser->IsAsciiFile())
         bRead = ReadASCIIElementLines(piConnects, n, iCount, piIDs);
     else if (m_bWithID)
@@ -567,11 +584,33 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
             bAllPositive = bRead && bAllPositive && KRArrayOneToZeroBasedIfAllPositive(piConnects + iDone, iPiece);
             if (bAllPositive)
                 *piZeroBased = iDone + iPiece;
+            if (!bAllPositive)
+                m_bMarkingWhole = false;
+            else if (m_bMarkingWhole)
+                MarkReferencedNodes(piConnects + iDone, iPiece);
         }
     }
     if (!bRead)
         return Error(KRString(L"Error reading element data"), ZVL_CODE_LOCATION);
     return true;
+}
+
+void KRFElementBlock::MarkReferencedNodes(const int* piRefs, int iCount)
+{
+    // Only written here (counted once the read is done): a reference does
+    // not wait for the mark the one before it wrote.
+    unsigned char* puMarks = m_auNodeMarks.data();
+    const unsigned int uNumNodes = static_cast<unsigned int>(m_auNodeMarks.size());
+    for (int i = 0; i < iCount; ++i)
+    {
+        const unsigned int uNode = static_cast<unsigned int>(piRefs[i]);
+        if (uNode >= uNumNodes)
+        {
+            m_bMarkingWhole = false;
+            return;
+        }
+        puMarks[uNode] = 1;
+    }
 }
 
 // One element per line: plain lines are scanned here, any other line by

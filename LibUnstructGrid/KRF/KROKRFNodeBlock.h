@@ -40,6 +40,9 @@ public:
     // not read from a file or holds no nodes.
     bool TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs);
 
+    // The node count the parse found (checked against the bytes that hold
+    // the nodes); a read block may hold another count (GetNodes()).
+    int GetNumParsedNodes() const { return m_iNumNodes; }
     // Parsed and not read: what the first pass found; otherwise whether ids
     // are held (or room for them).
     bool WithID() const;

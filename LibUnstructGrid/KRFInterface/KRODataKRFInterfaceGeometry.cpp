@@ -125,8 +125,6 @@ public:
             scratch.piIDs = piIDs;
             scratch.iNumNodes = iNumNodes;
         }
-        if (scratch.aiUsedMap.size() != static_cast<size_t>(iNumNodes))
-            scratch.aiUsedMap.assign(static_cast<size_t>(iNumNodes), -1);
         return scratch;
     }
     // Drops a block's scratch (its nodes and ids were handed over).
@@ -163,25 +161,35 @@ struct CompactedNodes
 // indices of a new node set holding the used nodes of the block in block
 // order, with their ids (when the block has them) and their block indices.
 // When every node of the block is used and pTakeFrom is given (the block's
-// last part), the set takes the block's arrays instead of copies.
+// last part), the set takes the block's arrays instead of copies. With
+// bEveryNodeUsed (known from the read: the references are indices naming
+// every node of the block and no other) the numbering is the identity and
+// the references are left as they are without a walk over them.
 CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlockNodes, bool bIDs, int* piRefs,
-                            int iNumRefs, KRFNodeBlock* pTakeFrom)
+                            int iNumRefs, KRFNodeBlock* pTakeFrom, bool bEveryNodeUsed)
 {
     CompactedNodes result;
     const int n = scratch.iNumNodes;
-    if (bIDs && scratch.piIDs && !scratch.bIDIndexBuilt)
-        scratch.BuildIDIndex();
     KRPartNodeNumbering numbering;
-    KRNumberPartNodes(
-        scratch.aiUsedMap.data(), n, bIDs && scratch.piIDs, [&scratch](int iID) { return scratch.IndexOfID(iID); },
-        true, piRefs, iNumRefs, &numbering);
+    const bool bIdentity = bEveryNodeUsed && !bIDs;
+    if (!bIdentity)
+    {
+        if (bIDs && scratch.piIDs && !scratch.bIDIndexBuilt)
+            scratch.BuildIDIndex();
+        // Made on the first part that walks its references.
+        if (scratch.aiUsedMap.size() != static_cast<size_t>(n))
+            scratch.aiUsedMap.assign(static_cast<size_t>(n), -1);
+        KRNumberPartNodes(
+            scratch.aiUsedMap.data(), n, bIDs && scratch.piIDs,
+            [&scratch](int iID) { return scratch.IndexOfID(iID); }, true, piRefs, iNumRefs, &numbering);
+    }
     if (numbering.bBadReference)
     {
         result.bBadReference = true;
         result.iBadReference = numbering.iBadReference;
         return result;
     }
-    const int iNumUsed = static_cast<int>(numbering.aiUsed.size());
+    const int iNumUsed = bIdentity ? n : static_cast<int>(numbering.aiUsed.size());
     // Every node used: the used nodes are the block's in order (aiUsed is
     // 0 .. n - 1), so the block's own arrays are the set's.
     if (iNumUsed > 0 && iNumUsed == n && pTakeFrom)
@@ -197,6 +205,11 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
             result.pNodes = new KRNodes(paPositions.release(), paiIDs.release(), paiSources.release());
             return result;
         }
+    }
+    if (bIdentity)
+    {
+        numbering.aiUsed.resize(static_cast<size_t>(n));
+        std::iota(numbering.aiUsed.begin(), numbering.aiUsed.end(), 0);
     }
     result.pNodes = KRMakePartNodes(aBlockNodes.GetDataPtr(), scratch.piIDs, numbering.aiUsed);
     return result;
@@ -216,8 +229,10 @@ bool ReferencesAreIDs(zvl::TriState tsMapping, const KRFNodeBlock& nodes)
 // Compaction over a read node block, with the scratch shared by the parts of
 // one geometry when there is one, else with scratch of its own. At the
 // block's last part of a geometry (bLastUse) its arrays may be handed over.
+// iEveryNodeUsed: the node count for which the element read found the
+// references to name every node and no other (0 when not known).
 CompactedNodes CompactBlockNodes(const std::shared_ptr<KRFNodeCompaction>& pShared, KRFNodeBlock& nodeBlock,
-                                 bool bIDs, int* piRefs, int iNumRefs, bool bLastUse)
+                                 bool bIDs, int* piRefs, int iNumRefs, bool bLastUse, int iEveryNodeUsed = 0)
 {
     const KRVectorArray& aBlockNodes = *nodeBlock.GetNodes();
     const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
@@ -229,7 +244,9 @@ CompactedNodes CompactBlockNodes(const std::shared_ptr<KRFNodeCompaction>& pShar
         pShared ? pShared : std::make_shared<KRFNodeCompaction>();
     NodeBlockScratch& scratch = pCompaction->For(&nodeBlock, piBlockIDs, aBlockNodes.GetNumItems());
     const bool bTake = pShared && bLastUse;
-    CompactedNodes result = CompactNodes(scratch, aBlockNodes, bIDs, piRefs, iNumRefs, bTake ? &nodeBlock : nullptr);
+    const bool bEveryNodeUsed = iEveryNodeUsed > 0 && iEveryNodeUsed == aBlockNodes.GetNumItems();
+    CompactedNodes result =
+        CompactNodes(scratch, aBlockNodes, bIDs, piRefs, iNumRefs, bTake ? &nodeBlock : nullptr, bEveryNodeUsed);
     // The scratch may point at ids handed over; nothing of the geometry
     // uses the block again.
     if (bTake)
@@ -524,8 +541,16 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
         LogError(sMessage, ZVL_CODE_LOCATION);
         return nullptr;
     };
+    // The node block is looked up here only to size the read's node marks;
+    // a missing one fails below, after the read, as before.
+    const auto* pMarkedNodeBlock =
+        iNodeBlockID >= 0 ? dynamic_cast<const KRFNodeBlock*>(m_pParser->GetBlock(KRF_NODES, iNodeBlockID)) : nullptr;
+    if (pMarkedNodeBlock && pMarkedNodeBlock->GetNumParsedNodes() > 0)
+        pElementBlock->MarkNodesOnNextRead(pMarkedNodeBlock->GetNumParsedNodes());
     if (!pElementBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading element block: %1").arg(iBlockID));
+    // Taken now: the elements are handed over below.
+    const int iEveryNodeUsed = pElementBlock->EveryNodeUsedByRead();
     KRPartInterfaceInfo info;
     info.iElementBlockID = iBlockID;
     info.iNodeBlockID = iNodeBlockID;
@@ -564,7 +589,7 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
     const bool bIDs = ReferencesAreIDs(pElementBlock->GetElementNodeIDMapping(), *pNodeBlock);
     const CompactedNodes compacted =
         CompactBlockNodes(m_pNodeCompaction, *pNodeBlock, bIDs, aiConnects.GetDataPtr(), aiConnects.GetNumItems(),
-                          bLastNodeUse);
+                          bLastNodeUse, iEveryNodeUsed);
     if (compacted.bBadReference)
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     pPart->SetElements(elements.p());

@@ -889,3 +889,75 @@ TEST(KRFElementBlock, MakesReferencesZeroBasedPieceByPieceAsTheyAreRead)
         }
     }
 }
+
+// A read asked to mark nodes tells whether the references named every node
+// below the count and no other: only a binary read of node indices (every
+// stored form, both byte orders) finds it, and only once; references spread
+// over several pieces and groups count together.
+TEST(KRFElementBlock, MarksEveryNodeOnlyWhenTheReferencesNameEachNodeBelowTheCount)
+{
+    std::vector<int> wide;
+    for (int i = 0; i < 80000; ++i)
+        wide.push_back(i % 40000);
+    std::vector<int> wideLastMissing = wide;
+    wideLastMissing[39999] = 0;
+    wideLastMissing[79999] = 0;
+    // The last node named only in the second piece.
+    std::vector<int> wideLastInSecondPiece = wideLastMissing;
+    wideLastInSecondPiece[70000] = 39999;
+    struct Case
+    {
+        const char* pszName;
+        std::vector<Group> groups;
+        int iNodesToMark;
+        zvl::TriState tsMapping;
+        int iExpected;
+    };
+    const std::vector<Case> cases = {
+        {"every node", {{KRFEM_QUADS, {3, 1, 2, 0}, {}, -1, -1}}, 4, zvl::TS_FALSE, 4},
+        {"repeated references", {{KRFEM_BEAMS, {1, 0, 1, 2, 2, 0}, {}, -1, -1}}, 3, zvl::TS_FALSE, 3},
+        {"one node unused", {{KRFEM_QUADS, {3, 1, 2, 0}, {}, -1, -1}}, 5, zvl::TS_FALSE, 0},
+        {"reference beyond the count", {{KRFEM_QUADS, {0, 1, 2, 3}, {}, -1, -1}}, 3, zvl::TS_FALSE, 0},
+        {"beyond the count then the rest", {{KRFEM_QUADS, {3, 0, 1, 2}, {}, -1, -1}}, 3, zvl::TS_FALSE, 0},
+        {"two groups together",
+         {{KRFEM_BEAMS, {0, 2}, {}, -1, -1}, {KRFEM_TRIANGLES, {1, 2, 3}, {}, -1, -1}},
+         4,
+         zvl::TS_FALSE,
+         4},
+        {"not asked", {{KRFEM_QUADS, {3, 1, 2, 0}, {}, -1, -1}}, 0, zvl::TS_FALSE, 0},
+        {"references are ids", {{KRFEM_QUADS, {104, 102, 103, 101}, {}, -1, -1}}, 4, zvl::TS_TRUE, 0},
+        {"element ids", {{KRFEM_QUADS, {3, 1, 2, 0}, {5}, -1, -1}}, 4, zvl::TS_FALSE, 0},
+        {"two pieces", {{KRFEM_BEAMS, wide, {}, -1, -1}}, 40000, zvl::TS_FALSE, 40000},
+        {"two pieces, last node unused", {{KRFEM_BEAMS, wideLastMissing, {}, -1, -1}}, 40000, zvl::TS_FALSE, 0},
+        {"last node in the second piece",
+         {{KRFEM_BEAMS, wideLastInSecondPiece, {}, -1, -1}},
+         40000,
+         zvl::TS_FALSE,
+         40000},
+    };
+    for (const Case& c : cases)
+    {
+        for (int iForm = 0; iForm < 4; ++iForm)
+        {
+            const std::string context = std::string(c.pszName) + ", form " + std::to_string(iForm);
+            const std::string file = ElementFile("elements-marks.krf", iForm > 0, iForm == 2, c.groups, c.tsMapping,
+                                                 c.tsMapping == zvl::TS_TRUE);
+            auto pParser = NewParser("elements-marks-read.krf", iForm == 3 ? Swapped(file) : file);
+            KRFElementBlock* pBlock = Parsed(*pParser);
+            ASSERT_TRUE(pBlock) << context;
+            pBlock->MarkNodesOnNextRead(c.iNodesToMark);
+            ASSERT_TRUE(pBlock->ReadBlock()) << context;
+            // ASCII files are not marked.
+            EXPECT_EQ(iForm == 0 ? 0 : c.iExpected, pBlock->EveryNodeUsedByRead()) << context;
+            EXPECT_EQ(c.groups, GroupsOf(*pBlock)) << context;
+            // A block already read reads nothing, so it knows nothing.
+            pBlock->MarkNodesOnNextRead(c.iNodesToMark);
+            ASSERT_TRUE(pBlock->ReadBlock()) << context;
+            EXPECT_EQ(0, pBlock->EveryNodeUsedByRead()) << context;
+            // The request was for one read only.
+            pBlock->FreeBlock();
+            ASSERT_TRUE(pBlock->ReadBlock()) << context;
+            EXPECT_EQ(0, pBlock->EveryNodeUsedByRead()) << context;
+        }
+    }
+}
