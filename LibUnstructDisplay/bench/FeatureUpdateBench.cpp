@@ -28,9 +28,20 @@
 // isovolume result of 1M triangles: plain, fringe-coloured (node scalar),
 // with a texture image (per-vertex coordinates projected along the
 // normals); ms.
+//
+// Cut surfaces (a separate model, the same scene plus one cut surface of
+// 1M nodes spread uniformly over the grid, sorted cell by cell as in
+// IsoVolumeBench's BM_ResampleResults, joined by a strip of 499,999 quads,
+// the field mapped; the data part's search tree is built before timing):
+// BM_CutSurfaceBare: the field resampled at the surface's nodes as the frame
+// does it (BM_ResampleResults on this run's part, scalar only) plus one fan
+// triangulation of the surface. BM_CutSurfaceFeatureUpdate:
+// UpdateCutSurfaces(0) recomputing the surface (its description changes each
+// iteration), render parts built: within 1.2x of BM_CutSurfaceBare.
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
+#include "../../LibUnstructGrid/bench/BenchPoints.h"
 #include "../../LibUnstructGrid/bench/BenchSphereField.h"
 
 #include "KROColorLegend.h"
@@ -38,6 +49,8 @@
 #include "KROCutPlaneAttributes.h"
 #include "KROCutPlaneManager.h"
 #include "KROCutPlaneParameters.h"
+#include "KROCutSurfaceManager.h"
+#include "KROCutSurfaceParameters.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMPart.h"
 #include "KRODataKRFInterface.h"
@@ -47,6 +60,7 @@
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayCutSurface.h"
 #include "KRODisplayIsoSurface.h"
 #include "KRODisplayIsoVolume.h"
 #include "KROImage.h"
@@ -57,6 +71,8 @@
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
+#include "KROIFS.h"
+#include "KROIFSConverter.h"
 #include "KROIntArray.h"
 #include "KRONodes.h"
 #include "KROPart.h"
@@ -68,15 +84,46 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 const KRVector kFeatBenchNormals[4] = {KRVector(1, 2, 3), KRVector(3, 2, 1), KRVector(2, 3, 1), KRVector(1, 3, 2)};
 
+// The cut surface's nodes: iNumNodes points spread uniformly over the unit
+// cube, sorted by the cell of the iCells^3 grid they fall in (the order of
+// BM_ResampleResults' points, same seed).
+KRNodes* FeatBenchCutSurfaceNodes(int iNumNodes, int iCells)
+{
+    const std::vector<KRVector> points = krbench::UniformPoints(iNumNodes, 0.0, iCells, true, 11);
+    KRNodes* pNodes = new KRNodes(false, false);
+    pNodes->SetNumNodes(iNumNodes);
+    for (int i = 0; i < iNumNodes; ++i)
+        pNodes->Set(i, points[static_cast<size_t>(i)] * (1.0 / iCells));
+    return pNodes;
+}
+
+// A strip of quads over consecutive node pairs: quad j joins nodes 2j,
+// 2j + 1, 2j + 3 and 2j + 2.
+KRIFS* FeatBenchCutSurfaceStrip(int iNumNodes)
+{
+    const int iNumQuads = iNumNodes / 2 - 1;
+    KRIFS* pIFS = new KRIFS;
+    pIFS->Allocate(iNumQuads, 4 * iNumQuads);
+    for (int j = 0; j < iNumQuads; ++j)
+    {
+        const int aiQuad[4] = {2 * j, 2 * j + 1, 2 * j + 3, 2 * j + 2};
+        pIFS->AddPolygon(aiQuad, 4);
+    }
+    return pIFS;
+}
+
 class FeatBenchModel
 {
 public:
-    explicit FeatBenchModel(int iCells)
+    // With iCutSurfaceNodes > 0 the model also holds one cut surface of
+    // that many nodes (see FeatBenchCutSurfaceNodes), mapping the field.
+    FeatBenchModel(int iCells, int iCutSurfaceNodes)
     {
         const std::string path = krbench::TempFile("feature-bench-" + std::to_string(iCells) + ".krfb");
         if (krbench::FileSize(path) <= 0)
@@ -120,6 +167,16 @@ public:
         pIsoVolumes->SetMapScalarID(iVolume, m_scalarID);
         pIsoSurfaces->GetAttributes(iIso)->SetVisible(false);
         pIsoVolumes->GetAttributes(iVolume)->SetVisible(false);
+        if (iCutSurfaceNodes > 0)
+        {
+            KRCutSurfaceManager* pSurfaces = m_frameSet->GetCutSurfaceManager();
+            const int iSurface = pSurfaces->Add(-1, false);
+            zvl::ref<KRNodes> surfaceNodes(FeatBenchCutSurfaceNodes(iCutSurfaceNodes, iCells));
+            zvl::ref<KRIFS> surfaceIFS(FeatBenchCutSurfaceStrip(iCutSurfaceNodes));
+            pSurfaces->GetParameters(iSurface)->SetNodes(surfaceNodes.p());
+            pSurfaces->GetParameters(iSurface)->SetIFS(surfaceIFS.p());
+            pSurfaces->SetMapScalarID(iSurface, m_scalarID);
+        }
 
         KRFrameGenerator* pGenerator = m_frameSet->GetGenerator();
         KRIntArray aiStates;
@@ -163,6 +220,7 @@ public:
     const KRRealArray& Field() const { return m_field; }
     KRIsoSurfaceManager& IsoSurfaces() { return *m_frameSet->GetIsoSurfaceManager(); }
     KRIsoVolumeManager& IsoVolumes() { return *m_frameSet->GetIsoVolumeManager(); }
+    KRCutSurfaceManager& CutSurfaces() { return *m_frameSet->GetCutSurfaceManager(); }
 
     // Shows the first iNumPlanes planes (the first clipping when there are
     // more), the others hidden and without clipping.
@@ -184,15 +242,18 @@ private:
     bool m_bReady = false;
 };
 
-FeatBenchModel& FeatBenchModelOf(int iCells)
+// One model at a time (each holds a 1M-cell grid).
+FeatBenchModel& FeatBenchModelOf(int iCells, int iCutSurfaceNodes = 0)
 {
     static std::unique_ptr<FeatBenchModel> pModel;
     static int iModelCells = 0;
-    if (!pModel || iModelCells != iCells)
+    static int iModelSurfaceNodes = 0;
+    if (!pModel || iModelCells != iCells || iModelSurfaceNodes != iCutSurfaceNodes)
     {
         pModel.reset();
-        pModel.reset(new FeatBenchModel(iCells));
+        pModel.reset(new FeatBenchModel(iCells, iCutSurfaceNodes));
         iModelCells = iCells;
+        iModelSurfaceNodes = iCutSurfaceNodes;
     }
     return *pModel;
 }
@@ -450,6 +511,68 @@ void BM_IsoZvlParts(benchmark::State& state)
     state.counters["texcoords"] = pGeo && pGeo->textureCoordArray() ? 1.0 : 0.0;
 }
 
+const int kFeatBenchCutSurfaceNodes = 1000000;
+
+void BM_CutSurfaceBare(benchmark::State& state)
+{
+    FeatBenchModel& model = FeatBenchModelOf(100, kFeatBenchCutSurfaceNodes);
+    if (!model.Ready())
+    {
+        state.SkipWithError("model not set up");
+        return;
+    }
+    // The first update builds the data part's search tree.
+    model.FrameSet().UpdateCutSurfaces(0, true, nullptr);
+    const KRCutSurfaceParameters& surface = *model.CutSurfaces().GetParameters(0);
+    const int iNumNodes = surface.GetNodes()->GetNumNodes();
+    zvl::ref<KRDataPartScalarResult> nodeScalars(new KRDataPartScalarResult);
+    nodeScalars->SetResultMapping(KRFEM_RESMAPPING_NODES);
+    nodeScalars->CopyResults(model.Field());
+    zvl::ref<KRDataPartScalarResult> fringes(new KRDataPartScalarResult);
+    fringes->SetNumResults(iNumNodes);
+    KRCutSurfaceResult cut;
+    cut.pNodes = surface.GetNodes();
+    cut.pIFS = surface.GetIFS();
+    cut.pFringes = fringes.p();
+    size_t uiNumTriangles = 0;
+    for (auto _ : state)
+    {
+        const bool bDone = model.DataPart().ResampleResults(&cut, nullptr, nodeScalars.p(), nullptr, &model.Nodes());
+        benchmark::DoNotOptimize(bDone);
+        const KRIFSConverter converter(*surface.GetIFS());
+        zvl::ref<zvl::Array<unsigned int>> polygons(new zvl::Array<unsigned int>);
+        zvl::ref<zvl::Array<unsigned int>> triangles = converter.generateTriangles(polygons.p());
+        // Kept by its use after the loop; a read-write DoNotOptimize on it
+        // lost the value in the sanitizer build.
+        uiNumTriangles = triangles ? triangles->size() / 3 : 0;
+    }
+    state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+}
+
+void BM_CutSurfaceFeatureUpdate(benchmark::State& state)
+{
+    FeatBenchModel& model = FeatBenchModelOf(100, kFeatBenchCutSurfaceNodes);
+    if (!model.Ready())
+    {
+        state.SkipWithError("model not set up");
+        return;
+    }
+    // The first update builds the data part's search tree.
+    model.FrameSet().UpdateCutSurfaces(0, true, nullptr);
+    int iStep = 0;
+    for (auto _ : state)
+    {
+        model.CutSurfaces().GetParameters(0)->SetDescription(KRString(++iStep % 2 ? L"a" : L"b"));
+        model.FrameSet().UpdateCutSurfaces(0, false, nullptr);
+    }
+    KRDisplayCutSurface* pSurface = model.FrameSet().GetFrame(0)->GetCutSurface(0);
+    const KRFeatureExtractionResult* pResult = pSurface ? &pSurface->GetFeatureExtractionResults() : nullptr;
+    state.counters["triangles"] = pResult && pResult->trianglesIndices.notNull()
+                                      ? static_cast<double>(pResult->trianglesIndices->size() / 3)
+                                      : 0.0;
+    state.counters["surface_part"] = pSurface && pSurface->GetSurfacePart() ? 1.0 : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOblique)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -459,5 +582,7 @@ BENCHMARK(BM_CutPlaneZvlParts)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_IsoBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IsoFeatureUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IsoZvlParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutSurfaceBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutSurfaceFeatureUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
