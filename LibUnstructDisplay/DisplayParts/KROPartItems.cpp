@@ -201,9 +201,12 @@ int KRPart::AddHighlightItems(KRItemType eType, const KRIntArray& aiItems, const
     if (!m_pHighlightItems)
         m_pHighlightItems = new KRPartHighlightItems;
     const int iType = static_cast<int>(eType);
-    KRIntArray* paiEdgePolygons = nullptr;
-    KRIntArray* paiList = m_pHighlightItems->GetItems(eType, iType == 3 ? &paiEdgePolygons : nullptr);
-    KRIntArray* paiSubIndices = m_pHighlightItems->GetItemsSubIndex(eType);
+    // Read through the const accessors: the writable ones forget the lookup
+    // sets that keep the "already held" test below from scanning the list.
+    const KRPartHighlightItems& items = *m_pHighlightItems;
+    const KRIntArray* paiEdgePolygons = nullptr;
+    const KRIntArray* paiList = items.GetItems(eType, iType == 3 ? &paiEdgePolygons : nullptr);
+    const KRIntArray* paiSubIndices = items.GetItemsSubIndex(eType);
     int iLimit = 0;
     switch (iType)
     {
@@ -217,6 +220,8 @@ int KRPart::AddHighlightItems(KRItemType eType, const KRIntArray& aiItems, const
     if (!paiList)
         return 0;
 
+    // Counts every item in range that the list holds afterwards, except an
+    // element node it already held.
     int iCount = 0;
     for (int i = 0; i < aiItems.GetNumItems(); ++i)
     {
@@ -230,27 +235,22 @@ int KRPart::AddHighlightItems(KRItemType eType, const KRIntArray& aiItems, const
                 i >= aiSubItems.GetNumItems())
                 continue;
             const int iSub = aiSubItems.Get(i);
-            bool bPresent = false;
-            for (int k = 0; k < paiList->GetNumItems() && !bPresent; ++k)
-                bPresent = paiList->Get(k) == iItem && paiSubIndices->Get(k) == iSub;
-            if (bPresent)
+            if (m_pHighlightItems->HoldsItem(eType, iItem, iSub))
                 continue;
-            paiList->AddGrow(iItem);
-            paiSubIndices->AddGrow(iSub);
+            m_pHighlightItems->AppendItem(eType, iItem, iSub);
             ++iCount;
             continue;
         }
-        bool bAdded = false;
-        paiList->AddUniqueGrow(iItem, &bAdded);
-        if (iType == 3 && bAdded)
+        if (!m_pHighlightItems->HoldsItem(eType, iItem, 0))
         {
-            const int iPolygon = GetPolygonFromEdgeIndex(iItem);
-            if (iPolygon == -1 || !paiEdgePolygons)
+            int iPolygon = 0;
+            if (iType == 3)
             {
-                paiList->Delete(paiList->GetNumItems() - 1);
-                continue;
+                iPolygon = GetPolygonFromEdgeIndex(iItem);
+                if (iPolygon == -1 || !paiEdgePolygons)
+                    continue;
             }
-            paiEdgePolygons->AddGrow(iPolygon);
+            m_pHighlightItems->AppendItem(eType, iItem, iPolygon);
         }
         ++iCount;
     }

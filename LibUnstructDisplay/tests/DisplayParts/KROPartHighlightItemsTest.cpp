@@ -71,3 +71,32 @@ TEST(PartHighlightItems, HasItemsFollowsEveryListAndDeleteAllEmptiesThem)
         EXPECT_EQ(0, items.GetItemsSubIndex(KR_ITEM_ELEMENT_NODE)->GetNumItems());
     }
 }
+
+TEST(PartHighlightItems, HoldsItemSeesEditsThroughTheWritableLists)
+{
+    KRPartHighlightItems items;
+    const KRItemType edge = static_cast<KRItemType>(3);
+    items.AppendItem(KR_ITEM_NODE, 4, 0);
+    items.AppendItem(edge, 6, 2);
+    items.AppendItem(KR_ITEM_ELEMENT_NODE, 1, 2);
+    EXPECT_TRUE(items.HoldsItem(KR_ITEM_NODE, 4, 0));
+    EXPECT_TRUE(items.HoldsItem(edge, 6, 0));
+    EXPECT_TRUE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 2));
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 3));
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_ELEMENT, 4, 0));
+    items.AppendItem(KR_ITEM_ELEMENT_NODE, 1, 3);
+    EXPECT_TRUE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 3));
+
+    // Removals and additions made behind the sets through the writable lists.
+    items.GetItems(KR_ITEM_NODE, nullptr)->Delete(0);
+    items.GetItems(KR_ITEM_NODE, nullptr)->AddGrow(9);
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_NODE, 4, 0));
+    EXPECT_TRUE(items.HoldsItem(KR_ITEM_NODE, 9, 0));
+    items.GetItemsSubIndex(KR_ITEM_ELEMENT_NODE)->Set(0, 5);
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 2));
+    EXPECT_TRUE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 5));
+    items.DeleteAll();
+    EXPECT_FALSE(items.HoldsItem(edge, 6, 0));
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_ELEMENT_NODE, 1, 3));
+    EXPECT_FALSE(items.HoldsItem(KR_ITEM_PART, 0, 0));
+}

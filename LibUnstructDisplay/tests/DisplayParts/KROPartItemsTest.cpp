@@ -17,6 +17,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -289,6 +290,139 @@ TEST(PartItems, HighlightItemsAreTakenOnceAndCountedByKind)
     EXPECT_TRUE(pItems->HasItems());
     f.pPart->DeleteAllHighlightItems();
     EXPECT_FALSE(pItems->HasItems());
+}
+
+namespace {
+
+// The lists as a plain linear scan keeps them: the lookup sets beside them
+// must give the same lists, order and counts in any sequence of calls.
+struct LinearHighlightList
+{
+    std::vector<int> items;
+    std::vector<int> second; // edge polygon (kind 3), local node (kind 5)
+
+    int Find(int iType, int iItem, int iSub) const
+    {
+        for (size_t k = 0; k < items.size(); ++k)
+            if (items[k] == iItem && (iType != 5 || second[k] == iSub))
+                return static_cast<int>(k);
+        return -1;
+    }
+    int Add(int iType, const std::vector<int>& aiItems, const std::vector<int>& aiSubs, int iLimit,
+            const std::function<int(int)>& polygonOfEdge)
+    {
+        int iCount = 0;
+        for (size_t i = 0; i < aiItems.size(); ++i)
+        {
+            const int iItem = aiItems[i];
+            if (iItem < 0 || iItem >= iLimit)
+                continue;
+            const int iSub = iType == 5 ? aiSubs[i] : 0;
+            if (Find(iType, iItem, iSub) < 0)
+            {
+                const int iSecond = iType == 3 ? polygonOfEdge(iItem) : iSub;
+                if (iSecond == -1)
+                    continue;
+                items.push_back(iItem);
+                second.push_back(iSecond);
+            }
+            else if (iType == 5)
+                continue;
+            ++iCount;
+        }
+        return iCount;
+    }
+    void Delete(int iType, const std::vector<int>& aiItems, const std::vector<int>& aiSubs)
+    {
+        for (size_t i = 0; i < aiItems.size(); ++i)
+        {
+            const int iPos = Find(iType, aiItems[i], iType == 5 ? aiSubs[i] : 0);
+            if (iPos < 0)
+                continue;
+            items.erase(items.begin() + iPos);
+            second.erase(second.begin() + iPos);
+        }
+    }
+};
+
+} // namespace
+
+TEST(PartItems, HighlightItemsFollowTheLinearListsInRandomSequences)
+{
+    ItemsPartFixture f;
+    const std::function<int(int)> polygonOfEdge = [&](int iEdge) { return f.pPart->GetPolygonFromEdgeIndex(iEdge); };
+    std::mt19937 rng(48);
+    for (int iType = 1; iType <= 5; ++iType)
+    {
+        SCOPED_TRACE(iType);
+        const KRItemType eType = static_cast<KRItemType>(iType);
+        const int iLimit = iType == 1   ? f.pPart->GetNumNodes()
+                           : iType == 2 ? f.pPart->GetNumPolygons()
+                           : iType == 3 ? f.pPart->GetNumConnects()
+                                        : f.pPart->GetNumElements();
+        f.pPart->DeleteAllHighlightItems();
+        f.pPart->AddHighlightItems(eType, Ints({}), Ints({}));
+        LinearHighlightList expected;
+        auto randomBatch = [&](std::vector<int>* paiItems, std::vector<int>* paiSubs) {
+            const int n = std::uniform_int_distribution<int>(0, 4)(rng);
+            for (int k = 0; k < n; ++k)
+            {
+                paiItems->push_back(std::uniform_int_distribution<int>(-1, iLimit)(rng));
+                paiSubs->push_back(std::uniform_int_distribution<int>(0, 2)(rng));
+            }
+        };
+        for (int iStep = 0; iStep < 400; ++iStep)
+        {
+            SCOPED_TRACE(iStep);
+            std::vector<int> aiItems, aiSubs;
+            randomBatch(&aiItems, &aiSubs);
+            const int iOp = std::uniform_int_distribution<int>(0, 19)(rng);
+            if (iOp < 11)
+            {
+                EXPECT_EQ(expected.Add(iType, aiItems, aiSubs, iLimit, polygonOfEdge),
+                          f.pPart->AddHighlightItems(eType, Ints(aiItems), Ints(aiSubs)));
+            }
+            else if (iOp < 17)
+            {
+                expected.Delete(iType, aiItems, aiSubs);
+                f.pPart->DeleteHighlightItems(eType, Ints(aiItems), Ints(aiSubs));
+            }
+            else if (iOp < 19 && f.pPart->GetHighlightItems())
+            {
+                // A caller edits the list through the writable accessors.
+                KRPartHighlightItems* pItems = const_cast<KRPartHighlightItems*>(f.pPart->GetHighlightItems());
+                const int iItem = std::uniform_int_distribution<int>(0, iLimit - 1)(rng);
+                const int iSecond = iType == 3 ? polygonOfEdge(iItem) : aiSubs.empty() ? 0 : aiSubs[0];
+                if (iType == 3 && iSecond == -1)
+                    continue;
+                KRIntArray* paiEdgePolygons = nullptr;
+                pItems->GetItems(eType, iType == 3 ? &paiEdgePolygons : nullptr)->AddGrow(iItem);
+                if (iType == 3)
+                    paiEdgePolygons->AddGrow(iSecond);
+                if (iType == 5)
+                    pItems->GetItemsSubIndex(eType)->AddGrow(iSecond);
+                expected.items.push_back(iItem);
+                expected.second.push_back(iSecond);
+            }
+            else
+            {
+                f.pPart->DeleteAllHighlightItems();
+                expected = LinearHighlightList();
+            }
+            const KRPartHighlightItems* pItems = f.pPart->GetHighlightItems();
+            ASSERT_NE(nullptr, pItems);
+            const KRIntArray* paiEdgePolygons = nullptr;
+            EXPECT_EQ(expected.items, ListOf(pItems->GetItems(eType, iType == 3 ? &paiEdgePolygons : nullptr)));
+            if (iType == 3)
+            {
+                EXPECT_EQ(expected.second, ListOf(paiEdgePolygons));
+            }
+            if (iType == 5)
+            {
+                EXPECT_EQ(expected.second, ListOf(pItems->GetItemsSubIndex(eType)));
+            }
+        }
+    }
 }
 
 TEST(PartItems, HighlightPointsMatchWithinToleranceButDeleteExactly)
