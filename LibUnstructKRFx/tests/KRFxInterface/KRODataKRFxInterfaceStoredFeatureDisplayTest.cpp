@@ -497,6 +497,8 @@ TEST(KRDataKRFxInterfaceStoredDisplay, DrawsPicksAndSamplesAStoredCuttingPlane)
         // triangle search, its corners 304, 305, 308 give 2749 / 9. Off the
         // plane nothing.
         EXPECT_NEAR(plane.SampleScalarValue(KRVector(1.0 / 3, 1.0 / 6, 0.5), 0, 1e-5), 13.0 / 9, 1e-9);
+        // The vectors (node, 0, 1) per node, weighed alike.
+        ExpectPoint(KRVector(13.0 / 9, 0.0, 1.0), plane.SampleVectorValue(KRVector(1.0 / 3, 1.0 / 6, 0.5), -1));
         EXPECT_NEAR(plane.SampleScalarValue(KRVector(5.0 / 6, 2.0 / 3, 0.5), -1, 1e-5), 2749.0 / 9, 1e-9);
         EXPECT_EQ(plane.polygonFromPoint(KRVector(5.0 / 6, 2.0 / 3, 0.5), 1e-5), 6);
         EXPECT_EQ(plane.SampleScalarValue(KRVector(0.5, 0.5, 0.6), -1, 1e-5), KR_UNDEFINED_REAL);
