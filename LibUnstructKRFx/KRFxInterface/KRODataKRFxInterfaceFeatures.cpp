@@ -283,6 +283,30 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
     return true;
 }
 
+// Older files store a part's values per polygon (mapping 2) or per polygon
+// corner (mapping 3), segments among the polygons, while the result holds a
+// segment's values after those of every triangle. Appends to the picks, per
+// two-corner polygon in block order, its index or the positions of its two
+// corners. The block's polygon starts were checked by the fan.
+void StoredLegacySegmentPicks(const KRFxIndexedFaceSetBlock& block, bool bCorners, zvl::Array<unsigned int>* pauiPick)
+{
+    const int iNumPolygons = block.GetPolygonStart().GetNumItems();
+    const int iNumConnects = block.GetConnects().GetNumItems();
+    const int* piStarts = block.GetPolygonStart().GetDataPtr();
+    for (int p = 0; p < iNumPolygons; ++p)
+    {
+        const int iStart = piStarts[p];
+        if ((p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects) - iStart != 2) continue;
+        if (!bCorners)
+        {
+            pauiPick->add(static_cast<unsigned int>(p));
+            continue;
+        }
+        pauiPick->add(static_cast<unsigned int>(iStart));
+        pauiPick->add(static_cast<unsigned int>(iStart + 1));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -509,11 +533,15 @@ bool KRDataKRFxInterface::ReadStoredFeaturePart(StoredFeatureReader eReader, int
         // Older files store element values per polygon and element-node
         // values per polygon corner; the result holds them per triangle and
         // per triangle corner.
-        const zvl::Array<unsigned int>* pauiPick = nullptr;
+        zvl::Array<unsigned int>* pauiPick = nullptr;
         if (bLegacy && bElementNodes && iNumTriangles > 0)
             pauiPick = &auiCorners;
         else if (bLegacy && eMapping == KRFEM_RESMAPPING_ELEMENT && iNumTriangles > 0)
             pauiPick = &auiSources;
+        // Mended fault: the segments' values were left out of the
+        // expansion, so that a part with triangles and segments held fewer
+        // values than its layout and was refused.
+        if (pauiPick && bFanned && iNumSegments > 0) StoredLegacySegmentPicks(*pIFSBlock, bElementNodes, pauiPick);
         if (!StoredFeatureTakeScalars(*pafValues, pauiPick, pScalars))
             return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit, ZVL_CODE_LOCATION);
         // Mended fault: the drawables read as many values as the mapping
