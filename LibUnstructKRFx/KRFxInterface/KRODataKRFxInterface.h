@@ -570,6 +570,14 @@ private:
     bool FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
                           const std::function<void(const KRFxResultBlock&)>& fStart,
                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply);
+    // The road of a result kept per part: the geometry and the result
+    // checked, the result sized to the geometry's parts (bSetID: and given
+    // the result's ID) once the Results block is read, and every values
+    // block of type TValues handed to fApply(geometry, part index, values,
+    // Results block) with one part index built per call.
+    template <class TValues, bool bSetID, class TResult, class FApply>
+    bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                              KRProgress* pProgress, KRError* pError, const FApply& fApply);
     void ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                       const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataScalarResult& result);
     void ApplyVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,

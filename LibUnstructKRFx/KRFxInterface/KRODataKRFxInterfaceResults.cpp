@@ -300,16 +300,14 @@ bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarRes
         return GetDerivedScalar(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
                                 spec, pResult, pProgress, pError);
     }
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
                           true,                        KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyScalars(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyScalars(geometry, index, values, results.GetResultMapping(), *pResult); });
 }
 
 bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
@@ -327,16 +325,14 @@ bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorRes
         return GetDerivedVector(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
                                 spec, pResult, pProgress, pError);
     }
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_VECTOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Vector Result...",
                           false,                       KRFX_READ_FAILURE_BLOCK};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyVectors(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyVectors(geometry, index, values, results.GetResultMapping(), *pResult); });
 }
 
 bool KRDataKRFxInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -435,20 +431,14 @@ void KRDataKRFxInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArr
 bool KRDataKRFxInterface::GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
                                     KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_TENSOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
                           true,                        KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyTensors(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyTensors(geometry, index, values, results.GetResultMapping(), *pResult); });
 }
 
 bool KRDataKRFxInterface::ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -517,24 +507,14 @@ void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const 
 bool KRDataKRFxInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
                                           KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_DISPLACEMENT,   KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,     L"Getting Displacement Result...",
                           false,                        KRFX_READ_FAILURE_PLAIN};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock&) {
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-            pResult->SetID(spec.GetResultID());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDisplacements(*pFEMGeo, index, *pValues, *pResult, results.GetRelativeDisplacementResults());
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, true>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyDisplacements(geometry, index, values, *pResult, results.GetRelativeDisplacementResults()); });
 }
 
 bool KRDataKRFxInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -666,29 +646,21 @@ bool KRDataKRFxInterface::GetDerivedScalar(int iBaseResultID, KRFEMResultType eB
                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
                                            KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
     ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
                   "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (iBaseResultID < 0 || !pResult || !pFEMGeo)
+    if (iBaseResultID < 0)
         return false;
-    const KRPartBlockIndex index(*pFEMGeo);
-    bool bRelative = false;
-    bool bEngineeringStrain = false;
     const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
                           L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock& base) {
-            bRelative = base.GetRelativeDisplacementResults();
-            bEngineeringStrain = base.GetStrainType() == KRFEM_STRAIN_ENGINEERING;
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& base) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDerivedScalars(*pFEMGeo, index, *pValues, eBaseType, eOperation, base.GetResultMapping(),
-                                    *pResult, bRelative, bEngineeringStrain);
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& base)
+        {
+            ApplyDerivedScalars(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
+                                base.GetRelativeDisplacementResults(),
+                                base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
         });
 }
 
@@ -696,29 +668,21 @@ bool KRDataKRFxInterface::GetDerivedVector(int iBaseResultID, KRFEMResultType eB
                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
                                            KRDataVectorResult* pResult, KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
     ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
                   "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (iBaseResultID < 0 || !pResult || !pFEMGeo)
+    if (iBaseResultID < 0)
         return false;
-    const KRPartBlockIndex index(*pFEMGeo);
-    bool bRelative = false;
-    bool bEngineeringStrain = false;
     const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
                           L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock& base) {
-            bRelative = base.GetRelativeDisplacementResults();
-            bEngineeringStrain = base.GetStrainType() == KRFEM_STRAIN_ENGINEERING;
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& base) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDerivedVectors(*pFEMGeo, index, *pValues, eBaseType, eOperation, base.GetResultMapping(),
-                                    *pResult, bRelative, bEngineeringStrain);
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& base)
+        {
+            ApplyDerivedVectors(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
+                                base.GetRelativeDisplacementResults(),
+                                base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
         });
 }
 
