@@ -578,6 +578,13 @@ private:
     template <class TValues, bool bSetID, class TResult, class FApply>
     bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
                               KRProgress* pProgress, KRError* pError, const FApply& fApply);
+    // A derived result's road: its base result's values blocks, each handed
+    // to the member fApply (ApplyDerivedScalars or ApplyDerivedVectors) with
+    // the base Results block's mapping, displacement and strain flags.
+    template <class TResult, class FApply>
+    bool FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
+                           const KRFEMResultSpec& spec, TResult* pResult, KRProgress* pProgress, KRError* pError,
+                           FApply fApply);
     void ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                       const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataScalarResult& result);
     void ApplyVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,

@@ -642,9 +642,10 @@ bool KRDataKRFxInterface::CreateDisplacementFromVector(const KRFEMResultSpec& sp
 // ---------------------------------------------------------------------------
 // Derived values
 
-bool KRDataKRFxInterface::GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType,
-                                           KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
-                                           KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError)
+template <class TResult, class FApply>
+bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType,
+                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                            TResult* pResult, KRProgress* pProgress, KRError* pError, FApply fApply)
 {
     ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
     ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
@@ -658,32 +659,25 @@ bool KRDataKRFxInterface::GetDerivedScalar(int iBaseResultID, KRFEMResultType eB
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
             const KRFxResultBlock& base)
         {
-            ApplyDerivedScalars(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
-                                base.GetRelativeDisplacementResults(),
-                                base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
+            (this->*fApply)(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
+                            base.GetRelativeDisplacementResults(), base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
         });
+}
+
+bool KRDataKRFxInterface::GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType,
+                                           KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                           KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError)
+{
+    return FollowDerivedRoad(iBaseResultID, eBaseType, eOperation, spec, pResult, pProgress, pError,
+                             &KRDataKRFxInterface::ApplyDerivedScalars);
 }
 
 bool KRDataKRFxInterface::GetDerivedVector(int iBaseResultID, KRFEMResultType eBaseType,
                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
                                            KRDataVectorResult* pResult, KRProgress* pProgress, KRError* pError)
 {
-    ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
-    ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
-                  "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
-    if (iBaseResultID < 0)
-        return false;
-    const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
-                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
-        road, spec, pResult, pProgress, pError,
-        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
-            const KRFxResultBlock& base)
-        {
-            ApplyDerivedVectors(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
-                                base.GetRelativeDisplacementResults(),
-                                base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
-        });
+    return FollowDerivedRoad(iBaseResultID, eBaseType, eOperation, spec, pResult, pProgress, pError,
+                             &KRDataKRFxInterface::ApplyDerivedVectors);
 }
 
 bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
