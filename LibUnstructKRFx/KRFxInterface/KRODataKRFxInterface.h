@@ -578,6 +578,12 @@ private:
     template <class TValues, bool bSetID, class TResult, class FApply>
     bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
                               KRProgress* pProgress, KRError* pError, const FApply& fApply);
+    // A scalar or vector getter: a derived result through fGetDerived
+    // (GetDerivedScalar or GetDerivedVector), a stored one along the road with
+    // fApply (ApplyScalars or ApplyVectors).
+    template <class TResult, class FGetDerived, class FApply>
+    bool FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                                   KRProgress* pProgress, KRError* pError, FGetDerived fGetDerived, FApply fApply);
     // A derived result's road: its base result's values blocks, each handed
     // to the member fApply (ApplyDerivedScalars or ApplyDerivedVectors) with
     // the base Results block's mapping, displacement and strain flags.

@@ -42,10 +42,7 @@ bool KRDataKRFxInterface::ApplyElementResultBlock(const KRDataFEMGeometry* pFEMG
                                                   KRFxPositionResultValuesBlock* pPositionResultBlock,
                                                   KRDataElementResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pPositionResultBlock, "pPositionResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pPositionResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pPositionResultBlock, "pPositionResultBlock", pResult))
         ApplyElementResults(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pPositionResultBlock, *pResult);
     return true;
 }

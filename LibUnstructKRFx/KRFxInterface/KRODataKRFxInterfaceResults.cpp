@@ -285,64 +285,55 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
 // ---------------------------------------------------------------------------
 // Scalars and vectors
 
-bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                                    KRError* pError)
+template <class TResult, class FGetDerived, class FApply>
+bool KRDataKRFxInterface::FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec,
+                                                    TResult* pResult, KRProgress* pProgress, KRError* pError,
+                                                    FGetDerived fGetDerived, FApply fApply)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
     if (!pResult || !pFEMGeo)
         return false;
-    const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_SCALAR, spec.GetResultID());
+    const KRDataResultInfo derived = FindDerivedResult(road.eKind, spec.GetResultID());
     if (derived.GetID() >= 0)
     {
         if (!IsComputableDerivedResult(derived))
             return false;
-        return GetDerivedScalar(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
-                                spec, pResult, pProgress, pError);
+        return (this->*fGetDerived)(derived.GetBaseResultID(), derived.GetBaseResultType(),
+                                    derived.GetDeriveOperation(), spec, pResult, pProgress, pError);
     }
-    const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
-                          KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
-                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
     return FollowPartResultRoad<KRFxResultValuesBlock, false>(
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
             const KRFxResultBlock& results)
-        { ApplyScalars(geometry, index, values, results.GetResultMapping(), *pResult); });
+        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); });
+}
+
+bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                    KRError* pError)
+{
+    const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
+                          KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
+                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
+    return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedScalar,
+                                     &KRDataKRFxInterface::ApplyScalars);
 }
 
 bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
                                     KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_VECTOR, spec.GetResultID());
-    if (derived.GetID() >= 0)
-    {
-        if (!IsComputableDerivedResult(derived))
-            return false;
-        return GetDerivedVector(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
-                                spec, pResult, pProgress, pError);
-    }
     const ResultRoad road{KRFEM_RESTYPE_VECTOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Vector Result...",
                           false,                       KRFX_READ_FAILURE_BLOCK};
-    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
-        road, spec, pResult, pProgress, pError,
-        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
-            const KRFxResultBlock& results)
-        { ApplyVectors(geometry, index, values, results.GetResultMapping(), *pResult); });
+    return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedVector,
+                                     &KRDataKRFxInterface::ApplyVectors);
 }
 
 bool KRDataKRFxInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataScalarResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -351,10 +342,7 @@ bool KRDataKRFxInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataVectorResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -445,10 +433,7 @@ bool KRDataKRFxInterface::ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataTensorResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyTensors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -521,10 +506,7 @@ bool KRDataKRFxInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* 
                                                        const KRFxResultValuesBlock* pResultBlock,
                                                        KRDataDisplacements* pResult, bool bRelative)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyDisplacements(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
     return true;
 }
@@ -687,10 +669,7 @@ bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataScalarResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pBaseResultBlock, "pBaseResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pBaseResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
         ApplyDerivedScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
                             *pResult, bRelative, bEngineeringStrain);
     return true;
@@ -703,10 +682,7 @@ bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataVectorResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pBaseResultBlock, "pBaseResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pBaseResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
         ApplyDerivedVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
                             *pResult, bRelative, bEngineeringStrain);
     return true;

@@ -65,6 +65,17 @@ bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRF
         });
 }
 
+// The checks of the public block appliers: each missing argument raises its
+// own assertion (the block's under its parameter name); true when none is
+// missing.
+inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, const char* pszBlock, const void* pResult)
+{
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    ZVL_ASSERT_AS(pBlock, pszBlock);
+    ZVL_ASSERT_AS(pResult, "pResult");
+    return pFEMGeo && pBlock && pResult;
+}
+
 // The slots whose part links to a values block of the mapping: by node
 // block for per-node values, by element block for the element mappings;
 // none for any other mapping.
