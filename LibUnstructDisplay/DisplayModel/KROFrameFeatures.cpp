@@ -241,6 +241,77 @@ void KRFrameFeaturesBuildParts(KRFrameSet* pFrameSet, const TManager* pManager, 
         pDisplay->UpdateZvlParts(pFrameSet, *pAttributes);
 }
 
+// Restricts the cut to the elements the frame shows when only visible parts
+// are asked for.
+template <class TParams>
+void KRFrameFeaturesMaskHidden(const KRFrameSet& frameSet, TParams* pParams)
+{
+    if (pParams->GetVisiblePartsOnly())
+        pParams->SetElementVisibleMask(frameSet.GetGenerator()->GetElementVisibleMask(),
+                                       frameSet.GetGenerator()->GetElementVisibleCriterion());
+}
+
+// Hands the per-part results to the display object; returns the triangle
+// count and adds the line count to *piNumLines when given.
+template <class TDisplay>
+int KRFrameFeaturesAddComputed(const KRFeatureExtractionResultPtrArray& apResults, TDisplay* pDisplay, int* piNumLines)
+{
+    int iNumTriangles = 0;
+    for (int i = 0; i < apResults.GetSize(); ++i)
+    {
+        KRFeatureExtractionResult* pResult = apResults[i];
+        if (!pResult)
+            continue;
+        iNumTriangles += pResult->trianglesIndices.p() ? static_cast<int>(pResult->trianglesIndices->size() / 3) : 0;
+        if (piNumLines)
+            *piNumLines += pResult->linesIndices.p() ? static_cast<int>(pResult->linesIndices->size() / 2) : 0;
+        pDisplay->AddFeatureExtractionResults(pResult);
+    }
+    return iNumTriangles;
+}
+
+// The path isosurfaces and isovolumes share: the interface's pre-computed
+// results when the database keeps them and they can be read, else one result
+// per part computed in parallel, then the render parts with the attributes
+// of the frame set's manager (GetManager) and the computed line logged by
+// logComputed(triangle count, seconds taken).
+template <class TFunctor, class TParams, class TDisplay, class TManager, class TRead, class TLog>
+bool KRFrameFeaturesComputeIso(KRFrame* pFrame, const TParams& params, int iIndex, TDisplay* pDisplay,
+                               TManager* (KRFrameSet::*GetManager)(), const char* pszWhat,
+                               const TRead& readPrecomputed, const TLog& logComputed)
+{
+    ZVL_ASSERT_RETURN(pDisplay, false);
+    ZVL_ASSERT_RETURN(iIndex >= 0, false);
+    KRFrameSet* pFrameSet = pFrame->GetParent();
+    ZVL_ASSERT_AS(pFrameSet, "m_pParent");
+    if (!pFrameSet)
+        return false;
+    zvl::Timer timer;
+    pDisplay->ClearAll();
+    pDisplay->SetComputedParameters(params);
+    const TManager* pManager = (pFrameSet->*GetManager)();
+    if (KRDataInterface* pInterface = KRFrameFeaturesPrecomputedInterface(pFrameSet))
+    {
+        KRFeatureExtractionResultPtrArray apResults;
+        const bool bRead = readPrecomputed(pInterface, &apResults);
+        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, pszWhat))
+        {
+            KRFrameFeaturesBuildParts(pFrameSet, pManager, iIndex, pDisplay);
+            return true;
+        }
+    }
+    TParams local(params);
+    KRFrameFeaturesMaskHidden(*pFrameSet, &local);
+    KRFeatureExtractionResultPtrArray apResults;
+    KRFrameFeaturesEmptySlots(&apResults, pFrame->GetNumParts());
+    zvl::runFunctorRange(0, pFrame->GetNumParts(), TFunctor{pFrame, &local, &apResults});
+    const int iNumTriangles = KRFrameFeaturesAddComputed(apResults, pDisplay, nullptr);
+    KRFrameFeaturesBuildParts(pFrameSet, pManager, iIndex, pDisplay);
+    pFrame->FlagBoundingBoxDirty();
+    logComputed(iNumTriangles, timer.elapsedTime());
+    return true;
+}
+
 } // namespace
 
 bool KRFrame::UpdateCutPlanes(const KRCutPlaneParametersPtrArray& apParams, bool bForce, KRProgress* pProgress)
@@ -327,24 +398,13 @@ bool KRFrame::ComputeCutPlane(const KRCutPlaneParameters& params, int iIndex, KR
     if (pAttributes &&
         (pAttributes->GetDrawStyle() == KR_FEATURE_DS_OUTLINE || pAttributes->GetDrawStyle() == KR_FEATURE_DS_LINE))
         local.SetUsePerNodeScalarResult(true);
-    if (local.GetVisiblePartsOnly())
-        local.SetElementVisibleMask(m_pParent->GetGenerator()->GetElementVisibleMask(),
-                                    m_pParent->GetGenerator()->GetElementVisibleCriterion());
+    KRFrameFeaturesMaskHidden(*m_pParent, &local);
 
     KRFeatureExtractionResultPtrArray apResults;
     KRFrameFeaturesSizeCutPlaneResults(*this, local, &apResults);
     zvl::runFunctorRange(0, GetNumParts(), KRComputeCutPlaneFunctor{this, &local, &apResults});
-    int iNumTriangles = 0;
     int iNumLines = 0;
-    for (int i = 0; i < apResults.GetSize(); ++i)
-    {
-        KRFeatureExtractionResult* pResult = apResults[i];
-        if (!pResult)
-            continue;
-        iNumTriangles += pResult->trianglesIndices.p() ? static_cast<int>(pResult->trianglesIndices->size() / 3) : 0;
-        iNumLines += pResult->linesIndices.p() ? static_cast<int>(pResult->linesIndices->size() / 2) : 0;
-        pDisplay->AddFeatureExtractionResults(pResult);
-    }
+    const int iNumTriangles = KRFrameFeaturesAddComputed(apResults, pDisplay, &iNumLines);
     const KRMirrorHandler* pMirror = m_pParent->GetMirrorHandler();
     ZVL_ASSERT(pMirror);
     if (pMirror && pMirror->IsEnabled())
@@ -472,84 +532,29 @@ bool KRFrame::ComputeCutSurface(const KRCutSurfaceParameters& params, int iIndex
 bool KRFrame::ComputeIsoSurface(const KRIsoSurfaceParameters& params, int iIndex, KRDisplayIsoSurface* pDisplay,
                                 KRProgress* pProgress)
 {
-    ZVL_ASSERT_RETURN(pDisplay, false);
-    ZVL_ASSERT_RETURN(iIndex >= 0, false);
-    ZVL_ASSERT_RETURN(m_pParent, false);
-    zvl::Timer timer;
-    pDisplay->ClearAll();
-    pDisplay->SetComputedParameters(params);
-    if (KRDataInterface* pInterface = KRFrameFeaturesPrecomputedInterface(m_pParent))
-    {
-        KRFeatureExtractionResultPtrArray apResults;
-        const bool bRead = pInterface->GetIsoSurface(params, GetDataStateID(), &apResults, pProgress, nullptr);
-        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso surface"))
+    return KRFrameFeaturesComputeIso<KRComputeIsoSurfaceFunctor>(
+        this, params, iIndex, pDisplay, &KRFrameSet::GetIsoSurfaceManager, "iso surface",
+        [&](KRDataInterface* pInterface, KRFeatureExtractionResultPtrArray* papResults)
+        { return pInterface->GetIsoSurface(params, GetDataStateID(), papResults, pProgress, nullptr); },
+        [&](int iNumTriangles, double dSeconds)
         {
-            KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoSurfaceManager(), iIndex, pDisplay);
-            return true;
-        }
-    }
-    KRIsoSurfaceParameters local(params);
-    if (local.GetVisiblePartsOnly())
-        local.SetElementVisibleMask(m_pParent->GetGenerator()->GetElementVisibleMask(),
-                                    m_pParent->GetGenerator()->GetElementVisibleCriterion());
-    KRFeatureExtractionResultPtrArray apResults;
-    KRFrameFeaturesEmptySlots(&apResults, GetNumParts());
-    zvl::runFunctorRange(0, GetNumParts(), KRComputeIsoSurfaceFunctor{this, &local, &apResults});
-    int iNumTriangles = 0;
-    for (int i = 0; i < apResults.GetSize(); ++i)
-    {
-        KRFeatureExtractionResult* pResult = apResults[i];
-        if (!pResult)
-            continue;
-        iNumTriangles += pResult->trianglesIndices.p() ? static_cast<int>(pResult->trianglesIndices->size() / 3) : 0;
-        pDisplay->AddFeatureExtractionResults(pResult);
-    }
-    KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoSurfaceManager(), iIndex, pDisplay);
-    FlagBoundingBoxDirty();
-    KRFrameFeaturesLogInfo(zvl::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
-                               .arg(iIndex + 1)
-                               .arg(iNumTriangles)
-                               .arg(timer.elapsedTime())
-                               .arg(params.GetIsoScalarValue()));
-    return true;
+            KRFrameFeaturesLogInfo(zvl::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
+                                       .arg(iIndex + 1)
+                                       .arg(iNumTriangles)
+                                       .arg(dSeconds)
+                                       .arg(params.GetIsoScalarValue()));
+        });
 }
 
 bool KRFrame::ComputeIsoVolume(const KRIsoVolumeParameters& params, int iIndex, KRDisplayIsoVolume* pDisplay,
                                KRProgress* pProgress)
 {
-    ZVL_ASSERT_RETURN(pDisplay, false);
-    ZVL_ASSERT_RETURN(iIndex >= 0, false);
-    ZVL_ASSERT_RETURN(m_pParent, false);
-    zvl::Timer timer;
-    pDisplay->ClearAll();
-    pDisplay->SetComputedParameters(params);
-    if (KRDataInterface* pInterface = KRFrameFeaturesPrecomputedInterface(m_pParent))
-    {
-        KRFeatureExtractionResultPtrArray apResults;
-        const bool bRead = pInterface->GetIsoVolume(params, GetDataStateID(), &apResults, pProgress, nullptr);
-        if (KRFrameFeaturesTakePrecomputed(bRead, apResults, pDisplay, "iso volume"))
-        {
-            KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoVolumeManager(), iIndex, pDisplay);
-            return true;
-        }
-    }
-    KRIsoVolumeParameters local(params);
-    if (local.GetVisiblePartsOnly())
-        local.SetElementVisibleMask(m_pParent->GetGenerator()->GetElementVisibleMask(),
-                                    m_pParent->GetGenerator()->GetElementVisibleCriterion());
-    KRFeatureExtractionResultPtrArray apResults;
-    KRFrameFeaturesEmptySlots(&apResults, GetNumParts());
-    zvl::runFunctorRange(0, GetNumParts(), KRComputeIsoVolumeFunctor{this, &local, &apResults});
-    for (int i = 0; i < apResults.GetSize(); ++i)
-    {
-        if (KRFeatureExtractionResult* pResult = apResults[i])
-            pDisplay->AddFeatureExtractionResults(pResult);
-    }
-    KRFrameFeaturesBuildParts(m_pParent, m_pParent->GetIsoVolumeManager(), iIndex, pDisplay);
-    FlagBoundingBoxDirty();
-    KRFrameFeaturesLogInfo(
-        zvl::String("Iso volume (%1) computed. Time: %2").arg(iIndex + 1).arg(timer.elapsedTime()));
-    return true;
+    return KRFrameFeaturesComputeIso<KRComputeIsoVolumeFunctor>(
+        this, params, iIndex, pDisplay, &KRFrameSet::GetIsoVolumeManager, "iso volume",
+        [&](KRDataInterface* pInterface, KRFeatureExtractionResultPtrArray* papResults)
+        { return pInterface->GetIsoVolume(params, GetDataStateID(), papResults, pProgress, nullptr); },
+        [&](int, double dSeconds)
+        { KRFrameFeaturesLogInfo(zvl::String("Iso volume (%1) computed. Time: %2").arg(iIndex + 1).arg(dSeconds)); });
 }
 
 void KRFrame::DeleteAllCutPlanes()

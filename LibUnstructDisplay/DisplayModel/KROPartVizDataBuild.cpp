@@ -81,8 +81,7 @@ zvl::ref<zvl::Array<T>> KRPartVizPickPerIndex(const zvl::Array<T>& values, const
 zvl::ref<KRPartVizUIntArray> KRPartVizConsecutive(size_t iCount)
 {
     zvl::ref<KRPartVizUIntArray> indices = new KRPartVizUIntArray(iCount);
-    for (size_t i = 0; i < iCount; ++i)
-        (*indices)[i] = static_cast<unsigned int>(i);
+    indices->setConsecutive(0u);
     return indices;
 }
 

@@ -78,9 +78,7 @@ bool KRPartZvlPartsHasIndices(const zvl::Array<unsigned int>* pIndices)
 zvl::ref<zvl::Array<unsigned int>> KRPartZvlPartsSequence(size_t n)
 {
     zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(n);
-    unsigned int* p = indices->ptr();
-    for (size_t i = 0; i < n; ++i)
-        p[i] = static_cast<unsigned int>(i);
+    indices->setConsecutive(0u);
     return indices;
 }
 

@@ -45,9 +45,7 @@ bool KRVizIncrementalParticleTraceLine::Create(const KRParticleTraceAttributes& 
     geo->setVertexArray(KRZvlConvertApi::toVec3fArray(m_pTraceData->GetPositionArray()).p());
     const size_t uiNumPoints = static_cast<size_t>(iNumPoints);
     zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(uiNumPoints);
-    unsigned int* puiIndices = indices->ptr();
-    for (size_t i = 0; i < uiNumPoints; ++i)
-        puiIndices[i] = static_cast<unsigned int>(i);
+    indices->setConsecutive(0u);
     zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> strip = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_LINE_STRIP);
     strip->setIndices(indices.p(), 0, uiNumPoints);
     geo->addPrimitiveSet(strip.p());

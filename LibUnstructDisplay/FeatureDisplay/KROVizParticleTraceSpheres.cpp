@@ -116,9 +116,7 @@ void KRVizPointSampleParticleTraceSpheres::GetZvlPartsPointSample(double fFirstS
         return;
 
     zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(uiNumSpheres);
-    unsigned int* puiIndices = indices->ptr();
-    for (size_t k = 0; k < uiNumSpheres; ++k)
-        puiIndices[k] = static_cast<unsigned int>(k);
+    indices->setConsecutive(0u);
     zvl::ref<zvl::PrimitiveSetIndexedUInt> points = new zvl::PrimitiveSetIndexedUInt(zvl::PT_POINTS);
     points->setIndices(indices.p());
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;

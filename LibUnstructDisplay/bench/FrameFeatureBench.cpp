@@ -282,8 +282,7 @@ struct FrameQuickUpdateScene
                     (*triangles)[t++] = q;
             }
         zvl::ref<zvl::Array<unsigned int>> identity = new zvl::Array<unsigned int>(nVertices);
-        for (size_t v = 0; v < nVertices; ++v)
-            (*identity)[v] = static_cast<unsigned int>(v);
+        identity->setConsecutive(0u);
         for (int p = 0; p < iNumParts; ++p)
         {
             KRPart* pPart = frameSet->CreatePart();

@@ -506,8 +506,11 @@ void KRDataKRFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorAr
 // ---------------------------------------------------------------------------
 // Placing one *RESULTS block
 
-bool KRDataKRFInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
-                                                KRDataScalarResult* pResult)
+namespace {
+
+// The checks of the public block appliers, in order, the first missing
+// argument ending them.
+bool KRFApplyArgumentsGiven(const void* pFEMGeo, const void* pResultBlock, const void* pResult)
 {
     ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
     if (!pFEMGeo)
@@ -516,7 +519,15 @@ bool KRDataKRFInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo
     if (!pResultBlock)
         return false;
     ZVL_ASSERT_AS(pResult, "pResult");
-    if (!pResult)
+    return pResult != nullptr;
+}
+
+} // namespace
+
+bool KRDataKRFInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                                KRDataScalarResult* pResult)
+{
+    if (!KRFApplyArgumentsGiven(pFEMGeo, pResultBlock, pResult))
         return false;
     return ApplyScalarValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult);
 }
@@ -524,14 +535,7 @@ bool KRDataKRFInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo
 bool KRDataKRFInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
                                                 KRDataVectorResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    if (!pFEMGeo)
-        return false;
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    if (!pResultBlock)
-        return false;
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (!pResult)
+    if (!KRFApplyArgumentsGiven(pFEMGeo, pResultBlock, pResult))
         return false;
     return ApplyVectorValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult);
 }
@@ -539,14 +543,7 @@ bool KRDataKRFInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo
 bool KRDataKRFInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
                                                       KRDataDisplacements* pResult, bool bRelative)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    if (!pFEMGeo)
-        return false;
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    if (!pResultBlock)
-        return false;
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (!pResult)
+    if (!KRFApplyArgumentsGiven(pFEMGeo, pResultBlock, pResult))
         return false;
     ApplyDisplacementValues(*pFEMGeo, PartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
     return true;

@@ -570,6 +570,27 @@ private:
     bool FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
                           const std::function<void(const KRFxResultBlock&)>& fStart,
                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply);
+    // The road of a result kept per part: the geometry and the result
+    // checked, the result sized to the geometry's parts (bSetID: and given
+    // the result's ID) once the Results block is read, and every values
+    // block of type TValues handed to fApply(geometry, part index, values,
+    // Results block) with one part index built per call.
+    template <class TValues, bool bSetID, class TResult, class FApply>
+    bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                              KRProgress* pProgress, KRError* pError, const FApply& fApply);
+    // A scalar or vector getter: a derived result through fGetDerived
+    // (GetDerivedScalar or GetDerivedVector), a stored one along the road with
+    // fApply (ApplyScalars or ApplyVectors).
+    template <class TResult, class FGetDerived, class FApply>
+    bool FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                                   KRProgress* pProgress, KRError* pError, FGetDerived fGetDerived, FApply fApply);
+    // A derived result's road: its base result's values blocks, each handed
+    // to the member fApply (ApplyDerivedScalars or ApplyDerivedVectors) with
+    // the base Results block's mapping, displacement and strain flags.
+    template <class TResult, class FApply>
+    bool FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
+                           const KRFEMResultSpec& spec, TResult* pResult, KRProgress* pProgress, KRError* pError,
+                           FApply fApply);
     void ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                       const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataScalarResult& result);
     void ApplyVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,

@@ -28,30 +28,21 @@
 bool KRDataKRFxInterface::GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
                                            KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_ELEMENT,   KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_POSITION_RESULT_VALUES, L"Getting Element Result...",
                           false,                   KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock&) {
-            if (const auto* pValues = dynamic_cast<const KRFxPositionResultValuesBlock*>(&values))
-                ApplyElementResults(*pFEMGeo, index, *pValues, *pResult);
-        });
+    return FollowPartResultRoad<KRFxPositionResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+            const KRFxPositionResultValuesBlock& values, const KRFxResultBlock&)
+        { ApplyElementResults(geometry, index, values, *pResult); });
 }
 
 bool KRDataKRFxInterface::ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                   KRFxPositionResultValuesBlock* pPositionResultBlock,
                                                   KRDataElementResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pPositionResultBlock, "pPositionResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pPositionResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pPositionResultBlock, "pPositionResultBlock", pResult))
         ApplyElementResults(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pPositionResultBlock, *pResult);
     return true;
 }
@@ -127,24 +118,13 @@ void KRDataKRFxInterface::ApplyElementResults(const KRDataFEMGeometry& geometry,
 bool KRDataKRFxInterface::GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
                                         KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_VISIBILITY, KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES, L"Getting Visibility Result...",
                           false,                    KRFX_READ_FAILURE_PLAIN};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock&) {
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-            pResult->SetID(spec.GetResultID());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock&) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyVisibility(*pFEMGeo, index, *pValues, *pResult);
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, true>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock&) { ApplyVisibility(geometry, index, values, *pResult); });
 }
 
 bool KRDataKRFxInterface::ApplyVisibilityResultBlock(const KRDataFEMGeometry* pFEMGeo,

@@ -285,68 +285,55 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
 // ---------------------------------------------------------------------------
 // Scalars and vectors
 
-bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                                    KRError* pError)
+template <class TResult, class FGetDerived, class FApply>
+bool KRDataKRFxInterface::FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec,
+                                                    TResult* pResult, KRProgress* pProgress, KRError* pError,
+                                                    FGetDerived fGetDerived, FApply fApply)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
     if (!pResult || !pFEMGeo)
         return false;
-    const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_SCALAR, spec.GetResultID());
+    const KRDataResultInfo derived = FindDerivedResult(road.eKind, spec.GetResultID());
     if (derived.GetID() >= 0)
     {
         if (!IsComputableDerivedResult(derived))
             return false;
-        return GetDerivedScalar(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
-                                spec, pResult, pProgress, pError);
+        return (this->*fGetDerived)(derived.GetBaseResultID(), derived.GetBaseResultType(),
+                                    derived.GetDeriveOperation(), spec, pResult, pProgress, pError);
     }
-    const KRPartBlockIndex index(*pFEMGeo);
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); });
+}
+
+bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                    KRError* pError)
+{
     const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
                           true,                        KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyScalars(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedScalar,
+                                     &KRDataKRFxInterface::ApplyScalars);
 }
 
 bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
                                     KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRDataResultInfo derived = FindDerivedResult(KRFEM_RESTYPE_VECTOR, spec.GetResultID());
-    if (derived.GetID() >= 0)
-    {
-        if (!IsComputableDerivedResult(derived))
-            return false;
-        return GetDerivedVector(derived.GetBaseResultID(), derived.GetBaseResultType(), derived.GetDeriveOperation(),
-                                spec, pResult, pProgress, pError);
-    }
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_VECTOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Vector Result...",
                           false,                       KRFX_READ_FAILURE_BLOCK};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyVectors(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedVector,
+                                     &KRDataKRFxInterface::ApplyVectors);
 }
 
 bool KRDataKRFxInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataScalarResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -355,10 +342,7 @@ bool KRDataKRFxInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataVectorResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -435,30 +419,21 @@ void KRDataKRFxInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(KRRealArr
 bool KRDataKRFxInterface::GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
                                     KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_TENSOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
                           true,                        KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError, [&](const KRFxResultBlock&) { pResult->SetNumParts(pFEMGeo->GetNumParts()); },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyTensors(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult);
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyTensors(geometry, index, values, results.GetResultMapping(), *pResult); });
 }
 
 bool KRDataKRFxInterface::ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataTensorResult* pResult)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyTensors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
     return true;
 }
@@ -517,34 +492,21 @@ void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const 
 bool KRDataKRFxInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
                                           KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (!pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
     const ResultRoad road{KRFEM_RESTYPE_DISPLACEMENT,   KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,     L"Getting Displacement Result...",
                           false,                        KRFX_READ_FAILURE_PLAIN};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock&) {
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-            pResult->SetID(spec.GetResultID());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& results) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDisplacements(*pFEMGeo, index, *pValues, *pResult, results.GetRelativeDisplacementResults());
-        });
+    return FollowPartResultRoad<KRFxResultValuesBlock, true>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& results)
+        { ApplyDisplacements(geometry, index, values, *pResult, results.GetRelativeDisplacementResults()); });
 }
 
 bool KRDataKRFxInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                        const KRFxResultValuesBlock* pResultBlock,
                                                        KRDataDisplacements* pResult, bool bRelative)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pResultBlock, "pResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
         ApplyDisplacements(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
     return true;
 }
@@ -662,64 +624,42 @@ bool KRDataKRFxInterface::CreateDisplacementFromVector(const KRFEMResultSpec& sp
 // ---------------------------------------------------------------------------
 // Derived values
 
+template <class TResult, class FApply>
+bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType,
+                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                            TResult* pResult, KRProgress* pProgress, KRError* pError, FApply fApply)
+{
+    ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
+    ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
+                  "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
+    if (iBaseResultID < 0)
+        return false;
+    const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
+                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
+    return FollowPartResultRoad<KRFxResultValuesBlock, false>(
+        road, spec, pResult, pProgress, pError,
+        [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
+            const KRFxResultBlock& base)
+        {
+            (this->*fApply)(geometry, index, values, eBaseType, eOperation, base.GetResultMapping(), *pResult,
+                            base.GetRelativeDisplacementResults(), base.GetStrainType() == KRFEM_STRAIN_ENGINEERING);
+        });
+}
+
 bool KRDataKRFxInterface::GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType,
                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
                                            KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
-    ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
-                  "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (iBaseResultID < 0 || !pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
-    bool bRelative = false;
-    bool bEngineeringStrain = false;
-    const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
-                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock& base) {
-            bRelative = base.GetRelativeDisplacementResults();
-            bEngineeringStrain = base.GetStrainType() == KRFEM_STRAIN_ENGINEERING;
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& base) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDerivedScalars(*pFEMGeo, index, *pValues, eBaseType, eOperation, base.GetResultMapping(),
-                                    *pResult, bRelative, bEngineeringStrain);
-        });
+    return FollowDerivedRoad(iBaseResultID, eBaseType, eOperation, spec, pResult, pProgress, pError,
+                             &KRDataKRFxInterface::ApplyDerivedScalars);
 }
 
 bool KRDataKRFxInterface::GetDerivedVector(int iBaseResultID, KRFEMResultType eBaseType,
                                            KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
                                            KRDataVectorResult* pResult, KRProgress* pProgress, KRError* pError)
 {
-    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
-    ZVL_ASSERT_AS(iBaseResultID >= 0, "iBaseResultID >= 0");
-    ZVL_ASSERT_AS(eOperation != KRFEM_DERIVE_NONE && eOperation != KRFEM_DERIVE_UNSPECIFIED,
-                  "deriveOperation != KR_DERIVE_NONE && deriveOperation != KR_DERIVE_UNKNOWN");
-    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
-    if (iBaseResultID < 0 || !pResult || !pFEMGeo)
-        return false;
-    const KRPartBlockIndex index(*pFEMGeo);
-    bool bRelative = false;
-    bool bEngineeringStrain = false;
-    const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
-                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
-    return FollowResultRoad(
-        road, spec, pProgress, pError,
-        [&](const KRFxResultBlock& base) {
-            bRelative = base.GetRelativeDisplacementResults();
-            bEngineeringStrain = base.GetStrainType() == KRFEM_STRAIN_ENGINEERING;
-            pResult->SetNumParts(pFEMGeo->GetNumParts());
-        },
-        [&](KRFxBlock& values, const KRFxResultBlock& base) {
-            if (const auto* pValues = dynamic_cast<const KRFxResultValuesBlock*>(&values))
-                ApplyDerivedVectors(*pFEMGeo, index, *pValues, eBaseType, eOperation, base.GetResultMapping(),
-                                    *pResult, bRelative, bEngineeringStrain);
-        });
+    return FollowDerivedRoad(iBaseResultID, eBaseType, eOperation, spec, pResult, pProgress, pError,
+                             &KRDataKRFxInterface::ApplyDerivedVectors);
 }
 
 bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -729,10 +669,7 @@ bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataScalarResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pBaseResultBlock, "pBaseResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pBaseResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
         ApplyDerivedScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
                             *pResult, bRelative, bEngineeringStrain);
     return true;
@@ -745,10 +682,7 @@ bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataVectorResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
-    ZVL_ASSERT_AS(pBaseResultBlock, "pBaseResultBlock");
-    ZVL_ASSERT_AS(pResult, "pResult");
-    if (pFEMGeo && pBaseResultBlock && pResult)
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
         ApplyDerivedVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
                             *pResult, bRelative, bEngineeringStrain);
     return true;

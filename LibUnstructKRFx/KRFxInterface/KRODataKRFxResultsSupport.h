@@ -9,7 +9,9 @@
 #include "KRODataKRFxInterface.h"
 
 #include "KRODataFEMElements.h"
+#include "KRODataFEMGeometry.h"
 #include "KRODataFEMPart.h"
+#include "KROFEMResultSpec.h"
 #include "KROFEMResultTypes.h"
 #include "KROKRFxBlockType.h"
 #include "KROKRFxResultValuesBlock.h"
@@ -40,6 +42,39 @@ struct KRDataKRFxInterface::ResultRoad
     bool bMissingStateSucceeds;
     KRFxResultReadFailure eReadFailure;
 };
+
+template <class TValues, bool bSetID, class TResult, class FApply>
+bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                                               KRProgress* pProgress, KRError* pError, const FApply& fApply)
+{
+    const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
+    ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
+    if (!pResult || !pFEMGeo)
+        return false;
+    const KRPartBlockIndex index(*pFEMGeo);
+    return FollowResultRoad(
+        road, spec, pProgress, pError,
+        [&](const KRFxResultBlock&) {
+            pResult->SetNumParts(pFEMGeo->GetNumParts());
+            if constexpr (bSetID)
+                pResult->SetID(spec.GetResultID());
+        },
+        [&](KRFxBlock& values, const KRFxResultBlock& results) {
+            if (const auto* pValues = dynamic_cast<const TValues*>(&values))
+                fApply(*pFEMGeo, index, *pValues, results);
+        });
+}
+
+// The checks of the public block appliers: each missing argument raises its
+// own assertion (the block's under its parameter name); true when none is
+// missing.
+inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, const char* pszBlock, const void* pResult)
+{
+    ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
+    ZVL_ASSERT_AS(pBlock, pszBlock);
+    ZVL_ASSERT_AS(pResult, "pResult");
+    return pFEMGeo && pBlock && pResult;
+}
 
 // The slots whose part links to a values block of the mapping: by node
 // block for per-node values, by element block for the element mappings;

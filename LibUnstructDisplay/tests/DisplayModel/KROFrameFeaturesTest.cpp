@@ -42,8 +42,9 @@ int FrameFeatCount(const logtest::CaptureAllLevels& log, const std::string& pref
     return n;
 }
 
-// A native-format interface whose stored features are a cut plane of one
-// marked result and no isovolume; it counts what it is asked.
+// A native-format interface whose stored features are a cut plane and an
+// isosurface of one marked result each and no isovolume; it counts what it
+// is asked.
 class FrameFeatStoredFeatures : public KRDataKRFInterface
 {
 public:
@@ -54,6 +55,15 @@ public:
         m_iStateID = iStateID;
         KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
         pResult->partIndex = 77;
+        papResults->Add(pResult);
+        return true;
+    }
+    bool GetIsoSurface(const KRIsoSurfaceParameters&, int, KRFeatureExtractionResultPtrArray* papResults,
+                       KRProgress*, KRError*) override
+    {
+        ++m_iIsoSurfaceCalls;
+        KRFeatureExtractionResult* pResult = new KRFeatureExtractionResult;
+        pResult->partIndex = 78;
         papResults->Add(pResult);
         return true;
     }
@@ -80,6 +90,7 @@ public:
     }
 
     int m_iCutPlaneCalls = 0;
+    int m_iIsoSurfaceCalls = 0;
     int m_iIsoVolumeCalls = 0;
     int m_iStateID = -1;
     int m_iTraceCalls = 0;
@@ -318,6 +329,27 @@ TEST(FrameFeatures, PrecomputedFeaturesComeFromTheInterface)
         EXPECT_EQ(1, model.pFrame->GetIsoVolume(0)->GetNumFeatureExtractionResults());
     }
     EXPECT_EQ(model.pFrame->GetDataStateID(), pStored->m_iStateID);
+}
+
+// A pre-computed database's isosurface is taken as the interface delivers
+// it: no part is cut and no computed line is logged.
+TEST(FrameFeatures, PrecomputedIsoSurfaceIsTakenAsDelivered)
+{
+    FrameFeatStoredFeatures* pStored = new FrameFeatStoredFeatures;
+    zvl::ref<KRZvlEffectFactory> effects = new KRZvlEffectFactorySoftware;
+    PartFeatModel model("frame-feat-stored-iso", pStored, effects.p());
+    model.database->GetMetaData()->SetFeatureExtractionMode(KR_FEATURES_PRECOMPUTED);
+    FrameFeatAddIso(model.frameSet.p(), 12.5);
+    logtest::CaptureAllLevels log("qln.zvl.unstruct");
+    EXPECT_TRUE(
+        model.pFrame->UpdateIsoSurfaces(model.frameSet->GetIsoSurfaceManager()->GetParameterArray(), false, nullptr));
+    EXPECT_EQ(1, pStored->m_iIsoSurfaceCalls);
+    EXPECT_EQ(1, FrameFeatCount(log, "Pre-computed iso surface read from interface."));
+    EXPECT_EQ(0, FrameFeatCount(log, "Iso surface (1) computed."));
+    const KRDisplayIsoSurface* pDisplay = model.pFrame->GetIsoSurface(0);
+    ASSERT_EQ(1, pDisplay->GetNumFeatureExtractionResults());
+    EXPECT_EQ(78, pDisplay->GetFeatureExtractionResults(0)->partIndex);
+    EXPECT_DOUBLE_EQ(12.5, pDisplay->GetComputedParameters().GetIsoScalarValue());
 }
 
 // A cut surface samples the frame's parts at its own nodes into its one

@@ -1,5 +1,8 @@
 #include "KRFResultsTestSupport.h"
 
+#include "../Foundation/EngineTestSupport.h"
+#include "../Foundation/ExpectAssert.h"
+
 #include "KRODataDisplacements.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -722,6 +726,51 @@ TEST(KRDataKRFInterfaceResults, StepBlocksAreFoundByResultAndSection)
             EXPECT_EQ(l.iBlockID, pVector ? pVector->GetID() : -1) << form.pszName << " " << l.iResultID << "/" << l.iSectionID;
         }
     }
+}
+
+// Each public block applier refuses a missing geometry, block or result
+// with the assertion naming the first missing one, and applies nothing.
+TEST(KRDataKRFInterfaceResults, BlockAppliersRefuseMissingArguments)
+{
+    KRDataKRFInterface krf;
+    zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
+    KRFResultBlock block(nullptr, 10);
+    zvl::ref<KRDataScalarResult> scalars(new KRDataScalarResult);
+    zvl::ref<KRDataVectorResult> vectors(new KRDataVectorResult);
+    zvl::ref<KRDataDisplacements> displacements(new KRDataDisplacements);
+    struct Case
+    {
+        const char* pszMissing;
+        bool bGeometry;
+        bool bBlock;
+        bool bResult;
+    };
+    const Case cases[] = {{"pFEMGeo", false, false, false},
+                          {"pFEMGeo", false, true, true},
+                          {"pResultBlock", true, false, false},
+                          {"pResult", true, true, false}};
+    for (const Case& c : cases)
+    {
+        const KRDataFEMGeometry* pGeometry = c.bGeometry ? geometry.p() : nullptr;
+        KRFResultBlock* pBlock = c.bBlock ? &block : nullptr;
+        const std::function<bool()> calls[] = {
+            [&] { return krf.ApplyScalarResultBlock(pGeometry, pBlock, c.bResult ? scalars.p() : nullptr); },
+            [&] { return krf.ApplyVectorResultBlock(pGeometry, pBlock, c.bResult ? vectors.p() : nullptr); },
+            [&] {
+                return krf.ApplyDisplacementResultBlock(pGeometry, pBlock, c.bResult ? displacements.p() : nullptr,
+                                                        true);
+            }};
+        for (const auto& call : calls)
+        {
+            // The line break after the name tells pResult from pResultBlock.
+            krtest::ExpectAssert([&] { call(); }, std::string(c.pszMissing) + "\n");
+            krtest::ContinueOnAssert continueOnAssert;
+            EXPECT_FALSE(call()) << c.pszMissing;
+        }
+    }
+    EXPECT_EQ(0, scalars->GetNumParts());
+    EXPECT_EQ(0, vectors->GetNumParts());
+    EXPECT_EQ(0, displacements->GetNumParts());
 }
 
 TEST(KRDataKRFInterfaceResults, ConversionsOfMappingsAndUndefinedValues)

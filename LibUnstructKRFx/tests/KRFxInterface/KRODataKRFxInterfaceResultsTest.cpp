@@ -375,6 +375,65 @@ TEST(KRFxResults, DisplacementFromVectorsUsesOnlyPerNodeVectors)
     EXPECT_TRUE(messages.Has("Could not get vector result to create displacement result."));
 }
 
+// A public block applier given a geometry, a values block and a result
+// places the block's values on the parts it links to; each missing argument
+// raises its own assertion (the block's under its parameter name) and
+// nothing is placed.
+TEST(KRFxResults, BlockAppliersCheckEachArgument)
+{
+    KRFxResOpened opened(KRFxModelArchive("results-appliers", KRFX_STORED, KRFxResModel()));
+    ASSERT_TRUE(opened.bOpened);
+    zvl::ref<KRDataFEMGeometry> geometry = opened.Geometry(1);
+    KRFxResultValuesBlock block(nullptr, 99);
+    block.SetMapToBlockID(1);
+    block.SetDimension(1);
+    std::vector<float> afValues;
+    for (int i = 0; i < 12; ++i)
+        afValues.push_back(200.0f + static_cast<float>(i));
+    ASSERT_TRUE(block.SetResults(afValues.data(), 12, nullptr));
+    zvl::ref<KRDataScalarResult> placed(new KRDataScalarResult);
+    placed->SetNumParts(geometry->GetNumParts());
+    EXPECT_TRUE(opened.krfx.ApplyScalarResultBlock(geometry.p(), &block, KRFEM_RESMAPPING_NODES, placed.p()));
+    EXPECT_EQ(KRFxResScalars(*placed, 1), (std::vector<double>{204, 205, 210, 211}));
+
+    zvl::ref<KRDataScalarResult> untouched(new KRDataScalarResult);
+    untouched->SetNumParts(geometry->GetNumParts());
+    zvl::ref<KRDataElementResult> elements(new KRDataElementResult);
+    const KRDataFEMGeometry* pGeometry = geometry.p();
+    struct Case
+    {
+        const char* pszMissing;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"pFEMGeo",
+         [&] { return opened.krfx.ApplyScalarResultBlock(nullptr, &block, KRFEM_RESMAPPING_NODES, untouched.p()); }},
+        {"pResultBlock",
+         [&] { return opened.krfx.ApplyScalarResultBlock(pGeometry, nullptr, KRFEM_RESMAPPING_NODES, untouched.p()); }},
+        {"pResult",
+         [&] { return opened.krfx.ApplyScalarResultBlock(pGeometry, &block, KRFEM_RESMAPPING_NODES, nullptr); }},
+        {"pPositionResultBlock", [&] { return opened.krfx.ApplyElementResultBlock(pGeometry, nullptr, elements.p()); }},
+        {"pBaseResultBlock",
+         [&] {
+             return opened.krfx.ApplyDerivedScalarResultBlock(pGeometry, nullptr, KRFEM_RESTYPE_VECTOR,
+                                                              KRFEM_DERIVE_MAGNITUDE, KRFEM_RESMAPPING_NODES,
+                                                              untouched.p(), true, false);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        // The line break after the name tells pResult from pResultBlock.
+        asserttest::expectAssertRefused([&] { c.call(); }, (std::string(c.pszMissing) + "\n").c_str(), nullptr,
+                                        asserttest::MessagePlace::Anywhere);
+        asserttest::ContinueOnAssert continueOnAssert;
+        EXPECT_TRUE(c.call()) << c.pszMissing;
+        EXPECT_EQ(continueOnAssert.count(), 1u) << c.pszMissing;
+    }
+    for (int p = 0; p < untouched->GetNumParts(); ++p)
+        EXPECT_EQ(untouched->GetPart(p), nullptr) << p;
+    EXPECT_EQ(elements->GetNumParts(), 0);
+}
+
 // Mended: a negative element index of a point is skipped like one past the
 // part's elements.
 TEST(KRFxResults, ElementResultsSkipNegativeElementIndices)
