@@ -11,17 +11,18 @@
 // mapped.
 // Items are input cells.
 //
-// BM_FrameCutPlaneModeShape, BM_FrameIsoSurfaceModeShape,
-// BM_FrameIsoVolumeModeShape: the same updates in a second frame of the set,
-// a mode-shape frame at factor 0.5 whose part holds displaced nodes (the
-// nodes moved by a displacement vector per node): each part call computes on
-// nodes interpolated halfway, made once per call. BM_InterpolateNodesAlone
-// is one such interpolation (nodes and their box) on its own. The
-// mode-shape benchmarks also count the heap allocations of one call beyond
-// those of the same call in a third frame, a state frame whose part shows
-// the halfway nodes ready-made (the same output), divided by the
-// allocations of one interpolation: node_interpolations is 1 when the
-// nodes are made once per part call.
+// BM_FrameCutPlaneModeShape/1, BM_FrameIsoSurfaceModeShape/1,
+// BM_FrameIsoVolumeModeShape/1: the same updates in a second frame of the
+// set, a mode-shape frame at factor 0.5 whose part holds displaced nodes
+// (the nodes moved by a displacement vector per node): each part call
+// computes on nodes interpolated halfway, made once per call. /0: the same
+// updates in a third frame, a state frame whose part shows those halfway
+// nodes ready-made (the same output without the interpolation).
+// BM_InterpolateNodesAlone is one interpolation (nodes and their box) on its
+// own. The mode-shape benchmarks also count the heap allocations of one
+// call beyond those of the same call in the third frame, divided by the
+// allocations of one interpolation: node_interpolations is 1 when the nodes
+// are made once per part call.
 //
 // BM_QuickUpdateNodes/1000: node positions (task 7) on a part drawing a
 // 1000 x 1000 vertex surface (2M triangles): one pass over the vertices, no
@@ -302,10 +303,12 @@ void BM_FrameCutPlaneModeShape(benchmark::State& state)
     FrameFeatureScene& scene = FrameFeatureSceneOf(100);
     KRCutPlaneManager* pManager = FrameFeatureCutPlanes(scene);
     auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateCutPlanes(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
     for (auto _ : state)
-        benchmark::DoNotOptimize(update(scene.pModeShapeFrame));
-    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pModeShapeFrame->GetCutPlane(0)));
-    FrameFeatureCountInterpolations(state, scene, update);
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetCutPlane(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
 }
 
 void BM_DataIsoSurface(benchmark::State& state)
@@ -343,10 +346,12 @@ void BM_FrameIsoSurfaceModeShape(benchmark::State& state)
     FrameFeatureScene& scene = FrameFeatureSceneOf(100);
     KRIsoSurfaceManager* pManager = FrameFeatureIsoSurfaces(scene);
     auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateIsoSurfaces(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
     for (auto _ : state)
-        benchmark::DoNotOptimize(update(scene.pModeShapeFrame));
-    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pModeShapeFrame->GetIsoSurface(0)));
-    FrameFeatureCountInterpolations(state, scene, update);
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetIsoSurface(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
 }
 
 void BM_DataIsoVolume(benchmark::State& state)
@@ -385,10 +390,12 @@ void BM_FrameIsoVolumeModeShape(benchmark::State& state)
     FrameFeatureScene& scene = FrameFeatureSceneOf(100);
     KRIsoVolumeManager* pManager = FrameFeatureIsoVolumes(scene);
     auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateIsoVolumes(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
     for (auto _ : state)
-        benchmark::DoNotOptimize(update(scene.pModeShapeFrame));
-    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pModeShapeFrame->GetIsoVolume(0)));
-    FrameFeatureCountInterpolations(state, scene, update);
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetIsoVolume(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
 }
 
 // One interpolation of the scene's nodes (with their box), alone.
@@ -520,13 +527,13 @@ void BM_QuickUpdateHints(benchmark::State& state)
 
 BENCHMARK(BM_DataCutOblique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCutPlane)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameCutPlaneModeShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCutPlaneModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataIsoSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameIsoSurfaceModeShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIsoSurfaceModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataIsoVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoVolume)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameIsoVolumeModeShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIsoVolumeModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpolateNodesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickUpdateNodes)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexCopyOnePass)->Arg(1000)->Unit(benchmark::kMillisecond);
