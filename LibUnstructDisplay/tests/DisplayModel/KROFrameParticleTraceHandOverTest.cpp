@@ -214,8 +214,7 @@ TEST(FrameParticleTraceHandOver, HandOverAsksTheTreeOnlyInsideThePartsBox)
         for (int i = 0; i < far->GetNumNodes(); ++i)
             far->Set(i, pDecoy->GetNodes()->Get(i) + KRVector(100.0, 0.0, 0.0));
         far->ComputeBoundingBox();
-        // The tree keeps the nodes it was built over.
-        zvl::ref<KRNodes> built(pDecoy->GetNodes());
+        // The data part keeps the nodes the tree was built over.
         pDecoy->SetNodes(far.p());
         decoyed.AddGrid(iBlocks, 1);
         for (const KRVector& seed : kHandOverSeeds)
@@ -223,7 +222,7 @@ TEST(FrameParticleTraceHandOver, HandOverAsksTheTreeOnlyInsideThePartsBox)
             const std::string name = std::to_string(iBlocks) + " blocks, seed " + std::to_string(seed.x);
             const std::vector<KRVector> expected = plain.Trace(seed, false);
             ASSERT_FALSE(expected.empty()) << name;
-            // The path leaves through the top, beside the decoy's old cubes.
+            // The path leaves through the top, into the decoy's old cubes.
             EXPECT_NEAR(kHandOverCells, expected.back().z, 1e-9) << name;
             ExpectSamePath(expected, decoyed.Trace(seed, false), name);
         }
