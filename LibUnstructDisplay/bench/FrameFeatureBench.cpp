@@ -11,6 +11,19 @@
 // mapped.
 // Items are input cells.
 //
+// BM_FrameCutPlaneModeShape/1, BM_FrameIsoSurfaceModeShape/1,
+// BM_FrameIsoVolumeModeShape/1: the same updates in a second frame of the
+// set, a mode-shape frame at factor 0.5 whose part holds displaced nodes
+// (the nodes moved by a displacement vector per node): each part call
+// computes on nodes interpolated halfway, made once per call. /0: the same
+// updates in a third frame, a state frame whose part shows those halfway
+// nodes ready-made (the same output without the interpolation).
+// BM_InterpolateNodesAlone is one interpolation (nodes and their box) on its
+// own. The mode-shape benchmarks also count the heap allocations of one
+// call beyond those of the same call in the third frame, divided by the
+// allocations of one interpolation: node_interpolations is 1 when the nodes
+// are made once per part call.
+//
 // BM_QuickUpdateNodes/1000: node positions (task 7) on a part drawing a
 // 1000 x 1000 vertex surface (2M triangles): one pass over the vertices, no
 // index data touched; BM_VertexCopyOnePass/1000 is a plain node-to-float copy
@@ -19,6 +32,7 @@
 // frame of 10,000 two-triangle parts (render parts patched, none rebuilt);
 // items are parts.
 
+#include "../../LibUnstructGrid/bench/AllocationCounter.h"
 #include "../../LibUnstructGrid/bench/BenchHexGrid.h"
 #include "../../LibUnstructGrid/bench/BenchSphereField.h"
 
@@ -27,6 +41,7 @@
 #include "KRODisplayIsoSurface.h"
 #include "KRODisplayIsoVolume.h"
 #include "KROCutPlaneParameters.h"
+#include "KRODataDisplacements.h"
 #include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
@@ -45,6 +60,7 @@
 #include "KROIsoVolumeParameters.h"
 #include "KRONodes.h"
 #include "KROPart.h"
+#include "KROPartResults.h"
 #include "KRORealArray.h"
 
 #include <benchmark/benchmark.h>
@@ -56,18 +72,26 @@ namespace {
 
 const KRResultID kFrameFeatureField(1, -1);
 
-// The frame and the bare data part share the nodes and elements.
+// The frames and the bare data part share the elements. Frame 0 is a state
+// frame; frame 1 a mode-shape frame at factor 0.5 whose part holds the nodes
+// displaced by d = 0.05 (y - 0.5, z - 0.5, x - 0.5); frame 2 a state frame
+// whose part shows the nodes halfway there.
 struct FrameFeatureScene
 {
     zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
     KRFrame* pFrame = nullptr;
+    KRFrame* pModeShapeFrame = nullptr;
+    KRFrame* pHalfwayFrame = nullptr;
     zvl::ref<KRDataState> state = new KRDataState;
     KRDataFEMPart* pDataPart = nullptr;
+    zvl::ref<KRNodes> nodes;
+    zvl::ref<KRNodes> displaced;
+    zvl::ref<KRNodes> halfway;
     KRRealArray field;
 
     explicit FrameFeatureScene(int n)
     {
-        zvl::ref<KRNodes> nodes = krbench::MakeSphereFieldNodes(n, &field);
+        nodes = krbench::MakeSphereFieldNodes(n, &field);
         KRDataFEMElements* pBlock = krbench::MakeHexGridBlock(n);
         pDataPart = new KRDataFEMPart;
         pDataPart->addRef();
@@ -96,18 +120,43 @@ struct FrameFeatureScene
         state->AddFEMModel(pModel);
 
         frameSet->SetNumParts(1);
-        frameSet->SetNumFrames(1);
-        pFrame = frameSet->CreateFrame();
-        frameSet->SetFrame(0, pFrame);
-        pFrame->SetDataState(state.p());
-        pFrame->SetNumParts(1);
+        frameSet->SetNumFrames(3);
+        pFrame = AddFrame(0, nodes.p());
+        pModeShapeFrame = AddFrame(1, nodes.p());
+        pModeShapeFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
+        pModeShapeFrame->SetModeShapeInterpolationFactor(0.5f);
+        displaced = new KRNodes(false, false);
+        displaced->SetNumNodes(nodes->GetNumNodes());
+        for (int i = 0; i < nodes->GetNumNodes(); ++i)
+        {
+            const KRVector& p = nodes->Get(i);
+            displaced->Set(i, p + KRVector(p.y - 0.5, p.z - 0.5, p.x - 0.5) * 0.05);
+        }
+        displaced->ComputeBoundingBox();
+        zvl::ref<KRDataPartDisplacements> data = new KRDataPartDisplacements;
+        data->SetNodes(displaced.p(), true);
+        zvl::ref<KRPartDisplacements> holder = new KRPartDisplacements;
+        holder->SetDataPart(data.p());
+        pModeShapeFrame->GetPart(0)->SetDisplacements(holder.p());
+        halfway = new KRNodes(false, false);
+        halfway->CreateInterpolatedNodes(*nodes, *displaced, 0.5, false);
+        pHalfwayFrame = AddFrame(2, halfway.p());
+        frameSet->GetPartAttributes(0)->GetPartAttributes().SetVisible(true);
+    }
+
+    KRFrame* AddFrame(int iIndex, KRNodes* pNodes)
+    {
+        KRFrame* pNew = frameSet->CreateFrame();
+        frameSet->SetFrame(iIndex, pNew);
+        pNew->SetDataState(state.p());
+        pNew->SetNumParts(1);
         KRPart* pPart = frameSet->CreatePart();
-        pFrame->SetPart(0, pPart);
+        pNew->SetPart(0, pPart);
         pPart->SetPartIndex(0);
         pPart->SetDataPart(pDataPart);
         pPart->SetID(KRPartInstanceID(1, 0, 0, 1));
-        pPart->SetNodes(nodes.p());
-        frameSet->GetPartAttributes(0)->GetPartAttributes().SetVisible(true);
+        pPart->SetNodes(pNodes);
+        return pNew;
     }
 };
 
@@ -160,9 +209,8 @@ void BM_DataCutOblique(benchmark::State& state)
     FrameFeatureCount(state, part, uiTriangles);
 }
 
-void BM_FrameCutPlane(benchmark::State& state)
+KRCutPlaneManager* FrameFeatureCutPlanes(FrameFeatureScene& scene)
 {
-    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
     KRCutPlaneManager* pManager = scene.frameSet->GetCutPlaneManager();
     if (pManager->GetNumPlanes() == 0)
     {
@@ -171,9 +219,96 @@ void BM_FrameCutPlane(benchmark::State& state)
         pParams->SetNormal(KRVector(1, 2, 3));
         pParams->SetMapScalarID(kFrameFeatureField);
     }
+    return pManager;
+}
+
+KRIsoSurfaceManager* FrameFeatureIsoSurfaces(FrameFeatureScene& scene)
+{
+    KRIsoSurfaceManager* pManager = scene.frameSet->GetIsoSurfaceManager();
+    if (pManager->GetNumSurfaces() == 0)
+    {
+        KRIsoSurfaceParameters* pParams = pManager->GetParameters(pManager->Add(-1, false));
+        pParams->SetIsoScalarValue(0.3);
+        pParams->SetIsoScalarID(kFrameFeatureField);
+        pParams->SetMapScalarID(kFrameFeatureField);
+    }
+    return pManager;
+}
+
+KRIsoVolumeManager* FrameFeatureIsoVolumes(FrameFeatureScene& scene)
+{
+    KRIsoVolumeManager* pManager = scene.frameSet->GetIsoVolumeManager();
+    if (pManager->GetNumVolumes() == 0)
+    {
+        KRIsoVolumeParameters* pParams = pManager->GetParameters(pManager->Add(-1, false));
+        pParams->SetMinIsoScalarValue(-1.0);
+        pParams->SetMaxIsoScalarValue(0.3);
+        pParams->SetIsoScalarID(kFrameFeatureField);
+        pParams->SetMapScalarID(kFrameFeatureField);
+    }
+    return pManager;
+}
+
+// The heap allocations of one forced update of the frame.
+template <class TUpdate>
+long long FrameFeatureAllocations(KRFrame* pFrame, TUpdate update)
+{
+    const long long iBefore = qlnbench::Allocations();
+    update(pFrame);
+    return qlnbench::Allocations() - iBefore;
+}
+
+// One interpolation of the scene's nodes as a part call makes it: nodes
+// halfway to the displaced ones, and their box.
+void FrameFeatureInterpolateOnce(const FrameFeatureScene& scene)
+{
+    zvl::ref<KRNodes> interpolated = new KRNodes(false, false);
+    interpolated->CreateInterpolatedNodes(*scene.nodes, *scene.displaced, 0.5, false);
+    interpolated->ComputeBoundingBox();
+    benchmark::DoNotOptimize(interpolated->GetNodePtr());
+}
+
+long long FrameFeatureInterpolationAllocations(const FrameFeatureScene& scene)
+{
+    const long long iBefore = qlnbench::Allocations();
+    FrameFeatureInterpolateOnce(scene);
+    return qlnbench::Allocations() - iBefore;
+}
+
+// How many node interpolations one update in the mode-shape frame makes:
+// its allocations beyond those of the same update in the frame showing the
+// halfway nodes ready-made, in units of one interpolation's.
+template <class TUpdate>
+void FrameFeatureCountInterpolations(benchmark::State& state, FrameFeatureScene& scene, TUpdate update)
+{
+    // A frame's first update also makes its display objects.
+    update(scene.pHalfwayFrame);
+    const long long iModeShape = FrameFeatureAllocations(scene.pModeShapeFrame, update);
+    const long long iPlain = FrameFeatureAllocations(scene.pHalfwayFrame, update);
+    const long long iOne = FrameFeatureInterpolationAllocations(scene);
+    state.counters["node_interpolations"] = iOne > 0 ? static_cast<double>(iModeShape - iPlain) / iOne : -1.0;
+}
+
+void BM_FrameCutPlane(benchmark::State& state)
+{
+    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
+    KRCutPlaneManager* pManager = FrameFeatureCutPlanes(scene);
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.pFrame->UpdateCutPlanes(pManager->GetParameterArray(), true, nullptr));
     FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pFrame->GetCutPlane(0)));
+}
+
+void BM_FrameCutPlaneModeShape(benchmark::State& state)
+{
+    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
+    KRCutPlaneManager* pManager = FrameFeatureCutPlanes(scene);
+    auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateCutPlanes(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetCutPlane(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
 }
 
 void BM_DataIsoSurface(benchmark::State& state)
@@ -200,17 +335,23 @@ void BM_DataIsoSurface(benchmark::State& state)
 void BM_FrameIsoSurface(benchmark::State& state)
 {
     FrameFeatureScene& scene = FrameFeatureSceneOf(100);
-    KRIsoSurfaceManager* pManager = scene.frameSet->GetIsoSurfaceManager();
-    if (pManager->GetNumSurfaces() == 0)
-    {
-        KRIsoSurfaceParameters* pParams = pManager->GetParameters(pManager->Add(-1, false));
-        pParams->SetIsoScalarValue(0.3);
-        pParams->SetIsoScalarID(kFrameFeatureField);
-        pParams->SetMapScalarID(kFrameFeatureField);
-    }
+    KRIsoSurfaceManager* pManager = FrameFeatureIsoSurfaces(scene);
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.pFrame->UpdateIsoSurfaces(pManager->GetParameterArray(), true, nullptr));
     FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pFrame->GetIsoSurface(0)));
+}
+
+void BM_FrameIsoSurfaceModeShape(benchmark::State& state)
+{
+    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
+    KRIsoSurfaceManager* pManager = FrameFeatureIsoSurfaces(scene);
+    auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateIsoSurfaces(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetIsoSurface(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
 }
 
 void BM_DataIsoVolume(benchmark::State& state)
@@ -238,18 +379,32 @@ void BM_DataIsoVolume(benchmark::State& state)
 void BM_FrameIsoVolume(benchmark::State& state)
 {
     FrameFeatureScene& scene = FrameFeatureSceneOf(100);
-    KRIsoVolumeManager* pManager = scene.frameSet->GetIsoVolumeManager();
-    if (pManager->GetNumVolumes() == 0)
-    {
-        KRIsoVolumeParameters* pParams = pManager->GetParameters(pManager->Add(-1, false));
-        pParams->SetMinIsoScalarValue(-1.0);
-        pParams->SetMaxIsoScalarValue(0.3);
-        pParams->SetIsoScalarID(kFrameFeatureField);
-        pParams->SetMapScalarID(kFrameFeatureField);
-    }
+    KRIsoVolumeManager* pManager = FrameFeatureIsoVolumes(scene);
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.pFrame->UpdateIsoVolumes(pManager->GetParameterArray(), true, nullptr));
     FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(scene.pFrame->GetIsoVolume(0)));
+}
+
+void BM_FrameIsoVolumeModeShape(benchmark::State& state)
+{
+    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
+    KRIsoVolumeManager* pManager = FrameFeatureIsoVolumes(scene);
+    auto update = [pManager](KRFrame* pFrame) { return pFrame->UpdateIsoVolumes(pManager->GetParameterArray(), true, nullptr); };
+    KRFrame* pFrame = state.range(0) ? scene.pModeShapeFrame : scene.pHalfwayFrame;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(update(pFrame));
+    FrameFeatureCount(state, *scene.pDataPart, FrameFeatureDisplayTriangles(pFrame->GetIsoVolume(0)));
+    if (state.range(0))
+        FrameFeatureCountInterpolations(state, scene, update);
+}
+
+// One interpolation of the scene's nodes (with their box), alone.
+void BM_InterpolateNodesAlone(benchmark::State& state)
+{
+    FrameFeatureScene& scene = FrameFeatureSceneOf(100);
+    for (auto _ : state)
+        FrameFeatureInterpolateOnce(scene);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.nodes->GetNumNodes()));
 }
 
 // A frame of iNumParts parts, each drawing an m x m vertex sheet of nodes
@@ -371,10 +526,14 @@ void BM_QuickUpdateHints(benchmark::State& state)
 
 BENCHMARK(BM_DataCutOblique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCutPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCutPlaneModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataIsoSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIsoSurfaceModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataIsoVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIsoVolume)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIsoVolumeModeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpolateNodesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickUpdateNodes)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexCopyOnePass)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriangleNormalsAlone)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,20 @@
 // through all ten frames. BM_TraceViewClippingSwitch: SetViewClippingActive
 // toggled with 1,000 traces in each of the ten frames; after one more
 // switch retraced must be 0 and remade (visuals with clipping) equal shown.
+//
+// BM_FrameTraceParts/B/X: KRFrame::ComputeParticleTrace for the 1,000 seeds
+// of the step benchmark (forward, at most 2,000 points, mapped scalar none)
+// on one frame holding the same grid and field as B^3 parts of
+// (100/B)^3 elements each (own nodes and node vectors), search trees and
+// neighbours built before timing, the search-tree option on; X: whether
+// the traces extrapolate out of a part (the parameters' default, on, makes
+// the hand-over search exact, so a particle leaving through a face is found
+// again by stepping on; off, the search takes the on-surface threshold).
+// B = 1 is the one-part figure (no hand-over); B = 4 the 64-part one, whose
+// every hand-over search goes through each part's box test before its
+// tree. Items are steps (points - 1 per trace, as BM_TraceUpdateFirst
+// counts them); handovers/seed counts repeated points (each part's segment
+// repeats its start point), so it is 0 when extrapolating.
 
 #include "../../LibUnstructGrid/bench/ParticleTraceStepBench.cpp"
 
@@ -25,10 +39,12 @@
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
 
 #include "KROBasicParticle.h"
+#include "KRODataFEMElements.h"
 #include "KRODataFEMGeometry.h"
 #include "KRODataFEMModel.h"
 #include "KRODataFEMPart.h"
 #include "KRODataKRFInterface.h"
+#include "KRODataState.h"
 #include "KRODataVectorResult.h"
 #include "KRODatabase.h"
 #include "KRODatabaseMetaData.h"
@@ -42,6 +58,7 @@
 #include "KROParticleTraceManager.h"
 #include "KROParticleTraceParameters.h"
 #include "KROStringArray.h"
+#include "KROVectorArray.h"
 #include "zvlEffect.h"
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
@@ -53,6 +70,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -389,9 +407,158 @@ void BM_TraceViewClippingSwitch(benchmark::State& state)
     state.counters["remade"] = static_cast<double>(uiRemade);
 }
 
+// One frame holding the step benchmark's grid and field as B^3 parts: part
+// p = bx + B (by + B bz) holds the elements of block (bx, by, bz) over its
+// own (100/B + 1)^3 nodes and their field vectors, data part id p + 1.
+class PtPartsScene
+{
+public:
+    explicit PtPartsScene(int iBlocks)
+    {
+        const Field& field = TheField();
+        const int s = kCells / iBlocks;
+        const int iNumParts = iBlocks * iBlocks * iBlocks;
+        m_state->SetID(1);
+        m_state->SetParent(m_database.p());
+        zvl::ref<KRDataFEMModel> model = new KRDataFEMModel;
+        model->SetID(0);
+        zvl::ref<KRDataFEMGeometry> geometry = new KRDataFEMGeometry;
+        geometry->SetID(0);
+        zvl::ref<KRDataVectorResult> vectors = new KRDataVectorResult;
+        vectors->SetID(kPtUpdVectorID);
+        m_frameSet->SetNumParts(iNumParts);
+        m_frameSet->SetNumFrames(1);
+        m_pFrame = m_frameSet->CreateFrame();
+        m_frameSet->SetFrame(0, m_pFrame);
+        m_pFrame->SetDataState(m_state.p());
+        m_pFrame->SetNumParts(iNumParts);
+        const int iNumNodes = (s + 1) * (s + 1) * (s + 1);
+        for (int p = 0; p < iNumParts; ++p)
+        {
+            const int bx = p % iBlocks, by = p / iBlocks % iBlocks, bz = p / (iBlocks * iBlocks);
+            zvl::ref<KRNodes> nodes = new KRNodes(false, false);
+            nodes->SetNumNodes(iNumNodes);
+            KRVectorArray* paVectors = new KRVectorArray;
+            paVectors->Alloc(iNumNodes, -1, true);
+            for (int k = 0; k <= s; ++k)
+                for (int j = 0; j <= s; ++j)
+                    for (int i = 0; i <= s; ++i)
+                    {
+                        const int iGlobal = krbench::HexGridNode(kCells, bx * s + i, by * s + j, bz * s + k);
+                        const int iLocal = krbench::HexGridNode(s, i, j, k);
+                        nodes->Set(iLocal, field.nodes.Get(iGlobal));
+                        paVectors->Set(static_cast<size_t>(iLocal), field.vectors[static_cast<size_t>(iGlobal)]);
+                    }
+            nodes->ComputeBoundingBox();
+            KRDataFEMElements* pBlock = krbench::MakeHexBoxBlock(s, s, s);
+            zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
+            dataPart->SetID(p + 1);
+            dataPart->SetElements(pBlock);
+            dataPart->SetNodes(nodes.p());
+            pBlock->release();
+            geometry->AddPart(dataPart.p());
+            zvl::ref<KRDataPartVectorResult> partVectors = new KRDataPartVectorResult;
+            partVectors->SetResultMapping(KRFEM_RESMAPPING_NODES);
+            partVectors->SetVectors(paVectors);
+            partVectors->RecomputeMinMax();
+            vectors->AddPart(partVectors.p());
+
+            KRPart* pPart = m_frameSet->CreatePart();
+            m_pFrame->SetPart(p, pPart);
+            pPart->SetPartIndex(p);
+            pPart->SetDataPart(dataPart.p());
+            pPart->SetID(KRPartInstanceID(1, 0, 0, p + 1));
+            pPart->SetNodes(nodes.p());
+        }
+        model->SetGeometry(geometry.p());
+        model->AddVector(vectors.p());
+        m_state->AddFEMModel(model.p());
+        m_frameSet->GetParticleTraceManager()->SetUseSearchTree(true);
+
+        const auto start = std::chrono::steady_clock::now();
+        for (int p = 0; p < iNumParts; ++p)
+        {
+            KRPart* pPart = m_pFrame->GetPart(p);
+            KRDataFEMPart* pDataPart = pPart->GetDataPart();
+            pDataPart->CreateSearchTree(pPart->GetCurrentNodes());
+            pDataPart->GetElements()->ComputeNeighbourInformation();
+        }
+        m_fPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    ~PtPartsScene() { m_frameSet->SetNumFrames(0); }
+
+    KRFrame& Frame() { return *m_pFrame; }
+    double PrepareMs() const { return m_fPrepareMs; }
+
+private:
+    zvl::ref<KRFrameSet> m_frameSet = new KRFrameSet;
+    // The state's database: the frame asks it for the state's time.
+    zvl::ref<KRDatabase> m_database = new KRDatabase(nullptr);
+    zvl::ref<KRDataState> m_state = new KRDataState;
+    KRFrame* m_pFrame = nullptr;
+    double m_fPrepareMs = 0.0;
+};
+
+void BM_FrameTraceParts(benchmark::State& state)
+{
+    const int iBlocks = static_cast<int>(state.range(0));
+    // One scene alive at a time: the grid is large.
+    static std::unique_ptr<PtPartsScene> s_scene;
+    static int s_iBlocks = 0;
+    if (!s_scene || s_iBlocks != iBlocks)
+    {
+        s_scene.reset();
+        s_scene.reset(new PtPartsScene(iBlocks));
+        s_iBlocks = iBlocks;
+    }
+    KRFrame& frame = s_scene->Frame();
+    zvl::ref<KRBasicParticle> method = new KRBasicParticle;
+    const KRVectorArray aSeeds = PtUpdStepBenchSeeds(kNumSeeds);
+    std::vector<KRParticleTraceParameters> aParams(static_cast<size_t>(aSeeds.GetNumItems()));
+    std::vector<std::unique_ptr<KRDisplayParticleTrace>> aDisplays;
+    for (int t = 0; t < aSeeds.GetNumItems(); ++t)
+    {
+        KRParticleTraceParameters& params = aParams[static_cast<size_t>(t)];
+        params.SetDefault(method.p());
+        params.SetVectorID(kPtUpdVectorID);
+        params.SetStartPosition(aSeeds.Get(t));
+        params.SetBackward(false);
+        params.SetForward(true);
+        params.SetMaxNumPoints(kMaxSteps);
+        params.SetExtrapolateOutOfPart(state.range(1) != 0);
+        aDisplays.emplace_back(new KRDisplayParticleTrace(&frame, 0, t, 0));
+    }
+    long long iTraced = 0;
+    for (auto _ : state)
+        for (size_t t = 0; t < aParams.size(); ++t)
+            iTraced += frame.ComputeParticleTrace(aParams[t], aDisplays[t].get()) ? 1 : 0;
+    long long iSteps = 0;
+    long long iHandOvers = 0;
+    for (const std::unique_ptr<KRDisplayParticleTrace>& display : aDisplays)
+    {
+        const KRParticleTraceData* pData = display->GetData();
+        const int n = pData ? pData->GetNumPoints() : 0;
+        iSteps += n > 1 ? n - 1 : 0;
+        for (int i = 1; i < n; ++i)
+            iHandOvers += pData->GetPosition(i) == pData->GetPosition(i - 1) ? 1 : 0;
+    }
+    const double fSeeds = static_cast<double>(aDisplays.size());
+    state.SetItemsProcessed(iSteps * static_cast<int64_t>(state.iterations()));
+    state.counters["steps/seed"] = static_cast<double>(iSteps) / fSeeds;
+    state.counters["handovers/seed"] = static_cast<double>(iHandOvers) / fSeeds;
+    state.counters["traced"] = static_cast<double>(iTraced) / static_cast<double>(state.iterations());
+    state.counters["prepare_ms"] = s_scene->PrepareMs();
+}
+
 } // namespace
 
 BENCHMARK(BM_TraceUpdateFirst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceUpdateRepeated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceUpdateTransient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceViewClippingSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTraceParts)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond);
