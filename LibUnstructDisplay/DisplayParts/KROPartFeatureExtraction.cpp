@@ -171,7 +171,6 @@ const KRNodes* KRPartFeatShownNodes(const KRPart& part, zvl::ref<KRNodes>* pTemp
     ZVL_ASSERT_RETURN(pUndeformed->GetNumNodes() == pDisplaced->GetNumNodes(), pCurrent);
     *pTemporary = new KRNodes(false, false);
     (*pTemporary)->CreateInterpolatedNodes(*pUndeformed, *pDisplaced, fFactor, false);
-    (*pTemporary)->ComputeBoundingBox();
     return pTemporary->p();
 }
 
