@@ -17,7 +17,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -124,6 +124,13 @@ struct KRDataPartDisplacements::PendingPositions
             f(k, pIn[k]);
     }
 
+    // The range (squared distances against pUndisplaced, indices of the
+    // first extremes) and box of the positions, as the walk in node order
+    // with KRRealMinMax::Update and KRBox::Add gives them; false, outputs
+    // unspecified, when a position has an undefined component (the caller
+    // then walks them one by one). See RangeLanes.
+    bool TakeRangeInLanes(const KRVector* pUndisplaced, KRRealMinMax* pSquared, KRBox* pBox) const;
+
     // Whether a position may have an undefined component (above
     // KR_UNDEFINED_REAL_LIMIT). Usually answered by bounds: rounding is
     // monotonic, so no sum exceeds the sum of the largest base component
@@ -157,6 +164,216 @@ struct KRDataPartDisplacements::PendingPositions
     const std::shared_ptr<const KRFloatArray> pafXYZ;
     const bool bRelative;
 };
+
+namespace {
+
+// The range pass works on two nodes at a time, in SSE2 lanes of doubles, and
+// gives exactly the record and box of the walk in node order:
+// - the same operations per node: base + widened value (or the value), the
+//   difference to the undisplaced node and x*x + y*y + z*z in that order,
+//   with no fused multiply-add;
+// - minimum and maximum updates keep their value unless the new one is
+//   strictly beyond it, as _mm_min_pd/_mm_max_pd with the new value first
+//   do (a NaN is never taken); each lane keeps the index of the first node
+//   holding its extreme, so joining the lanes by value, ties to the lower
+//   index, gives the first node overall;
+// - box corners join by value too; only a zero extreme can differ in its
+//   bits (+0 and -0 compare equal), and then the first position holding it
+//   decides, as in the walk.
+// Nodes whose value index falls outside the values, and the nodes after the
+// pairs, take the walk's own updates into the same record and box.
+constexpr int kRangeLanes = 2;
+
+// Takes (dValue, iIndex) into the record's minimum when it is smaller, or
+// equal with a lower index; an index below 0 is an untaken lane.
+void KRDisplacementJoinMin(KRRealMinMax& record, double dValue, int iIndex)
+{
+    if (iIndex < 0)
+        return;
+    if (record.iMinIdx < 0 || dValue < record.min || (dValue == record.min && iIndex < record.iMinIdx))
+        record.SetMin(dValue, iIndex);
+}
+
+void KRDisplacementJoinMax(KRRealMinMax& record, double dValue, int iIndex)
+{
+    if (iIndex < 0)
+        return;
+    if (record.iMaxIdx < 0 || dValue > record.max || (dValue == record.max && iIndex < record.iMaxIdx))
+        record.SetMax(dValue, iIndex);
+}
+
+} // namespace
+
+bool KRDataPartDisplacements::PendingPositions::TakeRangeInLanes(const KRVector* pUndisplaced, KRRealMinMax* pSquared,
+                                                                 KRBox* pBox) const
+{
+    static_assert(sizeof(KRVector) == 3 * sizeof(double), "positions are packed triples");
+    KRRealMinMax& record = *pSquared;
+    KRBox& box = *pBox;
+    record.Reset();
+    box.Reset();
+    const int iNumNodes = NumNodes();
+    if (iNumNodes <= 0)
+        return true;
+    const KRVector* pIn = pBaseNodes->GetNodePtr();
+    const KRIntArray* paiSources = pBaseNodes->GetSourceIndexArray();
+    const int iNumValues = pafXYZ->GetNumItems() / 3;
+    const float* pfValues = iNumValues > 0 ? pafXYZ->GetDataPtr() : nullptr;
+    const int iCount = std::min({iNumNodes, iNumValues, paiSources ? paiSources->GetNumItems() : 0});
+    const int* piSources = iCount > 0 ? paiSources->GetDataPtr() : nullptr;
+    bool bUndefined = false;
+    // The walk's own update of node k at position v.
+    const auto walkNode = [&](int k, const KRVector& v) {
+        if (v.IsUndefined())
+            bUndefined = true;
+        else
+            record.Update((v - pUndisplaced[k]).L2Norm(), k, false);
+        box.Add(v);
+    };
+    const auto valueAt = [pfValues](int i) {
+        const float* pf = pfValues + 3 * static_cast<size_t>(i);
+        return KRVector(pf[0], pf[1], pf[2]);
+    };
+    const auto walkSourced = [&](int k) {
+        const int i = piSources[k];
+        if (i < 0 || i >= iNumValues)
+            walkNode(k, pIn[k]);
+        else
+            walkNode(k, bRelative ? pIn[k] + valueAt(i) : valueAt(i));
+    };
+    int k = 0;
+#if defined(__SSE2__)
+    if (iCount >= kRangeLanes)
+    {
+        __m128d smallest = _mm_set1_pd(record.min);
+        __m128d largest = _mm_set1_pd(record.max);
+        __m128d smallestAt = _mm_set1_pd(-1.0);
+        __m128d largestAt = _mm_set1_pd(-1.0);
+        __m128d at = _mm_set_pd(1.0, 0.0);
+        const __m128d step = _mm_set1_pd(static_cast<double>(kRangeLanes));
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        __m128d undefined = _mm_setzero_pd();
+        __m128d lowX = _mm_set1_pd(box.m_min.x), lowY = _mm_set1_pd(box.m_min.y), lowZ = _mm_set1_pd(box.m_min.z);
+        __m128d highX = _mm_set1_pd(box.m_max.x), highY = _mm_set1_pd(box.m_max.y), highZ = _mm_set1_pd(box.m_max.z);
+        const bool bSameNodes = pUndisplaced == pIn;
+        for (; k + kRangeLanes <= iCount; k += kRangeLanes, at = _mm_add_pd(at, step))
+        {
+            const int i0 = piSources[k];
+            const int i1 = piSources[k + 1];
+            if (static_cast<unsigned>(i0) >= static_cast<unsigned>(iNumValues) ||
+                static_cast<unsigned>(i1) >= static_cast<unsigned>(iNumValues))
+            {
+                walkSourced(k);
+                walkSourced(k + 1);
+                continue;
+            }
+            // Two packed triples as x, y and z lanes.
+            const double* pdBase = &pIn[k].x;
+            const __m128d b0 = _mm_loadu_pd(pdBase);
+            const __m128d b1 = _mm_loadu_pd(pdBase + 2);
+            const __m128d b2 = _mm_loadu_pd(pdBase + 4);
+            const __m128d baseX = _mm_shuffle_pd(b0, b1, 2);
+            const __m128d baseY = _mm_shuffle_pd(b0, b2, 1);
+            const __m128d baseZ = _mm_shuffle_pd(b1, b2, 2);
+            const float* pf0 = pfValues + 3 * static_cast<size_t>(i0);
+            const float* pf1 = pfValues + 3 * static_cast<size_t>(i1);
+            __m128d x = _mm_set_pd(static_cast<double>(pf1[0]), static_cast<double>(pf0[0]));
+            __m128d y = _mm_set_pd(static_cast<double>(pf1[1]), static_cast<double>(pf0[1]));
+            __m128d z = _mm_set_pd(static_cast<double>(pf1[2]), static_cast<double>(pf0[2]));
+            if (bRelative)
+            {
+                x = _mm_add_pd(baseX, x);
+                y = _mm_add_pd(baseY, y);
+                z = _mm_add_pd(baseZ, z);
+            }
+            __m128d dx, dy, dz;
+            if (bSameNodes)
+            {
+                dx = _mm_sub_pd(x, baseX);
+                dy = _mm_sub_pd(y, baseY);
+                dz = _mm_sub_pd(z, baseZ);
+            }
+            else
+            {
+                const double* pdFrom = &pUndisplaced[k].x;
+                const __m128d u0 = _mm_loadu_pd(pdFrom);
+                const __m128d u1 = _mm_loadu_pd(pdFrom + 2);
+                const __m128d u2 = _mm_loadu_pd(pdFrom + 4);
+                dx = _mm_sub_pd(x, _mm_shuffle_pd(u0, u1, 2));
+                dy = _mm_sub_pd(y, _mm_shuffle_pd(u0, u2, 1));
+                dz = _mm_sub_pd(z, _mm_shuffle_pd(u1, u2, 2));
+            }
+            const __m128d squared =
+                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+            undefined = _mm_or_pd(undefined, _mm_or_pd(_mm_or_pd(_mm_cmpgt_pd(x, limit), _mm_cmpgt_pd(y, limit)),
+                                                       _mm_cmpgt_pd(z, limit)));
+            lowX = _mm_min_pd(x, lowX);
+            lowY = _mm_min_pd(y, lowY);
+            lowZ = _mm_min_pd(z, lowZ);
+            highX = _mm_max_pd(x, highX);
+            highY = _mm_max_pd(y, highY);
+            highZ = _mm_max_pd(z, highZ);
+            const __m128d below = _mm_cmplt_pd(squared, smallest);
+            smallest = _mm_min_pd(squared, smallest);
+            smallestAt = _mm_or_pd(_mm_and_pd(below, at), _mm_andnot_pd(below, smallestAt));
+            const __m128d above = _mm_cmpgt_pd(squared, largest);
+            largest = _mm_max_pd(squared, largest);
+            largestAt = _mm_or_pd(_mm_and_pd(above, at), _mm_andnot_pd(above, largestAt));
+        }
+        if (_mm_movemask_pd(undefined) != 0)
+            return false;
+        double adSmallest[kRangeLanes], adLargest[kRangeLanes], adSmallestAt[kRangeLanes], adLargestAt[kRangeLanes];
+        _mm_storeu_pd(adSmallest, smallest);
+        _mm_storeu_pd(adLargest, largest);
+        _mm_storeu_pd(adSmallestAt, smallestAt);
+        _mm_storeu_pd(adLargestAt, largestAt);
+        for (int j = 0; j < kRangeLanes; ++j)
+        {
+            KRDisplacementJoinMin(record, adSmallest[j], static_cast<int>(adSmallestAt[j]));
+            KRDisplacementJoinMax(record, adLargest[j], static_cast<int>(adLargestAt[j]));
+        }
+        const __m128d lanes[6] = {lowX, lowY, lowZ, highX, highY, highZ};
+        for (int c = 0; c < 6; ++c)
+        {
+            double adCorner[kRangeLanes];
+            _mm_storeu_pd(adCorner, lanes[c]);
+            double& dCorner = c < 3 ? box.m_min[c] : box.m_max[c - 3];
+            bool bSignsDiffer = false;
+            for (int j = 0; j < kRangeLanes; ++j)
+            {
+                const double d = adCorner[j];
+                if (d == dCorner)
+                    bSignsDiffer = bSignsDiffer || std::signbit(d) != std::signbit(dCorner);
+                else if (c < 3 ? d < dCorner : d > dCorner)
+                {
+                    dCorner = d;
+                    bSignsDiffer = false;
+                }
+            }
+            // Equal values differ in their bits only as +0 and -0: the first
+            // position holding the extreme decides (a reset corner is no
+            // zero). The paired nodes come first, then the walked ones.
+            if (bSignsDiffer)
+            {
+                const int iAxis = c % 3;
+                bool bFound = false;
+                ForEachPosition([&](int, const KRVector& v) {
+                    if (!bFound && v[iAxis] == 0.0)
+                    {
+                        dCorner = v[iAxis];
+                        bFound = true;
+                    }
+                });
+            }
+        }
+    }
+#endif
+    for (; k < iCount; ++k)
+        walkSourced(k);
+    for (; k < iNumNodes; ++k)
+        walkNode(k, pIn[k]);
+    return !bUndefined;
+}
 
 KRDataPartDisplacements::KRDataPartDisplacements()
     : m_fCurrentScaleFactor(1.0), m_pDisplacedNodes(nullptr), m_paKeptPositions(nullptr), m_fKeptScaleFactor(0.0)
@@ -221,6 +438,9 @@ void KRDataPartDisplacements::ComputePendingPositions() const
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     if (!m_bPending.load(std::memory_order_relaxed))
         return;
+    // A range still to be taken is taken from the recipe first, with the
+    // box the positions then get.
+    TakePendingRangeLocked();
     const PendingPositions& pending = *m_pPending;
     const int iNumNodes = pending.NumNodes();
     KRNodes* pDisplaced = nullptr;
@@ -258,6 +478,9 @@ void KRDataPartDisplacements::ComputePendingPositions() const
 void KRDataPartDisplacements::DropPendingPositions()
 {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
+    // The range describes the positions of its ComputeMinMax call: taken
+    // before their recipe goes.
+    TakePendingRangeLocked();
     m_pPending.reset();
     m_bPending.store(false, std::memory_order_release);
     m_bPendingBoxKnown = false;
@@ -314,30 +537,65 @@ bool KRDataPartDisplacements::ComputePendingRange(const KRNodes* pUndisplacedNod
     const PendingPositions& pending = *m_pPending;
     if (pUndisplacedNodes->GetNumNodes() != pending.NumNodes())
         return false;
-    // The same per-node updates in the same order as over stored positions
-    // (the squared distance of KRPointL2Dist, inline), and the box as
-    // KRNodes::ComputeBoundingBox takes it.
-    m_minMax.Reset();
-    KRBox box;
-    box.Reset();
+    // Against the recipe's own base nodes (which it holds, unchanged, as
+    // the pending positions themselves need) the pass can wait; against
+    // other nodes it is taken now, while they are as the caller gave them.
+    // Positions that may be undefined are asserted now too, by the call
+    // that takes their range.
+    if (pUndisplacedNodes == pending.pBaseNodes && m_bPositionsKnownDefined)
+    {
+        m_bPendingBoxKnown = false;
+        m_bRangePending.store(true, std::memory_order_release);
+        return true;
+    }
+    m_bRangePending.store(false, std::memory_order_release);
+    TakeRangeFromRecipe(pUndisplacedNodes);
+    return true;
+}
+
+void KRDataPartDisplacements::TakeRangeFromRecipe(const KRNodes* pUndisplacedNodes) const
+{
+    const PendingPositions& pending = *m_pPending;
     const KRVector* pUndisplaced = pUndisplacedNodes->GetNodePtr();
-    // Inlined into the recipe's loops: a call per node would cost as much
-    // as the work.
-    pending.ForEachPosition([&](int k, const KRVector& v) __attribute__((always_inline)) {
-        const bool bDefined = !v.IsUndefined();
-        ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
-        if (bDefined)
-            m_minMax.Update((v - pUndisplaced[k]).L2Norm(), k, false);
-        box.Add(v);
-    });
+    KRBox box;
+    if (!pending.TakeRangeInLanes(pUndisplaced, &m_minMax, &box))
+    {
+        // A position has an undefined component: the walk in node order,
+        // asserting each such node and leaving it out of the range (the
+        // box takes every position, as KRNodes::ComputeBoundingBox does).
+        m_minMax.Reset();
+        box.Reset();
+        // Inlined into the recipe's loops: a call per node would cost as
+        // much as the work.
+        pending.ForEachPosition([&](int k, const KRVector& v) __attribute__((always_inline)) {
+            const bool bDefined = !v.IsUndefined();
+            ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
+            if (bDefined)
+                m_minMax.Update((v - pUndisplaced[k]).L2Norm(), k, false);
+            box.Add(v);
+        });
+    }
     FinishMinMax();
     m_pendingBox = box;
     m_pendingBox.SetDirty(false);
     m_bPendingBoxKnown = true;
-    return true;
 }
 
-void KRDataPartDisplacements::FinishMinMax()
+void KRDataPartDisplacements::TakePendingRange() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    TakePendingRangeLocked();
+}
+
+void KRDataPartDisplacements::TakePendingRangeLocked() const
+{
+    if (!m_bRangePending.load(std::memory_order_relaxed))
+        return;
+    TakeRangeFromRecipe(m_pPending->pBaseNodes);
+    m_bRangePending.store(false, std::memory_order_release);
+}
+
+void KRDataPartDisplacements::FinishMinMax() const
 {
     if (m_minMax.min > m_minMax.max || m_minMax.min < 0.0)
     {
@@ -354,7 +612,7 @@ bool KRDataPartDisplacements::IsPositionsBoundingBoxDirty() const
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         if (m_bPending.load(std::memory_order_relaxed))
-            return !m_bPendingBoxKnown;
+            return !m_bPendingBoxKnown && !m_bRangePending.load(std::memory_order_relaxed);
     }
     return m_pDisplacedNodes && m_pDisplacedNodes->IsBoundingBoxDirty();
 }
@@ -373,8 +631,14 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
     if (&other == this)
         return true;
     m_fCurrentScaleFactor = other.m_fCurrentScaleFactor;
-    m_minMax = other.m_minMax;
+    const KRRealMinMax otherMinMax = other.GetMinMax();
+    // Our own range is replaced: not taken on the way out.
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_bRangePending.store(false, std::memory_order_release);
+    }
     SetNodes(nullptr);
+    m_minMax = otherMinMax;
     ForgetKeptPositions();
     // Pending positions are shared, not computed: the recipe never changes.
     std::shared_ptr<const PendingPositions> pOtherPending;
