@@ -289,12 +289,26 @@ TEST(KRDataPartDisplacements, PendingRangeAndBoxEqualThoseOfStoredPositions)
         stored->ComputeMinMax(base.p());
         EXPECT_TRUE(pending->HasPendingPositions()) << context << ": the range computes no positions";
         EXPECT_FALSE(pending->IsPositionsBoundingBoxDirty()) << context;
+        // The same pass taken at once: by a copy (which does not know the
+        // positions to be defined, so tests each) and against other nodes.
+        DisplacementsRef copied(new KRDataPartDisplacements);
+        ASSERT_TRUE(copied->Copy(*pending));
+        copied->ComputeMinMax(base.p());
+        zvl::ref<KRNodes> otherNodes(krtest::MakeNodes(c.base));
+        DisplacementsRef againstOther(new KRDataPartDisplacements);
+        ASSERT_TRUE(againstOther->SetPendingPositions(base.p(), PendingValues(c.values), c.bRelative)) << context;
+        againstOther->ComputeMinMax(otherNodes.p());
+        EXPECT_FALSE(copied->HasPendingRange()) << context;
+        EXPECT_FALSE(againstOther->HasPendingRange()) << context;
         const KRRealMinMax& a = stored->GetMinMax();
-        const KRRealMinMax& b = pending->GetMinMax();
-        EXPECT_EQ(0, std::memcmp(&a.min, &b.min, sizeof(double))) << context;
-        EXPECT_EQ(0, std::memcmp(&a.max, &b.max, sizeof(double))) << context;
-        EXPECT_EQ(a.iMinIdx, b.iMinIdx) << context;
-        EXPECT_EQ(a.iMaxIdx, b.iMaxIdx) << context;
+        for (const KRDataPartDisplacements* pPart : {pending.p(), copied.p(), againstOther.p()})
+        {
+            const KRRealMinMax& b = pPart->GetMinMax();
+            EXPECT_EQ(0, std::memcmp(&a.min, &b.min, sizeof(double))) << context;
+            EXPECT_EQ(0, std::memcmp(&a.max, &b.max, sizeof(double))) << context;
+            EXPECT_EQ(a.iMinIdx, b.iMinIdx) << context;
+            EXPECT_EQ(a.iMaxIdx, b.iMaxIdx) << context;
+        }
         // The computed positions carry the box a pass over them gives.
         const KRNodes* pPositions = static_cast<const KRDataPartDisplacements&>(*pending).GetNodes();
         ASSERT_TRUE(pPositions) << context;
