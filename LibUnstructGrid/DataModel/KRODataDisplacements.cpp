@@ -128,7 +128,7 @@ struct KRDataPartDisplacements::PendingPositions
     // first extremes) and box of the positions, as the walk in node order
     // with KRRealMinMax::Update and KRBox::Add gives them; false, outputs
     // unspecified, when a position has an undefined component (the caller
-    // then walks them one by one). See RangeLanes.
+    // then walks them one by one). See KRDisplacementRangeLanes.
     // bKnownDefined: no position has an undefined component (not tested).
     bool TakeRangeInLanes(const KRVector* pUndisplaced, bool bKnownDefined, KRRealMinMax* pSquared,
                           KRBox* pBox) const;
@@ -167,6 +167,7 @@ struct KRDataPartDisplacements::PendingPositions
     const bool bRelative;
 };
 
+#if defined(__SSE2__)
 namespace {
 
 // The range pass works on two nodes at a time, in SSE2 lanes of doubles, and
@@ -207,8 +208,6 @@ void KRDisplacementJoinMax(KRRealMinMax& record, double dValue, int iIndex)
         record.SetMax(dValue, iIndex);
 }
 
-
-#if defined(__SSE2__)
 struct KRDisplacementRangeInput
 {
     const KRVector* pIn;
@@ -366,8 +365,9 @@ private:
     __m128d m_smallest, m_largest, m_smallestAt, m_largestAt, m_undefined;
     __m128d m_low[3], m_high[3];
 };
-#endif
+
 } // namespace
+#endif
 
 bool KRDataPartDisplacements::PendingPositions::TakeRangeInLanes(const KRVector* pUndisplaced, bool bKnownDefined,
                                                                  KRRealMinMax* pSquared, KRBox* pBox) const
@@ -442,6 +442,8 @@ bool KRDataPartDisplacements::PendingPositions::TakeRangeInLanes(const KRVector*
             });
         });
     }
+#else
+    static_cast<void>(bKnownDefined);
 #endif
     for (; k < iCount; ++k)
         walkSourced(k);
