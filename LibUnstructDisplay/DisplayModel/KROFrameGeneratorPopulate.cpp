@@ -277,8 +277,9 @@ bool KRFrameGenerator::UpdatePartResults(KRPart* pPart, KRDataState* pState, boo
                 pPart->SetDisplacements(new KRPartDisplacements);
             KRPartDisplacements* pDisplacements = pPart->GetDisplacements();
             // Positions computed on first use stay pending: the range and
-            // the box come from their recipe, so that a display that never
-            // draws this state displaced never computes them.
+            // the box come from their recipe, in a pass taken when either is
+            // first read, so that a display that never draws this state
+            // displaced never computes them.
             const bool bRebound = KRPopulateOtherDisplacedNodes(pDisplacements->GetDataPart(), pData);
             if (bRebound)
             {

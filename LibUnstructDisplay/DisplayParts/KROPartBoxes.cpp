@@ -232,17 +232,18 @@ bool KRPart::GetScalarMinMax(const KRResultID& id, KRRealMinMax* pMinMax, bool b
     const bool bNodeAverage = GetFringesDisplayType() == KR_FRINGES_NODE_AVERAGE && bCurrentMapping;
     if (bNodeAverage)
         mapping = KRFEM_RESMAPPING_NODES;
-    if (!pSource)
+    if (!pSource || pSource->GetNumResults(mapping) == 0)
         return false;
-    const KRRealArray* paValues = pSource->GetResults(mapping);
-    if (!paValues || paValues->GetNumItems() == 0)
-        return false;
-
+    // The whole range is the result's record: values kept as the file's
+    // floats need not be widened for it.
     if (!bVisibleItems)
     {
         *pMinMax = bNodeAverage ? pSource->GetNodeAverageMinMax() : pSource->GetMinMax(mapping);
         return pMinMax->IsValid(false);
     }
+    const KRRealArray* paValues = pSource->GetResults(mapping);
+    if (!paValues || paValues->GetNumItems() == 0)
+        return false;
 
     const double* pdValues = paValues->GetDataPtr();
     const long long iNumValues = paValues->GetNumItems();

@@ -5,8 +5,10 @@
 // results (the reference), BM_PipelineSteps/1 the same through the frame
 // generator: open, PopulateDataModel with the scalar as fringes and the
 // displacement, then SetupDisplayModelStructures (one frame and one part
-// per state, results bound). Both in one run, best of the iterations;
-// compare their times. BM_PipelineManyStates/1000 and /10000: steps 1 and 2
+// per state, results bound), and BM_PipelineSteps/2 the same followed by
+// reading the displacement range of every part (which takes the range
+// passes a setup leaves until they are asked for). All in one run; the
+// counter best_ms is the fastest iteration: compare those. BM_PipelineManyStates/1000 and /10000: steps 1 and 2
 // over that many states of a grid of 8 hexahedra, where the per-state work
 // (the state lookup, one frame and part each) dominates: the two should
 // stay within 12x of each other.
@@ -14,6 +16,7 @@
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
 
+#include "KRODataDisplacements.h"
 #include "KRODataKRFInterface.h"
 #include "KRODataResultInfo.h"
 #include "KRODataStateInfo.h"
@@ -22,12 +25,15 @@
 #include "KROFrame.h"
 #include "KROFrameGenerator.h"
 #include "KROFrameSet.h"
+#include "KROPart.h"
+#include "KROPartResults.h"
 #include "KROResultIDArray.h"
 #include "KROStateSpec.h"
 #include "KROStringArray.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -55,7 +61,9 @@ using PipelineClock = std::chrono::steady_clock;
 
 void BM_PipelineSteps(benchmark::State& state)
 {
-    const bool bPipeline = state.range(0) == 1;
+    const bool bPipeline = state.range(0) >= 1;
+    const bool bReadRanges = state.range(0) == 2;
+    double dBest = 0.0;
     const std::string& path = PipelineModelFile();
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
@@ -109,8 +117,25 @@ void BM_PipelineSteps(benchmark::State& state)
                 return;
             }
             iNumFrames = frameSet->GetNumFrames();
+            for (int f = 0; bReadRanges && f < iNumFrames; ++f)
+            {
+                const KRFrame* pFrame = frameSet->GetFrame(f);
+                for (int p = 0; pFrame && p < pFrame->GetNumParts(); ++p)
+                {
+                    const KRPart* pPart = pFrame->GetPart(p);
+                    const KRPartDisplacements* pDisplacements = pPart ? pPart->GetDisplacements() : nullptr;
+                    if (!pDisplacements || !pDisplacements->GetDataPart() ||
+                        !pDisplacements->GetDataPart()->GetMinMax().IsValid(false))
+                    {
+                        state.SkipWithError("no displacement range");
+                        return;
+                    }
+                }
+            }
         }
-        state.SetIterationTime(std::chrono::duration<double>(PipelineClock::now() - start).count());
+        const double dSeconds = std::chrono::duration<double>(PipelineClock::now() - start).count();
+        state.SetIterationTime(dSeconds);
+        dBest = dBest == 0.0 ? dSeconds : std::min(dBest, dSeconds);
         if (bPipeline)
         {
             frameSet->SetNumFrames(0);
@@ -123,11 +148,12 @@ void BM_PipelineSteps(benchmark::State& state)
         }
     }
     state.counters["states"] = kPipelineStates;
+    state.counters["best_ms"] = dBest * 1e3;
 }
 
 } // namespace
 
-BENCHMARK(BM_PipelineSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PipelineSteps)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 namespace {
 

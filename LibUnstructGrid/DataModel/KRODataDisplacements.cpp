@@ -17,7 +17,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -124,6 +124,15 @@ struct KRDataPartDisplacements::PendingPositions
             f(k, pIn[k]);
     }
 
+    // The range (squared distances against pUndisplaced, indices of the
+    // first extremes) and box of the positions, as the walk in node order
+    // with KRRealMinMax::Update and KRBox::Add gives them; false, outputs
+    // unspecified, when a position has an undefined component (the caller
+    // then walks them one by one). See KRDisplacementRangeLanes.
+    // bKnownDefined: no position has an undefined component (not tested).
+    bool TakeRangeInLanes(const KRVector* pUndisplaced, bool bKnownDefined, KRRealMinMax* pSquared,
+                          KRBox* pBox) const;
+
     // Whether a position may have an undefined component (above
     // KR_UNDEFINED_REAL_LIMIT). Usually answered by bounds: rounding is
     // monotonic, so no sum exceeds the sum of the largest base component
@@ -157,6 +166,293 @@ struct KRDataPartDisplacements::PendingPositions
     const std::shared_ptr<const KRFloatArray> pafXYZ;
     const bool bRelative;
 };
+
+#if defined(__SSE2__)
+namespace {
+
+// The range pass works on two nodes at a time, in SSE2 lanes of doubles, and
+// gives exactly the record and box of the walk in node order:
+// - the same operations per node: base + widened value (or the value), the
+//   difference to the undisplaced node and x*x + y*y + z*z in that order,
+//   with no fused multiply-add;
+// - minimum and maximum updates keep their value unless the new one is
+//   strictly beyond it, as _mm_min_pd/_mm_max_pd with the new value first
+//   do (a NaN is never taken); each lane keeps the index of the first node
+//   holding its extreme, so joining the lanes by value, ties to the lower
+//   index, gives the first node overall;
+// - box corners join by value too; only a zero extreme can differ in its
+//   bits (+0 and -0 compare equal), and then the first position holding it
+//   decides, as in the walk.
+// Nodes whose value index falls outside the values, and the nodes after the
+// pairs, take the walk's own updates into the same record and box. The pass
+// waits on memory (24 bytes of undeformed position a node, read again for
+// every state, and 12 of values): the positions are prefetched 2 KiB ahead
+// and the values 1 KiB past the pair's (values mostly follow node order),
+// which took over half off its time on a million nodes.
+constexpr int kRangeLanes = 2;
+
+// Takes (dValue, iIndex) into the record's minimum when it is smaller, or
+// equal with a lower index; an index below 0 is an untaken lane.
+void KRDisplacementJoinMin(KRRealMinMax& record, double dValue, int iIndex)
+{
+    if (iIndex < 0)
+        return;
+    if (record.iMinIdx < 0 || dValue < record.min || (dValue == record.min && iIndex < record.iMinIdx))
+        record.SetMin(dValue, iIndex);
+}
+
+void KRDisplacementJoinMax(KRRealMinMax& record, double dValue, int iIndex)
+{
+    if (iIndex < 0)
+        return;
+    if (record.iMaxIdx < 0 || dValue > record.max || (dValue == record.max && iIndex < record.iMaxIdx))
+        record.SetMax(dValue, iIndex);
+}
+
+struct KRDisplacementRangeInput
+{
+    const KRVector* pIn;
+    const KRVector* pUndisplaced;
+    const int* piSources;
+    const float* pfValues;
+    int iNumValues;
+    int iCount;
+};
+
+// Two packed triples (6 doubles from pd) as x, y and z lanes.
+inline void KRDisplacementLoadPair(const double* pd, __m128d& x, __m128d& y, __m128d& z)
+{
+    const __m128d a = _mm_loadu_pd(pd);
+    const __m128d b = _mm_loadu_pd(pd + 2);
+    const __m128d c = _mm_loadu_pd(pd + 4);
+    x = _mm_shuffle_pd(a, b, 2);
+    y = _mm_shuffle_pd(a, c, 1);
+    z = _mm_shuffle_pd(b, c, 2);
+}
+
+// The lanes of the range pass: records and box corners per lane.
+class KRDisplacementRangeLanes
+{
+public:
+    KRDisplacementRangeLanes(const KRRealMinMax& record, const KRBox& box)
+        : m_smallest(_mm_set1_pd(record.min)), m_largest(_mm_set1_pd(record.max)),
+          m_smallestAt(_mm_set1_pd(-1.0)), m_largestAt(_mm_set1_pd(-1.0)), m_undefined(_mm_setzero_pd())
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            m_low[c] = _mm_set1_pd(box.m_min[c]);
+            m_high[c] = _mm_set1_pd(box.m_max[c]);
+        }
+    }
+
+    // Takes the pairs of nodes below in.iCount; a pair with a node whose
+    // value index falls outside the values goes to walkPair(first node).
+    // Returns the first node after the pairs.
+    template <bool kRelative, bool kSameNodes, bool kCheck, class WalkPair>
+    int TakePairs(const KRDisplacementRangeInput& in, WalkPair walkPair)
+    {
+        __m128d smallest = m_smallest, largest = m_largest, smallestAt = m_smallestAt, largestAt = m_largestAt;
+        __m128d undefined = m_undefined;
+        __m128d lowX = m_low[0], lowY = m_low[1], lowZ = m_low[2];
+        __m128d highX = m_high[0], highY = m_high[1], highZ = m_high[2];
+        __m128d at = _mm_set_pd(1.0, 0.0);
+        const __m128d step = _mm_set1_pd(static_cast<double>(kRangeLanes));
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        const unsigned uiNumValues = static_cast<unsigned>(in.iNumValues);
+        int k = 0;
+        for (; k + kRangeLanes <= in.iCount; k += kRangeLanes, at = _mm_add_pd(at, step))
+        {
+            const int i0 = in.piSources[k];
+            const int i1 = in.piSources[k + 1];
+            if (static_cast<unsigned>(i0) >= uiNumValues || static_cast<unsigned>(i1) >= uiNumValues)
+            {
+                walkPair(k);
+                continue;
+            }
+            _mm_prefetch(reinterpret_cast<const char*>(&in.pIn[k].x) + 2048, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(in.pfValues + 3 * static_cast<size_t>(i0)) + 1024, _MM_HINT_T0);
+            __m128d baseX, baseY, baseZ;
+            KRDisplacementLoadPair(&in.pIn[k].x, baseX, baseY, baseZ);
+            const float* pf0 = in.pfValues + 3 * static_cast<size_t>(i0);
+            const float* pf1 = in.pfValues + 3 * static_cast<size_t>(i1);
+            __m128d x = _mm_set_pd(static_cast<double>(pf1[0]), static_cast<double>(pf0[0]));
+            __m128d y = _mm_set_pd(static_cast<double>(pf1[1]), static_cast<double>(pf0[1]));
+            __m128d z = _mm_set_pd(static_cast<double>(pf1[2]), static_cast<double>(pf0[2]));
+            if (kRelative)
+            {
+                x = _mm_add_pd(baseX, x);
+                y = _mm_add_pd(baseY, y);
+                z = _mm_add_pd(baseZ, z);
+            }
+            if (!kSameNodes)
+                KRDisplacementLoadPair(&in.pUndisplaced[k].x, baseX, baseY, baseZ);
+            const __m128d dx = _mm_sub_pd(x, baseX);
+            const __m128d dy = _mm_sub_pd(y, baseY);
+            const __m128d dz = _mm_sub_pd(z, baseZ);
+            const __m128d squared =
+                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+            if (kCheck)
+                undefined = _mm_or_pd(undefined, _mm_or_pd(_mm_or_pd(_mm_cmpgt_pd(x, limit), _mm_cmpgt_pd(y, limit)),
+                                                           _mm_cmpgt_pd(z, limit)));
+            lowX = _mm_min_pd(x, lowX);
+            lowY = _mm_min_pd(y, lowY);
+            lowZ = _mm_min_pd(z, lowZ);
+            highX = _mm_max_pd(x, highX);
+            highY = _mm_max_pd(y, highY);
+            highZ = _mm_max_pd(z, highZ);
+            const __m128d below = _mm_cmplt_pd(squared, smallest);
+            smallest = _mm_min_pd(squared, smallest);
+            smallestAt = _mm_or_pd(_mm_and_pd(below, at), _mm_andnot_pd(below, smallestAt));
+            const __m128d above = _mm_cmpgt_pd(squared, largest);
+            largest = _mm_max_pd(squared, largest);
+            largestAt = _mm_or_pd(_mm_and_pd(above, at), _mm_andnot_pd(above, largestAt));
+        }
+        m_smallest = smallest;
+        m_largest = largest;
+        m_smallestAt = smallestAt;
+        m_largestAt = largestAt;
+        m_undefined = undefined;
+        m_low[0] = lowX;
+        m_low[1] = lowY;
+        m_low[2] = lowZ;
+        m_high[0] = highX;
+        m_high[1] = highY;
+        m_high[2] = highZ;
+        return k;
+    }
+
+    bool AnyUndefined() const { return _mm_movemask_pd(m_undefined) != 0; }
+
+    // Joins the lanes into the record and box (which hold the walked nodes
+    // among the pairs). A corner whose equal candidates are zeros of both
+    // signs is set by firstZero(axis, &corner) to the first zero position.
+    template <class FirstZero>
+    void JoinInto(KRRealMinMax& record, KRBox& box, FirstZero firstZero) const
+    {
+        double adSmallest[kRangeLanes], adLargest[kRangeLanes], adSmallestAt[kRangeLanes], adLargestAt[kRangeLanes];
+        _mm_storeu_pd(adSmallest, m_smallest);
+        _mm_storeu_pd(adLargest, m_largest);
+        _mm_storeu_pd(adSmallestAt, m_smallestAt);
+        _mm_storeu_pd(adLargestAt, m_largestAt);
+        for (int j = 0; j < kRangeLanes; ++j)
+        {
+            KRDisplacementJoinMin(record, adSmallest[j], static_cast<int>(adSmallestAt[j]));
+            KRDisplacementJoinMax(record, adLargest[j], static_cast<int>(adLargestAt[j]));
+        }
+        for (int c = 0; c < 6; ++c)
+        {
+            double adCorner[kRangeLanes];
+            _mm_storeu_pd(adCorner, c < 3 ? m_low[c] : m_high[c - 3]);
+            double& dCorner = c < 3 ? box.m_min[c] : box.m_max[c - 3];
+            bool bSignsDiffer = false;
+            for (int j = 0; j < kRangeLanes; ++j)
+            {
+                const double d = adCorner[j];
+                if (d == dCorner)
+                    bSignsDiffer = bSignsDiffer || std::signbit(d) != std::signbit(dCorner);
+                else if (c < 3 ? d < dCorner : d > dCorner)
+                {
+                    dCorner = d;
+                    bSignsDiffer = false;
+                }
+            }
+            // Equal values differ in their bits only as +0 and -0 (a reset
+            // corner is no zero).
+            if (bSignsDiffer)
+                firstZero(c % 3, &dCorner);
+        }
+    }
+
+private:
+    __m128d m_smallest, m_largest, m_smallestAt, m_largestAt, m_undefined;
+    __m128d m_low[3], m_high[3];
+};
+
+} // namespace
+#endif
+
+bool KRDataPartDisplacements::PendingPositions::TakeRangeInLanes(const KRVector* pUndisplaced, bool bKnownDefined,
+                                                                 KRRealMinMax* pSquared, KRBox* pBox) const
+{
+    static_assert(sizeof(KRVector) == 3 * sizeof(double), "positions are packed triples");
+    KRRealMinMax& record = *pSquared;
+    KRBox& box = *pBox;
+    record.Reset();
+    box.Reset();
+    const int iNumNodes = NumNodes();
+    if (iNumNodes <= 0)
+        return true;
+    const KRVector* pIn = pBaseNodes->GetNodePtr();
+    const KRIntArray* paiSources = pBaseNodes->GetSourceIndexArray();
+    const int iNumValues = pafXYZ->GetNumItems() / 3;
+    const float* pfValues = iNumValues > 0 ? pafXYZ->GetDataPtr() : nullptr;
+    const int iCount = std::min({iNumNodes, iNumValues, paiSources ? paiSources->GetNumItems() : 0});
+    const int* piSources = iCount > 0 ? paiSources->GetDataPtr() : nullptr;
+    bool bUndefined = false;
+    // The walk's own update of node k at position v.
+    const auto walkNode = [&](int k, const KRVector& v) {
+        if (v.IsUndefined())
+            bUndefined = true;
+        else
+            record.Update((v - pUndisplaced[k]).L2Norm(), k, false);
+        box.Add(v);
+    };
+    const auto valueAt = [pfValues](int i) {
+        const float* pf = pfValues + 3 * static_cast<size_t>(i);
+        return KRVector(pf[0], pf[1], pf[2]);
+    };
+    const auto walkSourced = [&](int k) {
+        const int i = piSources[k];
+        if (i < 0 || i >= iNumValues)
+            walkNode(k, pIn[k]);
+        else
+            walkNode(k, bRelative ? pIn[k] + valueAt(i) : valueAt(i));
+    };
+    int k = 0;
+#if defined(__SSE2__)
+    if (iCount >= kRangeLanes)
+    {
+        KRDisplacementRangeLanes lanes(record, box);
+        const auto walkPair = [&](int kPair) {
+            walkSourced(kPair);
+            walkSourced(kPair + 1);
+        };
+        const KRDisplacementRangeInput in = {pIn, pUndisplaced, piSources, pfValues, iNumValues, iCount};
+        const bool bSameNodes = pUndisplaced == pIn;
+        // Positions known to be defined need no test per node.
+        const bool bCheck = !bKnownDefined;
+        if (bRelative)
+            k = bSameNodes ? (bCheck ? lanes.TakePairs<true, true, true>(in, walkPair)
+                                     : lanes.TakePairs<true, true, false>(in, walkPair))
+                           : (bCheck ? lanes.TakePairs<true, false, true>(in, walkPair)
+                                     : lanes.TakePairs<true, false, false>(in, walkPair));
+        else
+            k = bSameNodes ? (bCheck ? lanes.TakePairs<false, true, true>(in, walkPair)
+                                     : lanes.TakePairs<false, true, false>(in, walkPair))
+                           : (bCheck ? lanes.TakePairs<false, false, true>(in, walkPair)
+                                     : lanes.TakePairs<false, false, false>(in, walkPair));
+        if (lanes.AnyUndefined())
+            return false;
+        lanes.JoinInto(record, box, [this](int iAxis, double* pdCorner) {
+            bool bFound = false;
+            ForEachPosition([&](int, const KRVector& v) {
+                if (!bFound && v[iAxis] == 0.0)
+                {
+                    *pdCorner = v[iAxis];
+                    bFound = true;
+                }
+            });
+        });
+    }
+#else
+    static_cast<void>(bKnownDefined);
+#endif
+    for (; k < iCount; ++k)
+        walkSourced(k);
+    for (; k < iNumNodes; ++k)
+        walkNode(k, pIn[k]);
+    return !bUndefined;
+}
 
 KRDataPartDisplacements::KRDataPartDisplacements()
     : m_fCurrentScaleFactor(1.0), m_pDisplacedNodes(nullptr), m_paKeptPositions(nullptr), m_fKeptScaleFactor(0.0)
@@ -221,6 +517,9 @@ void KRDataPartDisplacements::ComputePendingPositions() const
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     if (!m_bPending.load(std::memory_order_relaxed))
         return;
+    // A range still to be taken is taken from the recipe first, with the
+    // box the positions then get.
+    TakePendingRangeLocked();
     const PendingPositions& pending = *m_pPending;
     const int iNumNodes = pending.NumNodes();
     KRNodes* pDisplaced = nullptr;
@@ -258,6 +557,9 @@ void KRDataPartDisplacements::ComputePendingPositions() const
 void KRDataPartDisplacements::DropPendingPositions()
 {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
+    // The range describes the positions of its ComputeMinMax call: taken
+    // before their recipe goes.
+    TakePendingRangeLocked();
     m_pPending.reset();
     m_bPending.store(false, std::memory_order_release);
     m_bPendingBoxKnown = false;
@@ -314,30 +616,65 @@ bool KRDataPartDisplacements::ComputePendingRange(const KRNodes* pUndisplacedNod
     const PendingPositions& pending = *m_pPending;
     if (pUndisplacedNodes->GetNumNodes() != pending.NumNodes())
         return false;
-    // The same per-node updates in the same order as over stored positions
-    // (the squared distance of KRPointL2Dist, inline), and the box as
-    // KRNodes::ComputeBoundingBox takes it.
-    m_minMax.Reset();
-    KRBox box;
-    box.Reset();
+    // Against the recipe's own base nodes (which it holds, unchanged, as
+    // the pending positions themselves need) the pass can wait; against
+    // other nodes it is taken now, while they are as the caller gave them.
+    // Positions that may be undefined are asserted now too, by the call
+    // that takes their range.
+    if (pUndisplacedNodes == pending.pBaseNodes && m_bPositionsKnownDefined)
+    {
+        m_bPendingBoxKnown = false;
+        m_bRangePending.store(true, std::memory_order_release);
+        return true;
+    }
+    m_bRangePending.store(false, std::memory_order_release);
+    TakeRangeFromRecipe(pUndisplacedNodes);
+    return true;
+}
+
+void KRDataPartDisplacements::TakeRangeFromRecipe(const KRNodes* pUndisplacedNodes) const
+{
+    const PendingPositions& pending = *m_pPending;
     const KRVector* pUndisplaced = pUndisplacedNodes->GetNodePtr();
-    // Inlined into the recipe's loops: a call per node would cost as much
-    // as the work.
-    pending.ForEachPosition([&](int k, const KRVector& v) __attribute__((always_inline)) {
-        const bool bDefined = !v.IsUndefined();
-        ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
-        if (bDefined)
-            m_minMax.Update((v - pUndisplaced[k]).L2Norm(), k, false);
-        box.Add(v);
-    });
+    KRBox box;
+    if (!pending.TakeRangeInLanes(pUndisplaced, m_bPositionsKnownDefined, &m_minMax, &box))
+    {
+        // A position has an undefined component: the walk in node order,
+        // asserting each such node and leaving it out of the range (the
+        // box takes every position, as KRNodes::ComputeBoundingBox does).
+        m_minMax.Reset();
+        box.Reset();
+        // Inlined into the recipe's loops: a call per node would cost as
+        // much as the work.
+        pending.ForEachPosition([&](int k, const KRVector& v) __attribute__((always_inline)) {
+            const bool bDefined = !v.IsUndefined();
+            ZVL_ASSERT_AS(bDefined, "!m_pDisplacedNodes->Get(i).IsUndefined()");
+            if (bDefined)
+                m_minMax.Update((v - pUndisplaced[k]).L2Norm(), k, false);
+            box.Add(v);
+        });
+    }
     FinishMinMax();
     m_pendingBox = box;
     m_pendingBox.SetDirty(false);
     m_bPendingBoxKnown = true;
-    return true;
 }
 
-void KRDataPartDisplacements::FinishMinMax()
+void KRDataPartDisplacements::TakePendingRange() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    TakePendingRangeLocked();
+}
+
+void KRDataPartDisplacements::TakePendingRangeLocked() const
+{
+    if (!m_bRangePending.load(std::memory_order_relaxed))
+        return;
+    TakeRangeFromRecipe(m_pPending->pBaseNodes);
+    m_bRangePending.store(false, std::memory_order_release);
+}
+
+void KRDataPartDisplacements::FinishMinMax() const
 {
     if (m_minMax.min > m_minMax.max || m_minMax.min < 0.0)
     {
@@ -354,7 +691,7 @@ bool KRDataPartDisplacements::IsPositionsBoundingBoxDirty() const
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         if (m_bPending.load(std::memory_order_relaxed))
-            return !m_bPendingBoxKnown;
+            return !m_bPendingBoxKnown && !m_bRangePending.load(std::memory_order_relaxed);
     }
     return m_pDisplacedNodes && m_pDisplacedNodes->IsBoundingBoxDirty();
 }
@@ -373,8 +710,14 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
     if (&other == this)
         return true;
     m_fCurrentScaleFactor = other.m_fCurrentScaleFactor;
-    m_minMax = other.m_minMax;
+    const KRRealMinMax otherMinMax = other.GetMinMax();
+    // Our own range is replaced: not taken on the way out.
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_bRangePending.store(false, std::memory_order_release);
+    }
     SetNodes(nullptr);
+    m_minMax = otherMinMax;
     ForgetKeptPositions();
     // Pending positions are shared, not computed: the recipe never changes.
     std::shared_ptr<const PendingPositions> pOtherPending;

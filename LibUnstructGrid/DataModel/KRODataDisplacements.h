@@ -95,13 +95,27 @@ public:
     void SetCurrentScaleFactor(double fFactor);
 
     // Shortest and longest distance between displaced and undeformed
-    // position; the indices are node indices.
-    const KRRealMinMax& GetMinMax() const { return m_minMax; }
+    // position; the indices are node indices. A range left to be taken
+    // (see ComputeMinMax) is taken here, under the pending lock.
+    const KRRealMinMax& GetMinMax() const
+    {
+        if (m_bRangePending.load(std::memory_order_acquire))
+            TakePendingRange();
+        return m_minMax;
+    }
     // Over pending positions of as many nodes the range is taken from the
     // recipe in one pass, with the positions' bounding box, and the
     // positions stay pending: a display that never draws them displaced
-    // never computes them. The results equal those over computed positions.
+    // never computes them. When the undisplaced nodes are the recipe's own
+    // base nodes and the positions are known to be defined (so that no
+    // assertion can come later than this call) that pass waits until the
+    // range, the box or the positions are first asked for, or until the
+    // recipe is replaced or dropped: a loaded state whose range nobody
+    // reads costs no pass. The results equal those over computed positions
+    // at the time of this call.
     void ComputeMinMax(const KRNodes* pUndisplacedNodes);
+    // Whether a range is recorded but not taken yet.
+    bool HasPendingRange() const { return m_bRangePending.load(std::memory_order_acquire); }
     // Whether there are displaced positions, stored or pending; computes
     // nothing.
     bool HasPositions() const { return HasPendingPositions() || m_pDisplacedNodes; }
@@ -134,11 +148,18 @@ private:
         return m_pDisplacedNodes;
     }
     void ComputePendingPositions() const;
-    // The range and box pass of ComputeMinMax over pending positions; false
-    // (nothing done) when none are pending or the node counts differ.
+    // The range and box of ComputeMinMax over pending positions, taken or
+    // left pending; false (nothing done) when none are pending or the node
+    // counts differ.
     bool ComputePendingRange(const KRNodes* pUndisplacedNodes);
+    // The pass itself, with m_pendingMutex held and positions pending.
+    void TakeRangeFromRecipe(const KRNodes* pUndisplacedNodes) const;
+    // Takes a range left pending (against the recipe's base nodes).
+    void TakePendingRange() const;
+    // The same with m_pendingMutex held.
+    void TakePendingRangeLocked() const;
     // The minimum and maximum of squared distances become distances.
-    void FinishMinMax();
+    void FinishMinMax() const;
     void DropPendingPositions();
     // Keeps the current positions as those of factor fFactor.
     void KeepPositions(double fFactor);
@@ -153,9 +174,13 @@ private:
     mutable std::mutex m_pendingMutex;
     // The box of the pending positions, when their range pass took it; set
     // on the positions when they are computed.
-    KRBox m_pendingBox;
-    bool m_bPendingBoxKnown = false;
-    KRRealMinMax m_minMax;
+    mutable KRBox m_pendingBox;
+    mutable bool m_bPendingBoxKnown = false;
+    // Set only while positions are pending: the range (and box) over them
+    // against their base nodes is still to be taken. Written under
+    // m_pendingMutex, as is m_minMax while it is set.
+    mutable std::atomic<bool> m_bRangePending{false};
+    mutable KRRealMinMax m_minMax;
     // The positions at the last non-zero factor, kept while the factor is 0.
     KRVectorArray* m_paKeptPositions;
     double m_fKeptScaleFactor;

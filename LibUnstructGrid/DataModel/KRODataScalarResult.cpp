@@ -214,6 +214,13 @@ const KRRealArray* KRDataPartScalarResult::GetResults(KRFEMResultMappingType map
     return mapping == KRFEM_RESMAPPING_NODES ? m_pafNodeAverageData : nullptr;
 }
 
+int KRDataPartScalarResult::GetNumResults(KRFEMResultMappingType mapping) const
+{
+    if (mapping == m_mapping)
+        return GetNumResults();
+    return mapping == KRFEM_RESMAPPING_NODES ? GetNumNodeAverageResults() : 0;
+}
+
 void KRDataPartScalarResult::SetResults(KRRealArray* pafValues)
 {
     DropPendingValues();

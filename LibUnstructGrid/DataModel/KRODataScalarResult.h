@@ -60,6 +60,9 @@ public:
     // The values for that mapping: the values when it is the result's, the
     // node averages (may be null) for mapping 1, else null.
     const KRRealArray* GetResults(KRFEMResultMappingType mapping) const;
+    // The item count of GetResults(mapping) (0 where that is null), without
+    // widening pending values: a range read from the records needs no values.
+    int GetNumResults(KRFEMResultMappingType mapping) const;
     // Takes the array (the old one is deleted); null empties the values.
     void SetResults(KRRealArray* pafValues);
     void CopyResults(const KRRealArray& afValues);

@@ -405,8 +405,10 @@ TEST(FrameGeneratorPipeline, GenerateDisplayModelAbortedInTheUpdateSetsErrorCode
     EXPECT_EQ(nullptr, model.frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS());
 }
 
-// Steps 1 and 2 take the displacement range and box from the positions'
-// recipe: a frame never drawn displaced never computes its positions.
+// Steps 1 and 2 leave the displacement range and box to the positions'
+// recipe, taken when first read: a frame never drawn displaced never
+// computes its positions, and a state whose range nobody reads costs no
+// pass.
 TEST(FrameGeneratorPipeline, SetupLeavesDisplacedPositionsPendingWithTheirRange)
 {
     PipelineModel model("pipeline-pending", 2, {1, 2});
@@ -419,6 +421,7 @@ TEST(FrameGeneratorPipeline, SetupLeavesDisplacedPositionsPendingWithTheirRange)
             continue;
         KRDataPartDisplacements* pData = const_cast<KRDataPartDisplacements*>(pDisplacements->GetDataPart());
         EXPECT_TRUE(pData->HasPendingPositions());
+        EXPECT_TRUE(pData->HasPendingRange());
         EXPECT_FALSE(pData->IsPositionsBoundingBoxDirty());
         // The range over the computed positions is the same.
         const KRRealMinMax fromRecipe = pData->GetMinMax();

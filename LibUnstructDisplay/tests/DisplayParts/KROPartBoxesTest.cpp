@@ -4,6 +4,7 @@
 #include "KRODataFEMPart.h"
 #include "KRODataScalarResult.h"
 #include "KRODataVectorResult.h"
+#include "KROFloatArray.h"
 #include "KROFrame.h"
 #include "KROFrameSet.h"
 #include "KROFrameSetPartAttributes.h"
@@ -339,6 +340,39 @@ TEST(PartRanges, ScalarRangeOfAllItemsAndHolderChoice)
     EXPECT_FALSE(f.pPart->GetScalarMinMax(id, &range, false, false));
     f.Attributes().GetScalarAttributes().SetFringesType(KR_FRINGES_AUTO);
     EXPECT_EQ(KR_FRINGES_RESULT, f.pPart->GetFringesDisplayType());
+}
+
+// The range of all items is the result's record: values kept as the file's
+// floats stay so (a setup over many states widens none of them); the range
+// of visible items reads the values.
+TEST(PartRanges, WholeScalarRangeLeavesFileValuesUnwidened)
+{
+    SmallPartFixture f;
+    const KRResultID id(5, -1);
+    zvl::ref<KRPartScalarResult> holder = ScalarOf(id, {}, KRFEM_RESMAPPING_NODES);
+    KRDataPartScalarResult* pData = holder->GetDataScalarPart();
+    auto pafFloats = std::make_shared<KRFloatArray>();
+    for (float v : {10.0f, 1.0f, 2.0f, 3.0f, 4.0f, -100.0f})
+        pafFloats->AddGrow(v);
+    ASSERT_TRUE(pData->SetPendingValues(pafFloats, 6));
+    f.pPart->SetScalarResult(holder.p());
+    KRRealMinMax range;
+    ASSERT_TRUE(f.pPart->GetScalarMinMax(id, &range, false, false));
+    EXPECT_EQ(-100, range.min);
+    EXPECT_EQ(5, range.iMinIdx);
+    EXPECT_EQ(10, range.max);
+    EXPECT_TRUE(pData->HasPendingValues());
+    // Node averages asked for and absent: no range.
+    f.Attributes().GetScalarAttributes().SetFringesType(KR_FRINGES_NODE_AVERAGE);
+    EXPECT_FALSE(f.pPart->GetScalarMinMax(id, &range, false, true));
+    EXPECT_TRUE(pData->HasPendingValues());
+    f.Attributes().GetScalarAttributes().SetFringesType(KR_FRINGES_AUTO);
+    ASSERT_TRUE(f.pPart->GetScalarMinMax(id, &range, true, false));
+    EXPECT_EQ(1, range.min);
+    EXPECT_FALSE(pData->HasPendingValues());
+    // No items at all: no range.
+    ASSERT_TRUE(pData->SetPendingValues(std::make_shared<KRFloatArray>(), 0));
+    EXPECT_FALSE(f.pPart->GetScalarMinMax(id, &range, false, false));
 }
 
 TEST(PartRanges, DisplacementLengthsUnscaled)

@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -164,6 +165,19 @@ std::vector<PendingCase> PendingCases()
             {"a NaN node only", {{dNaN, 0, 0}, {1, 0, 0}}, {0, 1}, {1, 1, 1, 0, 0, 0}, bRelative},
             {"an infinite node and value", {{-kInf, 0, 0}, {1, 0, 0}}, {0, 1}, {kFloatInf, 0, 0, 0, 0, 0}, bRelative},
             {"large but defined", {{1e308, 0, 0}, {-1e308, 0, 0}}, {1, 0}, {3e38f, 0, 0, -3e38f, 0, 0}, bRelative},
+            // The range pass takes nodes in pairs: extremes tied across the
+            // pair's lanes go to the first node (the smallest at node 1, the
+            // largest at node 3, both in the second lane), and corners of
+            // both zeros to the first zero, whichever lane holds it.
+            {"tied lengths in both lanes", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+             {0, 1, 2, 3, 4, 5}, {0, 0.75f, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 2, 0, 2, 0, 0, 0, 1, 0}, bRelative},
+            {"zero corners of both signs", {{5, -0.0, 1}, {0.0, -0.0, 1}, {-0.0, -0.0, 1}, {-0.0, -0.0, 1}, {3, -0.0, 1}},
+             {0, 1, 2, 3, 4}, {0, -0.0f, 0, -0.0f, 0.0f, 0, -0.0f, -0.0f, 0, 0.0f, -0.0f, 0, 0, -0.0f, 0}, bRelative},
+            {"zero corners of both signs, the first in the second lane", {{-0.0, 1, 0}, {0.0, 1, 0}, {1, 0.0, 0}},
+             {2, 1, 0}, {-0.0f, 0.0f, 0, 0.0f, -0.0f, 0, 7, 0, 0}, bRelative},
+            {"pairs with a node past the values between lanes", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
+                                                                 {5, 0, 0}, {6, 0, 0}},
+             {0, 1, 2, -1, 3, 4, 9}, {0, 0, 0, 1, 0, 0, 0, 0, 9, 0, 2, 0, 0, 9, 0}, bRelative},
         };
         cases.insert(cases.end(), some.begin(), some.end());
     }
@@ -275,12 +289,26 @@ TEST(KRDataPartDisplacements, PendingRangeAndBoxEqualThoseOfStoredPositions)
         stored->ComputeMinMax(base.p());
         EXPECT_TRUE(pending->HasPendingPositions()) << context << ": the range computes no positions";
         EXPECT_FALSE(pending->IsPositionsBoundingBoxDirty()) << context;
+        // The same pass taken at once: by a copy (which does not know the
+        // positions to be defined, so tests each) and against other nodes.
+        DisplacementsRef copied(new KRDataPartDisplacements);
+        ASSERT_TRUE(copied->Copy(*pending));
+        copied->ComputeMinMax(base.p());
+        zvl::ref<KRNodes> otherNodes(krtest::MakeNodes(c.base));
+        DisplacementsRef againstOther(new KRDataPartDisplacements);
+        ASSERT_TRUE(againstOther->SetPendingPositions(base.p(), PendingValues(c.values), c.bRelative)) << context;
+        againstOther->ComputeMinMax(otherNodes.p());
+        EXPECT_FALSE(copied->HasPendingRange()) << context;
+        EXPECT_FALSE(againstOther->HasPendingRange()) << context;
         const KRRealMinMax& a = stored->GetMinMax();
-        const KRRealMinMax& b = pending->GetMinMax();
-        EXPECT_EQ(0, std::memcmp(&a.min, &b.min, sizeof(double))) << context;
-        EXPECT_EQ(0, std::memcmp(&a.max, &b.max, sizeof(double))) << context;
-        EXPECT_EQ(a.iMinIdx, b.iMinIdx) << context;
-        EXPECT_EQ(a.iMaxIdx, b.iMaxIdx) << context;
+        for (const KRDataPartDisplacements* pPart : {pending.p(), copied.p(), againstOther.p()})
+        {
+            const KRRealMinMax& b = pPart->GetMinMax();
+            EXPECT_EQ(0, std::memcmp(&a.min, &b.min, sizeof(double))) << context;
+            EXPECT_EQ(0, std::memcmp(&a.max, &b.max, sizeof(double))) << context;
+            EXPECT_EQ(a.iMinIdx, b.iMinIdx) << context;
+            EXPECT_EQ(a.iMaxIdx, b.iMaxIdx) << context;
+        }
         // The computed positions carry the box a pass over them gives.
         const KRNodes* pPositions = static_cast<const KRDataPartDisplacements&>(*pending).GetNodes();
         ASSERT_TRUE(pPositions) << context;
@@ -295,6 +323,97 @@ TEST(KRDataPartDisplacements, PendingRangeAndBoxEqualThoseOfStoredPositions)
         ++iChecked;
     }
     EXPECT_GT(iChecked, 10);
+}
+
+// The range against the recipe's own base nodes is taken when first asked
+// for (or when the recipe goes), and is the range of the positions at the
+// ComputeMinMax call whatever changed since; against other nodes, or over
+// positions that may be undefined (asserted by that call), it is taken at
+// once.
+TEST(KRDataPartDisplacements, PendingRangeIsTheRangeAtItsCallAfterAnyChange)
+{
+    const PendingCase c = {"", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, {0, 1, 2, 3, 4},
+                           {0, 0, 0, 0, 1, 0, 0, 2, 0.5f, 0, 3, 0, 0, -1, 0}, true};
+    zvl::ref<KRNodes> base = PendingBase(c);
+    DisplacementsRef stored(new KRDataPartDisplacements);
+    stored->SetNodes(PositionsAtOnce(c), true);
+    stored->ComputeMinMax(base.p());
+    const KRRealMinMax expected = stored->GetMinMax();
+    ASSERT_EQ(3, expected.max);
+    ASSERT_EQ(3, expected.iMaxIdx);
+    const PendingCase later = {"", {{0, 0, 0}}, {0}, {7, 7, 7}, false};
+    zvl::ref<KRNodes> laterBase = PendingBase(later);
+    struct Change
+    {
+        const char* pszName;
+        std::function<void(KRDataPartDisplacements&)> fChange;
+    };
+    const Change changes[] = {
+        {"none", [](KRDataPartDisplacements&) {}},
+        {"positions computed", [](KRDataPartDisplacements& part) { part.GetNodes(); }},
+        {"box computed", [](KRDataPartDisplacements& part) { part.ComputePositionsBoundingBox(); }},
+        {"rescaled", [&](KRDataPartDisplacements& part) {
+             KRDataPartDisplacements::ScaleDisplacementPart(&part, 2.5, base.p(), nullptr);
+         }},
+        {"new positions", [](KRDataPartDisplacements& part) { part.SetNodes(krtest::MakeNodes({{9, 9, 9}})); }},
+        {"no positions", [](KRDataPartDisplacements& part) { part.SetNodes(nullptr); }},
+        {"a new recipe", [&](KRDataPartDisplacements& part) {
+             part.SetPendingPositions(laterBase.p(), PendingValues(later.values), false);
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        DisplacementsRef part(new KRDataPartDisplacements);
+        ASSERT_TRUE(part->SetPendingPositions(base.p(), PendingValues(c.values), true));
+        part->ComputeMinMax(base.p());
+        EXPECT_TRUE(part->HasPendingRange()) << change.pszName;
+        EXPECT_FALSE(part->IsPositionsBoundingBoxDirty()) << change.pszName << ": the pass will give the box";
+        // A copy made before the change takes the same range.
+        DisplacementsRef copy(new KRDataPartDisplacements);
+        ASSERT_TRUE(copy->Copy(*part));
+        change.fChange(*part);
+        for (const KRDataPartDisplacements* pPart : {part.p(), copy.p()})
+        {
+            const std::string context = std::string(change.pszName) + (pPart == copy.p() ? " (copy)" : "");
+            const KRRealMinMax& actual = pPart->GetMinMax();
+            EXPECT_FALSE(pPart->HasPendingRange()) << context;
+            EXPECT_EQ(0, std::memcmp(&expected.min, &actual.min, sizeof(double))) << context;
+            EXPECT_EQ(0, std::memcmp(&expected.max, &actual.max, sizeof(double))) << context;
+            EXPECT_EQ(expected.iMinIdx, actual.iMinIdx) << context;
+            EXPECT_EQ(expected.iMaxIdx, actual.iMaxIdx) << context;
+        }
+    }
+
+    // Computed positions carry the box of the waiting pass.
+    DisplacementsRef boxed(new KRDataPartDisplacements);
+    ASSERT_TRUE(boxed->SetPendingPositions(base.p(), PendingValues(c.values), true));
+    boxed->ComputeMinMax(base.p());
+    const KRNodes* pPositions = static_cast<const KRDataPartDisplacements&>(*boxed).GetNodes();
+    ASSERT_NE(nullptr, pPositions);
+    EXPECT_FALSE(boxed->HasPendingRange());
+    EXPECT_FALSE(pPositions->IsBoundingBoxDirty());
+    KRBox box;
+    pPositions->GetBoundingBox(&box);
+    EXPECT_EQ(KRVector(0, -1, 0), box.m_min);
+    EXPECT_EQ(KRVector(4, 3, 0.5), box.m_max);
+
+    // Other undisplaced nodes: taken at once.
+    zvl::ref<KRNodes> copyOfBase(krtest::MakeNodes(c.base));
+    DisplacementsRef other(new KRDataPartDisplacements);
+    ASSERT_TRUE(other->SetPendingPositions(base.p(), PendingValues(c.values), true));
+    other->ComputeMinMax(copyOfBase.p());
+    EXPECT_FALSE(other->HasPendingRange());
+    EXPECT_TRUE(other->HasPendingPositions());
+    EXPECT_EQ(expected.max, other->GetMinMax().max);
+
+    // Positions that may be undefined: asserted by the call itself.
+    const PendingCase undefined = {"", {{0, 0, 0}, {1, DBL_MAX, 0}}, {0, 1}, {1, 1, 1, 0, 0, 0}, true};
+    zvl::ref<KRNodes> undefinedBase = PendingBase(undefined);
+    DisplacementsRef asserted(new KRDataPartDisplacements);
+    ASSERT_TRUE(asserted->SetPendingPositions(undefinedBase.p(), PendingValues(undefined.values), true));
+    ASSERT_FALSE(asserted->PositionsKnownDefined());
+    ExpectAssert([&] { asserted->ComputeMinMax(undefinedBase.p()); }, "!m_pDisplacedNodes->Get(i).IsUndefined()");
+    EXPECT_FALSE(asserted->HasPendingRange());
 }
 
 // The largest value bounds undefined positions: it must be the largest
