@@ -429,6 +429,11 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
     // Values that do not change along an element are found once for it.
     const bool valuePerCorner = withValues && !noValues && !m_mapScalarResultAllEqual &&
                                 (mapping == KRFEM_RESMAPPING_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    // A face's corners are made in these two buffers (sized once, for the
+    // largest face) and appended in one piece: one capacity check per face
+    // and output instead of one per corner.
+    std::vector<zvl::Vec3f> faceVertices(vertices ? bufferSize : 0);
+    std::vector<double> faceValues(valuePerCorner ? bufferSize : 0);
     for (int e : cut)
     {
         const int numFaces = elements->GetNumElementSurfaces(e);
@@ -451,36 +456,43 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                                                       static_cast<int>(faceIndices.size()), &n) ||
                 n <= 0)
                 continue;
-            for (int k = 0; k < n; ++k)
+            const size_t corners = std::min(static_cast<size_t>(n), faceIndices.size());
+            const int* faceNodes = faceIndices.data();
+            if (vertices)
             {
-                const int node = faceIndices[static_cast<size_t>(k)];
-                if (vertices)
+                zvl::Vec3f* out = faceVertices.data();
+                for (size_t k = 0; k < corners; ++k)
                 {
+                    const int node = faceNodes[k];
                     if (node >= 0 && node < numNodes)
-                        vertices->emplace_back(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
-                                               static_cast<float>(pNodes[node].z));
+                        out[k].set(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
+                                   static_cast<float>(pNodes[node].z));
                     else
-                        vertices->emplace_back();
+                        out[k].set(0.0f, 0.0f, 0.0f);
                 }
-                if (!withValues)
-                    continue;
-                double value = elementValue;
-                if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
-                    value = partValueAt(node);
-                else if (valuePerCorner)
+                vertices->insert(vertices->end(), out, out + corners);
+            }
+            if (withValues && !valuePerCorner)
+                values->insert(values->end(), corners, elementValue);
+            else if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
+            {
+                for (size_t k = 0; k < corners; ++k)
+                    faceValues[k] = partValueAt(faceNodes[k]);
+                values->insert(values->end(), faceValues.data(), faceValues.data() + corners);
+            }
+            else if (valuePerCorner)
+            {
+                for (size_t k = 0; k < corners; ++k)
                 {
                     int local = 0;
-                    while (local < numElementNodes && elementNodes[local] != node)
+                    while (local < numElementNodes && elementNodes[local] != faceNodes[k])
                         ++local;
-                    value = local < numElementNodes ? partValueAt(elementStart + local) : KR_UNDEFINED_REAL;
+                    faceValues[k] = local < numElementNodes ? partValueAt(elementStart + local) : KR_UNDEFINED_REAL;
                 }
-                values->push_back(value);
+                values->insert(values->end(), faceValues.data(), faceValues.data() + corners);
             }
             if (sourceElements)
-            {
-                for (int t = 0; t < n / 3; ++t)
-                    sourceElements->push_back(static_cast<unsigned int>(e));
-            }
+                sourceElements->insert(sourceElements->end(), corners / 3, static_cast<unsigned int>(e));
         }
     }
 }

@@ -104,8 +104,10 @@ std::unique_ptr<KRFeatureExtractionResult> MakeResult(const FeatureCut& cut)
     return result;
 }
 
-template <typename Fn>
-void RunOnFreshResults(benchmark::State& state, Fn fn)
+// fn(result, cut) is timed; release() runs after it with the timing
+// paused, beside the result's own release, and frees what fn kept.
+template <typename Fn, typename Release>
+void RunOnFreshResults(benchmark::State& state, Fn fn, Release release)
 {
     const FeatureCut& cut = Cut(static_cast<int>(state.range(0)));
     long long allocations = 0;
@@ -119,10 +121,17 @@ void RunOnFreshResults(benchmark::State& state, Fn fn)
         state.PauseTiming();
         allocations = qlnbench::Allocations() - before;
         result.reset();
+        release();
         state.ResumeTiming();
     }
     state.counters["allocs"] = static_cast<double>(allocations);
     state.counters["triangles"] = static_cast<double>(cut.sources.size());
+}
+
+template <typename Fn>
+void RunOnFreshResults(benchmark::State& state, Fn fn)
+{
+    RunOnFreshResults(state, fn, [] {});
 }
 
 void BM_Surface(benchmark::State& state)
@@ -186,15 +195,24 @@ void BM_OutlineEdgesAlone(benchmark::State& state)
     });
 }
 
+// The outputs start empty in every round and are freed with the timing
+// paused, as the results are: the helpers alone free nothing either.
 void BM_CrinkleCut(benchmark::State& state)
 {
-    RunOnFreshResults(state, [](KRFeatureExtractionResult& r, const FeatureCut& cut) {
-        std::vector<zvl::Vec3f> vertices;
-        std::vector<unsigned int> sources;
-        std::vector<double> values;
-        r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, &sources, &values);
-        benchmark::DoNotOptimize(vertices.data());
-    });
+    std::vector<zvl::Vec3f> vertices;
+    std::vector<unsigned int> sources;
+    std::vector<double> values;
+    RunOnFreshResults(
+        state,
+        [&](KRFeatureExtractionResult& r, const FeatureCut& cut) {
+            r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, &sources, &values);
+            benchmark::DoNotOptimize(vertices.data());
+        },
+        [&] {
+            std::vector<zvl::Vec3f>().swap(vertices);
+            std::vector<unsigned int>().swap(sources);
+            std::vector<double>().swap(values);
+        });
 }
 
 void BM_FaceTrianglesAlone(benchmark::State& state)

@@ -2,7 +2,8 @@
 //
 // BM_StoredCutPlaneRead: GetCutPlane of one stored part of 1M triangles
 // (node block of ~0.5M nodes, face set, per-node fringes and vectors) on a
-// fresh interface per iteration (opened outside the timing).
+// fresh interface per iteration (opened outside the timing; the results
+// are freed outside it too, as the blocks are in the rounds below).
 // BM_StoredCutPlaneBlocksAlone: reading those four blocks alone (plus the
 // plane block) through a freshly parsed database. The first must stay within
 // 1.5x of the second.
@@ -190,7 +191,15 @@ bool KRFxStoredBenchOpen(KRDataKRFxInterface& krfx, const std::string& path)
     return krfx.Open(asFiles, nullptr, nullptr);
 }
 
-int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, int iStateID)
+// What the GetCutPlane calls of one timed round made; freed after the
+// timing stops, as the blocks-alone rounds free their blocks.
+struct KRFxStoredBenchMade
+{
+    std::vector<std::unique_ptr<KRFeatureExtractionResult>> results;
+    std::vector<std::unique_ptr<KRCutPlaneGrid>> grids;
+};
+
+int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, int iStateID, KRFxStoredBenchMade* pMade)
 {
     int iNumResults = 0;
     for (int p = iFirst; p < iFirst + iCount; ++p)
@@ -201,8 +210,8 @@ int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, 
         KRCutPlaneGrid* pGrid = nullptr;
         krfx.GetCutPlane(params, iStateID, &results, &pGrid, nullptr, nullptr);
         iNumResults += results.GetSize();
-        for (int i = 0; i < results.GetSize(); ++i) delete results[i];
-        delete pGrid;
+        for (int i = 0; i < results.GetSize(); ++i) pMade->results.emplace_back(results[i]);
+        pMade->grids.emplace_back(pGrid);
     }
     return iNumResults;
 }
@@ -241,9 +250,11 @@ void BM_StoredCutPlaneRead(benchmark::State& state)
         state.PauseTiming();
         auto pKrfx = std::make_unique<KRDataKRFxInterface>();
         if (!KRFxStoredBenchOpen(*pKrfx, path)) state.SkipWithError("open failed");
+        KRFxStoredBenchMade made;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(KRFxStoredBenchCutPlanes(*pKrfx, 1, 1, 1));
+        benchmark::DoNotOptimize(KRFxStoredBenchCutPlanes(*pKrfx, 1, 1, 1, &made));
         state.PauseTiming();
+        made = KRFxStoredBenchMade();
         pKrfx.reset();
         state.ResumeTiming();
     }
@@ -268,10 +279,14 @@ void BM_StoredPlanesOfOneState(benchmark::State& state)
         state.PauseTiming();
         auto pKrfx = std::make_unique<KRDataKRFxInterface>();
         if (!KRFxStoredBenchOpen(*pKrfx, path)) state.SkipWithError("open failed");
+        KRFxStoredBenchMade made;
+        made.results.reserve(KRFX_STORED_BENCH_PLANES);
+        made.grids.reserve(KRFX_STORED_BENCH_PLANES);
         state.ResumeTiming();
-        const int iNumResults = KRFxStoredBenchCutPlanes(*pKrfx, 0, KRFX_STORED_BENCH_PLANES, 50);
+        const int iNumResults = KRFxStoredBenchCutPlanes(*pKrfx, 0, KRFX_STORED_BENCH_PLANES, 50, &made);
         if (iNumResults != KRFX_STORED_BENCH_PLANES) state.SkipWithError("planes missing");
         state.PauseTiming();
+        made = KRFxStoredBenchMade();
         pKrfx.reset();
         state.ResumeTiming();
     }
