@@ -449,6 +449,8 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
             elementValue = partValueAt(e);
         else
             elementValue = firstValue;
+        size_t elementCorners = 0;
+        size_t elementTriangles = 0;
         for (int f = 0; f < numFaces && f < 255; ++f)
         {
             int n = 0;
@@ -472,9 +474,9 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                 }
                 vertices->insert(vertices->end(), out, out + corners);
             }
-            if (withValues && !valuePerCorner)
-                values->insert(values->end(), corners, elementValue);
-            else if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
+            elementCorners += corners;
+            elementTriangles += corners / 3;
+            if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
             {
                 for (size_t k = 0; k < corners; ++k)
                     faceValues[k] = partValueAt(faceNodes[k]);
@@ -491,9 +493,12 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                 }
                 values->insert(values->end(), faceValues.data(), faceValues.data() + corners);
             }
-            if (sourceElements)
-                sourceElements->insert(sourceElements->end(), corners / 3, static_cast<unsigned int>(e));
         }
+        // What is the same for every face of the element goes in once.
+        if (withValues && !valuePerCorner)
+            values->insert(values->end(), elementCorners, elementValue);
+        if (sourceElements)
+            sourceElements->insert(sourceElements->end(), elementTriangles, static_cast<unsigned int>(e));
     }
 }
 

@@ -8,7 +8,10 @@
 //   MeshLines        / TriangleMeshEdgesAlone
 //   OutlineLines     / OutlineEdgesAlone
 //   CrinkleCut       / FaceTrianglesAlone    (the element table's face
-//                                             triangles of the cut elements)
+//                                             triangles of the cut elements);
+//                      CrinkleCutOutputsAlone (no helper: its outputs'
+//                                             sizes written into fresh
+//                                             vectors, the floor under it)
 //   SampleScalar10k  / PolygonScanOnce       (10,000 samples with a negative
 //                                             index against one full scan)
 // The "allocs" counter is the heap allocations of one call; it stays the
@@ -215,6 +218,49 @@ void BM_CrinkleCut(benchmark::State& state)
         });
 }
 
+// Not a helper but the floor under the crinkle cut: vectors of its outputs'
+// sizes (three vertices and three values per triangle, one source element
+// per triangle: about 384 MB at 1M triangles) reserved and written once,
+// with the same release. Fresh memory's first touch costs most of it.
+void BM_CrinkleCutOutputsAlone(benchmark::State& state)
+{
+    static std::map<int, size_t> s_corners;
+    const FeatureCut& cut = Cut(static_cast<int>(state.range(0)));
+    size_t& corners = s_corners[cut.n];
+    if (corners == 0)
+    {
+        std::unique_ptr<KRFeatureExtractionResult> result = MakeResult(cut);
+        std::vector<zvl::Vec3f> vertices;
+        result->GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, nullptr, nullptr);
+        corners = vertices.size();
+    }
+    std::vector<zvl::Vec3f> vertices;
+    std::vector<unsigned int> sources;
+    std::vector<double> values;
+    RunOnFreshResults(
+        state,
+        [&](KRFeatureExtractionResult&, const FeatureCut&) {
+            vertices.reserve(corners);
+            values.reserve(corners);
+            sources.reserve(corners / 3);
+            for (size_t i = 0; i < corners; ++i)
+            {
+                vertices.emplace_back(static_cast<float>(i), 0.5f, 0.25f);
+                values.push_back(static_cast<double>(i));
+            }
+            for (size_t t = 0; t < corners / 3; ++t)
+                sources.push_back(static_cast<unsigned int>(t));
+            benchmark::DoNotOptimize(vertices.data());
+            benchmark::DoNotOptimize(values.data());
+            benchmark::DoNotOptimize(sources.data());
+        },
+        [&] {
+            std::vector<zvl::Vec3f>().swap(vertices);
+            std::vector<unsigned int>().swap(sources);
+            std::vector<double>().swap(values);
+        });
+}
+
 void BM_FaceTrianglesAlone(benchmark::State& state)
 {
     RunOnFreshResults(state, [](KRFeatureExtractionResult&, const FeatureCut& cut) {
@@ -284,6 +330,7 @@ BENCHMARK(BM_OutlineLines)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlineEdgesAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrinkleCut)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceTrianglesAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrinkleCutOutputsAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleScalar10k)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolygonScanOnce)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 
