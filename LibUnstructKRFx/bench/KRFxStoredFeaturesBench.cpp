@@ -6,7 +6,8 @@
 // are freed outside it too, as the blocks are in the rounds below).
 // BM_StoredCutPlaneBlocksAlone: reading those four blocks alone (plus the
 // plane block) through a freshly parsed database. The first must stay within
-// 1.5x of the second.
+// 1.5x of the second. BM_StoredCutPlaneBlocksAndOutputsAlone adds to the
+// blocks the writing of fresh arrays of the result's sizes: the floor.
 //
 // BM_StoredPlanesOfOneState: 1,000 stored planes over 100 states (each plane
 // a block of its own, each state one part on the plane's own face set and
@@ -29,7 +30,10 @@
 #include "KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KROKRFxResultValuesBlock.h"
 #include "KROStringArray.h"
+#include "KROVectorArray.h"
+#include "KRORealArray.h"
 
+#include "zvlArray.h"
 #include "zvlRef.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
@@ -39,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -216,9 +221,13 @@ int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, 
     return iNumResults;
 }
 
-// Reads the blocks of those kinds and IDs through a freshly parsed database.
+// Reads the blocks of those kinds and IDs through a freshly parsed database;
+// then, still timed, fMore (if any). fRelease (if any) runs with the timing
+// paused, where the database is freed.
 void KRFxStoredBenchReadBlocks(benchmark::State& state, const std::string& path,
-                               const std::vector<std::pair<KRFxBlockType, int>>& blocks)
+                               const std::vector<std::pair<KRFxBlockType, int>>& blocks,
+                               const std::function<void()>& fMore = nullptr,
+                               const std::function<void()>& fRelease = nullptr)
 {
     for (auto _ : state)
     {
@@ -234,10 +243,12 @@ void KRFxStoredBenchReadBlocks(benchmark::State& state, const std::string& path,
             KRFxBlock* pBlock = pDb->GetBlockByID(b.first, b.second);
             iRead += pBlock && pBlock->ReadBlock() ? 1 : 0;
         }
+        if (fMore) fMore();
         benchmark::DoNotOptimize(iRead);
         state.PauseTiming();
         pDb.reset();
         pAccess.reset();
+        if (fRelease) fRelease();
         state.ResumeTiming();
     }
 }
@@ -269,6 +280,55 @@ void BM_StoredCutPlaneBlocksAlone(benchmark::State& state)
                                {KRFX_BLOCK_NODES, 1},
                                {KRFX_BLOCK_RESULT_VALUES, 3},
                                {KRFX_BLOCK_RESULT_VALUES, 4}});
+}
+
+// Not a target but the floor under BM_StoredCutPlaneRead: the blocks
+// alone, then arrays of the result's kinds and sizes (vertices, triangle
+// corners, widened scalars and vectors: about 34 MB) made and written once,
+// freed with the timing paused. Fresh memory's first touch is most of it.
+void BM_StoredCutPlaneBlocksAndOutputsAlone(benchmark::State& state)
+{
+    const std::string path = KRFxStoredBenchArchive("krfx-stored-plane-1m.krfx", KRFxStoredBenchFillLarge);
+    const size_t uiNodes = static_cast<size_t>(KRFX_STORED_BENCH_GRID) * KRFX_STORED_BENCH_GRID;
+    const size_t uiCorners = 6 * static_cast<size_t>(KRFX_STORED_BENCH_GRID - 1) * (KRFX_STORED_BENCH_GRID - 1);
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices;
+    zvl::ref<zvl::Array<unsigned int>> corners;
+    std::unique_ptr<KRRealArray> pScalars;
+    std::unique_ptr<KRVectorArray> pVectors;
+    KRFxStoredBenchReadBlocks(
+        state, path,
+        {{KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 10},
+         {KRFX_BLOCK_INDEXED_FACE_SET, 2},
+         {KRFX_BLOCK_NODES, 1},
+         {KRFX_BLOCK_RESULT_VALUES, 3},
+         {KRFX_BLOCK_RESULT_VALUES, 4}},
+        [&] {
+            vertices = new zvl::Array<zvl::Vec3f>(uiNodes);
+            corners = new zvl::Array<unsigned int>(uiCorners);
+            pScalars.reset(new KRRealArray);
+            pVectors.reset(new KRVectorArray);
+            pScalars->SizeUnfilled(static_cast<int>(uiNodes));
+            pVectors->SizeUnfilled(static_cast<int>(uiNodes));
+            zvl::Vec3f* pv = vertices->ptr();
+            double* pd = pScalars->GetDataPtr();
+            KRVector* pw = pVectors->GetDataPtr();
+            for (size_t i = 0; i < uiNodes; ++i)
+            {
+                pv[i].set(static_cast<float>(i), 0.0f, 0.0f);
+                pd[i] = static_cast<double>(i);
+                pw[i] = KRVector(static_cast<double>(i), 0.0, 0.0);
+            }
+            unsigned int* pc = corners->ptr();
+            for (size_t i = 0; i < uiCorners; ++i) pc[i] = static_cast<unsigned int>(i);
+            benchmark::DoNotOptimize(pv);
+            benchmark::DoNotOptimize(pc);
+        },
+        [&] {
+            vertices = nullptr;
+            corners = nullptr;
+            pScalars.reset();
+            pVectors.reset();
+        });
 }
 
 void BM_StoredPlanesOfOneState(benchmark::State& state)
@@ -309,5 +369,6 @@ void BM_StoredPlanesBlocksAlone(benchmark::State& state)
 
 BENCHMARK(BM_StoredCutPlaneRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredCutPlaneBlocksAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StoredCutPlaneBlocksAndOutputsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredPlanesOfOneState)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredPlanesBlocksAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
