@@ -190,6 +190,28 @@ bool StoredFeatureCopyCornersBelow(const int* __restrict piIn, size_t iNumCorner
     return iNumCorners == 0 || uiLargest < uiLimit;
 }
 
+// Whether the iNumStarts polygon starts are 0, 3, 6, ... In fixed runs of
+// XOR-compares, which the optimiser vectorises.
+bool StoredFeatureStartsEveryThird(const int* __restrict piStarts, size_t iNumStarts)
+{
+    constexpr size_t kStartsPerRun = 16;
+    unsigned int uiOff = 0;
+    unsigned int uiExpected = 0;
+    size_t i = 0;
+    for (; i + kStartsPerRun <= iNumStarts && uiOff == 0; i += kStartsPerRun)
+    {
+        unsigned int uiRunOff = 0;
+        for (size_t k = 0; k < kStartsPerRun; ++k)
+            uiRunOff |= static_cast<unsigned int>(piStarts[i + k]) ^ (uiExpected + 3u * static_cast<unsigned int>(k));
+        uiOff |= uiRunOff;
+        uiExpected += 3u * kStartsPerRun;
+    }
+    if (uiOff != 0) return false;
+    for (; i < iNumStarts; ++i, uiExpected += 3u)
+        uiOff |= static_cast<unsigned int>(piStarts[i]) ^ uiExpected;
+    return uiOff == 0;
+}
+
 // The fan triangles (c0, c(k+1), c(k+2)) of every polygon of three or more
 // corners and the two-corner polygons as segments, straight from the
 // block's corner list and polygon starts, with per triangle its polygon and
@@ -211,17 +233,12 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
     size_t iNumTriangles = 0;
     size_t iNumSegments = 0;
     // Starts 0, 3, 6, ... over three corners per polygon: triangles alone,
-    // told by one branch-free compare per polygon (a loop the optimiser
-    // vectorises) instead of the general count below.
-    unsigned int uiOffTriangleStart = 3LL * iNumPolygons == iNumConnects ? 0u : 1u;
-    for (int p = 0; p < iNumPolygons && uiOffTriangleStart == 0; p += 1024)
-    {
-        const int iEnd = iNumPolygons - p < 1024 ? iNumPolygons : p + 1024;
-        for (int q = p; q < iEnd; ++q)
-            uiOffTriangleStart |= static_cast<unsigned int>(piStarts[q]) ^ static_cast<unsigned int>(3 * q);
-    }
-    if (uiOffTriangleStart == 0) iNumTriangles = static_cast<size_t>(iNumPolygons);
-    for (int p = 0; p < iNumPolygons && uiOffTriangleStart != 0; ++p)
+    // told by one branch-free compare per polygon instead of the general
+    // count below.
+    const bool bTrianglesAlone = 3LL * iNumPolygons == iNumConnects &&
+                                 StoredFeatureStartsEveryThird(piStarts, static_cast<size_t>(iNumPolygons));
+    if (bTrianglesAlone) iNumTriangles = static_cast<size_t>(iNumPolygons);
+    for (int p = 0; p < iNumPolygons && !bTrianglesAlone; ++p)
     {
         const long long llEnd = p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects;
         const long long llCount = llEnd - piStarts[p];
