@@ -198,24 +198,32 @@ void BM_OutlineEdgesAlone(benchmark::State& state)
     });
 }
 
-// The outputs start empty in every round and are freed with the timing
-// paused, as the results are: the helpers alone free nothing either.
-void BM_CrinkleCut(benchmark::State& state)
+// The crinkle cut's outputs; they start empty in every round and are
+// freed with the timing paused, as the results are: the helpers alone free
+// nothing either.
+struct CrinkleOutputs
 {
     std::vector<zvl::Vec3f> vertices;
     std::vector<unsigned int> sources;
     std::vector<double> values;
+    void Release()
+    {
+        std::vector<zvl::Vec3f>().swap(vertices);
+        std::vector<unsigned int>().swap(sources);
+        std::vector<double>().swap(values);
+    }
+};
+
+void BM_CrinkleCut(benchmark::State& state)
+{
+    CrinkleOutputs out;
     RunOnFreshResults(
         state,
         [&](KRFeatureExtractionResult& r, const FeatureCut& cut) {
-            r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, &sources, &values);
-            benchmark::DoNotOptimize(vertices.data());
+            r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &out.vertices, &out.sources, &out.values);
+            benchmark::DoNotOptimize(out.vertices.data());
         },
-        [&] {
-            std::vector<zvl::Vec3f>().swap(vertices);
-            std::vector<unsigned int>().swap(sources);
-            std::vector<double>().swap(values);
-        });
+        [&] { out.Release(); });
 }
 
 // Not a helper but the floor under the crinkle cut: vectors of its outputs'
@@ -234,31 +242,25 @@ void BM_CrinkleCutOutputsAlone(benchmark::State& state)
         result->GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, nullptr, nullptr);
         corners = vertices.size();
     }
-    std::vector<zvl::Vec3f> vertices;
-    std::vector<unsigned int> sources;
-    std::vector<double> values;
+    CrinkleOutputs out;
     RunOnFreshResults(
         state,
         [&](KRFeatureExtractionResult&, const FeatureCut&) {
-            vertices.reserve(corners);
-            values.reserve(corners);
-            sources.reserve(corners / 3);
+            out.vertices.reserve(corners);
+            out.values.reserve(corners);
+            out.sources.reserve(corners / 3);
             for (size_t i = 0; i < corners; ++i)
             {
-                vertices.emplace_back(static_cast<float>(i), 0.5f, 0.25f);
-                values.push_back(static_cast<double>(i));
+                out.vertices.emplace_back(static_cast<float>(i), 0.5f, 0.25f);
+                out.values.push_back(static_cast<double>(i));
             }
             for (size_t t = 0; t < corners / 3; ++t)
-                sources.push_back(static_cast<unsigned int>(t));
-            benchmark::DoNotOptimize(vertices.data());
-            benchmark::DoNotOptimize(values.data());
-            benchmark::DoNotOptimize(sources.data());
+                out.sources.push_back(static_cast<unsigned int>(t));
+            benchmark::DoNotOptimize(out.vertices.data());
+            benchmark::DoNotOptimize(out.values.data());
+            benchmark::DoNotOptimize(out.sources.data());
         },
-        [&] {
-            std::vector<zvl::Vec3f>().swap(vertices);
-            std::vector<unsigned int>().swap(sources);
-            std::vector<double>().swap(values);
-        });
+        [&] { out.Release(); });
 }
 
 void BM_FaceTrianglesAlone(benchmark::State& state)
