@@ -192,9 +192,13 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     zvl::ref<FeatureVec2fArray> coords = new FeatureVec2fArray(vertexCount);
     zvl::Vec2f* out = coords->ptr();
     const zvl::Vec2f undefinedCoord = mapper->mapToTextureCoord(KR_UNDEFINED_REAL);
-    std::fill(out, out + vertexCount, zvl::Vec2f());
+    // Cleared only where not every coordinate is written below: without
+    // values, and per element (a vertex no triangle names keeps it).
     if (!pDataScl)
+    {
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         return coords;
+    }
 
     const KRRealArray* pValues = pDataScl->GetResults();
     const size_t numValues = pValues ? static_cast<size_t>(pValues->GetNumItems()) : 0;
@@ -205,6 +209,7 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
         ZVL_ASSERT(m_splittedNodes);
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         const zvl::PrimitiveSet* set = drawable->primitiveSetCount() > 0 ? drawable->primitiveSet(0) : nullptr;
         if (!set)
             return coords;
@@ -278,9 +283,13 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     const size_t vertexCount = drawable->vertexCount();
     zvl::ref<FeatureVec2fArray> coords = new FeatureVec2fArray(vertexCount);
     zvl::Vec2f* out = coords->ptr();
-    std::fill(out, out + vertexCount, zvl::Vec2f());
+    // Cleared only where not every coordinate is written below: without
+    // values, and per element (a vertex no segment names keeps it).
     if (!pDataScl)
+    {
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         return coords;
+    }
 
     const bool viaOriginals = m_splittedNodes && splittedVertexArray.notNull() &&
                               vertexCount == splittedVertexArray->size() && perVertexOriginalIndices.notNull();
@@ -300,6 +309,7 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     {
         const KRRealArray* pAverages = pDataScl->GetNodeAverageResults();
         ZVL_ASSERT_AS(pAverages || allEqual, "nodeAvgResultArray");
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         const zvl::PrimitiveSet* set = drawable->primitiveSetCount() > 0 ? drawable->primitiveSet(0) : nullptr;
         const size_t faces = set ? set->faceCount() : 0;
         for (size_t f = 0; f < faces; ++f)
