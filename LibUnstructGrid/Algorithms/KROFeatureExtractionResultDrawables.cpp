@@ -192,9 +192,13 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     zvl::ref<FeatureVec2fArray> coords = new FeatureVec2fArray(vertexCount);
     zvl::Vec2f* out = coords->ptr();
     const zvl::Vec2f undefinedCoord = mapper->mapToTextureCoord(KR_UNDEFINED_REAL);
-    std::fill(out, out + vertexCount, zvl::Vec2f());
+    // Cleared only where not every coordinate is written below: without
+    // values, and per element (a vertex no triangle names keeps it).
     if (!pDataScl)
+    {
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         return coords;
+    }
 
     const KRRealArray* pValues = pDataScl->GetResults();
     const size_t numValues = pValues ? static_cast<size_t>(pValues->GetNumItems()) : 0;
@@ -205,6 +209,7 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
         ZVL_ASSERT(m_splittedNodes);
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         const zvl::PrimitiveSet* set = drawable->primitiveSetCount() > 0 ? drawable->primitiveSet(0) : nullptr;
         if (!set)
             return coords;
@@ -278,9 +283,13 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     const size_t vertexCount = drawable->vertexCount();
     zvl::ref<FeatureVec2fArray> coords = new FeatureVec2fArray(vertexCount);
     zvl::Vec2f* out = coords->ptr();
-    std::fill(out, out + vertexCount, zvl::Vec2f());
+    // Cleared only where not every coordinate is written below: without
+    // values, and per element (a vertex no segment names keeps it).
     if (!pDataScl)
+    {
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         return coords;
+    }
 
     const bool viaOriginals = m_splittedNodes && splittedVertexArray.notNull() &&
                               vertexCount == splittedVertexArray->size() && perVertexOriginalIndices.notNull();
@@ -300,6 +309,7 @@ zvl::ref<zvl::Array<zvl::Vec2f>> KRFeatureExtractionResult::CreateTextureCoordin
     {
         const KRRealArray* pAverages = pDataScl->GetNodeAverageResults();
         ZVL_ASSERT_AS(pAverages || allEqual, "nodeAvgResultArray");
+        std::fill(out, out + vertexCount, zvl::Vec2f());
         const zvl::PrimitiveSet* set = drawable->primitiveSetCount() > 0 ? drawable->primitiveSet(0) : nullptr;
         const size_t faces = set ? set->faceCount() : 0;
         for (size_t f = 0; f < faces; ++f)
@@ -429,6 +439,11 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
     // Values that do not change along an element are found once for it.
     const bool valuePerCorner = withValues && !noValues && !m_mapScalarResultAllEqual &&
                                 (mapping == KRFEM_RESMAPPING_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    // A face's corners are made in these two buffers (sized once, for the
+    // largest face) and appended in one piece: one capacity check per face
+    // and output instead of one per corner.
+    std::vector<zvl::Vec3f> faceVertices(vertices ? bufferSize : 0);
+    std::vector<double> faceValues(valuePerCorner ? bufferSize : 0);
     for (int e : cut)
     {
         const int numFaces = elements->GetNumElementSurfaces(e);
@@ -444,6 +459,8 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
             elementValue = partValueAt(e);
         else
             elementValue = firstValue;
+        size_t elementCorners = 0;
+        size_t elementTriangles = 0;
         for (int f = 0; f < numFaces && f < 255; ++f)
         {
             int n = 0;
@@ -451,37 +468,47 @@ void KRFeatureExtractionResult::GetCrinkleCutGeometry(const KRDataFEMElements* e
                                                       static_cast<int>(faceIndices.size()), &n) ||
                 n <= 0)
                 continue;
-            for (int k = 0; k < n; ++k)
+            const size_t corners = std::min(static_cast<size_t>(n), faceIndices.size());
+            const int* faceNodes = faceIndices.data();
+            if (vertices)
             {
-                const int node = faceIndices[static_cast<size_t>(k)];
-                if (vertices)
+                zvl::Vec3f* out = faceVertices.data();
+                for (size_t k = 0; k < corners; ++k)
                 {
+                    const int node = faceNodes[k];
                     if (node >= 0 && node < numNodes)
-                        vertices->emplace_back(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
-                                               static_cast<float>(pNodes[node].z));
+                        out[k].set(static_cast<float>(pNodes[node].x), static_cast<float>(pNodes[node].y),
+                                   static_cast<float>(pNodes[node].z));
                     else
-                        vertices->emplace_back();
+                        out[k].set(0.0f, 0.0f, 0.0f);
                 }
-                if (!withValues)
-                    continue;
-                double value = elementValue;
-                if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
-                    value = partValueAt(node);
-                else if (valuePerCorner)
+                vertices->insert(vertices->end(), out, out + corners);
+            }
+            elementCorners += corners;
+            elementTriangles += corners / 3;
+            if (valuePerCorner && mapping == KRFEM_RESMAPPING_NODES)
+            {
+                for (size_t k = 0; k < corners; ++k)
+                    faceValues[k] = partValueAt(faceNodes[k]);
+                values->insert(values->end(), faceValues.data(), faceValues.data() + corners);
+            }
+            else if (valuePerCorner)
+            {
+                for (size_t k = 0; k < corners; ++k)
                 {
                     int local = 0;
-                    while (local < numElementNodes && elementNodes[local] != node)
+                    while (local < numElementNodes && elementNodes[local] != faceNodes[k])
                         ++local;
-                    value = local < numElementNodes ? partValueAt(elementStart + local) : KR_UNDEFINED_REAL;
+                    faceValues[k] = local < numElementNodes ? partValueAt(elementStart + local) : KR_UNDEFINED_REAL;
                 }
-                values->push_back(value);
-            }
-            if (sourceElements)
-            {
-                for (int t = 0; t < n / 3; ++t)
-                    sourceElements->push_back(static_cast<unsigned int>(e));
+                values->insert(values->end(), faceValues.data(), faceValues.data() + corners);
             }
         }
+        // What is the same for every face of the element goes in once.
+        if (withValues && !valuePerCorner)
+            values->insert(values->end(), elementCorners, elementValue);
+        if (sourceElements)
+            sourceElements->insert(sourceElements->end(), elementTriangles, static_cast<unsigned int>(e));
     }
 }
 

@@ -8,7 +8,10 @@
 //   MeshLines        / TriangleMeshEdgesAlone
 //   OutlineLines     / OutlineEdgesAlone
 //   CrinkleCut       / FaceTrianglesAlone    (the element table's face
-//                                             triangles of the cut elements)
+//                                             triangles of the cut elements);
+//                      CrinkleCutOutputsAlone (no helper: its outputs'
+//                                             sizes written into fresh
+//                                             vectors, the floor under it)
 //   SampleScalar10k  / PolygonScanOnce       (10,000 samples with a negative
 //                                             index against one full scan)
 // The "allocs" counter is the heap allocations of one call; it stays the
@@ -104,8 +107,10 @@ std::unique_ptr<KRFeatureExtractionResult> MakeResult(const FeatureCut& cut)
     return result;
 }
 
-template <typename Fn>
-void RunOnFreshResults(benchmark::State& state, Fn fn)
+// fn(result, cut) is timed; release() runs after it with the timing
+// paused, beside the result's own release, and frees what fn kept.
+template <typename Fn, typename Release>
+void RunOnFreshResults(benchmark::State& state, Fn fn, Release release)
 {
     const FeatureCut& cut = Cut(static_cast<int>(state.range(0)));
     long long allocations = 0;
@@ -119,10 +124,17 @@ void RunOnFreshResults(benchmark::State& state, Fn fn)
         state.PauseTiming();
         allocations = qlnbench::Allocations() - before;
         result.reset();
+        release();
         state.ResumeTiming();
     }
     state.counters["allocs"] = static_cast<double>(allocations);
     state.counters["triangles"] = static_cast<double>(cut.sources.size());
+}
+
+template <typename Fn>
+void RunOnFreshResults(benchmark::State& state, Fn fn)
+{
+    RunOnFreshResults(state, fn, [] {});
 }
 
 void BM_Surface(benchmark::State& state)
@@ -186,15 +198,69 @@ void BM_OutlineEdgesAlone(benchmark::State& state)
     });
 }
 
+// The crinkle cut's outputs; they start empty in every round and are
+// freed with the timing paused, as the results are: the helpers alone free
+// nothing either.
+struct CrinkleOutputs
+{
+    std::vector<zvl::Vec3f> vertices;
+    std::vector<unsigned int> sources;
+    std::vector<double> values;
+    void Release()
+    {
+        std::vector<zvl::Vec3f>().swap(vertices);
+        std::vector<unsigned int>().swap(sources);
+        std::vector<double>().swap(values);
+    }
+};
+
 void BM_CrinkleCut(benchmark::State& state)
 {
-    RunOnFreshResults(state, [](KRFeatureExtractionResult& r, const FeatureCut& cut) {
+    CrinkleOutputs out;
+    RunOnFreshResults(
+        state,
+        [&](KRFeatureExtractionResult& r, const FeatureCut& cut) {
+            r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &out.vertices, &out.sources, &out.values);
+            benchmark::DoNotOptimize(out.vertices.data());
+        },
+        [&] { out.Release(); });
+}
+
+// Not a helper but the floor under the crinkle cut: vectors of its outputs'
+// sizes (three vertices and three values per triangle, one source element
+// per triangle: about 384 MB at 1M triangles) reserved and written once,
+// with the same release. Fresh memory's first touch costs most of it.
+void BM_CrinkleCutOutputsAlone(benchmark::State& state)
+{
+    static std::map<int, size_t> s_corners;
+    const FeatureCut& cut = Cut(static_cast<int>(state.range(0)));
+    size_t& corners = s_corners[cut.n];
+    if (corners == 0)
+    {
+        std::unique_ptr<KRFeatureExtractionResult> result = MakeResult(cut);
         std::vector<zvl::Vec3f> vertices;
-        std::vector<unsigned int> sources;
-        std::vector<double> values;
-        r.GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, &sources, &values);
-        benchmark::DoNotOptimize(vertices.data());
-    });
+        result->GetCrinkleCutGeometry(cut.pBlock, cut.nodes.get(), nullptr, &vertices, nullptr, nullptr);
+        corners = vertices.size();
+    }
+    CrinkleOutputs out;
+    RunOnFreshResults(
+        state,
+        [&](KRFeatureExtractionResult&, const FeatureCut&) {
+            out.vertices.reserve(corners);
+            out.values.reserve(corners);
+            out.sources.reserve(corners / 3);
+            for (size_t i = 0; i < corners; ++i)
+            {
+                out.vertices.emplace_back(static_cast<float>(i), 0.5f, 0.25f);
+                out.values.push_back(static_cast<double>(i));
+            }
+            for (size_t t = 0; t < corners / 3; ++t)
+                out.sources.push_back(static_cast<unsigned int>(t));
+            benchmark::DoNotOptimize(out.vertices.data());
+            benchmark::DoNotOptimize(out.values.data());
+            benchmark::DoNotOptimize(out.sources.data());
+        },
+        [&] { out.Release(); });
 }
 
 void BM_FaceTrianglesAlone(benchmark::State& state)
@@ -266,6 +332,7 @@ BENCHMARK(BM_OutlineLines)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlineEdgesAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrinkleCut)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceTrianglesAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrinkleCutOutputsAlone)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleScalar10k)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolygonScanOnce)->Arg(224)->Arg(707)->Unit(benchmark::kMillisecond);
 

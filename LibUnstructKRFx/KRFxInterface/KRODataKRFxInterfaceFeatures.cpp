@@ -159,6 +159,59 @@ void StoredFeatureTakeVectors(const KRFxResultValuesBlock& block, KRDataPartVect
     pVectors->SetFloatVectors(iNumVectors > 0 ? pavValues->GetDataPtr() : nullptr, iNumVectors);
 }
 
+// Copies iNumCorners corners into puiOut and tells whether all of them lie
+// below uiLimit. The conversion to unsigned int keeps the bits; negative
+// corners become large ones, so the largest corner checks both ends. The
+// restrict-qualified parameters and the fixed runs are what let the
+// optimiser turn this into vector loads, maxima and stores.
+bool StoredFeatureCopyCornersBelow(const int* __restrict piIn, size_t iNumCorners, unsigned int uiLimit,
+                                   unsigned int* __restrict puiOut)
+{
+    constexpr size_t kCornersPerRun = 16;
+    unsigned int uiLargest = 0;
+    size_t i = 0;
+    for (; i + kCornersPerRun <= iNumCorners; i += kCornersPerRun)
+    {
+        unsigned int uiRunLargest = 0;
+        for (size_t k = 0; k < kCornersPerRun; ++k)
+        {
+            const unsigned int uiCorner = static_cast<unsigned int>(piIn[i + k]);
+            uiRunLargest = uiRunLargest > uiCorner ? uiRunLargest : uiCorner;
+            puiOut[i + k] = uiCorner;
+        }
+        uiLargest = uiLargest > uiRunLargest ? uiLargest : uiRunLargest;
+    }
+    for (; i < iNumCorners; ++i)
+    {
+        const unsigned int uiCorner = static_cast<unsigned int>(piIn[i]);
+        uiLargest = uiLargest > uiCorner ? uiLargest : uiCorner;
+        puiOut[i] = uiCorner;
+    }
+    return iNumCorners == 0 || uiLargest < uiLimit;
+}
+
+// Whether the iNumStarts polygon starts are 0, 3, 6, ... In fixed runs of
+// XOR-compares, which the optimiser vectorises.
+bool StoredFeatureStartsEveryThird(const int* __restrict piStarts, size_t iNumStarts)
+{
+    constexpr size_t kStartsPerRun = 16;
+    unsigned int uiOff = 0;
+    unsigned int uiExpected = 0;
+    size_t i = 0;
+    for (; i + kStartsPerRun <= iNumStarts && uiOff == 0; i += kStartsPerRun)
+    {
+        unsigned int uiRunOff = 0;
+        for (size_t k = 0; k < kStartsPerRun; ++k)
+            uiRunOff |= static_cast<unsigned int>(piStarts[i + k]) ^ (uiExpected + 3u * static_cast<unsigned int>(k));
+        uiOff |= uiRunOff;
+        uiExpected += 3u * kStartsPerRun;
+    }
+    if (uiOff != 0) return false;
+    for (; i < iNumStarts; ++i, uiExpected += 3u)
+        uiOff |= static_cast<unsigned int>(piStarts[i]) ^ uiExpected;
+    return uiOff == 0;
+}
+
 // The fan triangles (c0, c(k+1), c(k+2)) of every polygon of three or more
 // corners and the two-corner polygons as segments, straight from the
 // block's corner list and polygon starts, with per triangle its polygon and
@@ -179,7 +232,13 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
     if (iNumPolygons < 1 || piStarts[0] != 0) return false;
     size_t iNumTriangles = 0;
     size_t iNumSegments = 0;
-    for (int p = 0; p < iNumPolygons; ++p)
+    // Starts 0, 3, 6, ... over three corners per polygon: triangles alone,
+    // told by one branch-free compare per polygon instead of the general
+    // count below.
+    const bool bTrianglesAlone = 3LL * iNumPolygons == iNumConnects &&
+                                 StoredFeatureStartsEveryThird(piStarts, static_cast<size_t>(iNumPolygons));
+    if (bTrianglesAlone) iNumTriangles = static_cast<size_t>(iNumPolygons);
+    for (int p = 0; p < iNumPolygons && !bTrianglesAlone; ++p)
     {
         const long long llEnd = p + 1 < iNumPolygons ? piStarts[p + 1] : iNumConnects;
         const long long llCount = llEnd - piStarts[p];
@@ -213,35 +272,7 @@ bool StoredFeatureFanPolygons(const KRFxIndexedFaceSetBlock& block, zvl::Array<u
         if (iNumSegments == 0 && iNumTriangles == static_cast<size_t>(iNumPolygons) &&
             3 * iNumTriangles == static_cast<size_t>(iNumConnects))
         {
-            // The conversion to unsigned int keeps the bits; negative
-            // corners become large ones, so one compare checks both ends.
-            // Runs of a fixed length are what the optimiser turns into
-            // vector compares and stores.
-            const int* __restrict piIn = piConnects;
-            unsigned int* __restrict puiTo = puiOut;
-            const unsigned int uiLimit = uiNumNodes;
-            const size_t iNumCorners = 3 * iNumTriangles;
-            constexpr size_t kCornersPerRun = 16;
-            unsigned int uiOutside = 0;
-            size_t i = 0;
-            for (; i + kCornersPerRun <= iNumCorners; i += kCornersPerRun)
-            {
-                unsigned int uiRun = 0;
-                for (size_t k = 0; k < kCornersPerRun; ++k)
-                {
-                    const unsigned int uiCorner = static_cast<unsigned int>(piIn[i + k]);
-                    uiRun |= uiCorner >= uiLimit ? 1u : 0u;
-                    puiTo[i + k] = uiCorner;
-                }
-                uiOutside |= uiRun;
-            }
-            for (; i < iNumCorners; ++i)
-            {
-                const unsigned int uiCorner = static_cast<unsigned int>(piIn[i]);
-                uiOutside |= uiCorner >= uiLimit ? 1u : 0u;
-                puiTo[i] = uiCorner;
-            }
-            *pbCornersBelow = uiOutside == 0;
+            *pbCornersBelow = StoredFeatureCopyCornersBelow(piConnects, 3 * iNumTriangles, uiNumNodes, puiOut);
             if (puiSources)
                 for (size_t t = 0; t < iNumTriangles; ++t) puiSources[t] = static_cast<unsigned int>(t);
             if (puiCorners)

@@ -2,10 +2,12 @@
 //
 // BM_StoredCutPlaneRead: GetCutPlane of one stored part of 1M triangles
 // (node block of ~0.5M nodes, face set, per-node fringes and vectors) on a
-// fresh interface per iteration (opened outside the timing).
+// fresh interface per iteration (opened outside the timing; the results
+// are freed outside it too, as the blocks are in the rounds below).
 // BM_StoredCutPlaneBlocksAlone: reading those four blocks alone (plus the
 // plane block) through a freshly parsed database. The first must stay within
-// 1.5x of the second.
+// 1.5x of the second. BM_StoredCutPlaneBlocksAndOutputsAlone adds to the
+// blocks the writing of fresh arrays of the result's sizes: the floor.
 //
 // BM_StoredPlanesOfOneState: 1,000 stored planes over 100 states (each plane
 // a block of its own, each state one part on the plane's own face set and
@@ -28,7 +30,10 @@
 #include "KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KROKRFxResultValuesBlock.h"
 #include "KROStringArray.h"
+#include "KROVectorArray.h"
+#include "KRORealArray.h"
 
+#include "zvlArray.h"
 #include "zvlRef.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
@@ -38,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -190,7 +196,15 @@ bool KRFxStoredBenchOpen(KRDataKRFxInterface& krfx, const std::string& path)
     return krfx.Open(asFiles, nullptr, nullptr);
 }
 
-int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, int iStateID)
+// What the GetCutPlane calls of one timed round made; freed after the
+// timing stops, as the blocks-alone rounds free their blocks.
+struct KRFxStoredBenchMade
+{
+    std::vector<std::unique_ptr<KRFeatureExtractionResult>> results;
+    std::vector<std::unique_ptr<KRCutPlaneGrid>> grids;
+};
+
+int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, int iStateID, KRFxStoredBenchMade* pMade)
 {
     int iNumResults = 0;
     for (int p = iFirst; p < iFirst + iCount; ++p)
@@ -201,15 +215,19 @@ int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, 
         KRCutPlaneGrid* pGrid = nullptr;
         krfx.GetCutPlane(params, iStateID, &results, &pGrid, nullptr, nullptr);
         iNumResults += results.GetSize();
-        for (int i = 0; i < results.GetSize(); ++i) delete results[i];
-        delete pGrid;
+        for (int i = 0; i < results.GetSize(); ++i) pMade->results.emplace_back(results[i]);
+        pMade->grids.emplace_back(pGrid);
     }
     return iNumResults;
 }
 
-// Reads the blocks of those kinds and IDs through a freshly parsed database.
+// Reads the blocks of those kinds and IDs through a freshly parsed database;
+// then, still timed, fMore (if any). fRelease (if any) runs with the timing
+// paused, where the database is freed.
 void KRFxStoredBenchReadBlocks(benchmark::State& state, const std::string& path,
-                               const std::vector<std::pair<KRFxBlockType, int>>& blocks)
+                               const std::vector<std::pair<KRFxBlockType, int>>& blocks,
+                               const std::function<void()>& fMore = nullptr,
+                               const std::function<void()>& fRelease = nullptr)
 {
     for (auto _ : state)
     {
@@ -225,10 +243,12 @@ void KRFxStoredBenchReadBlocks(benchmark::State& state, const std::string& path,
             KRFxBlock* pBlock = pDb->GetBlockByID(b.first, b.second);
             iRead += pBlock && pBlock->ReadBlock() ? 1 : 0;
         }
+        if (fMore) fMore();
         benchmark::DoNotOptimize(iRead);
         state.PauseTiming();
         pDb.reset();
         pAccess.reset();
+        if (fRelease) fRelease();
         state.ResumeTiming();
     }
 }
@@ -241,9 +261,11 @@ void BM_StoredCutPlaneRead(benchmark::State& state)
         state.PauseTiming();
         auto pKrfx = std::make_unique<KRDataKRFxInterface>();
         if (!KRFxStoredBenchOpen(*pKrfx, path)) state.SkipWithError("open failed");
+        KRFxStoredBenchMade made;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(KRFxStoredBenchCutPlanes(*pKrfx, 1, 1, 1));
+        benchmark::DoNotOptimize(KRFxStoredBenchCutPlanes(*pKrfx, 1, 1, 1, &made));
         state.PauseTiming();
+        made = KRFxStoredBenchMade();
         pKrfx.reset();
         state.ResumeTiming();
     }
@@ -260,6 +282,55 @@ void BM_StoredCutPlaneBlocksAlone(benchmark::State& state)
                                {KRFX_BLOCK_RESULT_VALUES, 4}});
 }
 
+// Not a target but the floor under BM_StoredCutPlaneRead: the blocks
+// alone, then arrays of the result's kinds and sizes (vertices, triangle
+// corners, widened scalars and vectors: about 34 MB) made and written once,
+// freed with the timing paused. Fresh memory's first touch is most of it.
+void BM_StoredCutPlaneBlocksAndOutputsAlone(benchmark::State& state)
+{
+    const std::string path = KRFxStoredBenchArchive("krfx-stored-plane-1m.krfx", KRFxStoredBenchFillLarge);
+    const size_t uiNodes = static_cast<size_t>(KRFX_STORED_BENCH_GRID) * KRFX_STORED_BENCH_GRID;
+    const size_t uiCorners = 6 * static_cast<size_t>(KRFX_STORED_BENCH_GRID - 1) * (KRFX_STORED_BENCH_GRID - 1);
+    zvl::ref<zvl::Array<zvl::Vec3f>> vertices;
+    zvl::ref<zvl::Array<unsigned int>> corners;
+    std::unique_ptr<KRRealArray> pScalars;
+    std::unique_ptr<KRVectorArray> pVectors;
+    KRFxStoredBenchReadBlocks(
+        state, path,
+        {{KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 10},
+         {KRFX_BLOCK_INDEXED_FACE_SET, 2},
+         {KRFX_BLOCK_NODES, 1},
+         {KRFX_BLOCK_RESULT_VALUES, 3},
+         {KRFX_BLOCK_RESULT_VALUES, 4}},
+        [&] {
+            vertices = new zvl::Array<zvl::Vec3f>(uiNodes);
+            corners = new zvl::Array<unsigned int>(uiCorners);
+            pScalars.reset(new KRRealArray);
+            pVectors.reset(new KRVectorArray);
+            pScalars->SizeUnfilled(static_cast<int>(uiNodes));
+            pVectors->SizeUnfilled(static_cast<int>(uiNodes));
+            zvl::Vec3f* pv = vertices->ptr();
+            double* pd = pScalars->GetDataPtr();
+            KRVector* pw = pVectors->GetDataPtr();
+            for (size_t i = 0; i < uiNodes; ++i)
+            {
+                pv[i].set(static_cast<float>(i), 0.0f, 0.0f);
+                pd[i] = static_cast<double>(i);
+                pw[i] = KRVector(static_cast<double>(i), 0.0, 0.0);
+            }
+            unsigned int* pc = corners->ptr();
+            for (size_t i = 0; i < uiCorners; ++i) pc[i] = static_cast<unsigned int>(i);
+            benchmark::DoNotOptimize(pv);
+            benchmark::DoNotOptimize(pc);
+        },
+        [&] {
+            vertices = nullptr;
+            corners = nullptr;
+            pScalars.reset();
+            pVectors.reset();
+        });
+}
+
 void BM_StoredPlanesOfOneState(benchmark::State& state)
 {
     const std::string path = KRFxStoredBenchArchive("krfx-stored-planes-1000.krfx", KRFxStoredBenchFillMany);
@@ -268,10 +339,14 @@ void BM_StoredPlanesOfOneState(benchmark::State& state)
         state.PauseTiming();
         auto pKrfx = std::make_unique<KRDataKRFxInterface>();
         if (!KRFxStoredBenchOpen(*pKrfx, path)) state.SkipWithError("open failed");
+        KRFxStoredBenchMade made;
+        made.results.reserve(KRFX_STORED_BENCH_PLANES);
+        made.grids.reserve(KRFX_STORED_BENCH_PLANES);
         state.ResumeTiming();
-        const int iNumResults = KRFxStoredBenchCutPlanes(*pKrfx, 0, KRFX_STORED_BENCH_PLANES, 50);
+        const int iNumResults = KRFxStoredBenchCutPlanes(*pKrfx, 0, KRFX_STORED_BENCH_PLANES, 50, &made);
         if (iNumResults != KRFX_STORED_BENCH_PLANES) state.SkipWithError("planes missing");
         state.PauseTiming();
+        made = KRFxStoredBenchMade();
         pKrfx.reset();
         state.ResumeTiming();
     }
@@ -294,5 +369,6 @@ void BM_StoredPlanesBlocksAlone(benchmark::State& state)
 
 BENCHMARK(BM_StoredCutPlaneRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredCutPlaneBlocksAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StoredCutPlaneBlocksAndOutputsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredPlanesOfOneState)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StoredPlanesBlocksAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -115,7 +115,8 @@ const float kStoredUndefined = 3.0e38f;
 // Face sets: 40 a pentagon and a segment, 41 a quad and a triangle,
 // 42 a triangle naming node 7 of five, 43 a triangle, 44 three triangles,
 // 45 two triangles, the second naming node 5 of five, 46 two triangles, the
-// second naming node -1, 47 seven triangles, the first naming node 5.
+// second naming node -1, 47 seven triangles, the first naming node 5,
+// 48 a quad, a segment and a triangle (nine corners over three polygons).
 // Values: 50 five per-node scalars (one undefined), 51 five vectors (one
 // undefined), 52 grid flags, 53 grid scalars, 54 grid vectors, 55 two
 // per-polygon values, 56 seven per-corner values, 57 four values, 58 five
@@ -132,7 +133,8 @@ KRFxModelSpec StoredFeatureModel()
                   {44, 30, {{0, 1, 2}, {2, 1, 3}, {4, 3, 2}}},
                   {45, 30, {{0, 1, 2}, {2, 3, 5}}},
                   {46, 30, {{0, 1, 2}, {-1, 3, 4}}},
-                  {47, 30, {{0, 1, 5}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}}};
+                  {47, 30, {{0, 1, 5}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}},
+                  {48, 30, {{0, 1, 2, 3}, {0, 4}, {1, 2, 4}}}};
     m.values = {{50, 30, 1, {1, 2, kStoredUndefined, 4, 5}},
                 {51, 30, 3, {1, 0, 0, 2, 0, 0, 3, kStoredUndefined, 0, 4, 0, 0, 5, 0, 0}},
                 {52, 31, 1, {0.0f, 1.0f, 1.9f, 0.0f, 1.0f, 1.0f}},
@@ -183,6 +185,7 @@ std::vector<StoredPlaneSpec> StoredPlanes()
         {20, 1, 32, {{1, {{43, 32}, {45, 30}}}}},
         {21, 1, 33, {{1, {{43, 32}, {46, 30}}}}},
         {22, 1, 34, {{1, {{47, 30}}}}},
+        {23, 1, 35, {{1, {{48, 30}}}}},
     };
 }
 
@@ -411,6 +414,22 @@ TEST(KRDataKRFxInterfaceFeatures, ReadsAFaceSetOfTrianglesOnlyAsItsCornerList)
         EXPECT_FALSE(results[1].trianglesSourceElementIndices);
         EXPECT_EQ(StoredValues(results[1].pDataScl), (std::vector<double>{40, 41, 42}));
     }
+}
+
+// Three corners per polygon on average is not triangles alone: a quad, a
+// segment and a triangle still go the general way, fanned.
+TEST(KRDataKRFxInterfaceFeatures, FansPolygonsWhoseCornersMerelyAverageThree)
+{
+    StoredFeatureArchive archive;
+    ASSERT_TRUE(archive.bOpened);
+    StoredResults results;
+    KRCutPlaneGrid* pGrid = nullptr;
+    KRError error;
+    ASSERT_TRUE(archive.krfx.GetCutPlane(PlaneOf(35), 1, &results.a, &pGrid, nullptr, &error));
+    delete pGrid;
+    ASSERT_EQ(results.a.GetSize(), 1);
+    EXPECT_EQ(StoredIndices(results[0].trianglesIndices), (std::vector<unsigned int>{0, 1, 2, 0, 2, 3, 1, 2, 4}));
+    EXPECT_EQ(StoredIndices(results[0].linesIndices), (std::vector<unsigned int>{0, 4}));
 }
 
 TEST(KRDataKRFxInterfaceFeatures, FindsTheFirstBlockOfAFeatureAndFallsBackToLegacyItems)
