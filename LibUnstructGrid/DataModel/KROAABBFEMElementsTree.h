@@ -9,11 +9,20 @@
 // It keeps only pointers to the element block and the node positions: the
 // owner keeps both alive and rebuilds the tree when either changes.
 //
+// Each element of a group node also gets a coarse box: its exact box coded
+// in one byte per side on a lattice over the group's box, rounded outward,
+// so a query rejects most of a group's elements without reading their
+// connectivity or nodes (6 bytes per element). The codes hold for the
+// element block and node versions they were made from; after a change
+// without a rebuild every candidate takes the full test, as before.
+//
 // It lives with the data model, not with the tree in the foundation, because
 // it asks the element block for boxes and inside tests; the foundation does
 // not know element blocks.
 
 #include "KROBBTree.h"
+
+#include <vector>
 
 class KRDataFEMElements;
 class KRNodes;
@@ -32,10 +41,25 @@ public:
     // does.
     bool FindElement(KRVector const& point, int* piElementIndex, double const& fTolerance) const;
 
+    void Free() override;
+
 protected:
     // One leaf per element from one block of leaves.
     void CreateLeaves() override;
+    // The base's group, and the coarse boxes of its elements.
+    KRAABBTreeNodeLeafGroup* CreateGroupNode(int iStartIdx, int iEndIdx) override;
 
     KRDataFEMElements const* m_pElements;
     KRNodes const* m_pNodes;
+
+private:
+    // True when the coarse boxes were made from the current block and nodes.
+    bool BoxCodesAreCurrent() const;
+
+    // Per element: lattice indices of the box's low x, y, z, then high x, y,
+    // z; 0 low / 255 high where no lattice value bounds the box.
+    std::vector<unsigned char> m_aubBoxCodes;
+    unsigned int m_uiCodedElementsVersion;
+    int m_iCodedNodesVersion;
+    int m_iCodedNumNodes;
 };
