@@ -2,23 +2,23 @@
 // candidates of the tree's point query, each tested with the element block's
 // exact inside test in the order the query lists them.
 //
-// A group node's elements are first passed through their coarse boxes. The
-// lattice of a group is lo + k * step (k = 0..255) per axis, made from the
-// group's own box by a fixed recipe, so the build and every query make the
-// same one: step is a power of two no finer than 2^-40 of the largest
-// coordinate and lo a multiple of it, so every lattice value is a double
-// exactly, whatever way lo + k * step is evaluated. An element's low code is
-// the largest k whose value is at or below its box's low side (0: none
-// needed), its high code the smallest k at or above the high side (255:
-// none). A query finds per axis the last lattice value at or below p + t and
-// the first at or above p - t: an element whose codes lie beyond them has a
-// box that the exact box test (KRBox::PointInBox, the first step of
-// PointInElement) rejects too, so skipping it changes no answer.
-//
 // The leaves come from one block (KRAABBTree::AllocateLeafBlock): with group
 // nodes nearly every leaf is given up during the build, and a million leaves
 // allocated one by one would leave the heap riddled with holes that the
 // process keeps resident.
+//
+// Candidates first pass their coarse boxes. The lattice is lo + k * step
+// (k = 0..65535) per axis over the node set's box: step a power of two no
+// finer than 2^-40 of the largest coordinate and lo a multiple of it, so
+// every lattice value is a double exactly, whatever way lo + k * step is
+// evaluated. An element's low code is the largest k whose value lies at or
+// below its box's low side (0: none needed), its high code the smallest k
+// at or above the high side (65535: none), the box being the one
+// PointInElement builds. A query finds per axis the last lattice value at
+// or below p + t and the first at or above p - t (the sums KRBox::PointInBox
+// forms): an element whose codes lie beyond them has a box that the exact
+// box test, PointInElement's first step, rejects too, so passing over it
+// changes no answer.
 
 #include "KROAABBFEMElementsTree.h"
 
@@ -33,82 +33,72 @@
 
 namespace {
 
-constexpr int kElementsTreeCodeTop = 255;
+constexpr int kElementsTreeCodeTop = 65535;
 
-// A group's lattice, per axis; bValid false when the group's box has no
-// usable one (empty, non-finite or beyond 2^960).
-struct KRElementsTreeLattice
+// The lattice of one axis.
+struct KRElementsTreeLatticeAxis
 {
-    double afLo[3];
-    double afStep[3];
-    bool bValid;
+    double fLo;
+    double fStep;
+    double fInvStep;
 
-    double At(int a, int k) const { return afLo[a] + static_cast<double>(k) * afStep[a]; }
+    double At(int k) const { return fLo + static_cast<double>(k) * fStep; }
 
-    // The largest k with At(k) <= s; 0 when none (or s is NaN: then 255,
-    // which rejects nothing).
-    int LastAtOrBelow(int a, double s) const
+    // The largest k with At(k) <= s; 0 when none; the top for NaN (which
+    // rejects nothing).
+    int LastAtOrBelow(double s) const
     {
-        if (!(s < At(a, kElementsTreeCodeTop)))
+        if (!(s < At(kElementsTreeCodeTop)))
             return kElementsTreeCodeTop;
-        if (!(s >= At(a, 0)))
+        if (!(s >= fLo))
             return 0;
-        int k = static_cast<int>(std::floor((s - afLo[a]) / afStep[a]));
-        k = std::min(std::max(k, 0), kElementsTreeCodeTop - 1);
-        while (k > 0 && At(a, k) > s)
+        int k = std::min(static_cast<int>((s - fLo) * fInvStep), kElementsTreeCodeTop - 1);
+        while (k > 0 && At(k) > s)
             --k;
-        while (k < kElementsTreeCodeTop && At(a, k + 1) <= s)
+        while (k < kElementsTreeCodeTop && At(k + 1) <= s)
             ++k;
         return k;
     }
-    // The smallest k with At(k) >= s; 255 when none (0 for NaN, which
+    // The smallest k with At(k) >= s; the top when none; 0 for NaN (which
     // rejects nothing).
-    int FirstAtOrAbove(int a, double s) const
+    int FirstAtOrAbove(double s) const
     {
-        if (!(s > At(a, 0)))
+        if (!(s > fLo))
             return 0;
-        if (s > At(a, kElementsTreeCodeTop))
+        if (s > At(kElementsTreeCodeTop))
             return kElementsTreeCodeTop;
-        int k = static_cast<int>(std::ceil((s - afLo[a]) / afStep[a]));
-        k = std::min(std::max(k, 1), kElementsTreeCodeTop);
-        while (k < kElementsTreeCodeTop && At(a, k) < s)
+        int k = std::min(static_cast<int>((s - fLo) * fInvStep) + 1, kElementsTreeCodeTop);
+        while (k < kElementsTreeCodeTop && At(k) < s)
             ++k;
-        while (k > 0 && At(a, k - 1) >= s)
+        while (k > 0 && At(k - 1) >= s)
             --k;
         return k;
     }
 };
 
-KRElementsTreeLattice KRElementsTreeLatticeOf(KRTreeBox const& box)
+// The lattice over [fMin, fMax]; false when there is none (empty,
+// non-finite or beyond 2^960).
+bool KRElementsTreeMakeLattice(double fMin, double fMax, double* pfLo, double* pfStep)
 {
-    KRElementsTreeLattice lattice;
-    lattice.bValid = false;
-    for (int a = 0; a < 3; ++a)
-    {
-        const double fMin = box.GetMin(a);
-        const double fMax = box.GetMax(a);
-        if (!(std::isfinite(fMin) && std::isfinite(fMax) && fMin <= fMax))
-            return lattice;
-        int iMagExp = 0;
-        std::frexp(std::max(std::fabs(fMin), std::fabs(fMax)), &iMagExp);
-        int iExtentExp = 0;
-        std::frexp((fMax - fMin) / 240.0, &iExtentExp);
-        const int iExp = std::max({iExtentExp, iMagExp - 40, -1000});
-        if (iExp > 960)
-            return lattice;
-        const double fStep = std::ldexp(1.0, iExp);
-        lattice.afStep[a] = fStep;
-        lattice.afLo[a] = (std::floor(fMin / fStep) - 4.0) * fStep;
-    }
-    lattice.bValid = true;
-    return lattice;
+    if (!(std::isfinite(fMin) && std::isfinite(fMax) && fMin <= fMax))
+        return false;
+    int iMagExp = 0;
+    std::frexp(std::max(std::fabs(fMin), std::fabs(fMax)), &iMagExp);
+    int iExtentExp = 0;
+    std::frexp((fMax - fMin) / 65000.0, &iExtentExp);
+    const int iExp = std::max({iExtentExp, iMagExp - 40, -1000});
+    if (iExp > 960)
+        return false;
+    *pfStep = std::ldexp(1.0, iExp);
+    *pfLo = (std::floor(fMin / *pfStep) - 4.0) * *pfStep;
+    return true;
 }
 
 } // namespace
 
 KRAABBFEMElementsTree::KRAABBFEMElementsTree(KRDataFEMElements const* pElements, KRNodes const* pNodes)
-    : m_pElements(pElements), m_pNodes(pNodes), m_uiCodedElementsVersion(0), m_iCodedNodesVersion(0),
-      m_iCodedNumNodes(0)
+    : m_pElements(pElements), m_pNodes(pNodes), m_afCodeLo{0.0, 0.0, 0.0}, m_afCodeStep{1.0, 1.0, 1.0},
+      m_uiCodedElementsVersion(0), m_iCodedNodesVersion(0), m_iCodedNumNodes(0)
 {
     m_bUseGroupNodes = true;
     m_iGroupNodeLimit = 33;
@@ -122,31 +112,45 @@ KRAABBFEMElementsTree::~KRAABBFEMElementsTree()
 void KRAABBFEMElementsTree::Free()
 {
     KRAABBTree::Free();
-    std::vector<unsigned char>().swap(m_aubBoxCodes);
+    std::vector<std::uint16_t>().swap(m_auiBoxCodes);
 }
 
 bool KRAABBFEMElementsTree::BoxCodesAreCurrent() const
 {
-    return !m_aubBoxCodes.empty() && m_pElements->GetVersion() == m_uiCodedElementsVersion &&
+    return !m_auiBoxCodes.empty() && m_pElements->GetVersion() == m_uiCodedElementsVersion &&
            m_pNodes->GetVersion() == m_iCodedNodesVersion && m_pNodes->GetNumNodes() == m_iCodedNumNodes &&
-           m_aubBoxCodes.size() == 6 * static_cast<size_t>(m_pElements->GetNumElements());
+           m_auiBoxCodes.size() == 6 * static_cast<size_t>(m_pElements->GetNumElements());
 }
 
 void KRAABBFEMElementsTree::CreateLeaves()
 {
+    std::vector<std::uint16_t>().swap(m_auiBoxCodes);
     ZVL_ASSERT_RETURN(m_pElements && m_pNodes, );
     const int n = m_pElements->GetNumElements();
     if (n <= 0 || !AllocateLeafBlock(n))
         return;
-    // Codes that no group sets reject nothing.
-    m_aubBoxCodes.assign(6 * static_cast<size_t>(n), 0);
-    for (size_t i = 0; i < m_aubBoxCodes.size(); i += 6)
-        std::fill(m_aubBoxCodes.begin() + static_cast<std::ptrdiff_t>(i + 3),
-                  m_aubBoxCodes.begin() + static_cast<std::ptrdiff_t>(i + 6),
-                  static_cast<unsigned char>(kElementsTreeCodeTop));
-    m_uiCodedElementsVersion = m_pElements->GetVersion();
-    m_iCodedNodesVersion = m_pNodes->GetVersion();
-    m_iCodedNumNodes = m_pNodes->GetNumNodes();
+
+    // The lattice over every node: element boxes hold only nodes.
+    KRBox nodeBox;
+    nodeBox.Reset();
+    const KRVector* pPositions = m_pNodes->GetNodePtr();
+    const int iNumPositions = m_pNodes->GetNumNodes();
+    for (int i = 0; pPositions && i < iNumPositions; ++i)
+        nodeBox.Add(pPositions[i]);
+    bool bLattice = iNumPositions > 0;
+    for (int a = 0; a < 3 && bLattice; ++a)
+        bLattice = KRElementsTreeMakeLattice(nodeBox.m_min[a], nodeBox.m_max[a], &m_afCodeLo[a], &m_afCodeStep[a]);
+    KRElementsTreeLatticeAxis axes[3];
+    for (int a = 0; a < 3; ++a)
+        axes[a] = KRElementsTreeLatticeAxis{m_afCodeLo[a], m_afCodeStep[a], 1.0 / m_afCodeStep[a]};
+    if (bLattice)
+    {
+        m_auiBoxCodes.resize(6 * static_cast<size_t>(n));
+        m_uiCodedElementsVersion = m_pElements->GetVersion();
+        m_iCodedNodesVersion = m_pNodes->GetVersion();
+        m_iCodedNumNodes = iNumPositions;
+    }
+
     for (int iElmt = 0; iElmt < n; ++iElmt)
     {
         KRAABBTreeNodeLeaf* pLeaf = m_ppLeaves[iElmt];
@@ -156,41 +160,20 @@ void KRAABBFEMElementsTree::CreateLeaves()
         m_pElements->GetBoundingBox(iElmt, m_pNodes, &box);
         pLeaf->m_boundingBox = box;
         pLeaf->m_iId = iElmt;
-    }
-}
-
-KRAABBTreeNodeLeafGroup* KRAABBFEMElementsTree::CreateGroupNode(int iStartIdx, int iEndIdx)
-{
-    KRAABBTreeNodeLeafGroup* pGroup = KRAABBTree::CreateGroupNode(iStartIdx, iEndIdx);
-    if (!pGroup || m_aubBoxCodes.empty())
-        return pGroup;
-    const KRElementsTreeLattice lattice = KRElementsTreeLatticeOf(pGroup->m_boundingBox);
-    if (!lattice.bValid)
-        return pGroup;
-    const int iNumElements = m_pElements->GetNumElements();
-    KRIntArray const& aiIds = pGroup->m_aiIds;
-    for (int i = 0; i < aiIds.GetNumItems(); ++i)
-    {
-        const int iElmt = aiIds[i];
-        if (iElmt < 0 || iElmt >= iNumElements)
+        if (!bLattice)
             continue;
-        // The very box PointInElement tests.
-        KRBox box;
-        box.Reset();
-        m_pElements->GetBoundingBox(iElmt, m_pNodes, &box);
-        unsigned char* pubCodes = m_aubBoxCodes.data() + 6 * static_cast<size_t>(iElmt);
+        std::uint16_t* puiCodes = m_auiBoxCodes.data() + 6 * static_cast<size_t>(iElmt);
         for (int a = 0; a < 3; ++a)
         {
-            // Low: a code k >= 1 only when its value lies at or below the box.
-            const int iLow = lattice.LastAtOrBelow(a, box.m_min[a]);
-            pubCodes[a] = static_cast<unsigned char>(lattice.At(a, iLow) <= box.m_min[a] ? iLow : 0);
-            // High: a code k <= 254 only when its value lies at or above it.
-            const int iHigh = lattice.FirstAtOrAbove(a, box.m_max[a]);
-            pubCodes[3 + a] = static_cast<unsigned char>(lattice.At(a, iHigh) >= box.m_max[a] ? iHigh
-                                                                                              : kElementsTreeCodeTop);
+            // A low code above 0 only where its value lies at or below the
+            // box, a high code below the top only where it lies at or above.
+            const int iLow = axes[a].LastAtOrBelow(box.m_min[a]);
+            puiCodes[a] = static_cast<std::uint16_t>(axes[a].At(iLow) <= box.m_min[a] ? iLow : 0);
+            const int iHigh = axes[a].FirstAtOrAbove(box.m_max[a]);
+            puiCodes[3 + a] =
+                    static_cast<std::uint16_t>(axes[a].At(iHigh) >= box.m_max[a] ? iHigh : kElementsTreeCodeTop);
         }
     }
-    return pGroup;
 }
 
 bool KRAABBFEMElementsTree::FindElement(KRVector const& point, int* piElementIndex, double const& fTolerance) const
@@ -200,17 +183,39 @@ bool KRAABBFEMElementsTree::FindElement(KRVector const& point, int* piElementInd
     KRAABBTreeNodeLeafConstPtrArray aCandidates;
     if (!Find(point, &aCandidates, fTolerance))
         return false;
-    int iSurface = -1;
+
+    // Per axis: elements with a low code above aiHigh lie above p + t, those
+    // with a high code below aiLow below p - t.
     const bool bCodes = BoxCodesAreCurrent();
+    int aiHigh[3] = {kElementsTreeCodeTop, kElementsTreeCodeTop, kElementsTreeCodeTop};
+    int aiLow[3] = {0, 0, 0};
+    for (int a = 0; a < 3 && bCodes; ++a)
+    {
+        const KRElementsTreeLatticeAxis axis{m_afCodeLo[a], m_afCodeStep[a], 1.0 / m_afCodeStep[a]};
+        aiHigh[a] = axis.LastAtOrBelow(point[a] + fTolerance);
+        aiLow[a] = axis.FirstAtOrAbove(point[a] - fTolerance);
+    }
     const int iNumElements = m_pElements->GetNumElements();
-    unsigned char const* pubAllCodes = m_aubBoxCodes.data();
+    std::uint16_t const* puiAllCodes = m_auiBoxCodes.data();
+    auto takesPoint = [&](int iElmt) {
+        if (bCodes && iElmt >= 0 && iElmt < iNumElements)
+        {
+            std::uint16_t const* puiCodes = puiAllCodes + 6 * static_cast<size_t>(iElmt);
+            if (puiCodes[0] > aiHigh[0] || puiCodes[1] > aiHigh[1] || puiCodes[2] > aiHigh[2] ||
+                puiCodes[3] < aiLow[0] || puiCodes[4] < aiLow[1] || puiCodes[5] < aiLow[2])
+                return false;
+        }
+        int iSurface = -1;
+        return m_pElements->PointInElement(iElmt, point, m_pNodes, &iSurface, fTolerance);
+    };
+
     for (int c = 0; c < aCandidates.GetSize(); ++c)
     {
         KRAABBTreeNode const* pNode = KRAABBTreeResultNode(aCandidates[c]);
         if (pNode->m_cNodeType == KR_AB_LEAF)
         {
             const int iElmt = static_cast<KRAABBTreeNodeLeaf const*>(pNode)->m_iId;
-            if (m_pElements->PointInElement(iElmt, point, m_pNodes, &iSurface, fTolerance))
+            if (takesPoint(iElmt))
             {
                 if (piElementIndex)
                     *piElementIndex = iElmt;
@@ -220,30 +225,9 @@ bool KRAABBFEMElementsTree::FindElement(KRVector const& point, int* piElementInd
         else if (pNode->m_cNodeType == KR_AB_LEAFGROUP)
         {
             KRIntArray const& aiIds = static_cast<KRAABBTreeNodeLeafGroup const*>(pNode)->m_aiIds;
-            const KRElementsTreeLattice lattice =
-                bCodes ? KRElementsTreeLatticeOf(pNode->m_boundingBox) : KRElementsTreeLattice{{}, {}, false};
-            // Per axis: codes above iHigh lie above p + t, codes below
-            // iLow below p - t (the sums as KRBox::PointInBox forms them).
-            int aiHigh[3] = {kElementsTreeCodeTop, kElementsTreeCodeTop, kElementsTreeCodeTop};
-            int aiLow[3] = {0, 0, 0};
-            if (lattice.bValid)
-            {
-                for (int a = 0; a < 3; ++a)
-                {
-                    aiHigh[a] = lattice.LastAtOrBelow(a, point[a] + fTolerance);
-                    aiLow[a] = lattice.FirstAtOrAbove(a, point[a] - fTolerance);
-                }
-            }
             for (int i = 0; i < aiIds.GetNumItems(); ++i)
             {
-                if (lattice.bValid && aiIds[i] >= 0 && aiIds[i] < iNumElements)
-                {
-                    unsigned char const* pubCodes = pubAllCodes + 6 * static_cast<size_t>(aiIds[i]);
-                    if (pubCodes[0] > aiHigh[0] || pubCodes[1] > aiHigh[1] || pubCodes[2] > aiHigh[2] ||
-                        pubCodes[3] < aiLow[0] || pubCodes[4] < aiLow[1] || pubCodes[5] < aiLow[2])
-                        continue;
-                }
-                if (m_pElements->PointInElement(aiIds[i], point, m_pNodes, &iSurface, fTolerance))
+                if (takesPoint(aiIds[i]))
                 {
                     if (piElementIndex)
                         *piElementIndex = aiIds[i];

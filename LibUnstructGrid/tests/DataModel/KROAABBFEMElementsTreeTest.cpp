@@ -275,7 +275,7 @@ std::vector<KRVector> BoxPlanePoints(const KRNodes& nodes, krtest::Lcg* pRng, in
 
 } // namespace
 
-// A group's elements are passed over by coarse boxes before the exact test:
+// Candidates are passed over by their coarse boxes before the exact test:
 // on box planes, at nodes, far from and near the origin, at tolerance 0,
 // tiny, large, negative and infinite, the answer is the one of testing
 // every candidate in tree order.
