@@ -358,6 +358,11 @@ bool KRFrame::FindElementFromPoint(const KRVector& point, int* piPartIndex, int*
             *piElementIndex = iElement;
             *piSurfaceIndex = iSurface;
             *piPartIndex = pPart->GetPartIndex();
+            // Distances are never negative and a later part must come
+            // strictly nearer: after a part holding the point inside (0)
+            // none can.
+            if (!(fBest > 0.0))
+                break;
         }
     }
     return *piPartIndex >= 0;

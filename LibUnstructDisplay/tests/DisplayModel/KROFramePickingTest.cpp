@@ -469,3 +469,36 @@ TEST(FramePicking, FindElementFromPointOverTheParts)
     EXPECT_EQ(-7, iElement) << "written only on success";
     EXPECT_FALSE(f.pFrame->FindElementFromPoint(KRVector(3, .5, .5), &iPart, &iElement, &iSurface, nullptr, 1e-3, false));
 }
+
+// Neighbouring cubes 0..1 (slot 0) and 1..2 (slot 1): a point just outside
+// one and inside the other goes to the one holding it inside, whichever
+// slot comes first; the search stops only at a part holding the point
+// inside, since no later part can come nearer.
+TEST(FramePicking, FindElementFromPointPrefersThePartHoldingThePointInside)
+{
+    FramePickFixture f(2);
+    f.AddCubePart(0, 0);
+    f.AddCubePart(1, 1);
+    struct Case
+    {
+        double x;
+        int iPart;
+    };
+    // On the shared face both hold the point at distance 0: the lower slot.
+    for (const Case& c : {Case{1.0005, 1}, Case{0.9995, 0}, Case{1.0, 0}})
+    {
+        SCOPED_TRACE(c.x);
+        for (const bool bTree : {false, true})
+        {
+            for (int i = 0; i < 2 && bTree; ++i)
+            {
+                ASSERT_TRUE(f.dataParts[static_cast<size_t>(i)]->CreateSearchTree(f.pFrame->GetPart(i)->GetCurrentNodes()));
+            }
+            int iPart = -7, iElement = -7, iSurface = -7;
+            ASSERT_TRUE(f.pFrame->FindElementFromPoint(KRVector(c.x, .5, .5), &iPart, &iElement, &iSurface, nullptr,
+                                                       1e-3, bTree));
+            EXPECT_EQ(c.iPart, iPart);
+            EXPECT_EQ(0, iElement) << "element index within the part";
+        }
+    }
+}

@@ -217,3 +217,122 @@ TEST(KRAABBFEMElementsTree, ForgedNodeIndicesStayInsideTheNodeSet)
     EXPECT_TRUE(tree.FindElement(KRVector(0.5, 0.5, 0.5), &iElement, KR_REAL_TOLERANCE));
     EXPECT_EQ(iElement, 0);
 }
+
+namespace {
+
+// A jittered nx x ny x nz hexahedron grid placed at offset + scale * (i, j, k).
+struct PlacedHexGrid
+{
+    krtest::HexGrid grid;
+    BlockRef block;
+    KRNodes nodes{false, false};
+
+    PlacedHexGrid(krtest::HexGrid g, const KRVector& offset, double fScale, krtest::Lcg* pRng)
+        : grid(g), block(krtest::MakeHexBlock(g))
+    {
+        std::vector<KRVector> positions;
+        for (int k = 0; k <= g.nz; ++k)
+            for (int j = 0; j <= g.ny; ++j)
+                for (int i = 0; i <= g.nx; ++i)
+                    positions.push_back(offset + KRVector(i, j, k) * fScale + pRng->NextVector() * (0.2 * fScale));
+        krtest::FillNodes(&nodes, positions);
+    }
+};
+
+// Points on the planes of the element boxes (coordinates taken from nodes),
+// at nodes, and anywhere in the grid's box.
+std::vector<KRVector> BoxPlanePoints(const KRNodes& nodes, krtest::Lcg* pRng, int iCount)
+{
+    std::vector<KRVector> points;
+    const int n = nodes.GetNumNodes();
+    const KRVector* pPositions = nodes.GetNodePtr();
+    KRBox box;
+    box.Reset();
+    for (int i = 0; i < n; ++i)
+        box.Add(pPositions[i]);
+    auto anyNode = [&] { return pPositions[static_cast<int>((pRng->Next() + 1.0) * 0.5 * n) % n]; };
+    for (int q = 0; q < iCount; ++q)
+    {
+        switch (q % 3)
+        {
+        case 0:
+            points.push_back(KRVector(anyNode().x, anyNode().y, anyNode().z));
+            break;
+        case 1:
+            points.push_back(anyNode());
+            break;
+        default:
+        {
+            const KRVector t = (pRng->NextVector() + KRVector(1, 1, 1)) * 0.5;
+            points.push_back(KRVector(box.m_min.x + t.x * (box.m_max.x - box.m_min.x),
+                                      box.m_min.y + t.y * (box.m_max.y - box.m_min.y),
+                                      box.m_min.z + t.z * (box.m_max.z - box.m_min.z)));
+        }
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+// Candidates are passed over by their coarse boxes before the exact test:
+// on box planes, at nodes, far from and near the origin, at tolerance 0,
+// tiny, large, negative and infinite, the answer is the one of testing
+// every candidate in tree order.
+TEST(KRAABBFEMElementsTree, CoarseBoxesChangeNoAnswer)
+{
+    krtest::Lcg rng(17);
+    struct Placement
+    {
+        KRVector offset;
+        double fScale;
+    };
+    for (const Placement& placement : {Placement{KRVector(0, 0, 0), 1.0}, Placement{KRVector(1e7, -3e6, 5e5), 1e-3},
+                                       Placement{KRVector(-3e-6, 2e-6, 0), 1e-9}})
+    {
+        SCOPED_TRACE(placement.fScale);
+        PlacedHexGrid mesh({12, 10, 6}, placement.offset, placement.fScale, &rng);
+        OpenTree tree(mesh.block.get(), &mesh.nodes);
+        ASSERT_TRUE(tree.BuildTree());
+        ASSERT_EQ(tree.Root()->m_cNodeType, KR_AB_INTERNAL);
+        int iFound = 0;
+        const std::vector<KRVector> points = BoxPlanePoints(mesh.nodes, &rng, 900);
+        for (size_t q = 0; q < points.size(); ++q)
+        {
+            for (const double fTol : {0.0, KR_REAL_TOLERANCE * placement.fScale, 0.3 * placement.fScale,
+                                      -0.05 * placement.fScale, HUGE_VAL})
+            {
+                int iElement = -1;
+                const bool bFound = tree.FindElement(points[q], &iElement, fTol);
+                const int iExpected = FirstInTreeOrder(tree, *mesh.block, mesh.nodes, points[q], fTol);
+                ASSERT_EQ(bFound ? iElement : -1, iExpected) << q << " tolerance " << fTol;
+                iFound += bFound;
+            }
+        }
+        EXPECT_GT(iFound, 1000);
+    }
+}
+
+// Nodes moved after the build (the owner has not rebuilt yet): the coarse
+// boxes no longer hold, so every candidate of the old boxes gets the exact
+// test on the moved nodes, as without them.
+TEST(KRAABBFEMElementsTree, MovedNodesBypassTheCoarseBoxes)
+{
+    krtest::Lcg rng(3);
+    PlacedHexGrid mesh({8, 8, 4}, KRVector(0, 0, 0), 1.0, &rng);
+    OpenTree tree(mesh.block.get(), &mesh.nodes);
+    ASSERT_TRUE(tree.BuildTree());
+    KRVector* pPositions = mesh.nodes.GetNodePtr();
+    for (int i = 0; i < mesh.nodes.GetNumNodes(); ++i)
+        pPositions[i] += KRVector(0.35, 0.0, 0.0);
+    mesh.nodes.FlagBoundingBoxDirty();
+    int iDiffersFromBuild = 0;
+    for (const KRVector& p : BoxPlanePoints(mesh.nodes, &rng, 600))
+    {
+        int iElement = -1;
+        const bool bFound = tree.FindElement(p, &iElement, 0.0);
+        ASSERT_EQ(bFound ? iElement : -1, FirstInTreeOrder(tree, *mesh.block, mesh.nodes, p, 0.0));
+        iDiffersFromBuild += bFound;
+    }
+    EXPECT_GT(iDiffersFromBuild, 100);
+}
