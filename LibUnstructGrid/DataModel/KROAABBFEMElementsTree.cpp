@@ -96,9 +96,10 @@ bool KRElementsTreeMakeLattice(double fMin, double fMax, double* pfLo, double* p
 
 } // namespace
 
-KRAABBFEMElementsTree::KRAABBFEMElementsTree(KRDataFEMElements const* pElements, KRNodes const* pNodes)
+KRAABBFEMElementsTree::KRAABBFEMElementsTree(KRDataFEMElements const* pElements, KRNodes const* pNodes,
+                                             bool bCoarseBoxes)
     : m_pElements(pElements), m_pNodes(pNodes), m_afCodeLo{0.0, 0.0, 0.0}, m_afCodeStep{1.0, 1.0, 1.0},
-      m_uiCodedElementsVersion(0), m_iCodedNodesVersion(0), m_iCodedNumNodes(0)
+      m_uiCodedElementsVersion(0), m_iCodedNodesVersion(0), m_iCodedNumNodes(0), m_bCoarseBoxes(bCoarseBoxes)
 {
     m_bUseGroupNodes = true;
     m_iGroupNodeLimit = 33;
@@ -135,9 +136,9 @@ void KRAABBFEMElementsTree::CreateLeaves()
     nodeBox.Reset();
     const KRVector* pPositions = m_pNodes->GetNodePtr();
     const int iNumPositions = m_pNodes->GetNumNodes();
-    for (int i = 0; pPositions && i < iNumPositions; ++i)
+    for (int i = 0; m_bCoarseBoxes && pPositions && i < iNumPositions; ++i)
         nodeBox.Add(pPositions[i]);
-    bool bLattice = iNumPositions > 0;
+    bool bLattice = m_bCoarseBoxes && iNumPositions > 0;
     for (int a = 0; a < 3 && bLattice; ++a)
         bLattice = KRElementsTreeMakeLattice(nodeBox.m_min[a], nodeBox.m_max[a], &m_afCodeLo[a], &m_afCodeStep[a]);
     KRElementsTreeLatticeAxis axes[3];

@@ -32,8 +32,9 @@ class KRVector;
 class KRAABBFEMElementsTree : public KRAABBTree
 {
 public:
-    // Nothing is built until BuildTree.
-    KRAABBFEMElementsTree(KRDataFEMElements const* pElements, KRNodes const* pNodes);
+    // Nothing is built until BuildTree. Without bCoarseBoxes no coarse box
+    // is made: for a caller that walks the leaves with boxes of its own.
+    KRAABBFEMElementsTree(KRDataFEMElements const* pElements, KRNodes const* pNodes, bool bCoarseBoxes = true);
     ~KRAABBFEMElementsTree() override;
 
     // The first element, in the tree's depth-first order (and ascending within
@@ -64,4 +65,5 @@ private:
     unsigned int m_uiCodedElementsVersion;
     int m_iCodedNodesVersion;
     int m_iCodedNumNodes;
+    bool m_bCoarseBoxes;
 };

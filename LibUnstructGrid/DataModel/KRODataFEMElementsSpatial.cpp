@@ -619,7 +619,8 @@ void KRDataFEMElements::FindElementsFromPoints(const KRVectorArray* pPoints, con
             boxes[static_cast<size_t>(e)].SetEmpty();
     }
 
-    KRAABBFEMElementsTree tree(this, pNodes);
+    // The boxes above do the coarse boxes' work here.
+    KRAABBFEMElementsTree tree(this, pNodes, false);
     tree.BuildTree();
     // The margin for the tree's rounding (see the top of the file), scaled
     // by the largest coordinate the boxes can hold.
