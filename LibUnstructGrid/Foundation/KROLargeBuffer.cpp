@@ -18,6 +18,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -152,6 +153,33 @@ void KRReleaseArrayBlock(void* pBlock) noexcept
     }
 #endif
     ::operator delete[](pBlock);
+}
+
+void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
+{
+#if defined(__linux__)
+    // The advice's number where the system headers predate it (Linux 5.14):
+    // an older kernel refuses it, which leaves the pages to fault in.
+#if defined(MADV_POPULATE_WRITE)
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;
+#endif
+    static const uintptr_t s_uiPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t uiPage = s_uiPage;
+    const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pFirst);
+    if (!pFirst || uiPage == 0 || (uiPage & (uiPage - 1)) != 0 || uiBytes < uiPage || uiBytes > UINTPTR_MAX - uiFirst)
+        return;
+    // Only pages wholly inside the range: the bytes around it may belong to
+    // memory the caller does not own.
+    const uintptr_t uiStart = (uiFirst + uiPage - 1) & ~(uiPage - 1);
+    const uintptr_t uiEnd = (uiFirst + uiBytes) & ~(uiPage - 1);
+    if (uiEnd > uiStart)
+        madvise(reinterpret_cast<void*>(uiStart), uiEnd - uiStart, kPopulateWrite);
+#else
+    (void)pFirst;
+    (void)uiBytes;
+#endif
 }
 
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept

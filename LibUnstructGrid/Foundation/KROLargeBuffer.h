@@ -26,6 +26,14 @@ void* KRAllocateArrayBlockNoThrow(size_t uiBytes) noexcept;
 // trivially destructible T (which is operator new[] memory): arrays own
 // both kinds, since readers hand them buffers of either. Null does nothing.
 void KRReleaseArrayBlock(void* pBlock) noexcept;
+// Makes the whole pages inside [pFirst, pFirst + uiBytes) resident and
+// writable, without changing a byte, ahead of writing them: one call per
+// range instead of one page fault per page, which makes filling fresh memory
+// (a load writes hundreds of megabytes) about a fifth cheaper. Prepare pieces
+// of a few hundred kilobytes just before writing them, so the zeroed pages
+// are still in the cache when written. Only a hint (Linux 5.14 and later):
+// elsewhere nothing happens and the pages fault in as they are written.
+void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept;

@@ -19,6 +19,7 @@
 
 #include "KROFloatArray.h"
 #include "KROIntArray.h"
+#include "KROLargeBuffer.h"
 #include "KROKRFParser.h"
 #include "KROVector.h"
 #include "KROVectorArray.h"
@@ -932,6 +933,13 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         float* pfChunkValues = pfValues ? pfValues + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs + iFirst : nullptr;
         KRVector* pChunkVectors = pVectors ? pVectors + iFirst : nullptr;
+        // The arrays are fresh memory: its pages populated a chunk at a time.
+        if (pChunkVectors)
+            KRPrepareForWriting(pChunkVectors, sizeof(KRVector) * static_cast<size_t>(iCount));
+        if (pfChunkValues)
+            KRPrepareForWriting(pfChunkValues, sizeof(float) * static_cast<size_t>(iCount));
+        if (piChunkIDs)
+            KRPrepareForWriting(piChunkIDs, sizeof(int) * static_cast<size_t>(iCount));
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);

@@ -120,4 +120,31 @@ TEST(KRArrayBlocks, LargeArraysUseTheHelpersBlocks)
     EXPECT_EQ(nullptr, KRVectorArray::NewBuffer(static_cast<size_t>(-1) / 8));
 }
 
+// Preparing memory for writing is a hint about pages, never a write: the
+// bytes of the range and around it keep their values, at any start within a
+// page, for ranges shorter than a page, empty ones and none at all.
+TEST(KRArrayBlocks, PreparingForWritingKeepsEveryByte)
+{
+    const size_t uiBytes = size_t(5) << 20;
+    unsigned char* pubBlock = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
+    ASSERT_NE(nullptr, pubBlock);
+    const auto fByte = [](size_t i) { return static_cast<unsigned char>((i * 7) % 251 + 1); };
+    for (size_t i = 0; i < uiBytes; ++i)
+        pubBlock[i] = fByte(i);
+    struct Range
+    {
+        size_t uiFirst;
+        size_t uiLength;
+    };
+    for (const Range& range : {Range{0, uiBytes}, Range{1, uiBytes - 1}, Range{4095, 4097}, Range{100, 10},
+                               Range{uiBytes - 3, 3}, Range{7, 0}})
+        KRPrepareForWriting(pubBlock + range.uiFirst, range.uiLength);
+    KRPrepareForWriting(nullptr, 4096);
+    size_t uiWrong = 0;
+    for (size_t i = 0; i < uiBytes; ++i)
+        uiWrong += pubBlock[i] != fByte(i) ? 1 : 0;
+    EXPECT_EQ(0u, uiWrong);
+    KRReleaseArrayBlock(pubBlock);
+}
+
 } // namespace
