@@ -11,6 +11,7 @@
 
 #include "KROLargeBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -155,8 +156,40 @@ void KRReleaseArrayBlock(void* pBlock) noexcept
     ::operator delete[](pBlock);
 }
 
+namespace {
+
+// The memory page size where the system has one to tell; 0 where
+// preparing memory for writing is not done at all.
+uintptr_t KRWritePreparationPageSize() noexcept
+{
+#if defined(__linux__)
+    static const uintptr_t s_uiPage = [] {
+        const long lPage = sysconf(_SC_PAGESIZE);
+        const uintptr_t uiPage = lPage > 0 ? static_cast<uintptr_t>(lPage) : 0;
+        return (uiPage & (uiPage - 1)) == 0 ? uiPage : 0;
+    }();
+    return s_uiPage;
+#else
+    return 0;
+#endif
+}
+
+// How far ahead of the writes KRWriteAhead prepares: a few hundred
+// kilobytes, so that the zeroed pages are still cached when written.
+constexpr size_t kWriteAheadPiece = size_t(256) << 10;
+
+} // namespace
+
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
 {
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pFirst);
+    if (!pFirst || uiPage == 0 || uiBytes < uiPage || uiBytes > UINTPTR_MAX - uiFirst)
+        return;
+    // Only pages wholly inside the range: the bytes around it may belong to
+    // memory the caller does not own.
+    const uintptr_t uiStart = (uiFirst + uiPage - 1) & ~(uiPage - 1);
+    const uintptr_t uiEnd = (uiFirst + uiBytes) & ~(uiPage - 1);
 #if defined(__linux__)
     // The advice's number where the system headers predate it (Linux 5.14):
     // an older kernel refuses it, which leaves the pages to fault in.
@@ -165,21 +198,29 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
 #else
     constexpr int kPopulateWrite = 23;
 #endif
-    static const uintptr_t s_uiPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t uiPage = s_uiPage;
-    const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pFirst);
-    if (!pFirst || uiPage == 0 || (uiPage & (uiPage - 1)) != 0 || uiBytes < uiPage || uiBytes > UINTPTR_MAX - uiFirst)
-        return;
-    // Only pages wholly inside the range: the bytes around it may belong to
-    // memory the caller does not own.
-    const uintptr_t uiStart = (uiFirst + uiPage - 1) & ~(uiPage - 1);
-    const uintptr_t uiEnd = (uiFirst + uiBytes) & ~(uiPage - 1);
     if (uiEnd > uiStart)
         madvise(reinterpret_cast<void*>(uiStart), uiEnd - uiStart, kPopulateWrite);
 #else
-    (void)pFirst;
-    (void)uiBytes;
+    (void)uiStart;
+    (void)uiEnd;
 #endif
+}
+
+void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
+{
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    const uintptr_t uiBegin = reinterpret_cast<uintptr_t>(m_pubBegin);
+    if (uiPage == 0 || !m_pubBegin || m_uiBytes > UINTPTR_MAX - uiBegin - uiPage)
+    {
+        m_uiPrepared = m_uiBytes;
+        return;
+    }
+    // A piece ahead, ending on a page boundary (or at the range's end).
+    const size_t uiTarget = std::min(m_uiBytes, std::max(uiEnd, m_uiPrepared + kWriteAheadPiece));
+    const uintptr_t uiAligned = (uiBegin + uiTarget + uiPage - 1) & ~(uiPage - 1);
+    const size_t uiNext = std::min(m_uiBytes, static_cast<size_t>(uiAligned - uiBegin));
+    KRPrepareForWriting(m_pubBegin + m_uiPrepared, uiNext - m_uiPrepared);
+    m_uiPrepared = uiNext;
 }
 
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept

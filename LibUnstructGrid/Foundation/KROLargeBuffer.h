@@ -34,6 +34,28 @@ void KRReleaseArrayBlock(void* pBlock) noexcept;
 // are still in the cache when written. Only a hint (Linux 5.14 and later):
 // elsewhere nothing happens and the pages fault in as they are written.
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
+
+// Prepares a range for writing a piece ahead of writes that go through it
+// in order, whatever sizes they come in: Reach(uiEnd) before writing the
+// bytes below offset uiEnd. The pieces end on page boundaries, so every page
+// wholly inside the range is prepared, once.
+class KRWriteAhead
+{
+public:
+    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes) {}
+    void Reach(size_t uiEnd) noexcept
+    {
+        if (uiEnd > m_uiPrepared && m_uiPrepared < m_uiBytes)
+            PrepareTo(uiEnd);
+    }
+
+private:
+    void PrepareTo(size_t uiEnd) noexcept;
+
+    unsigned char* m_pubBegin;
+    size_t m_uiBytes;
+    size_t m_uiPrepared = 0;
+};
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept;

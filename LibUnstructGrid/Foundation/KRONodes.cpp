@@ -1,6 +1,7 @@
 #include "KRONodes.h"
 
 #include "KROIntMultiMap.h"
+#include "KROLargeBuffer.h"
 #include "zvlAssert.h"
 
 #include <algorithm>
@@ -508,9 +509,17 @@ bool KRNodes::SetSourceIndicesInOrder(int iNumIndices)
         AdoptArray(m_paiSourceIndices, nullptr);
         return false;
     }
+    // Fresh memory: prepared a piece ahead of the writes.
     int* piSources = m_paiSourceIndices->GetDataPtr();
-    for (int i = 0; i < iNumIndices; ++i)
-        piSources[i] = i;
+    KRWriteAhead ahead(piSources, sizeof(int) * static_cast<size_t>(iNumIndices));
+    constexpr int kPiece = 1 << 14;
+    for (int iFirst = 0; iFirst < iNumIndices; iFirst += kPiece)
+    {
+        const int iEnd = std::min(iNumIndices, iFirst + kPiece);
+        ahead.Reach(sizeof(int) * static_cast<size_t>(iEnd));
+        for (int i = iFirst; i < iEnd; ++i)
+            piSources[i] = i;
+    }
     m_bSourceIndicesInOrder = true;
     return true;
 }

@@ -921,6 +921,11 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
+    // The arrays are fresh memory: its pages prepared a piece ahead.
+    const size_t uiNumItems = static_cast<size_t>(iNumItems);
+    KRWriteAhead valuesAhead(pfValues, pfValues ? uiNumItems * sizeof(float) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? uiNumItems * sizeof(int) : 0);
+    KRWriteAhead vectorsAhead(pVectors, pVectors ? uiNumItems * sizeof(KRVector) : 0);
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
@@ -933,13 +938,10 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         float* pfChunkValues = pfValues ? pfValues + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs + iFirst : nullptr;
         KRVector* pChunkVectors = pVectors ? pVectors + iFirst : nullptr;
-        // The arrays are fresh memory: its pages populated a chunk at a time.
-        if (pChunkVectors)
-            KRPrepareForWriting(pChunkVectors, sizeof(KRVector) * static_cast<size_t>(iCount));
-        if (pfChunkValues)
-            KRPrepareForWriting(pfChunkValues, sizeof(float) * static_cast<size_t>(iCount));
-        if (piChunkIDs)
-            KRPrepareForWriting(piChunkIDs, sizeof(int) * static_cast<size_t>(iCount));
+        const size_t uiDone = static_cast<size_t>(iFirst) + static_cast<size_t>(iCount);
+        valuesAhead.Reach(uiDone * sizeof(float));
+        idsAhead.Reach(uiDone * sizeof(int));
+        vectorsAhead.Reach(uiDone * sizeof(KRVector));
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);
