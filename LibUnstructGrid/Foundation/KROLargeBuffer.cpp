@@ -184,12 +184,13 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
 {
     const uintptr_t uiPage = KRWritePreparationPageSize();
     const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pFirst);
-    if (!pFirst || uiPage == 0 || uiBytes < uiPage || uiBytes > UINTPTR_MAX - uiFirst)
+    if (!pFirst || uiPage == 0 || uiBytes == 0 || uiBytes > UINTPTR_MAX - uiFirst - uiPage)
         return;
-    // Only pages wholly inside the range: the bytes around it may belong to
-    // memory the caller does not own.
-    const uintptr_t uiStart = (uiFirst + uiPage - 1) & ~(uiPage - 1);
-    const uintptr_t uiEnd = (uiFirst + uiBytes) & ~(uiPage - 1);
+    // Every page holding a byte of the range: a page belongs to one mapping,
+    // so one the caller may write is writable whole, and preparing it
+    // changes none of its bytes (those of other owners included).
+    const uintptr_t uiStart = uiFirst & ~(uiPage - 1);
+    const uintptr_t uiEnd = (uiFirst + uiBytes + uiPage - 1) & ~(uiPage - 1);
 #if defined(__linux__)
     // The advice's number where the system headers predate it (Linux 5.14):
     // an older kernel refuses it, which leaves the pages to fault in.

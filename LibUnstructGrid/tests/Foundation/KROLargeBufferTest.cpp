@@ -165,10 +165,10 @@ std::vector<bool> ResidentPages(void* pMapping, size_t uiBytes)
     return abResident;
 }
 
-// Writing ahead prepares every page wholly inside its range by the time the
-// writes reach it, at least a piece (256 KiB) ahead and never beyond the
-// range: the partial pages at both ends and the pages around it stay
-// untouched. Where the kernel cannot prepare pages, nothing is prepared.
+// Writing ahead prepares every page holding a byte of its range by the time
+// the writes reach it, at least a piece (256 KiB) ahead and never beyond the
+// range: the pages around it stay untouched. Where the kernel cannot
+// prepare pages, nothing is prepared.
 TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
 {
     const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -183,14 +183,15 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
     KRPrepareForWriting(pub, uiPage);
     const bool bPrepares = ResidentPages(pMapping, uiMapped)[0];
     const size_t uiNumPages = uiMapped / uiPage;
-    const size_t uiFirstWhole = 2;                                // page 1 is partial
-    const size_t uiEndWhole = (uiFirst + uiBytes) / uiPage;       // the last page is partial
+    // Pages 1 (partly in the range) up to the page holding its last byte.
+    const size_t uiFirstPage = 1;
+    const size_t uiEndPage = (uiFirst + uiBytes) / uiPage + 1;
     const auto fExpect = [&](size_t uiPreparedEnd) {
         const std::vector<bool> abResident = ResidentPages(pMapping, uiMapped);
         size_t uiWrong = 0;
         for (size_t i = 1; i < uiNumPages; ++i)
         {
-            const bool bExpected = bPrepares && i >= uiFirstWhole && i < uiPreparedEnd;
+            const bool bExpected = bPrepares && i >= uiFirstPage && i < uiPreparedEnd;
             uiWrong += abResident[i] != bExpected ? 1 : 0;
         }
         return uiWrong;
@@ -205,7 +206,7 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
     // A jump further than a piece: up to the page boundary after the writes.
     EXPECT_EQ(0u, fExpect((uiFirst + uiBytes / 2 + uiPage - 1) / uiPage)) << "up to the writes";
     ahead.Reach(uiBytes + 12345);
-    EXPECT_EQ(0u, fExpect(uiEndWhole)) << "every whole page inside, and none after the range";
+    EXPECT_EQ(0u, fExpect(uiEndPage)) << "every page of the range, and none after it";
     munmap(pMapping, uiMapped);
 }
 #endif
