@@ -43,7 +43,10 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 class KRWriteAhead
 {
 public:
-    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes) {}
+    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
+        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes)
+    {
+    }
     void Reach(size_t uiEnd) noexcept
     {
         if (uiEnd > m_uiPrepared && m_uiPrepared < m_uiBytes)
@@ -57,6 +60,7 @@ private:
     size_t m_uiBytes;
     size_t m_uiPrepared = 0;
 };
+
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept;
