@@ -11,6 +11,7 @@
 
 #include "KROLargeBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -18,6 +19,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -152,6 +154,74 @@ void KRReleaseArrayBlock(void* pBlock) noexcept
     }
 #endif
     ::operator delete[](pBlock);
+}
+
+namespace {
+
+// The memory page size where the system has one to tell; 0 where
+// preparing memory for writing is not done at all.
+uintptr_t KRWritePreparationPageSize() noexcept
+{
+#if defined(__linux__)
+    static const uintptr_t s_uiPage = [] {
+        const long lPage = sysconf(_SC_PAGESIZE);
+        const uintptr_t uiPage = lPage > 0 ? static_cast<uintptr_t>(lPage) : 0;
+        return (uiPage & (uiPage - 1)) == 0 ? uiPage : 0;
+    }();
+    return s_uiPage;
+#else
+    return 0;
+#endif
+}
+
+// How far ahead of the writes KRWriteAhead prepares: a few hundred
+// kilobytes, so that the zeroed pages are still cached when written.
+constexpr size_t kWriteAheadPiece = size_t(256) << 10;
+
+} // namespace
+
+void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
+{
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pFirst);
+    if (!pFirst || uiPage == 0 || uiBytes == 0 || uiBytes > UINTPTR_MAX - uiFirst - uiPage)
+        return;
+    // Every page holding a byte of the range: a page belongs to one mapping,
+    // so one the caller may write is writable whole, and preparing it
+    // changes none of its bytes (those of other owners included).
+    const uintptr_t uiStart = uiFirst & ~(uiPage - 1);
+    const uintptr_t uiEnd = (uiFirst + uiBytes + uiPage - 1) & ~(uiPage - 1);
+#if defined(__linux__)
+    // The advice's number where the system headers predate it (Linux 5.14):
+    // an older kernel refuses it, which leaves the pages to fault in.
+#if defined(MADV_POPULATE_WRITE)
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;
+#endif
+    if (uiEnd > uiStart)
+        madvise(reinterpret_cast<void*>(uiStart), uiEnd - uiStart, kPopulateWrite);
+#else
+    (void)uiStart;
+    (void)uiEnd;
+#endif
+}
+
+void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
+{
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    const uintptr_t uiBegin = reinterpret_cast<uintptr_t>(m_pubBegin);
+    if (uiPage == 0 || !m_pubBegin || m_uiBytes > UINTPTR_MAX - uiBegin - uiPage)
+    {
+        m_uiPrepared = m_uiBytes;
+        return;
+    }
+    // A piece ahead, ending on a page boundary (or at the range's end).
+    const size_t uiTarget = std::min(m_uiBytes, std::max(uiEnd, m_uiPrepared + kWriteAheadPiece));
+    const uintptr_t uiAligned = (uiBegin + uiTarget + uiPage - 1) & ~(uiPage - 1);
+    const size_t uiNext = std::min(m_uiBytes, static_cast<size_t>(uiAligned - uiBegin));
+    KRPrepareForWriting(m_pubBegin + m_uiPrepared, uiNext - m_uiPrepared);
+    m_uiPrepared = uiNext;
 }
 
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept

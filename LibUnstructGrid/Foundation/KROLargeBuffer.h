@@ -26,6 +26,41 @@ void* KRAllocateArrayBlockNoThrow(size_t uiBytes) noexcept;
 // trivially destructible T (which is operator new[] memory): arrays own
 // both kinds, since readers hand them buffers of either. Null does nothing.
 void KRReleaseArrayBlock(void* pBlock) noexcept;
+// Makes the pages holding [pFirst, pFirst + uiBytes) resident and writable,
+// without changing a byte, ahead of writing the range: one call instead of
+// one page fault per page, which makes filling fresh memory (a load writes
+// hundreds of megabytes) about a fifth cheaper. The caller must be allowed
+// to write the range. Prepare pieces of a few hundred kilobytes just before
+// writing them, so the zeroed pages are still in the cache when written
+// (KRWriteAhead does). Only a hint (Linux 5.14 and later): elsewhere nothing
+// happens and the pages fault in as they are written.
+void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
+
+// Prepares a range for writing a piece ahead of writes that go through it
+// in order, whatever sizes they come in: Reach(uiEnd) before writing the
+// bytes below offset uiEnd. The pieces end on page boundaries, so every page
+// holding a byte of the range is prepared, once.
+class KRWriteAhead
+{
+public:
+    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
+        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes)
+    {
+    }
+    void Reach(size_t uiEnd) noexcept
+    {
+        if (uiEnd > m_uiPrepared && m_uiPrepared < m_uiBytes)
+            PrepareTo(uiEnd);
+    }
+
+private:
+    void PrepareTo(size_t uiEnd) noexcept;
+
+    unsigned char* m_pubBegin;
+    size_t m_uiBytes;
+    size_t m_uiPrepared = 0;
+};
+
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept;

@@ -1,6 +1,7 @@
 #include "KRONodes.h"
 
 #include "KROIntMultiMap.h"
+#include "KROLargeBuffer.h"
 #include "zvlAssert.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void KRNodes::DeleteArrays()
     delete m_paiSourceIndices;
     m_paiSourceIndices = nullptr;
     IDsChanged();
+    SourceIndicesChanged();
 }
 
 void KRNodes::AssignArray(KRIntArray*& paiTarget, KRIntArray const& aiSource)
@@ -98,6 +100,7 @@ void KRNodes::SetSourceIndex(int iIndex, int iSourceIndex)
 {
     ZVL_ASSERT_RETURN(m_paiSourceIndices, );
     m_paiSourceIndices->Set(iIndex, iSourceIndex);
+    SourceIndicesChanged();
 }
 
 void KRNodes::GetNode(int iIndex, KRNode* pNode) const
@@ -296,6 +299,7 @@ int KRNodes::AddGrow(KRVector const& pos, int iID, int iSourceIndex)
     if (m_paiSourceIndices)
     {
         m_paiSourceIndices->AddGrow(iSourceIndex);
+        SourceIndicesChanged();
         ZVL_ASSERT(m_paiSourceIndices->GetNumItems() == m_paNodes->GetNumItems());
     }
     m_boundingBox.Add(pos);
@@ -325,6 +329,7 @@ bool KRNodes::Insert(int iIndex, KRVector const& pos, int iID, int iSourceIndex)
     IDsChanged();
     if (m_paiSourceIndices)
         m_paiSourceIndices->Insert(iIndex, iSourceIndex);
+    SourceIndicesChanged();
     m_boundingBox.Add(pos);
     // A new node changes the node set like any other change: holders of the
     // box or the version must see it.
@@ -345,6 +350,7 @@ void KRNodes::RemoveRange(int iFirstIndex, int iNumNodes)
     IDsChanged();
     if (m_paiSourceIndices)
         m_paiSourceIndices->Delete(iFirstIndex, iNumNodes);
+    SourceIndicesChanged();
 }
 
 bool KRNodes::Delete(int iIndex)
@@ -399,6 +405,7 @@ bool KRNodes::SetNumNodes(int iNumNodes)
     // version must not take the old state for current.
     FlagBoundingBoxDirty();
     IDsChanged();
+    SourceIndicesChanged();
     return true;
 }
 
@@ -457,6 +464,7 @@ void KRNodes::SetSourceIndexPtr(int* piIndexArray, int iNumIndices)
     ZVL_ASSERT_RETURN(piIndexArray, );
     ZVL_ASSERT_RETURN(m_paiSourceIndices, );
     m_paiSourceIndices->SetDataPtr(piIndexArray, iNumIndices);
+    SourceIndicesChanged();
 }
 
 void KRNodes::SetSharedSourceIndexPtr(int* piIndexArray, int iNumIndices)
@@ -464,6 +472,7 @@ void KRNodes::SetSharedSourceIndexPtr(int* piIndexArray, int iNumIndices)
     ZVL_ASSERT_RETURN(piIndexArray, );
     ZVL_ASSERT_RETURN(m_paiSourceIndices, );
     m_paiSourceIndices->SetSharedDataPtr(piIndexArray, iNumIndices);
+    SourceIndicesChanged();
 }
 
 void KRNodes::SetIDArray(KRIntArray* paiIDs)
@@ -475,6 +484,7 @@ void KRNodes::SetIDArray(KRIntArray* paiIDs)
 void KRNodes::SetSourceIndexArray(KRIntArray* paiSourceIndices)
 {
     AdoptArray(m_paiSourceIndices, paiSourceIndices);
+    SourceIndicesChanged();
 }
 
 void KRNodes::CopyIDArray(KRIntArray const& aiIDs)
@@ -486,6 +496,32 @@ void KRNodes::CopyIDArray(KRIntArray const& aiIDs)
 void KRNodes::CopySourceIndexArray(KRIntArray const& aiSourceIndices)
 {
     AssignArray(m_paiSourceIndices, aiSourceIndices);
+    SourceIndicesChanged();
+}
+
+bool KRNodes::SetSourceIndicesInOrder(int iNumIndices)
+{
+    SourceIndicesChanged();
+    if (!m_paiSourceIndices)
+        m_paiSourceIndices = new KRIntArray;
+    if (iNumIndices < 0 || !m_paiSourceIndices->SizeUnfilled(iNumIndices))
+    {
+        AdoptArray(m_paiSourceIndices, nullptr);
+        return false;
+    }
+    // Fresh memory: prepared a piece ahead of the writes.
+    int* piSources = m_paiSourceIndices->GetDataPtr();
+    KRWriteAhead ahead(piSources, sizeof(int) * static_cast<size_t>(iNumIndices));
+    constexpr int kPiece = 1 << 14;
+    for (int iFirst = 0; iFirst < iNumIndices; iFirst += kPiece)
+    {
+        const int iEnd = std::min(iNumIndices, iFirst + kPiece);
+        ahead.Reach(sizeof(int) * static_cast<size_t>(iEnd));
+        for (int i = iFirst; i < iEnd; ++i)
+            piSources[i] = i;
+    }
+    m_bSourceIndicesInOrder = true;
+    return true;
 }
 
 void KRNodes::DisplaceNodes(KRVector const& offset)
@@ -524,6 +560,8 @@ void KRNodes::Copy(KRNodes const& other)
     if (other.m_paiSourceIndices)
         AssignArray(m_paiSourceIndices, *other.m_paiSourceIndices);
     IDsChanged();
+    // The copy holds the same source indices.
+    m_bSourceIndicesInOrder = other.m_bSourceIndicesInOrder && m_paiSourceIndices;
 }
 
 bool KRNodes::CreateInterpolatedNodes(KRNodes const& nodes0, KRNodes const& nodes1, double fT, bool bCopy)
@@ -531,6 +569,7 @@ bool KRNodes::CreateInterpolatedNodes(KRNodes const& nodes0, KRNodes const& node
     ZVL_ASSERT_RETURN(nodes0.GetNumNodes() == nodes1.GetNumNodes(), false);
     FlagBoundingBoxDirty();
     IDsChanged();
+    SourceIndicesChanged();
 
     // With bCopy the arrays follow nodes0 (filled below), else both go.
     const bool bIDs = bCopy && nodes0.m_paiIDs;

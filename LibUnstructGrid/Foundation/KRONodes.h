@@ -60,6 +60,12 @@ public:
     // All source indices at once (null when the nodes carry none), for loops
     // over every node.
     const KRIntArray* GetSourceIndexArray() const { return m_paiSourceIndices; }
+    // Whether source index k is k for every source index held, known without
+    // looking at them: set only by SetSourceIndicesInOrder (or a Copy of
+    // nodes that have it), dropped by every other change of the source
+    // indices or of their count. Readers that would compare every source
+    // index with its position ask this first.
+    bool SourceIndicesInOrder() const { return m_bSourceIndicesInOrder && m_paiSourceIndices; }
     void SetID(int iIndex, int iID);
     void SetSourceIndex(int iIndex, int iSourceIndex);
     void GetNode(int iIndex, KRNode* pNode) const;
@@ -100,6 +106,10 @@ public:
     void SetSourceIndexArray(KRIntArray* paiSourceIndices);
     void CopyIDArray(KRIntArray const& aiIDs);
     void CopySourceIndexArray(KRIntArray const& aiSourceIndices);
+    // Source indices 0, 1, ..., iNumIndices - 1 (a new array when the nodes
+    // carry none), known in order from then on; false, with no source
+    // indices, when the memory cannot be had or the count is negative.
+    bool SetSourceIndicesInOrder(int iNumIndices);
 
     void DisplaceNodes(KRVector const& offset);
     void ScaleNodes(double fFactor);
@@ -136,6 +146,7 @@ private:
     static void AssignArray(KRIntArray*& paiTarget, KRIntArray const& aiSource);
     static void AdoptArray(KRIntArray*& paiTarget, KRIntArray* paiSource);
     void IDsChanged() { ++m_uIDsChanges; }
+    void SourceIndicesChanged() { m_bSourceIndicesInOrder = false; }
 
     struct IDIndex;
     void InitIDIndex();
@@ -148,5 +159,6 @@ private:
     // Raised by every change of the ids; the id index records the count it
     // was built at, with the id buffer and count.
     std::uint64_t m_uIDsChanges = 0;
+    bool m_bSourceIndicesInOrder = false;
     std::unique_ptr<IDIndex> m_pIDIndex;
 };

@@ -370,7 +370,25 @@ private:
         if (iNum <= 0)
             return;
         if constexpr (kRawBytes)
-            std::memset(static_cast<void*>(pDst), 0, sizeof(T) * static_cast<size_t>(iNum));
+        {
+            // Large fills are mostly of fresh memory: in pieces, each
+            // prepared for writing first.
+            const size_t uiBytes = sizeof(T) * static_cast<size_t>(iNum);
+            constexpr size_t kPiece = size_t(256) << 10;
+            if (uiBytes < 4 * kPiece)
+            {
+                std::memset(static_cast<void*>(pDst), 0, uiBytes);
+                return;
+            }
+            unsigned char* pubDst = reinterpret_cast<unsigned char*>(pDst);
+            KRWriteAhead ahead(pubDst, uiBytes);
+            for (size_t uiFirst = 0; uiFirst < uiBytes; uiFirst += kPiece)
+            {
+                const size_t uiCount = uiBytes - uiFirst < kPiece ? uiBytes - uiFirst : kPiece;
+                ahead.Reach(uiFirst + uiCount);
+                std::memset(pubDst + uiFirst, 0, uiCount);
+            }
+        }
         else
             for (int i = 0; i < iNum; ++i)
                 pDst[i] = T();

@@ -19,6 +19,7 @@
 
 #include "KROFloatArray.h"
 #include "KROIntArray.h"
+#include "KROLargeBuffer.h"
 #include "KROKRFParser.h"
 #include "KROVector.h"
 #include "KROVectorArray.h"
@@ -920,6 +921,11 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
     const int iChunkSize = std::min(iNumItems, KRF_ITEMS_PER_CHUNK);
     const bool bSwap = parser.SwapsBytes();
     std::vector<uint32_t> auiWords(static_cast<size_t>(iChunkSize) * static_cast<size_t>(iWordsPerItem));
+    // The arrays are fresh memory: its pages prepared a piece ahead.
+    const size_t uiNumItems = static_cast<size_t>(iNumItems);
+    KRWriteAhead valuesAhead(pfValues, pfValues ? uiNumItems * sizeof(float) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? uiNumItems * sizeof(int) : 0);
+    KRWriteAhead vectorsAhead(pVectors, pVectors ? uiNumItems * sizeof(KRVector) : 0);
     for (int iFirst = 0; iFirst < iNumItems; iFirst += iChunkSize)
     {
         const int iCount = std::min(iChunkSize, iNumItems - iFirst);
@@ -932,6 +938,10 @@ bool KRFBlock::ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors
         float* pfChunkValues = pfValues ? pfValues + iFirst : nullptr;
         int* piChunkIDs = piIDs ? piIDs + iFirst : nullptr;
         KRVector* pChunkVectors = pVectors ? pVectors + iFirst : nullptr;
+        const size_t uiDone = static_cast<size_t>(iFirst) + static_cast<size_t>(iCount);
+        valuesAhead.Reach(uiDone * sizeof(float));
+        idsAhead.Reach(uiDone * sizeof(int));
+        vectorsAhead.Reach(uiDone * sizeof(KRVector));
         if (bSwap)
             SpreadItemWords<std::true_type>(auiWords.data(), iCount, bWithID, pfChunkValues, pChunkVectors,
                                             piChunkIDs);

@@ -26,6 +26,7 @@
 #include "KROKRFParser.h"
 
 #include "KROFile.h"
+#include "KROLargeBuffer.h"
 #include "KROKRFBlockDB.h"
 #include "KROZvlConvertApi.h"
 
@@ -63,6 +64,11 @@ const int KRF_READ_BUFFER_SLACK = 64;
 // Reads of this many bytes or more bypass the buffer: data sections, also
 // when a block reads one in cache-sized pieces.
 const int KRF_DIRECT_READ_SIZE = 1 << 16;
+// Direct reads go in pieces of this size, each prepared for writing just
+// before the read (KRWriteAhead): the destination is often fresh memory,
+// whose pages cost less populated a piece at a time than faulted in one by
+// one by the kernel's copy.
+const int KRF_DIRECT_READ_PIECE = 1 << 18;
 // Longest first line that recognition looks at.
 const int KRF_RECOGNITION_LINE_SIZE = 1023;
 
@@ -373,6 +379,8 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
     ReleaseLineEnd(true);
     char* pcDest = static_cast<char*>(pData);
     int iCopied = 0;
+    // Large destinations are often fresh memory: prepared a piece ahead.
+    KRWriteAhead ahead(pcDest, iNumBytes >= KRF_DIRECT_READ_SIZE ? static_cast<size_t>(iNumBytes) : 0);
     while (iCopied < iNumBytes)
     {
         const int iAvailable = m_iBufferEnd - m_iBufferPos;
@@ -380,6 +388,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
         if (iAvailable > 0)
         {
             const int iTake = std::min(iAvailable, iWanted);
+            ahead.Reach(static_cast<size_t>(iCopied) + static_cast<size_t>(iTake));
             std::memcpy(pcDest + iCopied, m_pcReadBuffer + m_iBufferPos, static_cast<size_t>(iTake));
             m_iBufferPos += iTake;
             iCopied += iTake;
@@ -396,10 +405,12 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
             m_iBufferStart += m_iBufferEnd;
             m_iBufferPos = 0;
             m_iBufferEnd = 0;
-            const size_t uiRead = std::fread(pcDest + iCopied, 1, static_cast<size_t>(iWanted), m_pInFile);
+            const int iPiece = std::min(iWanted, KRF_DIRECT_READ_PIECE);
+            ahead.Reach(static_cast<size_t>(iCopied) + static_cast<size_t>(iPiece));
+            const size_t uiRead = std::fread(pcDest + iCopied, 1, static_cast<size_t>(iPiece), m_pInFile);
             m_iBufferStart += static_cast<long long>(uiRead);
             iCopied += static_cast<int>(uiRead);
-            if (uiRead < static_cast<size_t>(iWanted))
+            if (uiRead < static_cast<size_t>(iPiece))
                 break;
             continue;
         }

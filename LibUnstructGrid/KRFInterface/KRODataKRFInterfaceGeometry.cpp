@@ -198,11 +198,10 @@ CompactedNodes CompactNodes(NodeBlockScratch& scratch, const KRVectorArray& aBlo
         std::unique_ptr<KRIntArray> paiIDs(scratch.piIDs ? new KRIntArray : nullptr);
         if (pTakeFrom->TakeNodes(*paPositions, paiIDs.get()))
         {
-            std::unique_ptr<KRIntArray> paiSources(new KRIntArray);
-            if (!paiSources->SizeUnfilled(iNumUsed))
+            std::unique_ptr<KRNodes> pNodes(new KRNodes(paPositions.release(), paiIDs.release(), nullptr));
+            if (!pNodes->SetSourceIndicesInOrder(iNumUsed))
                 throw std::bad_alloc();
-            std::iota(paiSources->GetDataPtr(), paiSources->GetDataPtr() + iNumUsed, 0);
-            result.pNodes = new KRNodes(paPositions.release(), paiIDs.release(), paiSources.release());
+            result.pNodes = pNodes.release();
             return result;
         }
     }

@@ -130,8 +130,16 @@ public:
             const KRIntArray& aiSources = *m_pNodes->GetSourceIndexArray();
             const int* piSources = aiSources.GetDataPtr();
             const int iDense = std::min({iCount, m_pNodes->GetNumNodes(), aiSources.GetNumItems()});
-            for (; k < iDense; ++k)
-                f(k, piSources[k]);
+            if (m_pNodes->SourceIndicesInOrder())
+            {
+                for (; k < iDense; ++k)
+                    f(k, k);
+            }
+            else
+            {
+                for (; k < iDense; ++k)
+                    f(k, piSources[k]);
+            }
         }
         else if (!m_bByID && !m_pNodes)
         {
@@ -565,6 +573,10 @@ bool KRFPartTakesValuesInOrder(const KRDataFEMPart& part, int iMapping, int iCou
     const KRIntArray* paiSources = pNodes->HasSourceIndices() ? pNodes->GetSourceIndexArray() : nullptr;
     if (!paiSources || paiSources->GetNumItems() < iCount)
         return false;
+    // Nodes made with their sources in order answer without a look at them
+    // (every state of a model asks again).
+    if (pNodes->SourceIndicesInOrder())
+        return true;
     // Whole runs of 1,024 compared without branches (four a step where the
     // machine has vectors), each run ending the walk at its first difference.
     const int* piSources = paiSources->GetDataPtr();

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <vector>
 
@@ -119,5 +124,91 @@ TEST(KRArrayBlocks, LargeArraysUseTheHelpersBlocks)
     EXPECT_EQ(KRVector(1, 2, 3), aVectors[(1 << 20) - 1]);
     EXPECT_EQ(nullptr, KRVectorArray::NewBuffer(static_cast<size_t>(-1) / 8));
 }
+
+// Preparing memory for writing is a hint about pages, never a write: the
+// bytes of the range and around it keep their values, at any start within a
+// page, for ranges shorter than a page, empty ones and none at all.
+TEST(KRArrayBlocks, PreparingForWritingKeepsEveryByte)
+{
+    const size_t uiBytes = size_t(5) << 20;
+    unsigned char* pubBlock = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
+    ASSERT_NE(nullptr, pubBlock);
+    const auto fByte = [](size_t i) { return static_cast<unsigned char>((i * 7) % 251 + 1); };
+    for (size_t i = 0; i < uiBytes; ++i)
+        pubBlock[i] = fByte(i);
+    struct Range
+    {
+        size_t uiFirst;
+        size_t uiLength;
+    };
+    for (const Range& range : {Range{0, uiBytes}, Range{1, uiBytes - 1}, Range{4095, 4097}, Range{100, 10},
+                               Range{uiBytes - 3, 3}, Range{7, 0}})
+        KRPrepareForWriting(pubBlock + range.uiFirst, range.uiLength);
+    KRPrepareForWriting(nullptr, 4096);
+    size_t uiWrong = 0;
+    for (size_t i = 0; i < uiBytes; ++i)
+        uiWrong += pubBlock[i] != fByte(i) ? 1 : 0;
+    EXPECT_EQ(0u, uiWrong);
+    KRReleaseArrayBlock(pubBlock);
+}
+
+#if defined(__linux__)
+// Which pages of a mapping are resident, one flag a page.
+std::vector<bool> ResidentPages(void* pMapping, size_t uiBytes)
+{
+    const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> aubFlags((uiBytes + uiPage - 1) / uiPage);
+    EXPECT_EQ(0, mincore(pMapping, uiBytes, aubFlags.data()));
+    std::vector<bool> abResident;
+    for (unsigned char ub : aubFlags)
+        abResident.push_back((ub & 1) != 0);
+    return abResident;
+}
+
+// Writing ahead prepares every page holding a byte of its range by the time
+// the writes reach it, at least a piece (256 KiB) ahead and never beyond the
+// range: the pages around it stay untouched. Where the kernel cannot
+// prepare pages, nothing is prepared.
+TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
+{
+    const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t uiMapped = size_t(4) << 20;
+    void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, pMapping);
+    unsigned char* pub = static_cast<unsigned char*>(pMapping);
+    // The range: from 100 bytes into page 1 to 100 bytes into a later page.
+    const size_t uiFirst = uiPage + 100;
+    const size_t uiBytes = (size_t(3) << 20) + uiPage - 100 + 100;
+    KRWriteAhead ahead(pub + uiFirst, uiBytes);
+    KRPrepareForWriting(pub, uiPage);
+    const bool bPrepares = ResidentPages(pMapping, uiMapped)[0];
+    const size_t uiNumPages = uiMapped / uiPage;
+    // Pages 1 (partly in the range) up to the page holding its last byte.
+    const size_t uiFirstPage = 1;
+    const size_t uiEndPage = (uiFirst + uiBytes) / uiPage + 1;
+    const auto fExpect = [&](size_t uiPreparedEnd) {
+        const std::vector<bool> abResident = ResidentPages(pMapping, uiMapped);
+        size_t uiWrong = 0;
+        for (size_t i = 1; i < uiNumPages; ++i)
+        {
+            const bool bExpected = bPrepares && i >= uiFirstPage && i < uiPreparedEnd;
+            uiWrong += abResident[i] != bExpected ? 1 : 0;
+        }
+        return uiWrong;
+    };
+    EXPECT_EQ(0u, fExpect(0)) << "nothing before the first reach";
+    ahead.Reach(1);
+    const size_t uiPiece = (size_t(256) << 10) / uiPage;
+    EXPECT_EQ(0u, fExpect(1 + uiPiece + 1)) << "a piece ahead, to a page boundary";
+    ahead.Reach(uiPiece * uiPage);
+    EXPECT_EQ(0u, fExpect(1 + uiPiece + 1)) << "writes within the prepared piece prepare nothing more";
+    ahead.Reach(uiBytes / 2);
+    // A jump further than a piece: up to the page boundary after the writes.
+    EXPECT_EQ(0u, fExpect((uiFirst + uiBytes / 2 + uiPage - 1) / uiPage)) << "up to the writes";
+    ahead.Reach(uiBytes + 12345);
+    EXPECT_EQ(0u, fExpect(uiEndPage)) << "every page of the range, and none after it";
+    munmap(pMapping, uiMapped);
+}
+#endif
 
 } // namespace

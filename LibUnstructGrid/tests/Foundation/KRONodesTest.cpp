@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -429,6 +430,90 @@ TEST(KRNodes, IdAndSourceIndexArraysAreAdoptedCopiedOrRemoved)
 
     ExpectAssert([&] { nodes.SetIDPtr(aiShared, 2); }, "m_paiIDs");
     ExpectAssert([&] { nodes.SetSourceIndexPtr(nullptr, 2); }, "piIndexArray");
+}
+
+// Source indices known in order: SetSourceIndicesInOrder writes 0, 1, ...
+// and marks them; a copy keeps the mark; every change of the source indices
+// or of their count drops it (each would let a reader skip a look at values
+// that are no longer in order); changes of positions and ids keep it.
+TEST(KRNodes, SourceIndicesInOrderHoldUntilAnyChangeOfThem)
+{
+    const auto fMarked = [](int iNumNodes) {
+        auto pNodes = std::make_unique<KRNodes>(true, false);
+        for (int i = 0; i < iNumNodes; ++i)
+            pNodes->AddGrow(KRVector(i, 0, 0), 100 + i);
+        EXPECT_FALSE(pNodes->SourceIndicesInOrder());
+        EXPECT_TRUE(pNodes->SetSourceIndicesInOrder(iNumNodes));
+        return pNodes;
+    };
+    {
+        auto pNodes = fMarked(4);
+        EXPECT_TRUE(pNodes->SourceIndicesInOrder());
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), SourceIndices(*pNodes));
+        KRNodes copy(false, false);
+        copy.Copy(*pNodes);
+        EXPECT_TRUE(copy.SourceIndicesInOrder());
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), SourceIndices(copy));
+        KRNodes unmarked(false, true);
+        unmarked.AddGrow(KRVector(0, 0, 0), -1, 0);
+        copy.Copy(unmarked);
+        EXPECT_FALSE(copy.SourceIndicesInOrder());
+        EXPECT_FALSE(pNodes->SetSourceIndicesInOrder(-1));
+        EXPECT_FALSE(pNodes->SourceIndicesInOrder());
+        EXPECT_FALSE(pNodes->HasSourceIndices());
+    }
+    int aiShared[4] = {0, 1, 2, 3};
+    KRNodes other(false, true);
+    for (int i = 0; i < 4; ++i)
+        other.AddGrow(KRVector(0, 0, i), -1, i);
+    struct Case
+    {
+        const char* pszName;
+        bool bKeeps;
+        std::function<void(KRNodes&)> fChange;
+    };
+    const Case aCases[] = {
+        {"SetSourceIndex", false, [](KRNodes& n) { n.SetSourceIndex(1, 1); }},
+        {"Set node", false, [](KRNodes& n) { n.Set(1, KRNode(KRVector(1, 1, 1), 101, 1)); }},
+        {"AddGrow", false, [](KRNodes& n) { n.AddGrow(KRVector(9, 9, 9), 9, 4); }},
+        {"AddGrow nodes", false, [](KRNodes& n) {
+             const KRNode node(KRVector(9, 9, 9), 9, 4);
+             n.AddGrow(&node, 1);
+         }},
+        {"Insert", false, [](KRNodes& n) { n.Insert(0, KRVector(9, 9, 9), 9, 0); }},
+        {"Delete", false, [](KRNodes& n) { n.Delete(0); }},
+        {"Delete last", false, [](KRNodes& n) { n.Delete(3, 1); }},
+        {"SetNumNodes", false, [](KRNodes& n) { n.SetNumNodes(2); }},
+        {"SetSourceIndexPtr", false, [](KRNodes& n) { n.SetSourceIndexPtr(new int[4]{0, 1, 2, 3}, 4); }},
+        {"SetSharedSourceIndexPtr", false, [&aiShared](KRNodes& n) { n.SetSharedSourceIndexPtr(aiShared, 4); }},
+        {"SetSourceIndexArray", false, [](KRNodes& n) {
+             auto* pai = new KRIntArray;
+             for (int i = 0; i < 4; ++i)
+                 pai->AddGrow(i);
+             n.SetSourceIndexArray(pai);
+         }},
+        {"CopySourceIndexArray", false, [&other](KRNodes& n) { n.CopySourceIndexArray(*other.GetSourceIndexArray()); }},
+        {"CreateInterpolatedNodes", false,
+         [&other](KRNodes& n) { n.CreateInterpolatedNodes(other, other, 0.5, true); }},
+        {"Copy of unmarked nodes", false, [&other](KRNodes& n) { n.Copy(other); }},
+        {"Set position", true, [](KRNodes& n) { n.Set(1, KRVector(5, 5, 5)); }},
+        {"SetID", true, [](KRNodes& n) { n.SetID(1, 7); }},
+        {"DisplaceNodes", true, [](KRNodes& n) { n.DisplaceNodes(KRVector(1, 0, 0)); }},
+        {"ScaleNodes", true, [](KRNodes& n) { n.ScaleNodes(2.0); }},
+        {"SetNodeArray", true, [](KRNodes& n) {
+             auto* pa = new KRVectorArray;
+             pa->AddGrow(KRVector(0, 0, 0));
+             n.SetNodeArray(pa);
+         }},
+        {"IncreaseVersion", true, [](KRNodes& n) { n.IncreaseVersion(); }},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        auto pNodes = fMarked(4);
+        c.fChange(*pNodes);
+        EXPECT_EQ(c.bKeeps, pNodes->SourceIndicesInOrder());
+    }
 }
 
 TEST(KRNodes, ConstructorsAdoptBuffersAndArrays)

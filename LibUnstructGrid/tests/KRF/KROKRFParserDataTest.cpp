@@ -401,6 +401,45 @@ TEST(KRFParserData, LargeSectionsReadFromTheFileAsLoadedOnesDo)
     }
 }
 
+// A read of megabytes from a section in the file takes what the read buffer
+// holds, then the file in pieces, each prepared for writing first: the bytes
+// arrive in order at their places, wherever the destination starts within a
+// page, and the section's end still bounds the read.
+TEST(KRFParserData, LargeReadsFromTheFileArriveWholeInPieces)
+{
+    const int iSize = (3 << 20) + 5;
+    const std::string sSection = RandomBytes(iSize);
+    const std::string sFile = Bytes().Header(1).Ints({1001, 1, iSize}).Raw(sSection).Ints({-999, 77}).str();
+    const std::string path = TempPath("section-in-file-pieces");
+    WriteFile(path, sFile);
+    for (size_t uiOffset : {size_t(0), size_t(1), size_t(4095)})
+    {
+        SCOPED_TRACE(uiOffset);
+        int iDataSize = 0;
+        std::unique_ptr<KRFParser> pParser = OpenAtSection(path, &iDataSize);
+        ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+        std::vector<unsigned char> aubRead(uiOffset + static_cast<size_t>(iSize) + 1, 0xA5);
+        unsigned char ub = 0;
+        ASSERT_TRUE(pParser->ReadBytes(&ub, 1));
+        ASSERT_TRUE(pParser->ReadBytes(aubRead.data() + uiOffset, iSize - 1));
+        EXPECT_EQ(static_cast<unsigned char>(sSection[0]), ub);
+        EXPECT_TRUE(std::memcmp(aubRead.data() + uiOffset, sSection.data() + 1, static_cast<size_t>(iSize) - 1) == 0);
+        EXPECT_EQ(0xA5, aubRead[uiOffset + static_cast<size_t>(iSize) - 1]);
+        if (uiOffset > 0)
+        {
+            EXPECT_EQ(0xA5, aubRead[uiOffset - 1]);
+        }
+        KRFLog log;
+        EXPECT_FALSE(pParser->ReadBytes(&ub, 1));
+        EXPECT_TRUE(log.Contains("Error reading"));
+        pParser->FinishReadDataBlock();
+        int aiWords[2] = {};
+        ASSERT_TRUE(pParser->ReadInts(aiWords, 2));
+        EXPECT_EQ(-999, aiWords[0]);
+        EXPECT_EQ(77, aiWords[1]);
+    }
+}
+
 TEST(KRFParserData, APartlyReadLargeSectionLeavesTheFileBehindIt)
 {
     const std::string sSection(200000, 'x');

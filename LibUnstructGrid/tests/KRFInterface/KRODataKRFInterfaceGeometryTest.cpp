@@ -522,6 +522,11 @@ TEST(KRDataKRFInterfaceGeometry, PartsTakingAWholeNodeBlockGetWhatACopyGives)
                 ASSERT_NE(nullptr, pPart->GetNodes()) << context;
                 const KRNodes& nodes = *pPart->GetNodes();
                 EXPECT_EQ(e.sources, SourcesOf(pPart)) << context;
+                // Sources said to be in order are.
+                if (nodes.SourceIndicesInOrder())
+                {
+                    EXPECT_EQ(Range(0, static_cast<int>(e.sources.size())), e.sources) << context;
+                }
                 ASSERT_EQ(static_cast<int>(e.sources.size()), nodes.GetNumNodes()) << context;
                 for (size_t i = 0; i < e.sources.size(); ++i)
                     EXPECT_EQ(NodePosition(e.iNodeBlockID, e.sources[i]), nodes.Get(static_cast<int>(i))) << context;
@@ -538,6 +543,9 @@ TEST(KRDataKRFInterfaceGeometry, PartsTakingAWholeNodeBlockGetWhatACopyGives)
             const KRNodes& copied = *loaded.Part(5)->GetNodes();
             const KRNodes& taken = *loaded.Part(6)->GetNodes();
             EXPECT_NE(copied.GetNodePtr(), taken.GetNodePtr()) << form.pszName;
+            // Taken arrays come with their sources known in order, so that
+            // each state's values need no look at them.
+            EXPECT_TRUE(taken.SourceIndicesInOrder()) << form.pszName;
             for (int i = 0; i < copied.GetNumNodes(); ++i)
                 EXPECT_EQ(copied.Get(i), taken.Get(i)) << form.pszName << " node " << i;
         }
