@@ -42,26 +42,30 @@ public:
     {
         const int n = apParameters.GetSize();
         const int nOld = Base::GetSize();
-        std::vector<int> aiKeys(static_cast<size_t>(nOld), -1);
-        std::vector<char> abSkip(static_cast<size_t>(nOld), 1);
-        for (int j = 0; j < nOld; ++j)
+        TDisplay* const* apOld = nOld > 0 ? Base::GetData(0) : nullptr;
+        // Each old object is read once, from the last to the first; the
+        // objects lie scattered in memory, so their ids are fetched ahead.
+        KRDisplaySlotChains<int> chains(nOld);
+        for (int j = nOld - 1; j >= 0; --j)
         {
-            const TDisplay* pDisplay = Base::GetAt(j);
-            abSkip[j] = pDisplay ? 0 : 1;
-            aiKeys[j] = pDisplay ? pDisplay->GetID() : -1;
+            if (j >= kSyncPrefetchDistance && apOld[j - kSyncPrefetchDistance])
+                __builtin_prefetch(apOld[j - kSyncPrefetchDistance]);
+            if (const TDisplay* pDisplay = apOld[j])
+                chains.AddInFront(j, pDisplay->GetID());
         }
-        KRDisplaySlotChains<int> chains(aiKeys, abSkip);
 
         std::vector<TDisplay*> apNew(static_cast<size_t>(n), nullptr);
         for (int i = 0; i < n; ++i)
         {
+            if (i + kSyncPrefetchDistance < n && apParameters.GetAt(i + kSyncPrefetchDistance))
+                __builtin_prefetch(apParameters.GetAt(i + kSyncPrefetchDistance));
             const auto* pParameters = apParameters.GetAt(i);
             ZVL_ASSERT(pParameters && pParameters->GetID() >= 0);
             const int iID = pParameters ? pParameters->GetID() : -1;
             const int j = iID >= 0 ? chains.Take(iID) : -1;
             if (j >= 0)
             {
-                apNew[i] = Base::GetAt(j);
+                apNew[i] = apOld[j];
                 Base::SetAt(j, nullptr);
             }
             else
@@ -80,6 +84,11 @@ public:
         return true;
     }
 
+private:
+    // How many objects ahead of the one being read its successor is fetched.
+    static constexpr int kSyncPrefetchDistance = 8;
+
+public:
     // Deletes the objects from the index on and cuts the list there.
     void DeleteFrom(int iIndex)
     {

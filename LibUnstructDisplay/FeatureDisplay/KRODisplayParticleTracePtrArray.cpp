@@ -42,22 +42,20 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
     ZVL_ASSERT_RETURN(pManager, false);
     const int iTotal = pManager->GetTotalNumTraces();
     const int nOld = GetSize();
-    std::vector<unsigned long long> aKeys(static_cast<size_t>(nOld), 0);
-    std::vector<char> abSkip(static_cast<size_t>(nOld), 1);
-    // The versions are read with the keys: each old trace is visited once,
-    // which matters when the traces no longer fit the caches.
+    KRDisplayParticleTrace* const* apOld = nOld > 0 ? GetData(0) : nullptr;
+    // Each old trace is read once (key and seed-points version together),
+    // from the last to the first, which matters when the traces no longer
+    // fit the caches.
+    KRDisplaySlotChains<unsigned long long> chains(nOld);
     std::vector<int> aiVersions(static_cast<size_t>(nOld), 0);
-    for (int j = 0; j < nOld; ++j)
+    for (int j = nOld - 1; j >= 0; --j)
     {
-        const KRDisplayParticleTrace* pTrace = GetAt(j);
-        abSkip[j] = pTrace ? 0 : 1;
-        if (pTrace)
+        if (const KRDisplayParticleTrace* pTrace = apOld[j])
         {
-            aKeys[j] = ParticleTraceSlotKey(pTrace->GetGroupID(), pTrace->GetSeedPointIndex());
-            aiVersions[j] = pTrace->GetSeedPointsVersion();
+            chains.AddInFront(j, ParticleTraceSlotKey(pTrace->GetGroupID(), pTrace->GetSeedPointIndex()));
+            aiVersions[static_cast<size_t>(j)] = pTrace->GetSeedPointsVersion();
         }
     }
-    KRDisplaySlotChains<unsigned long long> chains(aKeys, abSkip);
 
     std::vector<KRDisplayParticleTrace*> apNew;
     apNew.reserve(static_cast<size_t>(iTotal > 0 ? iTotal : 0));
@@ -76,7 +74,7 @@ bool KRDisplayParticleTracePtrArray::SyncWithParameterArray(const KRParticleTrac
                 chains.TakeIf(key, [&](int iSlot) { return aiVersions[static_cast<size_t>(iSlot)] == iVersion; });
             if (j >= 0)
             {
-                apNew.push_back(GetAt(j));
+                apNew.push_back(apOld[j]);
                 SetAt(j, nullptr);
             }
             else

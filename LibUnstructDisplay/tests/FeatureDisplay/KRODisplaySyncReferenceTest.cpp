@@ -5,6 +5,7 @@
 #include "KRODisplayFeatureLists.h"
 #include "KRODisplayParticleTrace.h"
 #include "KRODisplayParticleTracePtrArray.h"
+#include "KRODisplaySlotChains.h"
 #include "KROFrame.h"
 #include "KROParticleTraceGroup.h"
 #include "KROParticleTraceManager.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -229,6 +232,212 @@ TEST(DisplayListSync, TraceListMatchesTheTranscriptionOnRandomGroupChanges)
             ASSERT_EQ(RefSyncTraces(ref, requested), OriginsAfter(list, origins))
                 << "round " << round << " step " << step;
         }
+    }
+}
+
+// The chains against a plain per-key queue of slots, for key patterns that
+// fill the table's blocks (runs), leave one entry per block (stride 16),
+// collide in their low bits, repeat, or are 64-bit trace keys.
+TEST(DisplaySlotChains, TakesTheFirstUntakenSlotOfItsKeyForEveryKeyPattern)
+{
+    struct Pattern
+    {
+        const char* name;
+        std::vector<unsigned long long> keys;
+    };
+    std::vector<Pattern> patterns = {{"run", {}}, {"stride 16", {}}, {"stride 2^20", {}},
+                                     {"repeats", {}}, {"trace keys", {}}, {"one key", {}}};
+    for (unsigned long long k = 0; k < 700; ++k)
+    {
+        patterns[0].keys.push_back(k);
+        patterns[1].keys.push_back(16 * k);
+        patterns[2].keys.push_back(k << 20);
+        patterns[3].keys.push_back(k % 37);
+        patterns[4].keys.push_back(((1 + k / 40) << 32) | (k % 40));
+        patterns[5].keys.push_back(5);
+    }
+    std::mt19937 random(41);
+    for (const Pattern& pattern : patterns)
+    {
+        std::vector<unsigned long long> keys = pattern.keys;
+        std::shuffle(keys.begin(), keys.end(), random);
+        const int n = static_cast<int>(keys.size());
+        KRDisplaySlotChains<unsigned long long> chains(n);
+        std::map<unsigned long long, std::deque<int>> reference;
+        for (int j = n - 1; j >= 0; --j)
+        {
+            chains.AddInFront(j, keys[static_cast<size_t>(j)]);
+            reference[keys[static_cast<size_t>(j)]].push_front(j);
+        }
+        // Every key asked for once more than it is there, plus keys that
+        // never were; every fifth first match is refused and must stay first.
+        std::vector<unsigned long long> requests = keys;
+        requests.insert(requests.end(), keys.begin(), keys.begin() + n / 3);
+        for (unsigned long long k = 0; k < 50; ++k) requests.push_back((k << 40) + 3);
+        std::shuffle(requests.begin(), requests.end(), random);
+        for (size_t r = 0; r < requests.size(); ++r)
+        {
+            std::deque<int>& slots = reference[requests[r]];
+            const bool bAccept = r % 5 != 0;
+            const int iExpected = slots.empty() || !bAccept ? -1 : slots.front();
+            int iSeen = -2;
+            const int iTaken = chains.TakeIf(requests[r], [&](int iSlot) {
+                iSeen = iSlot;
+                return bAccept;
+            });
+            ASSERT_EQ(iExpected, iTaken) << pattern.name << " request " << r;
+            if (!slots.empty())
+            {
+                ASSERT_EQ(slots.front(), iSeen) << pattern.name << " request " << r;
+            }
+            if (iTaken >= 0)
+                slots.pop_front();
+        }
+    }
+}
+
+// A keyed list of 100 computed planes (ids 0..99, several table blocks)
+// against the transcription, one case per typical change.
+TEST(DisplayListSync, KeyedListMatchesTheTranscriptionOnATableOfCases)
+{
+    std::vector<int> aiAll;
+    for (int i = 0; i < 100; ++i) aiAll.push_back(i);
+    auto without = [&](int iID) {
+        std::vector<int> a = aiAll;
+        a.erase(std::find(a.begin(), a.end(), iID));
+        return a;
+    };
+    std::vector<int> aiReversed(aiAll.rbegin(), aiAll.rend());
+    std::vector<int> aiWithNewInMiddle = aiAll;
+    aiWithNewInMiddle.insert(aiWithNewInMiddle.begin() + 50, 1000);
+    std::vector<int> aiRotated = aiAll;
+    std::rotate(aiRotated.begin(), aiRotated.begin() + 30, aiRotated.end());
+    // Old lists: all ids once; id 7 also at slot 60 and 90 (the first match
+    // wins, the others are deleted); with uncomputed objects between.
+    std::vector<int> aiOldDuplicates = aiAll;
+    aiOldDuplicates[60] = 7;
+    aiOldDuplicates[90] = 7;
+    std::vector<int> aiOldWithUncomputed = aiAll;
+    for (int j = 0; j < 100; j += 9) aiOldWithUncomputed[static_cast<size_t>(j)] = -1;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> aiOld;
+        std::vector<int> aiRequested;
+    };
+    const std::vector<Case> cases = {
+        {"first removed", aiAll, without(0)},
+        {"middle removed", aiAll, without(50)},
+        {"last removed", aiAll, without(99)},
+        {"reversed", aiAll, aiReversed},
+        {"rotated", aiAll, aiRotated},
+        {"new id in the middle", aiAll, aiWithNewInMiddle},
+        {"duplicates, first wins", aiOldDuplicates, without(50)},
+        {"duplicates reversed", aiOldDuplicates, aiReversed},
+        {"uncomputed objects", aiOldWithUncomputed, without(0)},
+        {"all removed", aiAll, {}},
+        {"from empty", {}, aiAll},
+    };
+    for (const Case& c : cases)
+    {
+        KRDisplayCutPlanePtrArray list;
+        std::vector<RefSlot> ref;
+        std::map<const void*, int> origins;
+        for (size_t j = 0; j < c.aiOld.size(); ++j)
+        {
+            KRDisplayCutPlane* pPlane = new KRDisplayCutPlane;
+            if (c.aiOld[j] >= 0)
+            {
+                KRCutPlaneParameters parameters;
+                parameters.SetID(c.aiOld[j]);
+                pPlane->SetComputedParameters(parameters);
+            }
+            list.Add(pPlane);
+            ref.push_back({c.aiOld[j], 0, 0, static_cast<int>(j)});
+            origins[pPlane] = static_cast<int>(j);
+        }
+        std::vector<zvl::ref<KRCutPlaneParameters>> records;
+        KRCutPlaneParametersPtrArray requested;
+        for (int iID : c.aiRequested)
+        {
+            records.emplace_back(new KRCutPlaneParameters);
+            records.back()->SetID(iID);
+            requested.Add(records.back().p());
+        }
+
+        ASSERT_TRUE(list.SyncWithParameterArray(requested));
+        EXPECT_EQ(RefSyncKeyed(ref, c.aiRequested), OriginsAfter(list, origins)) << c.name;
+        list.DeleteFrom(0);
+    }
+}
+
+// Five groups of 30 display traces against the transcription, one case per
+// typical change of the manager.
+TEST(DisplayListSync, TraceListMatchesTheTranscriptionOnATableOfCases)
+{
+    auto seeds = [](int n) {
+        KRVectorArray a;
+        for (int i = 0; i < n; ++i) a.AddGrow(KRVector(i, 0, 0));
+        return a;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(KRParticleTraceManager&, std::vector<zvl::ref<KRParticleTraceGroup>>&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"first group removed", [](KRParticleTraceManager& m, auto&) { m.RemoveGroup(0); }},
+        {"middle group removed", [](KRParticleTraceManager& m, auto&) { m.RemoveGroup(2); }},
+        {"last group removed", [](KRParticleTraceManager& m, auto&) { m.RemoveGroup(4); }},
+        {"middle group reseeded", [&](KRParticleTraceManager& m, auto&) { m.GetGroup(2)->SetSeedPoints(seeds(30)); }},
+        {"first group shrunk", [&](KRParticleTraceManager& m, auto&) { m.GetGroup(0)->SetSeedPoints(seeds(10)); }},
+        {"first group moved last",
+         [&](KRParticleTraceManager& m, auto& groups) {
+             groups.emplace_back(m.GetGroup(0));
+             m.RemoveGroup(0);
+             m.AddGroup(groups.back().p());
+         }},
+        {"group added",
+         [&](KRParticleTraceManager& m, auto& groups) {
+             groups.emplace_back(new KRParticleTraceGroup);
+             groups.back()->SetID(m.GetUnusedGroupID());
+             groups.back()->SetSeedPoints(seeds(30));
+             m.AddGroup(groups.back().p());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        KRFrame frame;
+        KRParticleTraceManager manager;
+        KRDisplayParticleTracePtrArray& list = *frame.GetParticleTraceList();
+        std::vector<zvl::ref<KRParticleTraceGroup>> groups;
+        for (int g = 0; g < 5; ++g)
+        {
+            groups.emplace_back(new KRParticleTraceGroup);
+            groups.back()->SetID(g + 1);
+            groups.back()->SetSeedPoints(seeds(30));
+            manager.AddGroup(groups.back().p());
+        }
+        ASSERT_TRUE(list.SyncWithParameterArray(&manager, &frame));
+        std::vector<RefSlot> ref;
+        std::map<const void*, int> origins;
+        for (int j = 0; j < list.GetSize(); ++j)
+        {
+            const KRDisplayParticleTrace* pTrace = list[j];
+            ref.push_back({pTrace->GetGroupID(), pTrace->GetSeedPointIndex(), pTrace->GetSeedPointsVersion(), j});
+            origins[pTrace] = j;
+        }
+
+        c.change(manager, groups);
+        std::vector<RefGroup> requested;
+        for (int g = 0; g < manager.GetNumGroups(); ++g)
+        {
+            const KRParticleTraceGroup* pGroup = manager.GetGroup(g);
+            requested.push_back({pGroup->GetID(), pGroup->GetNumTraces(), pGroup->GetSeedPointsVersion()});
+        }
+        ASSERT_TRUE(list.SyncWithParameterArray(&manager, &frame));
+        EXPECT_EQ(RefSyncTraces(ref, requested), OriginsAfter(list, origins)) << c.name;
     }
 }
 
