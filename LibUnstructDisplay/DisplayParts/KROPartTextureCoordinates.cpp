@@ -1,9 +1,29 @@
 // Fringe texture coordinates: one (s, t) per drawn vertex from the value the
-// result mapping puts at it. One pass over the vertices (node mapping) or
-// the primitives (element mappings: one legend lookup per primitive, shared
-// by its vertices); nothing is allocated but the output. The values are
-// gathered in chunks and mapped by the legend a chunk at a time (see
-// KRTextureCoordBatch).
+// result mapping puts at it, each vertex written once, nothing allocated but
+// the output.
+//
+// Strategy. Values are gathered a chunk at a time and mapped a chunk at a
+// time (KRTextureCoordBatch). A primitive whose source value is the one the
+// previous primitive queued (the triangles of one element or face) shares
+// that value's mapping instead of mapping it again. On even levels a chunk
+// goes through the legend's MapFringeColors (its vectorised contiguous path)
+// and each colour index becomes a coordinate through a small direct-mapped
+// cache of the legend's index coordinates: that is the legend's per-value
+// coordinate whenever it maps by colour index. On uneven linear levels a
+// value inside the range is interpolated within its level, found through a
+// uniform grid over the range whose buckets name the first candidate level
+// (a step or two of compares); values outside the range, NaN, logarithmic
+// legends and legends whose level maxima do not ascend ask the legend's
+// per-value coordinate. Both fast paths repeat the legend's arithmetic step
+// for step, so the coordinates are bit for bit the legend's.
+//
+// Element mappings write through the primitive index list. As long as the
+// primitives name the vertices in order (each primitive its own next k
+// vertices, as flat shading draws them) every vertex is written exactly once
+// in order; at the first primitive off that layout the vertices not written
+// yet take the undefined coordinate and the rest is written where the list
+// says (a later primitive wins a shared vertex). So there is no clearing
+// pass over the output before the values are written.
 //
 // Every value is read at an index taken from the render data or the
 // element topology, and results come from files: node, element, element-node
@@ -25,86 +45,234 @@
 #include "KROPartResults.h"
 #include "zvlAssert.h"
 
-#include <bitset>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Values go to the legend in chunks: a chunk of gathered values is mapped to
-// colour indices in one MapFringeColors call (its vectorised contiguous
-// path), and the coordinates come from a table of the legend's index
-// coordinates filled as indices are met. That is what the legend's per-value
-// coordinate gives whenever it maps by colour index: on even levels, and for
-// values outside the range. Legends of uneven levels interpolate within a
-// level, so there each value goes through the per-value coordinate.
+// A coordinate as plain data: the chunk and cache tables are not cleared
+// on construction.
+struct KRTexCoordST
+{
+    float s;
+    float t;
+};
+
+// Colour index -> the legend's coordinate of that index, one entry per
+// slot (index modulo the slot count). Neighbouring values take neighbouring
+// indices, so a window of indices stays in the cache; a miss asks the legend.
+class KRTexCoordColorCache
+{
+public:
+    static constexpr size_t kMaxSlots = 2048;
+
+    // About one slot per eight values expected, 64 to kMaxSlots: a call
+    // over a few vertices prepares a few slots. Unused: nothing prepared.
+    KRTexCoordColorCache(const KRColorLegend& legend, size_t nValuesExpected, bool bUsed) : m_legend(legend)
+    {
+        if (!bUsed)
+            return;
+        size_t nSlots = 64;
+        while (nSlots < kMaxSlots && nSlots * 8 < nValuesExpected)
+            nSlots *= 2;
+        m_mask = nSlots - 1;
+        // Slot i starts tagged with an index that belongs to slot i ^ 1, so
+        // no index finds an entry it did not fill.
+        for (size_t i = 0; i < nSlots; ++i)
+            m_ausTags[i] = static_cast<unsigned short>(i ^ 1u);
+    }
+
+    KRTexCoordST Get(unsigned short usColor)
+    {
+        const size_t i = usColor & m_mask;
+        if (m_ausTags[i] != usColor)
+        {
+            float s = 0.0f, t = 0.0f;
+            m_legend.GetTextureCoordinates(usColor, &s, &t);
+            m_aCoords[i] = KRTexCoordST{s, t};
+            m_ausTags[i] = usColor;
+        }
+        return m_aCoords[i];
+    }
+
+private:
+    const KRColorLegend& m_legend;
+    size_t m_mask = 0;
+    unsigned short m_ausTags[kMaxSlots];
+    KRTexCoordST m_aCoords[kMaxSlots];
+};
+
+// The legend's per-value coordinate on uneven linear levels for values
+// within the range: the first level whose maximum is not below the value
+// (what the legend's level search answers when the maxima ascend), then the
+// legend's interpolation within that level, in the same operations. A
+// uniform grid over the range names, per bucket, the first level whose
+// maximum reaches the bucket's lower edge; from there the answer is a step
+// or two of compares, whichever bucket rounding picked. Map answers false
+// where the legend must be asked: values outside [min, max] (the legend's
+// tolerance, below, above, undefined), NaN, no level found, or a legend the
+// grid does not serve (logarithmic, more than kMaxLevels levels, maxima not
+// ascending, a range without positive finite width).
+class KRTexCoordLevelGrid
+{
+public:
+    static constexpr int kMaxLevels = 256;
+
+    KRTexCoordLevelGrid(const KRColorLegend& legend, bool bUsed) : m_legend(legend)
+    {
+        if (!bUsed)
+            return;
+        const KRRealRange range = legend.GetRange();
+        m_dMin = range.min;
+        m_dMax = range.max;
+        m_n = legend.GetNumLevels();
+        if (legend.GetLogarithmic() || m_n < 1 || m_n > kMaxLevels || !(m_dMax > m_dMin))
+            return;
+        for (int i = 0; i < m_n; ++i)
+        {
+            const KRLegendLevel& level = legend.GetLevel(i);
+            const KRRealRange& r = level.GetRange();
+            m_adMax[i] = r.max;
+            m_adLow[i] = r.min;
+            m_adWidth[i] = r.max - r.min;
+            m_afFrom[i] = level.GetFromSCoord();
+            m_afSpan[i] = level.GetToSCoord() - level.GetFromSCoord();
+            if (std::isnan(r.max) || (i > 0 && !(m_adMax[i] >= m_adMax[i - 1])))
+                return;
+        }
+        m_nBuckets = 4 * m_n;
+        m_dBucketScale = m_nBuckets / (m_dMax - m_dMin);
+        if (!std::isfinite(m_dBucketScale) || !std::isfinite(m_dMin))
+            return;
+        int iLevel = 0;
+        for (int b = 0; b < m_nBuckets; ++b)
+        {
+            const double dEdge = m_dMin + b / m_dBucketScale;
+            while (iLevel < m_n && m_adMax[iLevel] < dEdge)
+                ++iLevel;
+            m_ausGuide[b] = static_cast<unsigned short>(iLevel);
+        }
+        m_bUsable = true;
+    }
+
+    bool Map(double v, KRTexCoordST* pCoord)
+    {
+        if (!m_bUsable || !(v >= m_dMin && v <= m_dMax))
+            return false;
+        int b = static_cast<int>((v - m_dMin) * m_dBucketScale);
+        b = b < m_nBuckets ? b : m_nBuckets - 1;
+        int i = m_ausGuide[b];
+        while (i > 0 && !(m_adMax[i - 1] < v))
+            --i;
+        while (i < m_n && m_adMax[i] < v)
+            ++i;
+        if (i >= m_n)
+            return false;
+        if (!m_bRowKnown)
+        {
+            // The legend gives the first such value itself; its t is the
+            // row every level coordinate lies on.
+            m_legend.GetTextureCoordinates(v, &pCoord->s, &pCoord->t);
+            m_fRowT = pCoord->t;
+            m_bRowKnown = true;
+            return true;
+        }
+        float f = static_cast<float>((v - m_adLow[i]) / m_adWidth[i]);
+        if (!(f > 0.0001f))
+            f = 0.0001f;
+        if (f > 0.9999f)
+            f = 0.9999f;
+        pCoord->s = m_afFrom[i] + m_afSpan[i] * f;
+        pCoord->t = m_fRowT;
+        return true;
+    }
+
+private:
+    const KRColorLegend& m_legend;
+    bool m_bUsable = false;
+    bool m_bRowKnown = false;
+    float m_fRowT = 0.0f;
+    int m_n = 0;
+    int m_nBuckets = 0;
+    double m_dMin = 0.0;
+    double m_dMax = 0.0;
+    double m_dBucketScale = 0.0;
+    double m_adMax[kMaxLevels];
+    double m_adLow[kMaxLevels];
+    double m_adWidth[kMaxLevels];
+    float m_afFrom[kMaxLevels];
+    float m_afSpan[kMaxLevels];
+    unsigned short m_ausGuide[4 * kMaxLevels];
+};
+
+// Values go to the legend a chunk at a time. Each queued item is a target
+// (vertex or primitive) and a value slot; an item whose value index is the
+// previous item's shares its slot, so the triangles of one element or face
+// map their value once. The sink gets (target, coordinate) in queue order.
 class KRTextureCoordBatch
 {
 public:
-    static constexpr int kChunk = 1024;
-    static constexpr int kMaxTable = 4096;
+    static constexpr int kChunk = 512;
 
-    KRTextureCoordBatch(const KRColorLegend& legend, const KRRealArray& values, bool bScale, double dFactor)
+    KRTextureCoordBatch(const KRColorLegend& legend, const KRRealArray& values, bool bScale, double dFactor,
+                        size_t nValuesExpected)
         : m_legend(legend), m_pdValues(values.GetDataPtr()), m_nValues(values.GetNumItems()), m_bScale(bScale),
-          m_dFactor(dFactor), m_bByIndex(legend.HasEvenSpacedLevels())
+          m_dFactor(dFactor), m_bByIndex(legend.HasEvenSpacedLevels()), m_cache(legend, nValuesExpected, m_bByIndex),
+          m_grid(legend, !m_bByIndex)
     {
     }
 
-    // Queues the value at index i for the target; indices outside the values
-    // queue nothing (false). The sink gets (target, coordinate) in queue
-    // order.
+    // Queues the value at index i for the target; an index outside the
+    // values queues nothing (false).
     template <class Sink>
     bool Add(long long i, unsigned int uTarget, Sink& sink)
     {
         if (i < 0 || i >= m_nValues)
             return false;
-        double v = m_pdValues[i];
-        if (m_bScale && !KRIsUndefined(v))
-            v *= m_dFactor;
-        m_adValues[m_n] = v;
-        m_auTargets[m_n] = uTarget;
-        if (++m_n == kChunk)
+        if (m_nItems == kChunk)
             Flush(sink);
+        if (i != m_iLast)
+        {
+            double v = m_pdValues[i];
+            if (m_bScale && !KRIsUndefined(v))
+                v *= m_dFactor;
+            m_adValues[m_nSlots++] = v;
+            m_iLast = i;
+        }
+        m_auTargets[m_nItems] = uTarget;
+        m_ausSlots[m_nItems] = static_cast<unsigned short>(m_nSlots - 1);
+        ++m_nItems;
         return true;
     }
 
     template <class Sink>
     void Flush(Sink& sink)
     {
-        if (m_n == 0)
+        if (m_nItems == 0)
             return;
-        if (m_bByIndex)
-        {
-            m_legend.MapFringeColors(m_adValues, m_n, nullptr, m_n, m_ausColors);
-            for (int k = 0; k < m_n; ++k)
-                sink(m_auTargets[k], Lookup(m_ausColors[k]));
-        }
-        else
-        {
-            for (int k = 0; k < m_n; ++k)
-            {
-                float s = 0.0f, t = 0.0f;
-                m_legend.GetTextureCoordinates(m_adValues[k], &s, &t);
-                sink(m_auTargets[k], zvl::Vector2<float>(s, t));
-            }
-        }
-        m_n = 0;
+        MapSlots();
+        for (int k = 0; k < m_nItems; ++k)
+            sink(m_auTargets[k], m_aCoords[m_ausSlots[k]]);
+        m_nItems = 0;
+        m_nSlots = 0;
+        m_iLast = -1;
     }
 
 private:
-    // Each colour index asks the legend once; a call over a few vertices
-    // asks only for the indices it meets.
-    zvl::Vector2<float> Lookup(unsigned short usColor)
+    void MapSlots()
     {
-        if (usColor < kMaxTable && m_filled[usColor])
-            return m_table[usColor];
-        float s = 0.0f, t = 0.0f;
-        m_legend.GetTextureCoordinates(usColor, &s, &t);
-        if (usColor < kMaxTable)
+        if (m_bByIndex)
         {
-            m_table[usColor].set(s, t);
-            m_filled[usColor] = true;
+            m_legend.MapFringeColors(m_adValues, m_nSlots, nullptr, m_nSlots, m_ausColors);
+            for (int k = 0; k < m_nSlots; ++k)
+                m_aCoords[k] = m_cache.Get(m_ausColors[k]);
+            return;
         }
-        return zvl::Vector2<float>(s, t);
+        for (int k = 0; k < m_nSlots; ++k)
+        {
+            if (!m_grid.Map(m_adValues[k], &m_aCoords[k]))
+                m_legend.GetTextureCoordinates(m_adValues[k], &m_aCoords[k].s, &m_aCoords[k].t);
+        }
     }
 
     const KRColorLegend& m_legend;
@@ -113,12 +281,80 @@ private:
     bool m_bScale;
     double m_dFactor;
     bool m_bByIndex;
-    int m_n = 0;
-    std::bitset<kMaxTable> m_filled;
+    int m_nItems = 0;
+    int m_nSlots = 0;
+    long long m_iLast = -1;
     double m_adValues[kChunk];
     unsigned short m_ausColors[kChunk];
+    KRTexCoordST m_aCoords[kChunk];
     unsigned int m_auTargets[kChunk];
-    zvl::Vector2<float> m_table[kMaxTable];
+    unsigned short m_ausSlots[kChunk];
+    KRTexCoordColorCache m_cache;
+    KRTexCoordLevelGrid m_grid;
+};
+
+// Writes of the element mappings through the primitive index list: while
+// each primitive names the next k vertices, every vertex is written once in
+// order (a primitive without a value writes the undefined coordinate on its
+// own vertices); the first primitive off that layout gives every vertex not
+// yet written the undefined coordinate, and from then on only values are
+// written, where the list says. Call Enter for every primitive in order
+// before queueing its values.
+class KRTexCoordPrimitiveWalk
+{
+public:
+    KRTexCoordPrimitiveWalk(zvl::Vector2<float>* pOut, size_t nVertices, const unsigned int* piIndices, size_t k,
+                            const zvl::Vector2<float>& undefined)
+        : m_pOut(pOut), m_nVertices(nVertices), m_piIndices(piIndices), m_k(k), m_undefined(undefined)
+    {
+    }
+
+    void Enter(size_t p)
+    {
+        if (!m_bInOrder)
+            return;
+        const unsigned int* pi = m_piIndices + p * m_k;
+        bool bNext = m_k <= m_nVertices - m_nWritten;
+        for (size_t j = 0; j < m_k && bNext; ++j)
+            bNext = pi[j] == m_nWritten + j;
+        if (bNext)
+        {
+            m_nWritten += m_k;
+            return;
+        }
+        std::fill(m_pOut + m_nWritten, m_pOut + m_nVertices, m_undefined);
+        m_bInOrder = false;
+    }
+
+    // The entered primitive has no value.
+    void Skip()
+    {
+        if (m_bInOrder)
+            std::fill(m_pOut + (m_nWritten - m_k), m_pOut + m_nWritten, m_undefined);
+    }
+
+    // Vertex v of the entered primitive has no value.
+    void SkipVertex(size_t v)
+    {
+        if (m_bInOrder)
+            m_pOut[v] = m_undefined;
+    }
+
+    // After the last primitive: vertices no primitive wrote.
+    void Finish()
+    {
+        if (m_bInOrder)
+            std::fill(m_pOut + m_nWritten, m_pOut + m_nVertices, m_undefined);
+    }
+
+private:
+    zvl::Vector2<float>* m_pOut;
+    size_t m_nVertices;
+    const unsigned int* m_piIndices;
+    size_t m_k;
+    zvl::Vector2<float> m_undefined;
+    size_t m_nWritten = 0;
+    bool m_bInOrder = true;
 };
 
 } // namespace
@@ -137,23 +373,20 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     float fUndefS = 0.0f, fUndefT = 0.0f;
     legend.GetTextureCoordinates(static_cast<unsigned short>(0), &fUndefS, &fUndefT);
     const size_t nVertices = static_cast<size_t>(ulNumVertices);
+    // Left uninitialised: every path below writes each vertex.
     coords->resize(nVertices);
     zvl::Vector2<float>* pOut = coords->ptr();
     const zvl::Vector2<float> undefined(fUndefS, fUndefT);
+    auto fillUndefined = [&](size_t from) { std::fill(pOut + from, pOut + nVertices, undefined); };
 
     const KRDataPartScalarResult* pData = scalarResult.GetDataScalarPart();
     const KRRealArray* paValues = pData ? pData->GetResults(mapping) : nullptr;
-    const bool bValues = paValues && paValues->GetNumItems() > 0;
-    // Node values reach every vertex in one pass, which writes the undefined
-    // ones itself: the output is written once, not twice.
-    if (!(bValues && mapping == KRFEM_RESMAPPING_NODES))
+    if (!paValues || paValues->GetNumItems() == 0)
     {
-        for (size_t v = 0; v < nVertices; ++v)
-            pOut[v] = undefined;
-    }
-    ZVL_ASSERT_RETURN(pData, coords);
-    if (!bValues)
+        fillUndefined(0);
+        ZVL_ASSERT_RETURN(pData, coords);
         return coords;
+    }
 
     bool bScale = false;
     double dFactor = 1.0;
@@ -165,17 +398,13 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
         bScale = true;
         dFactor = std::fabs(static_cast<double>(pFrame->GetModeShapeInterpolationFactor()));
     }
-    // About 46 KB of chunk buffers and coordinate table, on the stack: the
-    // output stays the only allocation.
-    KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor);
-    // Targets are vertices, or primitives whose coordinate goes to their
-    // k vertices.
-    auto toVertex = [pOut](unsigned int v, const zvl::Vector2<float>& coord) { pOut[v] = coord; };
-
     const unsigned int* piVertexNodes = vertexNodeIndices.size() > 0 ? vertexNodeIndices.ptr() : nullptr;
     const size_t nVertexNodes = vertexNodeIndices.size();
+    auto toVertex = [pOut](unsigned int v, const KRTexCoordST& c) { pOut[v].set(c.s, c.t); };
+
     if (mapping == KRFEM_RESMAPPING_NODES)
     {
+        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nVertices);
         const size_t n = nVertices < nVertexNodes ? nVertices : nVertexNodes;
         for (size_t v = 0; v < n; ++v)
         {
@@ -183,105 +412,127 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
                 pOut[v] = undefined;
         }
         batch.Flush(toVertex);
-        for (size_t v = n; v < nVertices; ++v)
-            pOut[v] = undefined;
+        fillUndefined(n);
         return coords;
     }
     if (mapping != KRFEM_RESMAPPING_ELEMENT && mapping != KRFEM_RESMAPPING_ELEMENT_NODES &&
         mapping != KRFEM_RESMAPPING_ELEMENT_SURFACES)
     {
+        fillUndefined(0);
         ZVL_FAIL_MSG("Unsupported result mapping type");
         return coords;
     }
 
     // The element mappings walk primitives of k vertices each.
     const size_t k = numVerticesPerPrimitive;
-    ZVL_ASSERT_RETURN(k > 0 && indices.size() % k == 0, coords);
-    ZVL_ASSERT_RETURN(primitiveSourceElementIndices, coords);
+    const KRDataFEMElements* pElements =
+        mapping != KRFEM_RESMAPPING_ELEMENT && m_pDataPart ? m_pDataPart->GetElements() : nullptr;
+    if (!(k > 0 && indices.size() % k == 0) || !primitiveSourceElementIndices ||
+        (mapping != KRFEM_RESMAPPING_ELEMENT && !pElements) ||
+        (mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES && !primitiveSourceElementSurfaceLocalIndices))
+    {
+        fillUndefined(0);
+        ZVL_ASSERT_RETURN(k > 0 && indices.size() % k == 0, coords);
+        ZVL_ASSERT_RETURN(primitiveSourceElementIndices, coords);
+        ZVL_ASSERT_RETURN(pElements, coords);
+        ZVL_ASSERT_RETURN(primitiveSourceElementSurfaceLocalIndices, coords);
+        return coords;
+    }
     const size_t nPrimitives = indices.size() / k;
     const unsigned int* piIndices = nPrimitives > 0 ? indices.ptr() : nullptr;
     const size_t nSources = primitiveSourceElementIndices->size();
     const unsigned int* piSources = nSources > 0 ? primitiveSourceElementIndices->ptr() : nullptr;
     const size_t nUsable = nPrimitives < nSources ? nPrimitives : nSources;
+    KRTexCoordPrimitiveWalk walk(pOut, nVertices, piIndices, k, undefined);
     // One coordinate for all k vertices of a primitive.
-    auto toPrimitive = [&](unsigned int p, const zvl::Vector2<float>& coord) {
+    auto toPrimitive = [&](unsigned int p, const KRTexCoordST& c) {
         for (size_t j = 0; j < k; ++j)
         {
             const unsigned int v = piIndices[size_t(p) * k + j];
             if (v < nVertices)
-                pOut[v] = coord;
+                pOut[v].set(c.s, c.t);
         }
     };
 
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
+        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable);
         for (size_t p = 0; p < nUsable; ++p)
-            batch.Add(piSources[p], static_cast<unsigned int>(p), toPrimitive);
+        {
+            walk.Enter(p);
+            if (!batch.Add(piSources[p], static_cast<unsigned int>(p), toPrimitive))
+                walk.Skip();
+        }
         batch.Flush(toPrimitive);
+        walk.Finish();
         return coords;
     }
 
-    const KRDataFEMElements* pElements = m_pDataPart ? m_pDataPart->GetElements() : nullptr;
-    ZVL_ASSERT_RETURN(pElements, coords);
     const long long nElements = pElements->GetNumElements();
-
     if (mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
     {
-        ZVL_ASSERT_RETURN(primitiveSourceElementSurfaceLocalIndices, coords);
+        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable);
         const zvl::Array<unsigned char>& surfaces = *primitiveSourceElementSurfaceLocalIndices;
         const size_t n = nUsable < surfaces.size() ? nUsable : surfaces.size();
         for (size_t p = 0; p < n; ++p)
         {
+            walk.Enter(p);
             const long long e = piSources[p];
             const unsigned char ubSurface = surfaces[p];
-            if (e >= nElements || ubSurface == 255)
-                continue;
-            const int iStart = pElements->GetElementSurfaceStart(static_cast<int>(e));
-            if (iStart >= 0)
-                batch.Add(static_cast<long long>(iStart) + ubSurface, static_cast<unsigned int>(p), toPrimitive);
+            const int iStart = e < nElements && ubSurface != 255 ? pElements->GetElementSurfaceStart(int(e)) : -1;
+            if (iStart < 0 ||
+                !batch.Add(static_cast<long long>(iStart) + ubSurface, static_cast<unsigned int>(p), toPrimitive))
+                walk.Skip();
         }
         batch.Flush(toPrimitive);
+        walk.Finish();
         return coords;
     }
 
     // Element nodes: each vertex takes the value at its node's first place
     // in the source element's connectivity.
+    KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable * k);
     const int* piStarts = pElements->GetElementStartsPtr();
     const KRIntArray& aiConnectivity = pElements->GetElementNodes();
     const int* piConnectivity = aiConnectivity.GetDataPtr();
     const long long nConnectivity = aiConnectivity.GetNumItems();
     for (size_t p = 0; p < nUsable; ++p)
     {
+        walk.Enter(p);
         const long long e = piSources[p];
         if (e >= nElements)
+        {
+            walk.Skip();
             continue;
+        }
         const long long iStart = piStarts[e];
         const long long iEnd = e + 1 < nElements ? piStarts[e + 1] : nConnectivity;
         const bool bNodesKnown = iStart >= 0 && iStart < iEnd && iEnd <= nConnectivity;
         ZVL_ASSERT(bNodesKnown);
         if (!bNodesKnown)
+        {
+            walk.Skip();
             continue;
+        }
         for (size_t j = 0; j < k; ++j)
         {
             const unsigned int v = piIndices[p * k + j];
             if (v >= nVertices || v >= nVertexNodes)
+            {
+                walk.SkipVertex(v);
                 continue;
+            }
             // The first place of the node in the element (KRFindInt's answer
             // with occurrence 1), scanned in place: elements hold a few nodes.
             const int iNode = static_cast<int>(piVertexNodes[v]);
-            int iLocal = -1;
-            for (long long j = iStart; j < iEnd; ++j)
-            {
-                if (piConnectivity[j] == iNode)
-                {
-                    iLocal = static_cast<int>(j - iStart);
-                    break;
-                }
-            }
-            if (iLocal >= 0)
-                batch.Add(iStart + iLocal, v, toVertex);
+            long long iAt = iStart;
+            while (iAt < iEnd && piConnectivity[iAt] != iNode)
+                ++iAt;
+            if (iAt == iEnd || !batch.Add(iAt, v, toVertex))
+                walk.SkipVertex(v);
         }
     }
     batch.Flush(toVertex);
+    walk.Finish();
     return coords;
 }
