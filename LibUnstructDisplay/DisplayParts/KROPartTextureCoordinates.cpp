@@ -205,14 +205,17 @@ private:
     unsigned short m_ausGuide[4 * kMaxLevels];
 };
 
-// Values go to the legend a chunk at a time. Each queued item is a target
-// (vertex or primitive) and a value slot; an item whose value index is the
+// Values go to the legend a chunk at a time; the sink gets (target,
+// coordinate) in queue order. With bShare (primitive targets) each queued
+// item is a target and a value slot, and an item whose value index is the
 // previous item's shares its slot, so the triangles of one element or face
-// map their value once. The sink gets (target, coordinate) in queue order.
+// map their value once; without it (vertex targets, whose neighbours rarely
+// share a value index) item and slot are one.
+template <bool bShare>
 class KRTextureCoordBatch
 {
 public:
-    static constexpr int kChunk = 512;
+    static constexpr int kChunk = 1024;
 
     KRTextureCoordBatch(const KRColorLegend& legend, const KRRealArray& values, bool bScale, double dFactor,
                         size_t nValuesExpected)
@@ -231,7 +234,7 @@ public:
             return false;
         if (m_nItems == kChunk)
             Flush(sink);
-        if (i != m_iLast)
+        if (!bShare || i != m_iLast)
         {
             double v = m_pdValues[i];
             if (m_bScale && !KRIsUndefined(v))
@@ -240,7 +243,8 @@ public:
             m_iLast = i;
         }
         m_auTargets[m_nItems] = uTarget;
-        m_ausSlots[m_nItems] = static_cast<unsigned short>(m_nSlots - 1);
+        if (bShare)
+            m_ausSlots[m_nItems] = static_cast<unsigned short>(m_nSlots - 1);
         ++m_nItems;
         return true;
     }
@@ -250,12 +254,51 @@ public:
     {
         if (m_nItems == 0)
             return;
-        MapSlots();
-        for (int k = 0; k < m_nItems; ++k)
-            sink(m_auTargets[k], m_aCoords[m_ausSlots[k]]);
+        if (bShare)
+        {
+            MapSlots();
+            for (int k = 0; k < m_nItems; ++k)
+                sink(m_auTargets[k], m_aCoords[m_ausSlots[k]]);
+        }
+        else if (m_bByIndex)
+        {
+            m_legend.MapFringeColors(m_adValues, m_nSlots, nullptr, m_nSlots, m_ausColors);
+            if (m_pTable)
+            {
+                for (int k = 0; k < m_nItems; ++k)
+                {
+                    const unsigned short usColor = m_ausColors[k];
+                    if (usColor < m_nTable)
+                        sink(m_auTargets[k], KRTexCoordST{m_pTable[usColor].x(), m_pTable[usColor].y()});
+                    else
+                        sink(m_auTargets[k], m_cache.Get(usColor));
+                }
+            }
+            else
+            {
+                for (int k = 0; k < m_nItems; ++k)
+                    sink(m_auTargets[k], m_cache.Get(m_ausColors[k]));
+            }
+        }
+        else
+        {
+            MapSlots();
+            for (int k = 0; k < m_nItems; ++k)
+                sink(m_auTargets[k], m_aCoords[k]);
+        }
         m_nItems = 0;
         m_nSlots = 0;
         m_iLast = -1;
+    }
+
+    bool MapsByIndex() const { return m_bByIndex; }
+
+    // Coordinates of the colour indices below nTable, read instead of the
+    // cache while set (nullptr: the cache again). Flush before changing it.
+    void SetIndexTable(const zvl::Vector2<float>* pTable, size_t nTable)
+    {
+        m_pTable = pTable;
+        m_nTable = pTable ? nTable : 0;
     }
 
 private:
@@ -284,11 +327,13 @@ private:
     int m_nItems = 0;
     int m_nSlots = 0;
     long long m_iLast = -1;
+    const zvl::Vector2<float>* m_pTable = nullptr;
+    size_t m_nTable = 0;
     double m_adValues[kChunk];
     unsigned short m_ausColors[kChunk];
     KRTexCoordST m_aCoords[kChunk];
     unsigned int m_auTargets[kChunk];
-    unsigned short m_ausSlots[kChunk];
+    unsigned short m_ausSlots[bShare ? kChunk : 1];
     KRTexCoordColorCache m_cache;
     KRTexCoordLevelGrid m_grid;
 };
@@ -320,6 +365,13 @@ public:
         if (bNext)
         {
             m_nWritten += m_k;
+            ++m_nInOrder;
+            if (m_nWritten > m_nTouched)
+            {
+                const size_t nEnd = std::min(m_nVertices, m_nTouched + 4096);
+                std::fill(m_pOut + m_nTouched, m_pOut + nEnd, m_undefined);
+                m_nTouched = nEnd;
+            }
             return;
         }
         std::fill(m_pOut + m_nWritten, m_pOut + m_nVertices, m_undefined);
@@ -340,6 +392,10 @@ public:
             m_pOut[v] = m_undefined;
     }
 
+    // Primitives entered while in order: primitive p of them draws vertices
+    // p * k to p * k + k - 1.
+    size_t NumInOrder() const { return m_nInOrder; }
+
     // After the last primitive: vertices no primitive wrote.
     void Finish()
     {
@@ -354,6 +410,8 @@ private:
     size_t m_k;
     zvl::Vector2<float> m_undefined;
     size_t m_nWritten = 0;
+    size_t m_nInOrder = 0;
+    size_t m_nTouched = 0;
     bool m_bInOrder = true;
 };
 
@@ -404,14 +462,40 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
 
     if (mapping == KRFEM_RESMAPPING_NODES)
     {
-        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nVertices);
+        KRTextureCoordBatch<false> batch(legend, *paValues, bScale, dFactor, nVertices);
         const size_t n = nVertices < nVertexNodes ? nVertices : nVertexNodes;
-        for (size_t v = 0; v < n; ++v)
+        auto mapVertices = [&](size_t from, size_t to) {
+            for (size_t v = from; v < to; ++v)
+            {
+                if (!batch.Add(piVertexNodes[v], static_cast<unsigned int>(v), toVertex))
+                    pOut[v] = undefined;
+            }
+            batch.Flush(toVertex);
+        };
+        // On even levels a large call keeps the legend's coordinate of every
+        // colour index in the last entries of the output while the vertices
+        // before them are mapped (each lookup a plain read: neighbouring
+        // vertices jump between distant indices, which a small cache keeps
+        // missing), then maps the vertices of those entries through the
+        // cache. Node vertices are independent, so the order is free.
+        const size_t nColors = static_cast<size_t>(KR_LEGEND_START_IDX) +
+                               static_cast<size_t>(std::max(0, legend.GetNumLevelColors()));
+        size_t nTableAt = nVertices;
+        if (batch.MapsByIndex() && nColors <= nVertices / 8)
         {
-            if (!batch.Add(piVertexNodes[v], static_cast<unsigned int>(v), toVertex))
-                pOut[v] = undefined;
+            nTableAt = nVertices - nColors;
+            for (size_t c = 0; c < nColors; ++c)
+            {
+                float s = 0.0f, t = 0.0f;
+                legend.GetTextureCoordinates(static_cast<unsigned short>(c), &s, &t);
+                pOut[nTableAt + c].set(s, t);
+            }
+            batch.SetIndexTable(pOut + nTableAt, nColors);
         }
-        batch.Flush(toVertex);
+        const size_t nFirst = n < nTableAt ? n : nTableAt;
+        mapVertices(0, nFirst);
+        batch.SetIndexTable(nullptr, 0);
+        mapVertices(nFirst, n);
         fillUndefined(n);
         return coords;
     }
@@ -444,8 +528,16 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const unsigned int* piSources = nSources > 0 ? primitiveSourceElementIndices->ptr() : nullptr;
     const size_t nUsable = nPrimitives < nSources ? nPrimitives : nSources;
     KRTexCoordPrimitiveWalk walk(pOut, nVertices, piIndices, k, undefined);
-    // One coordinate for all k vertices of a primitive.
+    // One coordinate for all k vertices of a primitive; those entered in
+    // order draw the next k vertices, without a look at the index list.
     auto toPrimitive = [&](unsigned int p, const KRTexCoordST& c) {
+        if (p < walk.NumInOrder())
+        {
+            zvl::Vector2<float>* pFirst = pOut + size_t(p) * k;
+            for (size_t j = 0; j < k; ++j)
+                pFirst[j].set(c.s, c.t);
+            return;
+        }
         for (size_t j = 0; j < k; ++j)
         {
             const unsigned int v = piIndices[size_t(p) * k + j];
@@ -456,7 +548,7 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
 
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
-        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable);
+        KRTextureCoordBatch<true> batch(legend, *paValues, bScale, dFactor, nUsable);
         for (size_t p = 0; p < nUsable; ++p)
         {
             walk.Enter(p);
@@ -471,7 +563,7 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const long long nElements = pElements->GetNumElements();
     if (mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
     {
-        KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable);
+        KRTextureCoordBatch<true> batch(legend, *paValues, bScale, dFactor, nUsable);
         const zvl::Array<unsigned char>& surfaces = *primitiveSourceElementSurfaceLocalIndices;
         const size_t n = nUsable < surfaces.size() ? nUsable : surfaces.size();
         for (size_t p = 0; p < n; ++p)
@@ -491,7 +583,7 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
 
     // Element nodes: each vertex takes the value at its node's first place
     // in the source element's connectivity.
-    KRTextureCoordBatch batch(legend, *paValues, bScale, dFactor, nUsable * k);
+    KRTextureCoordBatch<false> batch(legend, *paValues, bScale, dFactor, nUsable * k);
     const int* piStarts = pElements->GetElementStartsPtr();
     const KRIntArray& aiConnectivity = pElements->GetElementNodes();
     const int* piConnectivity = aiConnectivity.GetDataPtr();

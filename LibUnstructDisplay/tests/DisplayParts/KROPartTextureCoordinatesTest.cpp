@@ -549,3 +549,36 @@ TEST(FringeTextureCoordinates, FastPathsGiveTheVertexByVertexCoordinatesBitForBi
                 }
             }
 }
+
+// A call of at least eight times as many vertices as the legend has colour
+// indices keeps the index coordinates in the output's last entries while it
+// maps the vertices before them: every vertex, those entries' own included,
+// still gets the legend's coordinate bit for bit.
+TEST(FringeTextureCoordinates, LargeNodeCallsGiveTheVertexByVertexCoordinatesBitForBit)
+{
+    TexCoordFixture f({1.0}, KRFEM_RESMAPPING_NODES);
+    const size_t nColors = size_t(KR_LEGEND_START_IDX) + size_t(f.pLegend->GetNumLevelColors());
+    const std::vector<double> values = TexCoordValuesFor(*f.pLegend, 5000);
+    f.pPart->SetScalarResult(ScalarResultOf(KRResultID(4, -1), values, KRFEM_RESMAPPING_NODES));
+    for (size_t nVertices : {8 * nColors - 1, 8 * nColors + 4001})
+    {
+        // Nodes past the values here and there; the last vertices without
+        // a node.
+        std::vector<unsigned int> nodes(nVertices - 3);
+        for (size_t v = 0; v < nodes.size(); ++v)
+            nodes[v] = unsigned((v * 7919) % (values.size() + 40));
+        f.vertexNodes = new zvl::Array<unsigned int>(nodes.data(), nodes.size());
+        const zvl::ref<zvl::Array<zvl::Vector2<float>>> coords = f.Coordinates(KRFEM_RESMAPPING_NODES, nVertices);
+        TexCoordLayout layout;
+        layout.vertexNodes = nodes;
+        layout.nVertices = nVertices;
+        const std::vector<zvl::Vector2<float>> expected =
+            TexCoordReference(*f.pLegend, KRFEM_RESMAPPING_NODES, values, 1.0, layout, *f.dataPart->GetElements());
+        ASSERT_EQ(expected.size(), coords->size());
+        size_t nDifferent = 0;
+        for (size_t v = 0; v < expected.size(); ++v)
+            if (std::memcmp(&expected[v], coords->ptr(v), sizeof(expected[v])) != 0 && ++nDifferent <= 3)
+                ADD_FAILURE() << nVertices << " vertices: vertex " << v << " differs";
+        EXPECT_EQ(0u, nDifferent) << nVertices << " vertices";
+    }
+}
