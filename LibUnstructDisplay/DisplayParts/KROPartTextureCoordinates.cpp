@@ -9,7 +9,10 @@
 // goes through the legend's MapFringeColors (its vectorised contiguous path)
 // and each colour index becomes a coordinate through a small direct-mapped
 // cache of the legend's index coordinates: that is the legend's per-value
-// coordinate whenever it maps by colour index. On uneven linear levels a
+// coordinate whenever it maps by colour index. A large node call instead
+// keeps the coordinate of every colour index in the last entries of its own
+// output, maps the vertices before them by plain reads, and maps those last
+// vertices through the cache at the end. On uneven linear levels a
 // value inside the range is interpolated within its level, found through a
 // uniform grid over the range whose buckets name the first candidate level
 // (a step or two of compares); values outside the range, NaN, logarithmic
@@ -23,7 +26,11 @@
 // in order; at the first primitive off that layout the vertices not written
 // yet take the undefined coordinate and the rest is written where the list
 // says (a later primitive wins a shared vertex). So there is no clearing
-// pass over the output before the values are written.
+// pass over the whole output before the values are written. In order, the
+// output is touched a block (4096 vertices) ahead of the writes with the
+// undefined coordinate: the fresh pages fault in a tight loop and the
+// values then land in cache; faulting them between the reads of the index
+// list measured slower.
 //
 // Every value is read at an index taken from the render data or the
 // element topology, and results come from files: node, element, element-node
@@ -343,7 +350,8 @@ private:
 // order (a primitive without a value writes the undefined coordinate on its
 // own vertices); the first primitive off that layout gives every vertex not
 // yet written the undefined coordinate, and from then on only values are
-// written, where the list says. Call Enter for every primitive in order
+// written, where the list says. In order, the output is touched a block
+// ahead (see the file comment). Call Enter for every primitive in order
 // before queueing its values.
 class KRTexCoordPrimitiveWalk
 {
