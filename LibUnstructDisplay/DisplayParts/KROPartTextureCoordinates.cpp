@@ -9,10 +9,11 @@
 // goes through the legend's MapFringeColors (its vectorised contiguous path)
 // and each colour index becomes a coordinate through a small direct-mapped
 // cache of the legend's index coordinates: that is the legend's per-value
-// coordinate whenever it maps by colour index. A large node call instead
-// keeps the coordinate of every colour index in the last entries of its own
-// output, maps the vertices before them by plain reads, and maps those last
-// vertices through the cache at the end. On uneven linear levels a
+// coordinate whenever it maps by colour index. A large node or element-node
+// call instead keeps the coordinate of every colour index in the last
+// entries of its own output, maps the vertices before them by plain reads,
+// and maps those last vertices through the cache at the end (neighbouring
+// vertices jump between distant indices, which a small cache keeps missing). On uneven linear levels a
 // value inside the range is interpolated within its level, found through a
 // uniform grid over the range whose buckets name the first candidate level
 // (a step or two of compares); values outside the range, NaN, logarithmic
@@ -270,22 +271,8 @@ public:
         else if (m_bByIndex)
         {
             m_legend.MapFringeColors(m_adValues, m_nSlots, nullptr, m_nSlots, m_ausColors);
-            if (m_pTable)
-            {
-                for (int k = 0; k < m_nItems; ++k)
-                {
-                    const unsigned short usColor = m_ausColors[k];
-                    if (usColor < m_nTable)
-                        sink(m_auTargets[k], KRTexCoordST{m_pTable[usColor].x(), m_pTable[usColor].y()});
-                    else
-                        sink(m_auTargets[k], m_cache.Get(usColor));
-                }
-            }
-            else
-            {
-                for (int k = 0; k < m_nItems; ++k)
-                    sink(m_auTargets[k], m_cache.Get(m_ausColors[k]));
-            }
+            for (int k = 0; k < m_nItems; ++k)
+                sink(m_auTargets[k], Lookup(m_ausColors[k]));
         }
         else
         {
@@ -309,13 +296,20 @@ public:
     }
 
 private:
+    KRTexCoordST Lookup(unsigned short usColor)
+    {
+        if (usColor < m_nTable)
+            return KRTexCoordST{m_pTable[usColor].x(), m_pTable[usColor].y()};
+        return m_cache.Get(usColor);
+    }
+
     void MapSlots()
     {
         if (m_bByIndex)
         {
             m_legend.MapFringeColors(m_adValues, m_nSlots, nullptr, m_nSlots, m_ausColors);
             for (int k = 0; k < m_nSlots; ++k)
-                m_aCoords[k] = m_cache.Get(m_ausColors[k]);
+                m_aCoords[k] = Lookup(m_ausColors[k]);
             return;
         }
         for (int k = 0; k < m_nSlots; ++k)
@@ -358,25 +352,40 @@ class KRTexCoordPrimitiveWalk
 public:
     KRTexCoordPrimitiveWalk(zvl::Vector2<float>* pOut, size_t nVertices, const unsigned int* piIndices, size_t k,
                             const zvl::Vector2<float>& undefined)
-        : m_pOut(pOut), m_nVertices(nVertices), m_piIndices(piIndices), m_k(k), m_undefined(undefined)
+        : m_pOut(pOut), m_nVertices(nVertices), m_piIndices(piIndices), m_k(k), m_undefined(undefined),
+          m_nTouchLimit(nVertices)
     {
     }
+
+    // Whether primitive p, entered next, draws the next k vertices below
+    // nLimit.
+    bool IsNextInOrder(size_t p, size_t nLimit) const
+    {
+        if (!m_bInOrder || m_k > nLimit - std::min(nLimit, m_nWritten))
+            return false;
+        const unsigned int* pi = m_piIndices + p * m_k;
+        for (size_t j = 0; j < m_k; ++j)
+        {
+            if (pi[j] != m_nWritten + j)
+                return false;
+        }
+        return true;
+    }
+
+    // The block-ahead touch stops at nLimit (the output's index table).
+    void SetTouchLimit(size_t nLimit) { m_nTouchLimit = nLimit; }
 
     void Enter(size_t p)
     {
         if (!m_bInOrder)
             return;
-        const unsigned int* pi = m_piIndices + p * m_k;
-        bool bNext = m_k <= m_nVertices - m_nWritten;
-        for (size_t j = 0; j < m_k && bNext; ++j)
-            bNext = pi[j] == m_nWritten + j;
-        if (bNext)
+        if (IsNextInOrder(p, m_nVertices))
         {
             m_nWritten += m_k;
             ++m_nInOrder;
             if (m_nWritten > m_nTouched)
             {
-                const size_t nEnd = std::min(m_nVertices, m_nTouched + 4096);
+                const size_t nEnd = std::min(m_nTouchLimit, m_nTouched + 4096);
                 std::fill(m_pOut + m_nTouched, m_pOut + nEnd, m_undefined);
                 m_nTouched = nEnd;
             }
@@ -420,8 +429,32 @@ private:
     size_t m_nWritten = 0;
     size_t m_nInOrder = 0;
     size_t m_nTouched = 0;
+    size_t m_nTouchLimit;
     bool m_bInOrder = true;
 };
+
+// On even levels and at least eight vertices per colour index, the last
+// entries of the output get the legend's coordinate of every colour index
+// (see the file comment); answers where the table starts, or nVertices
+// without one.
+template <class Batch>
+size_t KRTexCoordPlaceIndexTable(const KRColorLegend& legend, Batch& batch, zvl::Vector2<float>* pOut,
+                                 size_t nVertices)
+{
+    const size_t nColors =
+        static_cast<size_t>(KR_LEGEND_START_IDX) + static_cast<size_t>(std::max(0, legend.GetNumLevelColors()));
+    if (!batch.MapsByIndex() || nColors > nVertices / 8)
+        return nVertices;
+    const size_t nTableAt = nVertices - nColors;
+    for (size_t c = 0; c < nColors; ++c)
+    {
+        float s = 0.0f, t = 0.0f;
+        legend.GetTextureCoordinates(static_cast<unsigned short>(c), &s, &t);
+        pOut[nTableAt + c].set(s, t);
+    }
+    batch.SetIndexTable(pOut + nTableAt, nColors);
+    return nTableAt;
+}
 
 } // namespace
 
@@ -486,20 +519,7 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
         // vertices jump between distant indices, which a small cache keeps
         // missing), then maps the vertices of those entries through the
         // cache. Node vertices are independent, so the order is free.
-        const size_t nColors = static_cast<size_t>(KR_LEGEND_START_IDX) +
-                               static_cast<size_t>(std::max(0, legend.GetNumLevelColors()));
-        size_t nTableAt = nVertices;
-        if (batch.MapsByIndex() && nColors <= nVertices / 8)
-        {
-            nTableAt = nVertices - nColors;
-            for (size_t c = 0; c < nColors; ++c)
-            {
-                float s = 0.0f, t = 0.0f;
-                legend.GetTextureCoordinates(static_cast<unsigned short>(c), &s, &t);
-                pOut[nTableAt + c].set(s, t);
-            }
-            batch.SetIndexTable(pOut + nTableAt, nColors);
-        }
+        const size_t nTableAt = KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices);
         const size_t nFirst = n < nTableAt ? n : nTableAt;
         mapVertices(0, nFirst);
         batch.SetIndexTable(nullptr, 0);
@@ -596,8 +616,23 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const KRIntArray& aiConnectivity = pElements->GetElementNodes();
     const int* piConnectivity = aiConnectivity.GetDataPtr();
     const long long nConnectivity = aiConnectivity.GetNumItems();
+    // Element nodes map a value per vertex: on even levels a large call
+    // keeps an index table in the output's last entries, as node calls do.
+    // Primitives enter with it only while they write in order below it; the
+    // first that would not ends the table (its pending values mapped first).
+    size_t nTableAt = KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices);
+    walk.SetTouchLimit(nTableAt);
+    auto guardTable = [&](size_t p) {
+        if (nTableAt == nVertices || walk.IsNextInOrder(p, nTableAt))
+            return;
+        batch.Flush(toVertex);
+        batch.SetIndexTable(nullptr, 0);
+        walk.SetTouchLimit(nVertices);
+        nTableAt = nVertices;
+    };
     for (size_t p = 0; p < nUsable; ++p)
     {
+        guardTable(p);
         walk.Enter(p);
         const long long e = piSources[p];
         if (e >= nElements)

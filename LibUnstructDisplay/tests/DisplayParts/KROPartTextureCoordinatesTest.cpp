@@ -476,78 +476,85 @@ std::vector<zvl::Vector2<float>> TexCoordReference(const KRColorLegend& legend, 
 // Every mapping over every layout and legend kind (even levels, uneven
 // levels, the interpolated ramp, logarithmic), plain and mode-shape scaled:
 // each vertex gets bit for bit the coordinate the straightforward
-// vertex-by-vertex walk gives.
+// vertex-by-vertex walk gives. The large grid (even levels) has more than
+// eight vertices per colour index, so node and element-node calls keep an
+// index table in the output's last entries, which the flat layout's writes
+// reach and the other layout leaves early.
 TEST(FringeTextureCoordinates, FastPathsGiveTheVertexByVertexCoordinatesBitForBit)
 {
     const KRFEMResultMappingType mappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
                                                KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES};
     const char* legendKinds[] = {"even", "uneven", "interpolated", "logarithmic"};
-    for (KRFEMResultMappingType mapping : mappings)
-        for (int iLegend = 0; iLegend < 4; ++iLegend)
-            for (bool bScaled : {false, true})
-            {
-                TexCoordGridFixture f(40, 30);
-                const KRResultID id(4, -1);
-                KRColorLegend* pLegend = f.AddFringes(id, {1.0}, mapping);
-                if (iLegend == 1)
+    for (bool bLarge : {false, true})
+        for (KRFEMResultMappingType mapping : mappings)
+            for (int iLegend = 0; iLegend < 4; ++iLegend)
+                for (bool bScaled : {false, true})
                 {
-                    pLegend->SetContourLevel(1.0);
-                    pLegend->SetContourLevel(2.5);
-                }
-                else if (iLegend == 2)
-                    pLegend->SetMode(KR_LEGEND_INTERPOLATED);
-                else if (iLegend == 3)
-                {
-                    pLegend->SetRange(KRRealRange(0.5, 10.0), true);
-                    pLegend->SetLogarithmic(true, true);
-                }
-                pLegend->Generate();
-                ASSERT_EQ(iLegend == 0, pLegend->HasEvenSpacedLevels()) << legendKinds[iLegend];
-                // Values for every node, element node or face; the short
-                // array leaves the last indices without a value.
-                const size_t nValues = mapping == KRFEM_RESMAPPING_NODES   ? size_t(f.NumNodes())
-                                       : mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? size_t(4 * f.NumElements())
-                                                                                  : size_t(f.NumElements());
-                const std::vector<double> values = TexCoordValuesFor(*pLegend, nValues - 9);
-                f.pPart->SetScalarResult(ScalarResultOf(id, values, mapping));
-                double dScale = 1.0;
-                if (bScaled)
-                {
-                    f.frameSet->GetGenerator()->SetModeShapeInterpolateScalars(true);
-                    f.pFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
-                    f.pFrame->SetModeShapeInterpolationFactor(-0.75f);
-                    dScale = 0.75;
-                }
-                for (const TexCoordLayout& layout : TexCoordLayouts(f))
-                {
-                    const zvl::ref<zvl::Array<unsigned int>> indices =
-                        new zvl::Array<unsigned int>(layout.indices.data(), layout.indices.size());
-                    const zvl::ref<zvl::Array<unsigned int>> vertexNodes =
-                        new zvl::Array<unsigned int>(layout.vertexNodes.data(), layout.vertexNodes.size());
-                    const zvl::ref<zvl::Array<unsigned int>> sources =
-                        new zvl::Array<unsigned int>(layout.sources.data(), layout.sources.size());
-                    const zvl::ref<zvl::Array<unsigned char>> surfaces =
-                        new zvl::Array<unsigned char>(layout.surfaces.data(), layout.surfaces.size());
-                    const zvl::ref<zvl::Array<zvl::Vector2<float>>> coords = f.pPart->CreateResultVertexTextureCoordinates(
-                        f.frameSet.p(), mapping, layout.nVertices, *pLegend, *f.pPart->GetScalarResult(), *indices, 3,
-                        *vertexNodes, sources.p(), surfaces.p());
-                    const std::vector<zvl::Vector2<float>> expected =
-                        TexCoordReference(*pLegend, mapping, values, dScale, layout, *f.pElements);
-                    ASSERT_EQ(expected.size(), coords->size());
-                    size_t nDifferent = 0;
-                    for (size_t v = 0; v < expected.size(); ++v)
+                    if (bLarge && (iLegend != 0 || bScaled))
+                        continue;
+                    TexCoordGridFixture f(bLarge ? 170 : 40, bLarge ? 170 : 30);
+                    const KRResultID id(4, -1);
+                    KRColorLegend* pLegend = f.AddFringes(id, {1.0}, mapping);
+                    if (iLegend == 1)
                     {
-                        if (std::memcmp(&expected[v], coords->ptr(v), sizeof(expected[v])) == 0)
-                            continue;
-                        if (++nDifferent <= 3)
-                            ADD_FAILURE() << "mapping " << int(mapping) << ", " << legendKinds[iLegend]
-                                          << (bScaled ? ", scaled, " : ", ") << layout.what << ": vertex " << v
-                                          << " is (" << coords->get(v).x() << ", " << coords->get(v).y()
-                                          << "), expected (" << expected[v].x() << ", " << expected[v].y() << ")";
+                        pLegend->SetContourLevel(1.0);
+                        pLegend->SetContourLevel(2.5);
                     }
-                    EXPECT_EQ(0u, nDifferent) << int(mapping) << " " << legendKinds[iLegend] << " " << layout.what;
+                    else if (iLegend == 2)
+                        pLegend->SetMode(KR_LEGEND_INTERPOLATED);
+                    else if (iLegend == 3)
+                    {
+                        pLegend->SetRange(KRRealRange(0.5, 10.0), true);
+                        pLegend->SetLogarithmic(true, true);
+                    }
+                    pLegend->Generate();
+                    ASSERT_EQ(iLegend == 0, pLegend->HasEvenSpacedLevels()) << legendKinds[iLegend];
+                    // Values for every node, element node or face; the short
+                    // array leaves the last indices without a value.
+                    const size_t nValues = mapping == KRFEM_RESMAPPING_NODES   ? size_t(f.NumNodes())
+                                           : mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? size_t(4 * f.NumElements())
+                                                                                      : size_t(f.NumElements());
+                    const std::vector<double> values = TexCoordValuesFor(*pLegend, nValues - 9);
+                    f.pPart->SetScalarResult(ScalarResultOf(id, values, mapping));
+                    double dScale = 1.0;
+                    if (bScaled)
+                    {
+                        f.frameSet->GetGenerator()->SetModeShapeInterpolateScalars(true);
+                        f.pFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
+                        f.pFrame->SetModeShapeInterpolationFactor(-0.75f);
+                        dScale = 0.75;
+                    }
+                    for (const TexCoordLayout& layout : TexCoordLayouts(f))
+                    {
+                        const zvl::ref<zvl::Array<unsigned int>> indices =
+                            new zvl::Array<unsigned int>(layout.indices.data(), layout.indices.size());
+                        const zvl::ref<zvl::Array<unsigned int>> vertexNodes =
+                            new zvl::Array<unsigned int>(layout.vertexNodes.data(), layout.vertexNodes.size());
+                        const zvl::ref<zvl::Array<unsigned int>> sources =
+                            new zvl::Array<unsigned int>(layout.sources.data(), layout.sources.size());
+                        const zvl::ref<zvl::Array<unsigned char>> surfaces =
+                            new zvl::Array<unsigned char>(layout.surfaces.data(), layout.surfaces.size());
+                        const zvl::ref<zvl::Array<zvl::Vector2<float>>> coords =
+                            f.pPart->CreateResultVertexTextureCoordinates(
+                                f.frameSet.p(), mapping, layout.nVertices, *pLegend, *f.pPart->GetScalarResult(),
+                                *indices, 3, *vertexNodes, sources.p(), surfaces.p());
+                        const std::vector<zvl::Vector2<float>> expected =
+                            TexCoordReference(*pLegend, mapping, values, dScale, layout, *f.pElements);
+                        ASSERT_EQ(expected.size(), coords->size());
+                        size_t nDifferent = 0;
+                        for (size_t v = 0; v < expected.size(); ++v)
+                        {
+                            if (std::memcmp(&expected[v], coords->ptr(v), sizeof(expected[v])) == 0)
+                                continue;
+                            if (++nDifferent <= 3)
+                                ADD_FAILURE() << "mapping " << int(mapping) << ", " << legendKinds[iLegend]
+                                              << (bScaled ? ", scaled, " : ", ") << layout.what << ": vertex " << v
+                                              << " is (" << coords->get(v).x() << ", " << coords->get(v).y()
+                                              << "), expected (" << expected[v].x() << ", " << expected[v].y() << ")";
+                        }
+                        EXPECT_EQ(0u, nDifferent) << int(mapping) << " " << legendKinds[iLegend] << " " << layout.what;
+                    }
                 }
-            }
 }
 
 // A call of at least eight times as many vertices as the legend has colour
