@@ -594,12 +594,21 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
         KRTextureCoordBatch<true> batch(legend, *paValues, bScale, dFactor, nUsable);
         const zvl::Array<unsigned char>& surfaces = *primitiveSourceElementSurfaceLocalIndices;
         const size_t n = nUsable < surfaces.size() ? nUsable : surfaces.size();
+        // The faces of one element come in a row: its surface start is
+        // asked once.
+        long long eLast = -1;
+        int iStartLast = -1;
         for (size_t p = 0; p < n; ++p)
         {
             walk.Enter(p);
             const long long e = piSources[p];
             const unsigned char ubSurface = surfaces[p];
-            const int iStart = e < nElements && ubSurface != 255 ? pElements->GetElementSurfaceStart(int(e)) : -1;
+            if (e != eLast && e < nElements)
+            {
+                iStartLast = pElements->GetElementSurfaceStart(int(e));
+                eLast = e;
+            }
+            const int iStart = e < nElements && ubSurface != 255 ? iStartLast : -1;
             if (iStart < 0 ||
                 !batch.Add(static_cast<long long>(iStart) + ubSurface, static_cast<unsigned int>(p), toPrimitive))
                 walk.Skip();
