@@ -1,6 +1,6 @@
 // Fringe texture coordinates: one (s, t) per drawn vertex from the value the
-// result mapping puts at it, each vertex written once, nothing allocated but
-// the output.
+// result mapping puts at it, in one pass over the vertices or primitives,
+// nothing allocated but the output.
 //
 // Strategy. Values are gathered a chunk at a time and mapped a chunk at a
 // time (KRTextureCoordBatch). A primitive whose source value is the one the
@@ -13,18 +13,18 @@
 // call instead keeps the coordinate of every colour index in the last
 // entries of its own output, maps the vertices before them by plain reads,
 // and maps those last vertices through the cache at the end (neighbouring
-// vertices jump between distant indices, which a small cache keeps missing). On uneven linear levels a
-// value inside the range is interpolated within its level, found through a
-// uniform grid over the range whose buckets name the first candidate level
-// (a step or two of compares); values outside the range, NaN, logarithmic
-// legends and legends whose level maxima do not ascend ask the legend's
-// per-value coordinate. Both fast paths repeat the legend's arithmetic step
+// vertices jump between distant indices, which a small cache keeps
+// missing). On uneven linear levels a value inside the range is
+// interpolated within its level, found through a uniform grid over the
+// range whose buckets name the first candidate level (a step or two of
+// compares); values outside the range, NaN, logarithmic legends and legends
+// whose level maxima do not ascend ask the legend's per-value coordinate. Both fast paths repeat the legend's arithmetic step
 // for step, so the coordinates are bit for bit the legend's.
 //
 // Element mappings write through the primitive index list. As long as the
 // primitives name the vertices in order (each primitive its own next k
-// vertices, as flat shading draws them) every vertex is written exactly once
-// in order; at the first primitive off that layout the vertices not written
+// vertices, as flat shading draws them) every vertex gets its coordinate
+// once, in order; at the first primitive off that layout the vertices not written
 // yet take the undefined coordinate and the rest is written where the list
 // says (a later primitive wins a shared vertex). So there is no clearing
 // pass over the whole output before the values are written. In order, the
