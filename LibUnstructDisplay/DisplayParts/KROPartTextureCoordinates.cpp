@@ -18,8 +18,9 @@
 // interpolated within its level, found through a uniform grid over the
 // range whose buckets name the first candidate level (a step or two of
 // compares); values outside the range, NaN, logarithmic legends and legends
-// whose level maxima do not ascend ask the legend's per-value coordinate. Both fast paths repeat the legend's arithmetic step
-// for step, so the coordinates are bit for bit the legend's.
+// whose level maxima do not ascend ask the legend's per-value coordinate.
+// Both fast paths repeat the legend's arithmetic step for step, so the
+// coordinates are bit for bit the legend's.
 //
 // Element mappings write through the primitive index list. As long as the
 // primitives name the vertices in order (each primitive its own next k
