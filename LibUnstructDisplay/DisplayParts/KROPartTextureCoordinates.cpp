@@ -373,14 +373,18 @@ public:
         return true;
     }
 
-    // The block-ahead touch stops at nLimit (the output's index table).
-    void SetTouchLimit(size_t nLimit) { m_nTouchLimit = nLimit; }
+    // Writes stay below nLimit (the output's index table): the block-ahead
+    // touch stops there, and Enter refuses a primitive that would not write
+    // in order below it.
+    void SetLimit(size_t nLimit) { m_nTouchLimit = nLimit; }
 
-    void Enter(size_t p)
+    // False, and nothing entered, for a primitive that would not write in
+    // order below the limit while one is set.
+    bool Enter(size_t p)
     {
         if (!m_bInOrder)
-            return;
-        if (IsNextInOrder(p, m_nVertices))
+            return true;
+        if (IsNextInOrder(p, m_nTouchLimit))
         {
             m_nWritten += m_k;
             ++m_nInOrder;
@@ -390,10 +394,13 @@ public:
                 std::fill(m_pOut + m_nTouched, m_pOut + nEnd, m_undefined);
                 m_nTouched = nEnd;
             }
-            return;
+            return true;
         }
+        if (m_nTouchLimit < m_nVertices)
+            return false;
         std::fill(m_pOut + m_nWritten, m_pOut + m_nVertices, m_undefined);
         m_bInOrder = false;
+        return true;
     }
 
     // The entered primitive has no value.
@@ -630,20 +637,16 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     // keeps an index table in the output's last entries, as node calls do.
     // Primitives enter with it only while they write in order below it; the
     // first that would not ends the table (its pending values mapped first).
-    size_t nTableAt = KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices);
-    walk.SetTouchLimit(nTableAt);
-    auto guardTable = [&](size_t p) {
-        if (nTableAt == nVertices || walk.IsNextInOrder(p, nTableAt))
-            return;
-        batch.Flush(toVertex);
-        batch.SetIndexTable(nullptr, 0);
-        walk.SetTouchLimit(nVertices);
-        nTableAt = nVertices;
-    };
+    walk.SetLimit(KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices));
     for (size_t p = 0; p < nUsable; ++p)
     {
-        guardTable(p);
-        walk.Enter(p);
+        if (!walk.Enter(p))
+        {
+            batch.Flush(toVertex);
+            batch.SetIndexTable(nullptr, 0);
+            walk.SetLimit(nVertices);
+            walk.Enter(p);
+        }
         const long long e = piSources[p];
         if (e >= nElements)
         {
