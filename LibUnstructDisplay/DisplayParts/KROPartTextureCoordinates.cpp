@@ -9,8 +9,8 @@
 // goes through the legend's MapFringeColors (its vectorised contiguous path)
 // and each colour index becomes a coordinate through a small direct-mapped
 // cache of the legend's index coordinates: that is the legend's per-value
-// coordinate whenever it maps by colour index. A large node or element-node
-// call instead keeps the coordinate of every colour index in the last
+// coordinate whenever it maps by colour index. A large call (eight vertices
+// or more per colour index) instead keeps the coordinate of every colour index in the last
 // entries of its own output, maps the vertices before them by plain reads,
 // and maps those last vertices through the cache at the end (neighbouring
 // vertices jump between distant indices, which a small cache keeps
@@ -563,6 +563,10 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const size_t nSources = primitiveSourceElementIndices->size();
     const unsigned int* piSources = nSources > 0 ? primitiveSourceElementIndices->ptr() : nullptr;
     const size_t nUsable = nPrimitives < nSources ? nPrimitives : nSources;
+    // On even levels a large call keeps an index table in the output's last
+    // entries: primitives enter only while they write in order below it;
+    // the first that would not ends the table, after the values still
+    // queued are mapped through it.
     KRTexCoordPrimitiveWalk walk(pOut, nVertices, piIndices, k, undefined);
     // One coordinate for all k vertices of a primitive; those entered in
     // order draw the next k vertices, without a look at the index list.
@@ -585,9 +589,16 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     if (mapping == KRFEM_RESMAPPING_ELEMENT)
     {
         KRTextureCoordBatch<true> batch(legend, *paValues, bScale, dFactor, nUsable);
+        walk.SetLimit(KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices));
         for (size_t p = 0; p < nUsable; ++p)
         {
-            walk.Enter(p);
+            if (!walk.Enter(p))
+            {
+                batch.Flush(toPrimitive);
+                batch.SetIndexTable(nullptr, 0);
+                walk.SetLimit(nVertices);
+                walk.Enter(p);
+            }
             if (!batch.Add(piSources[p], static_cast<unsigned int>(p), toPrimitive))
                 walk.Skip();
         }
@@ -606,9 +617,16 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
         // asked once.
         long long eLast = -1;
         int iStartLast = -1;
+        walk.SetLimit(KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices));
         for (size_t p = 0; p < n; ++p)
         {
-            walk.Enter(p);
+            if (!walk.Enter(p))
+            {
+                batch.Flush(toPrimitive);
+                batch.SetIndexTable(nullptr, 0);
+                walk.SetLimit(nVertices);
+                walk.Enter(p);
+            }
             const long long e = piSources[p];
             const unsigned char ubSurface = surfaces[p];
             if (e != eLast && e < nElements)
@@ -633,10 +651,6 @@ zvl::ref<zvl::Array<zvl::Vector2<float>>> KRPart::CreateResultVertexTextureCoord
     const KRIntArray& aiConnectivity = pElements->GetElementNodes();
     const int* piConnectivity = aiConnectivity.GetDataPtr();
     const long long nConnectivity = aiConnectivity.GetNumItems();
-    // Element nodes map a value per vertex: on even levels a large call
-    // keeps an index table in the output's last entries, as node calls do.
-    // Primitives enter with it only while they write in order below it; the
-    // first that would not ends the table (its pending values mapped first).
     walk.SetLimit(KRTexCoordPlaceIndexTable(legend, batch, pOut, nVertices));
     for (size_t p = 0; p < nUsable; ++p)
     {

@@ -477,9 +477,9 @@ std::vector<zvl::Vector2<float>> TexCoordReference(const KRColorLegend& legend, 
 // levels, the interpolated ramp, logarithmic), plain and mode-shape scaled:
 // each vertex gets bit for bit the coordinate the straightforward
 // vertex-by-vertex walk gives. The large grid (even levels) has more than
-// eight vertices per colour index, so node and element-node calls keep an
-// index table in the output's last entries, which the flat layout's writes
-// reach and the other layout leaves early.
+// eight vertices per colour index, so every mapping keeps an index table
+// in the output's last entries, which the flat layout's writes reach and
+// the broken layout leaves early.
 TEST(FringeTextureCoordinates, FastPathsGiveTheVertexByVertexCoordinatesBitForBit)
 {
     const KRFEMResultMappingType mappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
