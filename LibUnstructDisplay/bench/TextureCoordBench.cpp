@@ -7,7 +7,13 @@
 // values. BM_LegendMapFringeColors/<mapping> is the reference: the legend's
 // MapFringeColors over the same values through the same index list (one
 // index per vertex for nodes and element nodes, one per triangle for
-// elements and surfaces) into a buffer made once.
+// elements and surfaces). Like the coordinates, it makes its output in
+// every iteration (and frees it): both sides allocate. For elements and
+// surfaces BM_LegendMapFringeColorsPerVertex/<mapping> maps through one
+// index per drawn vertex (each vertex's source value), so both sides give
+// one result per vertex. BM_OutputArrayFloor is the floor of the
+// coordinates alone: 80 MB made, written once and freed. faults/iter counts
+// page faults per iteration on each side.
 //
 // BM_UpdateZvlParts: the render parts of a 1M-triangle part with node
 // fringes (texture coordinates included) against BM_PartTextureCoordinates,
@@ -33,6 +39,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -40,6 +48,13 @@
 namespace {
 
 const KRResultID kTexBenchResult(1, -1);
+
+long long TexBenchMinorFaults()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // A display part over an nx x ny grid of quads, two triangles a quad, three
 // own vertices a triangle; values per node, element, element node and
@@ -57,8 +72,10 @@ struct TexBenchPart
     // Even levels: every value maps through its colour index.
     zvl::ref<KRColorLegend> evenLegend = new KRColorLegend;
     size_t nVertices = 0;
-    // The value index each reference mapping reads, per mapping.
+    // The value index each reference mapping reads, per mapping; and per
+    // drawn vertex for elements and surfaces.
     std::vector<int> valueIndices[5];
+    std::vector<int> vertexValueIndices[5];
 
     TexBenchPart(int nx, int ny)
     {
@@ -106,6 +123,8 @@ struct TexBenchPart
         zvl::ref<KRVizDataVertices::VertexArray> positions = new KRVizDataVertices::VertexArray(nVertices);
         for (int m = 1; m <= 4; ++m)
             valueIndices[m].reserve(m == 1 || m == 3 ? nVertices : nTriangles);
+        vertexValueIndices[2].reserve(nVertices);
+        vertexValueIndices[4].reserve(nVertices);
         for (size_t e = 0; e < nElements; ++e)
         {
             static const int kCorners[2][3] = {{0, 1, 2}, {0, 2, 3}};
@@ -118,6 +137,8 @@ struct TexBenchPart
                 valueIndices[4].push_back(int(e));
                 for (int c = 0; c < 3; ++c)
                 {
+                    vertexValueIndices[2].push_back(int(e));
+                    vertexValueIndices[4].push_back(int(e));
                     const size_t v = 3 * t + c;
                     const int node = piConnectivity[4 * e + kCorners[h][c]];
                     (*indices)[v] = unsigned(v);
@@ -199,6 +220,7 @@ void BM_TextureCoordinates(benchmark::State& state)
     const bool bEven = state.range(1) != 0;
     TexBenchPart& part = LargePart();
     long long iAllocs = 0;
+    const long long iFaults = TexBenchMinorFaults();
     for (auto _ : state)
     {
         const long long iBefore = qlnbench::Allocations();
@@ -206,6 +228,7 @@ void BM_TextureCoordinates(benchmark::State& state)
         iAllocs = qlnbench::Allocations() - iBefore;
         benchmark::DoNotOptimize(coords->ptr());
     }
+    state.counters["faults/iter"] = double(TexBenchMinorFaults() - iFaults) / double(state.iterations());
     state.counters["Mvertices/s"] =
         benchmark::Counter(double(part.nVertices) * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs/iter"] = double(iAllocs);
@@ -213,29 +236,48 @@ void BM_TextureCoordinates(benchmark::State& state)
 }
 BENCHMARK(BM_TextureCoordinates)->ArgsProduct({{1, 2, 3, 4}, {1, 0}})->Unit(benchmark::kMillisecond);
 
+// The legend's colour indices through an index list into an output made
+// (left uninitialised, as the coordinates' is) and freed every iteration.
+void TexBenchMapThrough(benchmark::State& state, const KRColorLegend& legend, const KRRealArray& values,
+                        const std::vector<int>& aiIndices)
+{
+    const long long iFaults = TexBenchMinorFaults();
+    for (auto _ : state)
+    {
+        std::unique_ptr<unsigned short[]> out(new unsigned short[aiIndices.size()]);
+        legend.MapFringeColors(values.GetDataPtr(), values.GetNumItems(), aiIndices.data(), int(aiIndices.size()),
+                               out.get());
+        benchmark::DoNotOptimize(out.get());
+        benchmark::ClobberMemory();
+    }
+    state.counters["faults/iter"] = double(TexBenchMinorFaults() - iFaults) / double(state.iterations());
+    state.counters["outputs"] = double(aiIndices.size());
+}
+
 void BM_LegendMapFringeColors(benchmark::State& state)
 {
     const int iMapping = int(state.range(0));
-    const KRColorLegend& legend = LargePart().Legend(state.range(1) != 0);
     TexBenchPart& part = LargePart();
-    const KRRealArray* paValues = part.scalars[iMapping]->GetDataScalarPart()->GetResults();
-    const std::vector<int>& aiIndices = part.valueIndices[iMapping];
-    std::vector<unsigned short> out(aiIndices.size());
-    for (auto _ : state)
-    {
-        legend.MapFringeColors(paValues->GetDataPtr(), paValues->GetNumItems(), aiIndices.data(),
-                                      int(aiIndices.size()), out.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    TexBenchMapThrough(state, part.Legend(state.range(1) != 0),
+                       *part.scalars[iMapping]->GetDataScalarPart()->GetResults(), part.valueIndices[iMapping]);
 }
 BENCHMARK(BM_LegendMapFringeColors)->ArgsProduct({{1, 2, 3, 4}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+void BM_LegendMapFringeColorsPerVertex(benchmark::State& state)
+{
+    const int iMapping = int(state.range(0));
+    TexBenchPart& part = LargePart();
+    TexBenchMapThrough(state, part.Legend(true), *part.scalars[iMapping]->GetDataScalarPart()->GetResults(),
+                       part.vertexValueIndices[iMapping]);
+}
+BENCHMARK(BM_LegendMapFringeColorsPerVertex)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The floor every mapping pays: the output array made and every entry set
 // once (the undefined coordinate).
 void BM_OutputArrayFloor(benchmark::State& state)
 {
     const size_t n = LargePart().nVertices;
+    const long long iFaults = TexBenchMinorFaults();
     for (auto _ : state)
     {
         zvl::ref<zvl::Array<zvl::Vector2<float>>> coords = new zvl::Array<zvl::Vector2<float>>;
@@ -245,6 +287,7 @@ void BM_OutputArrayFloor(benchmark::State& state)
             p[v].set(0.5f, 0.25f);
         benchmark::DoNotOptimize(coords->ptr());
     }
+    state.counters["faults/iter"] = double(TexBenchMinorFaults() - iFaults) / double(state.iterations());
 }
 BENCHMARK(BM_OutputArrayFloor)->Unit(benchmark::kMillisecond);
 
