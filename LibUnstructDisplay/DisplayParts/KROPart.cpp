@@ -22,6 +22,7 @@
 #include "KROPartHighlightItems.h"
 #include "KROPartItemColors.h"
 #include "KROPartResults.h"
+#include "KROPartVertexPositions.h"
 #include "zvlAssert.h"
 
 namespace {
@@ -100,22 +101,32 @@ inline KRVector KRPartToDouble(const zvl::Vector3<float>& v)
     return KRVector(v.x(), v.y(), v.z());
 }
 
-// Positions of the nodes named per vertex: D[o], or with the mode-shape
-// blend U[o] + (D[o] - U[o])·factor. An index beyond the nodes (never made
-// by the builders) gives the origin.
+// Positions of the nodes named per vertex, in a fresh array.
 zvl::ref<KRVizDataVertices::VertexArray> KRPartVerticesFromNodes(const zvl::Array<unsigned int>& origIndices,
                                                                  const KRNodes& displaced,
                                                                  const KRNodes* pUndeformed, double fFactor)
 {
-    const size_t n = origIndices.size();
-    zvl::ref<KRVizDataVertices::VertexArray> vertices = new KRVizDataVertices::VertexArray(n);
-    zvl::Vector3<float>* pOut = vertices->ptr();
+    zvl::ref<KRVizDataVertices::VertexArray> vertices = new KRVizDataVertices::VertexArray(origIndices.size());
+    KRPartFillVerticesFromNodes(origIndices, displaced, pUndeformed, fFactor, vertices.p());
+    return vertices;
+}
+
+} // namespace
+
+void KRPartFillVerticesFromNodes(const zvl::Array<unsigned int>& origIndices, const KRNodes& displaced,
+                                 const KRNodes* pUndeformed, double fFactor,
+                                 KRVizDataVertices::VertexArray* pVertices)
+{
+    ZVL_ASSERT_RETURN(pVertices, );
+    const size_t n = origIndices.size() < pVertices->size() ? origIndices.size() : pVertices->size();
+    zvl::Vector3<float>* pOut = pVertices->ptr();
     const unsigned int* pOrig = origIndices.ptr();
     const KRVector* pD = displaced.GetNodePtr();
     const KRVector* pU = pUndeformed ? pUndeformed->GetNodePtr() : nullptr;
-    size_t iNumNodes = static_cast<size_t>(displaced.GetNumNodes());
-    if (pUndeformed && static_cast<size_t>(pUndeformed->GetNumNodes()) < iNumNodes)
-        iNumNodes = static_cast<size_t>(pUndeformed->GetNumNodes());
+    const int iDisplaced = pD ? displaced.GetNumNodes() : 0;
+    const int iUndeformed = pU ? pUndeformed->GetNumNodes() : 0;
+    const int iUsable = pUndeformed && iUndeformed < iDisplaced ? iUndeformed : iDisplaced;
+    const size_t iNumNodes = iUsable > 0 ? static_cast<size_t>(iUsable) : 0;
     bool bOutOfRange = false;
     for (size_t i = 0; i < n; ++i)
     {
@@ -129,10 +140,7 @@ zvl::ref<KRVizDataVertices::VertexArray> KRPartVerticesFromNodes(const zvl::Arra
         pOut[i] = KRPartToFloat(pU ? pU[o] + (pD[o] - pU[o]) * fFactor : pD[o]);
     }
     ZVL_ASSERT(!bOutOfRange);
-    return vertices;
 }
-
-} // namespace
 
 KRPart::KRPart()
     : m_iPartIndex(-1),

@@ -16,6 +16,7 @@
 #include "KROFrameSetPartAttributes.h"
 #include "KRONodes.h"
 #include "KROPartContourLines.h"
+#include "KROPartVertexPositions.h"
 #include "KROTextureAttributes.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"
@@ -24,32 +25,6 @@
 #include "zvlTransform.h"
 
 namespace {
-
-// Overwrites vertex i with the node orig[i]; an index beyond the nodes (no
-// builder makes one) gives the origin. Sizes were checked by the caller.
-void KRPartQuickUpdateFillFromNodes(const zvl::Array<unsigned int>& orig, const KRNodes& nodes,
-                                    KRVizDataVertices::VertexArray* pVertices)
-{
-    const size_t n = orig.size() < pVertices->size() ? orig.size() : pVertices->size();
-    const unsigned int* pOrig = orig.ptr();
-    zvl::Vector3<float>* pOut = pVertices->ptr();
-    const KRVector* pNodes = nodes.GetNodePtr();
-    const size_t iNumNodes = pNodes ? static_cast<size_t>(nodes.GetNumNodes()) : 0;
-    bool bOutOfRange = false;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const unsigned int o = pOrig[i];
-        if (o >= iNumNodes)
-        {
-            bOutOfRange = true;
-            pOut[i] = zvl::Vector3<float>();
-            continue;
-        }
-        const KRVector& v = pNodes[o];
-        pOut[i] = zvl::Vector3<float>(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-    }
-    ZVL_ASSERT(!bOutOfRange);
-}
 
 // Line and point vertex arrays keep their identity: the render parts of the
 // kind that draw the array are told it changed (the bounds are recomputed).
@@ -197,7 +172,7 @@ void KRPart::UpdateNodesChanged(KRFrameSetPartAttributes* pAttributes)
         const zvl::ref<KRVizDataVertices::VertexArray> old = pVertices->trianglesVertexArray();
         const zvl::ref<KRVizDataVertices::VertexArray> oldNormals = pVertices->trianglesVertexNormals;
         zvl::ref<KRVizDataVertices::VertexArray> fresh = new KRVizDataVertices::VertexArray(n);
-        KRPartQuickUpdateFillFromNodes(*pIFS->trianglesVertexOrigIndices, *pNodes, fresh.p());
+        KRPartFillVerticesFromNodes(*pIFS->trianglesVertexOrigIndices, *pNodes, nullptr, 1.0, fresh.p());
         pVertices->setTrianglesVertexArray(fresh.p());
         pVertices->computeTriangleNormals(pIFS->trianglesIndices());
 
@@ -244,14 +219,14 @@ void KRPart::UpdateNodesChanged(KRFrameSetPartAttributes* pAttributes)
     {
         ZVL_ASSERT_RETURN(m_pVizDataVertices->linesVertexArray->size() ==
                               m_pVizDataIFS->linesVertexOrigIndices->size(), );
-        KRPartQuickUpdateFillFromNodes(*pIFS->linesVertexOrigIndices, *pNodes, pVertices->linesVertexArray.p());
+        KRPartFillVerticesFromNodes(*pIFS->linesVertexOrigIndices, *pNodes, nullptr, 1.0, pVertices->linesVertexArray.p());
         KRPartQuickUpdateRefreshInPlace(m_vizPartBundle, KRVizPartBundle::LINES, pVertices->linesVertexArray.p());
     }
     if (pIFS->hasPoints() && pVertices->pointsVertexArray.notNull() && pIFS->pointsVertexOrigIndices.notNull())
     {
         ZVL_ASSERT_RETURN(m_pVizDataVertices->pointsVertexArray->size() ==
                               m_pVizDataIFS->pointsVertexOrigIndices->size(), );
-        KRPartQuickUpdateFillFromNodes(*pIFS->pointsVertexOrigIndices, *pNodes, pVertices->pointsVertexArray.p());
+        KRPartFillVerticesFromNodes(*pIFS->pointsVertexOrigIndices, *pNodes, nullptr, 1.0, pVertices->pointsVertexArray.p());
         KRPartQuickUpdateRefreshInPlace(m_vizPartBundle, KRVizPartBundle::POINTS, pVertices->pointsVertexArray.p());
     }
 }

@@ -665,10 +665,7 @@ size_t KRBulkCalculation::detectRegions(const KRFeatureExtractionResult& result,
 
 bool KRBulkCalculation::makeSureResultIsLoaded(KRFEMResultType eType, KRResultID resultID)
 {
-    KRFrameSet* pFrameSet = m_frameSet.p();
-    const KRFrame* pFrame = pFrameSet && m_iFrameIndex >= 0 && m_iFrameIndex < pFrameSet->GetNumFrames()
-                                ? pFrameSet->GetFrame(m_iFrameIndex)
-                                : nullptr;
+    const KRFrame* pFrame = Frame();
     const KRDataState* state = pFrame ? pFrame->GetDataState() : nullptr;
     ZVL_ASSERT(state);
     if (!state)
@@ -694,7 +691,7 @@ bool KRBulkCalculation::makeSureResultIsLoaded(KRFEMResultType eType, KRResultID
         spec.m_paVectorResultIDs = &aIDs;
     else if (eType == KRFEM_RESTYPE_DISPLACEMENT)
         spec.m_paiDisplacementIDs = &aiDisplacementIDs;
-    KRDatabase* database = pFrameSet->GetDatabase();
+    KRDatabase* database = m_frameSet->GetDatabase();
     ZVL_ASSERT(database);
     if (database && database->AddState(state->GetID(), spec, false, nullptr, nullptr))
     {

@@ -89,6 +89,24 @@ bool KRSurfacePathQueryOnTriangle(const KRFeatureExtractionResult& result, int t
     return std::fabs(fDistance) < kSurfacePathQueryPickEps &&
            KRSurfacePathUtil::PointInTriangle(aCorners[0], aCorners[1], aCorners[2], *pQ, kSurfacePathQueryPickEps);
 }
+
+// Walks the straight path of a cutting plane through the items' points, s
+// samples per segment (both ends included, s >= 2): each sample with its
+// distance along the path.
+template <class Visit>
+void KRSurfacePathQueryWalkStraight(const std::vector<KRSurfacePathItem>& items, int s, Visit visit)
+{
+    double fRun = 0.0;
+    for (size_t i = 0; i + 1 < items.size(); ++i)
+    {
+        const KRVector& a = items[i].intersectionPoint;
+        const KRVector d = items[i + 1].intersectionPoint - a;
+        const KRVector step = d / (s - 1);
+        for (int j = 0; j < s; ++j)
+            visit(a + j * step, fRun + j * step.Length());
+        fRun += d.Length();
+    }
+}
 } // namespace
 
 KRSurfacePathQuery::KRSurfacePathQuery(KRFrameSet* pFrameSet, int iFrameIndex, KRSurfacePathPointType ePointType,
@@ -183,13 +201,8 @@ bool KRSurfacePathQuery::generatePath(std::vector<KRVector>* pPoints)
         const int s = CutPlaneSamplesPerSegment();
         if (s < 2)
             return false;
-        for (size_t i = 0; i + 1 < m_items.size(); ++i)
-        {
-            const KRVector& a = m_items[i].intersectionPoint;
-            const KRVector step = (m_items[i + 1].intersectionPoint - a) / (s - 1);
-            for (int l = 0; l < s; ++l)
-                pPoints->push_back(a + l * step);
-        }
+        KRSurfacePathQueryWalkStraight(m_items, s,
+                                       [pPoints](const KRVector& point, double) { pPoints->push_back(point); });
         return true;
     }
     if (!m_surfacePath->ComputePath())
@@ -219,19 +232,10 @@ bool KRSurfacePathQuery::getScalarResultValues(int iResultID, std::vector<double
         if (s < 2 || iPlane < 0 || iPlane >= frame->GetNumCutPlanes())
             return false;
         const KRDisplayCutPlane* pPlane = frame->GetCutPlane(iPlane);
-        double fRun = 0.0;
-        for (size_t i = 0; i + 1 < m_items.size(); ++i)
-        {
-            const KRVector& a = m_items[i].intersectionPoint;
-            const KRVector d = m_items[i + 1].intersectionPoint - a;
-            const KRVector step = d / (s - 1);
-            for (int j = 0; j < s; ++j)
-            {
-                length->push_back(fRun + j * step.Length());
-                results->push_back(sampleCutplaneResult(pPlane, a + j * step));
-            }
-            fRun += d.Length();
-        }
+        KRSurfacePathQueryWalkStraight(m_items, s, [&](const KRVector& point, double fLength) {
+            length->push_back(fLength);
+            results->push_back(sampleCutplaneResult(pPlane, point));
+        });
         return true;
     }
     KRRealArray afXValues, afYValues;
