@@ -451,8 +451,17 @@ void KRDisplayCutPlane::QuickUpdate(KRQuickUpdateTask task, KRFrameSet* pFrameSe
         return;
     }
 
-    // New legend colours: the fringe coordinates and effects change in place;
-    // only contour lines and legend-coloured vectors need new geometry.
+    // New legend colours: contour lines and legend-coloured vectors need new
+    // geometry, and the rebuild refreshes everything else too; otherwise the
+    // fringe coordinates and effects change in place.
+    const KRResultID vectorID = m_computedParameters.GetMapVectorID();
+    const KRVectorSettings* pVectorSettings = vectorID.iID >= 0 ? pFrameSet->GetVectorSettings(vectorID) : nullptr;
+    if (m_computedParameters.GetContourLinesID().iID >= 0 ||
+        (pVectorSettings && pVectorSettings->GetColorMode() == KR_VECTOR_COLOR_SCALAR_LEGEND))
+    {
+        UpdateZvlParts(pFrameSet, attributes, iFrameIndex);
+        return;
+    }
     if (KRColorLegend* pLegend = pFrameSet->GetColorLegend(KRLegendType(0), m_computedParameters.GetMapScalarID()))
     {
         if (pLegend->GetDirty())
@@ -460,9 +469,4 @@ void KRDisplayCutPlane::QuickUpdate(KRQuickUpdateTask task, KRFrameSet* pFrameSe
         UpdateScalarTextureCoordinates(pLegend);
         UpdateZvlEffectsOnGeometry(pFrameSet, attributes);
     }
-    const KRResultID vectorID = m_computedParameters.GetMapVectorID();
-    const KRVectorSettings* pVectorSettings = vectorID.iID >= 0 ? pFrameSet->GetVectorSettings(vectorID) : nullptr;
-    if (m_computedParameters.GetContourLinesID().iID >= 0 ||
-        (pVectorSettings && pVectorSettings->GetColorMode() == KR_VECTOR_COLOR_SCALAR_LEGEND))
-        UpdateZvlParts(pFrameSet, attributes, iFrameIndex);
 }
