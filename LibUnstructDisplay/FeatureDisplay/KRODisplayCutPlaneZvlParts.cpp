@@ -3,6 +3,7 @@
 // quick updates that reuse them.
 
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayFeatureStyle.h"
 #include "KRODisplayFeatureVectors.h"
 
 #include "KROColorLegend.h"
@@ -107,8 +108,7 @@ bool KRDisplayCutPlane::UpdateZvlParts(KRFrameSet* pFrameSet, const KRCutPlaneAt
     if (attributes.GetShowSurface())
     {
         AddResultSurfaceParts(pFrameSet, attributes, iFrameIndex, pLegend);
-        if (attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_MESH ||
-            attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_OUTLINE_MESH)
+        if (KRDisplayFeatureStyle::IsMeshStyle(attributes.GetDrawStyle()))
             AddMeshParts(pFrameSet, attributes, iFrameIndex);
     }
     AddContourLineParts(pFrameSet);
@@ -235,7 +235,8 @@ void KRDisplayCutPlane::AddMeshParts(KRFrameSet* pFrameSet, const KRCutPlaneAttr
 {
     const bool bMesh = attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_MESH;
     const std::string sName =
-        std::string("CutPlane ") + (bMesh ? "Mesh" : "Outline Mesh") + " ID: " + std::to_string(GetID());
+        std::string("CutPlane ") + KRDisplayFeatureStyle::MeshWord(attributes.GetDrawStyle()) + " ID: " +
+        std::to_string(GetID());
     for (int i = 0; i < m_apResults.GetSize(); ++i)
     {
         KRFeatureExtractionResult* pResult = m_apResults[i];
