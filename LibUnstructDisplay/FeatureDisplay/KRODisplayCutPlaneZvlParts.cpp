@@ -3,6 +3,7 @@
 // quick updates that reuse them.
 
 #include "KRODisplayCutPlane.h"
+#include "KRODisplayFeatureStyle.h"
 #include "KRODisplayFeatureVectors.h"
 
 #include "KROColorLegend.h"
@@ -107,8 +108,7 @@ bool KRDisplayCutPlane::UpdateZvlParts(KRFrameSet* pFrameSet, const KRCutPlaneAt
     if (attributes.GetShowSurface())
     {
         AddResultSurfaceParts(pFrameSet, attributes, iFrameIndex, pLegend);
-        if (attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_MESH ||
-            attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_OUTLINE_MESH)
+        if (KRDisplayFeatureStyle::IsMeshStyle(attributes.GetDrawStyle()))
             AddMeshParts(pFrameSet, attributes, iFrameIndex);
     }
     AddContourLineParts(pFrameSet);
@@ -235,7 +235,8 @@ void KRDisplayCutPlane::AddMeshParts(KRFrameSet* pFrameSet, const KRCutPlaneAttr
 {
     const bool bMesh = attributes.GetDrawStyle() == KR_FEATURE_DS_SURFACE_MESH;
     const std::string sName =
-        std::string("CutPlane ") + (bMesh ? "Mesh" : "Outline Mesh") + " ID: " + std::to_string(GetID());
+        std::string("CutPlane ") + KRDisplayFeatureStyle::MeshWord(attributes.GetDrawStyle()) + " ID: " +
+        std::to_string(GetID());
     for (int i = 0; i < m_apResults.GetSize(); ++i)
     {
         KRFeatureExtractionResult* pResult = m_apResults[i];
@@ -451,8 +452,17 @@ void KRDisplayCutPlane::QuickUpdate(KRQuickUpdateTask task, KRFrameSet* pFrameSe
         return;
     }
 
-    // New legend colours: the fringe coordinates and effects change in place;
-    // only contour lines and legend-coloured vectors need new geometry.
+    // New legend colours: contour lines and legend-coloured vectors need new
+    // geometry, and the rebuild refreshes everything else too; otherwise the
+    // fringe coordinates and effects change in place.
+    const KRResultID vectorID = m_computedParameters.GetMapVectorID();
+    const KRVectorSettings* pVectorSettings = vectorID.iID >= 0 ? pFrameSet->GetVectorSettings(vectorID) : nullptr;
+    if (m_computedParameters.GetContourLinesID().iID >= 0 ||
+        (pVectorSettings && pVectorSettings->GetColorMode() == KR_VECTOR_COLOR_SCALAR_LEGEND))
+    {
+        UpdateZvlParts(pFrameSet, attributes, iFrameIndex);
+        return;
+    }
     if (KRColorLegend* pLegend = pFrameSet->GetColorLegend(KRLegendType(0), m_computedParameters.GetMapScalarID()))
     {
         if (pLegend->GetDirty())
@@ -460,9 +470,4 @@ void KRDisplayCutPlane::QuickUpdate(KRQuickUpdateTask task, KRFrameSet* pFrameSe
         UpdateScalarTextureCoordinates(pLegend);
         UpdateZvlEffectsOnGeometry(pFrameSet, attributes);
     }
-    const KRResultID vectorID = m_computedParameters.GetMapVectorID();
-    const KRVectorSettings* pVectorSettings = vectorID.iID >= 0 ? pFrameSet->GetVectorSettings(vectorID) : nullptr;
-    if (m_computedParameters.GetContourLinesID().iID >= 0 ||
-        (pVectorSettings && pVectorSettings->GetColorMode() == KR_VECTOR_COLOR_SCALAR_LEGEND))
-        UpdateZvlParts(pFrameSet, attributes, iFrameIndex);
 }

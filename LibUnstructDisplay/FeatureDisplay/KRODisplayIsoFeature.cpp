@@ -479,6 +479,13 @@ void KRDisplayIsoFeature<TParams, TAttributes>::QuickUpdate(KRQuickUpdateTask ta
         UpdateZvlParts(pFrameSet, attributes);
         return;
     }
+    // Contour lines need new geometry, and the rebuild refreshes everything
+    // else too; otherwise the fringe coordinates and effects change in place.
+    if (kind.bContourLines && IsoFeatureContourLinesID(this->m_computedParameters).iID >= 0)
+    {
+        UpdateZvlParts(pFrameSet, attributes);
+        return;
+    }
     if (KRColorLegend* pLegend = pFrameSet->GetColorLegend(KRLegendType(0), this->m_computedParameters.GetMapScalarID()))
     {
         if (pLegend->GetDirty())
@@ -488,8 +495,6 @@ void KRDisplayIsoFeature<TParams, TAttributes>::QuickUpdate(KRQuickUpdateTask ta
         ProjectTextureImage(attributes);
         UpdateZvlEffectsOnGeometry(pFrameSet, attributes);
     }
-    if (kind.bContourLines && IsoFeatureContourLinesID(this->m_computedParameters).iID >= 0)
-        UpdateZvlParts(pFrameSet, attributes);
 }
 
 template class KRDisplayIsoFeature<KRIsoSurfaceParameters, KRIsoSurfaceAttributes>;
