@@ -363,8 +363,9 @@ bool KRFElementBlock::ReadBlock()
         return m_pParser->IsAsciiFile() || SkipHeader();
     }
     m_tsReadMapping = RefersToIndices() ? zvl::TS_FALSE : zvl::TS_TRUE;
-    // One byte per node of the node block, whose count its parse checked
-    // against the bytes that hold the nodes (12 or more per node).
+    // One byte per node of the node block, whose count was checked against
+    // the bytes that hold the nodes (12 or more per node) before the node
+    // block gave it (GetNumParsedNodes).
     m_bMarkingWhole = iNodesToMark > 0 && !m_pParser->IsAsciiFile() && m_tsReadMapping == zvl::TS_FALSE;
     if (m_bMarkingWhole)
         m_auNodeMarks.assign(static_cast<size_t>(iNodesToMark), 0);

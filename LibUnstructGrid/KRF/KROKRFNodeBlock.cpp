@@ -143,6 +143,16 @@ bool KRFNodeBlock::ParseBinary()
     return SkipDataSection(header.iDataSize);
 }
 
+int KRFNodeBlock::GetNumParsedNodes() const
+{
+    // A compressed section's count is known to fit its bytes only once the
+    // section is unpacked, which the read does; until then the count may be
+    // any a forged header gives.
+    if (m_pParser && m_pParser->IsCompressedFile() && !m_bRead)
+        return 0;
+    return m_iNumNodes;
+}
+
 // ---------------------------------------------------------------------------
 // Second pass
 

@@ -40,9 +40,11 @@ public:
     // not read from a file or holds no nodes.
     bool TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs);
 
-    // The node count the parse found (checked against the bytes that hold
-    // the nodes); a read block may hold another count (GetNodes()).
-    int GetNumParsedNodes() const { return m_iNumNodes; }
+    // The node count the parse found, once it is checked against the bytes
+    // that hold the nodes: by the parse of a stored section, by the read of
+    // a compressed one (0 before). A read block may hold another count
+    // (GetNodes()).
+    int GetNumParsedNodes() const;
     // Parsed and not read: what the first pass found; otherwise whether ids
     // are held (or room for them).
     bool WithID() const;

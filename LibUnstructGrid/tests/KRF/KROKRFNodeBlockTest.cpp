@@ -336,6 +336,41 @@ TEST(KRFNodeBlock, RefusesNodeCountsBeyondACompressedSection)
     }
 }
 
+// Pins a mended fault: the parse count of a compressed section, which sizes
+// the node marks of an element read before the nodes are read, was given
+// before anything checked it, so a forged header made the read allocate a
+// byte per claimed node. It is given once the read has checked it.
+TEST(KRFNodeBlock, GivesTheParsedCountOnlyOnceBytesBackIt)
+{
+    for (bool bForged : {false, true})
+    {
+        std::string file = CompressedNodeFile("nodes-compressed-parsed-count", 1000);
+        const int32_t iForged = 0x7ffffff0;
+        if (bForged)
+            std::memcpy(&file[44], &iForged, 4);
+        auto pParser = NewParser("nodes-compressed-parsed-count-read", file);
+        KRFNodeBlock* pBlock = ParsedNodes(*pParser);
+        ASSERT_TRUE(pBlock) << bForged;
+        EXPECT_EQ(0, pBlock->GetNumParsedNodes()) << bForged;
+        KRFLog log;
+        EXPECT_EQ(!bForged, pBlock->ReadBlock()) << bForged;
+        EXPECT_EQ(bForged ? 0 : 1000, pBlock->GetNumParsedNodes()) << bForged;
+    }
+    // A stored section's count is checked by the parse.
+    const std::string stored = WrittenFile("nodes-stored-parsed-count", true, false, [](KRFParser& writer) {
+        KRFNodeBlock block(&writer, 3);
+        KRVectorArray aNodes;
+        for (int i = 0; i < 7; ++i)
+            aNodes.AddGrow(KRVector(i, 0, 0));
+        block.SetNodes(aNodes, nullptr);
+        EXPECT_TRUE(block.WriteBlock());
+    });
+    auto pParser = NewParser("nodes-stored-parsed-count-read", stored);
+    KRFNodeBlock* pBlock = ParsedNodes(*pParser);
+    ASSERT_TRUE(pBlock);
+    EXPECT_EQ(7, pBlock->GetNumParsedNodes());
+}
+
 // Pins a mended fault: with an empty data section the nodes were read from
 // the file behind the block.
 TEST(KRFNodeBlock, RefusesNodesWithoutADataSection)
