@@ -565,6 +565,13 @@ bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated, bool 
         ifs->SetNodeBlockID(1);
         bOk = bOk && ifs->Allocate(2, 7, false) && ifs->AddPolygon(aiPentagon, 5, -1) &&
               ifs->AddPolygon(aiSegment, 2, -1) && ifs->WriteBlock();
+        // A face set of triangles only takes the reader's shortcut for
+        // triangle lists: the isosurface's second part uses it.
+        zvl::ref<KRFxIndexedFaceSetBlock> triangles = new KRFxIndexedFaceSetBlock(&db, 4);
+        const int aiTriangles[] = {0, 1, 2, 0, 2, 3};
+        triangles->SetNodeBlockID(1);
+        bOk = bOk && triangles->Allocate(2, 6, false) && triangles->AddPolygon(aiTriangles, 3, -1) &&
+              triangles->AddPolygon(aiTriangles + 3, 3, -1) && triangles->WriteBlock();
         const float afScalars[] = {1, 2, 3.0e38f, 4, 5, 6};
         const float afVectors[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1};
         const float afFlags[] = {0, 1, 1.9f, 0, 1, 1};
@@ -611,6 +618,9 @@ bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated, bool 
         auto* pSurfaceState = new KRFxPrecomputedIsosurfaceState;
         pSurfaceState->iStateID = 1;
         pSurfaceState->apParts.Add(fPart(4, KRFEM_RESMAPPING_ELEMENT, -1));
+        KRFxPrecomputedItemPart* pTrianglesPart = fPart(4, KRFEM_RESMAPPING_NODES, 5);
+        pTrianglesPart->m_iIFSBlockID = 4;
+        pSurfaceState->apParts.Add(pTrianglesPart);
         surface->AddState(pSurfaceState);
         bOk = bOk && surface->WriteBlock();
         zvl::ref<KRFxPrecomputedIsovolumeBlock> volume = new KRFxPrecomputedIsovolumeBlock(&db, 3);
