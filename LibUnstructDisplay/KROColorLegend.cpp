@@ -8,8 +8,8 @@
 
 #include "KROColorLegend.h"
 
-#include "KROImage.h"
-#include "KROMath.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROMath.h"
 #include "zvlAssert.h"
 #include "zvlRenderStateTextureBindings.h"
 #include "zvlRenderStateTextureMapping_FF.h"

@@ -24,15 +24,15 @@
 // (KROColorLegendTexture.cpp), overlay and tick marks
 // (KROColorLegendOverlay.cpp).
 
-#include "KROColor.h"
-#include "KROCoord2D.h"
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROCoord2D.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
 #include "KROLegendLevel.h"
 #include "KROLegendTypes.h"
-#include "KRORange.h"
-#include "KRORealArray.h"
-#include "KROString.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROString.h"
 #include "zvlRef.h"
 #include "zvlScalarMapperContinuousDomain.h"
 

@@ -8,7 +8,7 @@
 
 #include "KROColorLegend.h"
 
-#include "KROMath.h"
+#include "Foundation/KROMath.h"
 #include "zvlAssert.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // entry's position.
 
 #include "KROColorLegend.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRColorLegendPtrArray : public KROArray<KRColorLegend*, KRColorLegend*>
 {

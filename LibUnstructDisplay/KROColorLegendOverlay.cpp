@@ -3,9 +3,9 @@
 
 #include "KROColorLegend.h"
 
-#include "KROMath.h"
-#include "KROUtils.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROUtils.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlOverlayColorLegendContinuousDomain.h"
 #include "zvlString.h"

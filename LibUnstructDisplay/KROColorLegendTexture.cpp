@@ -14,9 +14,9 @@
 
 #include "KROColorLegend.h"
 
-#include "KROImage.h"
-#include "KROMath.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlRenderStateTextureBindings.h"
 #include "zvlRenderStateTextureMapping_FF.h"

@@ -9,10 +9,10 @@
 // is not part of a level's value: a copy-constructed level starts with 0, 0
 // there and an assigned level keeps its own.
 
-#include "KROColor.h"
-#include "KRORange.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRLegendLevel
 {

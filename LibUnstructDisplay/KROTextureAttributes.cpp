@@ -8,8 +8,8 @@
 
 #include "KROTextureAttributes.h"
 
-#include "KROImage.h"
-#include "KROMath.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROMath.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlVector2.h"

@@ -9,12 +9,12 @@
 // (KROPartAttributeRecord.h). A standalone record (a feature's texture)
 // reports nothing.
 
-#include "KROBoundingBox.h"
-#include "KROCoord2D.h"
-#include "KROImage.h"
-#include "KROLegacyAPIPropID.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROCoord2D.h"
+#include "DataModel/KROImage.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "KROPartAttributeRecord.h"
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 #include "zvlRef.h"
 
 namespace zvl {

@@ -1,9 +1,9 @@
 #include "KROZvlEffectFactorySoftware.h"
 
 #include "KROColorLegend.h"
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROTextureAttributes.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlEffect.h"
 #include "zvlRenderStateBlending.h"

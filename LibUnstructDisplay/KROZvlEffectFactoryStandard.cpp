@@ -1,9 +1,9 @@
 #include "KROZvlEffectFactoryStandard.h"
 
 #include "KROColorLegend.h"
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROTextureAttributes.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "KROZvlShaderProgramFactory.h"
 #include "zvlAssert.h"
 #include "zvlColor4.h"

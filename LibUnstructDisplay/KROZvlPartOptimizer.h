@@ -10,7 +10,7 @@
 // frame of an update records the cuts and the other frames replay them (see
 // KRZvlPartOptimizerSplitBatches). Held by value in its frame.
 
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 #include "KROZvlPartOptimizerIdent.h"
 #include "KROZvlPartOptimizerSplitBatches.h"
 #include "zvlArray.h"

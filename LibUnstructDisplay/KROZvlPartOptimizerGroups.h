@@ -5,7 +5,7 @@
 // registration order) and one entry per split-only part. Nothing is copied
 // until the optimization runs.
 
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 #include "KROZvlPartOptimizerIdent.h"
 #include "zvlArray.h"
 #include "zvlObject.h"

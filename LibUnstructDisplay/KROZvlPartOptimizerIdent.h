@@ -11,7 +11,7 @@
 // that is not a number counts as 0 and one beyond the 32-bit range is
 // clamped to it, so that no priority can reach the geometry id's bits.
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 #include <cstdint>
 

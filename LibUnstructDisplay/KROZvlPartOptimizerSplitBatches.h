@@ -8,8 +8,8 @@
 // are where the geometry cannot differ between frames. The optimizer reads
 // and writes the maps directly.
 
-#include "KROBaseAPI.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIdentifiers.h"
 #include "KROZvlPartOptimizerIdent.h"
 #include "zvlCollection.h"
 #include "zvlDrawableGeo.h"

@@ -5,8 +5,8 @@
 
 #include "KROZvlTriangleVertexSplitter.h"
 
-#include "KRONodes.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 
 KRZvlTriangleVertexSplitter::KRZvlTriangleVertexSplitter(double creaseAngle,

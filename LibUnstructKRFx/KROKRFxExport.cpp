@@ -1,6 +1,6 @@
 #include "KROKRFxExport.h"
 
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
 KRString KRFxExport::GetTextureFileName(const KRString& sImageName, const KRString& sCaseFolder, bool bRaw)
 {

@@ -4,7 +4,7 @@
 // that the writer and the reader share: where a case keeps the texture
 // images that its view properties name.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRFxExport
 {

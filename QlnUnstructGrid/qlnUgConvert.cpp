@@ -2,8 +2,8 @@
 
 #include "qlnUgCheck_p.h"
 
-#include "KROImage.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROVectorArray.h"
 
 namespace qln {
 namespace ug {

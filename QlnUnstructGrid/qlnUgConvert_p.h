@@ -13,13 +13,13 @@
 #include "qlnStr.h"
 #include "qlnVector.h"
 
-#include "KROBoundingBox.h"
-#include "KROColor.h"
-#include "KROFEMResultTypes.h"
-#include "KROMatrix4.h"
-#include "KROPlane.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 #include <string>
 #include <vector>

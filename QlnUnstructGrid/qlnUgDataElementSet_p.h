@@ -2,7 +2,7 @@
 
 #include "qlnUgDataElementSet.h"
 
-#include "KRODataSets.h"
+#include "DataModel/KRODataSets.h"
 
 #include "zvlRef.h"
 

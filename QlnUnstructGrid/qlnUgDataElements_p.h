@@ -2,7 +2,7 @@
 
 #include "qlnUgDataElements.h"
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
 #include "zvlRef.h"
 

@@ -5,7 +5,7 @@
 
 #include "qlnAtomicCounter.h"
 
-#include "KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMGeometry.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"

@@ -6,7 +6,7 @@
 
 #include "qlnConstants.h"
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include <cstring>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "qlnUgDataNodes.h"
 
-#include "KRONodes.h"
+#include "Foundation/KRONodes.h"
 
 #include "zvlRef.h"
 

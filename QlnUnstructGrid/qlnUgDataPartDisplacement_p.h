@@ -2,8 +2,8 @@
 
 #include "qlnUgDataPartDisplacement.h"
 
-#include "KRODataDisplacements.h"
-#include "KRONodes.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "Foundation/KRONodes.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartScalar_p.h"
 #include "qlnUgDataPart_p.h"
 
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 
 #include <cfloat>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "qlnUgDataPartScalar.h"
 
-#include "KRODataScalarResult.h"
+#include "DataModel/KRODataScalarResult.h"
 
 #include "zvlRef.h"
 

@@ -3,7 +3,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataPartSymmetricTensor_p.h"
 
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 
 #include <cfloat>
 #include <cstring>

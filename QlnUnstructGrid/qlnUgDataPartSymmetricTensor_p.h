@@ -2,7 +2,7 @@
 
 #include "qlnUgDataPartSymmetricTensor.h"
 
-#include "KRODataTensorResult.h"
+#include "DataModel/KRODataTensorResult.h"
 
 #include "zvlRef.h"
 

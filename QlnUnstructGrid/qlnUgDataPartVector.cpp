@@ -7,7 +7,7 @@
 
 #include "qlnConstants.h"
 
-#include "KROVectorArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <cstring>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "qlnUgDataPartVector.h"
 
-#include "KRODataVectorResult.h"
+#include "DataModel/KRODataVectorResult.h"
 
 #include "zvlRef.h"
 

@@ -3,7 +3,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataPartVisibility_p.h"
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <cstring>
 #include <limits>

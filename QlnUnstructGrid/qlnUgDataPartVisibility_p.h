@@ -2,7 +2,7 @@
 
 #include "qlnUgDataPartVisibility.h"
 
-#include "KRODataVisibilityResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataNodes.h"
 #include "qlnUgDataPart.h"
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartDisplacement_p.h"
 #include "qlnUgResultPartList_p.h"
 
-#include "KRODataDisplacements.h"
+#include "DataModel/KRODataDisplacements.h"
 
 #include "zvlRef.h"
 

@@ -10,9 +10,9 @@
 #include "qlnUgDataResultVisibility.h"
 #include "qlnUgEnums.h"
 
-#include "KRODataFEMModel.h"
-#include "KRODataResultInfo.h"
-#include "KROFEMResultTypes.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "Database/KRODataResultInfo.h"
+#include "Foundation/KROFEMResultTypes.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartScalar_p.h"
 #include "qlnUgResultPartList_p.h"
 
-#include "KRODataScalarResult.h"
+#include "DataModel/KRODataScalarResult.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartSymmetricTensor_p.h"
 #include "qlnUgResultPartList_p.h"
 
-#include "KRODataTensorResult.h"
+#include "DataModel/KRODataTensorResult.h"
 
 #include "zvlRef.h"
 

@@ -2,7 +2,7 @@
 
 #include "qlnUgDataResultTransformation.h"
 
-#include "KRODataTransformations.h"
+#include "DataModel/KRODataTransformations.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartVector_p.h"
 #include "qlnUgResultPartList_p.h"
 
-#include "KRODataVectorResult.h"
+#include "DataModel/KRODataVectorResult.h"
 
 #include "zvlRef.h"
 

@@ -4,7 +4,7 @@
 #include "qlnUgDataPartVisibility_p.h"
 #include "qlnUgResultPartList_p.h"
 
-#include "KRODataVisibilityResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
 
 #include "zvlRef.h"
 

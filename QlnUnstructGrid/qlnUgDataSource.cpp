@@ -11,8 +11,8 @@
 
 #include "qlnConstants.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabaseMetaData.h"
 
 namespace qln {
 namespace ug {

@@ -10,12 +10,12 @@
 #include "qlnUgDataResultGroup_p.h"
 #include "qlnUgResultInfo_p.h"
 
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMModelInfo.h"
-#include "KRODataResultInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODataTransformationInfo.h"
-#include "KROStringArray.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMModelInfo.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODataTransformationInfo.h"
+#include "Foundation/KROStringArray.h"
 
 #include <algorithm>
 #include <cstdio>

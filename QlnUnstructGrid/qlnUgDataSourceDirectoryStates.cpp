@@ -6,9 +6,9 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 
-#include "KRODataResultSectionInfo.h"
-#include "KRODataSetInfo.h"
-#include "KRODataStateInfo.h"
+#include "Database/KRODataResultSectionInfo.h"
+#include "Database/KRODataSetInfo.h"
+#include "Database/KRODataStateInfo.h"
 
 #include <map>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "qlnPtrRef.h"
 
-#include "KRODataFEMSimulationInfo.h"
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODataFEMSimulationInfo.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "zvlRef.h"
 

@@ -8,7 +8,7 @@
 
 #include "qlnConstants.h"
 
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"

@@ -12,8 +12,8 @@
 
 #include "qlnConstants.h"
 
-#include "KRODataSets.h"
-#include "KRODataState.h"
+#include "DataModel/KRODataSets.h"
+#include "DataModel/KRODataState.h"
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"

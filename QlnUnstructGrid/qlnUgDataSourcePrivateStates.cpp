@@ -22,11 +22,11 @@
 
 #include "qlnConstants.h"
 
-#include "KRODataInterface.h"
-#include "KRODataResultInfo.h"
-#include "KRODataSets.h"
-#include "KRODatabaseMetaData.h"
-#include "KRORange.h"
+#include "Database/KRODataInterface.h"
+#include "Database/KRODataResultInfo.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KRORange.h"
 
 #include <cfloat>
 #include <cmath>

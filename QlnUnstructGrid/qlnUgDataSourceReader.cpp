@@ -15,7 +15,7 @@
 
 #include "qlnPtrRef.h"
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
 #include <cfloat>
 

@@ -22,8 +22,8 @@
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataState.h"
 
-#include "KRODatabase.h"
-#include "KROFEMResultTypes.h"
+#include "Database/KRODatabase.h"
+#include "Foundation/KROFEMResultTypes.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"

@@ -7,7 +7,7 @@
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState_p.h"
 
-#include "KRODataFEMModel.h"
+#include "DataModel/KRODataFEMModel.h"
 
 #include "qlnConstants.h"
 

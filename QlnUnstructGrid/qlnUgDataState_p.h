@@ -4,7 +4,7 @@
 #include "qlnUgDataResultGroup.h"
 #include "qlnUgDataState.h"
 
-#include "KRODataState.h"
+#include "DataModel/KRODataState.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"

@@ -4,7 +4,7 @@
 
 #include "qlnUgElement.h"
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 
 namespace qln {
 namespace ug {

@@ -4,7 +4,7 @@
 
 #include "qlnUgError.h"
 
-#include "KROError.h"
+#include "Foundation/KROError.h"
 
 namespace qln {
 namespace ug {

@@ -11,7 +11,7 @@
 // allocations of one iteration (none may scale with the mesh).
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
 
-#include "KRONodes.h"
+#include "Foundation/KRONodes.h"
 #include "KROZvlTriangleVertexSplitter.h"
 #include "zvlMeshEdgeExtractor.h"
 #include "zvlOutlineEdgeExtractor.h"

@@ -1,4 +1,4 @@
-#include "KROClippingData.h"
+#include "DisplayModel/KROClippingData.h"
 
 #include "zvlCameraDependentObject.h"
 #include "zvlClipPlaneSet.h"

@@ -1,4 +1,4 @@
-#include "KROContourLines.h"
+#include "DisplayModel/KROContourLines.h"
 
 void KRContourLines::Reset()
 {

@@ -4,7 +4,7 @@
 // value in its KRScalarSettings). Setters return false and change nothing
 // when the value is already stored.
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 // How contour lines are coloured.
 enum KRContourLinesColorMode : int

@@ -3,16 +3,16 @@
 // parts is filled by AddPart, which looks each part up first); a key or a
 // part with an unset field keeps the wildcard scan.
 
-#include "KROFrame.h"
+#include "DisplayModel/KROFrame.h"
 
-#include "KRODataState.h"
-#include "KRODataStateInfo.h"
-#include "KRODisplayFeatureLists.h"
-#include "KRODisplayParticleTrace.h"
-#include "KRODisplayParticleTracePtrArray.h"
-#include "KROFrameSet.h"
-#include "KROPart.h"
-#include "KROPartInstanceIDArray.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODataStateInfo.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "FeatureDisplay/KRODisplayParticleTracePtrArray.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROPartInstanceIDArray.h"
 #include "zvlAssert.h"
 
 #include <cfloat>

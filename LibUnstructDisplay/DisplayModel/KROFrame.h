@@ -6,11 +6,11 @@
 // mode-shape animation clones a state's frame once per step; the clones'
 // parts share holders and render data with the source's.
 
-#include "KROBoundingBox.h"
-#include "KRODrawStyle.h"
-#include "KROFirstSlotIndex.h"
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KRODrawStyle.h"
+#include "DisplayModel/KROFirstSlotIndex.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
 #include "KROZvlPartOptimizer.h"
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"

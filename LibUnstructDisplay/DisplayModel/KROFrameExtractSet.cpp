@@ -2,11 +2,11 @@
 // the partitioner's region holds (honouring the generator's element
 // visibility), then the set is sorted once.
 
-#include "KROFrame.h"
+#include "DisplayModel/KROFrame.h"
 
-#include "KRODataSets.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROPart.h"
+#include "DataModel/KRODataSets.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DisplayParts/KROPart.h"
 
 bool KRFrame::ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, bool bIntersectableOnly) const
 {

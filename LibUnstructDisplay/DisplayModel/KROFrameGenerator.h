@@ -8,11 +8,11 @@
 // and the mode-shape options, with the queries the loaders and the display
 // parts ask of it. Owned by its frame set.
 
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROPartItemColors.h"
-#include "KROResultIDArray.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "DisplayParts/KROPartItemColors.h"
+#include "Foundation/KROResultIDArray.h"
 #include "zvlArray.h"
 #include "zvlRef.h"
 

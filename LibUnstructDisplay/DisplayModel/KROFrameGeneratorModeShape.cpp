@@ -3,16 +3,16 @@
 // and interstate frames (clones of a state frame with results interpolated
 // towards the next state frame).
 
-#include "KROFrameGenerator.h"
+#include "DisplayModel/KROFrameGenerator.h"
 
-#include "KRODataScalarResult.h"
-#include "KRODatabaseLog.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROPart.h"
-#include "KROPartContourLines.h"
-#include "KROPartResults.h"
-#include "KROProgress.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Database/KRODatabaseLog.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayParts/KROPartContourLines.h"
+#include "DisplayParts/KROPartResults.h"
+#include "Foundation/KROProgress.h"
 #include "zvlAssert.h"
 #include "zvlLogger.h"
 #include "zvlTimer.h"

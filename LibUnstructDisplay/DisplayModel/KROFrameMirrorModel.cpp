@@ -9,11 +9,11 @@
 // shared by that part's reflected copies); the source effect is left as it
 // is.
 
-#include "KROFrame.h"
+#include "DisplayModel/KROFrame.h"
 
-#include "KROMatrix4.h"
-#include "KROMirrorHandler.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROMatrix4.h"
+#include "DisplayModel/KROMirrorHandler.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlEffect.h"
 #include "zvlPart.h"

@@ -14,14 +14,14 @@
 // and the result settings and part-attribute access of the sections marked
 // below.
 
-#include "KROBaseAPI.h"
-#include "KROBoundingBox.h"
-#include "KROClippingData.h"
-#include "KROFirstSlotIndex.h"
-#include "KROFrameSetAttributes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DisplayModel/KROClippingData.h"
+#include "DisplayModel/KROFirstSlotIndex.h"
+#include "DisplayModel/KROFrameSetAttributes.h"
+#include "Foundation/KROIdentifiers.h"
 #include "KROLegendTypes.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 #include "KROZvlEffectFactory.h"
 #include "KROZvlShaderProgramFactory.h"
 #include "zvlOpenGLCapabilities.h"
@@ -31,7 +31,7 @@
 #include "zvlUniformFloat.h"
 
 // ---- part attributes and result settings: names they use ----
-#include "KRODrawStyle.h"
+#include "Foundation/KRODrawStyle.h"
 class KRByteColor;
 class KRPropertyValue;
 // ---- end of part attributes and result settings: names they use ----

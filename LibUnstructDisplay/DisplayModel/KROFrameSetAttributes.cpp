@@ -1,4 +1,4 @@
-#include "KROFrameSetAttributes.h"
+#include "DisplayModel/KROFrameSetAttributes.h"
 
 #include <cfloat>
 

@@ -5,8 +5,8 @@
 // light, transparency culling). A plain record held by value; the setters
 // store without checking.
 
-#include "KROColor.h"
-#include "KRODrawStyle.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KRODrawStyle.h"
 
 // How transparent triangles are culled when they are drawn without sorting.
 enum KRSimpleTransparencyCullMode : int

@@ -3,9 +3,9 @@
 // boxes, no mirror copies) is answered from a cached box until something
 // marks it dirty; every other request asks the frames.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
-#include "KROFrame.h"
+#include "DisplayModel/KROFrame.h"
 #include "zvlAssert.h"
 
 bool KRFrameSet::GetBoundingBox(KRBox* pBox, bool bExcludeTransformations, bool bUseCached, bool bMirror) const

@@ -4,19 +4,19 @@
 // on the generator and the feature managers, all of which change between
 // calls; the lists are short (one entry per part slot or result).
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROCutPlaneManager.h"
-#include "KROCutSurfaceManager.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROIsoVolumeManager.h"
-#include "KROParticleTraceManager.h"
-#include "KROResultIDArray.h"
-#include "KROScalarAttributes.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Features/KROCutSurfaceManager.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "Features/KROIsoVolumeManager.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
+#include "Foundation/KROResultIDArray.h"
+#include "DisplayModel/KROScalarAttributes.h"
 #include "zvlAssert.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "KROFrameSetDisplayModelUpdateHelper.h"
+#include "DisplayModel/KROFrameSetDisplayModelUpdateHelper.h"
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
 KRFrameSetDisplayModelUpdateHelper::KRFrameSetDisplayModelUpdateHelper(KRFrameSet* pFrameSet)
     : m_pFrameSet(pFrameSet), m_bWasAlreadyBeingUpdated(pFrameSet ? pFrameSet->GetDisplayModelBeingUpdated() : true)

@@ -1,9 +1,9 @@
-#include "KROFrameSetPartAttributes.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
 
-#include "KROFrameSet.h"
-#include "KROImage.h"
-#include "KROMatrix4.h"
-#include "KROPropertyValue.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROMatrix4.h"
+#include "LegacyProperties/KROPropertyValue.h"
 #include "zvlAssert.h"
 
 // The default part palette: new parts take entry (part index modulo 8).

@@ -12,12 +12,12 @@
 // owner. The same codes, the legacy part-attribute property ids, address the
 // attributes generically through KRPropertyValue.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROPartAttributes.h"
-#include "KROPartMaterial.h"
-#include "KROScalarAttributes.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "DisplayModel/KROPartAttributes.h"
+#include "DisplayModel/KROPartMaterial.h"
+#include "DisplayModel/KROScalarAttributes.h"
 #include "KROTextureAttributes.h"
 
 class KRFrameSet;

@@ -1,14 +1,14 @@
 // The part-colour legend of a frame set: one level per part slot (at most
 // 25), with the part's id, name and material colour.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROImage.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DataModel/KROImage.h"
 #include "KROLegendLevel.h"
-#include "KROString.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

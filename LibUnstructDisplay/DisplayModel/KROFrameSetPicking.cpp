@@ -4,16 +4,16 @@
 // it, the questions asked of the parts across frames: which display parts
 // match a part, where a part's item lies, and the element search trees.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROPart.h"
-#include "KROSelectionManager.h"
-#include "KROMatrix4.h"
-#include "KRORaySpecification.h"
-#include "KROSelection.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayModel/KROSelectionManager.h"
+#include "Foundation/KROMatrix4.h"
+#include "DisplayModel/KRORaySpecification.h"
+#include "DataModel/KROSelection.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlTransform.h"
 

@@ -5,10 +5,10 @@
 // open (the full build that a task-0 fallback runs opens its own) neither
 // starts nor ends it twice.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
-#include "KROFrame.h"
-#include "KROFrameSetDisplayModelUpdateHelper.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSetDisplayModelUpdateHelper.h"
 
 void KRFrameSet::QuickUpdate(KRQuickUpdateTask task)
 {

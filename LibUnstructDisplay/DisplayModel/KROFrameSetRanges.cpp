@@ -3,16 +3,16 @@
 // displacement scale relative to the model. Each frame answers from its
 // parts' precomputed ranges, so a range costs one pass over the parts.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROFrame.h"
-#include "KROMath.h"
-#include "KROPart.h"
-#include "KRORange.h"
-#include "KROScalarSettings.h"
-#include "KROVectorSettings.h"
+#include "DisplayModel/KROFrame.h"
+#include "Foundation/KROMath.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KRORange.h"
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
 #include "zvlAssert.h"
 
 #include <cfloat>

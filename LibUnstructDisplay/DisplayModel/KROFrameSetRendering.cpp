@@ -4,15 +4,15 @@
 // every request; the mode-shape uniforms and the polygon offset shared by all
 // render parts; and the view's clip planes handed on to the clipping data.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
-#include "KROCutPlaneManager.h"
-#include "KROCutSurfaceManager.h"
-#include "KROFrame.h"
-#include "KROFrameGenerator.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROIsoVolumeManager.h"
-#include "KROPart.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Features/KROCutSurfaceManager.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "Features/KROIsoVolumeManager.h"
+#include "DisplayParts/KROPart.h"
 #include "KROZvlEffectFactorySoftware.h"
 #include "KROZvlEffectFactoryStandard.h"
 #include "zvlAssert.h"

@@ -3,13 +3,13 @@
 // scale. The registries hold one entry per result in use, a handful in
 // practice: they are searched linearly.
 
-#include "KROFrameSet.h"
+#include "DisplayModel/KROFrameSet.h"
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROFrameGenerator.h"
-#include "KROScalarSettings.h"
-#include "KROVectorSettings.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
 #include "zvlAssert.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "KROFrameSetSetAttributes.h"
+#include "DisplayModel/KROFrameSetSetAttributes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // shown: the set's id and its colour. The frame set keeps one record per
 // set, rebuilt from the database by KRFrameSet::UpdateSetAttributes.
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 class KRFrameSetSetAttributes
 {

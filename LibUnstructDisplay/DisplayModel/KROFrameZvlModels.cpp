@@ -4,15 +4,15 @@
 // their transforms are new each time, so a request costs in proportion to
 // the number of render parts, not to their geometry.
 
-#include "KROFrame.h"
+#include "DisplayModel/KROFrame.h"
 
-#include "KRODisplayFeatureLists.h"
-#include "KRODisplayParticleTrace.h"
-#include "KRODisplayParticleTracePtrArray.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROMirrorHandler.h"
-#include "KROPart.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "FeatureDisplay/KRODisplayParticleTracePtrArray.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DisplayModel/KROMirrorHandler.h"
+#include "DisplayParts/KROPart.h"
 #include "zvlAssert.h"
 #include "zvlPart.h"
 

@@ -3,10 +3,10 @@
 // turning back; passes combine such reflections with rotations about the
 // line where the two mirror planes meet, through a point of that line.
 
-#include "KROMirrorHandler.h"
+#include "DisplayModel/KROMirrorHandler.h"
 
-#include "KROMath.h"
-#include "KROMatrix4.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

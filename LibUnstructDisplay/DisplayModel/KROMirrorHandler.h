@@ -7,9 +7,9 @@
 // reflection. It stores the settings and computes the transformation of each
 // copy; the frames draw, pick and box the copies with them.
 
-#include "KROPlane.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 class KRMatrix4;
 

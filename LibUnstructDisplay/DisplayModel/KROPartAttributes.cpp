@@ -1,4 +1,4 @@
-#include "KROPartAttributes.h"
+#include "DisplayModel/KROPartAttributes.h"
 
 KRPartAttributes::KRPartAttributes()
     : m_bVisible(false), m_drawStyle(KR_DRAWSTYLE_SURFACE), m_bVectors(false), m_bDisplacements(false),

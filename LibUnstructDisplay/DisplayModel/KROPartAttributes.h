@@ -6,8 +6,8 @@
 // change code (the legacy part-attribute property id) when it did; fields
 // without a code report nothing (KROPartAttributeRecord.h).
 
-#include "KRODrawStyle.h"
-#include "KROLegacyAPIPropID.h"
+#include "Foundation/KRODrawStyle.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "KROPartAttributeRecord.h"
 
 // The depth test of a part: 0 the default function, 1 the alternative one.

@@ -1,4 +1,4 @@
-#include "KROPartMaterial.h"
+#include "DisplayModel/KROPartMaterial.h"
 
 KRPartMaterial::KRPartMaterial()
     : m_color(0.0f, 0.0f, 0.0f), m_backColor(0.0f, 0.0f, 0.0f), m_ubAlpha(0), m_bDifferentFrontAndBack(false),

@@ -3,8 +3,8 @@
 // KRPartMaterial: the colours of one part slot of a frame set. Setters
 // follow the rule of KROPartAttributeRecord.h.
 
-#include "KROColor.h"
-#include "KROLegacyAPIPropID.h"
+#include "Foundation/KROColor.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "KROPartAttributeRecord.h"
 
 class KRPartMaterial : public KRPartAttributeRecord

@@ -1,4 +1,4 @@
-#include "KROScalarAttributes.h"
+#include "DisplayModel/KROScalarAttributes.h"
 
 KRScalarAttributes::KRScalarAttributes()
     : m_bFringes(false), m_fringesType(KR_FRINGES_RESULT), m_allUndefinedColor(0, 0, 0), m_bContourLines(false)

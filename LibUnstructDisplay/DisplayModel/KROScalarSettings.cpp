@@ -1,7 +1,7 @@
-#include "KROScalarSettings.h"
+#include "DisplayModel/KROScalarSettings.h"
 
-#include "KROBaseTypes.h"
-#include "KROMath.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROMath.h"
 #include "zvlAssert.h"
 
 KRScalarSettings::KRScalarSettings() : m_resultID(KR_NO_RESULT_ID)

@@ -7,10 +7,10 @@
 // another. Setters that test report a change by their result; nothing here
 // re-renders.
 
-#include "KROBaseAPI.h"
-#include "KROContourLines.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DisplayModel/KROContourLines.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
 
 class KRScalarSettings : public KRRefCountClass
 {

@@ -2,14 +2,14 @@
 // a highlight goes to every display part (in every frame) that the item's
 // part index, part id and geometry id name, and is taken away the same way.
 
-#include "KROSelectionManager.h"
+#include "DisplayModel/KROSelectionManager.h"
 
-#include "KRODataSets.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIntArray.h"
-#include "KROPart.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataSets.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIntArray.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 KRSelectionManager::KRSelectionManager()

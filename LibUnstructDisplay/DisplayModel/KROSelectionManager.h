@@ -6,11 +6,11 @@
 // An item names its part by index, id and geometry id, so one selection
 // reaches that part in every frame; frames are not compared when matching.
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROSelection.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "DataModel/KROSelection.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "KROVectorSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
 
-#include "KROBaseTypes.h"
-#include "KROBoundingBox.h"
-#include "KROMath.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMath.h"
 #include "zvlAssert.h"
 
 KRVectorSettings::KRVectorSettings()

@@ -10,12 +10,12 @@
 // to single-precision literals widened to double (0.025 is stored as
 // 0.02500000037252903), as the data written by earlier versions holds them.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KRODataElementResults.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KROVector.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "DataModel/KRODataElementResults.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROVector.h"
 
 class KRBox;
 

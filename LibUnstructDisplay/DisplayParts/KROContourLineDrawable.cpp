@@ -1,9 +1,9 @@
-#include "KROContourLineDrawable.h"
+#include "DisplayParts/KROContourLineDrawable.h"
 
 #include "KROColorLegend.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"
 

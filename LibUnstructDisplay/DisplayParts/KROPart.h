@@ -8,14 +8,14 @@
 // the render parts with its source and gets its own identity, box and
 // matrix; replacing a holder later changes only the part it is called on.
 
-#include "KROBoundingBox.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
-#include "KROUbyteArray.h"
-#include "KROVizDataIFS.h"
-#include "KROVizDataVertices.h"
-#include "KROVizPartBundle.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "DisplayParts/KROVizDataIFS.h"
+#include "DisplayParts/KROVizDataVertices.h"
+#include "DisplayParts/KROVizPartBundle.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlVector2.h"
 #include "zvlRef.h"

@@ -1,6 +1,6 @@
-#include "KROPartContourLines.h"
+#include "DisplayParts/KROPartContourLines.h"
 
-#include "KRODataScalarResult.h"
+#include "DataModel/KRODataScalarResult.h"
 
 KRPartContourLines::KRPartContourLines() : m_pDataScalarPart(nullptr), m_iCurrentIFSVersion(-1) {}
 

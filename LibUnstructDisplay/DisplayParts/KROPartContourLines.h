@@ -4,11 +4,11 @@
 // they follow and the computed segments (two points each, one level value
 // per segment), once from per-node and once from per-element-node values.
 
-#include "KROBaseAPI.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRColorLegend;
 class KRDataFEMElements;

@@ -4,16 +4,16 @@
 // states (polygon offset, fixed-function clip planes, clipping uniforms)
 // are handed on by reference so one change reaches every part.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
 #include "KROColorLegend.h"
-#include "KRODataScalarResult.h"
-#include "KROFrame.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROPartRenderLook.h"
-#include "KROPartResults.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DisplayParts/KROPartRenderLook.h"
+#include "DisplayParts/KROPartResults.h"
 #include "KROZvlEffectFactory.h"
 #include "KROZvlEffectOptions.h"
 #include "KROZvlPartSourceInfoWriter.h"

@@ -4,15 +4,15 @@
 // data model's computations skip elements by those bytes. Flags are made
 // only when one of the three applies, so an ordinary part pays nothing.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROMatrix4.h"
-#include "KROPartitioner.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROMatrix4.h"
+#include "Algorithms/KROPartitioner.h"
 #include "zvlAssert.h"
 
 #include <cstring>

@@ -7,9 +7,9 @@
 // lists through the part; renderers and pickers read them here. Indices refer
 // to the part's current polygon, edge, node and element numbering.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <unordered_set>
 

@@ -1,4 +1,4 @@
-#include "KROPartItemColors.h"
+#include "DisplayParts/KROPartItemColors.h"
 
 KRPartItemColors::KRPartItemColors()
     : m_source(KR_ITEM_COLOR_SOURCE_NONE),

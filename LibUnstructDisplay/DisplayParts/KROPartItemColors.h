@@ -5,7 +5,7 @@
 // result. Indices are those of the item-colour legend (level k is k + 3,
 // 0 no colour).
 
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 
 class KRColorLegend;
 class KRDatabase;

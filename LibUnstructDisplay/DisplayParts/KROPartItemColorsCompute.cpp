@@ -6,18 +6,18 @@
 // outside the part's elements (or, for face-set parts, a negative source
 // index) is skipped, never written.
 
-#include "KROPartItemColors.h"
+#include "DisplayParts/KROPartItemColors.h"
 
 #include "KROColorLegend.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KRODatabase.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROIntArray.h"
-#include "KROPart.h"
-#include "KROSparseArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabase.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIntArray.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROSparseArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -4,22 +4,22 @@
 // the positions of single nodes, polygons and elements. Single lookups; the
 // id lookups go through the elements' and nodes' own indexes.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KROFEMElement.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROIntArray.h"
-#include "KROMath.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPartResults.h"
-#include "KROScalarSettings.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Foundation/KROFEMElement.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPartResults.h"
+#include "DisplayModel/KROScalarSettings.h"
 #include "zvlAssert.h"
 
 int KRPart::GetNumElements() const

@@ -5,21 +5,21 @@
 // transformation. Item and sub-item indices come from picks, selections and
 // files, so each one is checked against the arrays it indexes.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
 #include "KROColorLegend.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KROFrameSet.h"
-#include "KROGeometryMath.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPartHighlightItems.h"
-#include "KROPartResults.h"
-#include "KROScalarAttributes.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPartHighlightItems.h"
+#include "DisplayParts/KROPartResults.h"
+#include "DisplayModel/KROScalarAttributes.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cfloat>

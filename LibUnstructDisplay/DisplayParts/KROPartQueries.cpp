@@ -5,12 +5,12 @@
 // arrays is checked against the array it reads next, since the arrays of
 // parts built from files need not agree with each other.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROIntArray.h"
-#include "KROSort.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROSort.h"
 #include "zvlAssert.h"
 
 namespace {

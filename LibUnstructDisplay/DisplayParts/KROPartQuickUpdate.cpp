@@ -5,18 +5,18 @@
 // arrays untouched) and the triangle normals. With batching on, the batches
 // own the geometry, so every task ends in a rebuild after its preparation.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
 #include "KROColorLegend.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetAttributes.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KRONodes.h"
-#include "KROPartContourLines.h"
-#include "KROPartVertexPositions.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetAttributes.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPartContourLines.h"
+#include "DisplayParts/KROPartVertexPositions.h"
 #include "KROTextureAttributes.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"

@@ -6,7 +6,7 @@
 // the lines a part draws itself and those it hands to the optimizer agree.
 // (KROPartEffects.cpp)
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 class KRColorLegend;
 class KRFrameSet;

@@ -3,15 +3,15 @@
 // different meshes, and a mismatch leaves the result without data (as when an
 // input has none) instead of reading past the shorter input.
 
-#include "KROPartResults.h"
+#include "DisplayParts/KROPartResults.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataElementResults.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataElementResults.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 namespace {

@@ -6,9 +6,9 @@
 // Interpolation makes a new data object between two others (or between zero
 // and one) for the frames between states.
 
-#include "KROBaseAPI.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 
 class KRDataPartDisplacements;
 class KRDataPartElementResult;

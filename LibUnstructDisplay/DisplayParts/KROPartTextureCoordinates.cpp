@@ -42,16 +42,16 @@
 // beam face of 255, a node missing from its element) keeps the undefined
 // colour's coordinate.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
 #include "KROColorLegend.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KROFrame.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROPartResults.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayParts/KROPartResults.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

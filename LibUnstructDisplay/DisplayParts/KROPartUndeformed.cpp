@@ -7,15 +7,15 @@
 // in ascending order, copy) so that a surface of a million vertices does
 // not pay for a copy of all of them.
 
-#include "KROPart.h"
+#include "DisplayParts/KROPart.h"
 
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetAttributes.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KRONodes.h"
-#include "KROString.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetAttributes.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROString.h"
 #include "KROZvlEffectFactory.h"
 #include "KROZvlPartSourceInfoWriter.h"
 #include "zvlAssert.h"
@@ -25,7 +25,7 @@
 #include "zvlTransform.h"
 #include "zvlUniformSet.h"
 
-#include "KROPartRenderLook.h"
+#include "DisplayParts/KROPartRenderLook.h"
 
 #include <climits>
 #include <vector>

@@ -4,7 +4,7 @@
 // (fresh arrays) and the quick update (arrays rewritten in place).
 // (KROPart.cpp)
 
-#include "KROVizDataVertices.h"
+#include "DisplayParts/KROVizDataVertices.h"
 
 #include "zvlArray.h"
 

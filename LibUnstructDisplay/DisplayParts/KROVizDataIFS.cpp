@@ -1,4 +1,4 @@
-#include "KROVizDataIFS.h"
+#include "DisplayParts/KROVizDataIFS.h"
 
 #include "zvlAssert.h"
 

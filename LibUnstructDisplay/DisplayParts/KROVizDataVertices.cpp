@@ -2,10 +2,10 @@
 // list with one counter per vertex in a single block; an index outside the
 // vertex array (never made by the builders) skips its triangle.
 
-#include "KROVizDataVertices.h"
+#include "DisplayParts/KROVizDataVertices.h"
 
-#include "KRONodes.h"
-#include "KROVizDataIFS.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROVizDataIFS.h"
 #include "zvlAssert.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "KROVizPartBundle.h"
+#include "DisplayParts/KROVizPartBundle.h"
 
 #include "zvlAssert.h"
 #include "zvlEffect.h"

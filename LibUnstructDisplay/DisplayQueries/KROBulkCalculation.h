@@ -5,8 +5,8 @@
 // volume element), or over each connected region of a cutting plane's cut
 // (per cut element), and over their nodal values.
 
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 
 #include "zvlArray.h"
 #include "zvlRef.h"

@@ -5,8 +5,8 @@
 // and the volume and over the nodal values, sizes, counts and the box. A
 // plain record; DBL_MAX (undefined) wherever a computation did not reach.
 
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "KROIFSPathData.h"
+#include "DisplayQueries/KROIFSPathData.h"
 
 #include <algorithm>
 

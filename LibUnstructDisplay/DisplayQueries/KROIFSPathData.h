@@ -7,8 +7,8 @@
 // (-1, -1), on a mesh edge when its node is -1 and both edge entries are set,
 // and inside a polygon otherwise.
 
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <cfloat>
 

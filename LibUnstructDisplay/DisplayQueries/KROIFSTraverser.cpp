@@ -18,20 +18,20 @@
 // polygon, polygons per node, in polygon order), so a step costs the size of
 // the node's neighbourhood, not of the surface.
 
-#include "KROIFSTraverser.h"
+#include "DisplayQueries/KROIFSTraverser.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROGeometryMath.h"
-#include "KRONodes.h"
-#include "KROPart.h"
-#include "KROPlane.h"
-#include "KROSP_FeatureExtractionResultIFS.h"
-#include "KROSP_PartIFS.h"
-#include "KROVectorArray.h"
-#include "KROSP_IFS.h"
-#include "KROSurfacePathQueryLegacyUtils.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROPlane.h"
+#include "DisplayQueries/KROSP_FeatureExtractionResultIFS.h"
+#include "DisplayQueries/KROSP_PartIFS.h"
+#include "Foundation/KROVectorArray.h"
+#include "DisplayQueries/KROSP_IFS.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -7,8 +7,8 @@
 // degrees) or crosses a polygon toward it; the surface path runs two of
 // these toward each other and re-aims them before every step.
 
-#include "KROIFSPathData.h"
-#include "KROMatrix4.h"
+#include "DisplayQueries/KROIFSPathData.h"
+#include "Foundation/KROMatrix4.h"
 
 #include "zvlRef.h"
 

@@ -5,17 +5,17 @@
 // come from files: corners beyond the vertices make a polygon cornerless and
 // a sample false, never a read out of bounds.
 
-#include "KROSP_FeatureExtractionResultIFS.h"
+#include "DisplayQueries/KROSP_FeatureExtractionResultIFS.h"
 
-#include "KRODataScalarResult.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROFrame.h"
-#include "KROMatrix4.h"
-#include "KROPlane.h"
-#include "KRORealArray.h"
-#include "KROShepard.h"
-#include "KROSurfacePathQueryLegacyUtils.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DisplayModel/KROFrame.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROShepard.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 

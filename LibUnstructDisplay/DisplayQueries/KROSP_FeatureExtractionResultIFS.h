@@ -5,8 +5,8 @@
 // shared vertices, each triangle standing for itself as the element, with a
 // double-precision copy of the vertices made once.
 
-#include "KROSP_IFS.h"
-#include "KROVectorArray.h"
+#include "DisplayQueries/KROSP_IFS.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRFeatureExtractionResult;
 class KRFrame;

@@ -6,8 +6,8 @@
 // surface's own; GetPolygonConnects gives the node indices that the walker
 // uses (welded ones on a part).
 
-#include "KROIntArray.h"
-#include "KROVector.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVector.h"
 
 class KRMatrix4;
 class KRPart;

@@ -1,12 +1,12 @@
 // Display part view of the walker: the weld runs once over the render
 // triangles at construction; every other answer comes from the part.
 
-#include "KROSP_PartIFS.h"
+#include "DisplayQueries/KROSP_PartIFS.h"
 
-#include "KROBoundingBox.h"
-#include "KRONodes.h"
-#include "KROPart.h"
-#include "KROSP_PartIFSWeld.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayQueries/KROSP_PartIFSWeld.h"
 
 #include "zvlAssert.h"
 

@@ -7,7 +7,7 @@
 // crosses those borders. Triangles answer welded corner nodes; line segments
 // and points answer the part's own nodes.
 
-#include "KROSP_IFS.h"
+#include "DisplayQueries/KROSP_IFS.h"
 
 class KRBox;
 

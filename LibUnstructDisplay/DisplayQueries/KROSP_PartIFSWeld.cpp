@@ -3,9 +3,9 @@
 // welded indices are handed out first come, so the representative of a
 // welded position is the node of its lowest-numbered corner.
 
-#include "KROSP_PartIFSWeld.h"
+#include "DisplayQueries/KROSP_PartIFSWeld.h"
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include "zvlAssert.h"
 #include "zvlVertexWelder.h"

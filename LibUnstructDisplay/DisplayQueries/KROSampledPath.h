@@ -5,9 +5,9 @@
 // position (0 to 1) along that segment. A segment index at a traverser's last
 // point means the jump to the next traverser's first point.
 
-#include "KROIntArray.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRSampledPath
 {

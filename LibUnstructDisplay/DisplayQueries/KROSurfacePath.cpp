@@ -10,18 +10,18 @@
 // does not have makes the computation return false instead of walking from
 // an index outside the view.
 
-#include "KROSurfacePath.h"
+#include "DisplayQueries/KROSurfacePath.h"
 
-#include "KROFeatureExtractionResult.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIFSTraverser.h"
-#include "KROMatrix4.h"
-#include "KROPart.h"
-#include "KROSP_FeatureExtractionResultIFS.h"
-#include "KROSP_PartIFS.h"
-#include "KROSurfacePathQuery.h"
-#include "KROSurfacePathQueryLegacyUtils.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "Foundation/KROMatrix4.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayQueries/KROSP_FeatureExtractionResultIFS.h"
+#include "DisplayQueries/KROSP_PartIFS.h"
+#include "DisplayQueries/KROSurfacePathQuery.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
 #include "KROZvlPartSourceInfo.h"
 
 #include "zvlAssert.h"

@@ -6,10 +6,10 @@
 // current point before every step); the half paths are joined in way-point
 // order and can be resampled at a regular spacing for a length plot.
 
-#include "KROIdentifiers.h"
-#include "KROSampledPath.h"
-#include "KROSelection.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "DisplayQueries/KROSampledPath.h"
+#include "DataModel/KROSelection.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
 

@@ -10,7 +10,7 @@
 // cutting plane or isovolume, over which the surface path builds its
 // feature views.
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlRef.h"
 

@@ -5,11 +5,11 @@
 // regular ones; a point on a corner, where the form divides by zero, is
 // answered directly with that corner alone.
 
-#include "KROSurfacePathQueryLegacyUtils.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
 
-#include "KROBaseTypes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cmath>

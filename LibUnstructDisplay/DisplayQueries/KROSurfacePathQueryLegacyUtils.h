@@ -6,7 +6,7 @@
 // adapters and the value interpolation along a path all take their geometry
 // from here, so that they agree on every tolerance.
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
 class KRFEMGeometryItemArray;
 class KRIFSTraverser;

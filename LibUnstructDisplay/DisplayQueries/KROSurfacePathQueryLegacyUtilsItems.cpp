@@ -14,19 +14,19 @@
 // before use, and a failed check appends nothing for that item (the weights
 // then spread over the items that remain).
 
-#include "KROSurfacePathQueryLegacyUtils.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFEMGeometryItem.h"
-#include "KROIFSTraverser.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPart.h"
-#include "KRORealArray.h"
-#include "KROSP_IFS.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KRORealArray.h"
+#include "DisplayQueries/KROSP_IFS.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlAssert.h"
 

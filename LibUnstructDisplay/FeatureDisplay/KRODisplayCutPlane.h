@@ -4,8 +4,8 @@
 // parameters it was computed with, the cut of every part, an optional
 // regular sampling grid and the render parts built from them.
 
-#include "KROCutPlaneParameters.h"
-#include "KRODisplayFeatureResults.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "FeatureDisplay/KRODisplayFeatureResults.h"
 
 #include <map>
 

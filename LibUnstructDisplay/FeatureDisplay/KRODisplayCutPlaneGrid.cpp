@@ -17,15 +17,15 @@
 // into columns and rows only when finite, and value arrays too short for
 // their mapping count as missing.
 
-#include "KRODisplayCutPlane.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
 
-#include "KROBoundingBox.h"
-#include "KROCutplaneGrid.h"
-#include "KROGeometryMath.h"
-#include "KROMath.h"
-#include "KRORealArray.h"
-#include "KROShepard.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KROCutplaneGrid.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROShepard.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // parameters it was computed with, the one surface with its sampled results
 // (owned, by value) and the render parts built from it.
 
-#include "KROCutSurfaceParameters.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIdentifiers.h"
+#include "DataModel/KROCutSurfaceParameters.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROIdentifiers.h"
 #include "zvlPart.h"
 #include "zvlRef.h"
 

@@ -2,15 +2,15 @@
 
 // The four keyed display-object lists of a frame.
 
-#include "KROCutPlaneParameters.h"
-#include "KROCutSurfaceParameters.h"
-#include "KRODisplayCutPlane.h"
-#include "KRODisplayCutSurface.h"
-#include "KRODisplayFeaturePtrArray.h"
-#include "KRODisplayIsoSurface.h"
-#include "KRODisplayIsoVolume.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KROIsoVolumeParameters.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KROCutSurfaceParameters.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "FeatureDisplay/KRODisplayCutSurface.h"
+#include "FeatureDisplay/KRODisplayFeaturePtrArray.h"
+#include "FeatureDisplay/KRODisplayIsoSurface.h"
+#include "FeatureDisplay/KRODisplayIsoVolume.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "DataModel/KROIsoVolumeParameters.h"
 
 class KRDisplayCutPlanePtrArray : public KRDisplayFeaturePtrArray<KRDisplayCutPlane, KRCutPlaneParametersPtrArray>
 {

@@ -8,8 +8,8 @@
 // uncomputed objects and objects of ids no longer asked for are deleted.
 // The list does not own its objects; the frame deletes them.
 
-#include "KRODisplaySlotChains.h"
-#include "KROTemplateArray.h"
+#include "FeatureDisplay/KRODisplaySlotChains.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlAssert.h"
 
 #include <vector>

@@ -6,13 +6,13 @@
 // per-part geometry of the feature (owned), and two render-part lists (the
 // main parts and the line or mesh parts) with the parts of the last build.
 
-#include "KROBoundingBox.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"

@@ -5,7 +5,7 @@
 // from the frame set's vector settings of the mapped vector result, and the
 // shader program that draws it.
 
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 #include "zvlRef.h"
 
 class KRColorLegend;

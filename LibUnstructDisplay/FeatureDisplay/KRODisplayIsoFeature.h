@@ -9,8 +9,8 @@
 // and clipping, the texture image, the polygon-offset rule and the
 // fixed-function test: KRDisplayIsoFeatureKind describes them.
 
-#include "KRODisplayFeatureResults.h"
-#include "KROFrameSet.h"
+#include "FeatureDisplay/KRODisplayFeatureResults.h"
+#include "DisplayModel/KROFrameSet.h"
 #include "zvlPart.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "KRODisplayIsoSurface.h"
+#include "FeatureDisplay/KRODisplayIsoSurface.h"
 
 KRDisplayIsoSurface::KRDisplayIsoSurface() = default;
 

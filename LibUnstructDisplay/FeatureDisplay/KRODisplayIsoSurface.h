@@ -5,9 +5,9 @@
 // parts built from them (surfaces, surface lines, vectors and contour lines,
 // then the meshes).
 
-#include "KRODisplayIsoFeature.h"
-#include "KROIsoSurfaceAttributes.h"
-#include "KROIsoSurfaceParameters.h"
+#include "FeatureDisplay/KRODisplayIsoFeature.h"
+#include "Features/KROIsoSurfaceAttributes.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
 
 extern template class KRDisplayIsoFeature<KRIsoSurfaceParameters, KRIsoSurfaceAttributes>;
 

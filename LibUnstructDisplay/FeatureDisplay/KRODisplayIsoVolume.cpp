@@ -1,4 +1,4 @@
-#include "KRODisplayIsoVolume.h"
+#include "FeatureDisplay/KRODisplayIsoVolume.h"
 
 KRDisplayIsoVolume::KRDisplayIsoVolume() = default;
 

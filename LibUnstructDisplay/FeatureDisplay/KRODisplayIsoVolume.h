@@ -5,9 +5,9 @@
 // from them (volumes, volume lines and vectors, then the meshes); the
 // volumes may carry a projected texture image.
 
-#include "KRODisplayIsoFeature.h"
-#include "KROIsoVolumeAttributes.h"
-#include "KROIsoVolumeParameters.h"
+#include "FeatureDisplay/KRODisplayIsoFeature.h"
+#include "Features/KROIsoVolumeAttributes.h"
+#include "DataModel/KROIsoVolumeParameters.h"
 
 extern template class KRDisplayIsoFeature<KRIsoVolumeParameters, KRIsoVolumeAttributes>;
 

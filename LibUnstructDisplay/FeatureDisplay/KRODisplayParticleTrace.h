@@ -8,10 +8,10 @@
 // up to a time) or point-sampled (spheres, comets, arrows: drawn as pulses);
 // the trace owns it and makes it again when its group's attributes change.
 
-#include "KROBoundingBox.h"
-#include "KROIdentifiers.h"
-#include "KROParticleTraceParameters.h"
-#include "KRORange.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Algorithms/KROParticleTraceParameters.h"
+#include "Foundation/KRORange.h"
 
 class KRColorLegend;
 class KRFrame;

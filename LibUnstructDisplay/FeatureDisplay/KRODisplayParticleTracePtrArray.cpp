@@ -1,9 +1,9 @@
-#include "KRODisplayParticleTracePtrArray.h"
+#include "FeatureDisplay/KRODisplayParticleTracePtrArray.h"
 
-#include "KRODisplayParticleTrace.h"
-#include "KRODisplaySlotChains.h"
-#include "KROParticleTraceGroup.h"
-#include "KROParticleTraceManager.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "FeatureDisplay/KRODisplaySlotChains.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
 #include "zvlAssert.h"
 
 #include <vector>

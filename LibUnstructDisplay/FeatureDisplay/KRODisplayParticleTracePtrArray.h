@@ -6,7 +6,7 @@
 // match (moving it where it now belongs) and makes new ones for the rest.
 // The list does not own its traces; the frame deletes them.
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRDisplayParticleTrace;
 class KRFrame;

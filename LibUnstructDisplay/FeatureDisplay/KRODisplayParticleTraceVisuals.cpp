@@ -1,16 +1,16 @@
 // The display particle trace's calls into its visuals, kept apart so the
 // visual classes meet the display trace in one place.
 
-#include "KRODisplayParticleTrace.h"
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROVizIncrementalParticleTrace.h"
-#include "KROVizParticleTraceArrows.h"
-#include "KROVizParticleTraceComets.h"
-#include "KROVizParticleTraceExtruded.h"
-#include "KROVizParticleTraceLine.h"
-#include "KROVizParticleTraceSpheres.h"
-#include "KROVizPointSampleParticleTrace.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "FeatureDisplay/KROVizIncrementalParticleTrace.h"
+#include "FeatureDisplay/KROVizParticleTraceArrows.h"
+#include "FeatureDisplay/KROVizParticleTraceComets.h"
+#include "FeatureDisplay/KROVizParticleTraceExtruded.h"
+#include "FeatureDisplay/KROVizParticleTraceLine.h"
+#include "FeatureDisplay/KROVizParticleTraceSpheres.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTrace.h"
 
 #include <memory>
 #include <utility>

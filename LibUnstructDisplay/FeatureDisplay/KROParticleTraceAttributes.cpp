@@ -1,4 +1,4 @@
-#include "KROParticleTraceAttributes.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
 
 #include "zvlAssert.h"
 

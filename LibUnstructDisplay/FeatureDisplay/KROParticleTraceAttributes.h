@@ -4,7 +4,7 @@
 // drawn. Every setter that changes a value raises the version, which tells
 // the frames to remake the traces' visuals.
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 enum KRParticleTraceDrawType : int
 {

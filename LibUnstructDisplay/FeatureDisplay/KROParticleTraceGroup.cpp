@@ -1,7 +1,7 @@
-#include "KROParticleTraceGroup.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
 
-#include "KROBasicParticle.h"
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROBasicParticle.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 #include "zvlAssert.h"
 
 KRParticleTraceGroup::KRParticleTraceGroup()

@@ -9,12 +9,12 @@
 // again. Changing the seed points raises the seed-points version, which
 // replaces every display trace of the group.
 
-#include "KROBaseAPI.h"
-#include "KROIdentifiers.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIdentifiers.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRParticleTraceMethod;
 class KRParticleTraceParameters;

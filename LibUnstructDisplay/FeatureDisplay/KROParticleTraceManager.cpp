@@ -1,8 +1,8 @@
-#include "KROParticleTraceManager.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
 
-#include "KROParticleTraceGroup.h"
-#include "KROParticleTraceMethod.h"
-#include "KROResultIDArray.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
+#include "Algorithms/KROParticleTraceMethod.h"
+#include "Foundation/KROResultIDArray.h"
 #include "zvlAssert.h"
 
 KRParticleTraceManager::KRParticleTraceManager() : m_bUseSearchTree(true) {}

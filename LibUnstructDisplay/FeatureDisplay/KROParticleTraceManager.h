@@ -4,8 +4,8 @@
 // held by one counted reference, and whether point location in the parts
 // uses search trees while tracing.
 
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRParticleTraceGroup;
 class KRResultIDArray;

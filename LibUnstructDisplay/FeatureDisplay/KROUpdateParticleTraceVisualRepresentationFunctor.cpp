@@ -1,6 +1,6 @@
-#include "KROUpdateParticleTraceVisualRepresentationFunctor.h"
+#include "FeatureDisplay/KROUpdateParticleTraceVisualRepresentationFunctor.h"
 
-#include "KRODisplayParticleTrace.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 

@@ -5,7 +5,7 @@
 // The frame set creates the shader programs and regenerates the legends
 // before it runs, so no visual sees a dirty legend or creates a program.
 
-#include "KRORange.h"
+#include "Foundation/KRORange.h"
 
 #include <utility>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "KROVizPTHelpers.h"
+#include "FeatureDisplay/KROVizPTHelpers.h"
 
-#include "KROBoundingBox.h"
-#include "KROClippingData.h"
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROParticleTraceData.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DisplayModel/KROClippingData.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Algorithms/KROParticleTraceData.h"
 
 #include "zvlAssert.h"
 #include "zvlClippingUniformSetController.h"

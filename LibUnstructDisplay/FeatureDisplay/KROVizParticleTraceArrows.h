@@ -2,7 +2,7 @@
 
 // KRVizPointSampleParticleTraceArrows: particles drawn as arrows: strips whose leading pair the program draws as an arrow head.
 
-#include "KROVizPointSampleParticleTraceStrip.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTraceStrip.h"
 
 class KRVizPointSampleParticleTraceArrows : public KRVizPointSampleParticleTraceStrip
 {

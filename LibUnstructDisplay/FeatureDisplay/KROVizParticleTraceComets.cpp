@@ -1,8 +1,8 @@
-#include "KROVizParticleTraceComets.h"
+#include "FeatureDisplay/KROVizParticleTraceComets.h"
 
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROParticleTraceData.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Algorithms/KROParticleTraceData.h"
 #include "KROZvlShaderProgramFactory.h"
 
 #include "zvlAssert.h"

@@ -2,7 +2,7 @@
 
 // KRVizPointSampleParticleTraceComets: particles drawn as comets: strips that fade from the head back over the comet length.
 
-#include "KROVizPointSampleParticleTraceStrip.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTraceStrip.h"
 
 class KRVizPointSampleParticleTraceComets : public KRVizPointSampleParticleTraceStrip
 {

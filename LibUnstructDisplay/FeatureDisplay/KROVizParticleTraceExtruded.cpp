@@ -1,12 +1,12 @@
-#include "KROVizParticleTraceExtruded.h"
+#include "FeatureDisplay/KROVizParticleTraceExtruded.h"
 
-#include "KROVizPTHelpers.h"
+#include "FeatureDisplay/KROVizPTHelpers.h"
 
 #include "KROColorLegend.h"
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROParticleTraceData.h"
-#include "KROParticleTraceExtruder.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceExtruder.h"
 #include "KROZvlEffectFactory.h"
 #include "KROZvlEffectOptions.h"
 

@@ -4,7 +4,7 @@
 // that the particle-trace extruder builds once; an animation only moves the
 // extruder's index scope to the last point reached.
 
-#include "KROVizIncrementalParticleTrace.h"
+#include "FeatureDisplay/KROVizIncrementalParticleTrace.h"
 
 #include "zvlRef.h"
 

@@ -1,12 +1,12 @@
-#include "KROVizParticleTraceLine.h"
+#include "FeatureDisplay/KROVizParticleTraceLine.h"
 
-#include "KROVizPTHelpers.h"
+#include "FeatureDisplay/KROVizPTHelpers.h"
 
 #include "KROColorLegend.h"
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROParticleTraceData.h"
-#include "KROZvlConvertApi.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "KROZvlEffectFactory.h"
 
 #include "zvlAssert.h"

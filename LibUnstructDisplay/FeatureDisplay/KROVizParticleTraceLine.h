@@ -4,7 +4,7 @@
 // all its points, built once; an animation only moves the strip's index
 // scope to the last point reached.
 
-#include "KROVizIncrementalParticleTrace.h"
+#include "FeatureDisplay/KROVizIncrementalParticleTrace.h"
 
 #include "zvlRef.h"
 

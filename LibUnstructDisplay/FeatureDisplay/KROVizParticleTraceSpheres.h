@@ -4,7 +4,7 @@
 // trace is at each pulse time, as points that the distance-scaled point
 // program widens to spheres.
 
-#include "KROVizPointSampleParticleTrace.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTrace.h"
 
 #include "zvlRef.h"
 

@@ -1,13 +1,13 @@
-#include "KROVizPointSampleParticleTraceStrip.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTraceStrip.h"
 
-#include "KROVizPTHelpers.h"
+#include "FeatureDisplay/KROVizPTHelpers.h"
 
 #include "KROColorLegend.h"
-#include "KROFrameSet.h"
-#include "KROParticleTraceAttributes.h"
-#include "KROParticleTraceData.h"
-#include "KRORange.h"
-#include "KROZvlConvertApi.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "FeatureDisplay/KROParticleTraceAttributes.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlColor4.h"

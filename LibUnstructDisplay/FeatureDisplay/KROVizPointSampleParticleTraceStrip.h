@@ -12,7 +12,7 @@
 // their capacity kept, so an animation allocates no vertex storage once the
 // longest comet has been seen.
 
-#include "KROVizPointSampleParticleTrace.h"
+#include "FeatureDisplay/KROVizPointSampleParticleTrace.h"
 
 #include "zvlArray.h"
 #include "zvlRef.h"

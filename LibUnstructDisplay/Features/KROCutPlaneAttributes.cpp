@@ -1,4 +1,4 @@
-#include "KROCutPlaneAttributes.h"
+#include "Features/KROCutPlaneAttributes.h"
 
 // Regular-grid vectors are shown by default while the vectors at the cut's
 // vertices are not.

@@ -6,11 +6,11 @@
 // Setters store their argument as given: no range check, no version (a
 // change shows when the display objects rebuild or refresh).
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROFeatureDrawStyle.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Features/KROFeatureDrawStyle.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRCutPlaneAttributes : public KRRefCountClass
 {

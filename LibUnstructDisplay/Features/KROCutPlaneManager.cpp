@@ -1,8 +1,8 @@
-#include "KROCutPlaneManager.h"
+#include "Features/KROCutPlaneManager.h"
 
-#include "KROMatrix4.h"
-#include "KROPlane.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlPlane.h"
 #include "zvlRay.h"
 #include "zvlRayClipping.h"

@@ -6,10 +6,10 @@
 // behind it, and it restricts pick rays to what the clipping planes leave
 // visible.
 
-#include "KROCutPlaneAttributes.h"
-#include "KROCutPlaneParameters.h"
-#include "KROFeatureManagerBase.h"
-#include "KROVector.h"
+#include "Features/KROCutPlaneAttributes.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "Features/KROFeatureManagerBase.h"
+#include "Foundation/KROVector.h"
 
 namespace zvl {
 class Ray;

@@ -1,4 +1,4 @@
-#include "KROCutSurfaceAttributes.h"
+#include "Features/KROCutSurfaceAttributes.h"
 
 KRCutSurfaceAttributes::KRCutSurfaceAttributes()
     : m_bVisible(true), m_bHighlight(false), m_bShowSurface(true), m_color(KRByteColor::WHITE), m_bShowVectors(false),

@@ -5,11 +5,11 @@
 // record is read-only: every cut surface draws with these defaults. Shared
 // by counted reference; the image is shared, never copied.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROFeatureDrawStyle.h"
-#include "KROImage.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Features/KROFeatureDrawStyle.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlRef.h"
 
 class KRCutSurfaceAttributes : public KRRefCountClass

@@ -1,4 +1,4 @@
-#include "KROCutSurfaceManager.h"
+#include "Features/KROCutSurfaceManager.h"
 
 KRCutSurfaceManager::KRCutSurfaceManager()
 {

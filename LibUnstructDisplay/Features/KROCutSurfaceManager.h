@@ -5,9 +5,9 @@
 // manager owns; every new cut surface starts as a copy of the manager's
 // default records ("Cut surface", default attributes).
 
-#include "KROCutSurfaceAttributes.h"
-#include "KROCutSurfaceParameters.h"
-#include "KROFeatureManagerBase.h"
+#include "Features/KROCutSurfaceAttributes.h"
+#include "DataModel/KROCutSurfaceParameters.h"
+#include "Features/KROFeatureManagerBase.h"
 
 class KRCutSurfaceManager : public KRFeatureManagerBase<KRCutSurfaceParameters, KRCutSurfaceParametersPtrArray,
                                                          KRCutSurfaceAttributes, KRCutSurfaceAttributesPtrArray>

@@ -1,6 +1,6 @@
-#include "KROFeatureDrawStyle.h"
+#include "Features/KROFeatureDrawStyle.h"
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 // In value order: the keyword of style i is entry i.
 static const char* const s_apszFeatureDrawStyleKeywords[] = {"surface", "surface_mesh", "surface_outline_mesh",

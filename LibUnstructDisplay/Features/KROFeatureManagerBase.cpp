@@ -1,7 +1,7 @@
-#include "KROFeatureManagerBase.h"
+#include "Features/KROFeatureManagerBase.h"
 
-#include "KROBaseAPI.h"
-#include "KROCutSurfaceParameters.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KROCutSurfaceParameters.h"
 
 // The counted records of every manager; cut-surface parameter records are
 // owned instead (KROFeatureManagerBase.h).

@@ -12,10 +12,10 @@
 // The managers hold definitions only; the frames compute the features and
 // compare the parameter versions to know what is stale.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROResultIDArray.h"
-#include "KROString.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 
 #include <climits>

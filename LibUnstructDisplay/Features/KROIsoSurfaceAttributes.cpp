@@ -1,4 +1,4 @@
-#include "KROIsoSurfaceAttributes.h"
+#include "Features/KROIsoSurfaceAttributes.h"
 
 KRIsoSurfaceAttributes::KRIsoSurfaceAttributes()
     : m_bVisible(true), m_bShowSurface(true), m_bHighlight(false), m_color(KRByteColor::WHITE),

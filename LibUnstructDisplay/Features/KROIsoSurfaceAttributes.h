@@ -4,11 +4,11 @@
 // reference like the cutting plane's (KROCutPlaneAttributes.h), stored
 // without checks and without a version.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROFeatureDrawStyle.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Features/KROFeatureDrawStyle.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIsoSurfaceAttributes : public KRRefCountClass
 {

@@ -1,4 +1,4 @@
-#include "KROIsoSurfaceManager.h"
+#include "Features/KROIsoSurfaceManager.h"
 
 KRIsoSurfaceManager::KRIsoSurfaceManager() = default;
 

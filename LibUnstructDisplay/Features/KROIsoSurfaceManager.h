@@ -3,9 +3,9 @@
 // KRIsoSurfaceManager: the isosurfaces of a frame set (the common part in
 // KROFeatureManagerBase.h), with the iso value and the iso scalar.
 
-#include "KROFeatureManagerBase.h"
-#include "KROIsoSurfaceAttributes.h"
-#include "KROIsoSurfaceParameters.h"
+#include "Features/KROFeatureManagerBase.h"
+#include "Features/KROIsoSurfaceAttributes.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
 
 class KRIsoSurfaceManager : public KRFeatureManagerBase<KRIsoSurfaceParameters, KRIsoSurfaceParametersPtrArray,
                                                          KRIsoSurfaceAttributes, KRIsoSurfaceAttributesPtrArray>

@@ -1,4 +1,4 @@
-#include "KROIsoVolumeAttributes.h"
+#include "Features/KROIsoVolumeAttributes.h"
 
 #include "KROTextureAttributes.h"
 #include "zvlAssert.h"

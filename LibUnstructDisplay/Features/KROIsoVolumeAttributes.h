@@ -6,12 +6,12 @@
 // and without a version. The image is shared, never copied: a copy takes its
 // own reference.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROFeatureDrawStyle.h"
-#include "KROImage.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Features/KROFeatureDrawStyle.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlRef.h"
 
 class KRTextureAttributes;

@@ -1,4 +1,4 @@
-#include "KROIsoVolumeManager.h"
+#include "Features/KROIsoVolumeManager.h"
 
 KRIsoVolumeManager::KRIsoVolumeManager() = default;
 

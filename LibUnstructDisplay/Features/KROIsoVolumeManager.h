@@ -3,9 +3,9 @@
 // KRIsoVolumeManager: the isovolumes of a frame set (the common part in
 // KROFeatureManagerBase.h), with the two bounds and the iso scalar.
 
-#include "KROFeatureManagerBase.h"
-#include "KROIsoVolumeAttributes.h"
-#include "KROIsoVolumeParameters.h"
+#include "Features/KROFeatureManagerBase.h"
+#include "Features/KROIsoVolumeAttributes.h"
+#include "DataModel/KROIsoVolumeParameters.h"
 
 class KRIsoVolumeManager : public KRFeatureManagerBase<KRIsoVolumeParameters, KRIsoVolumeParametersPtrArray,
                                                         KRIsoVolumeAttributes, KRIsoVolumeAttributesPtrArray>

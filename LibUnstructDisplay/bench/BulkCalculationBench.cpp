@@ -12,9 +12,9 @@
 // Arguments: cells per direction.
 #include "BenchDisplayGridModel.h"
 
-#include "KROBulkCalculation.h"
-#include "KROBulkValues.h"
-#include "KROVizDataIFS.h"
+#include "DisplayQueries/KROBulkCalculation.h"
+#include "DisplayQueries/KROBulkValues.h"
+#include "DisplayParts/KROVizDataIFS.h"
 
 #include <benchmark/benchmark.h>
 

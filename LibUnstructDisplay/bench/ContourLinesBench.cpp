@@ -6,9 +6,9 @@
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
 
 #include "KROColorLegend.h"
-#include "KROContourLines.h"
-#include "KROPartContourLines.h"
-#include "KROScalarSettings.h"
+#include "DisplayModel/KROContourLines.h"
+#include "DisplayParts/KROPartContourLines.h"
+#include "DisplayModel/KROScalarSettings.h"
 #include "zvlArray.h"
 #include "zvlVector3.h"
 

@@ -5,13 +5,13 @@
 // follow the triangles plus the covered points.
 //
 // Arguments: grid points per side.
-#include "KROBoundingBox.h"
-#include "KROCutplaneGrid.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRODisplayCutPlane.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KROCutplaneGrid.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,12 +14,12 @@
 // BM_ReadCutPlaneKeysOnly times only those reads, the floor of any sync.
 //
 // Arguments: trace (or plane) count, cold.
-#include "KRODisplayFeatureLists.h"
-#include "KRODisplayParticleTracePtrArray.h"
-#include "KROFrame.h"
-#include "KROParticleTraceGroup.h"
-#include "KROParticleTraceManager.h"
-#include "KROVectorArray.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "FeatureDisplay/KRODisplayParticleTracePtrArray.h"
+#include "DisplayModel/KROFrame.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

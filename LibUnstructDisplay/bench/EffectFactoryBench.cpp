@@ -11,7 +11,7 @@
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
 
 #include "KROColorLegend.h"
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROTextureAttributes.h"
 #include "KROZvlEffectFactorySoftware.h"
 #include "KROZvlEffectFactoryStandard.h"

@@ -5,12 +5,12 @@
 // the key) keep the scan and are timed for comparison.
 //
 // Arguments: part count.
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROImage.h"
-#include "KROPart.h"
-#include "KROPartInstanceIDArray.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DataModel/KROImage.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROPartInstanceIDArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 // The "already held" test looks up a hash set kept beside each list, so the
 // time per item stays flat: 100,000 items take about 10x the time of 10,000,
 // where a scan of the list per call would take about 100x.
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KROPart.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,12 +9,12 @@
 // allocates its result array and nothing per vertex).
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
 
-#include "KROCutPlaneManager.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROPart.h"
+#include "Features/KROCutPlaneManager.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "DisplayParts/KROPart.h"
 #include "KROTextureAttributes.h"
 #include "zvlArray.h"
 #include "zvlVector2.h"

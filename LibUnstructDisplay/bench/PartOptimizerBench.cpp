@@ -9,11 +9,11 @@
 // ratio_to_memcpy is each row's time over the floor's, measured once per
 // process before the rows run; every row is warm (one untimed run first).
 
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROPart.h"
-#include "KROPartMaterial.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayModel/KROPartMaterial.h"
 #include "KROZvlPartOptimizer.h"
 #include "KROZvlPartOptimizerSplitBatches.h"
 #include "zvlArray.h"

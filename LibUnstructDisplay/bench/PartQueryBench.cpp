@@ -3,13 +3,13 @@
 // 1M-element part should cost about what the same lookups cost straight on
 // them (the baselines here, in the same run). KRNodes::Find scans the ids
 // (about 0.16 s per lookup here), so the node pair runs 1,000 lookups.
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KROPart.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 // its outputs allocated once.
 //
 // Arguments: mode (0 the operation, 1 the plain loop).
-#include "KRODataDisplacements.h"
-#include "KRODataScalarResult.h"
-#include "KRONodes.h"
-#include "KROPartResults.h"
-#include "KRORealArray.h"
-#include "KROVizDataIFS.h"
-#include "KROVizDataVertices.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPartResults.h"
+#include "Foundation/KRORealArray.h"
+#include "DisplayParts/KROVizDataIFS.h"
+#include "DisplayParts/KROVizDataVertices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,15 +8,15 @@
 //
 // Arguments: mode (0 CreateVectorDrawable, 1 the plain loop, 2
 // GetNumVisibleVectors).
-#include "KRODataVectorResult.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KRONodes.h"
-#include "KROPart.h"
-#include "KROPartResults.h"
-#include "KROVectorArray.h"
-#include "KROVectorSettings.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayParts/KROPartResults.h"
+#include "Foundation/KROVectorArray.h"
+#include "DisplayModel/KROVectorSettings.h"
 #include "zvlDrawableVectors.h"
 
 #include <benchmark/benchmark.h>

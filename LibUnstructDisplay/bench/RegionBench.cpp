@@ -5,8 +5,8 @@
 // vtkPolyDataConnectivityFilter (all regions, coloured) on the same
 // triangles; compare the times of one run on the same machine.
 
-#include "KROBulkCalculation.h"
-#include "KROFeatureExtractionResult.h"
+#include "DisplayQueries/KROBulkCalculation.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
 #include <benchmark/benchmark.h>
 

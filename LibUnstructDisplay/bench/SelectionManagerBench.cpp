@@ -3,7 +3,7 @@
 // cost about ten times 10,000, not a hundred times.
 //
 // Arguments: item count.
-#include "KROSelectionManager.h"
+#include "DisplayModel/KROSelectionManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 //
 // Arguments: set count. Each iteration shifts every set id by one (all but
 // one id survive), so every rebuild copies nearly all old records.
-#include "KRODataSetInfo.h"
-#include "KRODatabase.h"
-#include "KRODatabaseMetaData.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetSetAttributes.h"
+#include "Database/KRODataSetInfo.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetSetAttributes.h"
 
 #include <benchmark/benchmark.h>
 

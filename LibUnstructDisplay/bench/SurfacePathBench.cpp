@@ -22,16 +22,16 @@
 // locator build included (probe_peer.py, same folder, same minute): below it.
 #include "BenchDisplayGridModel.h"
 
-#include "KRODataKRFInterface.h"
-#include "KRODataValueCollection.h"
-#include "KROFEMGeometryItem.h"
-#include "KROFEMQuerySpec.h"
-#include "KROIFSTraverser.h"
-#include "KRORealArray.h"
-#include "KROSP_IFS.h"
-#include "KROSurfacePath.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "Database/KROFEMQuerySpec.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "Foundation/KRORealArray.h"
+#include "DisplayQueries/KROSP_IFS.h"
+#include "DisplayQueries/KROSurfacePath.h"
 
-#include "KROSelection.h"
+#include "DataModel/KROSelection.h"
 
 #include <benchmark/benchmark.h>
 

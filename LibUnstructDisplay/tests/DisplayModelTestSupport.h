@@ -10,17 +10,17 @@
 #include "../../LibUnstructGrid/tests/KRFInterface/KRFResultsTestSupport.h"
 #include "../../LibUnstructGrid/tests/KRFInterface/KRFStatesModelSupport.h"
 
-#include "KRODataFEMPart.h"
-#include "KRODataKRFInterface.h"
-#include "KRODataState.h"
-#include "KRODatabase.h"
-#include "KROError.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIntArray.h"
-#include "KROPart.h"
-#include "KROResultIDArray.h"
-#include "KROStateSpec.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
+#include "Foundation/KROError.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIntArray.h"
+#include "DisplayParts/KROPart.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Database/KROStateSpec.h"
 
 #include <gtest/gtest.h>
 

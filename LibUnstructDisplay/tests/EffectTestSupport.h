@@ -39,7 +39,7 @@ const State* StateOf(const zvl::Effect& eff, zvl::RenderState::Type type)
 } // namespace effecttest
 
 #include "KROColorLegend.h"
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROTextureAttributes.h"
 #include "zvlRenderStateBlending.h"
 #include "zvlRenderStateColorMask.h"

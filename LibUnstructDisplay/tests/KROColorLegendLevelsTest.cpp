@@ -1,6 +1,6 @@
 #include "LegendTestSupport.h"
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 #include "LegendTestSupport.h"
 
 #include "KROColorLegendHandler.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlOverlayColorLegendContinuousDomain.h"
 
 using namespace legendtest;

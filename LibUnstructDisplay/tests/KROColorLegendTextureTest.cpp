@@ -1,6 +1,6 @@
 #include "LegendTestSupport.h"
 
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "zvlAssert.h"
 #include "zvlRenderStateTextureBindings.h"
 #include "zvlRenderStateTextureMapping_FF.h"

@@ -1,4 +1,4 @@
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROTextureAttributes.h"
 
 #include <gtest/gtest.h>

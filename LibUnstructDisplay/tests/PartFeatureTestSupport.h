@@ -7,13 +7,13 @@
 #include "DisplayModelTestSupport.h"
 #include "../../LibUnstructGrid/tests/DataModel/ElementBlockTestSupport.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 namespace partfeattest {
 

@@ -14,19 +14,19 @@
 // nodes give an empty vertex list, which the step reports as a failure, and
 // nothing is read outside the arrays.
 
-#include "KROBasicParticle.h"
+#include "Algorithms/KROBasicParticle.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KROFEMElement.h"
-#include "KROGeometryMath.h"
-#include "KROIntArray.h"
-#include "KROMath.h"
-#include "KRONodes.h"
-#include "KROParticleComputeStatus.h"
-#include "KROParticlePartParams.h"
-#include "KROShepard.h"
-#include "KROVector.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROParticleComputeStatus.h"
+#include "Algorithms/KROParticlePartParams.h"
+#include "Foundation/KROShepard.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 

@@ -7,7 +7,7 @@
 // the continuation from a face, corner or edge, the hand-over) are shared
 // with KRElementStepParticle.
 
-#include "KROParticleTraceMethod.h"
+#include "Algorithms/KROParticleTraceMethod.h"
 
 // Room of the fixed vertex buffers: an element or face with more nodes
 // cannot be traced.

@@ -3,10 +3,10 @@
 // parameter order lives in one place per class (the field list) plus the name
 // table below, indexed by cross-section type.
 
-#include "KROBeamCrossSection.h"
+#include "Algorithms/KROBeamCrossSection.h"
 
-#include "KROFloatArray.h"
-#include "KROStringArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlAssert.h"
 

@@ -18,10 +18,10 @@
 // Node numbers are assigned by vertex position, which relies on the
 // generators' documented vertex order (zvlGeometryUtils.h).
 
-#include "KROBeamCrossSection.h"
+#include "Algorithms/KROBeamCrossSection.h"
 
-#include "KROVector.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlGeometryBuilderTriangles.h"

@@ -1,3 +1,3 @@
-#include "KROElementExpansion.h"
+#include "Algorithms/KROElementExpansion.h"
 
 KRElementExpansion::~KRElementExpansion() = default;

@@ -5,7 +5,7 @@
 // the manager of one element block's expansions is in
 // KROElementExpansionManager.h.
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRFloatArray;
 class KRStringArray;

@@ -2,10 +2,10 @@
 // eccentricities element-major), so the frame generator reads a beam's whole
 // drawing data with three index computations and no per-element objects.
 
-#include "KROElementExpansionManager.h"
+#include "Algorithms/KROElementExpansionManager.h"
 
-#include "KROBeamCrossSection.h"
-#include "KROFloatArray.h"
+#include "Algorithms/KROBeamCrossSection.h"
+#include "Foundation/KROFloatArray.h"
 
 #include "zvlAssert.h"
 

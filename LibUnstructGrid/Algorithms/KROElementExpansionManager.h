@@ -11,9 +11,9 @@
 // data reports the failed check and answers null or the zero vector; a write
 // outside it is dropped.
 
-#include "KROElementExpansion.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Algorithms/KROElementExpansion.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRElementExpansionManager
 {

@@ -7,15 +7,15 @@
 // and a step that would leave the element is cut at the exit face found as
 // the face-to-face method finds it.
 
-#include "KROElementStepParticle.h"
+#include "Algorithms/KROElementStepParticle.h"
 
-#include "KROBaseTypes.h"
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRONodes.h"
-#include "KROParticleComputeStatus.h"
-#include "KROParticlePartParams.h"
-#include "KROVector.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROParticleComputeStatus.h"
+#include "Algorithms/KROParticlePartParams.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 

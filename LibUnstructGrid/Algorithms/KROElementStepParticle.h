@@ -6,7 +6,7 @@
 // anew along the way; a step that would leave the element ends on the exit
 // face instead, where the particle is handed on as by KRBasicParticle.
 
-#include "KROBasicParticle.h"
+#include "Algorithms/KROBasicParticle.h"
 
 class KRElementStepParticle : public KRBasicParticle
 {

@@ -4,12 +4,12 @@
 // value array, is skipped (node averages) or gives an undefined value or
 // position (splits, joins) instead of a read outside the arrays.
 
-#include "KROFeatureExtractionResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 #include "zvlConstants.h"
 #include "zvlTriangleVertexSplitter.h"

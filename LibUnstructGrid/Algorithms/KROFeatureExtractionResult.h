@@ -26,10 +26,10 @@
 // against the vertices and every value read against its array; what does not
 // fit is skipped.
 
-#include "KROColor.h"
-#include "KRODrawStyle.h"
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KRODrawStyle.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlArray.h"
 #include "zvlMatrix4.h"
 #include "zvlRef.h"

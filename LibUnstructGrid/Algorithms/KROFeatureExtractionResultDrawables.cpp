@@ -5,13 +5,13 @@
 // undefined value and an index past the vertices is left out, so nothing is
 // read outside an array.
 
-#include "KROFeatureExtractionResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
-#include "KROBaseTypes.h"
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
+#include "Foundation/KROBaseTypes.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 #include "zvlConstants.h"
 #include "zvlDrawableGeo.h"

@@ -4,17 +4,17 @@
 // checked against the array it reads: an index outside gives no element
 // (-1) or the undefined value.
 
-#include "KROFeatureExtractionResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
-#include "KROBaseTypes.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROGeometryMath.h"
-#include "KRORealArray.h"
-#include "KROSelection.h"
-#include "KROShepard.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseTypes.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KRORealArray.h"
+#include "DataModel/KROSelection.h"
+#include "Foundation/KROShepard.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"

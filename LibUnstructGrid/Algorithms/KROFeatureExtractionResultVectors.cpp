@@ -8,16 +8,16 @@
 // or a polygon names a vertex past the vertex array, no drawable is made,
 // since the vector drawables need one origin per vector.
 
-#include "KROFeatureExtractionResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
-#include "KROBaseTypes.h"
-#include "KRODataElementResults.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
-#include "KROVectorGlyphs.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROBaseTypes.h"
+#include "DataModel/KRODataElementResults.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
+#include "Algorithms/KROVectorGlyphs.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 #include "zvlDrawableVectors.h"
 #include "zvlDrawableVectorsSimple.h"

@@ -14,13 +14,13 @@
 // polygons report a bad polygon once and skip it instead of reporting per
 // polygon.
 
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 
-#include "KROBoundingBox.h"
-#include "KROGeometryMath.h"
-#include "KRONodes.h"
-#include "KROPolygon.h"
-#include "KROString.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROPolygon.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 
 #include <climits>

@@ -22,9 +22,9 @@
 // growing appends to a fixed-type set first give the existing polygons their
 // starts and counts.
 
-#include "KROBaseAPI.h"
-#include "KROIntArray.h"
-#include "KROUbyteArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 class KRBox;
 class KRNodes;

@@ -12,9 +12,9 @@
 // positions are the polygons' own starts, which equal the running sum of the
 // vertex counts in a well-formed set.
 
-#include "KROIFSConverter.h"
+#include "Algorithms/KROIFSConverter.h"
 
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 

@@ -11,12 +11,12 @@
 // polygons are compared only within a bucket, as sorted node lists: the same
 // nodes counted with repetition, whatever their order and orientation.
 
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 
-#include "KROGeometryMath.h"
-#include "KROHash.h"
-#include "KRONodes.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROHash.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "KROParticleComputeStatus.h"
+#include "Algorithms/KROParticleComputeStatus.h"
 
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 
 void KRParticleComputeStatus::SetMembersFromParams(const KRParticleTraceParameters& params)
 {

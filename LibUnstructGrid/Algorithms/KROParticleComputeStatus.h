@@ -5,8 +5,8 @@
 // outcome of the last step, the results it is traced by, and the values
 // recorded for it. A plain value: copies carry every field.
 
-#include "KROIdentifiers.h"
-#include "KROVector.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROVector.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "KROParticlePartParams.h"
+#include "Algorithms/KROParticlePartParams.h"
 
 void KRParticlePartParams::Clear()
 {

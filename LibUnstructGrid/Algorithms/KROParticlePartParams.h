@@ -7,7 +7,7 @@
 // methods only read it (and may fill the additional tables through
 // UpdateAdditionalPartParams). Nothing is owned.
 
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 
 class KRDataFEMElements;
 class KRDataState;

@@ -3,7 +3,7 @@
 // known); the time range is kept incrementally by SetTimeValue and recomputed
 // only when the holder of an extreme is overwritten.
 
-#include "KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceData.h"
 
 #include "zvlAssert.h"
 

@@ -10,10 +10,10 @@
 // KR_UNDEFINED_VECTOR for orientations (the trace then has no orientation of
 // its own at that point).
 
-#include "KROBaseAPI.h"
-#include "KRORange.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <memory>
 

@@ -12,13 +12,13 @@
 // reserved for the full count (indices, texture coordinates) and filled
 // ring by ring through raw pointers; the mapper is asked once per ring.
 
-#include "KROParticleTraceExtruder.h"
+#include "Algorithms/KROParticleTraceExtruder.h"
 
-#include "KROMath.h"
-#include "KROParticleTraceData.h"
-#include "KROPlane.h"
-#include "KROVector.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROMath.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlArray.h"
 #include "zvlAssert.h"

@@ -1,6 +1,6 @@
-#include "KROParticleTraceMethod.h"
+#include "Algorithms/KROParticleTraceMethod.h"
 
-#include "KROResultIDArray.h"
+#include "Foundation/KROResultIDArray.h"
 
 #include "zvlAssert.h"
 

@@ -9,8 +9,8 @@
 // (KROParticleTraceParameters.h) hold it, and clones share it unless they
 // clone it.
 
-#include "KROBaseAPI.h"
-#include "KROVector.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROVector.h"
 
 class KRParticleComputeStatus;
 class KRParticlePartParams;

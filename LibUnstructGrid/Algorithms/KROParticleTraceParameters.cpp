@@ -1,7 +1,7 @@
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 
-#include "KROMath.h"
-#include "KROParticleTraceMethod.h"
+#include "Foundation/KROMath.h"
+#include "Algorithms/KROParticleTraceMethod.h"
 
 #include "zvlAssert.h"
 

@@ -11,9 +11,9 @@
 // one. Copy carries the version over (and leaves the maximum time alone);
 // copy construction and assignment copy every field and share the method.
 
-#include "KROIdentifiers.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlRef.h"
 

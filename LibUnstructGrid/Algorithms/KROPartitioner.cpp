@@ -13,15 +13,15 @@
 // an index outside the coordinates is reported and the object does not
 // match, instead of being read.
 
-#include "KROPartitioner.h"
+#include "Algorithms/KROPartitioner.h"
 
-#include "KRODataFEMElements.h"
-#include "KROBoundingBox.h"
-#include "KROCoord2D.h"
-#include "KROMath.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROCoord2D.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlAssert.h"
 

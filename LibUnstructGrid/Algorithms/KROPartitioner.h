@@ -12,8 +12,8 @@
 // coefficients as stored (not divided by the normal's length); a point is on
 // the plane only when that value is zero by KRFeqZero.
 
-#include "KROPlane.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRBox;
 class KRDataFEMElements;

@@ -12,12 +12,12 @@
 // once per plane with the same distance and zero test as the partitioner,
 // so the answers are its answers.
 
-#include "KROPartitionerNodeCodes.h"
+#include "Algorithms/KROPartitionerNodeCodes.h"
 
-#include "KROMath.h"
-#include "KROPartitioner.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROMath.h"
+#include "Algorithms/KROPartitioner.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 namespace {
 

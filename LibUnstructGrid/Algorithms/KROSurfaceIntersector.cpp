@@ -5,15 +5,15 @@
 // is classified directly by the same rule (ClassifyItem), so single-element
 // callers get the same answers.
 
-#include "KROSurfaceIntersector.h"
+#include "Algorithms/KROSurfaceIntersector.h"
 
-#include "KROCutPlaneParameters.h"
-#include "KRODataFEMElements.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KROMath.h"
-#include "KRORealArray.h"
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cmath>

@@ -21,12 +21,12 @@
 // Both read the bytes with the same rule the direct classification applies,
 // so results do not depend on whether the sides were prepared.
 
-#include "KROBoundingBox.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
-#include "KROVector.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROVector.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "KROVectorGlyphs.h"
+#include "Algorithms/KROVectorGlyphs.h"
 
 #include "zvlArrowGenerator.h"
 #include "zvlAssert.h"

@@ -4,7 +4,7 @@
 // makes alike (feature-extraction vectors, display-part vectors): which
 // glyph an engine vector type draws and how the 3D arrow glyph is built.
 
-#include "KRODataElementResults.h"
+#include "DataModel/KRODataElementResults.h"
 
 namespace zvl {
 class DrawableVectors;

@@ -20,11 +20,11 @@
 // box test, PointInElement's first step, rejects too, so passing over it
 // changes no answer.
 
-#include "KROAABBFEMElementsTree.h"
+#include "DataModel/KROAABBFEMElementsTree.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRONodes.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KRONodes.h"
 
 #include "zvlAssert.h"
 

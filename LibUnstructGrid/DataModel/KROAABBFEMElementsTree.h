@@ -20,7 +20,7 @@
 // it asks the element block for boxes and inside tests; the foundation does
 // not know element blocks.
 
-#include "KROBBTree.h"
+#include "Foundation/KROBBTree.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 // skip empty slots and answer the first object whose GetID() equals the id.
 // The FEM model's result lists and the state's model list are such lists.
 
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 #include "zvlAssert.h"
 
 namespace krslots {

@@ -1,7 +1,7 @@
-#include "KROCutPlaneParameters.h"
+#include "DataModel/KROCutPlaneParameters.h"
 
-#include "KROGeometryMath.h"
-#include "KROMath.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROMath.h"
 #include "zvlAssert.h"
 
 namespace {

@@ -9,13 +9,13 @@
 // So a setter compares first (exactly; a NaN always counts as a change) and
 // leaves the version alone when the value is already there.
 
-#include "KROBaseAPI.h"
-#include "KROIdentifiers.h"
-#include "KROMatrix4Array.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
-#include "KROVector.h"
-#include "KROVersionedFields.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROMatrix4Array.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVector.h"
+#include "DataModel/KROVersionedFields.h"
 
 class KRCutPlaneParameters : public KRRefCountClass
 {

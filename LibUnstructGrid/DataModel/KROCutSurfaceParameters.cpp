@@ -1,7 +1,7 @@
-#include "KROCutSurfaceParameters.h"
+#include "DataModel/KROCutSurfaceParameters.h"
 
-#include "KROIFS.h"
-#include "KRONodes.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KRONodes.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 // KRCutSurfaceResult hands a cut surface and the result objects to fill to
 // the part's resampling; it owns nothing.
 
-#include "KROFeatureRequestFields.h"
-#include "KROMatrix4.h"
-#include "KROTemplateArray.h"
+#include "DataModel/KROFeatureRequestFields.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRDataPartScalarResult;
 class KRDataPartVectorResult;

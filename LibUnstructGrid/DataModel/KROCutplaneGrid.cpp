@@ -1,6 +1,6 @@
-#include "KROCutplaneGrid.h"
+#include "DataModel/KROCutplaneGrid.h"
 
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 
 #include <climits>

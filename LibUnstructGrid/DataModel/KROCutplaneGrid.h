@@ -6,8 +6,8 @@
 // it starts with every point undefined and not computed, and the feature that
 // samples the plane (or a reader of a precomputed grid) fills it in.
 
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRRealArray;
 

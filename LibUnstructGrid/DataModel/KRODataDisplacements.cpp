@@ -1,13 +1,13 @@
-#include "KRODataDisplacements.h"
+#include "DataModel/KRODataDisplacements.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataVectorResult.h"
-#include "KROFloatArray.h"
-#include "KROMath.h"
-#include "KRONodes.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -18,11 +18,11 @@
 // Every access (GetNodes, rescaling, min/max, copies) sees exactly the
 // positions an immediate computation would have given.
 
-#include "KROBaseAPI.h"
-#include "KROBoundingBox.h"
-#include "KRODataResultSupport.h"
-#include "KRORange.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "KRODataElementResults.h"
+#include "DataModel/KRODataElementResults.h"
 
-#include "KROIntArray.h"
-#include "KRORange.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORange.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

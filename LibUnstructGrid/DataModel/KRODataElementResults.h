@@ -11,12 +11,12 @@
 // overwritten, cut off, removed or replaced); an element position result holds
 // one reference on the per-part result of each slot.
 
-#include "KROBaseAPI.h"
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KRORealArray.h"
-#include "KROTemplateArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRIntArray;
 class KRRealRange;

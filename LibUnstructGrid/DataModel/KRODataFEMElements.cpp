@@ -11,9 +11,9 @@
 // geometric headroom behind that count (GrowForAppend), so a million appends
 // move memory a few dozen times instead of a thousand.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROElementExpansionManager.h"
+#include "Algorithms/KROElementExpansionManager.h"
 
 #include "zvlAssert.h"
 

@@ -33,12 +33,12 @@
 // KRODataFEMElementsLookup.cpp (the cached lookups and the consistency
 // check).
 
-#include "KROBaseAPI.h"
-#include "KROBaseTypes.h"
-#include "KROElement.h"
-#include "KROFEMElement.h"
-#include "KROIntArray.h"
-#include "KROIntMultiMap.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROElement.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROIntMultiMap.h"
 
 #include <array>
 #include <vector>

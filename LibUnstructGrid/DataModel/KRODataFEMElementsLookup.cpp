@@ -9,10 +9,10 @@
 // ascending order, once per entry. The elements around an edge are those
 // around its first node that hold the edge on one of their faces.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROString.h"
-#include "KROUtils.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 

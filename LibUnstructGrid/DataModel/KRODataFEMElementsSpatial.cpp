@@ -31,14 +31,14 @@
 // node count before a position is read. Whole-block loops skip elements that
 // fail the check; operations on one element report them.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROAABBFEMElementsTree.h"
-#include "KROBoundingBox.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPlane.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROAABBFEMElementsTree.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlAssert.h"
 

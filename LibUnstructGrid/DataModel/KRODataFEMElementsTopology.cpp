@@ -40,12 +40,12 @@
 // only whether each node of one face occurs in the other would pair a
 // collapsed face such as (1, 1, 5, 5) with an unrelated face (1, 5, 2, 4).)
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROFEMElementSurface.h"
-#include "KROHash.h"
-#include "KROIFS.h"
-#include "KROLargeBuffer.h"
+#include "Foundation/KROFEMElementSurface.h"
+#include "Foundation/KROHash.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROLargeBuffer.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

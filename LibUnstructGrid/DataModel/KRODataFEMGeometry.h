@@ -10,8 +10,8 @@
 // geometry) no longer names it, so it can join another geometry and never
 // points at one that may be gone.
 
-#include "KROBaseAPI.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRBox;
 class KRDataFEMPart;

@@ -7,17 +7,17 @@
 // since both sources come from files and a count that differs would make
 // "entry j belongs to node j" read past one of the arrays.
 
-#include "KRODataFEMModel.h"
+#include "DataModel/KRODataFEMModel.h"
 
-#include "KROBoundingBox.h"
-#include "KROCountedSlots.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROResultIDArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KROCountedSlots.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -17,18 +17,18 @@
 //
 // The set-building operations are implemented in KRODataFEMModelSets.cpp.
 
-#include "KROBaseAPI.h"
-#include "KRODataDisplacements.h"
-#include "KRODataElementResults.h"
-#include "KRODataScalarResult.h"
-#include "KRODataTensorResult.h"
-#include "KRODataTransformations.h"
-#include "KRODataVectorResult.h"
-#include "KRODataVisibilityResult.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KROStaleObjectSet.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataElementResults.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataTensorResult.h"
+#include "DataModel/KRODataTransformations.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "DataModel/KROStaleObjectSet.h"
 
 class KRBox;
 class KRDataFEMGeometry;

@@ -7,13 +7,13 @@
 // Accepted user-property values are looked up in a sorted copy, so a long
 // list costs a binary search per element instead of a scan.
 
-#include "KRODataFEMModel.h"
+#include "DataModel/KRODataFEMModel.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KROIntArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 // the block or the node array (a reader refilling connectivity, positions
 // moved in place) do not pass through the part's counters.
 
-#include "KROBaseAPI.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 #include "zvlRef.h"
 
 class KRAABBFEMElementsTree;

@@ -11,15 +11,15 @@
 // fixed buffer of face nodes. Elements whose node lists do not fit the data
 // go to the partitioner itself, which reports them.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRODataSets.h"
-#include "KRONodes.h"
-#include "KROPartitioner.h"
-#include "KROPartitionerNodeCodes.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataSets.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROPartitioner.h"
+#include "Algorithms/KROPartitionerNodeCodes.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <memory>

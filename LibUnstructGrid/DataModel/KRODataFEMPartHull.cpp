@@ -24,14 +24,14 @@
 // arrays once at the end; face node lists go into a fixed buffer, so nothing
 // is allocated per face.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KRODataFEMElements.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -17,22 +17,22 @@
 // orders polygons of more than three corners by GrahamScan and appends a
 // polygon to the buffer only once it is final.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KROCutPlaneParameters.h"
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROElementEdgeHardTab.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROGeometryMath.h"
-#include "KROGrahamScan.h"
-#include "KROIsecSurfBuffer.h"
-#include "KROMath.h"
-#include "KRONodes.h"
-#include "KROSort.h"
-#include "KROSurfaceIntersector.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KROElementEdgeHardTab.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROGeometryMath.h"
+#include "DataModel/KROGrahamScan.h"
+#include "DataModel/KROIsecSurfBuffer.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROSort.h"
+#include "Algorithms/KROSurfaceIntersector.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

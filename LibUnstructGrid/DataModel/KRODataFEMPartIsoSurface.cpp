@@ -5,20 +5,20 @@
 // opposite sides of the iso value. Undefined values (DBL_MAX) mark elements
 // without a value: such a face is no part of the surface on either path.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROGeometryMath.h"
-#include "KROIsecSurfBuffer.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROSurfaceIntersector.h"
-#include "KROVectorArray.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROGeometryMath.h"
+#include "DataModel/KROIsecSurfBuffer.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Algorithms/KROSurfaceIntersector.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 #include "zvlAssert.h"
 
 #include <memory>

@@ -9,20 +9,20 @@
 // are checked before each read, so a short result array leaves values
 // undefined instead of reading past it.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KROAABBFEMElementsTree.h"
-#include "KROCutSurfaceParameters.h"
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROShepard.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROAABBFEMElementsTree.h"
+#include "DataModel/KROCutSurfaceParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROShepard.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -9,11 +9,11 @@
 // triangles; the answer is the one IsSurfaceVisible gives. The per-element
 // queries (type, surface count, node range) stay the block's own.
 
-#include "KRODataFEMSurfaceExtractor.h"
+#include "DataModel/KRODataFEMSurfaceExtractor.h"
 
-#include "KRODataFEMElements.h"
-#include "KROElementExpansionManager.h"
-#include "KROFEMElementSurface.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Algorithms/KROElementExpansionManager.h"
+#include "Foundation/KROFEMElementSurface.h"
 
 #include "zvlArray.h"
 #include "zvlAssert.h"

@@ -17,7 +17,7 @@
 // per-element surface masks (bit s of byte e allows surface s), and the
 // removal of surfaces shared with a neighbour that passes the flag filter.
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlRef.h"
 

@@ -12,12 +12,12 @@
 // checked against its array: a contribution that would fall outside is
 // dropped, never read or written out of range.
 
-#include "KROBaseTypes.h"
-#include "KRODataFEMElements.h"
-#include "KRODataResultSupport.h"
-#include "KRORange.h"
-#include "KROFEMElement.h"
-#include "KROVector.h"
+#include "Foundation/KROBaseTypes.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROVector.h"
 
 #include <vector>
 

@@ -10,10 +10,10 @@
 // - KRResizeFilled, the resize of a value array that keeps the values it
 //   holds and fills the new ones (undefined values for results).
 
-#include "KROBaseAPI.h"
-#include "KROFEMResultTypes.h"
-#include "KRORange.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROTemplateArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

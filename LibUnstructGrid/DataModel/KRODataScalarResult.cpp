@@ -1,11 +1,11 @@
-#include "KRODataScalarResult.h"
+#include "DataModel/KRODataScalarResult.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataResultEvaluation.h"
-#include "KROFloatArray.h"
-#include "KRORealArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataResultEvaluation.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 

@@ -18,13 +18,13 @@
 // exactly the doubles an immediate conversion would have stored. The first
 // access widens them under a lock, so concurrent readers are safe.
 
-#include "KROBaseAPI.h"
-#include "KRODataResultSupport.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KRORealArray.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <atomic>
 #include <memory>

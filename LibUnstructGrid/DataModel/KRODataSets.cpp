@@ -11,13 +11,13 @@
 // commit once per model, so that elements found again in a later state are
 // dropped by that walk instead of being sorted with the rest.
 
-#include "KRODataSets.h"
+#include "DataModel/KRODataSets.h"
 
-#include "KRODataFEMModel.h"
-#include "KRODataState.h"
-#include "KRODatabase.h"
-#include "KRODatabaseMetaData.h"
-#include "KROIntArray.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -13,11 +13,11 @@
 // Name and description are not stored in a set: they are the entry of the
 // set's id in the metadata of the database whose manager holds the set.
 
-#include "KROBaseAPI.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KROString.h"
-#include "KROTemplateIDArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDArray.h"
 
 #include <cstddef>
 #include <vector>

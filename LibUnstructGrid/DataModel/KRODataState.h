@@ -11,12 +11,12 @@
 // of a list of model ids; models without geometry contribute nothing, every
 // other model all part slots of its geometry, empty slots included.
 
-#include "KROBaseAPI.h"
-#include "KRODataFEMModel.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KROStaleObjectSet.h"
-#include "KROTemplateIDArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "DataModel/KROStaleObjectSet.h"
+#include "Foundation/KROTemplateIDArray.h"
 
 class KRBox;
 class KRDatabase;

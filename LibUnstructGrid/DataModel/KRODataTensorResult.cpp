@@ -1,7 +1,7 @@
-#include "KRODataTensorResult.h"
+#include "DataModel/KRODataTensorResult.h"
 
-#include "KROBaseTypes.h"
-#include "KRORealArray.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 
 #include <climits>

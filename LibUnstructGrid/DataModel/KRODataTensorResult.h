@@ -7,11 +7,11 @@
 // slot per part of the model's geometry. Plain containers: no min/max, no
 // averaging.
 
-#include "KROBaseAPI.h"
-#include "KRODataResultSupport.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRRealArray;
 

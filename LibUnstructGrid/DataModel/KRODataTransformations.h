@@ -4,9 +4,9 @@
 // matrix per part slot of the model's geometry (matrix i transforms the part
 // in slot i).
 
-#include "KROBaseAPI.h"
-#include "KROMatrix4Array.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROMatrix4Array.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRDataTransformations : public KRRefCountClass
 {

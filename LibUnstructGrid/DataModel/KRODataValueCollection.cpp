@@ -1,7 +1,7 @@
-#include "KRODataValueCollection.h"
+#include "DataModel/KRODataValueCollection.h"
 
-#include "KROIntArray.h"
-#include "KROVector.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <cfloat>

@@ -6,8 +6,8 @@
 // for a vector or six for a tensor. The collection owns its records; callers
 // add copies, filter them by ids with one wildcard and sort them by one id.
 
-#include "KRORealArray.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIntArray;
 class KRVector;

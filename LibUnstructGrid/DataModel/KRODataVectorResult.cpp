@@ -1,10 +1,10 @@
-#include "KRODataVectorResult.h"
+#include "DataModel/KRODataVectorResult.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataResultEvaluation.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataResultEvaluation.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cmath>

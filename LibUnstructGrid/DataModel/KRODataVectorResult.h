@@ -10,14 +10,14 @@
 // (after SetNumVectors(0), SetVectors(null) or a blend of results without
 // one); every operation accepts that.
 
-#include "KROBaseAPI.h"
-#include "KRODataResultSupport.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KRORange.h"
-#include "KROTemplateArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRDataFEMElements;
 class KRDataFEMGeometry;

@@ -1,6 +1,6 @@
-#include "KRODataVisibilityResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 #include "zvlAssert.h"
 
 KRDataPartVisibilityResult::KRDataPartVisibilityResult() : m_paubVisibility(new KRUbyteArray) {}

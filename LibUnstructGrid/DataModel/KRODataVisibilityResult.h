@@ -7,9 +7,9 @@
 // geometry. Nothing here compares the byte count with the part's elements:
 // readers of the bytes check their indices.
 
-#include "KROBaseAPI.h"
-#include "KRODataResultSupport.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataResultSupport.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRUbyteArray;
 

@@ -5,8 +5,8 @@
 // byte that picks a node or a face within an element (255 = none). A plain
 // value, copied field by field; the query arrays hold it by value.
 
-#include "KROIdentifiers.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRFEMGeometryItem
 {

@@ -1,4 +1,4 @@
-#include "KROFeatureRequestFields.h"
+#include "DataModel/KROFeatureRequestFields.h"
 
 #include "zvlAssert.h"
 

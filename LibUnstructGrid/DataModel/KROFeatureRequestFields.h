@@ -4,9 +4,9 @@
 // isovolumes share (id, description, mapped results, element selection,
 // version); their setters follow the rule of KROVersionedFields.h.
 
-#include "KROIdentifiers.h"
-#include "KROString.h"
-#include "KROVersionedFields.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROString.h"
+#include "DataModel/KROVersionedFields.h"
 
 class KRFeatureRequestFields
 {

@@ -10,11 +10,11 @@
 // Everything runs in the caller's buffer: the scan's stack is the front of
 // the sorted points (the stack never holds more points than have been read).
 
-#include "KROGrahamScan.h"
+#include "DataModel/KROGrahamScan.h"
 
-#include "KROIntArray.h"
-#include "KROMath.h"
-#include "KROVector.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // defined resampling (float steps, float blends, truncation to bytes), so the
 // pixels come out the same as from a straightforward per-pixel version.
 
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlColor4.h"

@@ -14,9 +14,9 @@
 // render textures remember the version they were made at and are made again
 // when it moved on.
 
-#include "KROBaseAPI.h"
-#include "KROCoord2D.h"
-#include "KROString.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROCoord2D.h"
+#include "Foundation/KROString.h"
 #include "zvlRef.h"
 
 class KRByteColor;

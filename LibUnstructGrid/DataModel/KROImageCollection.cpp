@@ -1,8 +1,8 @@
-#include "KROImageCollection.h"
+#include "DataModel/KROImageCollection.h"
 
-#include "KROImage.h"
-#include "KROIntArray.h"
-#include "KROString.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // Slots may be empty (null); lookups skip them and answer the first match in
 // slot order.
 
-#include "KROBaseAPI.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIntArray;
 class KRRGBImage;

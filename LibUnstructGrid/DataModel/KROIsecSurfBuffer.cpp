@@ -1,6 +1,6 @@
-#include "KROIsecSurfBuffer.h"
+#include "DataModel/KROIsecSurfBuffer.h"
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

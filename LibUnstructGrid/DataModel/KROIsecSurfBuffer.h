@@ -16,11 +16,11 @@
 // (bucket heads and next links with the vertices' positions), so filing a
 // vertex allocates nothing.
 
-#include "KROFEMResultTypes.h"
-#include "KROIntArray.h"
-#include "KRORealArray.h"
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "KROIsoSurfaceParameters.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
 
-#include "KROMath.h"
+#include "Foundation/KROMath.h"
 
 KRIsoSurfaceParameters::KRIsoSurfaceParameters()
     : KRIsoRequestFields("Iso surface"), m_fIsoValue(0.0), m_contourLinesID(KR_NO_RESULT_ID)

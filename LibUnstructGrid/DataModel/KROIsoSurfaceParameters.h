@@ -4,9 +4,9 @@
 // takes the iso value, with the results mapped onto it. Versioned like every
 // feature request (KROFeatureRequestFields.h).
 
-#include "KROBaseAPI.h"
-#include "KROFeatureRequestFields.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KROFeatureRequestFields.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIsoSurfaceParameters : public KRRefCountClass, public KRIsoRequestFields
 {

@@ -1,6 +1,6 @@
-#include "KROIsoVolumeParameters.h"
+#include "DataModel/KROIsoVolumeParameters.h"
 
-#include "KROMath.h"
+#include "Foundation/KROMath.h"
 
 KRIsoVolumeParameters::KRIsoVolumeParameters() : KRIsoRequestFields("Iso volume"), m_fMin(0.0), m_fMax(0.0) {}
 

@@ -4,9 +4,9 @@
 // lower and an upper bound (not ordered by the record). Versioned like every
 // feature request (KROFeatureRequestFields.h).
 
-#include "KROBaseAPI.h"
-#include "KROFeatureRequestFields.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KROFeatureRequestFields.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIsoVolumeParameters : public KRRefCountClass, public KRIsoRequestFields
 {

@@ -1,4 +1,4 @@
-#include "KROResultCalculator.h"
+#include "DataModel/KROResultCalculator.h"
 
 // Out of line so that the interfaces' type information lives in the engine
 // library alone.

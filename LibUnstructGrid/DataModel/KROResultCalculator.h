@@ -16,8 +16,8 @@
 // - calculateResultForModel adds the result to the model under the given id,
 //   replacing a result of that id; true when a result was added.
 
-#include "KROFEMResultTypes.h"
-#include "KROString.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROString.h"
 #include "zvlObject.h"
 #include "zvlRef.h"
 

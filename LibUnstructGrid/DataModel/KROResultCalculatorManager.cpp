@@ -1,4 +1,4 @@
-#include "KROResultCalculatorManager.h"
+#include "DataModel/KROResultCalculatorManager.h"
 
 // Calculators come from plug-ins, so everything they answer is checked before
 // the manager relies on it: a calculator that breaks the output contract is
@@ -7,11 +7,11 @@
 // id-sorted entries, and inputs are kept unique through hashed id sets
 // instead of a search of the native lists per input.
 
-#include "KRODataResultInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROResultCalculatorRegistry.h"
-#include "KROStateSpec.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "DataModel/KROResultCalculatorRegistry.h"
+#include "Database/KROStateSpec.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"

@@ -11,11 +11,11 @@
 // that same order and re-creating keeps an entry's id, so the entries stay
 // sorted by result id: lookups by id search them by halves.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROResultCalculator.h"
-#include "KROResultIDArray.h"
-#include "KROString.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "DataModel/KROResultCalculator.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Foundation/KROString.h"
 #include "zvlLogger.h"
 #include "zvlObject.h"
 #include "zvlRef.h"

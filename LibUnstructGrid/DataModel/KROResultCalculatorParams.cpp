@@ -1,4 +1,4 @@
-#include "KROResultCalculatorParams.h"
+#include "DataModel/KROResultCalculatorParams.h"
 
 #include "zvlAssert.h"
 

@@ -1,4 +1,4 @@
-#include "KROResultCalculatorRegistry.h"
+#include "DataModel/KROResultCalculatorRegistry.h"
 
 #include "zvlAssert.h"
 

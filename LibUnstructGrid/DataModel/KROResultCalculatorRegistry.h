@@ -8,7 +8,7 @@
 // which databases try the calculators; registering only ever pushes onto the
 // heap, so existing indices keep their meaning until the next registration.
 
-#include "KROResultCalculator.h"
+#include "DataModel/KROResultCalculator.h"
 #include "zvlObject.h"
 #include "zvlRef.h"
 #include "zvlString.h"

@@ -1,6 +1,6 @@
-#include "KROSelection.h"
+#include "DataModel/KROSelection.h"
 
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 
 #include <memory>

@@ -8,10 +8,10 @@
 // distance along the pick ray; a pick result owns the pick items of one pick
 // and keeps either every hit or only the nearest.
 
-#include "KROIdentifiers.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
-#include "KROVector.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVector.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // address: a mark keeps its object alive until it leaves the set, and a
 // membership test is a search by address.
 
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 #include "zvlRef.h"
 
 #include <set>

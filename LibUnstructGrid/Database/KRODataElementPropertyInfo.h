@@ -4,8 +4,8 @@
 // components. The directory holds a list of them for data sources that
 // describe element properties; no reader of the kit fills it yet.
 
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataElementPropertyName
 {

@@ -1,6 +1,6 @@
-#include "KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMGeometryInfo.h"
 
-#include "KROUniqueIDCollector.h"
+#include "Database/KROUniqueIDCollector.h"
 
 #include "zvlAssert.h"
 

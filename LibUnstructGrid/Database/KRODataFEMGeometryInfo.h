@@ -4,10 +4,10 @@
 // declares them. One record may describe several geometry ids (states that
 // share a mesh under different ids); an empty id list describes every id.
 
-#include "KRODataFEMPartInfo.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Database/KRODataFEMPartInfo.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataFEMGeometryInfo
 {

@@ -4,8 +4,8 @@
 // of a state from the data interface only when its record says the interface
 // holds it.
 
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataFEMModelInfo
 {

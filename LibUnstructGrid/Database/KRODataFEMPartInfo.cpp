@@ -1,6 +1,6 @@
-#include "KRODataFEMPartInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
 
-#include "KROStringArray.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlAssert.h"
 

@@ -12,10 +12,10 @@
 // checked against the part in that slot and a stale or missing entry falls
 // back to the array's search.
 
-#include "KROColor.h"
-#include "KRODataInfoAttributes.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROColor.h"
+#include "Database/KRODataInfoAttributes.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "KRODataFEMSimulationInfo.h"
+#include "Database/KRODataFEMSimulationInfo.h"
 
 namespace {
 

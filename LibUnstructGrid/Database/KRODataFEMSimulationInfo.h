@@ -6,7 +6,7 @@
 // web export's model description store the kinds as text, so the text forms
 // below are exact.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 enum KRFEMSimulationType : int
 {

@@ -1,6 +1,6 @@
-#include "KRODataInfoAttributes.h"
+#include "Database/KRODataInfoAttributes.h"
 
-#include "KROStringArray.h"
+#include "Foundation/KROStringArray.h"
 
 void KRDataInfoAttributes::SetAttribute(const KRString& sName, const KRString& sValue)
 {

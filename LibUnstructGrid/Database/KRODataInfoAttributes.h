@@ -6,7 +6,7 @@
 // attribute twice keeps what it saw first. Names order by KRString's
 // less-than, under which a null and an empty name are the same key.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "KRODataInterface.h"
+#include "Database/KRODataInterface.h"
 
 #include "zvlAssert.h"
 

@@ -12,10 +12,10 @@
 // "Not implemented" as an assertion first; the precomputed-feature getters
 // answer false silently, which tells the caller to compute the feature itself.
 
-#include "KRODataInterfaceFactory.h"
+#include "Database/KRODataInterfaceFactory.h"
 
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 
 class KRCutPlaneGrid;
 class KRCutPlaneParameters;

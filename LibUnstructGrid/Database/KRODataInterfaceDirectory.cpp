@@ -1,7 +1,7 @@
-#include "KRODataInterfaceDirectory.h"
+#include "Database/KRODataInterfaceDirectory.h"
 
-#include "KRODataInterface.h"
-#include "KROStringArray.h"
+#include "Database/KRODataInterface.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlAssert.h"
 

@@ -6,7 +6,7 @@
 // breaks ties) and creates an interface of a given type. Types are unique in
 // a directory, so a type names one factory. The directory owns its factories.
 
-#include "KRODataInterfaceFactory.h"
+#include "Database/KRODataInterfaceFactory.h"
 
 class KRDataInterface;
 class KRDataManager;

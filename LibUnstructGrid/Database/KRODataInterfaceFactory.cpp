@@ -1,4 +1,4 @@
-#include "KRODataInterfaceFactory.h"
+#include "Database/KRODataInterfaceFactory.h"
 
 #include "zvlAssert.h"
 

@@ -8,9 +8,9 @@
 // Interface types: 0 none, 1 native format, 2 zipped format, 12345 merged
 // interface. A directory holds at most one factory per type.
 
-#include "KRODataInterfaceInfo.h"
+#include "Database/KRODataInterfaceInfo.h"
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRDataInterface;
 class KRStringArray;

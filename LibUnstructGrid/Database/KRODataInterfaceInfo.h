@@ -4,7 +4,7 @@
 // interface's name, the text an open dialog shows for its files and the
 // file-name patterns of those files. Copied by value.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRDataInterfaceInfo
 {

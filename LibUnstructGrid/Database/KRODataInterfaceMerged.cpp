@@ -18,15 +18,15 @@
 // never gets a global id (missing, or of a kind merged later) is left out of
 // the merged directory.
 
-#include "KRODataInterfaceMerged.h"
+#include "Database/KRODataInterfaceMerged.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataValueCollection.h"
-#include "KRODataVisibilityResult.h"
-#include "KRODatabaseMetaData.h"
-#include "KROFEMGeometrySpec.h"
-#include "KROFEMQuerySpec.h"
-#include "KROFEMResultSpec.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "DataModel/KRODataVisibilityResult.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROFEMGeometrySpec.h"
+#include "Database/KROFEMQuerySpec.h"
+#include "Database/KROFEMResultSpec.h"
 
 #include "zvlAssert.h"
 

@@ -15,7 +15,7 @@
 // never opens, closes or deletes them. A sub-interface added with
 // AddInterface takes part once GetMetaData has run again.
 
-#include "KRODataInterface.h"
+#include "Database/KRODataInterface.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "KRODataResultInfo.h"
+#include "Database/KRODataResultInfo.h"
 
-#include "KROStringArray.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlAssert.h"
 

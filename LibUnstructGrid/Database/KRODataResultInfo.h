@@ -11,11 +11,11 @@
 // name with blanks as "_" and a mapping suffix ("Von Mises stress" per node is
 // "VON_MISES_STRESS_N").
 
-#include "KRODataInfoAttributes.h"
-#include "KROFEMResultTypes.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Database/KRODataInfoAttributes.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRStringArray;
 

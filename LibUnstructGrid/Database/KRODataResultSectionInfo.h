@@ -4,9 +4,9 @@
 // through which a result has values), with the category the grid API groups
 // sections by; KRDataResultSectionGroupInfo: a named group of section ids.
 
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataResultSectionInfo
 {

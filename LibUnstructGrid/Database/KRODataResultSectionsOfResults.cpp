@@ -1,10 +1,10 @@
 // KRAddSectionsOfResults: the IDs listed so far in a hash set, so a list of
 // many results over few sections is completed in one pass.
 
-#include "KRODataResultSectionsOfResults.h"
+#include "Database/KRODataResultSectionsOfResults.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODataResultSectionInfo.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataResultSectionInfo.h"
 
 #include <unordered_set>
 

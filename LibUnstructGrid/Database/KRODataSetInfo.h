@@ -3,9 +3,9 @@
 // KRDataSetInfo: one element or node set that a data source declares, with
 // the kind of items it holds.
 
-#include "KROIdentifiers.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataSetInfo
 {

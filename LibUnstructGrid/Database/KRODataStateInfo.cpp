@@ -4,9 +4,9 @@
 // lists once per id, one pass over them records for each result id the kinds
 // that hold it; each id then costs one hash look-up.
 
-#include "KRODataStateInfo.h"
+#include "Database/KRODataStateInfo.h"
 
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "zvlAssert.h"
 

@@ -6,9 +6,9 @@
 // kind, the results that exist in it; an absent list (null) means that every
 // result of the kind exists, which differs from a present, empty list (none).
 
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDatabaseMetaData;
 

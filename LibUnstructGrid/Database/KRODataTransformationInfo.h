@@ -3,9 +3,9 @@
 // KRDataTransformationInfo: one transformation result of a data source. Its
 // model list is read like a result's: empty means every model.
 
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 class KRDataTransformationInfo
 {

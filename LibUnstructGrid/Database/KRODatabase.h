@@ -33,15 +33,15 @@
 // KRODatabaseClients.cpp (client usage, unloading), KRODatabaseStaleness.cpp
 // (stale marks), KRODatabaseCalculators.cpp (result calculators).
 
-#include "KROBaseAPI.h"
-#include "KRODataState.h"
-#include "KROIdentifiers.h"
-#include "KRORealArray.h"
-#include "KROResultCalculatorManager.h"
-#include "KROResultCalculatorRegistry.h"
-#include "KROResultIDArray.h"
-#include "KROStaleObjectSet.h"
-#include "KROStringArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "DataModel/KRODataState.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRORealArray.h"
+#include "DataModel/KROResultCalculatorManager.h"
+#include "DataModel/KROResultCalculatorRegistry.h"
+#include "Foundation/KROResultIDArray.h"
+#include "DataModel/KROStaleObjectSet.h"
+#include "Foundation/KROStringArray.h"
 #include "zvlRef.h"
 
 #include <map>

@@ -4,12 +4,12 @@
 // loaded results stale when their calculator changes, so that the next state
 // load computes them again.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROResultCalculatorParams.h"
-#include "KROString.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "DataModel/KROResultCalculatorParams.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"

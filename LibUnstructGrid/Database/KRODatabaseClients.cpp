@@ -1,11 +1,11 @@
 // Client result usage, transformation and geometry stale marks, and
 // unloading of KRDatabase.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODatabaseLog.h"
-#include "KROIntArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "Database/KRODatabaseLog.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 
 void KRDatabase::RegisterClientResultUsage(void* pClient, const KRResultIDArray& aScalarIDs,

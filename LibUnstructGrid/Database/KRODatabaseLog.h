@@ -3,8 +3,8 @@
 // Logging of the database: a message is built only when its level is
 // enabled, so the message comes from a callable.
 
-#include "KROError.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROError.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlLogger.h"
 #include "zvlRef.h"

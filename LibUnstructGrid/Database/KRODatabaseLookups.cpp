@@ -5,16 +5,16 @@
 // first gap in the sorted ids from 0, and a repeated id sits next to its
 // twin. Comparing pairs of 10,000 geometries would take 50 million steps.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODatabaseLog.h"
-#include "KRODatabaseMetaData.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Database/KRODatabaseLog.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 // set once the output grows, so listing a long result or part list stays
 // linear instead of testing every id against everything collected before.
 
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODatabaseMetaData.h"
 
-#include "KROIntArray.h"
-#include "KROResultIDArray.h"
-#include "KROUniqueIDCollector.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Database/KROUniqueIDCollector.h"
 
 #include "zvlAssert.h"
 

@@ -10,18 +10,18 @@
 // refuses (by assertion) a record without an id; it does not check that ids
 // are unique, and a look-up by id answers the first record in list order.
 
-#include "KROBaseAPI.h"
-#include "KRODataElementPropertyInfo.h"
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMModelInfo.h"
-#include "KRODataFEMSimulationInfo.h"
-#include "KRODataResultInfo.h"
-#include "KRODataResultSectionInfo.h"
-#include "KRODataSetInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODataTransformationInfo.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Database/KRODataElementPropertyInfo.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMModelInfo.h"
+#include "Database/KRODataFEMSimulationInfo.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataResultSectionInfo.h"
+#include "Database/KRODataSetInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODataTransformationInfo.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 
 class KRDataFEMPartInfo;
 class KRIntArray;

@@ -2,14 +2,14 @@
 // holds references, so a marked object stays alive until it is unloaded or
 // read again, and a membership test is one search by address.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataFEMModel.h"
-#include "KRODataScalarResult.h"
-#include "KRODataState.h"
-#include "KRODataTensorResult.h"
-#include "KRODataVectorResult.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataState.h"
+#include "DataModel/KRODataTensorResult.h"
+#include "DataModel/KRODataVectorResult.h"
 #include "zvlAssert.h"
 
 KRRefCountClass* KRDatabase::FindModelResult(KRDataFEMModel& model, KRFEMResultType eType, KRResultID resultID)

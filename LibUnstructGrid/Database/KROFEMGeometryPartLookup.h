@@ -6,8 +6,8 @@
 // finds its elements by user id. Node ids go through the node set's bulk
 // lookup; element ids through the block's bulk lookup.
 
-#include "KROFEMItemIndexResolver.h"
-#include "KRONodes.h"
+#include "Database/KROFEMItemIndexResolver.h"
+#include "Foundation/KRONodes.h"
 
 template <class Geometry>
 class KRFEMGeometryPartLookup final : public KRFEMItemIndexResolver::PartLookup

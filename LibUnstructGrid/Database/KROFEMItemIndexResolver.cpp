@@ -6,9 +6,9 @@
 // The results are scattered back to the items' positions, so item order and
 // the first-match rule stay those of a one-by-one search.
 
-#include "KROFEMItemIndexResolver.h"
+#include "Database/KROFEMItemIndexResolver.h"
 
-#include "KROFEMGeometryItem.h"
+#include "DataModel/KROFEMGeometryItem.h"
 
 #include "zvlAssert.h"
 

@@ -6,7 +6,7 @@
 // may name millions of items over large parts, so ids are never looked up one
 // by one: each part is asked once, for all the ids its items carry.
 
-#include "KROFEMResultTypes.h"
+#include "Foundation/KROFEMResultTypes.h"
 
 class KRFEMGeometryItemArray;
 

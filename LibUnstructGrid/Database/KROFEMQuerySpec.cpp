@@ -1,10 +1,10 @@
-#include "KROFEMQuerySpec.h"
+#include "Database/KROFEMQuerySpec.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROFEMGeometryPartLookup.h"
-#include "KROFEMItemIndexResolver.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Database/KROFEMGeometryPartLookup.h"
+#include "Database/KROFEMItemIndexResolver.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 // of the directory; -1 means none. The request holds one counted reference
 // on the geometry its items refer to; a copy takes its own.
 
-#include "KROFEMGeometryItem.h"
-#include "KROFEMResultTypes.h"
-#include "KROIntArray.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlRef.h"
 
 class KRDataFEMGeometry;

@@ -1,6 +1,6 @@
-#include "KROFEMResultSpec.h"
+#include "Database/KROFEMResultSpec.h"
 
-#include "KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMGeometry.h"
 
 KRFEMResultSpec::KRFEMResultSpec() = default;
 

@@ -8,7 +8,7 @@
 // The request holds one counted reference on its geometry, the geometry
 // whose parts the interface delivers the result for; a copy takes its own.
 
-#include "KROFEMResultTypes.h"
+#include "Foundation/KROFEMResultTypes.h"
 #include "zvlRef.h"
 
 class KRDataFEMGeometry;

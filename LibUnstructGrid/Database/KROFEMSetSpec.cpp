@@ -1,4 +1,4 @@
-#include "KROFEMSetSpec.h"
+#include "Database/KROFEMSetSpec.h"
 
 KRFEMSetSpec::KRFEMSetSpec(const KRFEMSetSpec& other) : m_iSetID(other.m_iSetID)
 {

@@ -5,7 +5,7 @@
 // request holds one counted reference on each geometry it lists; a copy
 // takes its own.
 
-#include "KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMGeometry.h"
 
 class KRFEMSetSpec
 {

@@ -1,7 +1,7 @@
-#include "KROUniqueIDCollector.h"
+#include "Database/KROUniqueIDCollector.h"
 
-#include "KROIntArray.h"
-#include "KROResultIDArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROResultIDArray.h"
 
 namespace {
 

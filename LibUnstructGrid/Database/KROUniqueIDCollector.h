@@ -6,7 +6,7 @@
 // output is still searched linearly (cheaper than hashing), and a hash set
 // takes over once the output has grown past a few dozen ids.
 
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 
 #include <unordered_set>
 

@@ -1,4 +1,4 @@
-#include "KROArray.h"
+#include "Foundation/KROArray.h"
 
 #include "zvlAssert.h"
 

@@ -32,11 +32,11 @@
 // before right, so results and test counters are those of the recursive
 // definition.
 
-#include "KROBBTree.h"
+#include "Foundation/KROBBTree.h"
 
-#include "KROBoundingBox.h"
-#include "KROMatrix4.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -17,11 +17,11 @@
 // keeps resident; a block is returned whole once the build has moved the few
 // leaves that stay in the hierarchy into a block of their own.
 
-#include "KROBoundingBox.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
-#include "KROVector.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVector.h"
 
 class KRMatrix4;
 class KRVectorArray;

@@ -1,4 +1,4 @@
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 #include "zvlAssert.h"
 

@@ -3,14 +3,14 @@
 // plane sets), the oriented box through its six side planes and, for box
 // pairs, the 15-axis separating-axis test.
 
-#include "KROBoundingBox.h"
+#include "Foundation/KROBoundingBox.h"
 
-#include "KROCoordSystem.h"
-#include "KROGeometryMath.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRORange.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROCoordSystem.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <climits>

@@ -10,8 +10,8 @@
 // face-set numbering (GetFaceSet, FindClosestNode and the oriented box) puts
 // corners 0 to 3 on y = min and 4 to 7 on y = max.
 
-#include "KROPlane.h"
-#include "KROVector.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROVector.h"
 
 class KRIntArray;
 class KRMatrix4;

@@ -1,7 +1,7 @@
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
-#include "KROBaseTypes.h"
-#include "KROMath.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROMath.h"
 
 #include "zvlAssert.h"
 #include "zvlMath.h"

@@ -7,11 +7,11 @@
 // result is the same as one buffer-to-buffer call into a buffer of exactly
 // the expected size.
 
-#include "KROCompress.h"
+#include "Foundation/KROCompress.h"
 
-#include "KRODecompressStream.h"
+#include "Foundation/KRODecompressStream.h"
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 #include "zvlAssert.h"
 
 #include <bzlib.h>

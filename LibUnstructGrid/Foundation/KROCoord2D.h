@@ -10,7 +10,7 @@
 // A rectangle spans (left, top) to (right, bottom); only Normalize makes
 // left <= right and top <= bottom.
 
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 #include <climits>
 

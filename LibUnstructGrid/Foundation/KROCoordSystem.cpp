@@ -1,4 +1,4 @@
-#include "KROCoordSystem.h"
+#include "Foundation/KROCoordSystem.h"
 
 // The transformation is built as two rotations, each about the normal of the
 // plane of the vectors it aligns: the first turns the first basis vector onto
@@ -6,9 +6,9 @@
 // about the new first one. Composing the quaternions keeps the result a pure
 // rotation, whatever the rounding of the intermediate matrix.
 
-#include "KROMath.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 namespace {

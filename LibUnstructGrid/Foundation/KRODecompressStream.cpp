@@ -1,4 +1,4 @@
-#include "KRODecompressStream.h"
+#include "Foundation/KRODecompressStream.h"
 
 namespace {
 

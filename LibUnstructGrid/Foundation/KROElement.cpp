@@ -1,8 +1,8 @@
-#include "KROElement.h"
+#include "Foundation/KROElement.h"
 
-#include "KROIntArray.h"
-#include "KRONode.h"
-#include "KRONodes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONode.h"
+#include "Foundation/KRONodes.h"
 #include "zvlAssert.h"
 
 #include <vector>

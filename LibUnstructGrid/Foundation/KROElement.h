@@ -5,7 +5,7 @@
 // copies of its nodes, never both. Element blocks hand single elements out in
 // this form.
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 
 class KRIntArray;
 class KRNode;

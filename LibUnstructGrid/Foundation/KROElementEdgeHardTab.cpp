@@ -15,9 +15,9 @@
 // Other splits of the hexahedron and the pyramid may give several polygons
 // or ones the caller orders itself.
 
-#include "KROElementEdgeHardTab.h"
+#include "Foundation/KROElementEdgeHardTab.h"
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

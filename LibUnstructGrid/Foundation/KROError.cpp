@@ -1,4 +1,4 @@
-#include "KROError.h"
+#include "Foundation/KROError.h"
 
 #include "zvlAssert.h"
 

@@ -6,7 +6,7 @@
 // statics, so they never test the pointer themselves. Success leaves the
 // object untouched: callers test the operation's result, not the code.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRError
 {

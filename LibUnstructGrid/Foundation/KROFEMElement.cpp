@@ -5,9 +5,9 @@
 // corner faces and edges of their linear type), so callers can compare
 // sub-table pointers to tell that two types draw alike.
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 static const KRFEMElementPolygon KR_ELEMENTPOLY_BEAMS[1] = {
     {255, 2, {0, 1}},

@@ -6,10 +6,10 @@
 // element's connectivity: no geometry, no allocation per element (the face
 // set is allocated by the caller from the counts given here).
 
-#include "KROFEMElementSurface.h"
+#include "Foundation/KROFEMElementSurface.h"
 
-#include "KROIFS.h"
-#include "KROIntArray.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 
 namespace {

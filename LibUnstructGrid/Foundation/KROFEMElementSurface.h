@@ -12,7 +12,7 @@
 // the point). bFirstOrder asks for a face as one polygon of its corner nodes
 // instead of the table's triangulation.
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // never truncates a file that exists: the creating retry only runs when the
 // first open found no file, and it creates without truncating.
 
-#include "KROFile.h"
+#include "Foundation/KROFile.h"
 
 #include "zvlAssert.h"
 #include "zvlFile.h"

@@ -6,7 +6,7 @@
 // detection) and on path strings ('/' separates directories; backslashes are
 // accepted where noted).
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 // Array of floats: single-precision result values.
 
-#include "KROScalarArray.h"
+#include "Foundation/KROScalarArray.h"
 
 class KRFloatArray : public KRScalarArray<float>
 {

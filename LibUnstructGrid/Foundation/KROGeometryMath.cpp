@@ -11,13 +11,13 @@
 // the coordinate plane the normal is closest to and counts crossings there;
 // the ray-cylinder tests follow the published Graphics Gems IV method.
 
-#include "KROGeometryMath.h"
+#include "Foundation/KROGeometryMath.h"
 
-#include "KROMath.h"
-#include "KROPlane.h"
-#include "KROSort.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROSort.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cmath>

@@ -3,10 +3,10 @@
 // insertion, long ones (many values sharing a remainder) by quicksort, so a
 // skewed input stays n log n.
 
-#include "KROHash.h"
+#include "Foundation/KROHash.h"
 
-#include "KROIntArray.h"
-#include "KROSort.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROSort.h"
 
 #include "zvlAssert.h"
 

@@ -11,7 +11,7 @@
 // false): no table yet, a bucket outside it, the limit reached, and for the
 // modulo form a negative value or a table without buckets.
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRIntArray;
 

@@ -1,4 +1,4 @@
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 
 namespace {
 

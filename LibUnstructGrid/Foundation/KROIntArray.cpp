@@ -1,8 +1,8 @@
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
-#include "KRORange.h"
-#include "KROSort.h"
-#include "KROSortedIntArray.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROSort.h"
+#include "Foundation/KROSortedIntArray.h"
 
 #include <algorithm>
 #include <unordered_set>

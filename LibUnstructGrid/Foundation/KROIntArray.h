@@ -5,7 +5,7 @@
 // insertion, set operations, renumbering and range statistics to the typed
 // array contract. INT_MAX marks an undefined integer.
 
-#include "KROTypedArray.h"
+#include "Foundation/KROTypedArray.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
-#include "KROIntIndexArray.h"
+#include "Foundation/KROIntIndexArray.h"
 
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 
 #include <cstring>
 

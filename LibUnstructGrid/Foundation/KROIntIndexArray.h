@@ -4,7 +4,7 @@
 // Every (re)allocation drops the index; other changes leave it describing the
 // former items until IndexSort() runs again.
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 class KRIntIndexArray : public KRIntArray
 {

@@ -6,7 +6,7 @@
 // search, so a caller asking once per node or id of a large model pays a
 // linear build once instead of a scan per question.
 
-#include "KROIntMultiMap.h"
+#include "Foundation/KROIntMultiMap.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,7 +9,7 @@
 // listed with their lengths; a pointer that is not so aligned never needs
 // the list, and one that is but is not listed came from operator new[].
 
-#include "KROLargeBuffer.h"
+#include "Foundation/KROLargeBuffer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // KRLegendLevelColorsArray: the colours of a level legend, one byte colour
 // per level from the lowest level up.
 
-#include "KROColor.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRLegendLevelColorsArray : public KROArray<KRByteColor, const KRByteColor&>
 {

@@ -8,7 +8,7 @@
 // against an exact zero falls back to the absolute zero test. The comparisons
 // are inline because vector, matrix and range code calls them per item.
 
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 #include <cmath>
 

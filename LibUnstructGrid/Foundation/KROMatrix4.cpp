@@ -6,10 +6,10 @@
 // inverse is the adjugate divided by the determinant: the matrices are small
 // and mostly rigid transformations, where that is exact enough and branch-free.
 
-#include "KROMatrix4.h"
+#include "Foundation/KROMatrix4.h"
 
-#include "KROMath.h"
-#include "KROVector.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <cmath>

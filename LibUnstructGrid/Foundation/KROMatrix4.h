@@ -5,7 +5,7 @@
 // multiplied from the right (p' = M·p), so the translation sits in v[12..14]
 // and in the product A·B the matrix B acts first.
 
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 class KRVector;
 class KRVector4;

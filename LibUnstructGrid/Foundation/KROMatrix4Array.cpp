@@ -1,4 +1,4 @@
-#include "KROMatrix4Array.h"
+#include "Foundation/KROMatrix4Array.h"
 
 #include "zvlAssert.h"
 

@@ -3,8 +3,8 @@
 // Array of 4x4 transformation matrices, one per part or per state. Keeps its
 // own growth step on assignment; compares matrices exactly.
 
-#include "KROMatrix4.h"
-#include "KROTypedArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROTypedArray.h"
 
 class KRMatrix4Array : public KRTypedArray<KRMatrix4>
 {

@@ -4,7 +4,7 @@
 // the index of the node it was taken from (-1 for none). Elements and polygons
 // that carry copies of their nodes hold arrays of these.
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
 class KRNode
 {

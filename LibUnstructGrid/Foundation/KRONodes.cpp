@@ -1,7 +1,7 @@
-#include "KRONodes.h"
+#include "Foundation/KRONodes.h"
 
-#include "KROIntMultiMap.h"
-#include "KROLargeBuffer.h"
+#include "Foundation/KROIntMultiMap.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -16,11 +16,11 @@
 // against them in one pass; many ids go through a table from id to node when
 // the ids are densely numbered, else through the nodes sorted by id.
 
-#include "KROBaseAPI.h"
-#include "KROBoundingBox.h"
-#include "KROIntArray.h"
-#include "KRONode.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONode.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <cstddef>
 #include <cstdint>

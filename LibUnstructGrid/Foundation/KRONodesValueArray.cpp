@@ -1,7 +1,7 @@
-#include "KRONodesValueArray.h"
+#include "Foundation/KRONodesValueArray.h"
 
-#include "KRONodes.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 zvl::Vec3f KRNodesValueArray::val(size_t index) const
 {

@@ -1,4 +1,4 @@
-#include "KROPartInstanceIDArray.h"
+#include "Foundation/KROPartInstanceIDArray.h"
 
 #include "zvlAssert.h"
 

@@ -3,8 +3,8 @@
 // A list of part occurrences, kept as four parallel int arrays (state, model,
 // geometry and part ids); frames report their parts in it.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
 
 class KRPartInstanceIDArray
 {

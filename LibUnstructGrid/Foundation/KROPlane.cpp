@@ -1,9 +1,9 @@
-#include "KROPlane.h"
+#include "Foundation/KROPlane.h"
 
-#include "KROMath.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cfloat>

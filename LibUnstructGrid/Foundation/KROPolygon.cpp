@@ -1,7 +1,7 @@
-#include "KROPolygon.h"
+#include "Foundation/KROPolygon.h"
 
-#include "KROIntArray.h"
-#include "KRONode.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONode.h"
 #include "zvlAssert.h"
 
 KRPolygon::KRPolygon() : m_paiConnects(nullptr), m_pNodes(nullptr), m_ubNumNodes(0), m_iSourceIndex(-1) {}

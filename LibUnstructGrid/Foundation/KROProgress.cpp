@@ -1,6 +1,6 @@
-#include "KROProgress.h"
+#include "Foundation/KROProgress.h"
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // and the object maps that into the narrowed range. The caller hands the
 // value SafeStartSubRange returned back to SafeEndSubRange afterwards.
 
-#include "KRORange.h"
+#include "Foundation/KRORange.h"
 
 class KRString;
 

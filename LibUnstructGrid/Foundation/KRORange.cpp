@@ -1,6 +1,6 @@
-#include "KRORange.h"
+#include "Foundation/KRORange.h"
 
-#include "KROMath.h"
+#include "Foundation/KROMath.h"
 
 #include "zvlAssert.h"
 

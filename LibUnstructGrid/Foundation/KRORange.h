@@ -9,7 +9,7 @@
 // and a tracker keeps the index of the first item holding the extreme.
 // Update is inline: readers widen ranges value by value over whole arrays.
 
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 
 void KRRealArray::CopyData(const float* pData, int iNumItems, int iStartDstIndex)
 {

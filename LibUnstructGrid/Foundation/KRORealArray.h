@@ -2,7 +2,7 @@
 
 // Array of doubles: result values, path coordinates, levels, times, weights.
 
-#include "KROScalarArray.h"
+#include "Foundation/KROScalarArray.h"
 
 class KRRealArray : public KRScalarArray<double>
 {

@@ -3,9 +3,9 @@
 // section id; since entries with equal ids are identical, this gives the same
 // order as neighbour swaps within the runs, in O(n log n) for any run length.
 
-#include "KROResultIDArray.h"
+#include "Foundation/KROResultIDArray.h"
 
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 #include "zvlAssert.h"
 
 #include <memory>

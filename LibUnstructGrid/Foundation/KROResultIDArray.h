@@ -5,8 +5,8 @@
 // engine passes the scalars or vectors a client uses, and the results to load
 // or delete, in it.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
 
 class KRResultIDArray
 {

@@ -1,9 +1,9 @@
-#include "KROScalarArray.h"
+#include "Foundation/KROScalarArray.h"
 
-#include "KROBaseTypes.h"
-#include "KROIntArray.h"
-#include "KROMath.h"
-#include "KROSort.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROSort.h"
 
 #include <cfloat>
 #include <utility>

@@ -6,8 +6,8 @@
 // interpolation. Instantiated for double (KRRealArray) and float
 // (KRFloatArray) in KROScalarArray.cpp.
 
-#include "KRORange.h"
-#include "KROTypedArray.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROTypedArray.h"
 
 class KRIntArray;
 

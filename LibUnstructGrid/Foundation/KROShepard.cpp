@@ -1,12 +1,12 @@
-#include "KROShepard.h"
+#include "Foundation/KROShepard.h"
 
 // Both overloads share one implementation over a position accessor, so the
 // float positions of the framework's arrays are read in place, without a
 // converted copy. At most 16 nodes take part: the distances live in a fixed
 // local array, and a sample costs no allocation.
 
-#include "KROMath.h"
-#include "KROVector.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROVector.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlVector3.h"

@@ -18,11 +18,11 @@
 // Strings, whose copies allocate, are sorted in place by sorting an index
 // buffer and then moving each string once.
 
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 
-#include "KROCoord2D.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROCoord2D.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <new>

@@ -1,7 +1,7 @@
-#include "KROSortedIntArray.h"
+#include "Foundation/KROSortedIntArray.h"
 
-#include "KROIntArray.h"
-#include "KROSort.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROSort.h"
 
 KRSortedIntArray::KRSortedIntArray(const KRIntArray* paiArray) : m_paiArray(paiArray) {}
 

@@ -7,7 +7,7 @@
 // and adopt it; appends reuse the buffer when it has room, so callers that
 // build long texts size the buffer once and append in place.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include "zvlAssert.h"
 #include "zvlNumberParser.h"

@@ -4,10 +4,10 @@
 // average). Joins compute the final length first and reserve it once, so
 // joining n items is linear.
 
-#include "KROStringArray.h"
+#include "Foundation/KROStringArray.h"
 
-#include "KROIntArray.h"
-#include "KROSort.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROSort.h"
 #include "zvlAssert.h"
 
 #include <climits>

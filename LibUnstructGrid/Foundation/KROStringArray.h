@@ -8,8 +8,8 @@
 // search, binary search over sorted items, sorting, de-duplication, and
 // splitting a text into tokens and joining the items back.
 
-#include "KROString.h"
-#include "KROTypedArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTypedArray.h"
 
 class KRIntArray;
 

@@ -14,8 +14,8 @@
 // exactly once; RemoveAt and SetAt with the flag clear hand it back to the
 // caller instead.
 
-#include "KROBaseAPI.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include "zvlAssert.h"
 

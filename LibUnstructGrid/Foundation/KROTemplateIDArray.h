@@ -7,8 +7,8 @@
 // optional index list restricts the search to a subset). Elements must have
 // an id: FindID(-1) is true only for an element without one.
 
-#include "KROIntArray.h"
-#include "KROTemplateArrayEx.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROTemplateArrayEx.h"
 
 #include "zvlAssert.h"
 

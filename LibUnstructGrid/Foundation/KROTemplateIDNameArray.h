@@ -6,8 +6,8 @@
 // keeping an index that would go stale; it returns the first exact,
 // case-sensitive match.
 
-#include "KROString.h"
-#include "KROTemplateIDArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateIDArray.h"
 
 #include "zvlAssert.h"
 

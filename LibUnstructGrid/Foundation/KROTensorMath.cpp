@@ -1,4 +1,4 @@
-#include "KROTensorMath.h"
+#include "Foundation/KROTensorMath.h"
 
 // Principal values come from the closed-form (trigonometric) solution of the
 // characteristic cubic of the deviator: no iteration, a fixed cost per tensor,
@@ -12,8 +12,8 @@
 // rebuilt around the direction of the most separated value, which is always
 // well determined.
 
-#include "KROMath.h"
-#include "KROVector.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROVector.h"
 #include "zvlAssert.h"
 
 #include <cmath>

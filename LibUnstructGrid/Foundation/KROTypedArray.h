@@ -31,8 +31,8 @@
 // huge pages; a buffer handed over with SetDataPtr may come from there
 // (NewBuffer) or from new T[].
 
-#include "KROArray.h"
-#include "KROLargeBuffer.h"
+#include "Foundation/KROArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "zvlAssert.h"
 
 #include <cstddef>

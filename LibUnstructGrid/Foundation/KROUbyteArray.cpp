@@ -1,4 +1,4 @@
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 int KRUbyteArray::RangeEnd(int iStartIndex, int iNumItems) const
 {

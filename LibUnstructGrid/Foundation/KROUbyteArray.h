@@ -3,7 +3,7 @@
 // Array of bytes, mostly flag sets (visibility and selection states), with
 // bit-flag operations over ranges of items.
 
-#include "KROTypedArray.h"
+#include "Foundation/KROTypedArray.h"
 
 class KRUbyteArray : public KRTypedArray<unsigned char>
 {

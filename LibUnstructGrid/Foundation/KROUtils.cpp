@@ -8,15 +8,15 @@
 // through the process locale. Many ids are turned into indices by one index
 // sort and a binary search per value.
 
-#include "KROUtils.h"
+#include "Foundation/KROUtils.h"
 
-#include "KROColor.h"
-#include "KROIntArray.h"
-#include "KROMath.h"
-#include "KROSort.h"
-#include "KROString.h"
-#include "KROVector.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROSort.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCharArray.h"

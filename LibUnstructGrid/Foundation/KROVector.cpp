@@ -4,10 +4,10 @@
 // stores any, so the operations work in place. Tolerant tests go through
 // KRFeq/KRFeqZero so that vectors compare like every other engine value.
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
-#include "KROMath.h"
-#include "KROMatrix4.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KROMatrix4.h"
 #include "zvlAssert.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // quaternion functions. All three are plain values: no virtual functions, no
 // heap memory, copied bitwise, fields uninitialised by the default constructor.
 
-#include "KROBaseTypes.h"
+#include "Foundation/KROBaseTypes.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "KROVectorArray.h"
+#include "Foundation/KROVectorArray.h"
 
-#include "KROFloatArray.h"
-#include "KROMatrix4.h"
-#include "KROSort.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROSort.h"
 #include "zvlAssert.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 //
 // Unlike the scalar arrays, both keep their own growth step on assignment.
 
-#include "KROTypedArray.h"
-#include "KROVector.h"
+#include "Foundation/KROTypedArray.h"
+#include "Foundation/KROVector.h"
 
 #include <cstddef>
 

@@ -15,15 +15,15 @@
 // default when it is missing or no number. A number that a line does not
 // supply reads as 0 (0.0), or as the reader's stated default.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROLargeBuffer.h"
-#include "KROKRFParser.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROLargeBuffer.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

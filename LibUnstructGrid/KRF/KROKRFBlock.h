@@ -11,8 +11,8 @@
 //
 // A block holds a plain pointer to its parser and must not outlive it.
 
-#include "KROKRFCommon.h"
-#include "KROString.h"
+#include "KRF/KROKRFCommon.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

@@ -12,9 +12,9 @@
 // and one merge; the order, the replacements and the refusals are those of
 // insertion in place.
 
-#include "KROKRFBlockDB.h"
+#include "KRF/KROKRFBlockDB.h"
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 #include "zvlAssert.h"
 

@@ -8,8 +8,8 @@
 //
 // A block is filed under the id it has when it is added.
 
-#include "KROKRFCommon.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFCommon.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "KROKRFBriskBlock.h"
+#include "KRF/KROKRFBriskBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 

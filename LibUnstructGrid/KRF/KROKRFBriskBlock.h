@@ -11,7 +11,7 @@
 // records of their smallest size; the second pass loads the data section and
 // reads the records from memory, so no record can reach into the next block.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 #include "zvlCodeLocation.h"
 

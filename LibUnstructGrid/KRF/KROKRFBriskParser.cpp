@@ -6,10 +6,10 @@
 // plain way, as the plain parser does, so this parser accepts every file the
 // plain one accepts.
 
-#include "KROKRFBriskParser.h"
+#include "KRF/KROKRFBriskParser.h"
 
-#include "KROFile.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFile.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlFile.h"

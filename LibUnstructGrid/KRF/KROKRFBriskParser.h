@@ -7,7 +7,7 @@
 // end-of-block marker. Everything between is the plain binary format, so the
 // parse passes, blocks and writer of KRFParser serve both.
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 // Words of the Brisk file header (the first two are the plain header's).
 constexpr int KRF_BRISK_MAGIC_3 = -251271;

@@ -4,7 +4,7 @@
 // values of absence are the defaults the records are constructed with, so
 // every default is written once.
 
-#include "KROKRFBriskRecords.h"
+#include "KRF/KROKRFBriskRecords.h"
 
 #include "zvlAssert.h"
 

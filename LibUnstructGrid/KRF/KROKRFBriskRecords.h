@@ -13,7 +13,7 @@
 // float (FLT_MAX) for floats, zero bytes for texts. Fields the system gives
 // no meaning are kept under reserved names.
 
-#include "KROKRFCommon.h"
+#include "KRF/KROKRFCommon.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "KROKRFColorBlock.h"
+#include "KRF/KROKRFColorBlock.h"
 
-#include "KROColor.h"
-#include "KROKRFParser.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,7 +10,7 @@
 // "%FLOAT_COLORS", as it holds its colours scaled, so that they read back
 // unchanged.
 
-#include "KROKRFTextBlock.h"
+#include "KRF/KROKRFTextBlock.h"
 
 #include <memory>
 

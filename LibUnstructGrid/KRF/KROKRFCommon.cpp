@@ -3,11 +3,11 @@
 // member offsets, so a table cannot disagree with its struct; the static
 // asserts pin every struct to the size the file format gives it.
 
-#include "KROKRFCommon.h"
+#include "KRF/KROKRFCommon.h"
 
-#include "KROElementExpansion.h"
-#include "KROFEMElement.h"
-#include "KROString.h"
+#include "Algorithms/KROElementExpansion.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROString.h"
 
 #include "zvlAssert.h"
 

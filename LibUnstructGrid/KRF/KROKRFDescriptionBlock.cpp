@@ -1,6 +1,6 @@
-#include "KROKRFDescriptionBlock.h"
+#include "KRF/KROKRFDescriptionBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

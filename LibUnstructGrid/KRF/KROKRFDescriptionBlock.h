@@ -6,7 +6,7 @@
 // block. The block exists in ASCII files only: in a binary file its first
 // pass fails, and it is never written into one.
 
-#include "KROKRFTextBlock.h"
+#include "KRF/KROKRFTextBlock.h"
 
 class KRFDescriptionBlock : public KRFTextBlock
 {

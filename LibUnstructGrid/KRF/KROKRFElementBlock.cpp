@@ -11,12 +11,12 @@
 // stands for would make a query over all elements quadratic). Its answer is
 // the scan's: the first element, in block order, that holds the id.
 
-#include "KROKRFElementBlock.h"
+#include "KRF/KROKRFElementBlock.h"
 
-#include "KROColor.h"
-#include "KRODataFEMElements.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
+#include "Foundation/KROColor.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

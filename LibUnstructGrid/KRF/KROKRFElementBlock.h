@@ -17,14 +17,14 @@
 // Polyhedra have no fixed node count, so a block cannot hold them: a file
 // group of them and AddElements of them are refused.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 #include <vector>
-#include "KROKRFPartBlockInfo.h"
-#include "KROFEMElement.h"
-#include "KROIntArray.h"
-#include "KROIntMultiMap.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFPartBlockInfo.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROIntMultiMap.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include "zvlTriState.h"
 

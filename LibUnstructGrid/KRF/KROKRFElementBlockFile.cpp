@@ -15,13 +15,13 @@
 // The writer formats ASCII lines into one buffer and builds binary sections
 // in chunks, so it neither allocates nor writes per number.
 
-#include "KROKRFElementBlock.h"
+#include "KRF/KROKRFElementBlock.h"
 
-#include "KROColor.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFNumberLineWriter.h"
-#include "KROKRFParser.h"
-#include "KROUtils.h"
+#include "Foundation/KROColor.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFNumberLineWriter.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

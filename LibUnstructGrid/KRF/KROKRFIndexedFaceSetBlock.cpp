@@ -14,15 +14,15 @@
 // before or after the counted references are refused before any write past
 // the arrays. ASCII lines are scanned in place, one polygon per line.
 
-#include "KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
 
-#include "KROColor.h"
-#include "KROIFS.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFNumberLineWriter.h"
-#include "KROKRFParser.h"
-#include "KROUbyteArray.h"
-#include "KROUtils.h"
+#include "Foundation/KROColor.h"
+#include "Algorithms/KROIFS.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFNumberLineWriter.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -14,10 +14,10 @@
 // turns a read block into an indexed face set. A block can also be filled in
 // memory and written in either form of its parser's file.
 
-#include "KROKRFBlock.h"
-#include "KROKRFPartBlockInfo.h"
-#include "KROIntArray.h"
-#include "KROUbyteArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFPartBlockInfo.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlTriState.h"
 

@@ -1,6 +1,6 @@
-#include "KROKRFInternalStringBlock.h"
+#include "KRF/KROKRFInternalStringBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -8,7 +8,7 @@
 // before the first text line excepted, each kept with its line end. Binary:
 // a two-word header record and the text's 8-bit bytes as the data section.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 class KRFInternalStringBlock : public KRFBlock
 {

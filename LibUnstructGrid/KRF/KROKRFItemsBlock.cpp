@@ -1,6 +1,6 @@
-#include "KROKRFItemsBlock.h"
+#include "KRF/KROKRFItemsBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlLogger.h"

@@ -1,6 +1,6 @@
-#include "KROKRFMaterialBlock.h"
+#include "KRF/KROKRFMaterialBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,7 +6,7 @@
 // only moves over the block. The block exists in ASCII files only: in a
 // binary file its first pass fails, and it is never written into one.
 
-#include "KROKRFTextBlock.h"
+#include "KRF/KROKRFTextBlock.h"
 
 class KRFMaterialBlock : public KRFTextBlock
 {

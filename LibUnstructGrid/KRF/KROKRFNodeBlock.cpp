@@ -14,10 +14,10 @@
 // ascend), built on the first lookup and dropped whenever the ids change, so
 // a read that needs no lookup pays nothing for it.
 
-#include "KROKRFNodeBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
 
-#include "KROKRFParser.h"
-#include "KROSortedIntArray.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROSortedIntArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,9 +10,9 @@
 // precision) and ids on demand, FreeBlock drops them. A block can also be
 // filled in memory and written in either form of its parser's file.
 
-#include "KROKRFBlock.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <memory>
 

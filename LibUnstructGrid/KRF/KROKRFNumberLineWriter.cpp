@@ -1,6 +1,6 @@
-#include "KROKRFNumberLineWriter.h"
+#include "KRF/KROKRFNumberLineWriter.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 KRFNumberLineWriter::KRFNumberLineWriter(KRFParser& parser)
     : m_parser(parser), m_buffer(FLUSH_AT + 64), m_iUsed(0), m_bWritten(true)

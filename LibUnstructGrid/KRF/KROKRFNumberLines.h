@@ -3,7 +3,7 @@
 // KRFNumberLines: value lines of an ASCII block written in bulk through the
 // parser (see KRONumberLines.h for the number forms).
 
-#include "KROKRFParser.h"
-#include "KRONumberLines.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KRONumberLines.h"
 
 typedef KRNumberLines<KRFParser> KRFNumberLines;

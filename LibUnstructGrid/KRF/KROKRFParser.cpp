@@ -23,12 +23,12 @@
 // inside the buffered bytes moves only the reader, and skips seek without
 // reading what they pass over.
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
-#include "KROFile.h"
-#include "KROLargeBuffer.h"
-#include "KROKRFBlockDB.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFile.h"
+#include "Foundation/KROLargeBuffer.h"
+#include "KRF/KROKRFBlockDB.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,9 +10,9 @@
 // every size and count taken from the file is checked against the bytes that
 // are really there before it is used to allocate, skip or index.
 
-#include "KROKRFCommon.h"
-#include "KROString.h"
-#include "KROUbyteArray.h"
+#include "KRF/KROKRFCommon.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlRef.h"
 #include "zvlTriState.h"

@@ -17,13 +17,13 @@
 // model's coordinates, connectivity and results then come from the file
 // with one copy, not two, and no staging memory is faulted in for them.
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
-#include "KROCompress.h"
-#include "KRODecompressStream.h"
-#include "KROFile.h"
-#include "KROVector.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROCompress.h"
+#include "Foundation/KRODecompressStream.h"
+#include "Foundation/KROFile.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

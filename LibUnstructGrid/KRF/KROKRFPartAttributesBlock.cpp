@@ -1,6 +1,6 @@
-#include "KROKRFPartAttributesBlock.h"
+#include "KRF/KROKRFPartAttributesBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlLogger.h"

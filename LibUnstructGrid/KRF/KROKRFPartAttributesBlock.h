@@ -5,8 +5,8 @@
 // files the block as a placeholder; this class reads it through Clone.
 // Binary files only; not written.
 
-#include "KROKRFBriskBlock.h"
-#include "KROKRFBriskRecords.h"
+#include "KRF/KROKRFBriskBlock.h"
+#include "KRF/KROKRFBriskRecords.h"
 
 class KRFPartAttributesBlock : public KRFBriskBlock
 {

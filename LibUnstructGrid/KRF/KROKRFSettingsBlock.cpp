@@ -1,6 +1,6 @@
-#include "KROKRFSettingsBlock.h"
+#include "KRF/KROKRFSettingsBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlLogger.h"

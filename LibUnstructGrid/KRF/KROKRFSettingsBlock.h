@@ -6,8 +6,8 @@
 // The parser files the block as a placeholder; this class reads it through
 // Clone. Binary files only; not written.
 
-#include "KROKRFBriskBlock.h"
-#include "KROKRFBriskRecords.h"
+#include "KRF/KROKRFBriskBlock.h"
+#include "KRF/KROKRFBriskRecords.h"
 
 class KRFSettingsBlock : public KRFBriskBlock
 {

@@ -4,10 +4,10 @@
 // replaced by a binary search that finds the same index, on any other list
 // the scan runs over the cached numbers.
 
-#include "KROKRFStepBlockBase.h"
+#include "KRF/KROKRFStepBlockBase.h"
 
-#include "KROBaseTypes.h"
-#include "KROKRFParser.h"
+#include "Foundation/KROBaseTypes.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 

@@ -17,9 +17,9 @@
 // removes or renumbers steps; a change of the step count is noticed anyway.
 // Handing out a step is no change: a step is renumbered only by its block.
 
-#include "KROKRFBlock.h"
-#include "KROIntArray.h"
-#include "KROString.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
 
 #include <cfloat>
 #include <vector>

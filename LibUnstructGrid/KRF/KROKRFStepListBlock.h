@@ -17,9 +17,9 @@
 // store one record per step; their first pass makes placeholders numbered
 // 1, 2, 3, ... that the second pass renumbers.
 
-#include "KROKRFParser.h"
-#include "KROKRFStepBlockBase.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFParser.h"
+#include "KRF/KROKRFStepBlockBase.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

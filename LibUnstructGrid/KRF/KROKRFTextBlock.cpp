@@ -1,6 +1,6 @@
-#include "KROKRFTextBlock.h"
+#include "KRF/KROKRFTextBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,7 +6,7 @@
 // they are never written into a binary file, where text lines would spoil
 // the file for every reader.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 class KRFTextBlock : public KRFBlock
 {

@@ -9,12 +9,12 @@
 // from the file and are checked against the data section before they size
 // anything.
 
-#include "KROKRFTovrexGeometryBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
 
-#include "KROBaseTypes.h"
-#include "KROColor.h"
-#include "KROKRFParser.h"
-#include "KROKRFPartBlockInfo.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROColor.h"
+#include "KRF/KROKRFParser.h"
+#include "KRF/KROKRFPartBlockInfo.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -12,10 +12,10 @@
 // lookups by state index run once per part in the reader, so the step in
 // force is found over the step numbers cached by the step base.
 
-#include "KROKRFStepListBlock.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFStepListBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRRGBColor;
 

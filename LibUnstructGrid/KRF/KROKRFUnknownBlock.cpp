@@ -1,6 +1,6 @@
-#include "KROKRFUnknownBlock.h"
+#include "KRF/KROKRFUnknownBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,7 +6,7 @@
 // knows the contents reads it later through KRFBlock::Clone. Placeholders are
 // filed under type KRF_UNKNOWN and keep the type their keyword named.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 class KRFUnknownBlock : public KRFBlock
 {

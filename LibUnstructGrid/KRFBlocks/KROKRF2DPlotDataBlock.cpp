@@ -8,11 +8,11 @@
 // reader takes as one line: a table with longer rows is refused by the ASCII
 // writer rather than written in a form that does not read back.
 
-#include "KROKRF2DPlotDataBlock.h"
+#include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
-#include "KROZvlConvertApi.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,11 +10,11 @@
 // parser's line; binary rows are copied from the loaded section piece by
 // piece and spread over the columns.
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROString.h"
-#include "KROStringArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROStringArray.h"
 
 #include <memory>
 #include <vector>

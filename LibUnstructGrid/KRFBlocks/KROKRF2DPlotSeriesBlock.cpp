@@ -2,10 +2,10 @@
 // lines are scanned in place; binary points are copied from the loaded
 // section, each series' count checked against it first.
 
-#include "KROKRF2DPlotSeriesBlock.h"
+#include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,11 +6,11 @@
 // the options and counts the series; the second loads names, colours and
 // points.
 
-#include "KROColor.h"
-#include "KROFloatArray.h"
-#include "KROKRFBlock.h"
-#include "KROString.h"
-#include "KROStringArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROStringArray.h"
 
 #include <memory>
 #include <vector>

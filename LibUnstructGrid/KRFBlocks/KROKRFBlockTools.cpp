@@ -1,6 +1,6 @@
-#include "KROKRFBlockTools.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
 
-#include "KROKRFCommon.h"
+#include "KRF/KROKRFCommon.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlLogger.h"

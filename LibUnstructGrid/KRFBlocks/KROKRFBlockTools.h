@@ -9,9 +9,9 @@
 // writing a million values makes no string per value and does not depend on
 // the process locale.
 
-#include "KROKRFBlock.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

@@ -3,11 +3,11 @@
 // sub-records are read by their own size, every count checked against the
 // loaded data section first.
 
-#include "KROKRFCrossections.h"
+#include "KRFBlocks/KROKRFCrossections.h"
 
-#include "KROElementExpansion.h"
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "Algorithms/KROElementExpansion.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,9 +5,9 @@
 // eccentricity vectors and a Y/Z offset pair. Element blocks refer to it by
 // block id; the beam expansion takes one section per element or one for all.
 
-#include "KROFloatArray.h"
-#include "KROKRFBlock.h"
-#include "KROVector.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROVector.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // The direction block: first pass, on-demand read and writer. Direction lines
 // are scanned in place, binary directions copied from the loaded section.
 
-#include "KROKRFDirections.h"
+#include "KRFBlocks/KROKRFDirections.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

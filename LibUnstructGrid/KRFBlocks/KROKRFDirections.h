@@ -3,8 +3,8 @@
 // KRFDirections: the "*DIRECTIONS" block, a list of beam orientation vectors,
 // one per element of the element blocks that refer to it.
 
-#include "KROKRFBlock.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRFDirections : public KRFBlock
 {

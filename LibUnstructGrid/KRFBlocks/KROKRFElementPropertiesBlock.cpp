@@ -2,10 +2,10 @@
 // against its element block, and writer. ASCII value lines are scanned in
 // place; binary ids are copied from the data section in one run.
 
-#include "KROKRFElementPropertiesBlock.h"
+#include "KRFBlocks/KROKRFElementPropertiesBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,9 +6,9 @@
 // with an integer; binary: the header's count, checked against the data
 // section), the second loads them into an array sized once from the count.
 
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROString.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
 
 class KRFElementPropertiesBlock : public KRFBlock
 {

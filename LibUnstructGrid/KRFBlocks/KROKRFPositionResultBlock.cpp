@@ -4,11 +4,11 @@
 // size anything. ASCII item lines are scanned as numbers in the "C" locale;
 // the vector type is an int code in both forms.
 
-#include "KROKRFPositionResultBlock.h"
+#include "KRFBlocks/KROKRFPositionResultBlock.h"
 
-#include "KROKRFNumberLines.h"
-#include "KROKRFParser.h"
-#include "KROVector.h"
+#include "KRF/KROKRFNumberLines.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -9,12 +9,12 @@
 // The first pass keeps the options and the item count; ReadBlock loads the
 // items on demand, FreeBlock drops them.
 
-#include "KROKRFBlock.h"
-#include "KROColor.h"
-#include "KRODataElementResults.h"
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROColor.h"
+#include "DataModel/KRODataElementResults.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 // How an item names its element.
 enum KRFItemReference : int

@@ -6,15 +6,15 @@
 // a record whose size does not fit its type is stepped over as a whole, so
 // the next record is found where the writer put it.
 
-#include "KROKRFPropertiesBlock.h"
+#include "KRFBlocks/KROKRFPropertiesBlock.h"
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
-#include "KROLegacyAPIPropDoc.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
+#include "LegacyProperties/KROLegacyAPIPropDoc.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

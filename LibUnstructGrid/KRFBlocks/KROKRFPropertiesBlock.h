@@ -9,8 +9,8 @@
 // the class; the second reads the context and the value records from the
 // loaded data section, each record's payload checked to lie inside it.
 
-#include "KROKRFBlock.h"
-#include "KROLegacyPropertyGroupAPI.h"
+#include "KRF/KROKRFBlock.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include "zvlRef.h"
 

@@ -7,12 +7,12 @@
 // the dimension from a binary file are checked before anything is sized by
 // them.
 
-#include "KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
 
-#include "KROKRFNumberLines.h"
-#include "KROKRFParser.h"
-#include "KROSortedIntArray.h"
-#include "KROVector.h"
+#include "KRF/KROKRFNumberLines.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROSortedIntArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,10 +10,10 @@
 // the values on demand (binary sections in bulk) and FreeBlock drops them.
 // A block can also be filled in memory and written in either form.
 
-#include "KROKRFBlock.h"
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
 // The step result blocks' common first pass, on-demand read, writer and step
 // lookups; see the header for the pairing of ASCII step sections.
 
-#include "KROKRFResultStepBlock.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
 
-#include "KROBaseTypes.h"
-#include "KROKRFParser.h"
-#include "KROKRFResultBlock.h"
+#include "Foundation/KROBaseTypes.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

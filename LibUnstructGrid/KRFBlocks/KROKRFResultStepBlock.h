@@ -18,10 +18,10 @@
 // pass fails at a "%STEP" section that has no record, so ids never land
 // under another step or outside the list.
 
-#include "KROKRFStepListBlock.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFStepListBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 // One step of a step result block: the step and the ids of its value blocks.
 struct KRFResultStepInfo : KRFStepInfo

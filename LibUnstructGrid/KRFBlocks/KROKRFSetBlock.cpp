@@ -5,11 +5,11 @@
 // from the loaded data section in one run per entry. Writing formats the items
 // into one buffer (ASCII) or the section in memory (binary).
 
-#include "KROKRFSetBlock.h"
+#include "KRFBlocks/KROKRFSetBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
-#include "KROUtils.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -11,10 +11,10 @@
 // sizes from a binary file are checked against the loaded data section before
 // they size anything.
 
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROString.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
 
 #include <memory>
 #include <vector>

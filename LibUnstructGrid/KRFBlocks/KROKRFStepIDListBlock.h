@@ -15,9 +15,9 @@
 // Base is the block base the kind derives from (KRFBlock or
 // KRFStepBlockBase); the kind parses its own header and options.
 
-#include "KROIntArray.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
 
 #include "zvlCodeLocation.h"
 

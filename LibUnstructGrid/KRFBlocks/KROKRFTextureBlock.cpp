@@ -1,7 +1,7 @@
-#include "KROKRFTextureBlock.h"
+#include "KRFBlocks/KROKRFTextureBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

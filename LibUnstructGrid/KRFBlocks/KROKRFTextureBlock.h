@@ -7,8 +7,8 @@
 // (which undoes compression) after their size, computed in 64 bits, is found
 // within the section.
 
-#include "KROKRFBlock.h"
-#include "KROString.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "KROKRFTovrexCommandBlock.h"
+#include "KRFBlocks/KROKRFTovrexCommandBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

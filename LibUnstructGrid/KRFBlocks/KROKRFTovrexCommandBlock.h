@@ -5,8 +5,8 @@
 // exists in ASCII files only (in a binary file its first pass fails) and is
 // read only: writing fails.
 
-#include "KROKRFTextBlock.h"
-#include "KROString.h"
+#include "KRF/KROKRFTextBlock.h"
+#include "Foundation/KROString.h"
 
 #include <vector>
 

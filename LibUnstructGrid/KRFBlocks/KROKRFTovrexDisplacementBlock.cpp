@@ -1,8 +1,8 @@
 // The displacement step result block: its options, header record and dump.
 
-#include "KROKRFTovrexDisplacementBlock.h"
+#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 KRFTovrexDisplacementBlock::KRFTovrexDisplacementBlock(KRFParser* pParser, int iBlockID)
     : KRFResultStepBlock(pParser, iBlockID, KRF_TOVREXDISPLACEMENT, KRF_RESULTS),

@@ -5,7 +5,7 @@
 // a default display scale factor): per step the ids of the *RESULTS blocks
 // holding its values. It keeps steps with repeated numbers.
 
-#include "KROKRFResultStepBlock.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
 
 class KRFTovrexDisplacementBlock : public KRFResultStepBlock
 {

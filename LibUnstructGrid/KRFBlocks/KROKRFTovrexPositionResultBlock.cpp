@@ -1,10 +1,10 @@
 // The position result step block: its header, its added step records and
 // their writer; the steps of a file are the step list base's.
 
-#include "KROKRFTovrexPositionResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexPositionResultBlock.h"
 
-#include "KROBaseTypes.h"
-#include "KROKRFParser.h"
+#include "Foundation/KROBaseTypes.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

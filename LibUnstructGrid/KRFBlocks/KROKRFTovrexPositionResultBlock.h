@@ -7,9 +7,9 @@
 // exist only as added with AddStep, and they are what the block writes. So a
 // block read from a file has GetSize() steps but GetNumSteps() 0.
 
-#include "KROKRFResultStepBlock.h"
-#include "KROKRFStepIDListBlock.h"
-#include "KROKRFStepListBlock.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
+#include "KRFBlocks/KROKRFStepIDListBlock.h"
+#include "KRF/KROKRFStepListBlock.h"
 
 class KRFTovrexPositionResultBlock : public KRFStepIDListBlock<KRFStepListBlock<KRFResultStepInfo>>
 {

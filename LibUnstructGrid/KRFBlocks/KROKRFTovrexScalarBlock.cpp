@@ -1,9 +1,9 @@
 // The scalar step result block: its options, header record and dump; the
 // steps are the step result base's.
 
-#include "KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 KRFTovrexScalarBlock::KRFTovrexScalarBlock(KRFParser* pParser, int iBlockID)
     : KRFResultStepBlock(pParser, iBlockID, KRF_TOVREXSCALAR, KRF_RESULTS),

@@ -3,7 +3,7 @@
 // KRFTovrexScalarBlock: the "*TOVREXSCALAR" block, a scalar result over the
 // steps: per step the ids of the *RESULTS blocks holding its values.
 
-#include "KROKRFResultStepBlock.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
 
 class KRFTovrexScalarBlock : public KRFResultStepBlock
 {

@@ -6,10 +6,10 @@
 // bytes keep every later record in place. The record count sizes nothing
 // before the data section is known to hold that many records.
 
-#include "KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
 
-#include "KROBaseTypes.h"
-#include "KROKRFParser.h"
+#include "Foundation/KROBaseTypes.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -8,9 +8,9 @@
 // The first pass counts the records; ReadBlock creates and fills them,
 // FreeBlock deletes them again.
 
-#include "KROKRFBlock.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <cfloat>
 

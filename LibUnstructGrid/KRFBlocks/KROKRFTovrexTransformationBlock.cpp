@@ -1,9 +1,9 @@
 // The transformation step result block: its header record, result id line
 // and dump.
 
-#include "KROKRFTovrexTransformationBlock.h"
+#include "KRFBlocks/KROKRFTovrexTransformationBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 KRFTovrexTransformationBlock::KRFTovrexTransformationBlock(KRFParser* pParser, int iBlockID)
     : KRFResultStepBlock(pParser, iBlockID, KRF_TOVREXTRANSFORMATION, KRF_TRANSFORMATIONRESULT)

@@ -4,7 +4,7 @@
 // transformation result over the steps: per step the ids of the
 // *TRANSFORMATIONRESULT blocks holding the part transformations.
 
-#include "KROKRFResultStepBlock.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
 
 class KRFTovrexTransformationBlock : public KRFResultStepBlock
 {

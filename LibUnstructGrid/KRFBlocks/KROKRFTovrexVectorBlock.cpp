@@ -1,7 +1,7 @@
 // The vector step result block: its options; header record, name line and
 // dump are those of the scalar kind.
 
-#include "KROKRFTovrexVectorBlock.h"
+#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 
 KRFTovrexVectorBlock::KRFTovrexVectorBlock(KRFParser* pParser, int iBlockID)
     : KRFResultStepBlock(pParser, iBlockID, KRF_TOVREXVECTOR, KRF_RESULTS),

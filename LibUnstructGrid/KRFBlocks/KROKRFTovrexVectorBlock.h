@@ -4,8 +4,8 @@
 // steps: per step the ids of the *RESULTS blocks holding its values. Unlike
 // the scalar block it keeps steps with repeated numbers.
 
-#include "KROKRFResultStepBlock.h"
-#include "KROVector.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
+#include "Foundation/KROVector.h"
 
 class KRFTovrexVectorBlock : public KRFResultStepBlock
 {

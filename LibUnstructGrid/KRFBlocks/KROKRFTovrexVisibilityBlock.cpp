@@ -1,9 +1,9 @@
 // The visibility block: its options and binary header; the steps are the
 // step list base's.
 
-#include "KROKRFTovrexVisibilityBlock.h"
+#include "KRFBlocks/KROKRFTovrexVisibilityBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
 

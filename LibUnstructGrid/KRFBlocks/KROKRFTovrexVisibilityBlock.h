@@ -7,8 +7,8 @@
 // per-step arrays (KRFStepIDListBlock). Read only: writing it is not
 // implemented.
 
-#include "KROKRFBlock.h"
-#include "KROKRFStepIDListBlock.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRFBlocks/KROKRFStepIDListBlock.h"
 
 class KRFElementBlock;
 

@@ -7,9 +7,9 @@
 // the read then appended its matrices to step 0 of empty tables; such a
 // block has the one step its matrices belong to, numbered 1.
 
-#include "KROKRFTransformationBlock.h"
+#include "KRFBlocks/KROKRFTransformationBlock.h"
 
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -9,10 +9,10 @@
 // count from the header, checked against the data section (binary);
 // ReadBlock builds the per-step tables, FreeBlock drops them.
 
-#include "KROKRFBlock.h"
-#include "KROMatrix4.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <memory>
 #include <vector>

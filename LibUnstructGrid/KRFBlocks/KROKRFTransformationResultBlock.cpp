@@ -6,11 +6,11 @@
 // size read its end marker and the next block as numbers; the first pass
 // now requires a data size of at least 48.
 
-#include "KROKRFTransformationResultBlock.h"
+#include "KRFBlocks/KROKRFTransformationResultBlock.h"
 
-#include "KROKRFNumberLines.h"
-#include "KROKRFParser.h"
-#include "KROMatrix4.h"
+#include "KRF/KROKRFNumberLines.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROMatrix4.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,7 +5,7 @@
 // or element block. The file holds the first three rows of the four columns;
 // the fourth row reads as 0, 0, 0, 1.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 #include <memory>
 

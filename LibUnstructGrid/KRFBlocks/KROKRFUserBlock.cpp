@@ -1,7 +1,7 @@
-#include "KROKRFUserBlock.h"
+#include "KRFBlocks/KROKRFUserBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlCodeLocation.h"
 

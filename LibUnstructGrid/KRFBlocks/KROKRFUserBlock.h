@@ -4,7 +4,7 @@
 // passes over: both passes only find the block's extent, nothing is kept, and
 // writing writes nothing.
 
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 class KRFUserBlock : public KRFBlock
 {

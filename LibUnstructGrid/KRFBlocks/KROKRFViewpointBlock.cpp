@@ -6,10 +6,10 @@
 // data section, which undoes compression, after their count is found within
 // it.
 
-#include "KROKRFViewpointBlock.h"
+#include "KRFBlocks/KROKRFViewpointBlock.h"
 
-#include "KROKRFBlockTools.h"
-#include "KROKRFParser.h"
+#include "KRFBlocks/KROKRFBlockTools.h"
+#include "KRF/KROKRFParser.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

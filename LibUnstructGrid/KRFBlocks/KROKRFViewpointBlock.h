@@ -5,9 +5,9 @@
 // number, name and time. Read only: writing fails. Steps are addressed by
 // their position in the block.
 
-#include "KROKRFBlock.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "KRF/KROKRFBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 #include <array>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "KRODataKRFBriskInterface.h"
+#include "KRFInterface/KRODataKRFBriskInterface.h"
 
-#include "KROKRFBriskParser.h"
-#include "KROKRFTvx6Converter.h"
+#include "KRF/KROKRFBriskParser.h"
+#include "KRFInterface/KROKRFTvx6Converter.h"
 
 #include "zvlAssert.h"
 

@@ -6,7 +6,7 @@
 // from the Brisk settings, items and part-attribute blocks through the
 // settings converter.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 class KRFTvx6Converter;
 

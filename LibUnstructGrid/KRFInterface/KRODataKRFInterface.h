@@ -10,16 +10,16 @@
 // stored presentation (legacy properties, textures, bounding boxes, the
 // snapshot) and the precomputed features.
 
-#include "KRODataInterface.h"
+#include "Database/KRODataInterface.h"
 
-#include "KROBaseAPI.h"
-#include "KROError.h"
-#include "KROIntArray.h"
-#include "KROString.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROError.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 
-#include "KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
 
 #include <limits>
 #include <memory>

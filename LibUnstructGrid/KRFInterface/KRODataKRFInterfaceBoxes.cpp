@@ -7,19 +7,19 @@
 // in 64 bits against the bytes the file still holds before anything is
 // skipped, allocated or decompressed.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
-#include "KROBoundingBox.h"
-#include "KROCompress.h"
-#include "KROFile.h"
-#include "KROImage.h"
-#include "KROKRFBriskParser.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFIndexedFaceSetBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROUbyteArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROCompress.h"
+#include "Foundation/KROFile.h"
+#include "DataModel/KROImage.h"
+#include "KRF/KROKRFBriskParser.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

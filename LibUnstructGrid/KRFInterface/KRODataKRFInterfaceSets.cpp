@@ -8,20 +8,20 @@
 // built once per request, which keeps the first element of a repeated id;
 // the geometry of an element block through a map of the geometry steps.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KROElementIDIndex.h"
-#include "KROError.h"
-#include "KROFEMSetSpec.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFParser.h"
-#include "KROKRFSetBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROProgress.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "KRFInterface/KROElementIDIndex.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMSetSpec.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFSetBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "Foundation/KROProgress.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,18 +10,18 @@
 // wins, as a scan in file order would give. Parts without a matrix keep the
 // identity. A step or matrix that the file does not hold is never read.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataTransformations.h"
-#include "KROError.h"
-#include "KROFEMResultSpec.h"
-#include "KROKRFParser.h"
-#include "KROKRFTovrexTransformationBlock.h"
-#include "KROKRFTransformationBlock.h"
-#include "KROKRFTransformationResultBlock.h"
-#include "KROMatrix4.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataTransformations.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMResultSpec.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFTovrexTransformationBlock.h"
+#include "KRFBlocks/KROKRFTransformationBlock.h"
+#include "KRFBlocks/KROKRFTransformationResultBlock.h"
+#include "Foundation/KROMatrix4.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -4,14 +4,14 @@
 // parts indexed by the blocks they were built from, the walk over the value
 // blocks a step lists, and the emptying of a result whose getter failed.
 
-#include "KRODataKRFInterface.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROError.h"
-#include "KROKRFParser.h"
-#include "KROKRFResultBlock.h"
-#include "KROPartBlockIndex.h"
-#include "KROProgress.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROError.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFInterface/KROPartBlockIndex.h"
+#include "Foundation/KROProgress.h"
 
 #include "zvlString.h"
 

@@ -7,7 +7,7 @@
 // is not much larger than their count; otherwise a sorted list of
 // (ID, position) pairs is searched.
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include <algorithm>
 #include <utility>

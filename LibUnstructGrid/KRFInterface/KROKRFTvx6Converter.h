@@ -10,7 +10,7 @@
 // place (Clone) and reads it, and deletes it when done. Every group the
 // converter makes takes the next id of its counter, which is never reset.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <initializer_list>
 

@@ -5,8 +5,8 @@
 // slot order. Result readers build it once per getter call, so that each
 // values block goes straight to its parts instead of walking them all.
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
 
 #include <unordered_map>
 #include <vector>

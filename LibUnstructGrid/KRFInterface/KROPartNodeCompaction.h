@@ -19,8 +19,8 @@
 // way), so the numbering takes the ID lookup as a function and the set is
 // made from positions of either kind.
 
-#include "KRONodes.h"
-#include "KROVectorArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <algorithm>
 #include <cmath>

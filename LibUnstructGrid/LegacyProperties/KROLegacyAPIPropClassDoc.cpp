@@ -1,4 +1,4 @@
-#include "KROLegacyAPIPropClassDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropClassDoc.h"
 
 // Rows in the order in which the class-token lookup scans them.
 const KRLegacyAPIPropClassDoc KR_API_PROP_CLASS_DOC[KR_API_PROP_CLASS_DOC_COUNT] = {

@@ -6,7 +6,7 @@
 // per line, lines separated by "<br>") and a description. Fixed at build time;
 // the dictionary's class-token lookup scans it in table order.
 
-#include "KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
 
 struct KRLegacyAPIPropClassDoc
 {

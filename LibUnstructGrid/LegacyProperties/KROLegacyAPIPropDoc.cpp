@@ -7,11 +7,11 @@
 // lookup then confirms the text, so it never takes another text with the same
 // key for a token (a later row with both is still found).
 
-#include "KROLegacyAPIPropDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropDoc.h"
 
-#include "KROLegacyAPIPropClassDoc.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROUtils.h"
+#include "LegacyProperties/KROLegacyAPIPropClassDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 

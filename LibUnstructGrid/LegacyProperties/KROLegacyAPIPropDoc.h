@@ -11,9 +11,9 @@
 // GetPropertyObject; information texts turn ids back into tokens with
 // GetPropertyToken.
 
-#include "KROPropertyValue.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "LegacyProperties/KROPropertyValue.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "KROLegacyPartAttributes.h"
+#include "LegacyProperties/KROLegacyPartAttributes.h"
 
-#include "KROColor.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROPropertyValue.h"
+#include "Foundation/KROColor.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROPropertyValue.h"
 
 #include "zvlAssert.h"
 

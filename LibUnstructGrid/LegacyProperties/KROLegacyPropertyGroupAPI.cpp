@@ -1,13 +1,13 @@
-#include "KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROMatrix4.h"
-#include "KROResultIDArray.h"
-#include "KROString.h"
-#include "KROStringArray.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 

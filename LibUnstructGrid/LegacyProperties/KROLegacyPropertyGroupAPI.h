@@ -15,10 +15,10 @@
 // reader stays inside its lists whatever ids, indices and types it meets; a
 // value of another type than the reader expects gives the caller's default.
 
-#include "KROBaseAPI.h"
-#include "KROIntArray.h"
-#include "KROPropertyValue.h"
-#include "KROTemplateIDArray.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROIntArray.h"
+#include "LegacyProperties/KROPropertyValue.h"
+#include "Foundation/KROTemplateIDArray.h"
 
 #include <vector>
 

@@ -19,7 +19,7 @@
 // Text never makes a value read outside its payload: unreadable numbers take
 // defaults, and getters that fail their checks return a default value.
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 class KRByteColor;
 class KRMatrix4;

@@ -12,11 +12,11 @@
 // resident memory that the built tree holds and the peak while building,
 // both measured from a trimmed heap (so they are meaningful with or without
 // the tunables above).
-#include "KROBBTree.h"
+#include "Foundation/KROBBTree.h"
 
 #include "BenchMemory.h"
 #include "BenchPoints.h"
-#include "KROBoundingBox.h"
+#include "Foundation/KROBoundingBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Appending ten million ints one at a time: the engine's AddGrow against
 // std::vector::push_back, in the same run.
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include <benchmark/benchmark.h>
 

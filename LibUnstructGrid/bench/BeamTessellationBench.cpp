@@ -12,9 +12,9 @@
 // to keep freed memory in the heap and time the tessellation and the growth.
 #include "AllocationCounter.h"
 
-#include "KROBeamCrossSection.h"
-#include "KROFloatArray.h"
-#include "KROVector.h"
+#include "Algorithms/KROBeamCrossSection.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlVector3.h"
 

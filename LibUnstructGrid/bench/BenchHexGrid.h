@@ -4,7 +4,7 @@
 // way meshers number a block: node and element indices run along x, then y,
 // then z.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
 namespace krbench {
 

@@ -10,16 +10,16 @@
 
 #include "BenchHexGrid.h"
 
-#include "KROKRFElementBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROKRFResultBlock.h"
-#include "KROKRFTovrexDisplacementBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexStateInfoBlock.h"
-#include "KROString.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <string>
 #include <vector>

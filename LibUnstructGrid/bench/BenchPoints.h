@@ -2,7 +2,7 @@
 
 // Query points for the point-location benchmarks.
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // feature-extraction benchmarks and of the VTK peer script.
 
 #include "BenchHexGrid.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 namespace krbench {
 

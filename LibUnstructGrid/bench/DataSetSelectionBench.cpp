@@ -17,16 +17,16 @@
 //   small N.
 
 #include "BenchHexGrid.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMModel.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KRODataSets.h"
-#include "KRODataState.h"
-#include "KRODatabase.h"
-#include "KROIntArray.h"
-#include "KRORealArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataSets.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
 
 #include <benchmark/benchmark.h>

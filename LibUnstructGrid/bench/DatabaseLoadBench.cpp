@@ -7,17 +7,17 @@
 //
 // The geometry id checks over 10,000 loaded geometries sort the ids once.
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataInterface.h"
-#include "KRODataScalarResult.h"
-#include "KRODatabase.h"
-#include "KRODatabaseMetaData.h"
-#include "KROFEMGeometrySpec.h"
-#include "KROFEMResultSpec.h"
-#include "KROIntArray.h"
-#include "KROResultIDArray.h"
-#include "KROStateSpec.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "Database/KRODataInterface.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROFEMGeometrySpec.h"
+#include "Database/KROFEMResultSpec.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Database/KROStateSpec.h"
+#include "Foundation/KROStringArray.h"
 #include "zvlRef.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // connectivity entries. Both forms (relative comparison and absolute
 // distance) sort once and compare sorted neighbours.
 
-#include "KROGeometryMath.h"
-#include "KROSort.h"
-#include "KROVector.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROSort.h"
+#include "Foundation/KROVector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,11 +15,11 @@
 #include "BenchHexGrid.h"
 #include "BenchMemory.h"
 #include "BenchPoints.h"
-#include "KROAABBFEMElementsTree.h"
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRONodes.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROAABBFEMElementsTree.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // Each iteration starts from a block whose lookups are not built yet, so the
 // figures include building them once.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
 #include <benchmark/benchmark.h>
 

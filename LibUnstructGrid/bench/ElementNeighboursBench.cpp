@@ -13,8 +13,8 @@
 // take at most twice as long.
 
 #include "BenchHexGrid.h"
-#include "KRODataFEMElements.h"
-#include "KROIFS.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Algorithms/KROIFS.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,14 +14,14 @@
 // The items are input elements.
 
 #include "BenchHexGrid.h"
-#include "KROCoord2D.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPartitioner.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROCoord2D.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROPartitioner.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,13 +12,13 @@
 
 #include "BenchHexGrid.h"
 #include "BenchSphereField.h"
-#include "KROCutPlaneParameters.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 // block of a kind of a newer writer, which the first pass passes over by its
 // extent as it passes over an element block's data section.
 
-#include "KROKRFBriskParser.h"
-#include "KROKRFNodeBlock.h"
-#include "KROString.h"
+#include "KRF/KROKRFBriskParser.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "Foundation/KROString.h"
 
 #include "BenchHexGrid.h"
 

@@ -14,13 +14,13 @@
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
 
-#include "KRODataFEMElements.h"
-#include "KROIntArray.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
 

@@ -10,12 +10,12 @@
 // back and taken again, which on virtual machines dominate and vary widely.
 
 #include "BenchFiles.h"
-#include "KROIFS.h"
-#include "KROIntArray.h"
-#include "KROKRFIndexedFaceSetBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROVectorArray.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
 

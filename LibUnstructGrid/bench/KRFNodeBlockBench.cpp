@@ -6,9 +6,9 @@
 
 #include "BenchFiles.h"
 
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
 
 #include <benchmark/benchmark.h>
 

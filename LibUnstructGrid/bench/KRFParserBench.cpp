@@ -9,13 +9,13 @@
 
 #include "BenchFiles.h"
 
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROKRFBlockDB.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFBlockDB.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 
 #include <benchmark/benchmark.h>

@@ -11,14 +11,14 @@
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
 
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROKRFResultBlock.h"
-#include "KROKRFTovrexDisplacementBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexStateInfoBlock.h"
-#include "KROString.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,14 +8,14 @@
 // sizes of each show that the time grows linearly; MB/s are of the file.
 
 #include "BenchFiles.h"
-#include "KROIntArray.h"
-#include "KROKRF2DPlotDataBlock.h"
-#include "KROKRFElementPropertiesBlock.h"
-#include "KROKRFParser.h"
-#include "KROKRFPropertiesBlock.h"
-#include "KROKRFSetBlock.h"
-#include "KROKRFTextureBlock.h"
-#include "KROString.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFBlocks/KROKRF2DPlotDataBlock.h"
+#include "KRFBlocks/KROKRFElementPropertiesBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFPropertiesBlock.h"
+#include "KRFBlocks/KROKRFSetBlock.h"
+#include "KRFBlocks/KROKRFTextureBlock.h"
+#include "Foundation/KROString.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // step-number list (built once per change), so a lookup costs a search, not
 // a walk over the steps.
 
-#include "KROKRFStepBlockBase.h"
+#include "KRF/KROKRFStepBlockBase.h"
 
 #include <benchmark/benchmark.h>
 

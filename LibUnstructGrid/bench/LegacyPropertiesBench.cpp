@@ -2,9 +2,9 @@
 // takes the next free id), and the dictionary's token and id lookups that a
 // reader of text-form legacy properties runs once per property.
 
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropDoc.h"
-#include "KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropDoc.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include "zvlRef.h"
 

@@ -4,12 +4,12 @@
 // every id without the uniqueness test, the per-id search is the linear
 // "already in the output?" test they replaced.
 
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMPartInfo.h"
-#include "KRODataResultInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROIntArray.h"
-#include "KROResultIDArray.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROResultIDArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,11 +6,11 @@
 // anew (the previous ones are dropped first).
 
 #include "BenchHexGrid.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // two million nodes: one bulk lookup (sorted ids, one pass over the nodes);
 // and single-id Find on a million nodes, indexed against a plain scan.
 
-#include "KRONodes.h"
+#include "Foundation/KRONodes.h"
 
 #include <benchmark/benchmark.h>
 

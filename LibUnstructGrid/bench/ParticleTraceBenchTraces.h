@@ -4,8 +4,8 @@
 // and pitch, so every point sits at a bend, with a time (0.01 per point) and
 // a mapped scalar (the point index) per point. Made once per process.
 
-#include "KROParticleTraceData.h"
-#include "KROVector.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlRef.h"
 

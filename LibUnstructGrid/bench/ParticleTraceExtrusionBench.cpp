@@ -8,9 +8,9 @@
 #include "AllocationCounter.h"
 #include "ParticleTraceBenchTraces.h"
 
-#include "KROParticleTraceData.h"
-#include "KROParticleTraceExtruder.h"
-#include "KROVector.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceExtruder.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlRef.h"
 #include "zvlScalarMapper.h"

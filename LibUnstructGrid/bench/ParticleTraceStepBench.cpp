@@ -10,15 +10,15 @@
 
 #include "AllocationCounter.h"
 #include "BenchHexGrid.h"
-#include "KROBasicParticle.h"
-#include "KRODataFEMElements.h"
-#include "KRODataState.h"
-#include "KROElementStepParticle.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KROParticleComputeStatus.h"
-#include "KROParticlePartParams.h"
-#include "KROVector.h"
+#include "Algorithms/KROBasicParticle.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataState.h"
+#include "Algorithms/KROElementStepParticle.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROParticleComputeStatus.h"
+#include "Algorithms/KROParticlePartParams.h"
+#include "Foundation/KROVector.h"
 
 #include <benchmark/benchmark.h>
 

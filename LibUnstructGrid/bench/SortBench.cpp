@@ -1,6 +1,6 @@
 // Engine sorts against std::sort on 10 million items: random ints and
 // doubles, and sorted, reversed and all-equal input.
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 
 #include <benchmark/benchmark.h>
 

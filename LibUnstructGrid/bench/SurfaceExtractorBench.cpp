@@ -10,8 +10,8 @@
 // touching it costs more than computing it.
 
 #include "BenchHexGrid.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMSurfaceExtractor.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMSurfaceExtractor.h"
 
 #include "zvlArray.h"
 

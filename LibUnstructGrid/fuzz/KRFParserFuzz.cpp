@@ -9,13 +9,13 @@
 // the code, not asserted, so a failed assertion here is a finding like a
 // crash.
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROKRFBlockDB.h"
-#include "KROKRFBriskParser.h"
-#include "KROKRFUnknownBlock.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFBlockDB.h"
+#include "KRF/KROKRFBriskParser.h"
+#include "KRF/KROKRFUnknownBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlAssert.h"
 #include "zvlLogManager.h"

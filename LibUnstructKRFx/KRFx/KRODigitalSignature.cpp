@@ -1,9 +1,9 @@
 // MD5 as RFC 1321 gives it: 64-byte blocks, four rounds of sixteen steps with
 // the sine-derived constants, the bit count appended after the 0x80 pad.
-#include "KRODigitalSignature.h"
+#include "KRFx/KRODigitalSignature.h"
 
-#include "KROString.h"
-#include "KROUtils.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROUtils.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,13 +9,13 @@
 // that single commit. The result is the archive a close, reopen, digest and
 // second close would write (same entries, order and digest) for about half
 // the writing.
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
-#include "KROFile.h"
-#include "KROKRFxZipMemFile.h"
-#include "KROKRFxZipRawData.h"
-#include "KROStringArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFile.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "ZipArchive.h"
 #include "ZipException.h"

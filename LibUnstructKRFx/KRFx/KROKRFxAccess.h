@@ -13,7 +13,7 @@
 // anything more; it counts as closed until opened again. Not reference
 // counted: the creator owns it, and deleting it closes the archive.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

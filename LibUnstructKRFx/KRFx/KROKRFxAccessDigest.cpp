@@ -2,10 +2,10 @@
 // uncompressed, decrypted bytes of every entry in a database or case folder,
 // in archive order, followed by the kit's fixed text; it is stored as text in
 // the main document, which lies outside those folders.
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
-#include "KRODigitalSignature.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KRODigitalSignature.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "ZipArchive.h"
 #include "ZipException.h"

@@ -7,20 +7,20 @@
 // copy them once into the target; writes hand the caller's buffer to the raw
 // write, copying only on a big-endian host to swap the words.
 
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
-#include "KROFile.h"
-#include "KROFloatArray.h"
-#include "KROImage.h"
-#include "KROIntArray.h"
-#include "KROKRFxImageJpeg.h"
-#include "KROKRFxInfoCase.h"
-#include "KROKRFxZipRawData.h"
-#include "KROMatrix4.h"
-#include "KROUbyteArray.h"
-#include "KROUtils.h"
-#include "KROVectorArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFile.h"
+#include "Foundation/KROFloatArray.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFx/KROKRFxImageJpeg.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROUtils.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "ZipArchive.h"
 #include "ZipException.h"

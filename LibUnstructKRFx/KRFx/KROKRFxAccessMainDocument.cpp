@@ -4,13 +4,13 @@
 // archive). Lookups by index past the entries, or in a document without the
 // index element, return false: they come from damaged files as well as from
 // callers.
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
-#include "KROKRFxInfoCase.h"
-#include "KROKRFxInfoDatabase.h"
-#include "KROStringArray.h"
-#include "KROUtils.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROUtils.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -3,10 +3,10 @@
 // declared size is first checked against what the byte count can hold and
 // what the entry's compressed bytes can produce (deflate expands at most
 // 1032 to 1), and the kit stops at the declared size.
-#include "KROKRFxAccess.h"
+#include "KRFx/KROKRFxAccess.h"
 
-#include "KROKRFxZipRawData.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "ZipArchive.h"
 #include "ZipException.h"

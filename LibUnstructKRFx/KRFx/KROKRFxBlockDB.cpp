@@ -1,6 +1,6 @@
-#include "KROKRFxBlockDB.h"
+#include "KRFx/KROKRFxBlockDB.h"
 
-#include "KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
 
 #include "zvlAssert.h"
 

@@ -4,17 +4,17 @@
 // Parsing adds the listed blocks to the store with AddBlockDeferred, so a
 // table of contents in any ID order parses in n log n (see KROKRFxBlockDB.h).
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxResultBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxBlockDB.h"
-#include "KROKRFxInfoDatabase.h"
-#include "KROKRFxTransformationResultsBlock.h"
-#include "KROProgress.h"
-#include "KROStringArray.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlockDB.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
+#include "Foundation/KROProgress.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

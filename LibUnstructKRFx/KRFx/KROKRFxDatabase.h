@@ -13,11 +13,11 @@
 //
 // The archive is not owned and must outlive the database.
 
-#include "KRODataFEMSimulationInfo.h"
-#include "KROFEMResultTypes.h"
-#include "KROIdentifiers.h"
-#include "KROKRFxBlockType.h"
-#include "KROString.h"
+#include "Database/KRODataFEMSimulationInfo.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
+#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

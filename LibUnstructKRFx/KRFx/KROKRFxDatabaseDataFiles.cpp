@@ -12,18 +12,18 @@
 // bytes can hold (every item takes at least two bytes), so a forged
 // "NumItems" cannot make the reader allocate.
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
-#include "KROFile.h"
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipRawData.h"
-#include "KRONumberLines.h"
-#include "KROUbyteArray.h"
-#include "KROUtils.h"
-#include "KROVectorArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROFile.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KRONumberLines.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROUtils.h"
+#include "Foundation/KROVectorArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

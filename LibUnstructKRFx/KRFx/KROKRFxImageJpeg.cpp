@@ -16,9 +16,9 @@
 // straight to row height - 1 - s of the image, and the encoder hands libjpeg
 // the image's rows from the last to the first, so no turned copy is made.
 
-#include "KROKRFxImageJpeg.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "zvlAssert.h"
 #include "zvlFile.h"
 #include "zvlString.h"

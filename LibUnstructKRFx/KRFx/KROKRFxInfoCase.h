@@ -3,7 +3,7 @@
 // One case entry of a KRFx main document, as a plain copy; ID -1 means no
 // case.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRFxInfoCase
 {

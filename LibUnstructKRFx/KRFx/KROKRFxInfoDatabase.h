@@ -3,7 +3,7 @@
 // One database entry of a KRFx main document, as a plain copy; ID -1 means
 // no database.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRFxInfoDatabase
 {

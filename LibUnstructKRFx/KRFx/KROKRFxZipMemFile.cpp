@@ -1,8 +1,8 @@
-#include "KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipMemFile.h"
 
-#include "KROString.h"
-#include "KROUbyteArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "ZipException.h"
 #include "ZipFile.h"

@@ -4,7 +4,7 @@
 // archives are created, read and handed between components without a disk
 // file. The bytes live in the zip kit's memory file.
 
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 
 class CZipMemFile;
 class KRString;

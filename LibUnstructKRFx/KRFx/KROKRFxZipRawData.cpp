@@ -1,6 +1,6 @@
-#include "KROKRFxZipRawData.h"
+#include "KRFx/KROKRFxZipRawData.h"
 
-#include "KROFile.h"
+#include "Foundation/KROFile.h"
 
 #include "zvlAssert.h"
 

@@ -1,7 +1,7 @@
-#include "KROKRFx2DPlotDataBlock.h"
+#include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

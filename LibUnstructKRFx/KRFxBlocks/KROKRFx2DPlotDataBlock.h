@@ -6,8 +6,8 @@
 // has any go to a data entry of their own, named from the block's base file
 // name and the variable's 1-based position ("Plot2D\Plot2D0001-0003").
 
-#include "KROKRFx2DPlotVariable.h"
-#include "KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFx2DPlotVariable.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
 
 class KRFx2DPlotDataBlock : public KRFxBlock
 {

@@ -3,9 +3,9 @@
 // KRFx2DPlotVariable: one named series of a 2D plot data block, and the
 // owning list the block keeps them in.
 
-#include "KROFloatArray.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 struct KRFx2DPlotVariable
 {

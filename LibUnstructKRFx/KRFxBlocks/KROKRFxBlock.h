@@ -11,11 +11,11 @@
 // Subclasses that override WriteBlock() bring the base's
 // WriteBlock(KRFxDatabase*) back with a using-declaration.
 
-#include "KROBaseAPI.h"
-#include "KROFEMResultTypes.h"
-#include "KROKRFxBlockType.h"
-#include "KRODataResultInfo.h"
-#include "KROString.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "Database/KRODataResultInfo.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

@@ -4,10 +4,10 @@
 // its type and its named parameters (one name per value, same order), and
 // the owning list the block keeps them in.
 
-#include "KROElementExpansion.h"
-#include "KROFloatArray.h"
-#include "KROStringArray.h"
-#include "KROTemplateArray.h"
+#include "Algorithms/KROElementExpansion.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 struct KRFxCrossSectionData
 {

@@ -1,7 +1,7 @@
-#include "KROKRFxCrossSectionsBlock.h"
+#include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

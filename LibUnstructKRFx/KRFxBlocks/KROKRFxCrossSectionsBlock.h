@@ -6,8 +6,8 @@
 // block document: one "CrossSection" element per record whose attributes
 // are "Type" followed by one attribute per parameter. No data entries.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxCrossSectionData.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxCrossSectionData.h"
 
 class KRFxCrossSectionsBlock : public KRFxBlock
 {

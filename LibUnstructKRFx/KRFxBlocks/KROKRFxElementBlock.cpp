@@ -1,12 +1,12 @@
 // KRFxElementBlock: element groups, their entries and the engine's element
 // set built from them.
 
-#include "KROKRFxElementBlock.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
 
-#include "KRODataFEMElements.h"
-#include "KROKRFxDatabase.h"
-#include "KROUtils.h"
-#include "KROZvlConvertApi.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROUtils.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -11,8 +11,8 @@
 // element exactly once. Groups whose element type stores no nodes hold at
 // most kMaxElementsWithoutNodes elements, as no entry bounds their count.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxElementBlockGroup.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxElementBlockGroup.h"
 
 #include <unordered_map>
 

@@ -5,10 +5,10 @@
 // indices, beam cross-section data and polyhedron face data. A plain record
 // filled by writers and by the reader; the element block owns it.
 
-#include "KROFEMElement.h"
-#include "KROIntArray.h"
-#include "KROTemplateArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRFxElementBlockGroup
 {

@@ -1,15 +1,15 @@
 // KRFxGeometryBlock: both document forms, lookups and the geometry IDs the
 // engine's state infos get.
 
-#include "KROKRFxGeometryBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
 
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMPartInfo.h"
-#include "KRODataStateInfo.h"
-#include "KROError.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxIDIndex.h"
-#include "KROZvlConvertApi.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Foundation/KROError.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxIDIndex.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

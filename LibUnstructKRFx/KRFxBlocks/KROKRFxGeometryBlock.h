@@ -10,8 +10,8 @@
 // that many geometries: a read refuses a negative count and more than
 // kMaxGeometries geometries over all states.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxGeometryState.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryState.h"
 
 #include <unordered_map>
 #include <vector>

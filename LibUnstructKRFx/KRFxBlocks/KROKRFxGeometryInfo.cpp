@@ -1,6 +1,6 @@
 // KRFxGeometryInfo: the part-info list of a geometry.
 
-#include "KROKRFxGeometryInfo.h"
+#include "KRFxBlocks/KROKRFxGeometryInfo.h"
 
 #include "zvlAssert.h"
 

@@ -2,7 +2,7 @@
 
 // KRFxGeometryInfo: the part infos of one geometry index, in order.
 
-#include "KROKRFxPartInfo.h"
+#include "KRFxBlocks/KROKRFxPartInfo.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // KRFxGeometryInfoBlock: the GeometryInfo document.
 
-#include "KROKRFxGeometryInfoBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxGeometryBlock.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

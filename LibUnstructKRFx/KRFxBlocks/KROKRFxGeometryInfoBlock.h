@@ -4,8 +4,8 @@
 // boundary-condition flag) of a current-form Geometry block. The count read
 // from the document is bounded like the Geometry block's.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxGeometryInfo.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfo.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // KRFxGeometryPart: one part of one geometry: the element block or indexed
 // face set block holding its data, and its part ID inside the geometry.
 
-#include "KROKRFxBlockType.h"
+#include "KRFxBlocks/KROKRFxBlockType.h"
 
 class KRFxGeometryPart
 {

@@ -1,6 +1,6 @@
 // KRFxGeometryState: part lists and API geometry IDs per geometry index.
 
-#include "KROKRFxGeometryState.h"
+#include "KRFxBlocks/KROKRFxGeometryState.h"
 
 #include "zvlAssert.h"
 

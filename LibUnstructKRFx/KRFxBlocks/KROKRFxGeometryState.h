@@ -6,8 +6,8 @@
 // per-geometry index built on first use and dropped when the list changes,
 // since a geometry's loads and its results ask for part after part.
 
-#include "KROKRFxGeometryPart.h"
-#include "KROTemplateArray.h"
+#include "KRFxBlocks/KROKRFxGeometryPart.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <unordered_map>
 #include <vector>

@@ -3,10 +3,10 @@
 // bounded by the connect count, and the entry must end exactly that many
 // polygons, each short enough for a face set.
 
-#include "KROKRFxIndexedFaceSetBlock.h"
+#include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 
-#include "KROIFS.h"
-#include "KROKRFxDatabase.h"
+#include "Algorithms/KROIFS.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,8 +5,8 @@
 // with a user ID per polygon. The data entry marks each polygon's last node
 // by a negative value (values are stored one-based).
 
-#include "KROIntArray.h"
-#include "KROKRFxBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
 
 class KRIFS;
 

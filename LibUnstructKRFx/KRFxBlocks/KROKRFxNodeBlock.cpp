@@ -1,11 +1,11 @@
 // KRFxNodeBlock: document, data entries and lookup of a node block.
 
-#include "KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
 
-#include "KROIntArray.h"
-#include "KROKRFxDatabase.h"
-#include "KROMatrix4.h"
-#include "KROSortedIntArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROSortedIntArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,8 +5,8 @@
 // refer to a node block by its block ID; they find nodes by ID through a
 // sorted lookup built on first use and dropped whenever the IDs change.
 
-#include "KROKRFxBlock.h"
-#include "KROVectorArray.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRIntArray;
 class KRMatrix4;

@@ -3,7 +3,7 @@
 // KRFxPartInfo: the description of one part of a geometry: ID, parent part,
 // name and whether it is a boundary-condition part.
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 class KRFxPartInfo
 {

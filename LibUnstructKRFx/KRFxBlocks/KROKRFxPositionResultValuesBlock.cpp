@@ -1,8 +1,8 @@
-#include "KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
 
-#include "KROKRFPositionResultBlock.h"
-#include "KROKRFxDatabase.h"
-#include "KROZvlConvertApi.h"
+#include "KRFBlocks/KROKRFPositionResultBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -7,12 +7,12 @@
 // (entry i of each belongs to position i); writing refuses and reading
 // rejects arrays of differing lengths. Each array is one data entry.
 
-#include "KRODataElementResults.h"
-#include "KROColor.h"
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROKRFxBlock.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataElementResults.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRFxPositionResultValuesBlock : public KRFxBlock
 {

@@ -1,6 +1,6 @@
-#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlVector3.h"

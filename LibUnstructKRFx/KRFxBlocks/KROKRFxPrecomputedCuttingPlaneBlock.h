@@ -4,9 +4,9 @@
 // archive was written, with its plane, display settings and, per state, the
 // part pieces (with their colours) and an optional regular vector grid.
 
-#include "KROKRFxPrecomputedCuttingPlaneState.h"
-#include "KROKRFxPrecomputedFeatureBlock.h"
-#include "KROVector.h"
+#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneState.h"
+#include "KRFxBlocks/KROKRFxPrecomputedFeatureBlock.h"
+#include "Foundation/KROVector.h"
 
 class KRFxPrecomputedCuttingPlaneBlock
     : public KRFxPrecomputedFeatureBlock<KRFxPrecomputedCuttingPlaneState, KRFxPrecomputedCuttingPlaneStatePtrArray>

@@ -3,8 +3,8 @@
 // KRFxPrecomputedCuttingPlaneState: one state of a precomputed cutting plane block:
 // its part pieces and the blocks of an optional regular vector grid on the plane.
 
-#include "KROKRFxPrecomputedGridFields.h"
-#include "KROKRFxPrecomputedPartsHolder.h"
+#include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
+#include "KRFxBlocks/KROKRFxPrecomputedPartsHolder.h"
 
 struct KRFxPrecomputedCuttingPlaneState : KRFxPrecomputedPartsHolder, KRFxPrecomputedGridFields
 {

@@ -7,12 +7,12 @@
 // Each block writes its own root attributes in its own order through the
 // helpers here.
 
-#include "KROColor.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxPrecomputedGridFields.h"
-#include "KROKRFxPrecomputedStateList.h"
-#include "KROKRFxPrecomputedXml.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROColor.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
+#include "KRFxBlocks/KROKRFxPrecomputedStateList.h"
+#include "KRFxBlocks/KROKRFxPrecomputedXml.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlString.h"
 #include "zvlXmlElement.h"

@@ -1,6 +1,6 @@
-#include "KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsosurfaceBlock.h"
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlXmlDocument.h"

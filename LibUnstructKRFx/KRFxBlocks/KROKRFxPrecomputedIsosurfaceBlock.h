@@ -4,8 +4,8 @@
 // value computed before the archive was written, with its display settings
 // and, per state, the part pieces.
 
-#include "KROKRFxPrecomputedFeatureBlock.h"
-#include "KROKRFxPrecomputedIsosurfaceState.h"
+#include "KRFxBlocks/KROKRFxPrecomputedFeatureBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsosurfaceState.h"
 
 class KRFxPrecomputedIsosurfaceBlock
     : public KRFxPrecomputedFeatureBlock<KRFxPrecomputedIsosurfaceState, KRFxPrecomputedIsosurfaceStatePtrArray>

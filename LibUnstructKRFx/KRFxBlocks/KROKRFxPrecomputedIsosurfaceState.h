@@ -3,7 +3,7 @@
 // KRFxPrecomputedIsosurfaceState: one state of a precomputed isosurface block:
 // its part pieces.
 
-#include "KROKRFxPrecomputedPartsHolder.h"
+#include "KRFxBlocks/KROKRFxPrecomputedPartsHolder.h"
 
 struct KRFxPrecomputedIsosurfaceState : KRFxPrecomputedPartsHolder
 {

@@ -1,6 +1,6 @@
-#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsovolumeBlock.h"
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlCodeLocation.h"
 #include "zvlXmlDocument.h"

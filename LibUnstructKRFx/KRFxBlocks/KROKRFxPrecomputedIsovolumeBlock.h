@@ -4,8 +4,8 @@
 // two values computed before the archive was written, with its display
 // settings, an optional texture and, per state, the part pieces.
 
-#include "KROKRFxPrecomputedFeatureBlock.h"
-#include "KROKRFxPrecomputedIsovolumeState.h"
+#include "KRFxBlocks/KROKRFxPrecomputedFeatureBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsovolumeState.h"
 
 class KRFxPrecomputedIsovolumeBlock
     : public KRFxPrecomputedFeatureBlock<KRFxPrecomputedIsovolumeState, KRFxPrecomputedIsovolumeStatePtrArray>

@@ -3,7 +3,7 @@
 // KRFxPrecomputedIsovolumeState: one state of a precomputed isovolume block:
 // its part pieces.
 
-#include "KROKRFxPrecomputedPartsHolder.h"
+#include "KRFxBlocks/KROKRFxPrecomputedPartsHolder.h"
 
 struct KRFxPrecomputedIsovolumeState : KRFxPrecomputedPartsHolder
 {

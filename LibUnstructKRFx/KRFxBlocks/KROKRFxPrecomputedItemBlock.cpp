@@ -1,8 +1,8 @@
-#include "KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxPrecomputedXml.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxPrecomputedXml.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

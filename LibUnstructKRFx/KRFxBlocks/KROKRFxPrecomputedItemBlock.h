@@ -6,9 +6,9 @@
 // state the blocks holding each part's polygons, vertices and results, and
 // the grid or trace blocks where they apply. No numbers, no data entries.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxPrecomputedItemState.h"
-#include "KROKRFxPrecomputedStateList.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemState.h"
+#include "KRFxBlocks/KROKRFxPrecomputedStateList.h"
 
 enum KRFxPrecomputedType : int
 {

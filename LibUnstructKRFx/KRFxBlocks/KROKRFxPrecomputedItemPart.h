@@ -6,9 +6,9 @@
 // precomputed item block and the cutting plane, isosurface and isovolume
 // blocks.
 
-#include "KROColor.h"
-#include "KROFEMResultTypes.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROTemplateArray.h"
 
 struct KRFxPrecomputedItemPart
 {

@@ -4,8 +4,8 @@
 // pieces and, for cutting planes, the blocks of a regular vector grid on the
 // plane, or, for particle traces, the blocks of the trace.
 
-#include "KROKRFxPrecomputedGridFields.h"
-#include "KROKRFxPrecomputedPartsHolder.h"
+#include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
+#include "KRFxBlocks/KROKRFxPrecomputedPartsHolder.h"
 
 struct KRFxPrecomputedItemState : KRFxPrecomputedPartsHolder, KRFxPrecomputedGridFields
 {

@@ -1,6 +1,6 @@
-#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupBlock.h"
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

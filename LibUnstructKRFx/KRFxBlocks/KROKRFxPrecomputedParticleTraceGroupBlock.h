@@ -6,8 +6,8 @@
 // trace the IDs of the node and result values blocks with the trace's data.
 // It has no data entries of its own.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxPrecomputedParticleTraceGroupTrace.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupTrace.h"
 
 class KRFxPrecomputedParticleTraceGroupBlock : public KRFxBlock
 {

@@ -5,7 +5,7 @@
 // its points (a node block), its time stamps and, optionally, its mapped
 // scalars (result values blocks, one value per point).
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 struct KRFxPrecomputedParticleTraceGroupTrace
 {

@@ -3,7 +3,7 @@
 // KRFxPrecomputedPartsHolder: the part pieces of one state of a precomputed
 // feature, owned: the base of every precomputed state record.
 
-#include "KROKRFxPrecomputedItemPart.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemPart.h"
 
 struct KRFxPrecomputedPartsHolder
 {

@@ -3,7 +3,7 @@
 // KRFxPrecomputedStateList: the owned state records of a precomputed
 // feature block, in insertion order, with the lookup by state ID.
 
-#include "KROTemplateArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include "zvlAssert.h"
 

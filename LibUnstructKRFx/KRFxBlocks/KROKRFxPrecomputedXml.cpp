@@ -1,9 +1,9 @@
-#include "KROKRFxPrecomputedXml.h"
+#include "KRFxBlocks/KROKRFxPrecomputedXml.h"
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxPrecomputedGridFields.h"
-#include "KROKRFxPrecomputedItemPart.h"
-#include "KROZvlConvertApi.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemPart.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlColor3.h"

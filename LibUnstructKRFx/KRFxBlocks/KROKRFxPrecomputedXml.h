@@ -4,7 +4,7 @@
 // plane, isosurface and isovolume blocks share: the "Part" children of a
 // state element, its "Grid" child and the colour attribute form.
 
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 class KRFxPrecomputedItemPartPtrArray;
 struct KRFxPrecomputedGridFields;

@@ -1,12 +1,12 @@
 // KRFxResultBlock: the Results document, attributes and state entries.
 
-#include "KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
 
-#include "KROIntArray.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROStringArray.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

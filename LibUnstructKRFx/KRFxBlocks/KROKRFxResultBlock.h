@@ -5,9 +5,9 @@
 // numbers. Its attributes are meta data, read while the database parses.
 // State entries are found by state ID through an index built on first use.
 
-#include "KROIdentifiers.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxResultState.h"
+#include "Foundation/KROIdentifiers.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxResultState.h"
 
 #include <map>
 #include <unordered_map>

@@ -4,8 +4,8 @@
 // numbers for one state; state ID -1 serves every state. A plain record,
 // owned by the block that lists it.
 
-#include "KROIntArray.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRFxResultState
 {

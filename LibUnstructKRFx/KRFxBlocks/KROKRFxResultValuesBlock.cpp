@@ -1,11 +1,11 @@
 // KRFxResultValuesBlock: document, value and ID entries, filling and lookup.
 
-#include "KROKRFxResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 
-#include "KROIntArray.h"
-#include "KROKRFxDatabase.h"
-#include "KRORange.h"
-#include "KROSortedIntArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROSortedIntArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,9 +5,9 @@
 // order of the node or element block they map to, optionally with one item
 // ID per value and a sorted index for finding a value by item ID.
 
-#include "KROFloatArray.h"
-#include "KROKRFxBlock.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 class KRFloatRange;
 class KRIntArray;

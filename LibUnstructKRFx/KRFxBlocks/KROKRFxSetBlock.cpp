@@ -1,9 +1,9 @@
 // KRFxSetBlock: set document, item list entries and the set's attributes.
 
-#include "KROKRFxSetBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlock.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -5,9 +5,9 @@
 // holding members. The attributes are meta data, read while the database
 // parses; the item lists live in int data entries read on demand.
 
-#include "KROIdentifiers.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxSetBlockItems.h"
+#include "Foundation/KROIdentifiers.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlockItems.h"
 
 class KRFxSetBlock : public KRFxBlock
 {

@@ -4,9 +4,9 @@
 // block: that block's ID and kind, and the element indices (or IDs) in it.
 // A plain record; the set block that lists it owns it.
 
-#include "KROIntArray.h"
-#include "KROKRFxBlockType.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "Foundation/KROTemplateArray.h"
 
 class KRFxSetBlockItems
 {

@@ -4,10 +4,10 @@
 // and type, parent, group flag and the export information the state was
 // written with. A plain record; the block that lists it owns it.
 
-#include "KRODataStateInfo.h"
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROTemplateArray.h"
+#include "Database/KRODataStateInfo.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include <cfloat>
 

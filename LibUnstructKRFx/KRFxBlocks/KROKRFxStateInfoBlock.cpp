@@ -1,11 +1,11 @@
 // KRFxStateInfoBlock: the StateInfo document, its records and their lookup.
 
-#include "KROKRFxStateInfoBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxIDIndex.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxIDIndex.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -4,8 +4,8 @@
 // block document. Lookups by state ID answer the first record carrying the
 // ID through an index built on first use and dropped by every change.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxStateInfo.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfo.h"
 
 #include <unordered_map>
 

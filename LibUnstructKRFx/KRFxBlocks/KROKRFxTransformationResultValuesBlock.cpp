@@ -1,7 +1,7 @@
-#include "KROKRFxTransformationResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultValuesBlock.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -4,8 +4,8 @@
 // one state; the part is named by one of its blocks (an element or indexed
 // face set block) through the map-to block ID and type. No data entries.
 
-#include "KROKRFxBlock.h"
-#include "KROMatrix4.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "Foundation/KROMatrix4.h"
 
 class KRFxTransformationResultValuesBlock : public KRFxBlock
 {

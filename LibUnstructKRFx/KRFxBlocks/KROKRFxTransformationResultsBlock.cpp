@@ -1,8 +1,8 @@
-#include "KROKRFxTransformationResultsBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -4,8 +4,8 @@
 // result ID and, per state, the IDs of the transformation result values
 // blocks of that state (one matrix per part). No data entries.
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxResultState.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxResultState.h"
 
 class KRFxTransformationResultsBlock : public KRFxBlock
 {

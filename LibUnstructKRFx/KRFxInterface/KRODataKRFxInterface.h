@@ -24,12 +24,12 @@
 // Failures set the engine error code on the optional error object and log one
 // error line on "qln.zvl.unstruct.krfx". Used from one thread at a time.
 
-#include "KRODataInterface.h"
+#include "Database/KRODataInterface.h"
 
-#include "KRODataResultInfo.h"
-#include "KROIdentifiers.h"
-#include "KROKRFxInfoCase.h"
-#include "KROString.h"
+#include "Database/KRODataResultInfo.h"
+#include "Foundation/KROIdentifiers.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 

@@ -8,18 +8,18 @@
 // element index lies outside the part is skipped, and the per-point arrays
 // are read only up to the shortest of them.
 
-#include "KRODataKRFxInterface.h"
-#include "KRODataKRFxResultsSupport.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxResultsSupport.h"
 
-#include "KRODataElementResults.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataVisibilityResult.h"
-#include "KROError.h"
-#include "KROFEMResultSpec.h"
-#include "KROFloatArray.h"
-#include "KROKRFxPositionResultValuesBlock.h"
-#include "KROKRFxResultBlock.h"
-#include "KROUbyteArray.h"
+#include "DataModel/KRODataElementResults.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataVisibilityResult.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMResultSpec.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlAssert.h"
 

@@ -1,12 +1,12 @@
 // The 2D plots of a KRFx database: named series of values (one 2D plot data
 // block per plot), listed by block index.
 
-#include "KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "KROFloatArray.h"
-#include "KROKRFx2DPlotDataBlock.h"
-#include "KROKRFxDatabase.h"
-#include "KROStringArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,14 +6,14 @@
 // its range; a stored marker would otherwise make the maximum 3.4e38 or a
 // length infinite.
 
-#include "KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxResultBlock.h"
-#include "KROKRFxResultValuesBlock.h"
-#include "KRORange.h"
-#include "KRORealArray.h"
-#include "KROVector.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -10,18 +10,18 @@
 // element index, given directly or found from an ID, must name an element
 // of its part.
 
-#include "KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KROElementIDIndex.h"
-#include "KROError.h"
-#include "KROFEMSetSpec.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxElementBlock.h"
-#include "KROKRFxSetBlock.h"
-#include "KROProgress.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "KRFInterface/KROElementIDIndex.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMSetSpec.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlock.h"
+#include "Foundation/KROProgress.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

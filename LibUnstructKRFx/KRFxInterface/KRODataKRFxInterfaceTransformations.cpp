@@ -7,18 +7,18 @@
 // name the same block the later one wins; a part that none names keeps the
 // identity.
 
-#include "KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataTransformations.h"
-#include "KROError.h"
-#include "KROFEMResultSpec.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxTransformationResultValuesBlock.h"
-#include "KROKRFxTransformationResultsBlock.h"
-#include "KROMatrix4.h"
-#include "KROProgress.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataTransformations.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMResultSpec.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxTransformationResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROProgress.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

@@ -6,17 +6,17 @@
 // item each part item takes. Everything a values block says (its link, its
 // IDs, its counts) comes from the archive and is checked before use.
 
-#include "KRODataKRFxInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROFEMResultSpec.h"
-#include "KROFEMResultTypes.h"
-#include "KROKRFxBlockType.h"
-#include "KROKRFxResultValuesBlock.h"
-#include "KRONodes.h"
-#include "KROPartBlockIndex.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Database/KROFEMResultSpec.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
+#include "Foundation/KRONodes.h"
+#include "KRFInterface/KROPartBlockIndex.h"
 
 #include "zvlAssert.h"
 

@@ -4,16 +4,16 @@
 // under a definition's key, reading legacy values, and the cache of the sets
 // a view holds once. For those sources only.
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROIntArray.h"
-#include "KROKRFxLegacyGroupLookups.h"
-#include "KROKRFxLegacyPropertyConverter.h"
-#include "KROKRFxPropDef.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROPropertyValue.h"
-#include "KROString.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFxProperties/KROKRFxLegacyGroupLookups.h"
+#include "KRFxProperties/KROKRFxLegacyPropertyConverter.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROPropertyValue.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlPropertySet.h"
 #include "zvlPropertySetCollection.h"

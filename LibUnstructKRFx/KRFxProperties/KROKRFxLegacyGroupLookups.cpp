@@ -7,15 +7,15 @@
 // one question by walking all groups and runs the same per-feature rules, so
 // both modes differ only in how they find the groups.
 
-#include "KROKRFxLegacyGroupLookups.h"
+#include "KRFxProperties/KROKRFxLegacyGroupLookups.h"
 
-#include "KROColor.h"
-#include "KRODatabaseMetaData.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROPropertyValue.h"
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROColor.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROPropertyValue.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlString.h"
 

@@ -18,7 +18,7 @@
 //
 // Borrows the tree and the meta data for its lifetime; they must not change.
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include "zvlColor3.h"
 

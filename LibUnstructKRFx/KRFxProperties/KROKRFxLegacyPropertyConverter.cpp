@@ -15,13 +15,13 @@
 // KROKRFxLegacyPropertyConverterFeatures.cpp, the colour mappers in
 // KROKRFxLegacyPropertyConverterColorMappers.cpp.
 
-#include "KROKRFxLegacyPropertyConverter.h"
+#include "KRFxProperties/KROKRFxLegacyPropertyConverter.h"
 
-#include "KROKRFxLegacyConversionSupport.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "KRFxProperties/KROKRFxLegacyConversionSupport.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 #include "zvlCamera.h"

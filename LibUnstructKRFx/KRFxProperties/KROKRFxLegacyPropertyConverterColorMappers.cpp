@@ -4,9 +4,9 @@
 // built-in level colours that the custom-colour test compares with come
 // from one colour legend per (level count, colouring) and call.
 
-#include "KROKRFxLegacyConversionSupport.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
+#include "KRFxProperties/KROKRFxLegacyConversionSupport.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 
 #include "KROColorLegend.h"
 

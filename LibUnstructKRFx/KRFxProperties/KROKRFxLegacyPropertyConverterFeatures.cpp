@@ -3,10 +3,10 @@
 // Part groups are the bulk of a legacy tree, so each part scans its values
 // once; the feature lookups come from KRFxLegacyGroupLookups.
 
-#include "KROKRFxLegacyConversionSupport.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROVector.h"
+#include "KRFxProperties/KROKRFxLegacyConversionSupport.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 

@@ -15,9 +15,9 @@
 // description of "scalar_settings" and the default "0.0f": they are
 // documentation and keys, never parsed.
 
-#include "KROKRFxPropDef.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
 
-#include "KROUtils.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlPropertySet.h"

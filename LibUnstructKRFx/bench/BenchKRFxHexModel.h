@@ -9,10 +9,10 @@
 
 #include "BenchHexGrid.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxElementBlock.h"
-#include "KROKRFxNodeBlock.h"
-#include "KROKRFxResultValuesBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 
 #include "zvlRef.h"
 

@@ -6,15 +6,15 @@
 // filler to use; and an interface opened on an archive with its meta data
 // and the geometry of state 1.
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataKRFxInterface.h"
-#include "KRODatabaseMetaData.h"
-#include "KROFEMGeometrySpec.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxGeometryBlock.h"
-#include "KROKRFxGeometryInfoBlock.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROFEMGeometrySpec.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 #include "zvlString.h"

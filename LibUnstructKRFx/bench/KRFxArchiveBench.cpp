@@ -11,9 +11,9 @@
 
 #include "BenchFiles.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipRawData.h"
-#include "KROStringArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlXmlDocument.h"
 

@@ -7,9 +7,9 @@
 
 #include "BenchFiles.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlXmlDocument.h"
 

@@ -5,13 +5,13 @@
 // property serializer reading the properties entry once. The archive lives
 // in memory, so both sides inflate the same entries and touch no disk.
 
-#include "KRODataKRFxInterface.h"
-#include "KROImage.h"
-#include "KROImageCollection.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "DataModel/KROImage.h"
+#include "DataModel/KROImageCollection.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
 #include "KROKRFxExport.h"
-#include "KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipMemFile.h"
 
 #include "zvlPropertySetCollection.h"
 #include "zvlRef.h"

@@ -13,11 +13,11 @@
 
 #include "BenchFiles.h"
 
-#include "KROFloatArray.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxZipRawData.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlXmlDocument.h"
 

@@ -18,12 +18,12 @@
 #include "BenchKRFxHexModel.h"
 #include "KRFxFeatureBlockSeeds.h"
 
-#include "KROKRFx2DPlotDataBlock.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxCrossSectionsBlock.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxPositionResultValuesBlock.h"
-#include "KROKRFxZipRawData.h"
+#include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
+#include "KRFx/KROKRFxZipRawData.h"
 
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"

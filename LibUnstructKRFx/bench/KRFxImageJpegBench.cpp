@@ -2,8 +2,8 @@
 // libjpeg decoding the same bytes alone into a preallocated buffer, one
 // scanline per call, in the same run; and encoding for reference.
 
-#include "KROImage.h"
-#include "KROKRFxImageJpeg.h"
+#include "DataModel/KROImage.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 
 #include "zvlArray.h"
 

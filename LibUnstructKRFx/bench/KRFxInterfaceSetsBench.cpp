@@ -9,15 +9,15 @@
 
 #include "BenchKRFxInterfaceArchive.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataKRFxInterface.h"
-#include "KRODataSets.h"
-#include "KROFEMSetSpec.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxElementBlock.h"
-#include "KROKRFxNodeBlock.h"
-#include "KROKRFxSetBlock.h"
-#include "KROKRFxStateInfoBlock.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KROFEMSetSpec.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 
 #include "zvlRef.h"
 

@@ -12,11 +12,11 @@
 // and for s = 1 only BM_KRFxLegacyConvertByWalking, the reference that walks
 // all groups again for each lookup.
 
-#include "KRODataResultInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROKRFxLegacyProperties.h"
-#include "KROKRFxLegacyPropertyConverter.h"
-#include "KROLegacyPropertyGroupAPI.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "KRFxProperties/KROKRFxLegacyProperties.h"
+#include "KRFxProperties/KROKRFxLegacyPropertyConverter.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include "zvlArray.h"
 #include "zvlPropertySetCollection.h"

@@ -4,8 +4,8 @@
 // the floor it is held against. Sizes 10,000 and 100,000 groups show how the
 // reader scales.
 
-#include "KROKRFxLegacyProperties.h"
-#include "KROLegacyPropertyGroupAPI.h"
+#include "KRFxProperties/KROKRFxLegacyProperties.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include "zvlArray.h"
 #include "zvlRef.h"

@@ -8,14 +8,14 @@
 
 #include "BenchFiles.h"
 
-#include "KRODataKRFxInterface.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxDatabase.h"
-#include "KROKRFxNodeBlock.h"
-#include "KROKRFxResultBlock.h"
-#include "KROKRFxSetBlock.h"
-#include "KROKRFxTransformationResultsBlock.h"
-#include "KROStringArray.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 #include "zvlString.h"

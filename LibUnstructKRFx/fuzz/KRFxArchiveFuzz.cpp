@@ -13,13 +13,13 @@
 
 #include "KRFxFuzzInput.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxInfoCase.h"
-#include "KROKRFxInfoDatabase.h"
-#include "KROKRFxZipMemFile.h"
-#include "KROKRFxZipRawData.h"
-#include "KROStringArray.h"
-#include "KROUtils.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"

@@ -6,7 +6,7 @@
 
 #include "KRFFuzzFiles.h"
 
-#include "KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipMemFile.h"
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"

@@ -5,9 +5,9 @@
 // their documents, a binary and a text data entry and a user entry. Every
 // seed stays far below the 64 KiB input limit.
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipMemFile.h"
-#include "KROUtils.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlRef.h"
 #include "zvlString.h"

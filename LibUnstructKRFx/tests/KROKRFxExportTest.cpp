@@ -1,6 +1,6 @@
 #include "KROKRFxExport.h"
 
-#include "KROZvlConvertApi.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlString.h"
 

@@ -21,7 +21,7 @@
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataState.h"
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
 #include "qlnPtrRef.h"
 

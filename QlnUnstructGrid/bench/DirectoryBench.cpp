@@ -24,9 +24,9 @@
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODatabase.h"
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "qlnPtrRef.h"
 

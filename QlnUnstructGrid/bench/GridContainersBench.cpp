@@ -31,14 +31,14 @@
 
 #include "qlnPtrRef.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataTensorResult.h"
-#include "KRODataVectorResult.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataTensorResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDataState_p.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMModel.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KRODataState.h"
-#include "KRODatabase.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
 
 #include "qlnConstants.h"
 

@@ -5,7 +5,7 @@
 #include "qlnUgDataElementSet.h"
 #include "qlnUgDataElementSetBuilder.h"
 
-#include "KRODataSets.h"
+#include "DataModel/KRODataSets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 #include "qlnUgDataSourceDirectory_p.h"
 #include "qlnUgResultInfo_p.h"
 
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMModelInfo.h"
-#include "KRODataFEMSimulationInfo.h"
-#include "KRODataResultInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMModelInfo.h"
+#include "Database/KRODataFEMSimulationInfo.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "qlnPtrRef.h"
 

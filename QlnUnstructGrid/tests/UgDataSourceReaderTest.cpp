@@ -16,8 +16,8 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
 
-#include "KRODataSets.h"
-#include "KRODatabase.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabase.h"
 
 #include "qlnConstants.h"
 

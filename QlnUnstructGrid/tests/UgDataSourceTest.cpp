@@ -15,10 +15,10 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgUnstructGridModel_p.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODataFEMModelInfo.h"
-#include "KRODataSets.h"
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataFEMModelInfo.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "qlnConstants.h"
 

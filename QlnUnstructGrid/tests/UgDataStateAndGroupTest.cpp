@@ -17,7 +17,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDataState_p.h"
 
-#include "KRODataFEMModel.h"
+#include "DataModel/KRODataFEMModel.h"
 
 using qln::PtrRef;
 using namespace qln::ug;

@@ -4,7 +4,7 @@
 #include "qlnUgElement.h"
 #include "qlnUgElement_p.h"
 
-#include "KROFEMElement.h"
+#include "Foundation/KROFEMElement.h"
 
 using qln::ug::Element;
 using qln::ug::ElementPrivate;

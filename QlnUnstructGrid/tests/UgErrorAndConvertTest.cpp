@@ -5,8 +5,8 @@
 #include "qlnUgError.h"
 #include "qlnUgError_p.h"
 
-#include "KROImage.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROVectorArray.h"
 
 using qln::ug::Convert;
 using qln::ug::DataResultGroupPrivate;

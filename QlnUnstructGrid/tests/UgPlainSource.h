@@ -6,7 +6,7 @@
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSourceDirectory.h"
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
 #include "zvlRef.h"
 

@@ -1,5 +1,5 @@
 #include "ClipPlaneTestSupport.h"
-#include "KROClippingData.h"
+#include "DisplayModel/KROClippingData.h"
 #include "zvlCamera.h"
 #include "zvlCameraDependentObject.h"
 #include "zvlClipPlaneSet.h"

@@ -1,8 +1,8 @@
 #include "../DisplayModelTestSupport.h"
-#include "KROFrame.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROProgress.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROProgress.h"
 
 #include <gtest/gtest.h>
 

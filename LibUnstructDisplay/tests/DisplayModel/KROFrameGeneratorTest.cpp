@@ -1,13 +1,13 @@
 #include "../DisplayModelTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KROCutPlaneManager.h"
-#include "KRODatabaseMetaData.h"
-#include "KROFrameGenerator.h"
-#include "KROScalarSettings.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROImage.h"
-#include "KROIsoSurfaceManager.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DataModel/KROImage.h"
+#include "Features/KROIsoSurfaceManager.h"
 
 #include <gtest/gtest.h>
 

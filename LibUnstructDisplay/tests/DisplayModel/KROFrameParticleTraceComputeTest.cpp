@@ -1,10 +1,10 @@
 #include "../PartFeatureTestSupport.h"
 
-#include "KROBasicParticle.h"
-#include "KRODisplayParticleTrace.h"
-#include "KROMatrix4.h"
-#include "KROParticleTraceData.h"
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROBasicParticle.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "Foundation/KROMatrix4.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "../DisplayParts/RenderPartTestSupport.h"
-#include "KRODataState.h"
-#include "KRONodes.h"
+#include "DataModel/KRODataState.h"
+#include "Foundation/KRONodes.h"
 #include "zvlPart.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROCutPlaneManager.h"
-#include "KROCutSurfaceManager.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROParticleTraceGroup.h"
-#include "KROParticleTraceManager.h"
-#include "KROResultIDArray.h"
-#include "KROScalarAttributes.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Features/KROCutSurfaceManager.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
+#include "Foundation/KROResultIDArray.h"
+#include "DisplayModel/KROScalarAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROImage.h"
-#include "KROMatrix4.h"
-#include "KROPropertyValue.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DataModel/KROImage.h"
+#include "Foundation/KROMatrix4.h"
+#include "LegacyProperties/KROPropertyValue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROFrameSetPartAttributes.h"
-#include "KROImage.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DataModel/KROImage.h"
 #include "KROLegendLevel.h"
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <gtest/gtest.h>
 

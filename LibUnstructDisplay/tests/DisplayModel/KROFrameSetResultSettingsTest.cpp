@@ -1,10 +1,10 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "KROColorLegend.h"
 #include "KROColorLegendHandler.h"
-#include "KROFrameGenerator.h"
-#include "KROFrameSet.h"
-#include "KROScalarSettings.h"
-#include "KROVectorSettings.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "../DisplayModelTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KRODataStateInfo.h"
-#include "KROPartInstanceIDArray.h"
-#include "KROPartResults.h"
+#include "Database/KRODataStateInfo.h"
+#include "Foundation/KROPartInstanceIDArray.h"
+#include "DisplayParts/KROPartResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AssertTestSupport.h"
-#include "KROMatrix4.h"
-#include "KROMirrorHandler.h"
+#include "Foundation/KROMatrix4.h"
+#include "DisplayModel/KROMirrorHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
-#include "KROBoundingBox.h"
-#include "KROContourLines.h"
-#include "KROScalarSettings.h"
-#include "KROVectorSettings.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DisplayModel/KROContourLines.h"
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 #include "KROZvlPartSourceInfo.h"
 #include "KROZvlShaderProgramFactory.h"
 #include "RenderPartTestSupport.h"

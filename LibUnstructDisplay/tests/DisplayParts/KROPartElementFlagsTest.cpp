@@ -1,9 +1,9 @@
-#include "KRODataSets.h"
-#include "KRODatabase.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROPartitioner.h"
-#include "KROScalarSettings.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabase.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROPartitioner.h"
+#include "DisplayModel/KROScalarSettings.h"
 #include "RenderPartTestSupport.h"
 
 #include <gtest/gtest.h>

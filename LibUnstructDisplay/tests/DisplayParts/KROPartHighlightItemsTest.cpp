@@ -1,4 +1,4 @@
-#include "KROPartHighlightItems.h"
+#include "DisplayParts/KROPartHighlightItems.h"
 
 #include <gtest/gtest.h>
 

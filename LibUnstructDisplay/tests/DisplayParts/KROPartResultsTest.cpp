@@ -1,11 +1,11 @@
 #include "AssertTestSupport.h"
-#include "KRODataDisplacements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRONodes.h"
-#include "KROPartResults.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPartResults.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

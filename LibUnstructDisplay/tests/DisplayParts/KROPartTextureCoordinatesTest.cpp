@@ -1,6 +1,6 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "RenderPartTestSupport.h"
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPart.h"
 

@@ -1,14 +1,14 @@
 #include "SurfacePathValuesTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KROBulkCalculation.h"
-#include "KROBulkValues.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROString.h"
-#include "KROCutPlaneManager.h"
-#include "KRODisplayCutPlane.h"
-#include "KRODisplayFeatureLists.h"
-#include "KROVizDataIFS.h"
+#include "DisplayQueries/KROBulkCalculation.h"
+#include "DisplayQueries/KROBulkValues.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROString.h"
+#include "Features/KROCutPlaneManager.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "DisplayParts/KROVizDataIFS.h"
 #include "LogTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "AssertTestSupport.h"
-#include "KROIFSTraverser.h"
-#include "KROSP_IFS.h"
-#include "KROSP_PartIFSWeld.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "DisplayQueries/KROSP_IFS.h"
+#include "DisplayQueries/KROSP_PartIFSWeld.h"
 #include "LogTestSupport.h"
 
 #include <gtest/gtest.h>

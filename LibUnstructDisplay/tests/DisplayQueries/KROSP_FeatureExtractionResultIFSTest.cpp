@@ -1,10 +1,10 @@
 #include "AssertTestSupport.h"
-#include "KRODataScalarResult.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIFSTraverser.h"
-#include "KROMatrix4.h"
-#include "KRORealArray.h"
-#include "KROSP_FeatureExtractionResultIFS.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRORealArray.h"
+#include "DisplayQueries/KROSP_FeatureExtractionResultIFS.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "AssertTestSupport.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIFSTraverser.h"
-#include "KROSP_FeatureExtractionResultIFS.h"
-#include "KROSP_PartIFS.h"
-#include "KROSurfacePath.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "DisplayQueries/KROSP_FeatureExtractionResultIFS.h"
+#include "DisplayQueries/KROSP_PartIFS.h"
+#include "DisplayQueries/KROSurfacePath.h"
 #include "SurfacePathTestSupport.h"
 
 #include <gtest/gtest.h>

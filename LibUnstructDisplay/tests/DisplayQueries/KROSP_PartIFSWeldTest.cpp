@@ -1,6 +1,6 @@
 #include "AssertTestSupport.h"
-#include "KROIntArray.h"
-#include "KROSP_PartIFSWeld.h"
+#include "Foundation/KROIntArray.h"
+#include "DisplayQueries/KROSP_PartIFSWeld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "AssertTestSupport.h"
-#include "KROFEMGeometryItem.h"
-#include "KROIFSTraverser.h"
-#include "KRORealArray.h"
-#include "KROSP_PartIFS.h"
-#include "KROSurfacePathQueryLegacyUtils.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "DisplayQueries/KROIFSTraverser.h"
+#include "Foundation/KRORealArray.h"
+#include "DisplayQueries/KROSP_PartIFS.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
 #include "SurfacePathTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 #include "SurfacePathTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KRODataScalarResult.h"
-#include "KRODisplayCutPlane.h"
-#include "KRODisplayFeatureLists.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROSurfacePathQuery.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DisplayQueries/KROSurfacePathQuery.h"
 #include "KROZvlPartSourceInfo.h"
 #include "LogTestSupport.h"
 

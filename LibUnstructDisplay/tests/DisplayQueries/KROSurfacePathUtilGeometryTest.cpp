@@ -1,7 +1,7 @@
 #include "AssertTestSupport.h"
-#include "KROSurfacePathQueryLegacyUtils.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DisplayQueries/KROSurfacePathQueryLegacyUtils.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

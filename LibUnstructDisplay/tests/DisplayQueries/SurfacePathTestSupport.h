@@ -11,17 +11,17 @@
 // the weld joins the two elements. Triangles 0, 1 come from element 0 and
 // 2, 3 from element 1; polygon 4 is the beam's segment.
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROIFSPathData.h"
-#include "KROFrame.h"
-#include "KROFrameSet.h"
-#include "KROIdentifiers.h"
-#include "KRONodes.h"
-#include "KROPart.h"
-#include "KROSelection.h"
-#include "KROVizDataIFS.h"
-#include "KROVizDataVertices.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DisplayQueries/KROIFSPathData.h"
+#include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KRONodes.h"
+#include "DisplayParts/KROPart.h"
+#include "DataModel/KROSelection.h"
+#include "DisplayParts/KROVizDataIFS.h"
+#include "DisplayParts/KROVizDataVertices.h"
 
 #include <vector>
 

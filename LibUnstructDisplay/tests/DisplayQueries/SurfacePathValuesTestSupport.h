@@ -5,11 +5,11 @@
 
 #include "../PartFeatureTestSupport.h"
 
-#include "KROFEMQuerySpec.h"
-#include "KROSelection.h"
-#include "KROSurfacePath.h"
-#include "KROVizDataIFS.h"
-#include "KROVizDataVertices.h"
+#include "Database/KROFEMQuerySpec.h"
+#include "DataModel/KROSelection.h"
+#include "DisplayQueries/KROSurfacePath.h"
+#include "DisplayParts/KROVizDataIFS.h"
+#include "DisplayParts/KROVizDataVertices.h"
 
 #include <vector>
 

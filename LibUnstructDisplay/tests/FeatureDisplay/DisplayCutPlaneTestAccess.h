@@ -4,8 +4,8 @@
 // its maps and lists as a build does, for tests that need built parts
 // without building them.
 
-#include "KRODisplayCutPlane.h"
-#include "KROFeatureExtractionResult.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlModelBasicList.h"

@@ -1,10 +1,10 @@
-#include "KROBoundingBox.h"
-#include "KROCutplaneGrid.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRODisplayCutPlane.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KROCutplaneGrid.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

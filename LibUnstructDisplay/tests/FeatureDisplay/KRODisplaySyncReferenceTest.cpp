@@ -2,14 +2,14 @@
 // transcription of moving matches forward one slot at a time, on random
 // sequences of requests.
 
-#include "KRODisplayFeatureLists.h"
-#include "KRODisplayParticleTrace.h"
-#include "KRODisplayParticleTracePtrArray.h"
-#include "KRODisplaySlotChains.h"
-#include "KROFrame.h"
-#include "KROParticleTraceGroup.h"
-#include "KROParticleTraceManager.h"
-#include "KROVectorArray.h"
+#include "FeatureDisplay/KRODisplayFeatureLists.h"
+#include "FeatureDisplay/KRODisplayParticleTrace.h"
+#include "FeatureDisplay/KRODisplayParticleTracePtrArray.h"
+#include "FeatureDisplay/KRODisplaySlotChains.h"
+#include "DisplayModel/KROFrame.h"
+#include "FeatureDisplay/KROParticleTraceGroup.h"
+#include "FeatureDisplay/KROParticleTraceManager.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

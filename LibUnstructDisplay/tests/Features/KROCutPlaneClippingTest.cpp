@@ -1,6 +1,6 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
-#include "KROCutPlaneManager.h"
-#include "KROMatrix4.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Foundation/KROMatrix4.h"
 #include "zvlRay.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "KROCutPlaneAttributes.h"
-#include "KROCutSurfaceAttributes.h"
-#include "KROIsoSurfaceAttributes.h"
-#include "KROIsoVolumeAttributes.h"
+#include "Features/KROCutPlaneAttributes.h"
+#include "Features/KROCutSurfaceAttributes.h"
+#include "Features/KROIsoSurfaceAttributes.h"
+#include "Features/KROIsoVolumeAttributes.h"
 
 #include <gtest/gtest.h>
 

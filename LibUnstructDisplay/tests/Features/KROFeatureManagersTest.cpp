@@ -1,8 +1,8 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
-#include "KROCutPlaneManager.h"
-#include "KROCutSurfaceManager.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROIsoVolumeManager.h"
+#include "Features/KROCutPlaneManager.h"
+#include "Features/KROCutSurfaceManager.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "Features/KROIsoVolumeManager.h"
 
 #include <gtest/gtest.h>
 

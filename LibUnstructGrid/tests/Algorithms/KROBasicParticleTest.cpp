@@ -1,7 +1,7 @@
-#include "KROBasicParticle.h"
+#include "Algorithms/KROBasicParticle.h"
 
-#include "KROElementStepParticle.h"
-#include "KROResultIDArray.h"
+#include "Algorithms/KROElementStepParticle.h"
+#include "Foundation/KROResultIDArray.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,7 +1,7 @@
-#include "KROBeamCrossSection.h"
+#include "Algorithms/KROBeamCrossSection.h"
 
-#include "KROFloatArray.h"
-#include "KROVector.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlVector3.h"
 

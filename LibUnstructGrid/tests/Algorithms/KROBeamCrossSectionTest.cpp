@@ -1,8 +1,8 @@
-#include "KROBeamCrossSection.h"
+#include "Algorithms/KROBeamCrossSection.h"
 
-#include "KROElementExpansionManager.h"
-#include "KROFloatArray.h"
-#include "KROStringArray.h"
+#include "Algorithms/KROElementExpansionManager.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROStringArray.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,4 +1,4 @@
-#include "KROElementStepParticle.h"
+#include "Algorithms/KROElementStepParticle.h"
 
 #include "ParticleFieldTestSupport.h"
 

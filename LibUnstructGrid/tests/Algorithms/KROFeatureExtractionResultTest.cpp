@@ -1,10 +1,10 @@
-#include "KROFeatureExtractionResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
 
 #include "../Foundation/ExpectAssert.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlConstants.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "KROIFSConverter.h"
+#include "Algorithms/KROIFSConverter.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 #include "zvlArray.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 
-#include "KRONodes.h"
-#include "KROTemplateArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROTemplateArray.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,11 +1,11 @@
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROBoundingBox.h"
-#include "KRONodes.h"
-#include "KROPolygon.h"
-#include "KROString.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROPolygon.h"
+#include "Foundation/KROString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "KROParticleComputeStatus.h"
+#include "Algorithms/KROParticleComputeStatus.h"
 
-#include "KROParticlePartParams.h"
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROParticlePartParams.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 
 #include <gtest/gtest.h>
 

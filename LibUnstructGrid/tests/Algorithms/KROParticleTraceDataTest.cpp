@@ -1,4 +1,4 @@
-#include "KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceData.h"
 
 #include "../Foundation/ArrayTestSupport.h"
 #include "../Foundation/EngineTestSupport.h"

@@ -1,7 +1,7 @@
-#include "KROParticleTraceExtruder.h"
+#include "Algorithms/KROParticleTraceExtruder.h"
 
-#include "KROParticleTraceData.h"
-#include "KROVector.h"
+#include "Algorithms/KROParticleTraceData.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlArray.h"
 #include "zvlDrawableGeo.h"

@@ -1,6 +1,6 @@
-#include "KROParticleTraceParameters.h"
+#include "Algorithms/KROParticleTraceParameters.h"
 
-#include "KROParticleTraceMethod.h"
+#include "Algorithms/KROParticleTraceMethod.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

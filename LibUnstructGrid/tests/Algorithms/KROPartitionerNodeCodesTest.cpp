@@ -1,8 +1,8 @@
-#include "KROPartitionerNodeCodes.h"
+#include "Algorithms/KROPartitionerNodeCodes.h"
 
-#include "KROPartitioner.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Algorithms/KROPartitioner.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "../Foundation/EngineTestRandom.h"
 

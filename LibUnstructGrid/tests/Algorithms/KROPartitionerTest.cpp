@@ -1,11 +1,11 @@
-#include "KROPartitioner.h"
+#include "Algorithms/KROPartitioner.h"
 
-#include "KROBoundingBox.h"
-#include "KROCoord2D.h"
-#include "KRODataFEMElements.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROCoord2D.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "../DataModel/ElementBlockTestSupport.h"
 #include "../Foundation/EngineTestSupport.h"

@@ -1,13 +1,13 @@
-#include "KROSurfaceIntersector.h"
+#include "Algorithms/KROSurfaceIntersector.h"
 
 #include "../DataModel/ElementBlockTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROCutPlaneParameters.h"
-#include "KRODataFEMElements.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KRORealArray.h"
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

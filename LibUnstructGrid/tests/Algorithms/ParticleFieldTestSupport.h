@@ -5,12 +5,12 @@
 // position, the node's x coordinate as mapped scalar, and the part
 // parameters over them.
 
-#include "KRODataFEMElements.h"
-#include "KRODataState.h"
-#include "KRONodes.h"
-#include "KROParticleComputeStatus.h"
-#include "KROParticlePartParams.h"
-#include "KROVector.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataState.h"
+#include "Foundation/KRONodes.h"
+#include "Algorithms/KROParticleComputeStatus.h"
+#include "Algorithms/KROParticlePartParams.h"
+#include "Foundation/KROVector.h"
 #include "zvlRef.h"
 
 #include "../DataModel/ElementBlockTestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KROParticleTraceMethod.h"
+#include "Algorithms/KROParticleTraceMethod.h"
 
 namespace krtest {
 

@@ -3,7 +3,7 @@
 // Element blocks built in the tests: structured hexahedral grids (as table
 // hexahedra or as polyhedron cubes) filled the way a file reader fills them.
 
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
 #include <vector>
 

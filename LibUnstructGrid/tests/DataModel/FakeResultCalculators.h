@@ -5,12 +5,12 @@
 // factory makes calculators from it, so a test can change the recipe between
 // instances (a calculator that refuses later, another output id string).
 
-#include "KRODataFEMModel.h"
-#include "KROIdentifiers.h"
-#include "KROResultCalculator.h"
-#include "KROResultCalculatorParams.h"
-#include "KROResultCalculatorRegistry.h"
-#include "KROString.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "Foundation/KROIdentifiers.h"
+#include "DataModel/KROResultCalculator.h"
+#include "DataModel/KROResultCalculatorParams.h"
+#include "DataModel/KROResultCalculatorRegistry.h"
+#include "Foundation/KROString.h"
 #include "zvlRef.h"
 
 #include <functional>

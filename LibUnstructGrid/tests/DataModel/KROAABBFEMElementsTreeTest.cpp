@@ -1,7 +1,7 @@
-#include "KROAABBFEMElementsTree.h"
+#include "DataModel/KROAABBFEMElementsTree.h"
 
-#include "KRODataFEMElements.h"
-#include "KRONodes.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KRONodes.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"

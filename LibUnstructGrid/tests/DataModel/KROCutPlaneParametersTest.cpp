@@ -1,7 +1,7 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROCutPlaneParameters.h"
-#include "KROMatrix4.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "Foundation/KROMatrix4.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>

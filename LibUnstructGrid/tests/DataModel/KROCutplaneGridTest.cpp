@@ -1,7 +1,7 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROCutplaneGrid.h"
-#include "KRORealArray.h"
+#include "DataModel/KROCutplaneGrid.h"
+#include "Foundation/KRORealArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KRODataElementResults.h"
-#include "KROIntArray.h"
-#include "KRORange.h"
+#include "DataModel/KRODataElementResults.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORange.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,9 +1,9 @@
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROBoundingBox.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"

@@ -1,7 +1,7 @@
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROElementExpansionManager.h"
-#include "KROIFS.h"
+#include "Algorithms/KROElementExpansionManager.h"
+#include "Algorithms/KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,6 +1,6 @@
-#include "KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElements.h"
 
-#include "KROIFS.h"
+#include "Algorithms/KROIFS.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"

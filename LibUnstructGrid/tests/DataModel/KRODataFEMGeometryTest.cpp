@@ -1,11 +1,11 @@
-#include "KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMGeometry.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMPart.h"
-#include "KROIFS.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestSupport.h"

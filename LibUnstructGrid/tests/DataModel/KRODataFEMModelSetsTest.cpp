@@ -1,8 +1,8 @@
-#include "KRODataFEMModel.h"
+#include "DataModel/KRODataFEMModel.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataSets.h"
-#include "KROIntArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataSets.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestRandom.h"

@@ -1,11 +1,11 @@
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KRODataFEMElements.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlRef.h"
 
 #include "PartTestSupport.h"

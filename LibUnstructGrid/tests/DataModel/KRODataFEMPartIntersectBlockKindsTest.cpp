@@ -7,19 +7,19 @@
 // element is left out, and sweeps the elements face by face otherwise: both
 // must give the same hull.
 
-#include "KRODataFEMPart.h"
+#include "DataModel/KRODataFEMPart.h"
 
-#include "KROCutPlaneParameters.h"
-#include "KRODataFEMElements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROIntArray.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KROIsoVolumeParameters.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROIntArray.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "DataModel/KROIsoVolumeParameters.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/ExpectAssert.h"

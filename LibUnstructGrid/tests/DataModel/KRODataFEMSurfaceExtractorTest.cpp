@@ -1,8 +1,8 @@
-#include "KRODataFEMSurfaceExtractor.h"
+#include "DataModel/KRODataFEMSurfaceExtractor.h"
 
-#include "KROBeamCrossSection.h"
-#include "KRODataFEMElements.h"
-#include "KROElementExpansionManager.h"
+#include "Algorithms/KROBeamCrossSection.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Algorithms/KROElementExpansionManager.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

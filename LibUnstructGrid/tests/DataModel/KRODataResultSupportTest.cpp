@@ -1,11 +1,11 @@
-#include "KRODataResultSupport.h"
+#include "DataModel/KRODataResultSupport.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataTensorResult.h"
-#include "KRODataVectorResult.h"
-#include "KRODataVisibilityResult.h"
-#include "KRORealArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataTensorResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestSupport.h"

@@ -1,11 +1,11 @@
-#include "KRODataScalarResult.h"
+#include "DataModel/KRODataScalarResult.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROFloatArray.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestSupport.h"

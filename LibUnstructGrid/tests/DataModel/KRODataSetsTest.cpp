@@ -1,11 +1,11 @@
-#include "KRODataSets.h"
+#include "DataModel/KRODataSets.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataSetInfo.h"
-#include "KRODataState.h"
-#include "KRODatabase.h"
-#include "KRODatabaseMetaData.h"
-#include "KROIntArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Database/KRODataSetInfo.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestRandom.h"

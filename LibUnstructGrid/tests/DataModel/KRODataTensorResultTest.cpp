@@ -1,6 +1,6 @@
-#include "KRODataTensorResult.h"
+#include "DataModel/KRODataTensorResult.h"
 
-#include "KRORealArray.h"
+#include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/ExpectAssert.h"

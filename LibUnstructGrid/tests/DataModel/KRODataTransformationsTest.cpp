@@ -1,4 +1,4 @@
-#include "KRODataTransformations.h"
+#include "DataModel/KRODataTransformations.h"
 
 #include "zvlRef.h"
 

@@ -1,8 +1,8 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KRODataValueCollection.h"
-#include "KROIntArray.h"
-#include "KROVector.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

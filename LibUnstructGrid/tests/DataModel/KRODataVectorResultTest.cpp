@@ -1,9 +1,9 @@
-#include "KRODataVectorResult.h"
+#include "DataModel/KRODataVectorResult.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlRef.h"
 
 #include "../Foundation/EngineTestSupport.h"

@@ -1,6 +1,6 @@
-#include "KRODataVisibilityResult.h"
+#include "DataModel/KRODataVisibilityResult.h"
 
-#include "KROUbyteArray.h"
+#include "Foundation/KROUbyteArray.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "KROFEMGeometryItem.h"
+#include "DataModel/KROFEMGeometryItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "../Foundation/ExpectAssert.h"
-#include "KROCutSurfaceParameters.h"
-#include "KROIFS.h"
-#include "KROIsoSurfaceParameters.h"
-#include "KROIsoVolumeParameters.h"
-#include "KROMatrix4.h"
-#include "KRONodes.h"
+#include "DataModel/KROCutSurfaceParameters.h"
+#include "Algorithms/KROIFS.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "DataModel/KROIsoVolumeParameters.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRONodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROGrahamScan.h"
-#include "KROIntArray.h"
-#include "KROVector.h"
+#include "DataModel/KROGrahamScan.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROImage.h"
-#include "KROImageCollection.h"
-#include "KROIntArray.h"
+#include "DataModel/KROImage.h"
+#include "DataModel/KROImageCollection.h"
+#include "Foundation/KROIntArray.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "KROResultCalculatorManager.h"
+#include "DataModel/KROResultCalculatorManager.h"
 
-#include "KRODataResultInfo.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROResultIDArray.h"
-#include "KROStateSpec.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROResultIDArray.h"
+#include "Database/KROStateSpec.h"
 #include "LogTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"

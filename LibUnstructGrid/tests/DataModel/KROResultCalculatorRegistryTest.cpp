@@ -1,5 +1,5 @@
-#include "KROResultCalculatorParams.h"
-#include "KROResultCalculatorRegistry.h"
+#include "DataModel/KROResultCalculatorParams.h"
+#include "DataModel/KROResultCalculatorRegistry.h"
 
 #include "../Foundation/ExpectAssert.h"
 #include "FakeResultCalculators.h"

@@ -1,6 +1,6 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "KROSelection.h"
+#include "DataModel/KROSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 // and data sets: parts that are rows of unit hexahedra, geometries over
 // them, and results given slot by slot as plain lists.
 
-#include "KRODataDisplacements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMModel.h"
-#include "KRODataFEMPart.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 #include "zvlRef.h"
 
 #include "PartTestSupport.h"

@@ -3,9 +3,9 @@
 // Node arrays and parts built in the tests of parts, geometries and results.
 
 #include "ElementBlockTestSupport.h"
-#include "KRODataFEMPart.h"
-#include "KRONodes.h"
-#include "KROVector.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROVector.h"
 
 #include <vector>
 

@@ -4,10 +4,10 @@
 // brute-force node averages that the results must reproduce, and a
 // polyhedron with one face of the largest node count a face can have.
 
-#include "KRODataFEMElements.h"
-#include "KROFEMElement.h"
-#include "KROFEMResultTypes.h"
-#include "KRORange.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KRORange.h"
 #include "zvlRef.h"
 
 #include "PartTestSupport.h"

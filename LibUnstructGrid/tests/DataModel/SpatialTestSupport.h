@@ -4,8 +4,8 @@
 // jittered grids cut into elements of every volume type, mixed with shells,
 // duplicated elements and element numbering that does not follow space.
 
-#include "KRODataFEMElements.h"
-#include "KRONodes.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KRONodes.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "ElementBlockTestSupport.h"

@@ -8,9 +8,9 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
 
-#include "KROIntArray.h"
-#include "KROString.h"
-#include "KROStringArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

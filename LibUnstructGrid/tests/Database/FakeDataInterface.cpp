@@ -1,8 +1,8 @@
 #include "FakeDataInterface.h"
 
-#include "KRODataValueCollection.h"
-#include "KROError.h"
-#include "KROFEMQuerySpec.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMQuerySpec.h"
 
 namespace dbtest {
 

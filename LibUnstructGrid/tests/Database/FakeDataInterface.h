@@ -8,8 +8,8 @@
 // To extend it, derive from it and override the getters a test needs (the
 // log helper Called() keeps the call log complete), or set the hooks below.
 
-#include "KRODataInterface.h"
-#include "KROStringArray.h"
+#include "Database/KRODataInterface.h"
+#include "Foundation/KROStringArray.h"
 
 #include <functional>
 #include <string>

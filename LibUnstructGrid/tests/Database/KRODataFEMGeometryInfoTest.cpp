@@ -1,4 +1,4 @@
-#include "KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMGeometryInfo.h"
 
 #include "DatabaseTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KRODataFEMPartInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
 
 #include "DatabaseTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "KRODataFEMSimulationInfo.h"
+#include "Database/KRODataFEMSimulationInfo.h"
 
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "DatabaseTestSupport.h"
 

@@ -1,11 +1,11 @@
 // The plain records of the directory: models, sets, transformations, result
 // sections and section groups, element properties.
 
-#include "KRODataElementPropertyInfo.h"
-#include "KRODataFEMModelInfo.h"
-#include "KRODataResultSectionInfo.h"
-#include "KRODataSetInfo.h"
-#include "KRODataTransformationInfo.h"
+#include "Database/KRODataElementPropertyInfo.h"
+#include "Database/KRODataFEMModelInfo.h"
+#include "Database/KRODataResultSectionInfo.h"
+#include "Database/KRODataSetInfo.h"
+#include "Database/KRODataTransformationInfo.h"
 
 #include "DatabaseTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KRODataResultInfo.h"
+#include "Database/KRODataResultInfo.h"
 
 #include "DatabaseTestSupport.h"
 

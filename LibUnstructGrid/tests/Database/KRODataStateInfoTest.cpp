@@ -1,6 +1,6 @@
-#include "KRODataStateInfo.h"
+#include "Database/KRODataStateInfo.h"
 
-#include "KRODatabaseMetaData.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "DatabaseTestSupport.h"
 #include "../Foundation/EngineTestRandom.h"

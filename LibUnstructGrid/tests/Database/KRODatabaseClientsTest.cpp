@@ -1,9 +1,9 @@
 // Client result usage, stale marks and unloading.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODatabaseMetaData.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "DatabaseTestSupport.h"
 #include "LoadingFakeInterface.h"

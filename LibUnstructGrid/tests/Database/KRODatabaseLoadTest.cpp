@@ -1,12 +1,12 @@
 // State and set loading through the fake data interface.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataFEMGeometry.h"
-#include "KRODataSets.h"
-#include "KRODatabaseMetaData.h"
-#include "KROError.h"
-#include "KROResultCalculatorManager.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataSets.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROError.h"
+#include "DataModel/KROResultCalculatorManager.h"
 
 #include "../DataModel/FakeResultCalculators.h"
 #include "DatabaseTestSupport.h"

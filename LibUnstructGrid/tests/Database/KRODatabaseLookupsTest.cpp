@@ -1,11 +1,11 @@
 // Lookups across loaded states, vector results from displacements and the
 // bounding box.
 
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KROBoundingBox.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODatabaseMetaData.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "Database/KRODatabaseMetaData.h"
 
 #include "../DataModel/ModelTestSupport.h"
 #include "DatabaseTestSupport.h"

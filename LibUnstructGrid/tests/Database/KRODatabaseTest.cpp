@@ -1,9 +1,9 @@
-#include "KRODatabase.h"
+#include "Database/KRODatabase.h"
 
-#include "KRODataSets.h"
-#include "KRODataState.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
+#include "DataModel/KRODataSets.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
 #include "zvlRef.h"
 
 #include "DatabaseTestSupport.h"

@@ -1,4 +1,4 @@
-#include "KROFEMGeometrySpec.h"
+#include "Database/KROFEMGeometrySpec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "KROFEMItemIndexResolver.h"
+#include "Database/KROFEMItemIndexResolver.h"
 
-#include "KROFEMGeometryItem.h"
-#include "KROFEMGeometryPartLookup.h"
-#include "KRONodes.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "Database/KROFEMGeometryPartLookup.h"
+#include "Foundation/KRONodes.h"
 
 #include "DatabaseTestSupport.h"
 #include "LogTestSupport.h"

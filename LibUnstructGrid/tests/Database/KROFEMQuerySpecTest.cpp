@@ -1,9 +1,9 @@
-#include "KROFEMQuerySpec.h"
+#include "Database/KROFEMQuerySpec.h"
 
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRONodes.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KRONodes.h"
 #include "zvlRef.h"
 
 #include "../DataModel/PartTestSupport.h"

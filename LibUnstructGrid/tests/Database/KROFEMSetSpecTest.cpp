@@ -1,6 +1,6 @@
-#include "KROFEMSetSpec.h"
+#include "Database/KROFEMSetSpec.h"
 
-#include "KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMGeometry.h"
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>

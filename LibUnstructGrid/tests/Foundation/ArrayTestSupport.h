@@ -3,7 +3,7 @@
 // Small helpers for the array tests: build an int array from a list and read
 // its items back.
 
-#include "KROIntArray.h"
+#include "Foundation/KROIntArray.h"
 
 #include <vector>
 

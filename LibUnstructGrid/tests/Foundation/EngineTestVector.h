@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KROVector.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "KROBBTree.h"
+#include "Foundation/KROBBTree.h"
 
 #include "EngineTestRandom.h"
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "KROBoundingBox.h"
-#include "KROMatrix4.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

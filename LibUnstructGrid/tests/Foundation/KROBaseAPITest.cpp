@@ -1,4 +1,4 @@
-#include "KROBaseAPI.h"
+#include "Foundation/KROBaseAPI.h"
 
 #include "EngineTestSupport.h"
 #include "LogTestSupport.h"

@@ -1,10 +1,10 @@
 #include "EngineTestRandom.h"
 #include "EngineTestSupport.h"
 #include "EngineTestVector.h"
-#include "KROBoundingBox.h"
-#include "KROMatrix4.h"
-#include "KROPlane.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

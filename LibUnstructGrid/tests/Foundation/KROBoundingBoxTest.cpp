@@ -1,11 +1,11 @@
 #include "EngineTestSupport.h"
 #include "EngineTestVector.h"
-#include "KROBoundingBox.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KROPlane.h"
-#include "KRORange.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROBoundingBox.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KRORange.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KROColor.h"
+#include "Foundation/KROColor.h"
 
 #include "EngineTestSupport.h"
 

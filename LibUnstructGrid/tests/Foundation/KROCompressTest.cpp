@@ -1,5 +1,5 @@
-#include "KROCompress.h"
-#include "KROUbyteArray.h"
+#include "Foundation/KROCompress.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KROCoord2D.h"
+#include "Foundation/KROCoord2D.h"
 
 #include "EngineTestSupport.h"
 

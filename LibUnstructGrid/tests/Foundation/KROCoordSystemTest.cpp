@@ -1,6 +1,6 @@
-#include "KROCoordSystem.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROCoordSystem.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include "EngineTestRandom.h"
 #include "EngineTestSupport.h"

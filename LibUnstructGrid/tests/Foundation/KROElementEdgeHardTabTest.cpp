@@ -1,5 +1,5 @@
-#include "KROElementEdgeHardTab.h"
-#include "KROFEMElement.h"
+#include "Foundation/KROElementEdgeHardTab.h"
+#include "Foundation/KROFEMElement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "KROElement.h"
-#include "KROIntArray.h"
-#include "KRONode.h"
-#include "KRONodes.h"
-#include "KROPolygon.h"
+#include "Foundation/KROElement.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONode.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROPolygon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "KROFEMElementSurface.h"
+#include "Foundation/KROFEMElementSurface.h"
 
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "KROIFS.h"
-#include "KROIntArray.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIntArray.h"
 
 #include <gtest/gtest.h>
 

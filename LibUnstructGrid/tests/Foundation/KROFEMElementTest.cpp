@@ -1,5 +1,5 @@
-#include "KROFEMElement.h"
-#include "KROString.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KROFile.h"
+#include "Foundation/KROFile.h"
 
 #include "EngineTestSupport.h"
 #include "QlnTestSupport.h"

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
-#include "KROGeometryMath.h"
-#include "KROPlane.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROPlane.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

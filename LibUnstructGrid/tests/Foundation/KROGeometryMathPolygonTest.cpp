@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "KROGeometryMath.h"
-#include "KROVector.h"
+#include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

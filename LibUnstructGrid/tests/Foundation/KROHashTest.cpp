@@ -1,4 +1,4 @@
-#include "KROHash.h"
+#include "Foundation/KROHash.h"
 
 #include "ArrayTestSupport.h"
 #include "EngineTestSupport.h"

@@ -1,4 +1,4 @@
-#include "KROIdentifiers.h"
+#include "Foundation/KROIdentifiers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ArrayTestSupport.h"
-#include "KROIntArray.h"
-#include "KROIntIndexArray.h"
-#include "KROSortedIntArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROIntIndexArray.h"
+#include "Foundation/KROSortedIntArray.h"
 
 #include <gtest/gtest.h>
 

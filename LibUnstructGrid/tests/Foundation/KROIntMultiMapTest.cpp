@@ -1,4 +1,4 @@
-#include "KROIntMultiMap.h"
+#include "Foundation/KROIntMultiMap.h"
 
 #include <gtest/gtest.h>
 

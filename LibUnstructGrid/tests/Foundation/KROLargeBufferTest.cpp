@@ -1,7 +1,7 @@
-#include "KROLargeBuffer.h"
+#include "Foundation/KROLargeBuffer.h"
 
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

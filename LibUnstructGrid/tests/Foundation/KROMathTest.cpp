@@ -1,4 +1,4 @@
-#include "KROMath.h"
+#include "Foundation/KROMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

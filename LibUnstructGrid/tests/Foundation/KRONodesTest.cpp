@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "KROIntArray.h"
-#include "KRONodes.h"
-#include "KRONodesValueArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRONodesValueArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "KROProgress.h"
+#include "Foundation/KROProgress.h"
 
 #include "EngineTestSupport.h"
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KRORange.h"
+#include "Foundation/KRORange.h"
 
 #include "EngineTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "KROPartInstanceIDArray.h"
-#include "KROResultIDArray.h"
+#include "Foundation/KROPartInstanceIDArray.h"
+#include "Foundation/KROResultIDArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KRORealArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORealArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KROShepard.h"
-#include "KROVector.h"
+#include "Foundation/KROShepard.h"
+#include "Foundation/KROVector.h"
 #include "zvlArray.h"
 #include "zvlVector3.h"
 

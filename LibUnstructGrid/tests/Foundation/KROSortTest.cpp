@@ -1,8 +1,8 @@
-#include "KROSort.h"
+#include "Foundation/KROSort.h"
 
-#include "KROCoord2D.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROCoord2D.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlAssert.h"
 

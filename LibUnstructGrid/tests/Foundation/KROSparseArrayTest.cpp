@@ -1,5 +1,5 @@
 #include "ExpectAssert.h"
-#include "KROSparseArray.h"
+#include "Foundation/KROSparseArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "KROIntArray.h"
-#include "KROStringArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include "EngineTestSupport.h"
 #include "zvlAssert.h"

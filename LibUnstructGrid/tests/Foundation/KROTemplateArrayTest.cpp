@@ -1,5 +1,5 @@
-#include "KROTemplateArray.h"
-#include "KROTemplateIDNameArray.h"
+#include "Foundation/KROTemplateArray.h"
+#include "Foundation/KROTemplateIDNameArray.h"
 
 #include "ArrayTestSupport.h"
 #include "EngineTestSupport.h"

@@ -1,5 +1,5 @@
-#include "KROTensorMath.h"
-#include "KROVector.h"
+#include "Foundation/KROTensorMath.h"
+#include "Foundation/KROVector.h"
 
 #include "EngineTestRandom.h"
 #include "EngineTestSupport.h"

@@ -4,12 +4,12 @@
 
 #include "ArrayTestSupport.h"
 #include "EngineTestSupport.h"
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROMatrix4.h"
-#include "KRORealArray.h"
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

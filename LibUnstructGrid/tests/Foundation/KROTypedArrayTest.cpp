@@ -1,7 +1,7 @@
 #include "ArrayTestSupport.h"
 #include "EngineTestSupport.h"
-#include "KROIntArray.h"
-#include "KROUbyteArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
-#include "KROFloatArray.h"
-#include "KROMatrix4.h"
-#include "KROMatrix4Array.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROMatrix4Array.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "KRFTestSupport.h"
 
-#include "KROIntArray.h"
-#include "KROKRFBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFParser.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "KRFTestSupport.h"
 
-#include "KROKRFBriskParser.h"
-#include "KROKRFBriskRecords.h"
+#include "KRF/KROKRFBriskParser.h"
+#include "KRF/KROKRFBriskRecords.h"
 
 #include <gtest/gtest.h>
 

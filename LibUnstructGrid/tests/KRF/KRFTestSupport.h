@@ -5,9 +5,9 @@
 // messages logged on the format's logger, and a minimal block that opens the
 // block base's tools to the tests.
 
-#include "KROKRFBlock.h"
-#include "KROKRFParser.h"
-#include "KROString.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "Foundation/KROString.h"
 
 #include "LogTestSupport.h"
 #include "QlnTestSupport.h"

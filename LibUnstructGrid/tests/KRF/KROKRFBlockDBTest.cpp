@@ -1,4 +1,4 @@
-#include "KROKRFBlockDB.h"
+#include "KRF/KROKRFBlockDB.h"
 
 #include "KRFTestSupport.h"
 

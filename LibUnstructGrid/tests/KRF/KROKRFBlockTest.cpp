@@ -1,13 +1,13 @@
-#include "KROKRFBlock.h"
+#include "KRF/KROKRFBlock.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
 #include "KRFTestSupport.h"
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROVector.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // user reads them: the parser files placeholders, the typed block takes one
 // over with Clone and reads it.
 
-#include "KROKRFItemsBlock.h"
-#include "KROKRFPartAttributesBlock.h"
-#include "KROKRFSettingsBlock.h"
-#include "KROKRFUnknownBlock.h"
+#include "KRF/KROKRFItemsBlock.h"
+#include "KRF/KROKRFPartAttributesBlock.h"
+#include "KRF/KROKRFSettingsBlock.h"
+#include "KRF/KROKRFUnknownBlock.h"
 
 #include "KRFBriskTestSupport.h"
 

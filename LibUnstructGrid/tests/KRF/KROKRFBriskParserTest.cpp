@@ -1,9 +1,9 @@
-#include "KROKRFBriskParser.h"
+#include "KRF/KROKRFBriskParser.h"
 
 #include "KRFBriskTestSupport.h"
-#include "KROKRFBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROVectorArray.h"
+#include "KRF/KROKRFBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

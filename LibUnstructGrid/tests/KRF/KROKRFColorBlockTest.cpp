@@ -1,4 +1,4 @@
-#include "KROKRFColorBlock.h"
+#include "KRF/KROKRFColorBlock.h"
 
 #include "KRFBlockTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "KROKRFCommon.h"
+#include "KRF/KROKRFCommon.h"
 
-#include "KROElementExpansion.h"
-#include "KROFEMElement.h"
-#include "KROString.h"
+#include "Algorithms/KROElementExpansion.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROString.h"
 
 #include "../Foundation/EngineTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRFDescriptionBlock.h"
+#include "KRF/KROKRFDescriptionBlock.h"
 
 #include "KRFBlockTestSupport.h"
 

@@ -1,13 +1,13 @@
-#include "KROKRFElementBlock.h"
+#include "KRF/KROKRFElementBlock.h"
 
 #include "KRFBlockTestSupport.h"
 #include "KRFBriskTestSupport.h"
 
-#include "KROColor.h"
-#include "KRODataFEMElements.h"
-#include "KROIntArray.h"
-#include "KROKRFNodeBlock.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROColor.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
 

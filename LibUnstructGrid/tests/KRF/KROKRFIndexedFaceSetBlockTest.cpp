@@ -1,13 +1,13 @@
-#include "KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
 
 #include "KRFBlockTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"
-#include "KROColor.h"
-#include "KROIFS.h"
-#include "KROIntArray.h"
-#include "KROKRFNodeBlock.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROColor.h"
+#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRFInternalStringBlock.h"
+#include "KRF/KROKRFInternalStringBlock.h"
 
 #include "KRFBlockTestSupport.h"
 #include "KRFTestSupport.h"

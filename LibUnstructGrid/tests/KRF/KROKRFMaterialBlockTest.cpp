@@ -1,4 +1,4 @@
-#include "KROKRFMaterialBlock.h"
+#include "KRF/KROKRFMaterialBlock.h"
 
 #include "KRFBlockTestSupport.h"
 

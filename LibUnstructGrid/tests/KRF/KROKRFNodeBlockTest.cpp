@@ -1,10 +1,10 @@
-#include "KROKRFNodeBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
 
 #include "KRFBlockTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "KRFTestSupport.h"
 
-#include "KROCompress.h"
-#include "KROUbyteArray.h"
-#include "KROVector.h"
+#include "Foundation/KROCompress.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "KRFBlockTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"
-#include "KROKRFBlockDB.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFUserBlock.h"
-#include "KROKRFUnknownBlock.h"
-#include "KROProgress.h"
+#include "KRF/KROKRFBlockDB.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRFBlocks/KROKRFUserBlock.h"
+#include "KRF/KROKRFUnknownBlock.h"
+#include "Foundation/KROProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "KROKRFParser.h"
+#include "KRF/KROKRFParser.h"
 
 #include "KRFTestSupport.h"
 
-#include "KROFile.h"
+#include "Foundation/KROFile.h"
 
 #include <gtest/gtest.h>
 

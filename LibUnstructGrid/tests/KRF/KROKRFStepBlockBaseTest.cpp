@@ -1,5 +1,5 @@
-#include "KROKRFStepBlockBase.h"
-#include "KROKRFStepListBlock.h"
+#include "KRF/KROKRFStepBlockBase.h"
+#include "KRF/KROKRFStepListBlock.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/ExpectAssert.h"

@@ -1,12 +1,12 @@
-#include "KROKRFTovrexGeometryBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
 
 #include "KRFBlockTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"
-#include "KROColor.h"
-#include "KROIntArray.h"
-#include "KROKRFIndexedFaceSetBlock.h"
-#include "KROKRFPartBlockInfo.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFPartBlockInfo.h"
 
 #include <gtest/gtest.h>
 

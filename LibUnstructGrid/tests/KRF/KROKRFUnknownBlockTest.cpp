@@ -1,4 +1,4 @@
-#include "KROKRFUnknownBlock.h"
+#include "KRF/KROKRFUnknownBlock.h"
 
 #include "KRFTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRF2DPlotDataBlock.h"
+#include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRF2DPlotSeriesBlock.h"
+#include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

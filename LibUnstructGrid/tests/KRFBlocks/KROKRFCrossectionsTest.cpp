@@ -1,7 +1,7 @@
-#include "KROKRFCrossections.h"
-#include "KROKRFDirections.h"
+#include "KRFBlocks/KROKRFCrossections.h"
+#include "KRFBlocks/KROKRFDirections.h"
 
-#include "KROElementExpansion.h"
+#include "Algorithms/KROElementExpansion.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRFElementPropertiesBlock.h"
+#include "KRFBlocks/KROKRFElementPropertiesBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

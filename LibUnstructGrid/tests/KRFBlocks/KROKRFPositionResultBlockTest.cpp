@@ -1,4 +1,4 @@
-#include "KROKRFPositionResultBlock.h"
+#include "KRFBlocks/KROKRFPositionResultBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

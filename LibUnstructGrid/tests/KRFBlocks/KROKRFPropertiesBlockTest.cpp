@@ -1,9 +1,9 @@
-#include "KROKRFPropertiesBlock.h"
+#include "KRFBlocks/KROKRFPropertiesBlock.h"
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROMatrix4.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVector.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

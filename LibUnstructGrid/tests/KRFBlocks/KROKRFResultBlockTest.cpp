@@ -1,10 +1,10 @@
-#include "KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

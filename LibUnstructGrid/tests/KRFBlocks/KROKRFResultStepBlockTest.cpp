@@ -1,7 +1,7 @@
-#include "KROKRFTovrexDisplacementBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexTransformationBlock.h"
-#include "KROKRFTovrexVectorBlock.h"
+#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexTransformationBlock.h"
+#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRFSetBlock.h"
+#include "KRFBlocks/KROKRFSetBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

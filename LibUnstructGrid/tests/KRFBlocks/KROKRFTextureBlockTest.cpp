@@ -1,5 +1,5 @@
-#include "KROKRFTextureBlock.h"
-#include "KROKRFUserBlock.h"
+#include "KRFBlocks/KROKRFTextureBlock.h"
+#include "KRFBlocks/KROKRFUserBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

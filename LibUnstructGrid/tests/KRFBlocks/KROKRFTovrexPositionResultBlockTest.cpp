@@ -1,4 +1,4 @@
-#include "KROKRFTovrexPositionResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexPositionResultBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

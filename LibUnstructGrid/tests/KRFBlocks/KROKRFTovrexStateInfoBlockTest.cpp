@@ -1,4 +1,4 @@
-#include "KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

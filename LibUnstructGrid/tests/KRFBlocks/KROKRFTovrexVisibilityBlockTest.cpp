@@ -1,4 +1,4 @@
-#include "KROKRFTovrexVisibilityBlock.h"
+#include "KRFBlocks/KROKRFTovrexVisibilityBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "KROKRFTransformationBlock.h"
+#include "KRFBlocks/KROKRFTransformationBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 

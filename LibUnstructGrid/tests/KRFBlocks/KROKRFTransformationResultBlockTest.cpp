@@ -1,8 +1,8 @@
-#include "KROKRFTransformationResultBlock.h"
+#include "KRFBlocks/KROKRFTransformationResultBlock.h"
 
 #include "KRFBlocksTestSupport.h"
 
-#include "KROMatrix4.h"
+#include "Foundation/KROMatrix4.h"
 
 #include <gtest/gtest.h>
 

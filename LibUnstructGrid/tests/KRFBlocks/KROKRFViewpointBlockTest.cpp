@@ -1,5 +1,5 @@
-#include "KROKRFTovrexCommandBlock.h"
-#include "KROKRFViewpointBlock.h"
+#include "KRFBlocks/KROKRFTovrexCommandBlock.h"
+#include "KRFBlocks/KROKRFViewpointBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

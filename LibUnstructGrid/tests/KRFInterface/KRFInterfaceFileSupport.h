@@ -6,14 +6,14 @@
 
 #include "KRFInterfaceTestSupport.h"
 
-#include "KRODataKRFInterface.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFIndexedFaceSetBlock.h"
-#include "KROKRFInternalStringBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFResultBlock.h"
-#include "KROStringArray.h"
-#include "KROVectorArray.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFInternalStringBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

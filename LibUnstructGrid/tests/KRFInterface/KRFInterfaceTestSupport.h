@@ -5,11 +5,11 @@
 // parts name the file blocks they stand for.
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROKRFResultStepBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 

@@ -7,13 +7,13 @@
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
 
-#include "KROIntArray.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFIndexedFaceSetBlock.h"
-#include "KROKRFNodeBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROStringArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROIntArray.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include "zvlTriState.h"
 

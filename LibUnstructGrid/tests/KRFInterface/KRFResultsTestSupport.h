@@ -6,22 +6,22 @@
 // geometries built with the data model whose parts name the file blocks
 // they stand for.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
 #include "KRFInterfaceTestSupport.h"
-#include "KRODataFEMElements.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KROError.h"
-#include "KROKRFResultBlock.h"
-#include "KROKRFTovrexDisplacementBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexStateInfoBlock.h"
-#include "KROKRFTovrexVectorBlock.h"
-#include "KRONodes.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROError.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 

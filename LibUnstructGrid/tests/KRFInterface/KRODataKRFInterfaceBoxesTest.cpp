@@ -1,10 +1,10 @@
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "KRFInterfaceFileSupport.h"
 #include "../KRF/KRFBriskTestSupport.h"
-#include "KROBoundingBox.h"
-#include "KROImage.h"
-#include "KROKRFTextureBlock.h"
+#include "Foundation/KROBoundingBox.h"
+#include "DataModel/KROImage.h"
+#include "KRFBlocks/KROKRFTextureBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "KRFResultsTestSupport.h"
 
-#include "KRODataElementResults.h"
-#include "KRODataVisibilityResult.h"
-#include "KROFEMResultSpec.h"
-#include "KROKRFPositionResultBlock.h"
-#include "KROKRFTovrexPositionResultBlock.h"
-#include "KROUbyteArray.h"
+#include "DataModel/KRODataElementResults.h"
+#include "DataModel/KRODataVisibilityResult.h"
+#include "Database/KROFEMResultSpec.h"
+#include "KRFBlocks/KROKRFPositionResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexPositionResultBlock.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <gtest/gtest.h>
 

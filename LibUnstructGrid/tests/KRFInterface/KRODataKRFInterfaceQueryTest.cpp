@@ -1,10 +1,10 @@
 #include "KRFResultsTestSupport.h"
 
-#include "KRODataValueCollection.h"
-#include "KROFEMGeometryItem.h"
-#include "KROFEMQuerySpec.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFIndexedFaceSetBlock.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "Database/KROFEMQuerySpec.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFIndexedFaceSetBlock.h"
 
 #include <gtest/gtest.h>
 

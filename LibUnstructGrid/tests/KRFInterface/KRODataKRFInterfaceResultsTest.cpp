@@ -3,16 +3,16 @@
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
 
-#include "KRODataDisplacements.h"
-#include "KRODataScalarResult.h"
-#include "KRODataVectorResult.h"
-#include "KROFEMResultSpec.h"
-#include "KROFloatArray.h"
-#include "KROKRFParser.h"
-#include "KROKRFResultBlock.h"
-#include "KRONodes.h"
-#include "KRORealArray.h"
-#include "KROVectorArray.h"
+#include "DataModel/KRODataDisplacements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Database/KROFEMResultSpec.h"
+#include "Foundation/KROFloatArray.h"
+#include "KRF/KROKRFParser.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Element sets of a native file against loaded geometries.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "KRFInterfaceTestSupport.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataSets.h"
-#include "KROError.h"
-#include "KROFEMSetSpec.h"
-#include "KROKRFElementBlock.h"
-#include "KROKRFSetBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataSets.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMSetSpec.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRFBlocks/KROKRFSetBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 

@@ -1,11 +1,11 @@
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
-#include "KROError.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexStateInfoBlock.h"
-#include "KROStringArray.h"
+#include "Foundation/KROError.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "KRODataKRFBriskInterface.h"
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFBriskInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "../KRF/KRFBriskTestSupport.h"
-#include "KROError.h"
-#include "KROKRFNodeBlock.h"
-#include "KROStringArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROError.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

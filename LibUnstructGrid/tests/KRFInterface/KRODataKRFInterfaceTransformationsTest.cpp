@@ -1,21 +1,21 @@
 // Transformation results per part slot, in the older (*TRANSFORMATIONS) and
 // the newer (*TOVREXTRANSFORMATION) form.
 
-#include "KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 
 #include "KRFInterfaceTestSupport.h"
-#include "KRODataFEMGeometry.h"
-#include "KRODataFEMPart.h"
-#include "KRODataTransformations.h"
-#include "KROError.h"
-#include "KROFEMResultSpec.h"
-#include "KROKRFResultStepBlock.h"
-#include "KROKRFTovrexGeometryBlock.h"
-#include "KROKRFTovrexScalarBlock.h"
-#include "KROKRFTovrexTransformationBlock.h"
-#include "KROKRFTransformationResultBlock.h"
-#include "KROMatrix4.h"
-#include "KROStringArray.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataTransformations.h"
+#include "Foundation/KROError.h"
+#include "Database/KROFEMResultSpec.h"
+#include "KRFBlocks/KROKRFResultStepBlock.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexTransformationBlock.h"
+#include "KRFBlocks/KROKRFTransformationResultBlock.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
 

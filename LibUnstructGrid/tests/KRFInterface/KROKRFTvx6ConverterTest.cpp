@@ -3,21 +3,21 @@
 // model that the directory lists (geometry "Bracket", states 4 and 9, scalar
 // 11, displacement 12) besides the settings blocks under test.
 
-#include "KRODataKRFBriskInterface.h"
-#include "KROKRFTvx6Converter.h"
+#include "KRFInterface/KRODataKRFBriskInterface.h"
+#include "KRFInterface/KROKRFTvx6Converter.h"
 
 #include "../KRF/KRFBriskTestSupport.h"
 #include "KRFInterfaceFileSupport.h"
 #include "KRFResultsTestSupport.h"
-#include "KROColor.h"
-#include "KRODataResultInfo.h"
-#include "KROImageCollection.h"
-#include "KROKRFInternalStringBlock.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROStringArray.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "Database/KRODataResultInfo.h"
+#include "DataModel/KROImageCollection.h"
+#include "KRF/KROKRFInternalStringBlock.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROVector.h"
 
 #include "zvlRef.h"
 

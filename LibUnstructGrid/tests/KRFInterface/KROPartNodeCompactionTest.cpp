@@ -1,4 +1,4 @@
-#include "KROPartNodeCompaction.h"
+#include "KRFInterface/KROPartNodeCompaction.h"
 
 #include "../Foundation/EngineTestRandom.h"
 

@@ -1,6 +1,6 @@
-#include "KROLegacyAPIPropClassDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropClassDoc.h"
 
-#include "KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include "LegacyPropertiesTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "KROLegacyAPIPropDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropDoc.h"
 
-#include "KROLegacyAPIPropClassDoc.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROUtils.h"
+#include "LegacyProperties/KROLegacyAPIPropClassDoc.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "Foundation/KROUtils.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "LegacyPropertiesTestSupport.h"

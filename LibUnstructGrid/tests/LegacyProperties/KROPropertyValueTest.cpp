@@ -1,10 +1,10 @@
-#include "KROPropertyValue.h"
+#include "LegacyProperties/KROPropertyValue.h"
 
-#include "KROColor.h"
-#include "KROIdentifiers.h"
-#include "KROMatrix4.h"
-#include "KROString.h"
-#include "KROVector.h"
+#include "Foundation/KROColor.h"
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROMatrix4.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROVector.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "LegacyPropertiesTestSupport.h"

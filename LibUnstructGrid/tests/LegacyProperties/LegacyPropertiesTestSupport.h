@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KROBaseAPI.h"
-#include "KROString.h"
+#include "Foundation/KROBaseAPI.h"
+#include "Foundation/KROString.h"
 
 #include "LogTestSupport.h"
 #include "zvlLogEvent.h"

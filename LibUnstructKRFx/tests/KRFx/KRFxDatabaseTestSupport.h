@@ -6,10 +6,10 @@
 
 #include "KRFxTestSupport.h"
 
-#include "KROIntArray.h"
-#include "KROKRFxBlock.h"
-#include "KROKRFxDatabase.h"
-#include "KROUtils.h"
+#include "Foundation/KROIntArray.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"

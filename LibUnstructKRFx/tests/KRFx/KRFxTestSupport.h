@@ -4,10 +4,10 @@
 // entries written and read as text, and archives made with libzip directly
 // (as other zip tools would make them).
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipRawData.h"
-#include "KROString.h"
-#include "KROZvlConvertApi.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipRawData.h"
+#include "Foundation/KROString.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "LogTestSupport.h"
 #include "QlnTestSupport.h"

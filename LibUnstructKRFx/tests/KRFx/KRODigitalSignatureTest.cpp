@@ -1,6 +1,6 @@
-#include "KRODigitalSignature.h"
+#include "KRFx/KRODigitalSignature.h"
 
-#include "KROString.h"
+#include "Foundation/KROString.h"
 
 #include <gtest/gtest.h>
 

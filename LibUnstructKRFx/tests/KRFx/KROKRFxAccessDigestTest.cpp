@@ -1,8 +1,8 @@
 #include "KRFxTestSupport.h"
 
-#include "KRODigitalSignature.h"
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipMemFile.h"
+#include "KRFx/KRODigitalSignature.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipMemFile.h"
 
 #include "zvlXmlDocument.h"
 

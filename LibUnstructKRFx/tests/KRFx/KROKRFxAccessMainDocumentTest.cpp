@@ -1,9 +1,9 @@
 #include "KRFxTestSupport.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxInfoCase.h"
-#include "KROKRFxInfoDatabase.h"
-#include "KROUtils.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+#include "Foundation/KROUtils.h"
 
 #include "zvlArray.h"
 #include "zvlXmlDocument.h"

@@ -1,7 +1,7 @@
 #include "KRFxTestSupport.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipRawData.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipRawData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "KRFxTestSupport.h"
 
-#include "KROKRFxAccess.h"
-#include "KROKRFxZipMemFile.h"
-#include "KROStringArray.h"
-#include "KROUbyteArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include "zvlArray.h"
 #include "zvlXmlDocument.h"

@@ -1,9 +1,9 @@
 #include "KRFxDatabaseTestSupport.h"
 
-#include "KROFloatArray.h"
-#include "KROIntArray.h"
-#include "KROUbyteArray.h"
-#include "KROVectorArray.h"
+#include "Foundation/KROFloatArray.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 

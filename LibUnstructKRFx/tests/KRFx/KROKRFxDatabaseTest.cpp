@@ -1,7 +1,7 @@
 #include "KRFxDatabaseTestSupport.h"
 
-#include "KROKRFxBlockDB.h"
-#include "KROKRFxInfoDatabase.h"
+#include "KRFx/KROKRFxBlockDB.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
 
 #include "zvlArray.h"
 

@@ -1,6 +1,6 @@
-#include "KROKRFxImageJpeg.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 
-#include "KROImage.h"
+#include "DataModel/KROImage.h"
 
 #include "QlnTestSupport.h"
 

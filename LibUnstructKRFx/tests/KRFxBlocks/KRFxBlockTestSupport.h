@@ -6,7 +6,7 @@
 
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
-#include "KROKRFxDatabase.h"
+#include "KRFx/KROKRFxDatabase.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFx2DPlotDataBlock.h"
+#include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
-#include "KROKRFxBlock.h"
-#include "KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxCrossSectionsBlock.h"
+#include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
 
 #include <cfloat>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KRODataFEMElements.h"
-#include "KROKRFxElementBlock.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KRODataFEMGeometryInfo.h"
-#include "KRODataFEMPartInfo.h"
-#include "KRODataStateInfo.h"
-#include "KROError.h"
-#include "KROKRFxGeometryBlock.h"
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Foundation/KROError.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxGeometryInfoBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 
 #include <gtest/gtest.h>
 

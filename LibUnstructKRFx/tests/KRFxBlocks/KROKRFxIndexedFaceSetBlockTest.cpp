@@ -1,7 +1,7 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROIFS.h"
-#include "KROKRFxIndexedFaceSetBlock.h"
+#include "Algorithms/KROIFS.h"
+#include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 
 #include <gtest/gtest.h>
 

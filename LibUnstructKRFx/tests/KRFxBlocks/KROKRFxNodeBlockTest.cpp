@@ -1,7 +1,7 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxNodeBlock.h"
-#include "KROMatrix4.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "Foundation/KROMatrix4.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
-#include "KROKRFxPrecomputedIsosurfaceBlock.h"
-#include "KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsovolumeBlock.h"
 
 #include <gtest/gtest.h>
 

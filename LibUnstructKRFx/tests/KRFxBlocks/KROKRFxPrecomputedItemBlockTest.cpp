@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupBlock.h"
 
 #include <gtest/gtest.h>
 

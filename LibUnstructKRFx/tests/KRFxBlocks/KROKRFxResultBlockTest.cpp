@@ -1,8 +1,8 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxResultBlock.h"
-#include "KROKRFxResultValuesBlock.h"
-#include "KROStringArray.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

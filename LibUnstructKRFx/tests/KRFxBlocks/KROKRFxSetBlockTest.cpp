@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxSetBlock.h"
+#include "KRFxBlocks/KROKRFxSetBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxStateInfoBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 
 #include <gtest/gtest.h>
 

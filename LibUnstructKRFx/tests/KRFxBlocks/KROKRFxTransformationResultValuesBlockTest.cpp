@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxTransformationResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 

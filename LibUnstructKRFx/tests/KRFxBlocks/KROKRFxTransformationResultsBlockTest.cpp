@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "KROKRFxTransformationResultsBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
-#include "KROKRFxDatabase.h"
-#include "KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxZipMemFile.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "KRFxModelArchiveSupport.h"
 
-#include "KRODataKRFxInterface.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROStringArray.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

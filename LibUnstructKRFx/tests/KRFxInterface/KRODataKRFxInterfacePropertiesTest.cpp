@@ -5,11 +5,11 @@
 #include "KRFxInterfaceTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KRODataKRFxInterface.h"
-#include "KROImage.h"
-#include "KROImageCollection.h"
-#include "KROKRFxPropDef.h"
-#include "KROStringArray.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "DataModel/KROImage.h"
+#include "DataModel/KROImageCollection.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
+#include "Foundation/KROStringArray.h"
 
 #include "zvlPropertySet.h"
 #include "zvlPropertySetCollection.h"

@@ -5,19 +5,19 @@
 
 #include "KRFxModelArchiveSupport.h"
 
-#include "KROCutPlaneManager.h"
-#include "KRODataKRFxInterface.h"
-#include "KROFeatureExtractionResult.h"
-#include "KROImage.h"
-#include "KROIsoSurfaceManager.h"
-#include "KROIsoVolumeManager.h"
-#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
-#include "KROKRFxPrecomputedIsosurfaceBlock.h"
-#include "KROKRFxPrecomputedIsovolumeBlock.h"
-#include "KROKRFxPrecomputedItemBlock.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
+#include "Features/KROCutPlaneManager.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "DataModel/KROImage.h"
+#include "Features/KROIsoSurfaceManager.h"
+#include "Features/KROIsoVolumeManager.h"
+#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsosurfaceBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "KRFxModelArchiveSupport.h"
 
-#include "KRODataKRFxInterface.h"
-#include "KRODataStateInfo.h"
-#include "KRODatabaseMetaData.h"
-#include "KROError.h"
-#include "KROKRFxPrecomputedCuttingPlaneBlock.h"
-#include "KROKRFxPrecomputedItemBlock.h"
-#include "KROKRFxPrecomputedParticleTraceGroupBlock.h"
-#include "KROKRFxResultBlock.h"
-#include "KROStringArray.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Foundation/KROError.h"
+#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "Foundation/KROStringArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "KRFxInterfaceTestSupport.h"
 
-#include "KRODataInterfaceDirectory.h"
-#include "KRODataKRFInterface.h"
-#include "KRODataKRFxInterface.h"
-#include "KROError.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROStringArray.h"
-#include "KROUbyteArray.h"
+#include "Database/KRODataInterfaceDirectory.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
+#include "Foundation/KROError.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "Foundation/KROStringArray.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "LegacyConverterTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KROKRFxLegacyGroupLookups.h"
+#include "KRFxProperties/KROKRFxLegacyGroupLookups.h"
 
 #include "zvlString.h"
 

@@ -1,11 +1,11 @@
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
-#include "KROColor.h"
-#include "KROKRFxLegacyProperties.h"
-#include "KROLegacyAPIPropClassType.h"
-#include "KROLegacyAPIPropID.h"
-#include "KROLegacyPropertyGroupAPI.h"
-#include "KROPropertyValue.h"
+#include "Foundation/KROColor.h"
+#include "KRFxProperties/KROKRFxLegacyProperties.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
+#include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "LegacyProperties/KROPropertyValue.h"
 
 #include "zvlArray.h"
 

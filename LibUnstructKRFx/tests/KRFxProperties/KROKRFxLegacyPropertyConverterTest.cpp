@@ -5,8 +5,8 @@
 #include "LegacyConverterTestSupport.h"
 
 #include "AssertTestSupport.h"
-#include "KROKRFxPropDef.h"
-#include "KROPropertyValue.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
+#include "LegacyProperties/KROPropertyValue.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The schema's services: validation of property sets against every class,
 // and the HTML documentation page.
 
-#include "KROKRFxPropDef.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
 
 #include "zvlPropertySet.h"
 #include "zvlPropertySetCollection.h"

@@ -1,4 +1,4 @@
-#include "KROKRFxPropDef.h"
+#include "KRFxProperties/KROKRFxPropDef.h"
 
 #include "AssertTestSupport.h"
 
