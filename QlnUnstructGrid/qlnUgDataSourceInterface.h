@@ -11,6 +11,8 @@
 
 #include "qlnStr.h"
 
+class KRResultCalculatorRegistry;
+
 namespace qln {
 namespace ug {
 
@@ -58,6 +60,10 @@ public:
     // Sets the geometry count to the database's number of models (0 without
     // a database), which makes a new directory.
     void updateDirectoryFromDatabase();
+
+    // The process-wide registry of result-calculator factories, made on the
+    // first call and kept until the process ends.
+    static KRResultCalculatorRegistry* internal_resultCalculatorRegistryInstance();
 
 protected:
     explicit DataSourceInterface(int dataSourceId);
