@@ -302,7 +302,7 @@ bool PluginResultCalculator::setCalculatorParams(const KRResultCalculatorParams&
     params.allKeyValuePairs(&pairs);
     kvcal::CalculatorParams pluginParams;
     for (const auto& pair : pairs)
-        pluginParams.setValue(KVCString::fromUtf8(pair.first.toUtf8().data()), pair.second);
+        pluginParams.setValue(KVCString::fromUtf8(pair.first.toUtf8().ptr()), pair.second);
     return m_calculator->setCalculatorParams(pluginParams);
 }
 

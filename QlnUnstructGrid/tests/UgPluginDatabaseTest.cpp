@@ -217,7 +217,7 @@ protected:
     {
         const KRDataResultInfoINPArray* infos = database.GetMetaData()->GetResults(type);
         for (int i = 0; i < infos->GetSize(); ++i)
-            if (std::string(infos->GetAt(i)->GetResultCalculatorId().ShortChar()) == calculatorId)
+            if (zvl::String(infos->GetAt(i)->GetResultCalculatorId()).toStdString() == calculatorId)
                 return infos->GetAt(i);
         return nullptr;
     }
@@ -225,6 +225,8 @@ protected:
     std::string path;
 };
 
+// The request lists scalars only; the magnitude's vector input is read all
+// the same.
 TEST_F(UgPluginDatabaseTest, ListsThePluginResultsAndComputesThemForALoadedState)
 {
     zvl::ref<KRDatabase> database = Open();

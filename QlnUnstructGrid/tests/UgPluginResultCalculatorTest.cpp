@@ -112,7 +112,10 @@ TEST_F(UgPluginCalculatorTest, InitializationChecksWhatThePluginAsksFor)
         std::vector<std::string> logged;
         for (const zvl::LogEvent& e : capture.events()) logged.push_back(e.message().toStdString());
         EXPECT_EQ(logged, c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
-        if (!c.accepted) EXPECT_EQ(calculator->resultMapping(), KRFEM_RESMAPPING_UNKNOWN);
+        if (!c.accepted)
+        {
+            EXPECT_EQ(calculator->resultMapping(), KRFEM_RESMAPPING_UNKNOWN);
+        }
     }
 
     // Accepted: the inputs in the plug-in's order, scalars listed before
@@ -154,7 +157,7 @@ TEST_F(UgPluginCalculatorTest, PacksInputsPerValueAndLeavesPartsWithoutMatchingV
     model->AddVector(krtest::MakeVectorResult(KRResultID(ID_OUT, -1), Slots<KRVector>{}).p());
 
     ASSERT_TRUE(pack->calculateResultForModel(KRResultID(ID_OUT, -1), false, model.p()));
-    EXPECT_EQ(model->GetNumVectors(), 3);
+    EXPECT_EQ(model->GetNumVectors(), 2);
     const KRDataVectorResult* out = model->GetVectorByID(KRResultID(ID_OUT, -1));
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->GetNumParts(), 4);

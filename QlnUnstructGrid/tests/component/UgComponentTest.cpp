@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Options, UgComponentAssertOption,
                                            UgAssertOptionCase{1, zvl::Assert::THROW, false},
                                            UgAssertOptionCase{2, zvl::Assert::CONSOLE, false},
                                            UgAssertOptionCase{3, zvl::Assert::CONSOLE, false},
-                                           UgAssertOptionCase{7, zvl::Assert::CONTINUE, true}));
+                                           UgAssertOptionCase{7, zvl::Assert::CONTINUE, true}),
+                         [](const ::testing::TestParamInfo<UgAssertOptionCase>& info) {
+                             return "HostOption" + std::to_string(info.param.hostOption);
+                         });
 
 TEST(UgResultCalculatorRegistry, ConcurrentFirstCallsGetOneRegistry)
 {

@@ -3,32 +3,14 @@
 // Its one good calculator ("bad.good") lets the load succeed.
 
 #include "KVCResultCalculatorPlugin.h"
+#include "RefusingCalculator.h"
 
 namespace {
 
 const KVC_FrameworkServices* g_services = nullptr;
 
-class NothingCalculator : public KVCResultCalculator
-{
-public:
-    bool initialize(const KVCHostMetaData&, const KVCInitOptions&, KVCCalculatorMetaData*, KVCError*) override
-    {
-        return false;
-    }
-    void getCalculatorParams(KVCCalculatorParams*) const override {}
-    bool setCalculatorParams(const KVCCalculatorParams&) override { return true; }
-    void calculateValue(const double*, size_t, double*, size_t) const override {}
-};
-
-KVCResultCalculator* Create()
-{
-    return new NothingCalculator;
-}
-
-void Destroy(KVCResultCalculator* calculator)
-{
-    delete calculator;
-}
+using kvctest::CreateRefusingCalculator;
+using kvctest::DestroyRefusingCalculator;
 
 void Shutdown()
 {
@@ -40,11 +22,11 @@ void Shutdown()
 KVC_PLUGIN_EXPORT KVC_PluginShutdownFunc initializeResultCalculatorPlugin(const KVC_FrameworkServices* services)
 {
     g_services = services;
-    const KVC_RegisterCalculatorParams good{4, 0, &Create, &Destroy};
-    const KVC_RegisterCalculatorParams oldMajor{3, 0, &Create, &Destroy};
-    const KVC_RegisterCalculatorParams newMinor{4, 7, &Create, &Destroy};
-    const KVC_RegisterCalculatorParams noCreate{4, 0, nullptr, &Destroy};
-    const KVC_RegisterCalculatorParams noDestroy{4, 0, &Create, nullptr};
+    const KVC_RegisterCalculatorParams good{4, 0, &CreateRefusingCalculator, &DestroyRefusingCalculator};
+    const KVC_RegisterCalculatorParams oldMajor{3, 0, &CreateRefusingCalculator, &DestroyRefusingCalculator};
+    const KVC_RegisterCalculatorParams newMinor{4, 7, &CreateRefusingCalculator, &DestroyRefusingCalculator};
+    const KVC_RegisterCalculatorParams noCreate{4, 0, nullptr, &DestroyRefusingCalculator};
+    const KVC_RegisterCalculatorParams noDestroy{4, 0, &CreateRefusingCalculator, nullptr};
 
     services->registerCalculatorFunc("bad.good", &good);
     services->registerCalculatorFunc("bad.major3", &oldMajor);
