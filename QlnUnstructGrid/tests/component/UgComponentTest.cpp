@@ -64,13 +64,19 @@ TEST(UgComponent, TheFirstInitializeAppliesTheInstanceAndLaterOnesChangeNothing)
     EXPECT_TRUE(UnstructGridComponent::initialize(&continuing));
     EXPECT_EQ(zvl::Assert::failedAssertAction(), zvl::Assert::THROW);
 
-    // The plug-in host now logs through the framework logger.
+    // The plug-in host and the plug-ins now log through the framework
+    // logger of the host's log manager.
     logtest::CaptureLogger capture("qln.comp.ImportCae");
     EXPECT_FALSE(kvcal::PluginManager::instance()->loadPlugin(std::string(KVCTEST_PLUGIN_DIR) + "/kvctest_noentry"));
     ASSERT_EQ(capture.events().size(), 1u);
     EXPECT_EQ(capture.events()[0].message().toStdString(),
               "Could not find initializeResultCalculatorPlugin entry point in plugin");
     EXPECT_EQ(capture.events()[0].level(), zvl::Logger::LL_ERROR);
+    EXPECT_TRUE(
+        kvcal::PluginManager::instance()->loadPlugin(std::string(KVCTEST_PLUGIN_DIR) + "/kvctest_badregistrations"));
+    ASSERT_FALSE(capture.events().empty());
+    EXPECT_EQ(capture.events().back().message().toStdString(), "level nine");
+    EXPECT_EQ(capture.events().back().level(), zvl::Logger::LL_ERROR);
 }
 
 TEST(UgComponent, AVersionMismatchIsReportedAndInitializationGoesOn)
