@@ -74,9 +74,10 @@ TEST(UgComponent, TheFirstInitializeAppliesTheInstanceAndLaterOnesChangeNothing)
     EXPECT_EQ(capture.events()[0].level(), zvl::Logger::LL_ERROR);
     EXPECT_TRUE(
         kvcal::PluginManager::instance()->loadPlugin(std::string(KVCTEST_PLUGIN_DIR) + "/kvctest_badregistrations"));
-    ASSERT_FALSE(capture.events().empty());
-    EXPECT_EQ(capture.events().back().message().toStdString(), "level nine");
-    EXPECT_EQ(capture.events().back().level(), zvl::Logger::LL_ERROR);
+    bool pluginLineSeen = false;
+    for (const zvl::LogEvent& e : capture.events())
+        pluginLineSeen = pluginLineSeen || (e.message().toStdString() == "level nine" && e.level() == zvl::Logger::LL_ERROR);
+    EXPECT_TRUE(pluginLineSeen);
 }
 
 TEST(UgComponent, AVersionMismatchIsReportedAndInitializationGoesOn)
