@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,12 @@ struct UgAssertOptionCase
     zvl::Assert::FailedAction action;
     bool refused;
 };
+
+// Names the case in test listings by its option alone.
+void PrintTo(const UgAssertOptionCase& c, std::ostream* os)
+{
+    *os << "host option " << c.hostOption;
+}
 
 class UgComponentAssertOption : public ::testing::TestWithParam<UgAssertOptionCase>
 {
