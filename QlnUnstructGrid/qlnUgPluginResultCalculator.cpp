@@ -2,10 +2,11 @@
 
 // A plug-in computes one value per call, so the host's share of the work is
 // the packing around that call. Per computation the inputs are looked up in
-// the model once; per part the host takes each input's value array as a
-// plain pointer and checks that all inputs hold the same number of values;
-// per value it copies one double (scalar) or three (vector) per input into
-// one reused input array and makes the one virtual call into the plug-in.
+// the model once; per part the host checks that all inputs hold the same
+// number of values and takes each packed component (a scalar, or a vector's
+// x, y or z) as a plain pointer with a stride; per value it copies the
+// components into one reused input array in one flat loop and makes the one
+// virtual call into the plug-in.
 // The output arrays are allocated once per part at their final size, so
 // nothing is allocated per value.
 //
@@ -75,13 +76,6 @@ KRString FromKVCString(const KVCString& text)
     return KRString(zvl::String::fromUtf8(text.utf8()));
 }
 
-// One input of one part: a plain view of its values.
-struct PluginInputPart
-{
-    const double* scalars = nullptr;
-    const KRVector* vectors = nullptr;
-};
-
 // One input of the computation: the model result it reads.
 struct PluginInputResult
 {
@@ -89,17 +83,25 @@ struct PluginInputResult
     const KRDataVectorResult* vector = nullptr;
 };
 
+// Where each packed component of one part comes from: value v of component
+// c is sources[c][v * strides[c]] (a vector's x, y and z are three
+// components of stride 3), so packing is one flat loop.
+struct PluginPackSources
+{
+    std::vector<const double*> sources;
+    std::vector<size_t> strides;
+};
+
 // The inputs' values in part partIndex; the common value count, or 0 when an
 // input has none there or the inputs disagree.
-int GatherPluginInputPart(const std::vector<PluginInputResult>& inputs, int partIndex,
-                          std::vector<PluginInputPart>* parts)
+int GatherPluginInputPart(const std::vector<PluginInputResult>& inputs, int partIndex, PluginPackSources* pack)
 {
+    static_assert(sizeof(KRVector) == 3 * sizeof(double), "a vector is three packed doubles");
+    pack->sources.clear();
+    pack->strides.clear();
     int commonCount = -1;
-    for (size_t i = 0; i < inputs.size(); ++i)
+    for (const PluginInputResult& input : inputs)
     {
-        const PluginInputResult& input = inputs[i];
-        PluginInputPart& part = (*parts)[i];
-        part = PluginInputPart();
         int count = 0;
         if (input.scalar)
         {
@@ -110,7 +112,8 @@ int GatherPluginInputPart(const std::vector<PluginInputResult>& inputs, int part
             if (values)
             {
                 count = values->GetNumItems();
-                part.scalars = values->GetDataPtr();
+                pack->sources.push_back(values->GetDataPtr());
+                pack->strides.push_back(1);
             }
         }
         else if (input.vector)
@@ -119,10 +122,15 @@ int GatherPluginInputPart(const std::vector<PluginInputResult>& inputs, int part
             ZVL_ASSERT_AS(hasSlot, "partIndex < inputResult->GetNumParts()");
             const KRDataPartVectorResult* partResult = hasSlot ? input.vector->GetPart(partIndex) : nullptr;
             const KRVectorArray* vectors = partResult ? partResult->GetVectors() : nullptr;
-            if (vectors)
+            if (vectors && vectors->GetNumItems() > 0)
             {
                 count = vectors->GetNumItems();
-                part.vectors = vectors->GetDataPtr();
+                const KRVector* first = vectors->GetDataPtr();
+                for (const double* component : {&first->x, &first->y, &first->z})
+                {
+                    pack->sources.push_back(component);
+                    pack->strides.push_back(3);
+                }
             }
         }
         if (count <= 0 || (commonCount >= 0 && count != commonCount)) return 0;
@@ -132,26 +140,13 @@ int GatherPluginInputPart(const std::vector<PluginInputResult>& inputs, int part
 }
 
 // Packs value v of every input and lets the plug-in compute one output.
-inline void CalculatePluginValue(const kvcal::CalculatorInstance& calculator, const std::vector<PluginInputPart>& parts,
-                                 int v, double* inputValues, size_t inputValueCount, double* outputValues,
+inline void CalculatePluginValue(const kvcal::CalculatorInstance& calculator, const PluginPackSources& pack,
+                                 size_t v, double* inputValues, size_t inputValueCount, double* outputValues,
                                  size_t outputValueCount)
 {
-    double* position = inputValues;
-    for (const PluginInputPart& part : parts)
-    {
-        if (part.scalars)
-        {
-            *position++ = part.scalars[v];
-        }
-        else
-        {
-            const KRVector& vector = part.vectors[v];
-            position[0] = vector.x;
-            position[1] = vector.y;
-            position[2] = vector.z;
-            position += 3;
-        }
-    }
+    const double* const* sources = pack.sources.data();
+    const size_t* strides = pack.strides.data();
+    for (size_t c = 0; c < inputValueCount; ++c) inputValues[c] = sources[c][v * strides[c]];
     calculator.calculateValue(inputValues, inputValueCount, outputValues, outputValueCount);
 }
 
@@ -384,12 +379,14 @@ bool PluginResultCalculator::computeScalarResult(const KRDataFEMModel& model, KR
     if (!PreparePluginInputs(model, m_resultMapping, m_inputResultSpecArr, &inputs, &inputValueCount)) return false;
 
     std::vector<double> inputValues(inputValueCount);
-    std::vector<PluginInputPart> parts(inputs.size());
+    PluginPackSources pack;
+    pack.sources.reserve(inputValueCount);
+    pack.strides.reserve(inputValueCount);
     double output = DBL_MAX;
     const int numParts = model.GetGeometry()->GetNumParts();
     for (int p = 0; p < numParts; ++p)
     {
-        const int count = GatherPluginInputPart(inputs, p, &parts);
+        const int count = GatherPluginInputPart(inputs, p, &pack);
         if (count == 0)
         {
             result->AddPart(nullptr);
@@ -401,7 +398,7 @@ bool PluginResultCalculator::computeScalarResult(const KRDataFEMModel& model, KR
         output = DBL_MAX;
         for (int v = 0; v < count; ++v)
         {
-            CalculatePluginValue(*m_calculator, parts, v, inputValues.data(), inputValueCount, &output, 1);
+            CalculatePluginValue(*m_calculator, pack, static_cast<size_t>(v), inputValues.data(), inputValueCount, &output, 1);
             out[v] = output;
         }
         zvl::ref<KRDataPartScalarResult> partResult(new KRDataPartScalarResult);
@@ -419,12 +416,14 @@ bool PluginResultCalculator::computeVectorResult(const KRDataFEMModel& model, KR
     if (!PreparePluginInputs(model, m_resultMapping, m_inputResultSpecArr, &inputs, &inputValueCount)) return false;
 
     std::vector<double> inputValues(inputValueCount);
-    std::vector<PluginInputPart> parts(inputs.size());
+    PluginPackSources pack;
+    pack.sources.reserve(inputValueCount);
+    pack.strides.reserve(inputValueCount);
     double output[3];
     const int numParts = model.GetGeometry()->GetNumParts();
     for (int p = 0; p < numParts; ++p)
     {
-        const int count = GatherPluginInputPart(inputs, p, &parts);
+        const int count = GatherPluginInputPart(inputs, p, &pack);
         if (count == 0)
         {
             result->AddPart(nullptr);
@@ -436,7 +435,7 @@ bool PluginResultCalculator::computeVectorResult(const KRDataFEMModel& model, KR
         std::fill(output, output + 3, DBL_MAX);
         for (int v = 0; v < count; ++v)
         {
-            CalculatePluginValue(*m_calculator, parts, v, inputValues.data(), inputValueCount, output, 3);
+            CalculatePluginValue(*m_calculator, pack, static_cast<size_t>(v), inputValues.data(), inputValueCount, output, 3);
             out[v].x = output[0];
             out[v].y = output[1];
             out[v].z = output[2];
