@@ -61,8 +61,14 @@ public:
     // a database), which makes a new directory.
     void updateDirectoryFromDatabase();
 
-    // The process-wide registry of result-calculator factories, made on the
-    // first call and kept until the process ends.
+    // Result-calculator plug-ins are loaded for the whole process, before
+    // the sources that use them are opened: a database takes the registered
+    // calculators when it opens.
+    static bool supportsResultCalculatorPlugins();
+    // Loads path + the platform's library extension and registers its new
+    // calculators; false when the library cannot be loaded.
+    static bool loadResultCalculatorPlugin(const qln::Str& path);
+    // The process-wide registry, made on the first call.
     static KRResultCalculatorRegistry* internal_resultCalculatorRegistryInstance();
 
 protected:
