@@ -1,4 +1,4 @@
-#include "KROKRFxExport.h"
+#include "KRFxExport/KROKRFxExport.h"
 
 #include "Foundation/KROZvlConvertApi.h"
 
