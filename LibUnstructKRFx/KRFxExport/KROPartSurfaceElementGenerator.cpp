@@ -45,11 +45,6 @@ int KRSurfGenFind(const int* piFaceNodes, int iNumFaceNodes, int iNode)
     return -1;
 }
 
-size_t KRSurfGenSize(const zvl::ref<zvl::Array<unsigned int>>& a)
-{
-    return a.notNull() ? a->size() : 0;
-}
-
 size_t KRSurfGenSize(const zvl::ref<KRVizDataVertices::VertexArray>& a)
 {
     return a.notNull() ? a->size() : 0;
