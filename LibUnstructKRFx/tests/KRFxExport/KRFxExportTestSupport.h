@@ -30,12 +30,16 @@
 #include "KRFBlocks/KROKRFSetBlock.h"
 #include "KRFxExport/KROKRFxExport.h"
 #include "KRFInterface/KRODataKRFInterface.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
 #include "zvlOpenGLCapabilities.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -235,6 +239,52 @@ inline const KRDataFEMPart* StatePart(const KRDatabase& database, int iStateID, 
         if (pGeometry && pGeometry->GetPartByID(iPartID)) return pGeometry->GetPartByID(iPartID);
     }
     return nullptr;
+}
+
+// A database folder written by the given steps into a new archive.
+inline std::string WriteBlocks(const std::string& name, const std::function<void(KRFxDatabase&)>& fWrite)
+{
+    const std::string path = TempPath(name + ".krfx");
+    KRFxAccess access;
+    EXPECT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+    EXPECT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
+    KRFxDatabase database(&access);
+    EXPECT_TRUE(database.Create(K("Blocks"), 1, K(""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC, K("")));
+    fWrite(database);
+    EXPECT_TRUE(database.WriteTOC());
+    EXPECT_TRUE(access.Close());
+    return path;
+}
+
+// The blocks of a written database, read back.
+class WrittenBlocks
+{
+public:
+    explicit WrittenBlocks(const std::string& path, int iDatabaseID = 1) : m_database(&m_access)
+    {
+        EXPECT_TRUE(m_access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+        KRFxInfoDatabase info;
+        EXPECT_TRUE(m_access.GetDatabaseByID(iDatabaseID, &info));
+        EXPECT_TRUE(m_database.Parse(info.m_sPath, nullptr));
+    }
+    ~WrittenBlocks() { m_access.Close(); }
+    template <class TBlock>
+    TBlock* Block(KRFxBlockType eType, int iID)
+    {
+        auto* pBlock = static_cast<TBlock*>(m_database.GetBlockByID(eType, iID));
+        EXPECT_TRUE(pBlock && pBlock->ReadBlock()) << eType << " " << iID;
+        return pBlock;
+    }
+    int Count(KRFxBlockType eType) const { return m_database.GetNumBlocks(eType); }
+
+private:
+    KRFxAccess m_access;
+    KRFxDatabase m_database;
+};
+
+inline std::vector<int> Values(const KRIntArray& a)
+{
+    return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
 }
 
 } // namespace krfxwtest

@@ -29,52 +29,6 @@ using namespace krfxwtest;
 
 namespace {
 
-// A database folder written by the given steps into a new archive.
-std::string WriteBlocks(const std::string& name, const std::function<void(KRFxDatabase&)>& fWrite)
-{
-    const std::string path = TempPath(name + ".krfx");
-    KRFxAccess access;
-    EXPECT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
-    EXPECT_TRUE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(K("Test"), nullptr)));
-    KRFxDatabase database(&access);
-    EXPECT_TRUE(database.Create(K("Blocks"), 1, K(""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC, K("")));
-    fWrite(database);
-    EXPECT_TRUE(database.WriteTOC());
-    EXPECT_TRUE(access.Close());
-    return path;
-}
-
-// The blocks of a written database, read back.
-class WrittenBlocks
-{
-public:
-    explicit WrittenBlocks(const std::string& path) : m_database(&m_access)
-    {
-        EXPECT_TRUE(m_access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
-        KRFxInfoDatabase info;
-        EXPECT_TRUE(m_access.GetDatabaseByID(1, &info));
-        EXPECT_TRUE(m_database.Parse(info.m_sPath, nullptr));
-    }
-    ~WrittenBlocks() { m_access.Close(); }
-    template <class TBlock>
-    TBlock* Block(KRFxBlockType eType, int iID)
-    {
-        auto* pBlock = static_cast<TBlock*>(m_database.GetBlockByID(eType, iID));
-        EXPECT_TRUE(pBlock && pBlock->ReadBlock()) << eType << " " << iID;
-        return pBlock;
-    }
-    int Count(KRFxBlockType eType) const { return m_database.GetNumBlocks(eType); }
-
-private:
-    KRFxAccess m_access;
-    KRFxDatabase m_database;
-};
-
-std::vector<int> Values(const KRIntArray& a)
-{
-    return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
-}
-
 // Elements 0 .. 5: Quad (ID 10), polyhedron cube (11), Triangle (12),
 // polyhedron cube whose faces are listed in reverse (13), Beam (14) and
 // Point (15), over twelve nodes with IDs 500 + i; user property 7 e.
