@@ -287,4 +287,18 @@ inline std::vector<int> Values(const KRIntArray& a)
     return std::vector<int>(a.GetDataPtr(), a.GetDataPtr() + a.GetNumItems());
 }
 
+inline std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline std::vector<int> Range(int iFirst, int iCount)
+{
+    std::vector<int> v;
+    for (int i = 0; i < iCount; ++i)
+        v.push_back(iFirst + i);
+    return v;
+}
+
 } // namespace krfxwtest

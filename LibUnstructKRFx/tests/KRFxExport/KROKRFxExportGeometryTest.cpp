@@ -139,20 +139,6 @@ void ExpectGroups(KRFxElementBlock& block, const std::vector<GroupContent>& expe
     }
 }
 
-std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<int> Range(int iFirst, int iCount)
-{
-    std::vector<int> v;
-    for (int i = 0; i < iCount; ++i)
-        v.push_back(iFirst + i);
-    return v;
-}
-
 // The cube's face lists in the block's form.
 std::vector<int> CubeLocalNodes(bool bReversed)
 {
