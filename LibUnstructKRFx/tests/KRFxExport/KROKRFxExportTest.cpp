@@ -9,6 +9,7 @@
 #include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
+#include "zvlPropertySetCollection.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
@@ -363,6 +364,31 @@ TEST(KRFxExport, HidingAPartBetweenCasesGivesANewDatabase)
     EXPECT_EQ(index.cases[0].m_iDatabaseID, 1);
     EXPECT_EQ(index.cases[1].m_iDatabaseID, 2);
     EXPECT_EQ(index.cases[2].m_iDatabaseID, 1);
+}
+
+TEST(KRFxExport, CaseWhoseSnapshotFailsIsNotRegistered)
+{
+    WriterFrameSet model(WriterModelFile("writer-bad-snapshot", 1), {1});
+    ASSERT_TRUE(model.Generate());
+    const std::string path = TempPath("writer-bad-snapshot.krfx");
+    KRFxExport writer;
+    ASSERT_TRUE(writer.Create(K(path)));
+    zvl::ref<zvl::PropertySetCollection> properties = new zvl::PropertySetCollection;
+    const KRRGBImage empty;
+    {
+        Messages messages;
+        EXPECT_EQ(writer.AddCase(model.frameSet.p(), properties.p(), nullptr, &empty, nullptr), -1);
+        EXPECT_TRUE(messages.Has("Error writing the snapshot image to the KRFx file."));
+    }
+    EXPECT_EQ(writer.GetCaseCount(), 0);
+    // The failed case's folder number is not used again.
+    EXPECT_EQ(writer.AddCase(model.frameSet.p(), properties.p(), nullptr, nullptr, nullptr), 2);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_TRUE(EntryExists(path, "Case001\\KRFxProperties.xml"));
+    EXPECT_FALSE(EntryExists(path, "Case001\\Case.xml"));
+    const KRFxExportIndex index = ReadIndex(path);
+    ASSERT_EQ(index.cases.size(), 1u);
+    EXPECT_EQ(index.cases[0].m_iID, 2);
 }
 
 TEST(KRFxExport, FrameSetWithoutDatabaseWritesNoCase)
