@@ -13,15 +13,11 @@
 
 #include "../../LibUnstructDisplay/bench/BenchDisplayGridModel.h"
 #include "../../LibUnstructGrid/bench/AllocationCounter.h"
+#include "../fuzz/KRFxShellModelFile.h"
 
 #include "DataModel/KRODataFEMElements.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "Foundation/KRONodes.h"
-#include "KRF/KROKRFElementBlock.h"
-#include "KRF/KROKRFNodeBlock.h"
-#include "KRF/KROKRFParser.h"
-#include "KRF/KROKRFTovrexGeometryBlock.h"
-#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
 #include "KRFxExport/KROKRFxExport.h"
 #include "KRFxExport/KROPartSurfaceElementGenerator.h"
 
@@ -63,62 +59,6 @@ CaseWriterModel& CaseWriterHexModel()
     return model;
 }
 
-// The shell: (n + 1)^2 nodes in a slightly bent plane and n^2 quads.
-bool CaseWriterWriteShellFile(const std::string& path, int n)
-{
-    KRFParser writer{KRString(L"")};
-    writer.SetOutputFile(KRString(path.c_str()));
-    if (!writer.CreateOutputFile(true, false)) return false;
-    {
-        KRFNodeBlock nodes(&writer, 1);
-        KRVectorArray aNodes;
-        aNodes.Alloc((n + 1) * (n + 1));
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-                aNodes.Add(KRVector(0.001 * i, 0.001 * j, 0.0001 * ((i * 7 + j * 3) % 11)));
-        nodes.SetNodes(aNodes, nullptr);
-        nodes.WriteBlock();
-    }
-    {
-        std::vector<int> aiConnects(static_cast<size_t>(n) * n * 4);
-        size_t e = 0;
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i, e += 4)
-            {
-                const int a = i + (n + 1) * j;
-                aiConnects[e] = a;
-                aiConnects[e + 1] = a + 1;
-                aiConnects[e + 2] = a + n + 2;
-                aiConnects[e + 3] = a + n + 1;
-            }
-        KRFElementBlock block(&writer, 2);
-        block.SetNodeBlockID(1);
-        block.SetPartID(2);
-        block.AddElements(KRFEM_QUADS, aiConnects.data(), n * n, nullptr, -1, -1);
-        block.WriteBlock();
-    }
-    {
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->iGeometryID = 1;
-        pStep->aiElementBlockIDs.AddGrow(2);
-        geometry.AddStep(pStep);
-        geometry.WriteBlock();
-    }
-    {
-        KRFTovrexStateInfoBlock states(&writer, 1);
-        auto* pInfo = new KRFTovrexStateInfo;
-        pInfo->m_iStateID = 1;
-        pInfo->m_iStepNumber = 1;
-        states.AddStateInfo(pInfo);
-        states.WriteBlock();
-    }
-    writer.CloseOutputFile();
-    return true;
-}
-
 // The shell's frame set, smooth-shaded, with its render data built.
 CaseWriterModel& CaseWriterShellModel()
 {
@@ -128,7 +68,7 @@ CaseWriterModel& CaseWriterShellModel()
     bOpened = true;
     const std::string path = krbench::TempFile("case-writer-shell-" + std::to_string(kCaseWriterShellCells) + ".krfb");
     if (krbench::FileSize(path) <= 0)
-        krbench::WriteInChildProcess([&] { CaseWriterWriteShellFile(path, kCaseWriterShellCells); });
+        krbench::WriteInChildProcess([&] { KRFxWriteShellModelFile(path, kCaseWriterShellCells); });
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
     model.database = new KRDatabase(new KRDataKRFInterface);
