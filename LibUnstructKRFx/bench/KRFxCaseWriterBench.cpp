@@ -167,7 +167,7 @@ void BM_CaseWriterFullModel(benchmark::State& state)
     CaseWriterSetBytes(state);
     state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
 }
-BENCHMARK(BM_CaseWriterFullModel)->Arg(6)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaseWriterFullModel)->Arg(6)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Only the second case is timed; the first one writes the database.
 void BM_CaseWriterSecondCase(benchmark::State& state)
@@ -190,7 +190,7 @@ void BM_CaseWriterSecondCase(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CaseWriterSecondCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaseWriterSecondCase)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Floor: zlib deflating the node and the element bytes at level 6, as two
 // entries.
