@@ -29,6 +29,8 @@
 #include "zvlString.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -90,7 +92,10 @@ bool KRFxExport::ExportStateInfo(KRFxDatabase* pDatabase, const KRFrameSet* pFra
         if (const KRDataStateInfo* pState = pMeta ? pMeta->GetStates().GetByID(iStateID) : nullptr)
         {
             info->name = pState->GetName();
-            info->refValue = static_cast<float>(pState->GetReferenceValue());
+            // A value beyond the float range (the source's own "unset") is
+            // stored as the largest float, the record's "unset".
+            const double dValue = pState->GetReferenceValue();
+            info->refValue = std::fabs(dValue) <= FLT_MAX ? static_cast<float>(dValue) : FLT_MAX;
             info->refType = pState->GetReferenceType();
             info->parentID = -1;
         }

@@ -5,8 +5,8 @@
 // their documents, a binary and a text data entry and a user entry; and two
 // cases written by the case writer from a small shell model loaded into a
 // frame set: the full element model stored, and the display model deflated
-// and encrypted, with its digest. Every seed stays far below the 64 KiB
-// input limit.
+// with its digest (both readable by krfxinfo, which takes no password).
+// Every seed stays far below the 64 KiB input limit.
 
 #include "KRFxShellModelFile.h"
 
@@ -102,8 +102,6 @@ bool KRFxWriteCaseSeed(const std::string& path, const std::string& modelPath, bo
         KRFxExportSettings& settings = *writer.GetExportSettings();
         settings.m_bPolygonModel = bDisplayModel;
         settings.m_iCompressionLevel = bDisplayModel ? 6 : 0;
-        settings.m_bUsePassword = bDisplayModel;
-        settings.m_sPassword = KRString(L"fuzz");
         settings.m_bCreateSignature = bDisplayModel;
         settings.m_sExportApplication = KRString(L"KRFxSeedWriter");
         bOk = bOk && writer.Create(mem.p()) && writer.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr) == 1;
