@@ -367,3 +367,22 @@ TEST(PartSurfaceElementGenerator, FlatShadedFacesAtASharpEdgeShareNoNodes)
     for (int v : vertices[0])
         EXPECT_GE(aiNodes.Get(v), 0);
 }
+
+TEST(KRFxExportPolygonModel, ElementNodeMappingsFollowTheDrawnVertices)
+{
+    // A quad over nodes 0 .. 3 (connectivity 0 .. 3) and a triangle over
+    // nodes 6, 5, 4 (connectivity 4 .. 6); vertices 0 .. 3 show nodes 3, 2,
+    // 1, 0 and vertex 4 shows node 5.
+    krtest::BlockRef elements(krtest::MakeMixedBlock({{KRFEM_QUADS, {0, 1, 2, 3}}, {KRFEM_TRIANGLES, {6, 5, 4}}}));
+    const std::vector<unsigned int> indices = {0, 1, 2, 3, 4, 0};
+    const std::vector<unsigned int> vertexNodes = {3, 2, 1, 0, 5};
+    const std::vector<unsigned int> sources = {0, 1};
+    KRIntArray aiOut;
+    aiOut.AddGrow(-7);
+    KRFxExport::AddElementNodeMappings(&aiOut, elements.get(), GenUIntArray(indices.data(), indices.size()), 3,
+                                       GenUIntArray(vertexNodes.data(), vertexNodes.size()),
+                                       GenUIntArray(sources.data(), sources.size()));
+    // Appended after what the array held; a node the element does not hold
+    // (node 3 in the triangle) stands on the element's first.
+    EXPECT_EQ(Values(aiOut), (std::vector<int>{-7, 3, 2, 1, 4, 5, 4}));
+}
