@@ -36,6 +36,7 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
 #include "zvlOpenGLCapabilities.h"
+#include "zvlXmlDocument.h"
 
 #include <gtest/gtest.h>
 
