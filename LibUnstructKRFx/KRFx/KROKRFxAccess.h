@@ -101,6 +101,11 @@ public:
     // Main document, databases and cases.
     static zvl::ref<zvl::XmlDocument> CreateMainDocument(const KRString& sExportingApplication,
                                                           const KRSystemTime* pExportTime);
+    // Fills an empty document as CreateMainDocument does, with the file
+    // info's "ExportType" when pszExportType is given; false as soon as an
+    // element cannot be added (those made so far stay).
+    [[nodiscard]] static bool FillMainDocument(zvl::XmlDocument* pDoc, const KRString& sExportingApplication,
+                                               const KRSystemTime* pExportTime, const char* pszExportType);
     bool ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc);
     bool WriteMainDocumentFile(const zvl::XmlDocument& doc);
     bool GetExportDate(KRSystemTime* pTime, bool* pbValid);

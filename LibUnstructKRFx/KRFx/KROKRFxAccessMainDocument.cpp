@@ -80,6 +80,16 @@ void KRFxFillCase(const zvl::XmlElement* pEntry, KRFxInfoCase* pCaseInfo, bool b
 zvl::ref<zvl::XmlDocument> KRFxAccess::CreateMainDocument(const KRString& sExportingApplication,
                                                           const KRSystemTime* pExportTime)
 {
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    ZVL_ASSERT_RETURN(doc.notNull(), nullptr);
+    if (!FillMainDocument(doc.p(), sExportingApplication, pExportTime, nullptr)) return nullptr;
+    return doc;
+}
+
+bool KRFxAccess::FillMainDocument(zvl::XmlDocument* pDoc, const KRString& sExportingApplication,
+                                  const KRSystemTime* pExportTime, const char* pszExportType)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
     KRSystemTime now;
     const KRSystemTime& time = pExportTime ? *pExportTime : *KRGetSystemTime(&now, true);
     char szDate[64];
@@ -87,20 +97,17 @@ zvl::ref<zvl::XmlDocument> KRFxAccess::CreateMainDocument(const KRString& sExpor
     std::snprintf(szDate, sizeof(szDate), "%.4d-%.2d-%.2d", time.iYear, time.iMonth, time.iDay);
     std::snprintf(szTime, sizeof(szTime), "%.2d:%.2d:%.2d", time.iHour, time.iMinute, time.iSecond);
 
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    ZVL_ASSERT_RETURN(doc.notNull(), nullptr);
     zvl::XmlElement* pRoot =
-        doc->createRootElement(zvl::String("KRF"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+        pDoc->createRootElement(zvl::String("KRF"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
     zvl::XmlElement* pFileInfo = pRoot ? pRoot->addChildElement(zvl::String("FileInfo"), zvl::String()) : nullptr;
-    if (!pFileInfo || !pFileInfo->addChildElement(zvl::String("ExportDate"), zvl::String(szDate)) ||
-        !pFileInfo->addChildElement(zvl::String("ExportTime"), zvl::String(szTime)) ||
-        !pFileInfo->addChildElement(zvl::String("ExportApplication"),
-                                    KRZvlConvertApi::toString(sExportingApplication)) ||
-        !pFileInfo->addChildElement(zvl::String("DigitalSignature"), zvl::String()) ||
-        !pRoot->addChildElement(zvl::String("Cases"), zvl::String()) ||
-        !pRoot->addChildElement(zvl::String("Databases"), zvl::String()))
-        return nullptr;
-    return doc;
+    return pFileInfo && pFileInfo->addChildElement(zvl::String("ExportDate"), zvl::String(szDate)) &&
+           pFileInfo->addChildElement(zvl::String("ExportTime"), zvl::String(szTime)) &&
+           pFileInfo->addChildElement(zvl::String("ExportApplication"),
+                                      KRZvlConvertApi::toString(sExportingApplication)) &&
+           pFileInfo->addChildElement(zvl::String("DigitalSignature"), zvl::String()) &&
+           (!pszExportType || pFileInfo->addChildElement(zvl::String("ExportType"), zvl::String(pszExportType))) &&
+           pRoot->addChildElement(zvl::String("Cases"), zvl::String()) &&
+           pRoot->addChildElement(zvl::String("Databases"), zvl::String());
 }
 
 bool KRFxAccess::ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc)

@@ -1,7 +1,8 @@
 # Writes the sample archive deflated and stored, runs krfxinfo on both and
 # checks the main lines of what it prints; then a file that is not a KRFx
 # archive and a case the archive lacks, which must fail with a message and
-# exit code 1, and the usage error.
+# exit code 1, and the usage error; and the cases that the case writer wrote
+# for the fuzz seeds.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfxinfo out_var)
@@ -54,6 +55,14 @@ foreach(form deflated stored)
   endif()
   run_krfxinfo(text ${WORK}/sample-${form}.krfx|1)
   expect_lines("${text}" "KRFx: Filename : [^\n]*sample-${form}.krfx Compressed : ${compressed} " ${main_lines})
+endforeach()
+
+# The cases that the case writer wrote for the fuzz seeds (a 3 x 3 shell):
+# the full element model and the display model only.
+foreach(seed full display)
+  run_krfxinfo(text ${SEEDS}/case-${seed}.krfx)
+  expect_lines("${text}" "Cases: 1, current 1\n" "  Case 1 \"Case 1\" database 1\n" "States: 1\n"
+               "    geometry [0-9]+: 1 parts, [0-9]+ nodes, 9 elements\n")
 endforeach()
 
 file(WRITE ${WORK}/not-krfx.krfx "this is not an archive\n")
