@@ -120,7 +120,8 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
                                   unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten))
+                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
+                                  ExpectedItems* pExpected)
 {
     *puiNumBytes = 0;
     if (IsClosed())
@@ -150,6 +151,15 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         // The declared size passed the check against what the entry's
         // compressed bytes can produce, so it bounds the room taken.
         const size_t nDeclared = static_cast<size_t>(header.m_uUncomprSize);
+        // An entry sized for another count is not extracted at all: a forged
+        // size cannot make the reader inflate more than the count needs.
+        if (pExpected)
+        {
+            const int iPerUnit = pExpected->iItemsPerUnit > 0 ? pExpected->iItemsPerUnit : 1;
+            pExpected->llDeclared = static_cast<long long>(nDeclared / uiItemBytes / static_cast<size_t>(iPerUnit));
+            pExpected->bMismatch = pExpected->llDeclared != pExpected->llExpected;
+            if (pExpected->bMismatch) return false;
+        }
         if (nDeclared / uiItemBytes > static_cast<size_t>(std::numeric_limits<int>::max()))
         {
             LogError(zvl::String("Entry '%1' holds more items than an array can.")
@@ -207,7 +217,7 @@ void KRFxIndicesToZeroBased(void* pTarget, size_t uBytesWritten)
 
 // The access's extraction (a private member, handed in by the callers).
 using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, unsigned char* (*)(void*, size_t), void*,
-                                              unsigned int*, void (*)(void*, size_t));
+                                              unsigned int*, void (*)(void*, size_t), KRFxAccess::ExpectedItems*);
 
 template <class TItem>
 unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
@@ -222,8 +232,8 @@ unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
 // swapped on big-endian hosts.
 template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
-                        KRFxExtractItems fnExtract, void (*fnPiece)(void*, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr)
+                        KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
+                        void (*fnPiece)(void*, size_t) = nullptr, bool* pbZeroBased = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -232,7 +242,8 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
     const bool bExtracted =
-        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes, fnPiece);
+        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes, fnPiece,
+                              pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
     if (!bExtracted)
     {
@@ -254,13 +265,14 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
 
 } // namespace
 
-bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData)
+bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paiData, false);
-    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased)
+bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
+                                           ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
@@ -268,31 +280,33 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
     // indices are made zero-based only then.
     if (KRIsBigEndian())
     {
-        if (!KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto)) return false;
+        if (!KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected))
+            return false;
         *pbZeroBased =
             paiData->GetNumItems() == 0 || KRArrayOneToZeroBased(paiData->GetDataPtr(), paiData->GetNumItems());
         return true;
     }
-    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, KRFxIndicesToZeroBased,
-                              pbZeroBased);
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
+                              KRFxIndicesToZeroBased, pbZeroBased);
 }
 
-bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData)
+bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(pafData, false);
-    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData)
+bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
+                                       ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(pavData, false);
-    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData)
+bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paubData, false);
-    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
 // ---- Texts -----------------------------------------------------------------

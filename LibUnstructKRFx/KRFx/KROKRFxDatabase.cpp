@@ -218,7 +218,9 @@ bool KRFxDatabase::ParseTOC(const KRString& sPath)
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     if (!m_pAccess->ReadXmlFile(sPath, doc.p()))
     {
-        LogError(zvl::String("Cannot find database TOC file."), ZVL_CODE_LOCATION);
+        // The entry is there (Parse looked): it cannot be read or parsed,
+        // for the reason the archive has logged.
+        LogError(zvl::String("Database TOC file '%1' is damaged.").arg(KRFxDbText(sPath)), ZVL_CODE_LOCATION);
         return false;
     }
     const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("DatabaseTOC"));

@@ -16,6 +16,7 @@
 #include "Database/KRODataFEMSimulationInfo.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
+#include "KRFx/KROKRFxAccess.h"
 #include "KRFxBlocks/KROKRFxBlockType.h"
 #include "Foundation/KROString.h"
 
@@ -134,7 +135,11 @@ private:
     bool ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
                         const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength);
     // The count check of every data-entry read; logs the mismatch.
-    bool CheckCount(int iExpected, int iRead, const KRString& sPath, bool bTensors);
+    bool CheckCount(long long iExpected, long long iRead, const KRString& sPath, bool bTensors);
+    // A failed binary read: the count message when the entry's size gave
+    // another count, otherwise the kind's failure text.
+    bool BinaryReadFailed(const KRFxAccess::ExpectedItems& expected, const KRString& sPath, const char* pszFailure,
+                          bool bTensors = false);
 
     int m_iID;
     KRString m_sName;

@@ -509,6 +509,12 @@ private:
         IsoSurface,
         IsoVolume
     };
+    // An isosurface or isovolume of a state: the new-format block of the
+    // kind (unless bLegacyOnly), else the legacy item of the legacy type.
+    template <class TBlock>
+    bool GetStoredIsoFeature(KRFxBlockType eBlockType, KRFxPrecomputedType eLegacyType, StoredFeatureReader eReader,
+                             const char* pszTitle, int iID, int iStateID, bool bLegacyOnly,
+                             KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
     bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
                                 const KRFxPrecomputedItemPartPtrArray& apParts,
                                 KRFeatureExtractionResultPtrArray* papResults, KRError* pError);

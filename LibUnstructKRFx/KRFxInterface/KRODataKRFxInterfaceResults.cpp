@@ -229,6 +229,15 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
     if (!pBlock->ReadBlock())
         return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID),
                     ZVL_CODE_LOCATION);
+    if (road.bMapped && pBlock->GetResultMapping() == KRFEM_RESMAPPING_UNKNOWN)
+        return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                    zvl::String("Result (ID %1, section ID %2) has no mapping its values can be placed by (Results "
+                                "block ID %3) (DB ID %4)")
+                        .arg(road.blockID.iID)
+                        .arg(road.blockID.iSectionID)
+                        .arg(pBlock->GetID())
+                        .arg(iDatabaseID),
+                    ZVL_CODE_LOCATION);
     fStart(*pBlock);
     KRProgress::SafeSetMessage(pProgress, KRString(road.pszProgress));
     const KRFxResultState* pState = pBlock->GetStateByID(spec.GetStateID());
@@ -314,7 +323,8 @@ bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarRes
 {
     const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
-                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
+                          true,                        KRFX_READ_FAILURE_RESULT_IDS,
+                          true};
     return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedScalar,
                                      &KRDataKRFxInterface::ApplyScalars);
 }
@@ -324,7 +334,8 @@ bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorRes
 {
     const ResultRoad road{KRFEM_RESTYPE_VECTOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Vector Result...",
-                          false,                       KRFX_READ_FAILURE_BLOCK};
+                          false,                       KRFX_READ_FAILURE_BLOCK,
+                          true};
     return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedVector,
                                      &KRDataKRFxInterface::ApplyVectors);
 }
@@ -333,18 +344,22 @@ bool KRDataKRFxInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataScalarResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyScalars(geometry, index, block, eMapping, result);
+                                 });
 }
 
 bool KRDataKRFxInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataVectorResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyVectors(geometry, index, block, eMapping, result);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -421,7 +436,8 @@ bool KRDataKRFxInterface::GetTensor(const KRFEMResultSpec& spec, KRDataTensorRes
 {
     const ResultRoad road{KRFEM_RESTYPE_TENSOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
-                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
+                          true,                        KRFX_READ_FAILURE_RESULT_IDS,
+                          true};
     return FollowPartResultRoad<KRFxResultValuesBlock, false>(
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
@@ -433,9 +449,11 @@ bool KRDataKRFxInterface::ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataTensorResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyTensors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyTensors(geometry, index, block, eMapping, result);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -454,7 +472,8 @@ void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const 
         ZVL_ASSERT_AS(pPart, "pPart");
         if (!pPart || p >= result.GetNumParts())
             continue;
-        ZVL_ASSERT_AS(pPart->GetNodes(), "pNodes");
+        // A part of elements without nodes (a group of a type the table
+        // does not know reads as one) takes no values.
         if (!pPart->GetNodes())
             continue;
         const int iNumItems = KRFxResultItemCount(*pPart, eMapping);
@@ -506,9 +525,11 @@ bool KRDataKRFxInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* 
                                                        const KRFxResultValuesBlock* pResultBlock,
                                                        KRDataDisplacements* pResult, bool bRelative)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyDisplacements(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDisplacements(geometry, index, block, result, bRelative);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -624,6 +645,16 @@ bool KRDataKRFxInterface::CreateDisplacementFromVector(const KRFEMResultSpec& sp
 // ---------------------------------------------------------------------------
 // Derived values
 
+namespace {
+
+bool KRFxDerivesFromDisplacementVector(KRFEMResultDeriveOperation eOperation)
+{
+    return (eOperation >= KRFEM_DERIVE_X && eOperation <= KRFEM_DERIVE_MAGNITUDE) ||
+           eOperation == KRFEM_DERIVE_DISPLACEMENT_VECTOR;
+}
+
+} // namespace
+
 template <class TResult, class FApply>
 bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType,
                                             KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
@@ -635,7 +666,21 @@ bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType e
     if (iBaseResultID < 0)
         return false;
     const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
-                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
+                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS, true};
+    // An absolute displacement takes the undeformed position of the node of
+    // each item away: a base stored per element cannot give one.
+    if (eBaseType == KRFEM_RESTYPE_DISPLACEMENT && KRFxDerivesFromDisplacementVector(eOperation))
+    {
+        KRFxResultBlock* pBase = GetResultBlock(eBaseType, road.blockID);
+        if (pBase && pBase->ReadBlock() && !pBase->GetRelativeDisplacementResults() &&
+            pBase->GetResultMapping() != KRFEM_RESMAPPING_NODES)
+            return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                        zvl::String("Displacement (ID %1) is not stored per node: no absolute value derives from it "
+                                    "(DB ID %2)")
+                            .arg(iBaseResultID)
+                            .arg(m_pDatabase ? m_pDatabase->GetID() : -1),
+                        ZVL_CODE_LOCATION);
+    }
     return FollowPartResultRoad<KRFxResultValuesBlock, false>(
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
@@ -669,10 +714,12 @@ bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataScalarResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
-        ApplyDerivedScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
-                            *pResult, bRelative, bEngineeringStrain);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDerivedScalars(geometry, index, block, eBaseType, eOperation, eMapping,
+                                                         result, bRelative, bEngineeringStrain);
+                                 });
 }
 
 bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -682,10 +729,12 @@ bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataVectorResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
-        ApplyDerivedVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
-                            *pResult, bRelative, bEngineeringStrain);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDerivedVectors(geometry, index, block, eBaseType, eOperation, eMapping,
+                                                         result, bRelative, bEngineeringStrain);
+                                 });
 }
 
 namespace {
@@ -716,12 +765,6 @@ bool KRFxBaseValues(const KRFxResultValuesBlock& block, KRFEMResultType eBaseTyp
     *piDim = 6;
     *piNumItems = pValues->GetNumItems() / 6;
     return true;
-}
-
-bool KRFxDerivesFromDisplacementVector(KRFEMResultDeriveOperation eOperation)
-{
-    return (eOperation >= KRFEM_DERIVE_X && eOperation <= KRFEM_DERIVE_MAGNITUDE) ||
-           eOperation == KRFEM_DERIVE_DISPLACEMENT_VECTOR;
 }
 
 } // namespace

@@ -41,6 +41,10 @@ struct KRDataKRFxInterface::ResultRoad
     // Scalars and tensors of a state without an entry are empty, not failed.
     bool bMissingStateSucceeds;
     KRFxResultReadFailure eReadFailure;
+    // The values are placed by the Results block's mapping: a block whose
+    // mapping the reader does not know (a text outside the table, or
+    // "SurfaceNode") is refused before any values block is read.
+    bool bMapped = false;
 };
 
 template <class TValues, bool bSetID, class TResult, class FApply>
@@ -74,6 +78,17 @@ inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, con
     ZVL_ASSERT_AS(pBlock, pszBlock);
     ZVL_ASSERT_AS(pResult, "pResult");
     return pFEMGeo && pBlock && pResult;
+}
+
+// What the public Apply...ResultBlock calls share: the arguments checked,
+// then fApply(geometry, a part index of it, block, result). Always true.
+template <class TBlock, class TResult, class FApply>
+bool KRFxApplyToGivenBlock(const KRDataFEMGeometry* pFEMGeo, TBlock* pBlock, const char* pszBlock, TResult* pResult,
+                           FApply fApply)
+{
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBlock, pszBlock, pResult))
+        fApply(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBlock, *pResult);
+    return true;
 }
 
 // The slots whose part links to a values block of the mapping: by node

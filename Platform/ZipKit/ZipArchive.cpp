@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "ZipException.h"
+#include "ZipFile.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -90,6 +92,31 @@ void CZipArchive::OpenSource(zip_source* pSource, int iMode)
         m_aLive[i] = i;
         m_aPosition[i] = static_cast<int>(i);
     }
+    const std::string sDuplicate = FindDuplicateName();
+    if (!sDuplicate.empty())
+    {
+        zip_discard(m_pZip);
+        Reset();
+        throw CZipException("Two entries of the archive are named '" + sDuplicate + "'.", CZipException::duplicateName);
+    }
+}
+
+std::string CZipArchive::FindDuplicateName() const
+{
+    // Readers disagree on which of two entries of one name counts (libzip
+    // finds the first, others take the last), so such an archive means two
+    // things and is refused. Names are compared as the kit reports them,
+    // with backslashes as "/".
+    std::unordered_set<std::string> names;
+    names.reserve(m_aLive.size());
+    for (uint64_t iZip : m_aLive)
+    {
+        const char* pszName = zip_get_name(m_pZip, iZip, 0);
+        if (!pszName) continue;
+        std::string sName = ZipKitStoredName(pszName);
+        if (!names.insert(sName).second) return sName;
+    }
+    return std::string();
 }
 
 bool CZipArchive::Open(const std::string& sPath, int iMode)
@@ -97,13 +124,14 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
     if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
     {
-        // libzip makes no file before it commits entries: create (or
-        // truncate) it now, as an empty archive.
-        FILE* pFile = std::fopen(sPath.c_str(), "wb");
-        if (!pFile) throw CZipException(std::string("Cannot create the file: ") + std::strerror(errno));
+        // libzip makes no file before it commits entries: put an empty
+        // archive in the path's place now (written beside it and renamed
+        // over it, so whatever the path named is never written through).
         const std::string sEmpty = EmptyArchiveBytes();
-        const bool bWritten = std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
-        if (std::fclose(pFile) != 0 || !bWritten) throw CZipException("Cannot write the file.");
+        errno = 0;
+        if (!CZipFile::WriteWhole(sPath, sEmpty.data(), sEmpty.size()))
+            throw CZipException(std::string("Cannot create the file: ") +
+                                (errno ? std::strerror(errno) : "write failed"));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -178,11 +206,9 @@ void CZipArchive::Close(bool bAfterException)
             m_pMemFile->Seek(0);
             m_pMemFile->Write(sEmpty.data(), sEmpty.size());
         }
-        else
+        else if (!CZipFile::WriteWhole(m_sPath, sEmpty.data(), sEmpty.size()))
         {
-            FILE* pFile = std::fopen(m_sPath.c_str(), "wb");
-            const bool bWritten = pFile && std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
-            if (!pFile || std::fclose(pFile) != 0 || !bWritten) sError = "Cannot write the file.";
+            sError = "Cannot write the file.";
         }
     }
     else if (m_pMemFile)
@@ -293,25 +319,52 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize,
     const size_t uStart = memFile.GetPosition();
     memFile.SetLength(uStart + uSize);
     if (uBufSize == 0) uBufSize = 65536;
-    // Stored entries go through libzip, which checks their CRC on the way.
-    const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
-    const std::string sError =
-        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext)
-               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext);
+    // Unencrypted entries are read here, their CRC taken piece by piece
+    // while each piece is in the cache; encrypted ones (and other methods)
+    // go through libzip, which decrypts and checks them.
+    unsigned char* pOut = memFile.GetData() + uStart;
+    bool bWrongPassword = false;
+    std::string sError;
+    if (header.IsEncrypted() || (header.m_iMethod != CZipFileHeader::methodDeflate &&
+                                 header.m_iMethod != CZipFileHeader::methodStore))
+        sError = ExtractThroughLibrary(iZip, pOut, uSize, uBufSize, fnPiece, pContext, &bWrongPassword);
+    else
+        sError = ExtractPlain(iZip, header.m_iMethod == CZipFileHeader::methodDeflate, pOut, uSize, uBufSize, fnPiece,
+                              pContext);
     if (!sError.empty())
     {
         memFile.SetLength(uStart);
-        throw CZipException(sError);
+        throw CZipException(sError, bWrongPassword ? CZipException::wrongPassword : CZipException::generic);
     }
     memFile.Seek(uStart + uSize);
     return true;
 }
 
+bool CZipArchive::IsPasswordRefused(int iIndex)
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0 || m_pending.count(static_cast<uint64_t>(iZip))) return false;
+    zip_file_t* pFile = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
+    if (pFile)
+    {
+        zip_fclose(pFile);
+        return false;
+    }
+    const int iError = zip_error_code_zip(zip_get_error(m_pZip));
+    zip_error_clear(m_pZip);
+    return iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
+}
+
 std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                               PieceObserver fnPiece, void* pContext)
+                                               PieceObserver fnPiece, void* pContext, bool* pbWrongPassword)
 {
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
-    if (!pFile) return zip_strerror(m_pZip);
+    if (!pFile)
+    {
+        const int iError = zip_error_code_zip(zip_get_error(m_pZip));
+        *pbWrongPassword = iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
+        return zip_strerror(m_pZip);
+    }
     size_t uDone = 0;
     std::string sError;
     while (uDone < uSize && sError.empty())
@@ -341,78 +394,123 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
     return sError;
 }
 
-std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
+namespace {
+
+// Whether a computed CRC matches the stored one. Fuzzing builds take every
+// CRC as matching, so that mutated entry bytes reach the readers behind the
+// archive instead of stopping here.
+bool ZipKitCrcMatches(uLong uiComputed, uint32_t uiStored)
+{
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    (void)uiComputed;
+    (void)uiStored;
+    return true;
+#else
+    return static_cast<uint32_t>(uiComputed) == uiStored;
+#endif
+}
+
+// Largest piece of a stored entry read at a time: small enough that the CRC
+// (and the caller's piece step) runs over it while the read has just left it
+// in the cache.
+const size_t kZipKitStoredPiece = 131072;
+
+} // namespace
+
+std::string CZipArchive::ExtractPlain(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize,
                                       size_t uBufSize, PieceObserver fnPiece, void* pContext)
 {
-    // Unencrypted deflated entries: the stream is read raw and inflated here
-    // in large pieces straight into the output, which costs what zlib alone
-    // costs; libzip's own reading inflates in 8 KiB steps. The CRC is taken
-    // of each piece as it comes out, while it is in the cache.
+    // The entry's bytes as stored are read raw: a stored entry straight into
+    // the output, a deflated one inflated here in large pieces straight into
+    // the output (libzip's own reading inflates in 8 KiB steps). Either way
+    // the CRC is taken of each piece as it comes out, in one pass.
     zip_stat_t stat;
     if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
     if (!pFile) return zip_strerror(m_pZip);
+    uLong uiCrc = crc32(0L, Z_NULL, 0);
+    const std::string sError =
+        bDeflated ? InflateInto(pFile, pOut, uSize, uBufSize, fnPiece, pContext, &uiCrc)
+                  : ReadStoredInto(pFile, pOut, uSize, std::min(uBufSize, kZipKitStoredPiece), fnPiece, pContext, &uiCrc);
+    zip_fclose(pFile);
+    if (!sError.empty()) return sError;
+    return ZipKitCrcMatches(uiCrc, stat.crc) ? std::string() : std::string("CRC error");
+}
+
+std::string CZipArchive::ReadStoredInto(zip_file_t* pFile, unsigned char* pOut, size_t uSize, size_t uPiece,
+                                        PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+{
+    size_t uDone = 0;
+    while (uDone < uSize)
+    {
+        const zip_int64_t iRead = zip_fread(pFile, pOut + uDone, std::min(uPiece, uSize - uDone));
+        if (iRead < 0) return zip_file_strerror(pFile);
+        if (iRead == 0) return "Entry data shorter than its declared size.";
+        *puiCrc = crc32(*puiCrc, pOut + uDone, static_cast<uInt>(iRead));
+        uDone += static_cast<size_t>(iRead);
+        if (fnPiece) fnPiece(pContext, uDone);
+    }
+    unsigned char ubExtra = 0;
+    const zip_int64_t iExtra = zip_fread(pFile, &ubExtra, 1);
+    if (iExtra < 0) return zip_file_strerror(pFile);
+    return iExtra > 0 ? "Entry data longer than its declared size." : "";
+}
+
+std::string CZipArchive::InflateInto(zip_file_t* pFile, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                                     PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+{
     std::string sError;
     size_t uDone = 0;
-    uLong uiCrc = crc32(0L, Z_NULL, 0);
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return "Could not start decompressing.";
+    std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
+    bool bEnded = false;
+    while (sError.empty() && !bEnded)
     {
-        z_stream zs{};
-        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        const zip_int64_t iRead = zip_fread(pFile, input.data(), input.size());
+        if (iRead < 0)
         {
-            zip_fclose(pFile);
-            return "Could not start decompressing.";
+            sError = zip_file_strerror(pFile);
+            break;
         }
-        std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
-        bool bEnded = false;
-        while (sError.empty() && !bEnded)
+        if (iRead == 0)
         {
-            const zip_int64_t iRead = zip_fread(pFile, input.data(), input.size());
-            if (iRead < 0)
+            sError = "Entry data shorter than its declared size.";
+            break;
+        }
+        zs.next_in = input.data();
+        zs.avail_in = static_cast<uInt>(iRead);
+        while (zs.avail_in > 0 && sError.empty() && !bEnded)
+        {
+            // zlib counts in 32-bit pieces.
+            zs.next_out = pOut + uDone;
+            zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
+            const int iResult = inflate(&zs, Z_NO_FLUSH);
+            const size_t uPieceStart = uDone;
+            uDone = static_cast<size_t>(zs.next_out - pOut);
+            if (uDone > uPieceStart)
             {
-                sError = zip_file_strerror(pFile);
-                break;
+                // One piece is at most 1 GiB (avail_out above).
+                *puiCrc = crc32(*puiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
+                if (fnPiece) fnPiece(pContext, uDone);
             }
-            if (iRead == 0)
+            if (iResult == Z_STREAM_END)
             {
-                sError = "Entry data shorter than its declared size.";
-                break;
+                bEnded = true;
+                if (uDone != uSize) sError = "Entry data shorter than its declared size.";
             }
-            zs.next_in = input.data();
-            zs.avail_in = static_cast<uInt>(iRead);
-            while (zs.avail_in > 0 && sError.empty() && !bEnded)
+            else if (iResult == Z_BUF_ERROR && uDone == uSize)
             {
-                // zlib counts in 32-bit pieces.
-                zs.next_out = pOut + uDone;
-                zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
-                const int iResult = inflate(&zs, Z_NO_FLUSH);
-                const size_t uPieceStart = uDone;
-                uDone = static_cast<size_t>(zs.next_out - pOut);
-                if (uDone > uPieceStart)
-                {
-                    // One piece is at most 1 GiB (avail_out above).
-                    uiCrc = crc32(uiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
-                    if (fnPiece) fnPiece(pContext, uDone);
-                }
-                if (iResult == Z_STREAM_END)
-                {
-                    bEnded = true;
-                    if (uDone != uSize) sError = "Entry data shorter than its declared size.";
-                }
-                else if (iResult == Z_BUF_ERROR && uDone == uSize)
-                {
-                    // The declared size is reached while the stream goes on.
-                    sError = "Entry data longer than its declared size.";
-                }
-                else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
-                {
-                    sError = "Entry data is damaged.";
-                }
+                // The declared size is reached while the stream goes on.
+                sError = "Entry data longer than its declared size.";
+            }
+            else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
+            {
+                sError = "Entry data is damaged.";
             }
         }
-        inflateEnd(&zs);
     }
-    zip_fclose(pFile);
-    if (sError.empty() && static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
+    inflateEnd(&zs);
     return sError;
 }
 

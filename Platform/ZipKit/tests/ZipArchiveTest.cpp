@@ -1,5 +1,6 @@
 #include "ZipArchive.h"
 #include "ZipException.h"
+#include "ZipFile.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipPathComponent.h"
@@ -289,8 +290,165 @@ TEST(ZipArchiveTest, Aes256EntriesInteroperateWithLibzip)
     catch (const CZipException& e)
     {
         EXPECT_EQ(e.GetErrorDescription(), "Wrong password provided");
+        EXPECT_TRUE(e.IsWrongPassword());
     }
     archive.Close(true);
+}
+
+// The password test opens the entry only: a refusal says the password is
+// wrong (or missing), anything else is no refusal, and the archive stays
+// open either way.
+TEST(ZipArchiveTest, PasswordRefusalIsToldWithoutClosing)
+{
+    const std::string path = ZipTestPath("refusal.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "plain.txt", "plain text"));
+    ASSERT_TRUE(archive.SetEncryptionMethod(CZipArchive::encWinZipAes256));
+    ASSERT_TRUE(archive.SetPassword("pw"));
+    ASSERT_TRUE(ZipAddText(archive, "secret.txt", "secret text"));
+    archive.Close();
+    struct Case
+    {
+        const char* pszPassword;
+        const char* pszEntry;
+        bool bRefused;
+    };
+    const Case cases[] = {{"pw", "secret.txt", false}, {"wrong", "secret.txt", true}, {"", "secret.txt", true},
+                          {"wrong", "plain.txt", false}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        ASSERT_TRUE(archive.SetPassword(c.pszPassword));
+        EXPECT_EQ(archive.IsPasswordRefused(archive.FindFile(c.pszEntry)), c.bRefused)
+            << c.pszEntry << " with '" << c.pszPassword << "'";
+        EXPECT_FALSE(archive.IsClosed());
+        if (!c.bRefused)
+        {
+            EXPECT_FALSE(ZipEntryText(archive, archive.FindFile(c.pszEntry)).empty());
+        }
+        archive.Close();
+    }
+}
+
+// Creating an archive, committing it and saving a file never open the
+// file at the path for writing: a link there is replaced, and the file it
+// pointed to keeps its bytes.
+TEST(ZipArchiveTest, WritingReplacesLinksAndLeavesTheirTargets)
+{
+    const std::string target = ZipTestPath("link-target.txt");
+    const std::string link = ZipTestPath("link.zip");
+    const auto reset = [&] {
+        std::filesystem::remove(link);
+        FILE* pFile = std::fopen(target.c_str(), "wb");
+        std::fputs("precious", pFile);
+        std::fclose(pFile);
+        std::filesystem::create_symlink(target, link);
+    };
+    const auto targetText = [&] {
+        char sz[32] = {};
+        FILE* pFile = std::fopen(target.c_str(), "rb");
+        const size_t n = std::fread(sz, 1, sizeof(sz) - 1, pFile);
+        std::fclose(pFile);
+        return std::string(sz, n);
+    };
+    reset();
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipCreate));
+    EXPECT_EQ(targetText(), "precious");
+    ASSERT_TRUE(ZipAddText(archive, "a.txt", "archived"));
+    archive.Close();
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipEntryText(archive, 0), "archived");
+    archive.Close();
+
+    // An archive left empty is written the same way.
+    reset();
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipCreate));
+    archive.Close();
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_EQ(std::filesystem::file_size(link), 22u);
+
+    reset();
+    ASSERT_TRUE(CZipFile::WriteWhole(link, "saved", 5));
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_EQ(std::filesystem::file_size(link), 5u);
+
+    // A write that cannot finish leaves the path as it was, with no
+    // temporary file behind.
+    CZipFile file;
+    ASSERT_TRUE(file.Open(link, CZipFile::modeWriteCreate));
+    ASSERT_TRUE(file.Write("half", 4));
+    file.Discard();
+    EXPECT_EQ(std::filesystem::file_size(link), 5u);
+    size_t nEntries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(qlntest::tempDir()))
+        nEntries += entry.path().filename().string().find(".link.zip.") == 0;
+    EXPECT_EQ(nEntries, 0u);
+}
+
+// Mended: libzip takes the first of two entries of one name and other
+// readers the last, so one archive read as two; it is refused.
+TEST(ZipArchiveTest, RefusesTwoEntriesOfOneName)
+{
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "KRF.xml", "<first/>", 0));
+    ASSERT_TRUE(ZipAddText(archive, "KRF.xmX", "<second/>", 0));
+    archive.Close();
+    // The second name becomes the first in every header that holds it.
+    std::string bytes(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength());
+    for (size_t at = bytes.find("KRF.xmX"); at != std::string::npos; at = bytes.find("KRF.xmX")) bytes[at + 6] = 'l';
+    CZipMemFile twice;
+    twice.Write(bytes.data(), bytes.size());
+    try
+    {
+        archive.Open(twice, CZipArchive::zipOpenReadOnly);
+        FAIL() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Two entries of the archive are named 'KRF.xml'.");
+    }
+    EXPECT_TRUE(archive.IsClosed());
+}
+
+// Stored entries are read by the kit itself now: their CRC is still
+// checked, and a damaged byte fails the extraction.
+TEST(ZipArchiveTest, StoredAndDeflatedEntriesCheckTheirCrc)
+{
+    for (const int iLevel : {0, 1})
+    {
+        CZipMemFile mem;
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "x.txt", std::string(1000, 'a') + "marker" + std::string(1000, 'b'), iLevel));
+        archive.Close();
+        std::string bytes(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength());
+        // The CRC field of both headers, so the data itself stays whole.
+        bytes[14] ^= 0x01;
+        const size_t uCentral = bytes.find("PK\x01\x02");
+        ASSERT_NE(uCentral, std::string::npos);
+        bytes[uCentral + 16] ^= 0x01;
+        CZipMemFile damaged;
+        damaged.Write(bytes.data(), bytes.size());
+        ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
+        CZipMemFile out;
+        try
+        {
+            archive.ExtractFile(0, out, 65536);
+            ADD_FAILURE() << "no exception at level " << iLevel;
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), "CRC error") << iLevel;
+            EXPECT_FALSE(e.IsWrongPassword());
+        }
+        archive.Close(true);
+    }
 }
 
 TEST(ZipArchiveTest, PathComponentGivesFolderPart)
