@@ -33,7 +33,6 @@ public:
     {
         AddResults(metaData.GetScalars(), iMaxResults, &m_aScalars);
         AddResults(metaData.GetVectors(), iMaxResults, &m_aVectors);
-        m_bTensors = bTensors;
         if (bTensors) AddResults(metaData.GetTensors(), iMaxResults, &m_aTensors);
         AddResults(metaData.GetElementResults(), iMaxResults, &m_aElementResults);
         AddIDs(metaData.GetDisplacements(), iMaxIDs, &m_aiDisplacements);
@@ -42,7 +41,14 @@ public:
             m_aiTransformations.AddGrow(metaData.GetTransformations()[i]->GetID());
         for (int i = 0; i < metaData.GetSets().GetSize() && i < iMaxIDs; ++i)
             m_aiSets.AddGrow(metaData.GetSets()[i]->GetID());
-        for (int iKind = 0; iKind < kNumKinds; ++iKind) SetKind(iKind, &m_spec);
+        m_spec.m_paScalarResultIDs = &m_aScalars;
+        m_spec.m_paVectorResultIDs = &m_aVectors;
+        m_spec.m_paTensorResultIDs = bTensors ? &m_aTensors : nullptr;
+        m_spec.m_paElementResultIDs = &m_aElementResults;
+        m_spec.m_paiDisplacementIDs = &m_aiDisplacements;
+        m_spec.m_paiTransformationIDs = &m_aiTransformations;
+        m_spec.m_paiVisibilityIDs = &m_aiVisibility;
+        m_spec.m_paiSetIDs = &m_aiSets;
     }
     StateRequest(const StateRequest&) = delete;
     StateRequest& operator=(const StateRequest&) = delete;
@@ -55,26 +61,21 @@ public:
     KRStateSpec OneKind(int iKind) const
     {
         KRStateSpec one;
-        SetKind(iKind, &one);
+        switch (iKind)
+        {
+        case 0: one.m_paScalarResultIDs = m_spec.m_paScalarResultIDs; break;
+        case 1: one.m_paVectorResultIDs = m_spec.m_paVectorResultIDs; break;
+        case 2: one.m_paTensorResultIDs = m_spec.m_paTensorResultIDs; break;
+        case 3: one.m_paElementResultIDs = m_spec.m_paElementResultIDs; break;
+        case 4: one.m_paiDisplacementIDs = m_spec.m_paiDisplacementIDs; break;
+        case 5: one.m_paiTransformationIDs = m_spec.m_paiTransformationIDs; break;
+        case 6: one.m_paiVisibilityIDs = m_spec.m_paiVisibilityIDs; break;
+        default: one.m_paiSetIDs = m_spec.m_paiSetIDs; break;
+        }
         return one;
     }
 
 private:
-    void SetKind(int iKind, KRStateSpec* pSpec) const
-    {
-        switch (iKind)
-        {
-        case 0: pSpec->m_paScalarResultIDs = &m_aScalars; break;
-        case 1: pSpec->m_paVectorResultIDs = &m_aVectors; break;
-        case 2: pSpec->m_paTensorResultIDs = m_bTensors ? &m_aTensors : nullptr; break;
-        case 3: pSpec->m_paElementResultIDs = &m_aElementResults; break;
-        case 4: pSpec->m_paiDisplacementIDs = &m_aiDisplacements; break;
-        case 5: pSpec->m_paiTransformationIDs = &m_aiTransformations; break;
-        case 6: pSpec->m_paiVisibilityIDs = &m_aiVisibility; break;
-        default: pSpec->m_paiSetIDs = &m_aiSets; break;
-        }
-    }
-
     static void AddResults(const KRDataResultInfoINPArray& aInfos, int iMax, KRResultIDArray* paIDs)
     {
         for (int i = 0; i < aInfos.GetSize() && i < iMax; ++i)
@@ -100,7 +101,6 @@ private:
     KRIntArray m_aiTransformations;
     KRIntArray m_aiVisibility;
     KRIntArray m_aiSets;
-    bool m_bTensors = false;
     KRStateSpec m_spec;
 };
 

@@ -180,6 +180,23 @@ public:
     bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
                                ExpectedItems* pExpected = nullptr);
     bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
+    // A float entry of pExpected->llExpected items of iComponents floats
+    // read straight into doubles: the floats are extracted into the upper
+    // half of pdOut (which holds that many items of iComponents doubles)
+    // and widened in place, piece by piece while they are in the cache, so
+    // the values are written once more and never staged. *pbUndefined tells
+    // whether a value is above the undefined limit. NOT_TAKEN (nothing
+    // read, nothing logged) where only the general reading serves: a size
+    // that is no whole number of items, or a big-endian host; a count
+    // mismatch fails as ReadDataFloat does.
+    enum DirectRead
+    {
+        DIRECT_READ = 0,
+        DIRECT_FAILED,
+        DIRECT_NOT_TAKEN
+    };
+    DirectRead ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected, int iComponents,
+                                       double* pdOut, bool* pbUndefined);
     bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
     bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);

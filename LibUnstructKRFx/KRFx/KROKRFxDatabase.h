@@ -23,6 +23,8 @@
 #include "zvlRef.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class KRFloatArray;
 class KRFxAccess;
@@ -115,6 +117,13 @@ public:
     bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased = nullptr);
     bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
     bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
+    // A binary float entry of iNumItems items of iComponents floats (1 for
+    // scalars, 3 for vectors) straight into doubles (KRFxAccess::
+    // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
+    // not take, is NOT_TAKEN and left to ReadDataFloat or ReadDataVector.
+    // Failures log as those do.
+    KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
+                                                   double* pdOut, bool* pbUndefined);
     bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
     bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 
@@ -126,7 +135,7 @@ private:
     // message texts.
     bool AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID, const KRString& sFile,
                         bool bFromTOC);
-    void AddTOCEntry(const zvl::String& sElementName, int iID, const KRString& sFile);
+    void AddTOCEntry(KRFxBlockType eType, int iID, const KRString& sFile);
     // Folder and separator (both left out while the folder is empty) and the name.
     KRString GetPathInFolder(const KRString& sFilename) const;
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -150,7 +159,18 @@ private:
     KRString m_sDescription;
     KRFxAccess* m_pAccess;
     KRFxBlockDB* m_pBlockDB;
-    zvl::ref<zvl::XmlDocument> m_tocDoc;
+    // The in-memory table of contents, one small record per block in the
+    // order registered (a parsed table of a few hundred thousand blocks
+    // would take a tree of elements several times its size); WriteTOC
+    // prints it as the document. Absent until Create or Parse.
+    struct TOCEntry
+    {
+        KRFxBlockType eType;
+        int iID;
+        std::string sFile;
+    };
+    bool m_bHasTOC = false;
+    std::vector<TOCEntry> m_aTOC;
     zvl::ref<zvl::Logger> m_logger;
     bool m_bWriteASCIIDataFiles;
 };

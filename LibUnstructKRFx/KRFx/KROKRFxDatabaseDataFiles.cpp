@@ -455,6 +455,21 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
     return CheckCount(iNumItems, pafData->GetNumItems(), sPath, false);
 }
 
+KRFxAccess::DirectRead KRFxDatabase::ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems,
+                                                             int iComponents, double* pdOut, bool* pbUndefined)
+{
+    const KRString sPath = GetPathInFolder(sFilename);
+    if (KRFxIsTextEntryName(sPath)) return KRFxAccess::DIRECT_NOT_TAKEN;
+    KRFxAccess::ExpectedItems expected;
+    expected.llExpected = iNumItems;
+    const KRFxAccess::DirectRead eRead =
+        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined);
+    if (eRead == KRFxAccess::DIRECT_FAILED)
+        BinaryReadFailed(expected, sPath,
+                         iComponents == 3 ? "Could not read binary vector data." : "Could not read binary float data.");
+    return eRead;
+}
+
 bool KRFxDatabase::ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors)
 {
     ZVL_ASSERT_MSG(pafData, "pafData");

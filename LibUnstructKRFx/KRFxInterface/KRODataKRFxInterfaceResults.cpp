@@ -21,6 +21,7 @@
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataTensorResult.h"
 #include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
 #include "Foundation/KROError.h"
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFloatArray.h"
@@ -39,7 +40,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -210,7 +213,8 @@ bool KRFxTensorOf(const float* pfBase, int i, bool bEngineeringStrain, double* p
 
 bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress,
                                            KRError* pError, const std::function<void(const KRFxResultBlock&)>& fStart,
-                                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply)
+                                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply,
+                                           const std::function<bool(KRFxBlock&, const KRFxResultBlock&, bool*)>& fDirect)
 {
     ZVL_ASSERT_AS(m_pDatabase, "m_pDatabase");
     if (!m_pDatabase)
@@ -270,7 +274,10 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
                             .arg(iSectionID)
                             .arg(iDatabaseID),
                         ZVL_CODE_LOCATION);
-        if (!pValues->ReadBlock())
+        bool bPlaced = false;
+        const bool bDirectOk = !fDirect || fDirect(*pValues, *pBlock, &bPlaced);
+        if (bPlaced) continue;
+        if (!bDirectOk || !pValues->ReadBlock())
         {
             // What a failed read left behind goes too.
             pValues->FreeBlock();
@@ -315,7 +322,101 @@ bool KRDataKRFxInterface::FollowStoredOrDerivedRoad(const ResultRoad& road, cons
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
             const KRFxResultBlock& results)
-        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); });
+        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); },
+        true);
+}
+
+namespace {
+
+// The part a values block places its values on directly, with their count:
+// per-node values of a block without IDs that maps to the node block of
+// exactly one part, whose nodes are that block's in block order and as
+// many as the values. Null otherwise.
+const KRDataFEMPart* KRFxDirectPart(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                    const KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                    int iComponents, int iNumResultParts, int* piSlot)
+{
+    if (eMapping != KRFEM_RESMAPPING_NODES || values.HasIDsEntry() || values.GetDimension() != iComponents ||
+        values.GetNumValuesItems() < 1)
+        return nullptr;
+    const std::vector<int>& aiSlots = KRFxLinkedSlots(index, eMapping, values.GetMapToBlockID());
+    if (aiSlots.size() != 1 || aiSlots[0] >= iNumResultParts) return nullptr;
+    const KRDataFEMPart* pPart = geometry.GetPart(aiSlots[0]);
+    const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+    // Node k of the part is node k of the block: no source indices, or
+    // ones known to count 0, 1, 2, ... (a part that uses every node).
+    if (!pNodes || (pNodes->HasSourceIndices() && !pNodes->SourceIndicesInOrder()) ||
+        pNodes->GetNumNodes() != values.GetNumValuesItems())
+        return nullptr;
+    *piSlot = aiSlots[0];
+    return pPart;
+}
+
+} // namespace
+
+namespace {
+
+void KRFxSetPartValues(KRDataPartScalarResult& part, KRRealArray* pafValues)
+{
+    part.SetResults(pafValues); // measures them
+}
+
+void KRFxSetPartValues(KRDataPartVectorResult& part, KRVectorArray* paValues)
+{
+    part.SetVectors(paValues); // measures them
+}
+
+// The direct placement of either kind: iComponents doubles per item of
+// TArray, in the part result TPartResult.
+template <class TPartResult, class TArray, class TResult>
+bool KRFxPlaceDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                       KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping, TResult& result,
+                       int iComponents, bool* pbPlaced)
+{
+    static_assert(sizeof(*TArray().GetDataPtr()) == sizeof(double) * (std::is_same<TArray, KRRealArray>::value ? 1 : 3),
+                  "items are doubles");
+    *pbPlaced = false;
+    int p = -1;
+    if (!values.ReadDocument() ||
+        !KRFxDirectPart(geometry, index, values, eMapping, iComponents, result.GetNumParts(), &p))
+        return true;
+    std::unique_ptr<TArray> paValues(new TArray);
+    if (!paValues->SizeUnfilled(values.GetNumValuesItems())) throw std::bad_alloc();
+    bool bUndefined = false;
+    bool bTaken = false;
+    if (!values.ReadValuesAsDoubles(iComponents, reinterpret_cast<double*>(paValues->GetDataPtr()), &bUndefined,
+                                    &bTaken))
+        return false;
+    if (!bTaken) return true;
+    TPartResult* pPartResult = result.GetPart(p);
+    if (!pPartResult)
+    {
+        pPartResult = new TPartResult;
+        result.SetPart(p, pPartResult);
+    }
+    KRFxSetPartValues(*pPartResult, paValues.release());
+    if (bUndefined) pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    pPartResult->SetResultMapping(eMapping);
+    *pbPlaced = true;
+    return true;
+}
+
+} // namespace
+
+bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                              KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                              KRDataScalarResult& result, bool* pbPlaced)
+{
+    return KRFxPlaceDirectly<KRDataPartScalarResult, KRRealArray>(geometry, index, values, eMapping, result, 1,
+                                                                  pbPlaced);
+}
+
+bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                              KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                              KRDataVectorResult& result, bool* pbPlaced)
+{
+    return KRFxPlaceDirectly<KRDataPartVectorResult, KRVectorArray>(geometry, index, values, eMapping, result, 3,
+                                                                    pbPlaced);
 }
 
 bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,

@@ -14,6 +14,7 @@
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "Foundation/KRONodes.h"
 #include "KRFInterface/KROPartBlockIndex.h"
@@ -21,6 +22,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 // Which message a getter logs when a values block cannot be read.
@@ -49,7 +51,8 @@ struct KRDataKRFxInterface::ResultRoad
 
 template <class TValues, bool bSetID, class TResult, class FApply>
 bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
-                                               KRProgress* pProgress, KRError* pError, const FApply& fApply)
+                                               KRProgress* pProgress, KRError* pError, const FApply& fApply,
+                                               bool bDirect)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
@@ -66,6 +69,18 @@ bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRF
         [&](KRFxBlock& values, const KRFxResultBlock& results) {
             if (const auto* pValues = dynamic_cast<const TValues*>(&values))
                 fApply(*pFEMGeo, index, *pValues, results);
+        },
+        [&](KRFxBlock& values, const KRFxResultBlock& results, bool* pbPlaced) {
+            *pbPlaced = false;
+            if constexpr (std::is_same<TValues, KRFxResultValuesBlock>::value &&
+                          (std::is_same<TResult, KRDataScalarResult>::value ||
+                           std::is_same<TResult, KRDataVectorResult>::value))
+            {
+                if (auto* pValues = bDirect ? dynamic_cast<KRFxResultValuesBlock*>(&values) : nullptr)
+                    return PlaceValuesDirectly(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult,
+                                               pbPlaced);
+            }
+            return true;
         });
 }
 

@@ -2,7 +2,10 @@
 // as seeds: KRFxHostileSeedWriter <corpus folder> fills
 // <folder>/KRFxArchiveFuzz with hostile-<name>.krfx, which the database and
 // interface harnesses read too. Each once crashed a reader, reached an
-// assertion, took minutes or memory, or was misreported.
+// assertion, took minutes or memory, or was misreported. The two whose
+// entries inflate to 32 MiB stay in the tests only: the harnesses read every
+// entry raw, as text and as an image, which under the sanitizers takes each
+// run past the per-input time limit.
 
 #include "KRFxHostileArchives.h"
 
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     bool bOk = true;
     for (const krfxhostile::HostileArchive& archive : krfxhostile::HostileArchives())
     {
+        const std::string name = archive.name;
+        if (name == "attribute-32mib" || name == "nodes-inflate-32mib") continue;
         // The harnesses read at most 64 KiB of an input.
         if (archive.bytes.size() > 65536)
         {

@@ -135,7 +135,8 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
     krfx.HasPrecomputedIsosurfaces();
     krfx.HasPrecomputedIsovolumes();
     std::vector<int> aiStates = {-1, 0, 1, 2};
-    for (int iID = -1; iID < 6; ++iID)
+    // IDs from 0: parameters refuse a negative one as misuse.
+    for (int iID = 0; iID < 6; ++iID)
     {
         if (const KRFxPrecomputedCuttingPlaneBlock* pBlock = krfx.GetPrecomputedCuttingPlaneBlock(iID, nullptr))
         {
@@ -150,7 +151,8 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
         }
     }
     KRError error;
-    for (int iID = -1; iID < 6; ++iID)
+    // IDs from 0: parameters refuse a negative one as misuse.
+    for (int iID = 0; iID < 6; ++iID)
     {
         KRCutPlaneParameters plane;
         plane.SetID(iID);

@@ -11,6 +11,8 @@
 // CZipException with the library's text; refusals (a name that exists, an
 // archive that cannot grow, a closed or read-only archive) return false.
 
+#include "ZipAes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <vector>
 
 class CZipFileHeader;
+class CZipKitRawSource;
 class CZipMemFile;
 struct zip;
 struct zip_file;
@@ -129,13 +132,13 @@ private:
     // empty on success.
     std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
                                       PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
-    // An unencrypted entry, stored or deflated, read raw with its CRC taken
-    // on the way.
-    std::string ExtractPlain(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                             PieceObserver fnPiece, void* pContext);
-    static std::string ReadStoredInto(zip_file* pFile, unsigned char* pOut, size_t uSize, size_t uPiece,
+    // A stored or deflated entry read raw with its CRC taken on the way, a
+    // WinZip AES one decrypted on the way and authenticated.
+    std::string ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                           PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
+    static std::string ReadStoredInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uPiece,
                                       PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
-    static std::string InflateInto(zip_file* pFile, unsigned char* pOut, size_t uSize, size_t uBufSize,
+    static std::string InflateInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uBufSize,
                                    PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
     bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
     // libzip index of a live position, or -1.
@@ -152,6 +155,8 @@ private:
     uint64_t m_uArchiveSize = 0;
     int m_iEncryption = encNone;
     std::string m_sPassword;
+    // Keys of WinZip AES entries derived in this opening, by salt.
+    CZipAesKeyStore m_aesKeys;
 
     // Live entries: libzip indices in archive order, and the reverse map.
     mutable std::vector<uint64_t> m_aLive;

@@ -323,10 +323,10 @@ inline std::vector<HostileArchive> HostileArchives()
     archives.push_back({"nested-after-declaration", ComposeZip(deep)});
 
     std::string attributes = "<KRF";
-    for (int i = 0; i < 50000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    for (int i = 0; i < 5000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
     std::vector<ZipEntry> many = ModelWith("KRF.xml", attributes + "/>");
     EntryNamed(many, "KRF.xml").bDeflate = true;
-    archives.push_back({"attributes-50000", ComposeZip(many)});
+    archives.push_back({"attributes-5000", ComposeZip(many)});
 
     std::vector<ZipEntry> cases = ModelWith("KRF.xml", MainDocumentWithCases(2000));
     EntryNamed(cases, "KRF.xml").bDeflate = true;

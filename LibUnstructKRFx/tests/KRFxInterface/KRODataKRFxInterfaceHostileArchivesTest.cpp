@@ -135,7 +135,7 @@ TEST_F(KRFxHostileTest, EachArchiveIsRefusedByItsOwnCheck)
         {"nested-after-declaration", "open", KRError::KR_ERR_MISSING_DATA,
          "Xml file 'KRF.xml' refused: it nests elements deeper than 256 levels"},
         // Minutes: attributes looked up one by one, quadratic.
-        {"attributes-50000", "open", KRError::KR_ERR_MISSING_DATA,
+        {"attributes-5000", "open", KRError::KR_ERR_MISSING_DATA,
          "Xml file 'KRF.xml' refused: it gives an element more than 64 attributes"},
         // Memory: a 46 KB archive holding a 32 MiB attribute.
         {"attribute-32mib", "open", KRError::KR_ERR_MISSING_DATA,

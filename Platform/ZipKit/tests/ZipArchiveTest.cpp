@@ -261,6 +261,37 @@ TEST(ZipArchiveTest, Aes256EntriesInteroperateWithLibzip)
     EXPECT_EQ(zip_fopen_index_encrypted(pZip, 0, 0, "wrong"), nullptr);
     zip_discard(pZip);
 
+    // The kit decrypts itself: a damaged byte of the data fails the entry's
+    // authentication, which is no wrong password.
+    std::string bytes;
+    {
+        FILE* pOurs = std::fopen(ours.c_str(), "rb");
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pOurs)) > 0;) bytes.append(buffer, n);
+        std::fclose(pOurs);
+    }
+    // The local header, its name and extra field, the salt and verifier.
+    const size_t uDataStart =
+        30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28]) + 16 + 2;
+    bytes[uDataStart + 3] ^= 0x10;
+    CZipMemFile damaged;
+    damaged.Write(bytes.data(), bytes.size());
+    ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(archive.SetPassword("s\xC3\xA9same"));
+    EXPECT_FALSE(archive.IsPasswordRefused(0));
+    try
+    {
+        CZipMemFile out;
+        archive.ExtractFile(0, out, 65536);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Entry data is damaged.");
+        EXPECT_FALSE(e.IsWrongPassword());
+    }
+    archive.Close(true);
+
     const std::string theirs = ZipTestPath("theirs-aes.zip");
     pZip = zip_open(theirs.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &iError);
     ASSERT_NE(pZip, nullptr);
