@@ -6,7 +6,145 @@
 #include <openssl/params.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// SHA-1 for PBKDF2: the derivation hashes 8,000 64-byte blocks per key, and
+// libcrypto's PBKDF2 allocates a context for every HMAC round (2,000
+// allocations a key), which costs more than the hashing where the allocator
+// is slow (a sanitizer's). This one keeps its state in place.
+struct ZipAesSha1
+{
+    uint32_t h[5];
+
+    void Reset()
+    {
+        h[0] = 0x67452301u;
+        h[1] = 0xEFCDAB89u;
+        h[2] = 0x98BADCFEu;
+        h[3] = 0x10325476u;
+        h[4] = 0xC3D2E1F0u;
+    }
+
+    static uint32_t Rotate(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+    void Compress(const unsigned char* pBlock)
+    {
+        uint32_t w[80];
+        for (int i = 0; i < 16; ++i)
+            w[i] = (uint32_t(pBlock[4 * i]) << 24) | (uint32_t(pBlock[4 * i + 1]) << 16) |
+                   (uint32_t(pBlock[4 * i + 2]) << 8) | uint32_t(pBlock[4 * i + 3]);
+        for (int i = 16; i < 80; ++i) w[i] = Rotate(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+        for (int i = 0; i < 80; ++i)
+        {
+            uint32_t f, k;
+            if (i < 20)
+                f = (b & c) | (~b & d), k = 0x5A827999u;
+            else if (i < 40)
+                f = b ^ c ^ d, k = 0x6ED9EBA1u;
+            else if (i < 60)
+                f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDCu;
+            else
+                f = b ^ c ^ d, k = 0xCA62C1D6u;
+            const uint32_t t = Rotate(a, 5) + f + e + k + w[i];
+            e = d;
+            d = c;
+            c = Rotate(b, 30);
+            b = a;
+            a = t;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+    }
+
+    // The digest of the message that the state has absorbed (uPrefix bytes,
+    // whole blocks) followed by uCount more bytes (at most 55).
+    void Finish(const unsigned char* pData, size_t uCount, size_t uPrefix, unsigned char* pDigest) const
+    {
+        unsigned char aubBlock[64] = {};
+        std::memcpy(aubBlock, pData, uCount);
+        aubBlock[uCount] = 0x80;
+        const uint64_t ullBits = (uPrefix + uCount) * 8;
+        for (int i = 0; i < 8; ++i) aubBlock[63 - i] = static_cast<unsigned char>(ullBits >> (8 * i));
+        ZipAesSha1 state = *this;
+        state.Compress(aubBlock);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 4; ++j) pDigest[4 * i + j] = static_cast<unsigned char>(state.h[i] >> (24 - 8 * j));
+    }
+};
+
+// PBKDF2 with HMAC-SHA1 (RFC 8018), for a salt of at most 16 bytes.
+void ZipAesPbkdf2Sha1(const std::string& sPassword, const unsigned char* pSalt, size_t uSaltBytes, int iRounds,
+                      unsigned char* pOut, size_t uOutBytes)
+{
+    unsigned char aubKey[64] = {};
+    if (sPassword.size() > 64)
+    {
+        // A long password is hashed first; its blocks are absorbed whole.
+        ZipAesSha1 sha;
+        sha.Reset();
+        size_t uDone = 0;
+        for (; sPassword.size() - uDone >= 64; uDone += 64)
+            sha.Compress(reinterpret_cast<const unsigned char*>(sPassword.data()) + uDone);
+        unsigned char aubTail[128] = {};
+        const size_t uTail = sPassword.size() - uDone;
+        std::memcpy(aubTail, sPassword.data() + uDone, uTail);
+        aubTail[uTail] = 0x80;
+        const size_t uTailBlocks = uTail + 9 <= 64 ? 1 : 2;
+        const uint64_t ullBits = sPassword.size() * 8;
+        for (int i = 0; i < 8; ++i) aubTail[64 * uTailBlocks - 1 - i] = static_cast<unsigned char>(ullBits >> (8 * i));
+        for (size_t b = 0; b < uTailBlocks; ++b) sha.Compress(aubTail + 64 * b);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 4; ++j) aubKey[4 * i + j] = static_cast<unsigned char>(sha.h[i] >> (24 - 8 * j));
+        OPENSSL_cleanse(aubTail, sizeof(aubTail));
+    }
+    else
+    {
+        std::memcpy(aubKey, sPassword.data(), sPassword.size());
+    }
+    ZipAesSha1 inner, outer;
+    inner.Reset();
+    outer.Reset();
+    unsigned char aubPad[64];
+    for (int i = 0; i < 64; ++i) aubPad[i] = aubKey[i] ^ 0x36;
+    inner.Compress(aubPad);
+    for (int i = 0; i < 64; ++i) aubPad[i] = aubKey[i] ^ 0x5C;
+    outer.Compress(aubPad);
+    for (uint32_t uiBlock = 1; uOutBytes > 0; ++uiBlock)
+    {
+        unsigned char aubSalt[16 + 4];
+        std::memcpy(aubSalt, pSalt, uSaltBytes);
+        for (int i = 0; i < 4; ++i) aubSalt[uSaltBytes + i] = static_cast<unsigned char>(uiBlock >> (24 - 8 * i));
+        unsigned char aubU[20], aubT[20];
+        inner.Finish(aubSalt, uSaltBytes + 4, 64, aubU);
+        outer.Finish(aubU, 20, 64, aubU);
+        std::memcpy(aubT, aubU, 20);
+        for (int r = 1; r < iRounds; ++r)
+        {
+            inner.Finish(aubU, 20, 64, aubU);
+            outer.Finish(aubU, 20, 64, aubU);
+            for (int i = 0; i < 20; ++i) aubT[i] ^= aubU[i];
+        }
+        const size_t uTake = std::min<size_t>(uOutBytes, 20);
+        std::memcpy(pOut, aubT, uTake);
+        pOut += uTake;
+        uOutBytes -= uTake;
+        OPENSSL_cleanse(aubU, sizeof(aubU));
+        OPENSSL_cleanse(aubT, sizeof(aubT));
+    }
+    OPENSSL_cleanse(aubKey, sizeof(aubKey));
+    OPENSSL_cleanse(aubPad, sizeof(aubPad));
+    OPENSSL_cleanse(&inner, sizeof(inner));
+    OPENSSL_cleanse(&outer, sizeof(outer));
+}
+
+} // namespace
 
 const CZipAesKeys* CZipAesKeyStore::Get(const std::string& sPassword, const unsigned char* pSalt, int iKeyBytes)
 {
@@ -23,9 +161,8 @@ const CZipAesKeys* CZipAesKeyStore::Get(const std::string& sPassword, const unsi
     // in this order.
     unsigned char aubDerived[2 * 32 + 2];
     const int iDerivedBytes = 2 * iKeyBytes + 2;
-    if (PKCS5_PBKDF2_HMAC(sPassword.data(), static_cast<int>(sPassword.size()), pSalt, iKeyBytes / 2, 1000,
-                          EVP_sha1(), iDerivedBytes, aubDerived) != 1)
-        return nullptr;
+    ZipAesPbkdf2Sha1(sPassword, pSalt, static_cast<size_t>(iKeyBytes / 2), 1000, aubDerived,
+                     static_cast<size_t>(iDerivedBytes));
     std::unique_ptr<CZipAesKeys> pKeys(new CZipAesKeys());
     std::memcpy(pKeys->aubEncrypt, aubDerived, static_cast<size_t>(iKeyBytes));
     std::memcpy(pKeys->aubAuthenticate, aubDerived + iKeyBytes, static_cast<size_t>(iKeyBytes));

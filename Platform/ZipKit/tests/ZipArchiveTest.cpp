@@ -1,3 +1,4 @@
+#include "ZipAes.h"
 #include "ZipArchive.h"
 #include "ZipException.h"
 #include "ZipFile.h"
@@ -8,6 +9,7 @@
 #include "QlnTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -479,6 +481,38 @@ TEST(ZipArchiveTest, StoredAndDeflatedEntriesCheckTheirCrc)
             EXPECT_FALSE(e.IsWrongPassword());
         }
         archive.Close(true);
+    }
+}
+
+// The kit derives WinZip AES keys itself (without libcrypto's PBKDF2, which
+// allocates per round): the same bytes as libcrypto gives, for passwords of
+// every length around the 64-byte block (a longer one is hashed first) and
+// each salt size.
+TEST(ZipArchiveTest, AesKeysAreThoseOfPbkdf2HmacSha1)
+{
+    for (const size_t uPassword : {0u, 1u, 8u, 63u, 64u, 65u, 119u, 120u, 200u})
+    {
+        std::string sPassword;
+        for (size_t i = 0; i < uPassword; ++i) sPassword.push_back(static_cast<char>('!' + (i * 7) % 90));
+        for (const int iKeyBytes : {16, 24, 32})
+        {
+            unsigned char aubSalt[16];
+            for (int i = 0; i < 16; ++i) aubSalt[i] = static_cast<unsigned char>(i * 31 + iKeyBytes);
+            CZipAesKeyStore store;
+            const CZipAesKeys* pKeys = store.Get(sPassword, aubSalt, iKeyBytes);
+            ASSERT_NE(pKeys, nullptr);
+            unsigned char aubExpected[66];
+            ASSERT_EQ(PKCS5_PBKDF2_HMAC(sPassword.data(), static_cast<int>(sPassword.size()), aubSalt, iKeyBytes / 2,
+                                        1000, EVP_sha1(), 2 * iKeyBytes + 2, aubExpected),
+                      1);
+            EXPECT_EQ(std::memcmp(pKeys->aubEncrypt, aubExpected, static_cast<size_t>(iKeyBytes)), 0) << uPassword;
+            EXPECT_EQ(std::memcmp(pKeys->aubAuthenticate, aubExpected + iKeyBytes, static_cast<size_t>(iKeyBytes)),
+                      0)
+                << uPassword;
+            EXPECT_EQ(std::memcmp(pKeys->aubVerifier, aubExpected + 2 * iKeyBytes, 2), 0) << uPassword;
+            // Asked again, the store answers with the keys it keeps.
+            EXPECT_EQ(store.Get(sPassword, aubSalt, iKeyBytes), pKeys);
+        }
     }
 }
 
