@@ -1,8 +1,9 @@
 # Writes the sample archive deflated and stored, runs krfxinfo on both and
 # checks the main lines of what it prints; then a file that is not a KRFx
 # archive and a case the archive lacks, which must fail with a message and
-# exit code 1, and the usage error; and the cases that the case writer wrote
-# for the fuzz seeds.
+# exit code 1, and the usage error; the cases that the case writer wrote
+# for the fuzz seeds; and a sample written over a symbolic link, which must
+# replace the link and leave the file it named alone.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfxinfo out_var)
@@ -81,3 +82,16 @@ execute_process(COMMAND ${KRFXINFO} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR
 if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfxinfo FILE[|CASE]\n       krfxinfo --write-sample OUT [stored]\n")
   message(FATAL_ERROR "krfxinfo without a file gave ${rc}:\n${out}\n${err}")
 endif()
+
+# Mended: writing the sample through a symbolic link truncated the file the
+# link pointed to before replacing the link.
+file(WRITE ${WORK}/link-target.txt "precious\n")
+file(REMOVE ${WORK}/link.krfx)
+file(CREATE_LINK ${WORK}/link-target.txt ${WORK}/link.krfx SYMBOLIC)
+run_krfxinfo(written --write-sample ${WORK}/link.krfx)
+file(READ ${WORK}/link-target.txt target)
+if(NOT target STREQUAL "precious\n" OR IS_SYMLINK ${WORK}/link.krfx)
+  message(FATAL_ERROR "Writing over a link changed the file it named (\"${target}\") or kept the link")
+endif()
+run_krfxinfo(text ${WORK}/link.krfx|1)
+expect_lines("${text}" ${main_lines})
