@@ -536,6 +536,24 @@ std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendCo
     return ticks;
 }
 
+unsigned int ModelRendererFF::legendWidth(const OverlayColorLegendContinuousDomain& overlay, Font* font)
+{
+    const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
+    if (!setup || !setup->mapper) return 0;
+    const unsigned int barWidth =
+            static_cast<unsigned int>(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0));
+    unsigned int labelWidth = 0;
+    unsigned int titleWidth = 0;
+    if (font)
+    {
+        for (const LegendTick& tick : legendTicks(overlay, *setup->mapper))
+            labelWidth = std::max(labelWidth, font->textExtent(tick.label).x());
+        const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
+        if (title) titleWidth = font->textExtent(title->text).x();
+    }
+    return std::max(barWidth + 8 + labelWidth, titleWidth);
+}
+
 bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay,
                                         Font* font, int x, int y, unsigned int width, unsigned int height,
                                         unsigned int viewportWidth, unsigned int viewportHeight, LegendBar* bar)
@@ -641,13 +659,18 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         TextDrawer labels(font);
         labels.setTextColor(textColor);
         labels.setVerticalAlignment(1);
+        // A label centred on its tick with its box on whole pixels: glyphs
+        // sampled between texels would lose a row (a minus sign all of it).
+        const float halfLine = 0.5f * static_cast<float>(lineHeight);
         for (size_t t : legendLabelledTicks(overlay, ticks, tickRows, static_cast<float>(lineHeight)))
-            labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8), tickRows[t]));
+            labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8),
+                                                 std::round(tickRows[t] - halfLine) + halfLine));
         const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
         if (title && !title->text.isEmpty())
         {
+            // Above the top label, which reaches half a line over the bar.
             labels.setVerticalAlignment(2);
-            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight / 2)));
+            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
         }
         labels.render(oglContext, MatrixState(camera), true);
     }

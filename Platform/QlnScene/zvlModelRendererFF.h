@@ -70,6 +70,11 @@ public:
                                   unsigned int width, unsigned int height, unsigned int viewportWidth,
                                   unsigned int viewportHeight, LegendBar* bar = nullptr);
 
+    // The width renderColorLegend needs for the overlay in that font: the
+    // bar, its tick marks and the widest label, or the title when wider.
+    // 0 when the overlay was not set up from a scalar mapper.
+    static unsigned int legendWidth(const OverlayColorLegendContinuousDomain& overlay, Font* font);
+
     // The tick values the overlay asked for: set values, or nice numbers
     // over the mapper's domain (the mapper's hint first).
     static std::vector<double> legendTickValues(const OverlayColorLegendContinuousDomain& overlay);
