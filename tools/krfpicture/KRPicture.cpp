@@ -270,6 +270,7 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     model->updateBoundingBoxesRecursive();
     report.dFeatureSeconds = PictureSecondsSince(start);
     const zvl::BoundingBox box = model->boundingBox();
+    report.modelBox = box;
     zvl::Collection<zvl::Part> parts;
     model->allParts(&parts);
     if (parts.size() == 0 || !box.isValid())

@@ -18,6 +18,7 @@
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROVector.h"
 
+#include "zvlBoundingBox.h"
 #include "zvlModelRendererFF.h"
 #include "zvlRef.h"
 #include "zvlVector3.h"
@@ -76,7 +77,8 @@ struct KRPictureRequest
 // the lower-left corner.
 struct KRPictureReport
 {
-    double adModelBox[4] = {0.0, 0.0, 0.0, 0.0}; // the model box's projection: x0, y0, x1, y1
+    zvl::BoundingBox modelBox;                    // the model's box in space
+    double adModelBox[4] = {0.0, 0.0, 0.0, 0.0}; // its projection: x0, y0, x1, y1
     unsigned int uModelViewportX = 0;             // the model's part of the picture starts here
     zvl::ModelRendererFF::LegendBar legendBar;
     bool bLegend = false;
