@@ -118,6 +118,12 @@ void HeadlessOpenGLContext::makeCurrent()
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
+void HeadlessOpenGLContext::doneCurrent()
+{
+    glFinish();
+    eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 void HeadlessOpenGLContext::clear(float r, float g, float b, float a)
 {
     glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));

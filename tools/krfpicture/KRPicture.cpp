@@ -142,6 +142,8 @@ KRPicture::KRPicture(KRDatabase* pDatabase) : m_database(pDatabase) {}
 
 KRPicture::~KRPicture()
 {
+    if (m_contextMaker.joinable())
+        m_contextMaker.join();
     if (m_frameSet.notNull())
     {
         m_frameSet->SetNumFrames(0);
@@ -165,6 +167,13 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
         *psWhy = "no state " + std::to_string(request.iStateID);
         return false;
     }
+    // The context is made while the state loads; Draw takes it over.
+    if (!m_contextMaker.joinable() && m_headless.isNull())
+        m_contextMaker = std::thread([this, uWidth = request.uWidth, uHeight = request.uHeight] {
+            m_headless = zvl::HeadlessOpenGLContext::create(uWidth, uHeight, &m_sContextError);
+            if (m_headless.notNull())
+                m_headless->doneCurrent();
+        });
     m_frameSet = new KRFrameSet;
     // The fixed-function pipeline only: the effect factories serve without
     // shader programs.
@@ -239,6 +248,19 @@ std::vector<const KRDataFEMModel*> KRPicture::LoadedModels() const
     return models;
 }
 
+zvl::HeadlessOpenGLContext* KRPicture::TakeContext(std::string* psWhy)
+{
+    if (m_contextMaker.joinable())
+        m_contextMaker.join();
+    if (m_headless.isNull())
+    {
+        *psWhy = "no OpenGL context: " + m_sContextError;
+        return nullptr;
+    }
+    m_headless->makeCurrent();
+    return m_headless.p();
+}
+
 bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy)
 {
     if (m_frameSet.isNull())
@@ -253,18 +275,15 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     report.dBuildSeconds = m_dBuildSeconds;
 
     // The headless context first: without one there is nothing to draw on.
-    std::string sContextError;
-    zvl::ref<zvl::HeadlessOpenGLContext> headless =
-            zvl::HeadlessOpenGLContext::create(uWidth, uHeight, &sContextError);
-    if (headless.isNull())
-    {
-        *psWhy = "no OpenGL context: " + sContextError;
+    PictureClock::time_point start = PictureClock::now();
+    zvl::HeadlessOpenGLContext* pHeadless = TakeContext(psWhy);
+    report.dContextSeconds = PictureSecondsSince(start);
+    if (!pHeadless)
         return false;
-    }
 
     // The frame set's scene model shows frame 0 as a view would; showing it
     // brings its cutting planes and isosurfaces up to date.
-    PictureClock::time_point start = PictureClock::now();
+    start = PictureClock::now();
     zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(m_frameSet.p());
     model->setFrameIndex(0);
     model->updateBoundingBoxesRecursive();
@@ -306,7 +325,7 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     report.dLegendSeconds = PictureSecondsSince(start);
 
     start = PictureClock::now();
-    headless->clear(0.12f, 0.14f, 0.2f, 1.0f);
+    pHeadless->clear(0.12f, 0.14f, 0.2f, 1.0f);
     zvl::Camera camera;
     zvl::ModelRendererFF::fitCameraToBox(&camera, box, m_request.viewDirection, uWidth - uLegendWidth, uHeight);
     camera.setViewport(static_cast<int>(uLegendWidth), 0, uWidth - uLegendWidth, uHeight);
@@ -318,7 +337,7 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     start = PictureClock::now();
     if (pLegend)
         report.bLegend = zvl::ModelRendererFF::renderColorLegend(
-                headless->context(), *overlay, font.p(), static_cast<int>(uMargin), static_cast<int>(uMargin),
+                pHeadless->context(), *overlay, font.p(), static_cast<int>(uMargin), static_cast<int>(uMargin),
                 uLegendWidth - uMargin, uHeight - 2 * uMargin, uWidth, uHeight, &report.legendBar);
     report.dLegendSeconds += PictureSecondsSince(start);
 

@@ -13,7 +13,9 @@
 // built-in bitmap font serves only when no font file can be read.
 //
 // Building and drawing are two steps so that a caller can look at the
-// loaded model in between (krfpicture warns about results cut short).
+// loaded model in between (krfpicture warns about results cut short). The
+// OpenGL context is made on a thread of its own while the state loads:
+// starting Mesa's renderer takes a good part of a second.
 
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROVector.h"
@@ -24,6 +26,7 @@
 #include "zvlVector3.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class KRDatabase;
@@ -31,6 +34,7 @@ class KRDataFEMModel;
 class KRFrameSet;
 
 namespace zvl {
+class HeadlessOpenGLContext;
 class TextureImage;
 } // namespace zvl
 
@@ -86,9 +90,11 @@ struct KRPictureReport
     // The font file that could not be read, when the bitmap font stood in.
     std::string sMissingFont;
     // Seconds spent: loading the state and building its display model,
-    // bringing the features up to date, drawing the model, drawing the
-    // legend, reading the pixels back.
+    // waiting for the OpenGL context (made while the state loads), bringing
+    // the features up to date, drawing the model, drawing the legend,
+    // reading the pixels back.
     double dBuildSeconds = 0.0;
+    double dContextSeconds = 0.0;
     double dFeatureSeconds = 0.0;
     double dModelSeconds = 0.0;
     double dLegendSeconds = 0.0;
@@ -116,8 +122,14 @@ public:
     static unsigned int FontPixelSize(unsigned int uHeight);
 
 private:
+    // Joins the thread that makes the context and makes it current here.
+    zvl::HeadlessOpenGLContext* TakeContext(std::string* psWhy);
+
     zvl::ref<KRDatabase> m_database;
     zvl::ref<KRFrameSet> m_frameSet;
     KRPictureRequest m_request;
     double m_dBuildSeconds = 0.0;
+    std::thread m_contextMaker;
+    zvl::ref<zvl::HeadlessOpenGLContext> m_headless;
+    std::string m_sContextError;
 };

@@ -285,10 +285,10 @@ int main(int argc, char** argv)
     if (report.bLegend)
         std::printf("Legend bar in pixels: %d %d %d %d\n", report.legendBar.x, report.legendBar.y,
                     report.legendBar.x + report.legendBar.width, report.legendBar.y + report.legendBar.height);
-    std::printf("Times: open %.3f s, load and display model %.3f s, features %.3f s, model %.3f s, legend %.3f s, "
-                "read back %.3f s, PNG %.3f s\n",
-                dOpenSeconds, report.dBuildSeconds, report.dFeatureSeconds, report.dModelSeconds,
-                report.dLegendSeconds, report.dReadSeconds, dWriteSeconds);
+    std::printf("Times: open %.3f s, load and display model %.3f s, OpenGL context %.3f s, features %.3f s, "
+                "model %.3f s, legend %.3f s, read back %.3f s, PNG %.3f s\n",
+                dOpenSeconds, report.dBuildSeconds, report.dContextSeconds, report.dFeatureSeconds,
+                report.dModelSeconds, report.dLegendSeconds, report.dReadSeconds, dWriteSeconds);
     std::printf("Wrote %s: %ux%u, state %d, scalar %d, %zu render parts drawn, legend %s\n", pszOut, request.uWidth,
                 request.uHeight, request.iStateID, request.iScalarID, report.uPartsDrawn,
                 report.bLegend ? "drawn" : "missing");

@@ -11,7 +11,8 @@
 // (context, features, model, legend, read back) and the PNG file. Each
 // iteration runs four times: cold_s is the first (in a fresh process, run
 // with a filter that selects only it, it pays the first-touch page faults
-// a program's first picture pays), warm_s the best of the three after it.
+// a program's first picture pays), warm_s the best of the three after it;
+// cold_build_s and warm_build_s are their open, load and display model.
 // For /1 the counters legend_s and png_s are the legend's and the PNG
 // writing's share of that best run, and share their sum over its total.
 // The target: /1 within 1.5x of /0 in one run; legend and PNG under 5%.
@@ -62,6 +63,7 @@ double PictureBenchSeconds(PictureBenchClock::time_point start)
 struct PictureRun
 {
     double dTotal = 0.0;
+    double dBuild = 0.0;
     double dLegend = 0.0;
     double dPng = 0.0;
 };
@@ -81,6 +83,7 @@ bool PictureBenchRun(bool bDraw, PictureRun* pRun)
     KRPicture picture(database.p());
     if (!picture.Build(request, &sWhy))
         return false;
+    pRun->dBuild = PictureBenchSeconds(start);
     if (bDraw)
     {
         zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
@@ -118,6 +121,8 @@ void BM_PictureColdWarm(benchmark::State& state)
         state.SetIterationTime(runs[0].dTotal);
         state.counters["cold_s"] = runs[0].dTotal;
         state.counters["warm_s"] = best->dTotal;
+        state.counters["cold_build_s"] = runs[0].dBuild;
+        state.counters["warm_build_s"] = best->dBuild;
         if (bDraw)
         {
             state.counters["legend_s"] = best->dLegend;
