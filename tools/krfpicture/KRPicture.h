@@ -101,6 +101,7 @@ struct KRPictureReport
     double dReadSeconds = 0.0;
 };
 
+// One picture of a database: Build once, then Draw.
 class KRPicture
 {
 public:
@@ -110,13 +111,14 @@ public:
     KRPicture& operator=(const KRPicture&) = delete;
 
     // Loads the state and builds its display model with the request's
-    // fringe, displacement and features. False with the reason in words.
-    bool Build(const KRPictureRequest& request, std::string* psWhy);
+    // fringe, displacement and features (and starts making the context at
+    // the request's size). False with the reason in words.
+    [[nodiscard]] bool Build(const KRPictureRequest& request, std::string* psWhy);
     // The models of the loaded state (one per model of the state).
     std::vector<const KRDataFEMModel*> LoadedModels() const;
     // Draws the picture into the image (RGBA, bottom row first, the
     // request's size). False with the reason in words.
-    bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
+    [[nodiscard]] bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
 
     // The label font's pixel size for a picture of that height.
     static unsigned int FontPixelSize(unsigned int uHeight);

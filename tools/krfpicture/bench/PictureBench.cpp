@@ -70,7 +70,7 @@ struct PictureRun
 
 // One picture, or with bDraw false only the reference; false when a step
 // fails.
-bool PictureBenchRun(bool bDraw, PictureRun* pRun)
+[[nodiscard]] bool PictureBenchRun(bool bDraw, PictureRun* pRun)
 {
     const PictureBenchClock::time_point start = PictureBenchClock::now();
     std::string sWhy;
