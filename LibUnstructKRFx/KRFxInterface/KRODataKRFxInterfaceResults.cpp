@@ -663,6 +663,9 @@ void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, 
         std::unique_ptr<KRVectorArray> paOut(new KRVectorArray);
         if (!paOut->SizeUnfilled(iNumNodes))
             throw std::bad_alloc();
+        // The nodes the block gives a vector for, for callers that say
+        // when a block covers only some.
+        int iGiven = 0;
         if (iNumNodes > 0)
         {
             const KRVector* pPositions = paPositions->GetDataPtr();
@@ -672,16 +675,19 @@ void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, 
             if (bRelative)
                 KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
                     pOut[k] = s < 0 ? pPositions[k] : pPositions[k] + KRFxWiden(pIn[s]);
+                    iGiven += s < 0 ? 0 : 1;
                 });
             else
                 KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
                     pOut[k] = s < 0 ? pPositions[k] : KRFxWiden(pIn[s]);
+                    iGiven += s < 0 ? 0 : 1;
                 });
         }
         KRNodes* pDisplaced = new KRNodes(false, false);
         pDisplaced->SetNodeArray(paOut.release());
         pDisplaced->FlagBoundingBoxDirty();
         pPartResult->SetNodes(pDisplaced);
+        pPartResult->SetNumNodesGiven(iGiven);
     }
 }
 

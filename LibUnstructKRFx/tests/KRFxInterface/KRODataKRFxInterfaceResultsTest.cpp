@@ -373,6 +373,7 @@ TEST(KRFxResults, DisplacementsByNodeIDAbsoluteAndRelative)
         EXPECT_EQ(pQuad->GetNodePtr()[0].x, bRelative ? 14.0 + 1.0 : 1.0) << "node 14 takes the second vector";
         EXPECT_EQ(pQuad->GetNodePtr()[1].x, 15.0) << "node 15 is absent: it keeps its position";
         EXPECT_EQ(pQuad->GetNodePtr()[3].z, bRelative ? 2.0 + 9.0 : 9.0) << "node 21 takes the first vector";
+        EXPECT_EQ(2, moved->GetPart(1)->GetNumNodesGiven()) << "two of the quad's four nodes have a vector";
     }
 }
 
