@@ -46,7 +46,14 @@ const BoxifyGrid::Face BoxifyGrid::FACES[6] = {NEG_K, POS_K, NEG_J, POS_I, POS_J
 const double BoxifyGrid::CELL_SIZE_RELATIVE_TOLERANCE = 1e-6;
 
 BoxifyGrid::BoxifyGrid(CellData perCellData)
-    : m_perCellData(perCellData), m_cellSize(0.0), m_inverseCellSize(0.0), m_iCount(0), m_jCount(0), m_kCount(0)
+    : m_perCellData(perCellData),
+      m_cellSize(0.0),
+      m_inverseCellSize(0.0),
+      m_cellSizeSquared(0.0),
+      m_iCount(0),
+      m_jCount(0),
+      m_kCount(0),
+      m_countsAsDouble{0.0, 0.0, 0.0}
 {
 }
 
@@ -54,6 +61,7 @@ void BoxifyGrid::initialize(const Vec3d& origin, double cellSize, unsigned int n
                             unsigned int numCellsK)
 {
     m_iCount = m_jCount = m_kCount = 0;
+    m_countsAsDouble[0] = m_countsAsDouble[1] = m_countsAsDouble[2] = 0.0;
     m_hitCounts.clear();
     m_texCoords.clear();
     const size_t totNumCells = static_cast<size_t>(numCellsI) * numCellsJ * numCellsK;
@@ -68,9 +76,13 @@ void BoxifyGrid::initialize(const Vec3d& origin, double cellSize, unsigned int n
     m_origin = origin;
     m_cellSize = cellSize;
     m_inverseCellSize = 1.0 / cellSize;
+    m_cellSizeSquared = cellSize * cellSize;
     m_iCount = numCellsI;
     m_jCount = numCellsJ;
     m_kCount = numCellsK;
+    m_countsAsDouble[0] = numCellsI;
+    m_countsAsDouble[1] = numCellsJ;
+    m_countsAsDouble[2] = numCellsK;
     clearCellData();
 }
 
@@ -260,54 +272,21 @@ BoundingBox BoxifyGrid::boundingBox() const
     return BoundingBox(m_origin, m_origin + extent);
 }
 
-void BoxifyGrid::addSample(const Vec3f& point, const Vec2f* texCoord)
+void BoxifyGrid::addTextureCoord(size_t cellIndex, uint32_t hits, const Vec2f& texCoord)
 {
-    unsigned int i = 0;
-    unsigned int j = 0;
-    unsigned int k = 0;
-    if (!cellIJKFromCoordinate(point, &i, &j, &k)) return;
-    const size_t cellIndex = i + static_cast<size_t>(m_iCount) * (j + static_cast<size_t>(k) * m_jCount);
-    const uint32_t hits = ++m_hitCounts[cellIndex];
-    if (!texCoord || m_texCoords.empty()) return;
     Vec2f& mean = m_texCoords[cellIndex];
     if (mean == Vec2f::UNDEFINED)
-        mean = *texCoord;
+        mean = texCoord;
     else
-        mean += (*texCoord - mean) / static_cast<float>(hits);
+        mean += (texCoord - mean) / static_cast<float>(hits);
 }
 
-void BoxifyGrid::addPoint(const Vec3f& point)
+void BoxifyGrid::splitTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord)
 {
-    ZVL_ASSERT(m_perCellData == NONE);
-    addSample(point, nullptr);
-}
-
-void BoxifyGrid::addPointWithTextureCoord(const Vec3f& point, const Vec2f& texCoord)
-{
-    ZVL_ASSERT(m_perCellData == TEXCOORDS);
-    addSample(point, &texCoord);
-}
-
-void BoxifyGrid::addTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2)
-{
-    ZVL_ASSERT(m_perCellData == NONE);
-    sampleTriangle(p0, p1, p2, nullptr);
-}
-
-void BoxifyGrid::addTriangleWithTextureCoord(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2,
-                                             const Vec2f& texCoord)
-{
-    ZVL_ASSERT(m_perCellData == TEXCOORDS);
-    sampleTriangle(p0, p1, p2, &texCoord);
-}
-
-void BoxifyGrid::sampleTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord)
-{
-    addSample((p0 + p1 + p2) / 3.0f, texCoord);
-
-    const float longestSquared =
+    // A piece whose edges are not finite lengths cannot be halved to an end.
+    const float longest =
         std::max((p1 - p0).lengthSquared(), std::max((p2 - p0).lengthSquared(), (p2 - p1).lengthSquared()));
-    if (!(static_cast<double>(longestSquared) > m_cellSize * m_cellSize) || !std::isfinite(longestSquared)) return;
+    if (!std::isfinite(longest)) return;
 
     // Pieces more than a cell clear of the grid have no sample that lands.
     const unsigned int counts[3] = {m_iCount, m_jCount, m_kCount};
@@ -323,10 +302,16 @@ void BoxifyGrid::sampleTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p
     const Vec3f m01 = boxifyMidpoint(p0, p1);
     const Vec3f m12 = boxifyMidpoint(p1, p2);
     const Vec3f m02 = boxifyMidpoint(p0, p2);
-    sampleTriangle(p0, m01, m02, texCoord);
-    sampleTriangle(m01, p1, m12, texCoord);
-    sampleTriangle(m02, m12, p2, texCoord);
-    sampleTriangle(m01, m12, m02, texCoord);
+    sampleTrianglePiece(p0, m01, m02, texCoord);
+    sampleTrianglePiece(m01, p1, m12, texCoord);
+    sampleTrianglePiece(m02, m12, p2, texCoord);
+    sampleTrianglePiece(m01, m12, m02, texCoord);
+}
+
+void BoxifyGrid::sampleTrianglePiece(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord)
+{
+    addSample(centroid(p0, p1, p2), texCoord);
+    if (needsSplit(p0, p1, p2)) splitTriangle(p0, p1, p2, texCoord);
 }
 
 size_t BoxifyGrid::visibleCellFaces(std::vector<unsigned int>* cellIndices, std::vector<FaceSet>* cellFaces,

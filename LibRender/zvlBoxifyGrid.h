@@ -19,6 +19,7 @@
 // same at k+1, and listed so the face's normal points out of the cell.
 
 #include "zvlArray.h"
+#include "zvlAssert.h"
 #include "zvlBoundingBox.h"
 #include "zvlFlags.h"
 #include "zvlVector2.h"
@@ -66,11 +67,27 @@ public:
     void initializeOver(const BoundingBox& domainBoundingBox, size_t numCellsAlongMaxExtent, double minCellSize);
     void clearCellData();
 
-    void addPoint(const Vec3f& point);
-    void addPointWithTextureCoord(const Vec3f& point, const Vec2f& texCoord);
-    void addTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2);
+    __attribute__((always_inline)) void addPoint(const Vec3f& point)
+    {
+        ZVL_ASSERT(m_perCellData == NONE);
+        addSample(point, nullptr);
+    }
+    void addPointWithTextureCoord(const Vec3f& point, const Vec2f& texCoord)
+    {
+        ZVL_ASSERT(m_perCellData == TEXCOORDS);
+        addSample(point, &texCoord);
+    }
+    __attribute__((always_inline)) void addTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2)
+    {
+        ZVL_ASSERT(m_perCellData == NONE);
+        sampleTriangle(p0, p1, p2, nullptr);
+    }
     // Every sample of the triangle carries the one texture coordinate.
-    void addTriangleWithTextureCoord(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f& texCoord);
+    void addTriangleWithTextureCoord(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f& texCoord)
+    {
+        ZVL_ASSERT(m_perCellData == TEXCOORDS);
+        sampleTriangle(p0, p1, p2, &texCoord);
+    }
 
     // Whether the point maps into the grid; the cell coordinates clamped
     // into it.
@@ -109,17 +126,67 @@ public:
 
 private:
     // Adds one sample to the cell of the point; the texture coordinate only
-    // with per-cell coordinates.
-    void addSample(const Vec3f& point, const Vec2f* texCoord);
-    void sampleTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord);
+    // with per-cell coordinates. Inline: a chunk adds millions.
+    __attribute__((always_inline)) void addSample(const Vec3f& point, const Vec2f* texCoord)
+    {
+        // Points well inside the grid take the short way; points on or
+        // beyond its faces go through the clamping and the tolerance.
+        const double fi = (static_cast<double>(point.x()) - m_origin.x()) * m_inverseCellSize;
+        const double fj = (static_cast<double>(point.y()) - m_origin.y()) * m_inverseCellSize;
+        const double fk = (static_cast<double>(point.z()) - m_origin.z()) * m_inverseCellSize;
+        size_t cellIndex = 0;
+        if (fi >= 0.0 && fi < m_countsAsDouble[0] && fj >= 0.0 && fj < m_countsAsDouble[1] && fk >= 0.0 &&
+            fk < m_countsAsDouble[2])
+        {
+            cellIndex = static_cast<size_t>(static_cast<int64_t>(fi)) +
+                        m_iCount * (static_cast<size_t>(static_cast<int64_t>(fj)) +
+                                    m_jCount * static_cast<size_t>(static_cast<int64_t>(fk)));
+        }
+        else
+        {
+            unsigned int i = 0;
+            unsigned int j = 0;
+            unsigned int k = 0;
+            if (!cellIJKFromCoordinate(point, &i, &j, &k)) return;
+            cellIndex = i + static_cast<size_t>(m_iCount) * (j + static_cast<size_t>(k) * m_jCount);
+        }
+        const uint32_t hits = ++m_hitCounts[cellIndex];
+        if (texCoord && !m_texCoords.empty()) addTextureCoord(cellIndex, hits, *texCoord);
+    }
+    void addTextureCoord(size_t cellIndex, uint32_t hits, const Vec2f& texCoord);
+    // The centroid, then the four halves while an edge is longer than a
+    // cell. The first level is inline (most triangles stop there); the
+    // halves go through the out-of-line recursion.
+    static Vec3f centroid(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2)
+    {
+        return (p0 + p1 + p2) * (1.0f / 3.0f);
+    }
+    bool needsSplit(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2) const
+    {
+        const float e01 = (p1 - p0).lengthSquared();
+        const float e02 = (p2 - p0).lengthSquared();
+        const float e12 = (p2 - p1).lengthSquared();
+        const float longest = e01 > e02 ? (e01 > e12 ? e01 : e12) : (e02 > e12 ? e02 : e12);
+        return static_cast<double>(longest) > m_cellSizeSquared;
+    }
+    __attribute__((always_inline)) void sampleTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2,
+                                                       const Vec2f* texCoord)
+    {
+        addSample(centroid(p0, p1, p2), texCoord);
+        if (needsSplit(p0, p1, p2)) splitTriangle(p0, p1, p2, texCoord);
+    }
+    void sampleTrianglePiece(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord);
+    void splitTriangle(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec2f* texCoord);
 
     CellData m_perCellData;
     double m_cellSize;
     double m_inverseCellSize;
+    double m_cellSizeSquared;
     Vec3d m_origin;
     unsigned int m_iCount;
     unsigned int m_jCount;
     unsigned int m_kCount;
+    double m_countsAsDouble[3];
     std::vector<uint32_t> m_hitCounts;
     std::vector<Vec2f> m_texCoords;
 };

@@ -29,7 +29,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 class KRColorLegend;
@@ -83,15 +82,6 @@ private:
     // Takes the record into the owning list under the next index.
     void addRecord(FragmentRecord* record);
 
-    struct MatrixKey
-    {
-        double values[16];
-        bool operator==(const MatrixKey& other) const;
-    };
-    struct MatrixKeyHash
-    {
-        size_t operator()(const MatrixKey& key) const;
-    };
 
     zvl::Collection<FragmentRecord> m_allFragmentRecords;
     ArrayIndex m_vec3Records;
@@ -103,9 +93,36 @@ private:
     ArrayIndex m_ubyteRecords;
     zvl::Collection<FragmentRecord_TextureImage> m_textureImageRecords;
     zvl::Collection<FragmentRecord_Mat4> m_matrixRecords;
-    // Image records by size and pixel checksum, in creation order per key.
-    std::unordered_map<uint64_t, std::vector<FragmentRecord_TextureImage*>> m_imageIndex;
-    std::unordered_map<MatrixKey, FragmentRecord_Mat4*, MatrixKeyHash> m_matrixIndex;
+    // Record indices by a 64-bit hash of their value, in one flat table with
+    // linear probing: a look-up touches one slot (and the record to confirm
+    // a hit), so thousands of images or matrices stay in linear time.
+    class ValueIndex
+    {
+    public:
+        // The first record under this hash that `matches` accepts, else -1.
+        template <typename Matches>
+        int find(uint64_t hash, const Matches& matches) const;
+        void insert(uint64_t hash, int fragmentIndex);
+
+    private:
+        // Eight bytes: the hash's high half as a tag beside the index, so
+        // the table of thousands of entries stays in the processor's cache.
+        struct Slot
+        {
+            uint32_t tag;
+            int32_t fragmentIndex;   // -1: empty
+        };
+        std::vector<Slot> m_slots;
+        // Every entry's full hash and index in insertion order, to re-place
+        // them when the table grows.
+        std::vector<uint64_t> m_hashes;
+        std::vector<int32_t> m_indices;
+    };
+
+    // Image records by a hash of size and pixels, matrix records by a hash
+    // of their values; a hit is confirmed by comparing the values.
+    ValueIndex m_imageIndex;
+    ValueIndex m_matrixIndex;
     int m_nextFragmentIndex;
 };
 

@@ -16,8 +16,11 @@ namespace zvlwpx {
 namespace {
 
 // What one addGeometry call samples with: the chunk's arrays and how its
-// coordinates map, and the grid they go into.
-struct ChunkSampler
+// coordinates map, and the grid they go into. Whether the points are
+// transformed and whether the grid keeps coordinates are template
+// arguments, so the loops over millions of primitives carry no test of
+// either.
+struct ChunkArrays
 {
     zvl::BoxifyGrid* grid;
     const zvl::Vec3f* vertices;
@@ -26,10 +29,17 @@ struct ChunkSampler
     size_t numTexCoords;
     PktTextureCoordinateMapping mapping;
     const zvl::Mat4d* transform;
+};
 
-    zvl::Vec3f place(const zvl::Vec3f& v) const
+template <bool Transformed, bool TexGrid>
+struct ChunkSampler : ChunkArrays
+{
+    explicit ChunkSampler(const ChunkArrays& arrays) : ChunkArrays(arrays) {}
+
+    zvl::Vec3f place(size_t vertex) const
     {
-        return transform ? zvl::Vec3f(transform->transformPoint(zvl::Vec3d(v))) : v;
+        if (Transformed) return zvl::Vec3f(transform->transformPoint(zvl::Vec3d(vertices[vertex])));
+        return vertices[vertex];
     }
     zvl::Vec2f coordinate(size_t index) const
     {
@@ -37,19 +47,18 @@ struct ChunkSampler
     }
     void samplePoint(size_t vertex, const zvl::Vec2f& texCoord) const
     {
-        if (grid->perCellData() == zvl::BoxifyGrid::TEXCOORDS)
-            grid->addPointWithTextureCoord(place(vertices[vertex]), texCoord);
+        if (TexGrid)
+            grid->addPointWithTextureCoord(place(vertex), texCoord);
         else
-            grid->addPoint(place(vertices[vertex]));
+            grid->addPoint(place(vertex));
     }
     void sampleTriangle(size_t c0, size_t c1, size_t c2, const zvl::Vec2f& texCoord) const
     {
-        if (c0 >= numVertices || c1 >= numVertices || c2 >= numVertices) return;
-        if (grid->perCellData() == zvl::BoxifyGrid::TEXCOORDS)
-            grid->addTriangleWithTextureCoord(place(vertices[c0]), place(vertices[c1]), place(vertices[c2]),
-                                              texCoord);
+        if ((c0 >= numVertices) | (c1 >= numVertices) | (c2 >= numVertices)) return;
+        if (TexGrid)
+            grid->addTriangleWithTextureCoord(place(c0), place(c1), place(c2), texCoord);
         else
-            grid->addTriangle(place(vertices[c0]), place(vertices[c1]), place(vertices[c2]));
+            grid->addTriangle(place(c0), place(c1), place(c2));
     }
     // Fans the primitive of `count` nodes starting at connects[first] into
     // triangles; `primitive` is its running number.
@@ -58,57 +67,92 @@ struct ChunkSampler
     {
         if (count < 3) return;
         zvl::Vec2f texCoord(0.0f, 0.0f);
-        if (mapping == PktTextureCoordinateMapping::PER_NODE)
-            texCoord = coordinate(connects[first]);
-        else if (mapping == PktTextureCoordinateMapping::PER_ELEMENT)
-            texCoord = coordinate(primitive);
-        else if (mapping == PktTextureCoordinateMapping::PER_ELEMENT_NODE)
-            texCoord = coordinate(first);
+        if (TexGrid)
+        {
+            if (mapping == PktTextureCoordinateMapping::PER_NODE)
+                texCoord = coordinate(connects[first]);
+            else if (mapping == PktTextureCoordinateMapping::PER_ELEMENT)
+                texCoord = coordinate(primitive);
+            else if (mapping == PktTextureCoordinateMapping::PER_ELEMENT_NODE)
+                texCoord = coordinate(first);
+        }
         for (size_t n = 1; n + 1 < count; ++n)
             sampleTriangle(connects[first], connects[first + n], connects[first + n + 1], texCoord);
     }
+
+    void sampleVertices() const
+    {
+        const bool perNode = texCoords && mapping == PktTextureCoordinateMapping::PER_NODE;
+        for (size_t v = 0; v < numVertices; ++v) samplePoint(v, perNode ? coordinate(v) : zvl::Vec2f(0.0f, 0.0f));
+    }
+
+    template <typename IndexT>
+    void sampleFixedPrimitives(const zvl::Array<IndexT>& connects, size_t nodesPerPrimitive) const
+    {
+        const size_t numPrimitives = connects.size() / nodesPerPrimitive;
+        const IndexT* indices = connects.ptr();
+        if (nodesPerPrimitive == 3 && !TexGrid)
+        {
+            // The common case: plain triangles, sampled straight from the
+            // index array.
+            for (size_t p = 0; p < numPrimitives; ++p)
+                sampleTriangle(indices[3 * p], indices[3 * p + 1], indices[3 * p + 2], zvl::Vec2f());
+            return;
+        }
+        for (size_t p = 0; p < numPrimitives; ++p)
+            samplePrimitive(indices, p * nodesPerPrimitive, nodesPerPrimitive, p);
+    }
+
+    template <typename IndexT>
+    void sampleVaryingPrimitives(const zvl::Array<IndexT>& connects, const zvl::Array<uint8_t>& nodesPerPrimitive) const
+    {
+        const IndexT* indices = connects.ptr();
+        size_t first = 0;
+        for (size_t p = 0; p < nodesPerPrimitive.size(); ++p)
+        {
+            const size_t count = nodesPerPrimitive[p];
+            if (count > connects.size() - first) break;
+            samplePrimitive(indices, first, count, p);
+            first += count;
+        }
+    }
 };
 
-template <typename IndexT>
-void sampleFixedPrimitives(const ChunkSampler& sampler, const zvl::Array<IndexT>& connects, size_t nodesPerPrimitive)
+template <bool Transformed, bool TexGrid, typename IndexT>
+void samplePrimitivesAs(const ChunkArrays& arrays, const zvl::Array<IndexT>* connects, const PktChunk& chunk,
+                        const FragmentRepo& fragmentRepo, const char* multipleText)
 {
-    const size_t numPrimitives = connects.size() / nodesPerPrimitive;
-    const IndexT* indices = connects.ptr();
-    for (size_t p = 0; p < numPrimitives; ++p)
-        sampler.samplePrimitive(indices, p * nodesPerPrimitive, nodesPerPrimitive, p);
-}
-
-template <typename IndexT>
-void sampleVaryingPrimitives(const ChunkSampler& sampler, const zvl::Array<IndexT>& connects,
-                             const zvl::Array<uint8_t>& nodesPerPrimitive)
-{
-    const IndexT* indices = connects.ptr();
-    size_t first = 0;
-    for (size_t p = 0; p < nodesPerPrimitive.size(); ++p)
-    {
-        const size_t count = nodesPerPrimitive[p];
-        if (count > connects.size() - first) break;
-        sampler.samplePrimitive(indices, first, count, p);
-        first += count;
-    }
-}
-
-template <typename IndexT>
-void samplePrimitives(const ChunkSampler& sampler, const zvl::Array<IndexT>& connects, const PktChunk& chunk,
-                      const FragmentRepo& fragmentRepo, const char* multipleText)
-{
+    const ChunkSampler<Transformed, TexGrid> sampler(arrays);
+    if (!arrays.texCoords || chunk.texCoordMapping == PktTextureCoordinateMapping::PER_NODE) sampler.sampleVertices();
+    if (!connects) return;
     if (chunk.fixedNodesPerPrimitive >= 1)
     {
         const size_t fixed = static_cast<size_t>(chunk.fixedNodesPerPrimitive);
-        ZVL_ASSERT_AS(connects.size() % fixed == 0, multipleText);
-        sampleFixedPrimitives(sampler, connects, fixed);
+        ZVL_ASSERT_AS(connects->size() % fixed == 0, multipleText);
+        sampler.sampleFixedPrimitives(*connects, fixed);
         return;
     }
     const FragmentRecord_UByteArr* frNodesPerSurface =
         dynamic_cast<const FragmentRecord_UByteArr*>(fragmentRepo.fragment(chunk.nodesPerPrimitiveArrFragmentIdx));
     ZVL_ASSERT_RETURN(frNodesPerSurface, );
     if (!frNodesPerSurface->originalArrPtr()) return;
-    sampleVaryingPrimitives(sampler, connects, *frNodesPerSurface->originalArrPtr());
+    sampler.sampleVaryingPrimitives(*connects, *frNodesPerSurface->originalArrPtr());
+}
+
+// Picks the sampler for the chunk's transformation and the grid's data.
+template <typename IndexT>
+void samplePrimitives(const ChunkArrays& arrays, const zvl::Array<IndexT>* connects, const PktChunk& chunk,
+                      const FragmentRepo& fragmentRepo, const char* multipleText)
+{
+    const bool texGrid = arrays.grid->perCellData() == zvl::BoxifyGrid::TEXCOORDS;
+    if (arrays.transform && texGrid)
+        samplePrimitivesAs<true, true>(arrays, connects, chunk, fragmentRepo, multipleText);
+    else if (arrays.transform)
+        samplePrimitivesAs<true, false>(arrays, connects, chunk, fragmentRepo, multipleText);
+    else if (texGrid)
+        samplePrimitivesAs<false, true>(arrays, connects, chunk, fragmentRepo, multipleText);
+    else
+        samplePrimitivesAs<false, false>(arrays, connects, chunk, fragmentRepo, multipleText);
 }
 
 } // namespace
@@ -139,36 +183,27 @@ void PartChunkBoxifier::addGeometry(const PktChunk& chunk, const FragmentRepo& f
         dynamic_cast<const FragmentRecord_Mat4*>(fragmentRepo.fragment(chunk.transformationFragmentIdx));
     const bool transformed = frTransform && !frTransform->originalMatrix().isIdentity();
 
-    ChunkSampler sampler;
-    sampler.grid = &m_grid;
-    sampler.vertices = nodes.ptr();
-    sampler.numVertices = nodes.size();
-    sampler.texCoords = texCoords ? texCoords->ptr() : nullptr;
-    sampler.numTexCoords = texCoords ? texCoords->size() : 0;
-    sampler.mapping = texCoords ? chunk.texCoordMapping : PktTextureCoordinateMapping::NONE;
-    sampler.transform = transformed ? &frTransform->originalMatrix() : nullptr;
+    ChunkArrays arrays;
+    arrays.grid = &m_grid;
+    arrays.vertices = nodes.ptr();
+    arrays.numVertices = nodes.size();
+    arrays.texCoords = texCoords ? texCoords->ptr() : nullptr;
+    arrays.numTexCoords = texCoords ? texCoords->size() : 0;
+    arrays.mapping = texCoords ? chunk.texCoordMapping : PktTextureCoordinateMapping::NONE;
+    arrays.transform = transformed ? &frTransform->originalMatrix() : nullptr;
 
-    if (!texCoords || chunk.texCoordMapping == PktTextureCoordinateMapping::PER_NODE)
-    {
-        const bool perNode = texCoords && chunk.texCoordMapping == PktTextureCoordinateMapping::PER_NODE;
-        for (size_t v = 0; v < sampler.numVertices; ++v)
-            sampler.samplePoint(v, perNode ? sampler.coordinate(v) : zvl::Vec2f(0.0f, 0.0f));
-    }
-
+    // The connectivity is 16-bit, 32-bit or absent (vertices only).
     const FragmentRecord* frConnects = fragmentRepo.fragment(chunk.connectsFragmentIdx);
     if (const FragmentRecord_UShortArr* shortRecord = dynamic_cast<const FragmentRecord_UShortArr*>(frConnects))
     {
-        const zvl::Array<uint16_t>* shortConnects = shortRecord->originalArrPtr();
-        if (shortConnects)
-            samplePrimitives(sampler, *shortConnects, chunk, fragmentRepo,
-                             "shortConnects->size() % static_cast<size_t>(chunk.fixedNodesPerPrimitive) == 0");
+        samplePrimitives(arrays, shortRecord->originalArrPtr(), chunk, fragmentRepo,
+                         "shortConnects->size() % static_cast<size_t>(chunk.fixedNodesPerPrimitive) == 0");
     }
-    else if (const FragmentRecord_UIntArr* uintRecord = dynamic_cast<const FragmentRecord_UIntArr*>(frConnects))
+    else
     {
-        const zvl::Array<uint32_t>* uintConnects = uintRecord->originalArrPtr();
-        if (uintConnects)
-            samplePrimitives(sampler, *uintConnects, chunk, fragmentRepo,
-                             "uintConnects->size() % static_cast<size_t>(chunk.fixedNodesPerPrimitive) == 0");
+        const FragmentRecord_UIntArr* uintRecord = dynamic_cast<const FragmentRecord_UIntArr*>(frConnects);
+        samplePrimitives(arrays, uintRecord ? uintRecord->originalArrPtr() : nullptr, chunk, fragmentRepo,
+                         "uintConnects->size() % static_cast<size_t>(chunk.fixedNodesPerPrimitive) == 0");
     }
 }
 

@@ -17,7 +17,7 @@ namespace boxifytest {
 inline void triangleSamples(const zvl::Vec3f& p0, const zvl::Vec3f& p1, const zvl::Vec3f& p2, double cellSize,
                             std::vector<zvl::Vec3f>* samples)
 {
-    samples->push_back((p0 + p1 + p2) / 3.0f);
+    samples->push_back((p0 + p1 + p2) * (1.0f / 3.0f));
     const double limit = cellSize * cellSize;
     if ((p1 - p0).lengthSquared() <= limit && (p2 - p0).lengthSquared() <= limit &&
         (p2 - p1).lengthSquared() <= limit)
