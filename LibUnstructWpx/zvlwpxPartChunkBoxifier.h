@@ -46,6 +46,7 @@ public:
     void generateVisibleCellFaces(zvl::Array<unsigned int>* cellIndices, zvl::Array<unsigned char>* faceBits,
                                   zvl::Array<zvl::Vec2f>* texCoords) const;
     const zvl::BoxifyGrid& grid() const { return m_grid; }
+    Mode mode() const { return m_mode; }
 
 private:
     Mode m_mode;
