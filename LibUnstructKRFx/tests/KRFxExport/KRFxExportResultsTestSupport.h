@@ -159,7 +159,7 @@ inline const std::vector<std::pair<KRFEMElementType, int>>& RSkinGroups()
 
 // The model: node block 1, the solid (element block 2, part 1, element IDs
 // 100 + e) and the skin (element block 3, part 2, IDs 200 + e), states 1 and
-// 2, set 5 of solid elements 0 and 7 and skin element 2, and every result
+// 2, set 5 of solid elements 0, 1 and 7 and skin element 2, and every result
 // but the visibility; bText: only the states and the node scalar, as the
 // text form writes no sections, displacements or position values.
 inline krftest::ModelSpec RModel(bool bText = false)
@@ -296,9 +296,9 @@ inline krftest::ModelSpec RModel(bool bText = false)
         set.SetSetID(5);
         set.SetName(KRString(L"Corner"));
         set.SetItemsSpecifiedAsIDs(false);
-        const int aiSolid[] = {0, 7};
+        const int aiSolid[] = {0, 1, 7};
         const int aiSkin[] = {2};
-        EXPECT_TRUE(set.AddItems(aiSolid, 2, 2));
+        EXPECT_TRUE(set.AddItems(aiSolid, 3, 2));
         EXPECT_TRUE(set.AddItems(aiSkin, 1, 3));
         EXPECT_TRUE(set.WriteBlock());
     };
@@ -428,6 +428,96 @@ struct RFrameSet : krfxwtest::WriterFrameSet
         pIso->SetIsoScalarValue(11.5);
         pIso->SetMapScalarID(KRResultID(kElementScalar, -1));
     }
+};
+
+// The values a written part of the display model must hold, worked out from
+// the source part through the IDs its nodes and elements carry: per node,
+// the source node value; per element, the source element value; per
+// element node, the value of the source element at the node; per element
+// face, the value of the source element's face that holds all its nodes.
+class RExpectedByIDs
+{
+public:
+    RExpectedByIDs(const KRDataFEMPart& source, const KRDataFEMPart& written) : m_source(source), m_written(written)
+    {
+        const KRNodes& nodes = *source.GetNodes();
+        for (int n = 0; n < nodes.GetNumNodes(); ++n)
+            m_nodeOfID[nodes.GetID(n)] = n;
+        const KRDataFEMElements& elements = *source.GetElements();
+        for (int e = 0; e < elements.GetNumElements(); ++e)
+            m_elementOfID[elements.GetElementID(e)] = e;
+    }
+
+    // The source index of every value the written part holds for the
+    // mapping, in the written part's order (-1: none). bAllFaces: the
+    // written elements are source elements, with all their faces.
+    std::vector<int> SourceItems(KRFEMResultMappingType eMapping, bool bAllFaces = false) const
+    {
+        std::vector<int> items;
+        const KRNodes& nodes = *m_written.GetNodes();
+        if (eMapping == KRFEM_RESMAPPING_NODES)
+        {
+            for (int k = 0; k < nodes.GetNumNodes(); ++k)
+                items.push_back(SourceNode(nodes.GetID(k)));
+            return items;
+        }
+        const KRDataFEMElements& written = *m_written.GetElements();
+        const KRDataFEMElements& elements = *m_source.GetElements();
+        for (int k = 0; k < written.GetNumElements(); ++k)
+        {
+            const auto found = m_elementOfID.find(written.GetElementID(k));
+            const int e = found == m_elementOfID.end() ? -1 : found->second;
+            const int* piNodes = written.GetElementNodes(k);
+            const int iNumNodes = written.GetNumElementNodes(k);
+            if (eMapping == KRFEM_RESMAPPING_ELEMENT)
+            {
+                items.push_back(e);
+            }
+            else if (eMapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+            {
+                for (int j = 0; j < iNumNodes; ++j)
+                {
+                    const int n = SourceNode(nodes.GetID(piNodes[j]));
+                    int iAt = -1;
+                    for (int m = 0; e >= 0 && m < elements.GetNumElementNodes(e) && iAt < 0; ++m)
+                        iAt = elements.GetElementNodes(e)[m] == n ? elements.GetElementStart(e) + m : -1;
+                    items.push_back(iAt);
+                }
+            }
+            else if (bAllFaces)
+            {
+                for (int f = 0; e >= 0 && f < elements.GetNumElementSurfaces(e); ++f)
+                    items.push_back(elements.GetElementSurfaceStart(e) + f);
+            }
+            else
+            {
+                int iFace = -1;
+                for (int f = 0; e >= 0 && f < elements.GetNumElementSurfaces(e) && iFace < 0; ++f)
+                {
+                    KRIntArray aiFace;
+                    elements.GetElementSurface(e, static_cast<unsigned char>(f), &aiFace);
+                    bool bAll = true;
+                    for (int j = 0; j < iNumNodes && bAll; ++j)
+                        bAll = aiFace.Find(SourceNode(nodes.GetID(piNodes[j]))) >= 0;
+                    if (bAll) iFace = elements.GetElementSurfaceStart(e) + f;
+                }
+                items.push_back(iFace);
+            }
+        }
+        return items;
+    }
+
+private:
+    int SourceNode(int iID) const
+    {
+        const auto found = m_nodeOfID.find(iID);
+        return found == m_nodeOfID.end() ? -1 : found->second;
+    }
+
+    const KRDataFEMPart& m_source;
+    const KRDataFEMPart& m_written;
+    std::map<int, int> m_nodeOfID;
+    std::map<int, int> m_elementOfID;
 };
 
 // The slot of the read part's result, or null.
