@@ -326,7 +326,7 @@ inline KRStringArray RVisibilityModelFile(const std::string& name)
         skin += "1\n";
     text += "*RESULTS 801\n%NO_ID\n%DIMENSION 1\n%PER_ELEMENT #2\n" + solid1 + "*RESULTS 802\n%NO_ID\n%DIMENSION 1\n%PER_ELEMENT #3\n" +
             skin + "*RESULTS 803\n%NO_ID\n%DIMENSION 1\n%PER_ELEMENT #2\n" + solid2 + "*TOVREXVISIBILITY " +
-            std::to_string(kVisibility) + "\n%STEP 1\n801\n802\n%STEP 2\n803\n802\n";
+            std::to_string(kVisibility) + "\n%DESCRIPTION \"Shown\"\n%DEFAULTINVISIBLE\n%STEP 1\n801\n802\n%STEP 2\n803\n802\n";
     return krftest::TextFile(name + ".krf", text);
 }
 

@@ -10,10 +10,12 @@
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "KROColorLegend.h"
+#include "KROColorLegendHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -403,5 +405,101 @@ TEST(KRFxExportResults, VisibilityIsStoredAsResultOneInBothModels)
                 EXPECT_EQ(shown.Get(e), bHidden ? 0 : 1) << s << " " << e;
             }
         }
+    }
+}
+
+namespace {
+
+// Per result block of the written database (by ID): its state IDs and the
+// values block IDs of each state.
+std::map<int, std::vector<std::vector<int>>> RStateEntries(const std::string& path)
+{
+    krfxwtest::WrittenBlocks blocks(path);
+    std::map<int, std::vector<std::vector<int>>> entries;
+    for (int b = 1; b <= blocks.Count(KRFX_BLOCK_RESULTS); ++b)
+    {
+        KRFxResultBlock* pBlock = blocks.Block<KRFxResultBlock>(KRFX_BLOCK_RESULTS, b);
+        if (!pBlock) continue;
+        for (int i = 0; i < pBlock->GetNumStates(); ++i)
+        {
+            std::vector<int> ids = {pBlock->GetState(i)->iStateID};
+            const std::vector<int> values = krfxwtest::Values(pBlock->GetState(i)->aiValuesBlockIDs);
+            ids.insert(ids.end(), values.begin(), values.end());
+            entries[b].push_back(ids);
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(KRFxExportResults, ASecondCaseOfTheSameStatesAddsNoValues)
+{
+    RFrameSet model(RModelFile("results-two-cases"));
+    ASSERT_TRUE(model.Generate());
+    const std::string path = TempPath("results-two-cases.krfx");
+    KRFxExport writer;
+    writer.GetExportSettings()->m_bPolygonModel = false;
+    ASSERT_TRUE(writer.Create(K(path)));
+    ASSERT_EQ(writer.AddCase(model.frameSet.p(), nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_TRUE(writer.Close());
+    const auto first = RStateEntries(path);
+    int iValues = 0;
+    {
+        krfxwtest::WrittenBlocks blocks(path);
+        iValues = blocks.Count(KRFX_BLOCK_RESULT_VALUES);
+    }
+    // Every state entry names one values block per part with values:
+    // seven results on both parts, the element position values (block 8)
+    // on the solid only.
+    ASSERT_EQ(first.size(), 8u);
+    for (const auto& block : first)
+    {
+        ASSERT_EQ(block.second.size(), 2u) << block.first;
+        for (const std::vector<int>& state : block.second)
+            EXPECT_EQ(state.size(), block.first == 8 ? 2u : 3u) << block.first;
+    }
+    ASSERT_TRUE(writer.Open(K(path)));
+    ASSERT_EQ(writer.AddCase(model.frameSet.p(), nullptr, nullptr, nullptr, nullptr), 2);
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(RStateEntries(path), first);
+    krfxwtest::WrittenBlocks blocks(path);
+    EXPECT_EQ(blocks.Count(KRFX_BLOCK_RESULT_VALUES), iValues);
+}
+
+TEST(KRFxExportResults, FailuresEndTheExportWithTheirMessage)
+{
+    RFrameSet model(RModelFile("results-failures"));
+    ASSERT_TRUE(model.Generate());
+    {
+        // Both displacement forms at once: the scaled writer refuses.
+        krfxtest::Messages messages;
+        KRFxExport writer;
+        writer.GetExportSettings()->m_bPolygonModel = false;
+        writer.GetExportSettings()->m_bScaledDisplacements = true;
+        writer.GetExportSettings()->m_bRelativeDisplacements = true;
+        EXPECT_EQ(krfxwtest::WriteCase(writer, TempPath("results-both-forms.krfx"), model.frameSet.p()), -1);
+    }
+    model.frameSet->GetLegendHandler()->DeleteAllLegends();
+    krfxtest::Messages messages;
+    KRFxExport writer;
+    EXPECT_EQ(krfxwtest::WriteCase(writer, TempPath("results-no-legend.krfx"), model.frameSet.p()), -1);
+    EXPECT_TRUE(messages.Has("No color legend found for scalar result"));
+}
+
+TEST(KRFxExportResults, ModeShapeFramesExportTheFirstFrameOnly)
+{
+    RFrameSet model(RModelFile("results-mode-shape"), {1});
+    model.pGenerator->SetNumModeShapeFrames(4);
+    ASSERT_TRUE(model.Generate());
+    ASSERT_EQ(model.frameSet->GetNumFrames(), 4);
+    const std::string path = TempPath("results-mode-shape.krfx");
+    KRFxExport writer;
+    writer.GetExportSettings()->m_bPolygonModel = false;
+    ASSERT_EQ(krfxwtest::WriteCase(writer, path, model.frameSet.p()), 1);
+    for (const auto& block : RStateEntries(path))
+    {
+        ASSERT_EQ(block.second.size(), 1u) << block.first;
+        EXPECT_EQ(block.second[0][0], 1) << block.first;
     }
 }
