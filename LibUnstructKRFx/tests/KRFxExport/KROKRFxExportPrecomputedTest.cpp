@@ -30,6 +30,8 @@
 #include "KROColorLegendHandler.h"
 #include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedIsovolumeBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupBlock.h"
 
 #include "zvlPropertySet.h"
@@ -362,4 +364,27 @@ TEST(KRFxExportPrecomputed, FailuresEndTheCase)
         EXPECT_EQ(krfxwtest::WriteCase(writer, TempPath("precomp-trace-frames.krfx"), model.frameSet.p()), -1);
         EXPECT_TRUE(messages.Has("Particle trace export only supported for single frame configurations"));
     }
+}
+
+TEST(KRFxExportPrecomputed, APieceWithoutValuesNamesNoValuesBlock)
+{
+    RFrameSet model(RModelFile("precomp-no-values"), {1});
+    PrecompFeatures features(model.frameSet.p());
+    ASSERT_TRUE(model.Generate());
+    // The cut surface of the frame, computed before the export, has mapped
+    // fringes without values.
+    KRFrame* pFrame = model.frameSet->GetFrame(0);
+    ASSERT_TRUE(pFrame->UpdateCutSurfaces(model.frameSet->GetCutSurfaceManager()->GetParameterArray(), false, nullptr));
+    KRFeatureExtractionResult& surface = pFrame->GetCutSurface(0)->GetFeatureExtractionResults();
+    ASSERT_TRUE(surface.pDataScl && surface.pDataVec);
+    surface.pDataScl->SetResults(nullptr);
+    const std::string path = PrecompWrite("precomp-no-values", model.frameSet.p(), nullptr);
+    krfxwtest::WrittenBlocks blocks(path);
+    auto* pItem = blocks.Block<KRFxPrecomputedItemBlock>(KRFX_BLOCK_PRECOMPUTED_ITEM, 3);
+    ASSERT_TRUE(pItem && pItem->GetNumStates() == 1 && pItem->GetState(0)->apParts.GetSize() == 1);
+    const KRFxPrecomputedItemPart& piece = *pItem->GetState(0)->apParts.GetAt(0);
+    EXPECT_EQ(piece.m_iFringesResultBlockID, -1);
+    EXPECT_GE(piece.m_iVectorResultBlockID, 1);
+    EXPECT_EQ(blocks.Count(KRFX_BLOCK_RESULT_VALUES) > 0, true);
+    EXPECT_TRUE(blocks.Block<KRFxResultValuesBlock>(KRFX_BLOCK_RESULT_VALUES, piece.m_iVectorResultBlockID));
 }
