@@ -2,14 +2,15 @@
 # prefix and uses it as a host would. It checks the installed libraries'
 # dynamic sections (RUNPATH $ORIGIN and nothing pointing into the build or
 # source tree, sonames, no kit library needed that is not installed, the
-# geometry component free of the simulation engine), compiles the installed
-# headers against the prefix alone, then configures, builds and runs
-# examples/host through find_package(QlnKit) (with the package requests of
-# cmake/QlnKitRequests.cmake checked in the same configure) and builds and
-# runs examples/host-pkgconfig through pkg-config alone. The hosts get the
-# kit's compiler and, for a sanitized build, its sanitizer flags: a host
-# without them cannot load sanitized libraries. Installing copies; nothing
-# of the kit is rebuilt.
+# geometry component free of the simulation engine) and compiles the
+# installed headers against the prefix alone. Then it configures, builds and
+# runs examples/host through find_package(QlnKit), the package requests of
+# cmake/QlnKitRequests.cmake checked in the same configure, the host
+# printing the states of testdata/plate.krf; and it builds and runs
+# examples/host-pkgconfig through pkg-config alone. The hosts get the kit's
+# compiler and, for a sanitized build, its sanitizer flags: a host without
+# them cannot load sanitized libraries. Installing copies; nothing of the
+# kit is rebuilt.
 #
 # Arguments (-D): BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM,
 # CXX, SANITIZE_FLAGS (space separated, empty when unsanitized), READELF,
@@ -106,11 +107,14 @@ foreach(line IN ITEMS "QlnKit ${VERSION} found in ${libdir}/cmake/QlnKit"
   endif()
 endforeach()
 qln_host_run("building examples/host" ignored ${CMAKE_COMMAND} --build ${WORK_DIR}/host)
-qln_host_run("running examples/host" printed ${WORK_DIR}/host/qlnhost)
+qln_host_run("running examples/host" printed ${WORK_DIR}/host/qlnhost ${SOURCE_DIR}/testdata/plate.krf)
 qln_host_expect_output("examples/host" "${printed}" "qlnmesh ${VERSION}
 qlnchart ${VERSION}
 qlnshapes ${VERSION}
-geometry: 1 part, 8 nodes, 1 element, 6 element surfaces
+3 states
+state 1 \"Initial\" at 0.25
+state 2 \"Loaded\" at 0.5
+state 3 \"Final\" at 0.75
 ")
 
 # pkg-config: each file names the libraries its library links (overview of

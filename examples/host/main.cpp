@@ -1,25 +1,32 @@
 // A host of the kit, built against the installed headers and libraries only:
 // it initializes the grid, 2D plot and geometry components with one core
-// library instance and prints their versions, then builds a small mesh
-// through the grid API (one part holding one hexahedron) and prints what the
-// grid API counts in it. Exit code 0 when every step worked.
+// library instance and prints their versions, then opens the native (KRF)
+// file named on the command line through the grid API and prints its
+// states. Exit code 0 when every step worked.
+//
+//   qlnhost testdata/plate.krf
 
 #include "qlnGeoGeometryComponent.h"
 #include "qlnInstance.h"
 #include "qlnPltPlot2dComponent.h"
 #include "qlnPtrRef.h"
-#include "qlnUgDataElements.h"
-#include "qlnUgDataGeometry.h"
-#include "qlnUgDataNodes.h"
-#include "qlnUgDataPart.h"
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceKRF.h"
+#include "qlnUgError.h"
+#include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridComponent.h"
 
 #include <cstdio>
+#include <vector>
 
-using qln::PtrRef;
-
-int main()
+int main(int argc, char** argv)
 {
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: qlnhost FILE.krf\n");
+        return 2;
+    }
+
     qln::Instance instance;
     if (!qln::ug::UnstructGridComponent::initialize(&instance) || !qln::plt::Plot2dComponent::initialize(&instance) ||
         !qln::geo::GeometryComponent::initialize(&instance))
@@ -31,22 +38,17 @@ int main()
     std::printf("qlnchart %s\n", qln::plt::Plot2dComponent::versionString().c_str());
     std::printf("qlnshapes %s\n", qln::geo::GeometryComponent::versionString().c_str());
 
-    // The unit cube as one eight-node hexahedron.
-    static const double corners[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
-    static const unsigned int hexahedron[] = {0, 1, 2, 3, 4, 5, 6, 7};
-    PtrRef<qln::ug::DataNodes> nodes = new qln::ug::DataNodes(false);
-    nodes->setNodes(corners, 8);
-    PtrRef<qln::ug::DataElements> elements = new qln::ug::DataElements(false, 0);
-    elements->addElement(qln::ug::Element::HEXAHEDRONS, hexahedron, 8);
-    PtrRef<qln::ug::DataPart> part = new qln::ug::DataPart(1);
-    part->setNodes(nodes.p());
-    part->setElements(elements.p());
-    PtrRef<qln::ug::DataGeometry> geometry = new qln::ug::DataGeometry;
-    geometry->addPart(part.p());
-
-    const qln::ug::DataPart* stored = geometry->part(0);
-    std::printf("geometry: %zu part, %zu nodes, %zu element, %zu element surfaces\n", geometry->partCount(),
-                stored->nodes()->nodeCount(), stored->elements()->elementCount(),
-                stored->elements()->elementSurfaceCount());
+    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    qln::ug::Error error;
+    if (!source->open(qln::Str(argv[1]), &error))
+    {
+        std::fprintf(stderr, "qlnhost: cannot open %s (error %d)\n", argv[1], static_cast<int>(error.errorCode()));
+        return 1;
+    }
+    const std::vector<qln::ug::StateInfo> states = source->directory()->stateInfos();
+    std::printf("%zu states\n", states.size());
+    for (const qln::ug::StateInfo& state : states)
+        std::printf("state %d \"%s\" at %g\n", state.id(), state.name().c_str(), state.referenceValue());
+    source->close();
     return 0;
 }
