@@ -28,8 +28,9 @@ set(QLN_INSTALL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QlnKit)
 # qln_install_library(<target> [PUBLIC_HEADERS <glob>...]) installs a shared
 # library into the QlnKitTargets export set (QlnKit::<target>), with the
 # headers the globs name (relative to the calling folder) and their closure.
-# Its include roots must be wrapped in $<BUILD_INTERFACE:...>; the installed
-# target's include folder is added here.
+# Each of its include roots must be wrapped in a $<BUILD_INTERFACE:...> of
+# its own (one folder per wrapper); the installed target's include folder is
+# added here. A library that joins later needs this one call.
 function(qln_install_library target)
   cmake_parse_arguments(QI "" "" "PUBLIC_HEADERS" ${ARGN})
   set_target_properties(${target} PROPERTIES
