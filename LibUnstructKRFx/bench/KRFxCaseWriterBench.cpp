@@ -80,16 +80,20 @@ CaseWriterModel& CaseWriterHexModel()
     return model;
 }
 
-// The shell's frame set, smooth-shaded, with its render data built.
-CaseWriterModel& CaseWriterShellModel()
+// The shell's frame set, smooth-shaded, with its render data built; with
+// results, node fringes drawn and the element-node scalar (contour lines)
+// and the element scalar (mapped by an isosurface) loaded with them.
+CaseWriterModel& CaseWriterShellModel(bool bResults = false)
 {
-    static CaseWriterModel model;
-    static bool bOpened = false;
-    if (bOpened) return model;
-    bOpened = true;
-    const std::string path = krbench::TempFile("case-writer-shell-" + std::to_string(kCaseWriterShellCells) + ".krfb");
+    static CaseWriterModel models[2];
+    static bool abOpened[2] = {false, false};
+    CaseWriterModel& model = models[bResults ? 1 : 0];
+    if (abOpened[bResults ? 1 : 0]) return model;
+    abOpened[bResults ? 1 : 0] = true;
+    const std::string path = krbench::TempFile(std::string("case-writer-shell-") + (bResults ? "results-" : "") +
+                                               std::to_string(kCaseWriterShellCells) + ".krfb");
     if (krbench::FileSize(path) <= 0)
-        krbench::WriteInChildProcess([&] { KRFxWriteShellModelFile(path, kCaseWriterShellCells); });
+        krbench::WriteInChildProcess([&] { KRFxWriteShellModelFile(path, kCaseWriterShellCells, bResults); });
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
     model.database = new KRDatabase(new KRDataKRFInterface);
@@ -100,6 +104,15 @@ CaseWriterModel& CaseWriterShellModel()
     KRFrameGenerator* pGenerator = model.frameSet->GetGenerator();
     pGenerator->SetStateID(1);
     pGenerator->SetFEMModelIDs(model.database->GetMetaData()->GetStates().GetByID(1)->GetModelIDs());
+    if (bResults)
+    {
+        pGenerator->SetFringeResultID(KRResultID(1, -1));
+        pGenerator->SetContourLinesResultID(KRResultID(3, -1));
+        KRIsoSurfaceManager* pIsos = model.frameSet->GetIsoSurfaceManager();
+        KRIsoSurfaceParameters* pIso = pIsos->GetParameters(pIsos->Add(-1, false));
+        pIso->SetIsoScalarID(KRResultID(1, -1));
+        pIso->SetMapScalarID(KRResultID(2, -1));
+    }
     zvl::OpenGLCapabilities caps;
     caps.setSupportsFixedFunction(true);
     model.frameSet->ConfigureRenderingCapabilities(caps);
@@ -505,52 +518,11 @@ BENCHMARK(BM_CaseWriterResultsFwriteCrcFloor)->Iterations(3)->Unit(benchmark::kM
 
 namespace {
 
-// The shell of 1M quads with its results, drawn smooth with node fringes.
-CaseWriterModel& CaseWriterShellResultsModel()
-{
-    static CaseWriterModel model;
-    static bool bOpened = false;
-    if (bOpened) return model;
-    bOpened = true;
-    const std::string path =
-        krbench::TempFile("case-writer-shell-results-" + std::to_string(kCaseWriterShellCells) + ".krfb");
-    if (krbench::FileSize(path) <= 0)
-        krbench::WriteInChildProcess([&] { KRFxWriteShellModelFile(path, kCaseWriterShellCells, true); });
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString(path.c_str()));
-    model.database = new KRDatabase(new KRDataKRFInterface);
-    model.database->SetID(1);
-    model.database->SetFilenames(asFiles);
-    if (!model.database->Open(nullptr, nullptr)) return model;
-    model.frameSet->SetDatabase(model.database.p());
-    KRFrameGenerator* pGenerator = model.frameSet->GetGenerator();
-    pGenerator->SetStateID(1);
-    pGenerator->SetFEMModelIDs(model.database->GetMetaData()->GetStates().GetByID(1)->GetModelIDs());
-    // Node fringes drawn; the element-node scalar as contour lines and the
-    // element scalar mapped by an isosurface are loaded with them.
-    pGenerator->SetFringeResultID(KRResultID(1, -1));
-    pGenerator->SetContourLinesResultID(KRResultID(3, -1));
-    KRIsoSurfaceManager* pIsos = model.frameSet->GetIsoSurfaceManager();
-    KRIsoSurfaceParameters* pIso = pIsos->GetParameters(pIsos->Add(-1, false));
-    pIso->SetIsoScalarID(KRResultID(1, -1));
-    pIso->SetMapScalarID(KRResultID(2, -1));
-    zvl::OpenGLCapabilities caps;
-    caps.setSupportsFixedFunction(true);
-    model.frameSet->ConfigureRenderingCapabilities(caps);
-    if (!pGenerator->PopulateDataModel(nullptr, -1, false, nullptr) ||
-        !pGenerator->SetupDisplayModelStructures(nullptr, -1, false, nullptr))
-        return model;
-    for (int p = 0; p < model.frameSet->GetNumParts(); ++p)
-        model.frameSet->GetPartAttributes(p)->GetPartAttributes().SetSmooth(true);
-    model.bOk = pGenerator->UpdateVizModel(0, nullptr, false);
-    return model;
-}
-
 // The values a mapping of the shell holds: per node the node scalar, per
 // element and per element node the scalars of those mappings.
 const KRRealArray* CaseWriterShellValues(KRFEMResultMappingType eMapping)
 {
-    CaseWriterModel& model = CaseWriterShellResultsModel();
+    CaseWriterModel& model = CaseWriterShellModel(true);
     KRDataState* pState = model.database->GetStateByID(1);
     const KRPart* pPart = CaseWriterFirstPart(model);
     if (!pState || !pPart) return nullptr;
@@ -561,7 +533,7 @@ const KRRealArray* CaseWriterShellValues(KRFEMResultMappingType eMapping)
 
 void CaseWriterMapBench(benchmark::State& state, bool bFloor)
 {
-    CaseWriterModel& model = CaseWriterShellResultsModel();
+    CaseWriterModel& model = CaseWriterShellModel(true);
     const KRPart* pPart = CaseWriterFirstPart(model);
     const KRFEMResultMappingType eMapping = static_cast<KRFEMResultMappingType>(state.range(0));
     const bool bGenerator = state.range(1) != 0;
