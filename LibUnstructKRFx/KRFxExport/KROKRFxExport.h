@@ -39,6 +39,8 @@
 #include "zvlRef.h"
 
 #include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 class KRDataFEMElements;
@@ -71,6 +73,7 @@ class KRMatrix4;
 class KRNodes;
 class KRPart;
 class KRPartElementResult;
+class PartSurfaceElementGenerator;
 class KRProgress;
 class KRRealRange;
 class KRRGBImage;
@@ -371,4 +374,11 @@ private:
     std::map<KRPartID, PartBlock> m_partBlockIDs;
     zvl::ref<zvl::Logger> m_logger;
     std::vector<KRPlotData> m_plotData;
+    // While the results are exported: the surface element generators of the
+    // parts whose maps were asked for, by the part's drawing (index and
+    // vertex data, data part, attributes), so that one run of a generator
+    // serves every mapping and every result of a part.
+    typedef std::tuple<const void*, const void*, const void*, const void*> MapGeneratorKey;
+    mutable std::map<MapGeneratorKey, std::shared_ptr<PartSurfaceElementGenerator>> m_mapGenerators;
+    bool m_bKeepMapGenerators = false;
 };

@@ -26,6 +26,7 @@
 #include "zvlAssert.h"
 #include "zvlVertexCompactor.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,15 +51,23 @@ int KRMapEntry(const KRMapUIntArray* pArray, size_t i)
 class KRMapWriter
 {
 public:
-    // Empties the map and sizes it for iCount entries.
+    // Empties the map and sizes it for nCount entries; a map that already
+    // has the room keeps its buffer (a caller that builds map after map
+    // into one array touches fresh memory once).
     KRMapWriter(KRIntArray* paiMap, size_t nCount) : m_paiMap(paiMap)
     {
-        m_paiMap->Free();
-        if (nCount > 0 && nCount <= 0x7fffffff && m_paiMap->SizeUnfilled(static_cast<int>(nCount)))
+        if (nCount == 0 || nCount > 0x7fffffff)
         {
-            m_piOut = m_paiMap->GetDataPtr();
-            m_nRoom = nCount;
+            m_paiMap->Free();
+            return;
         }
+        const int iCount = static_cast<int>(nCount);
+        if (m_paiMap->GetNumAllocated() >= iCount)
+            m_paiMap->SetNumItems(iCount);
+        else if (!m_paiMap->SizeUnfilled(iCount))
+            return;
+        m_piOut = m_paiMap->GetDataPtr();
+        m_nRoom = nCount;
     }
     ~KRMapWriter() { m_paiMap->SetNumItems(static_cast<int>(m_nUsed)); }
     KRMapWriter(const KRMapWriter&) = delete;
@@ -66,6 +75,25 @@ public:
     void Add(int iEntry)
     {
         if (m_nUsed < m_nRoom) m_piOut[m_nUsed++] = iEntry;
+    }
+    // The next n entries to fill (fewer when the map has no room left),
+    // counted as used; their number in *pnTaken.
+    int* Take(size_t n, size_t* pnTaken)
+    {
+        *pnTaken = std::min(n, m_nRoom - m_nUsed);
+        int* piOut = m_piOut + m_nUsed;
+        m_nUsed += *pnTaken;
+        return piOut;
+    }
+    // The first n entries of an array, each as an index (-1 above the int
+    // range), in one tight pass.
+    void AddAll(const KRMapUIntArray* pArray, size_t n)
+    {
+        size_t nTaken = 0;
+        int* piOut = Take(std::min(n, KRMapSize(pArray)), &nTaken);
+        const unsigned int* puiIn = nTaken > 0 ? pArray->ptr() : nullptr;
+        for (size_t i = 0; i < nTaken; ++i)
+            piOut[i] = puiIn[i] > 0x7fffffffu ? -1 : static_cast<int>(puiIn[i]);
     }
 
 private:
@@ -85,36 +113,33 @@ bool KRMapSurfaceElements(const KRPart& part)
            !part.HasExpandedElements();
 }
 
-// The element-node index of a vertex's node in its source element: the
-// element's start plus the node's first position in its node list; -1 when
-// the element does not hold the node (its value does not exist: the value
-// at the element start minus one would be the previous element's).
-int KRMapElementNode(const KRDataFEMElements& elements, int iElement, int iNode)
-{
-    if (iElement < 0 || iElement >= elements.GetNumElements()) return -1;
-    const int* piNodes = elements.GetElementNodes(iElement);
-    ZVL_ASSERT_AS(piNodes, "elementNodes");
-    if (!piNodes) return -1;
-    const int iNumNodes = elements.GetNumElementNodes(iElement);
-    for (int k = 0; k < iNumNodes; ++k)
-    {
-        if (piNodes[k] == iNode) return elements.GetElementStart(iElement) + k;
-    }
-    return -1;
-}
-
-// The element-node entries of one kind of drawn primitive.
+// The element-node entries of one kind of drawn primitive: per vertex its
+// source element's start plus the first position of the vertex's node in
+// the element's node list; -1 when the element does not hold the node (its
+// value does not exist: the value at the element start minus one would be
+// the previous element's). The element is looked up once per primitive.
 void KRMapAddElementNodes(KRMapWriter& out, const KRDataFEMElements& elements, const KRMapUIntArray* pIndices,
                           size_t nPerPrimitive, const KRMapUIntArray* pVertexNodes, const KRMapUIntArray* pSources)
 {
     const size_t nPrimitives = KRMapSize(pIndices) / nPerPrimitive;
-    for (size_t p = 0; p < nPrimitives; ++p)
+    size_t nTaken = 0;
+    int* piOut = out.Take(nPrimitives * nPerPrimitive, &nTaken);
+    const int iNumElements = elements.GetNumElements();
+    for (size_t p = 0; p * nPerPrimitive < nTaken; ++p)
     {
-        const int iElement = pSources && p < pSources->size() && (*pSources)[p] <= 0x7fffffffu
-                                 ? static_cast<int>((*pSources)[p])
-                                 : -1;
-        for (size_t k = 0; k < nPerPrimitive; ++k)
-            out.Add(KRMapElementNode(elements, iElement, KRMapEntry(pVertexNodes, (*pIndices)[p * nPerPrimitive + k])));
+        const int iElement = KRMapEntry(pSources, p);
+        const int* piNodes = iElement >= 0 && iElement < iNumElements ? elements.GetElementNodes(iElement) : nullptr;
+        ZVL_ASSERT_AS(piNodes || iElement < 0 || iElement >= iNumElements, "elementNodes");
+        const int iNumNodes = piNodes ? elements.GetNumElementNodes(iElement) : 0;
+        const int iStart = piNodes ? elements.GetElementStart(iElement) : 0;
+        for (size_t k = 0; k < nPerPrimitive && p * nPerPrimitive + k < nTaken; ++k)
+        {
+            const int iNode = KRMapEntry(pVertexNodes, (*pIndices)[p * nPerPrimitive + k]);
+            int iAt = -1;
+            for (int j = 0; j < iNumNodes && iAt < 0; ++j)
+                iAt = piNodes[j] == iNode ? iStart + j : -1;
+            piOut[p * nPerPrimitive + k] = iAt;
+        }
     }
 }
 
@@ -229,19 +254,19 @@ void KRMapDrawn(const KRPart& part, const KRVizDataIFS& ifs, const KRDataFEMElem
         const KRVizDataVertices* pVertices = part.GetVizDataVertices();
         KRMapWriter out(paiMap, pVertices ? pVertices->totalVertexCount() : 0);
         for (const KRMapUIntArray* pVertexNodes : apVertexNodes)
-        {
-            for (size_t v = 0; v < KRMapSize(pVertexNodes); ++v)
-                out.Add(KRMapEntry(pVertexNodes, v));
-        }
+            out.AddAll(pVertexNodes, KRMapSize(pVertexNodes));
         break;
     }
     case KRFEM_RESMAPPING_ELEMENT:
     {
         KRMapWriter out(paiMap, anPrimitives[0] + anPrimitives[1] + anPrimitives[2]);
+        // Primitives without a source element have none to give.
         for (int k = 0; k < 3; ++k)
         {
-            for (size_t p = 0; p < anPrimitives[k]; ++p)
-                out.Add(KRMapEntry(apSources[k], p));
+            const size_t nKnown = std::min(anPrimitives[k], KRMapSize(apSources[k]));
+            out.AddAll(apSources[k], nKnown);
+            for (size_t p = nKnown; p < anPrimitives[k]; ++p)
+                out.Add(-1);
         }
         break;
     }
@@ -295,7 +320,19 @@ void KRFxExport::GetResultToExportMap(const KRPart* pPart, KRFEMResultMappingTyp
     }
     if (KRMapSurfaceElements(*pPart))
     {
-        PartSurfaceElementGenerator generator(pPart);
+        std::shared_ptr<PartSurfaceElementGenerator> shared;
+        if (m_bKeepMapGenerators)
+        {
+            std::shared_ptr<PartSurfaceElementGenerator>& kept = m_mapGenerators[MapGeneratorKey(
+                pVizIfs, pPart->GetVizDataVertices(), pPart->GetDataPart(), pPart->GetPartAttributes())];
+            if (!kept) kept = std::make_shared<PartSurfaceElementGenerator>(pPart);
+            shared = kept;
+        }
+        else
+        {
+            shared = std::make_shared<PartSurfaceElementGenerator>(pPart);
+        }
+        PartSurfaceElementGenerator& generator = *shared;
         switch (eMapping)
         {
         case KRFEM_RESMAPPING_NODES: generator.setNodeIndices(paiMap); return;

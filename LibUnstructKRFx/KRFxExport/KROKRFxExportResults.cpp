@@ -130,6 +130,12 @@ private:
         m_writer.GetVisibleItemsMap(paiMap, eMapping, m_pFrameSet, &frame, &part);
         return true;
     }
+    // The map buffer, emptied: a part that draws nothing leaves it empty.
+    KRIntArray& EmptyMap()
+    {
+        m_aiMap.SetNumItems(0);
+        return m_aiMap;
+    }
     void LogError(const char* pszMessage, const zvl::CodeLocation& location) const
     {
         m_writer.LogError(zvl::String(pszMessage), location);
@@ -155,6 +161,8 @@ private:
     double m_dMaxVectorLength = -1e300;
     int m_iNextTransformationValuesID = 1;
     KRResultIDArray m_featureVectorIDs;
+    // The map of the part at hand; one buffer for every part and result.
+    KRIntArray m_aiMap;
 };
 
 namespace {
@@ -462,7 +470,7 @@ bool KRFxResultsExporter::ExportScalarPart(const KRResultID& id, const KRFrame& 
         pData = pState ? pState->GetScalarPart(part.GetID(), id) : nullptr;
     }
     if (!pData || pData->GetNumResults() < 1) return true;
-    KRIntArray aiMap;
+    KRIntArray& aiMap = EmptyMap();
     const KRIntArray* paiMap = nullptr;
     KRFEMResultMappingType eValuesMapping = m_eBlockMapping;
     if (m_writer.PolygonModeExportPossibleForPart(m_pFrameSet, &part))
@@ -498,7 +506,7 @@ bool KRFxResultsExporter::ExportVectorPart(const KRResultID& id, const KRFrame& 
     const KRFEMResultMappingType eMapping = pData->GetResultMapping();
     const KRVectorArray* paVectors = pData->GetVectors(eMapping);
     if (!paVectors || paVectors->GetNumItems() < 1) return true;
-    KRIntArray aiMap;
+    KRIntArray& aiMap = EmptyMap();
     const KRIntArray* paiMap = nullptr;
     if (m_writer.PolygonModeExportPossibleForPart(m_pFrameSet, &part))
     {
@@ -529,7 +537,7 @@ bool KRFxResultsExporter::ExportDisplacementPart(const KRFrame& frame, const KRP
     // Expanded beams and shells drawn as solids get one value per drawn
     // vertex; drawn as outline their geometry holds the outline's nodes.
     const bool bExpanded = bPolygon && part.HasExpandedElements() && !bOutline;
-    KRIntArray aiMap;
+    KRIntArray& aiMap = EmptyMap();
     const KRIntArray* paiMap = nullptr;
     if (bPolygon && !bExpanded)
     {
@@ -566,7 +574,7 @@ bool KRFxResultsExporter::ExportVisibilityPart(const KRFrame& frame, const KRPar
     const KRDataPartVisibilityResult* pData =
         pState ? pState->GetVisibilityPart(part.GetID(), m_pGenerator->GetVisibilityResultID()) : nullptr;
     if (!pData) return true;
-    KRIntArray aiMap;
+    KRIntArray& aiMap = EmptyMap();
     const KRIntArray* paiMap = nullptr;
     if (m_writer.PolygonModeExportPossibleForPart(m_pFrameSet, &part))
     {
@@ -620,7 +628,13 @@ bool KRFxExport::ExportResults(KRFxDatabase* pDatabase, KRFxGeometryBlock* pGeom
     if (!pFrameSet->GetDatabase()) return false;
     KRProgress::SafeUpdate(pProgress, 0);
     KRFxResultsExporter exporter(*this, pDatabase, pGeometryBlock, pFrameSet, pProgress);
-    if (!exporter.Run()) return false;
+    // The parts stay as they are while their results are written: a part's
+    // surface elements are generated once for all of its maps.
+    m_bKeepMapGenerators = true;
+    const bool bOk = exporter.Run();
+    m_bKeepMapGenerators = false;
+    m_mapGenerators.clear();
+    if (!bOk) return false;
     exporter.StoreCounters();
     KRProgress::SafeUpdate(pProgress, 100);
     return true;
