@@ -1,0 +1,48 @@
+#include "Model/qlnUgFrameSet_p.h"
+
+#include "qlnUgUnstructGridModel_p.h"
+
+#include "DisplayModel/KROScalarSettings.h"
+#include "DisplayModel/KROVectorSettings.h"
+#include "KROColorLegend.h"
+#include "KROLegendTypes.h"
+
+namespace qln {
+namespace ug {
+
+FrameSet::FrameSet(UnstructGridModelPrivate* model) : m_model(model) {}
+FrameSet::~FrameSet() = default;
+
+void FrameSet::OnNewLegendCreated(KRColorLegend* pLegend)
+{
+    if (!pLegend || pLegend->GetType() != KRLegendType(0)) return;
+    pLegend->SetMode(KR_LEGEND_LEVELS);
+    static_cast<void>(pLegend->SetNumLevels(10, true));
+    pLegend->SetDrawAboveBelowColors(KR_OFF);
+    static_cast<void>(pLegend->UpdateLevelColors(false));
+    static_cast<void>(pLegend->Generate());
+    m_model->updateScalarSettingsFromAPI(pLegend->GetTypeID().iID);
+}
+
+bool FrameSet::OnNewScalarSettings(KRScalarSettings* pSettings)
+{
+    if (!pSettings) return true;
+    static_cast<void>(pSettings->GetContourLines().SetNumLevels(10));
+    m_model->updateScalarSettingsFromAPI(pSettings->GetResultID().iID);
+    return true;
+}
+
+void FrameSet::OnNewVectorSettings(KRVectorSettings* pSettings)
+{
+    if (pSettings) m_model->updateVectorSettingsFromAPI(pSettings->GetResultID().iID);
+}
+
+bool FrameSet::UpdatePartAttributes()
+{
+    if (!KRFrameSet::UpdatePartAttributes()) return false;
+    m_model->synchPartSettings();
+    return true;
+}
+
+} // namespace ug
+} // namespace qln
