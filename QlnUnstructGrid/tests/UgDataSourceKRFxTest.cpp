@@ -194,8 +194,8 @@ TEST(UgDataSourceKRFx, FailuresOfTheCaseLookupAndTheOpen)
         bool skipAsRoot;
     } cases[] = {
         // The interface's own code, mapped.
-        {"missing, first case", missing, 0, -1, Error::ERR_WRONG_FILE_TYPE,
-         "Error opening KRFx file. (UnstructError: 8) '" + missing + "'", false},
+        {"missing, first case", missing, 0, -1, Error::ERR_FILE_NOT_FOUND,
+         "Error opening KRFx file. (UnstructError: 4) '" + missing + "'", false},
         {"missing, second case", missing, 1, -1, Error::ERR_FILE_NOT_FOUND,
          "Error opening file, file not found: '" + missing + "'", false},
         {"not readable", locked, 1, -1, Error::ERR_FILE_OPEN, "Error opening file, have not read access: '" + locked + "'",
