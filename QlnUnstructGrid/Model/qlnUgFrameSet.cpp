@@ -1,3 +1,7 @@
+// The model's frame set: the engine's notifications about new legends and
+// result settings get the model's defaults and settings, and the rebuilt part
+// attributes take the model's part settings along.
+
 #include "Model/qlnUgFrameSet_p.h"
 
 #include "qlnUgUnstructGridModel_p.h"
@@ -42,6 +46,17 @@ bool FrameSet::UpdatePartAttributes()
     if (!KRFrameSet::UpdatePartAttributes()) return false;
     m_model->synchPartSettings();
     return true;
+}
+
+void FrameSet::QuickUpdate(KRQuickUpdateTask task)
+{
+    if (task >= 0 && task <= KR_QUICK_UPDATE_FEATURE_SETTINGS) ++m_auQuickUpdateCounts[task];
+    KRFrameSet::QuickUpdate(task);
+}
+
+unsigned int FrameSet::QuickUpdateCount(KRQuickUpdateTask task) const
+{
+    return task >= 0 && task <= KR_QUICK_UPDATE_FEATURE_SETTINGS ? m_auQuickUpdateCounts[task] : 0;
 }
 
 } // namespace ug

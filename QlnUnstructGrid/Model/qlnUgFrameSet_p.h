@@ -28,8 +28,15 @@ public:
     // The engine's rebuild, then the public part settings follow it.
     bool UpdatePartAttributes() override;
 
+    // The engine's quick update over all frames, counted per task: the
+    // model's partial updates each ask for one task, and the counts tell
+    // which ones ran.
+    void QuickUpdate(KRQuickUpdateTask task);
+    unsigned int QuickUpdateCount(KRQuickUpdateTask task) const;
+
 private:
     UnstructGridModelPrivate* m_model;
+    unsigned int m_auQuickUpdateCounts[KR_QUICK_UPDATE_FEATURE_SETTINGS + 1] = {};
 };
 
 } // namespace ug

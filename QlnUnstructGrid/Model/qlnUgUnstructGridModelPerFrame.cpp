@@ -25,15 +25,9 @@ namespace ug {
 
 namespace {
 
-void ugPerFrameQuickUpdateAll(KRFrameSet* fs, KRQuickUpdateTask task)
-{
-    for (int f = 0; f < fs->GetNumFrames(); ++f)
-        if (KRFrame* frame = fs->GetFrame(f)) frame->QuickUpdate(task, f);
-}
-
 // After the last frame: vector auto scales over all frames, or, when no
 // vector scales automatically, the legends whose full range is automatic.
-void ugPerFrameFinish(KRFrameSet* fs)
+void ugPerFrameFinish(FrameSet* fs)
 {
     const KRFrameGenerator* gen = fs->GetGenerator();
     KRResultIDArray vectorIds;
@@ -47,7 +41,7 @@ void ugPerFrameFinish(KRFrameSet* fs)
     if (autoScaled)
     {
         static_cast<void>(fs->UpdateVectorAutoScaling(KRResultID()));
-        ugPerFrameQuickUpdateAll(fs, KR_QUICK_UPDATE_REBUILD);
+        fs->QuickUpdate(KR_QUICK_UPDATE_REBUILD);
         return;
     }
     KRResultIDArray scalarIds;
@@ -60,7 +54,7 @@ void ugPerFrameFinish(KRFrameSet* fs)
             !pSettings->GetComputeMinMaxFromVisibleItems())
             autoRange = true;
     }
-    if (autoRange) ugPerFrameQuickUpdateAll(fs, KR_QUICK_UPDATE_LEGEND);
+    if (autoRange) fs->QuickUpdate(KR_QUICK_UPDATE_LEGEND);
 }
 
 } // namespace
