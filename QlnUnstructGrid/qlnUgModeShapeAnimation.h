@@ -17,12 +17,14 @@ class ModeShapeAnimationPrivate;
 class ModeShapeAnimation
 {
 public:
-    enum InterpolationType
+    // Fixed to int, so that a host's value outside the list is carried to
+    // the update, which refuses it.
+    enum InterpolationType : int
     {
         LINEAR = 0,
         SINE = 1
     };
-    enum AnimationType
+    enum AnimationType : int
     {
         QUARTER = 0,
         HALF = 1,

@@ -26,7 +26,7 @@ class ModelSpec
 {
 public:
     // What colours the model while no fringes result is set.
-    enum ModelColorSource
+    enum ModelColorSource : int
     {
         PART_COLORS = 0,
         ELEMENT_SETS = 1,

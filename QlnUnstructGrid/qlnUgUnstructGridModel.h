@@ -36,7 +36,7 @@ class UnstructGridModel : public qln::vis::Model
 public:
     // Values fixed: 0 and 12 are full updates (12 reloads every state and
     // drops every frame first), 1 to 11 update the existing frames.
-    enum UpdateAction
+    enum UpdateAction : int
     {
         FULL_UPDATE = 0,
         PART_SETTINGS_VISUALS = 1,

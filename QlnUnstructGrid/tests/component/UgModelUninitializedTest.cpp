@@ -24,18 +24,20 @@ TEST(UgModelUninitialized, UpdatesAreRefusedWithCodeTwo)
     ASSERT_TRUE(source->open("x", nullptr));
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.p());
-    model->modelSpec().setStateIds({1});
     const char* const message = "UnstructGrid component has not been properly initialized.";
     for (int action : {0, 1, 12})
     {
+        // The failed update keeps only the states the source holds: none.
+        model->modelSpec().setStateIds({1});
         ugtest::ContinueAndRecord record;
         ugtest::UgLogRecorder log;
         Error error;
         EXPECT_FALSE(model->updateVisualization(UnstructGridModel::UpdateAction(action), nullptr, &error));
         EXPECT_EQ(Error::ERR_GENERAL, error.errorCode());
         EXPECT_EQ(std::vector<std::string>{message}, log.errors());
-        EXPECT_UG_CHECK(record, "", message);
+        EXPECT_UG_CHECK(record, "UnstructGridComponent::isInitialized()", message);
     }
+    model->modelSpec().setStateIds({1});
     ugtest::ContinueAndRecord record;
     ugtest::UgLogRecorder log;
     Error error;

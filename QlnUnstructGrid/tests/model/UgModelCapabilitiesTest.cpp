@@ -34,7 +34,7 @@ zvl::OpenGLCapabilities ugCaps(bool shaders, bool fixedFunction)
     return capabilities;
 }
 
-UnstructGridModelPrivate* ugPriv(UnstructGridModel* model) { return model->m_pimpl.p(); }
+UnstructGridModelPrivate* ugPriv(UnstructGridModel* model) { return model->m_pimpl.get(); }
 
 } // namespace
 
@@ -83,8 +83,8 @@ TEST(UgModelCapabilities, OnlyAChangeOfCapabilitiesDropsTheFrames)
     m.model->internal_setViewCapabilities(legacy, true);
     EXPECT_EQ(0u, m.model->frameCount()) << "the highlight flag changed";
     ASSERT_TRUE(m.update());
-    m.model->internal_setViewCapabilities(ugCaps(true, true), true);
-    EXPECT_EQ(0u, m.model->frameCount());
+    m.model->internal_setViewCapabilities(ugCaps(true, true), false);
+    EXPECT_EQ(0u, m.model->frameCount()) << "the capabilities changed";
 
     // A view passes its own capabilities when the model joins it.
     ASSERT_TRUE(m.update());

@@ -9,6 +9,7 @@
 #include "qlnUgModelSpec.h"
 #include "qlnUgUnstructGridModel.h"
 
+#include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
@@ -182,9 +183,9 @@ TEST(UgModelSpec, RemovingInvalidIdsKeepsWhatEveryListedStateOffers)
     };
     const Case cases[] = {
         {"all known", {3, 1}, 1, 5, 1, {2}, {}, {3, 1}, 1, 5, 1, {2}},
-        {"unknown ids dropped in order", {9, 2, 8, 1}, 77, 1, 6, {4, 2, 2}, {}, {2, 1}, -1, 1, -1, {2, 2}},
+        {"unknown ids dropped in order", {9, 2, 8, 1}, 77, 1, 6, {99, 2, 2}, {}, {2, 1}, -1, 1, -1, {2, 2}},
         {"-1 counts as known", {1}, -1, -1, -1, {-1}, {}, {1}, -1, -1, -1, {-1}},
-        {"no states keeps known results", {42}, 1, 5, 1, {2, 3}, {}, {}, 1, 5, 1, {2}},
+        {"no states keeps known results", {42}, 1, 5, 1, {2, 99}, {}, {}, 1, 5, 1, {2}},
     };
     for (const Case& c : cases)
     {
@@ -253,29 +254,45 @@ TEST(UgModelSpec, TheTransformationFlagStaysOnlyWhenTheSourceHasOne)
 
 TEST(UgModelSpec, DefaultResultsComeFromTheSource)
 {
-    UgReaderModel m;
-    DataSourceDirectory* dir = m.source->directory();
-    ModelSpec& spec = m.model->modelSpec();
-    spec.setFringesResultId(5);
-    spec.setVectorResultIds({2});
+    // The native-format states model, its displacement 4 marked to load by
+    // default.
+    const std::string path = ugtest::ugModelKrfFile("ug-model-spec-defaults", 2);
+    qln::PtrRef<DataSourceKRF> source = new DataSourceKRF(5);
+    ASSERT_TRUE(source->open(path.c_str(), nullptr));
+    KRDataResultInfo* displacement = source->internal_database()->GetMetaData()->GetDisplacements().GetByID(4);
+    ASSERT_NE(nullptr, displacement);
+    displacement->SetLoadDefault(true);
+    ASSERT_EQ(4, source->defaultDispacementResultId());
+    qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.p());
+    DataSourceDirectory* dir = source->directory();
+    ModelSpec& spec = model->modelSpec();
+    spec.setFringesResultId(1);
+    spec.setVectorResultIds({3});
+    spec.setTransformationResult(!dir->transformationResult());
+    spec.setVisibilityResult(!dir->visibilityResult());
 
     // No state: the displacement is looked for in state -1, which no source has.
     spec.setDefaultResults();
     EXPECT_EQ(-1, spec.displacementResultId());
-    EXPECT_TRUE(spec.transformationResult());
+    EXPECT_EQ(dir->transformationResult(), spec.transformationResult());
     EXPECT_EQ(dir->visibilityResult(), spec.visibilityResult());
 
     spec.setStateIds({2, 1});
     spec.setDefaultResults();
-    EXPECT_EQ(m.source->defaultDispacementResultId(), spec.displacementResultId());
-    EXPECT_EQ(1, spec.displacementResultId());
-    EXPECT_EQ(5, spec.fringesResultId()) << "only the defaults change";
-    EXPECT_EQ(std::vector<int>{2}, spec.vectorResultIds());
+    EXPECT_EQ(4, spec.displacementResultId());
+    EXPECT_EQ(1, spec.fringesResultId()) << "only the defaults change";
+    EXPECT_EQ(std::vector<int>{3}, spec.vectorResultIds());
     EXPECT_EQ((std::vector<int>{2, 1}), spec.stateIds());
 
-    dir->setTransformationResult(false);
-    spec.setDefaultResults();
-    EXPECT_FALSE(spec.transformationResult());
+    // A source without a default displacement leaves the id as it was.
+    UgReaderModel m;
+    ASSERT_EQ(-1, m.source->defaultDispacementResultId());
+    m.model->modelSpec().setStateIds({1});
+    m.model->modelSpec().setDisplacementResultId(1);
+    m.model->modelSpec().setDefaultResults();
+    EXPECT_EQ(1, m.model->modelSpec().displacementResultId());
+    EXPECT_TRUE(m.model->modelSpec().transformationResult());
 }
 
 TEST(UgModeShapeAnimation, StoresWhatItIsGivenAndClears)

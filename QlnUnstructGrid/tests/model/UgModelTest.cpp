@@ -26,6 +26,7 @@
 #include "qlnVisView.h"
 
 #include "zvlClipPlaneSet.h"
+#include "zvlOpenGLCapabilities.h"
 #include "zvlPlane.h"
 
 #include <string>
@@ -195,7 +196,9 @@ TEST(UgModel, ClippingIsPassedOnOnlyWhenItChanges)
     UgReaderModel m;
     m.model->modelSpec().setStateIds({1});
     ASSERT_TRUE(m.update());
-    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    zvl::OpenGLCapabilities fixedFunction;
+    fixedFunction.configureDesktopOpenGLSupport(1, 0, true);
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View(fixedFunction);
     ASSERT_TRUE(view->addModel(m.model.p()));
     m.model->clearNotifications();
     EXPECT_EQ(0u, m.model->internal_detectAndConfigureViewClippingInModel(*view, nullptr));
@@ -217,6 +220,7 @@ TEST(UgModel, DebugCodeOneExpandsTheBeamsOfFrameZero)
 {
     qln::PtrRef<DataSourceMemory> source = new DataSourceMemory(2, 1);
     ASSERT_TRUE(source->addState(ugBeamState(1).p()));
+    source->updateDirectoryFromStates();
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.p());
     model->modelSpec().setStateId(1);

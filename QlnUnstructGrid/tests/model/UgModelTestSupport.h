@@ -76,4 +76,55 @@ inline std::string ugModelKrfFile(const std::string& name, int stateCount)
     return path;
 }
 
+// The native-format interface counting the reads a load makes of it.
+class UgCountingKRFInterface : public KRDataKRFInterface
+{
+public:
+    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                     KRError* pError) override
+    {
+        ++reads;
+        return KRDataKRFInterface::GetGeometry(spec, pGeometry, pProgress, pError);
+    }
+    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override
+    {
+        ++reads;
+        return KRDataKRFInterface::GetScalar(spec, pResult, pProgress, pError);
+    }
+    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                   KRError* pError) override
+    {
+        ++reads;
+        return KRDataKRFInterface::GetVector(spec, pResult, pProgress, pError);
+    }
+    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                         KRError* pError) override
+    {
+        ++reads;
+        return KRDataKRFInterface::GetDisplacement(spec, pResult, pProgress, pError);
+    }
+    int reads = 0;
+};
+
+// A database-backed source over the counting interface.
+class UgCountingKRFSource : public qln::ug::DataSourceInterface
+{
+public:
+    explicit UgCountingKRFSource(int id) : qln::ug::DataSourceInterface(id) {}
+    bool open(const qln::Str& filename, qln::ug::Error*) override
+    {
+        counting = new UgCountingKRFInterface;
+        zvl::ref<KRDatabase> database(new KRDatabase(counting));
+        database->SetID(id());
+        database->SetFilename(qln::ug::Convert::toKRString(filename));
+        if (!database->Open(nullptr, nullptr)) return false;
+        internal_setDatabase(database.p());
+        updateDirectoryFromDatabase();
+        return true;
+    }
+    void close() override {}
+    UgCountingKRFInterface* counting = nullptr;
+};
+
 } // namespace ugtest

@@ -347,6 +347,7 @@ TEST(UgModelUpdate, SourcesOfEveryKindUpdateToFrames)
     qln::PtrRef<DataSourceMemory> memory = new DataSourceMemory(6, 1);
     ASSERT_TRUE(memory->addState(ugMemoryState(1).p()));
     ASSERT_TRUE(memory->addState(ugMemoryState(2).p()));
+    memory->updateDirectoryFromStates();
     qln::PtrRef<UnstructGridModel> memoryModel = new UnstructGridModel;
     memoryModel->setDataSource(memory.p());
     memoryModel->modelSpec().setStateIds({2, 1});
@@ -362,23 +363,24 @@ TEST(UgModelUpdate, SourcesOfEveryKindUpdateToFrames)
 TEST(UgModelUpdate, ASecondUpdateLoadsNothingAndReloadLoadsEveryState)
 {
     const std::string path = ugtest::ugModelKrfFile("ug-model-reload", 3);
-    qln::PtrRef<ugtest::UgKRFTestSource> source = new ugtest::UgKRFTestSource(4);
+    qln::PtrRef<ugtest::UgCountingKRFSource> source = new ugtest::UgCountingKRFSource(4);
     ASSERT_TRUE(source->open(path.c_str(), nullptr));
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.p());
     model->modelSpec().setStateIds({1, 2, 3});
     model->modelSpec().setFringesResultId(1);
+    model->modelSpec().setDisplacementResultId(4);
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
-    const size_t first = source->recording()->requests.size();
-    EXPECT_GE(first, 3u);
+    const int first = source->counting->reads;
+    EXPECT_GE(first, 6) << "geometry, scalar and displacement of three states";
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
-    EXPECT_EQ(first, source->recording()->requests.size()) << "nothing changed, nothing loaded";
+    EXPECT_EQ(first, source->counting->reads) << "nothing changed, nothing read";
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE_RELOAD, nullptr, nullptr));
-    EXPECT_GE(source->recording()->requests.size(), first + 3) << "every state reloaded";
+    EXPECT_GE(source->counting->reads, 2 * first - 3) << "every state read again";
     EXPECT_EQ(3u, model->frameCount());
-    const size_t reloaded = source->recording()->requests.size();
+    const int reloaded = source->counting->reads;
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
-    EXPECT_EQ(reloaded, source->recording()->requests.size());
+    EXPECT_EQ(reloaded, source->counting->reads);
 }
 
 TEST(UgModelUpdate, StatesNoFrameHoldsAreDiscardedAfterTheUpdate)
