@@ -1,14 +1,14 @@
 #pragma once
 
-// The model's private side, spread over sources by topic: the object, its
-// data source, frames and boxes (qlnUgUnstructGridModelPrivate.cpp), the
-// full and partial updates (...Update.cpp), the generator's inputs and the
-// directory check (...UpdateInputs.cpp), host-reader loads and the discard
-// of states (...UpdateData.cpp), the per-frame update (...PerFrame.cpp),
-// rendering capabilities (...Capabilities.cpp), displacement settings
+// The model's private side, spread over sources by topic in Model/: the
+// object, its data source, frames and boxes (...Private.cpp), the full and
+// partial updates (...Update.cpp), the generator's inputs and the directory
+// check (...UpdateInputs.cpp), host-reader loads and the discard of states
+// (...UpdateData.cpp), the per-frame update (...PerFrame.cpp), rendering
+// capabilities (...Capabilities.cpp), displacement settings
 // (...Displacement.cpp), and the hooks into the model's settings
-// (...SettingsHooks.cpp). Each topic adds its members to this class in its
-// own section.
+// (...SettingsHooks.cpp), each named qlnUgUnstructGridModel....cpp. Each
+// topic adds its members to this class in its own section.
 
 #include "qlnUgUnstructGridModel.h"
 

@@ -16,6 +16,7 @@
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataSourceMemory.h"
 #include "qlnUgDataState.h"
+#include "qlnUgDataStateSpec.h"
 #include "qlnUgDisplacementSettings.h"
 #include "qlnUgElement.h"
 #include "qlnUgDataElements.h"
@@ -76,7 +77,35 @@ qln::PtrRef<DataState> ugMemoryState(int id)
     return state;
 }
 
+// A memory source whose custom-result step fails.
+class UgRefusingMemorySource : public DataSourceMemory
+{
+public:
+    UgRefusingMemorySource() : DataSourceMemory(8, 1) {}
+    bool loadCustomResultBaseDependencies(int, const DataStateSpec&) override { return false; }
+};
+
 } // namespace
+
+TEST(UgModelUpdate, AFailedCustomResultStepStopsWithoutLogOrCode)
+{
+    qln::PtrRef<UgRefusingMemorySource> source = new UgRefusingMemorySource;
+    ASSERT_TRUE(source->addState(ugMemoryState(1).p()));
+    source->updateDirectoryFromStates();
+    qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.p());
+    model->modelSpec().setStateId(1);
+    ugtest::UgLogRecorder log;
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, &error));
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(Error::ERR_NOT_SET, error.errorCode());
+    EXPECT_EQ(0u, model->frameCount());
+    ASSERT_EQ(1u, model->startUpdateVisualizationPerFrame(&error));
+    EXPECT_FALSE(model->updateVisualizationForFrame(0, &error));
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(Error::ERR_NOT_SET, error.errorCode());
+}
 
 TEST(UgModelUpdate, RefusalsLogWhatFailedAndSetTheirCode)
 {
