@@ -369,3 +369,44 @@ TEST(KRFxExportResultValues, FeatureValuesFollowUnsharedVerticesAndCrinkleCuts)
     EXPECT_TRUE(written.bAnswer && written.bBlock);
     EXPECT_EQ(written.floats, (std::vector<float>{6, 5, 6}));
 }
+
+TEST(KRFxExportResultValues, CrinkleCutsOfElementValuesTakeOneValuePerTriangle)
+{
+    // A plane cut through hexahedron 0: its crinkle cut draws the element's
+    // six faces, twelve triangles.
+    GenDrawing nothing;
+    GenPart part(krtest::MakeMixedBlock({{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}), 8, nothing);
+    for (bool bPerElement : {true, false})
+    {
+        SCOPED_TRACE(bPerElement ? "per element" : "per node");
+        KRFeatureExtractionResult feature;
+        feature.trianglesSourceElementIndices = GenArray({0});
+        const KRFEMResultMappingType eMapping = bPerElement ? KRFEM_RESMAPPING_ELEMENT : KRFEM_RESMAPPING_NODES;
+        feature.pDataScl = NewScalars({7.0}, eMapping);
+        zvl::ref<KRDataPartScalarResult> partScalars =
+            bPerElement ? ValuesScalars({7.0}, eMapping) : ValuesScalars({0, 1, 2, 3, 4, 5, 6, 7}, eMapping);
+        KRFxExport writer;
+        const WrittenValues written = WriteValues("values-crinkle", writer, [&](KRFxExport& w, KRFxDatabase* pDb) {
+            return w.WriteCrinkleCutFeatureExtraction1DResults(pDb, part.Part(), partScalars.p(), &feature, 3, 9,
+                                                               KRRealRange(0, 10));
+        });
+        EXPECT_TRUE(written.bAnswer && written.bBlock);
+        if (bPerElement)
+        {
+            EXPECT_EQ(written.floats, std::vector<float>(12, 7.0f));
+            continue;
+        }
+        // One value per triangle corner, the value of the corner's node:
+        // every node lies on three faces, so its value comes at least
+        // three times.
+        ASSERT_EQ(written.floats.size(), 36u);
+        std::vector<int> perNode(8, 0);
+        for (float f : written.floats)
+        {
+            ASSERT_TRUE(f >= 0.0f && f <= 7.0f && f == static_cast<float>(static_cast<int>(f))) << f;
+            ++perNode[static_cast<size_t>(f)];
+        }
+        for (int n = 0; n < 8; ++n)
+            EXPECT_GE(perNode[static_cast<size_t>(n)], 3) << n;
+    }
+}
