@@ -7,6 +7,7 @@
 #include "DisplayModel/KROScalarSettings.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "Foundation/KRONodes.h"
+#include "zvlModelBasicList.h"
 
 #include "AssertTestSupport.h"
 #include "LogTestSupport.h"
@@ -157,6 +158,307 @@ TEST(PartChunker, SurfaceChunksHoldEveryDrawnFaceOnce)
             }
         }
     }
+}
+
+
+std::vector<const zvlwpx::PktChunk*> SurfaceChunks(const zvlwpx::PktFrame& frame)
+{
+    std::vector<const zvlwpx::PktChunk*> chunks;
+    for (const zvlwpx::PktChunk& chunk : frame.chunkArr)
+        if (chunk.chunkIndex != 0xFFFF) chunks.push_back(&chunk);
+    return chunks;
+}
+
+TEST(PartChunker, LaterFramesOfAStaticPartReplayTheSplit)
+{
+    ChunkModelSpec spec;
+    spec.states = 10;
+    ChunkFrameSet model("reuse-static", spec, 1);
+    ASSERT_TRUE(model.Generate());
+    ASSERT_EQ(10, model.frameSet->GetNumFrames());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    const ExportedPart first = Export(model.Part(0, 1), cache.p(), &repo, 0);
+    const std::vector<const zvlwpx::PktChunk*> firstChunks = SurfaceChunks(first.frame);
+    ASSERT_FALSE(firstChunks.empty());
+    for (int f = 1; f < 10; ++f)
+    {
+        SCOPED_TRACE(f);
+        const ExportedPart later = Export(model.Part(f, 1), cache.p(), &repo, static_cast<uint32_t>(f));
+        // The entry made by the first frame is still the one in the cache.
+        EXPECT_EQ(first.data.p(), later.data.p());
+        const std::vector<const zvlwpx::PktChunk*> chunks = SurfaceChunks(later.frame);
+        ASSERT_EQ(firstChunks.size(), chunks.size());
+        for (size_t c = 0; c < chunks.size(); ++c)
+        {
+            EXPECT_EQ(firstChunks[c]->chunkIndex, chunks[c]->chunkIndex);
+            EXPECT_EQ(firstChunks[c]->connectsFragmentIdx, chunks[c]->connectsFragmentIdx);
+            EXPECT_EQ(firstChunks[c]->vertexArrFragmentIdx, chunks[c]->vertexArrFragmentIdx);
+            // Per-node fringes change with the state.
+            EXPECT_NE(firstChunks[c]->texCoordArrFragmentIdx, chunks[c]->texCoordArrFragmentIdx);
+        }
+        EXPECT_EQ(DrawnFaces(*model.Part(f, 1)), ChunkedFaces(later, *model.Part(f, 1)));
+    }
+}
+
+TEST(PartChunker, ScalarFilteringOrAVisibilityResultRebuildsTheSplit)
+{
+    for (bool filtering : {true, false})
+    {
+        SCOPED_TRACE(filtering);
+        ChunkModelSpec spec;
+        spec.states = 3;
+        ChunkFrameSet model(filtering ? "rebuild-filter" : "rebuild-visibility", spec, 1);
+        ASSERT_TRUE(model.Generate());
+        if (filtering)
+        {
+            KRScalarSettings* settings = model.frameSet->GetScalarSettings(KRResultID(1, -1));
+            ASSERT_TRUE(settings);
+            settings->SetVisibleRange(-1e9, 1e9);
+            settings->EnableFiltering(true);
+        }
+        else
+        {
+            model.pGenerator->SetVisibilityResultID(2);
+        }
+        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        zvlwpx::FragmentRepo repo;
+        zvl::ref<zvlwpx::PartChunkData> previous;
+        for (int f = 0; f < 3; ++f)
+        {
+            const ExportedPart exported = Export(model.Part(f, 1), cache.p(), &repo, static_cast<uint32_t>(f));
+            ASSERT_TRUE(exported.data.notNull());
+            // A new entry each frame (the previous one is held, so the
+            // comparison is between live objects).
+            EXPECT_NE(previous.p(), exported.data.p());
+            previous = exported.data;
+            EXPECT_FALSE(SurfaceChunks(exported.frame).empty());
+        }
+        EXPECT_EQ(previous.p(), cache->findPartChunkData(model.Part(2, 1)->GetID()));
+    }
+}
+
+TEST(PartChunker, EachMirrorPassCarriesItsOwnTransformation)
+{
+    ChunkFrameSet model("mirror", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    KRPart* part = model.Part(0, 1);
+    zvlwpx::PktFrame frame;
+    zvlwpx::PartChunker chunker(part, 3, 0, cache.p());
+    ASSERT_TRUE(chunker.addChunksToFrame(&frame, &repo, nullptr));
+    const size_t plain = frame.chunkArr.size();
+    // No transformation of its own: no "geoTrans" and boxes in part space.
+    for (const zvlwpx::PktChunk& chunk : frame.chunkArr) EXPECT_EQ(-1, chunk.transformationFragmentIdx);
+    zvl::Mat4d mirrorX;
+    mirrorX.setIdentity();
+    mirrorX(0, 0) = -1.0;
+    zvl::Mat4d mirrorY;
+    mirrorY.setIdentity();
+    mirrorY(1, 1) = -1.0;
+    ASSERT_TRUE(chunker.addChunksToFrame(&frame, &repo, &mirrorX));
+    ASSERT_TRUE(chunker.addChunksToFrame(&frame, &repo, &mirrorY));
+    ASSERT_EQ(3 * plain, frame.chunkArr.size());
+    const int xIndex = frame.chunkArr[plain].transformationFragmentIdx;
+    const int yIndex = frame.chunkArr[2 * plain].transformationFragmentIdx;
+    ASSERT_GE(xIndex, 0);
+    ASSERT_GE(yIndex, 0);
+    EXPECT_NE(xIndex, yIndex);
+    const auto* xRecord = dynamic_cast<const zvlwpx::FragmentRecord_Mat4*>(repo.fragment(xIndex));
+    ASSERT_TRUE(xRecord);
+    EXPECT_EQ(zvl::String("geoTrans"), xRecord->name());
+    EXPECT_EQ(-1.0, xRecord->originalMatrix()(0, 0));
+    for (size_t c = 0; c < plain; ++c)
+    {
+        const zvlwpx::PktChunk& original = frame.chunkArr[c];
+        const zvlwpx::PktChunk& mirrored = frame.chunkArr[plain + c];
+        EXPECT_EQ(original.connectsFragmentIdx, mirrored.connectsFragmentIdx);
+        EXPECT_EQ(original.vertexArrFragmentIdx, mirrored.vertexArrFragmentIdx);
+        EXPECT_EQ(xIndex, mirrored.transformationFragmentIdx);
+        if (original.boundingBox.isValid())
+        {
+            EXPECT_DOUBLE_EQ(-original.boundingBox.max().x(), mirrored.boundingBox.min().x());
+            EXPECT_DOUBLE_EQ(-original.boundingBox.min().x(), mirrored.boundingBox.max().x());
+        }
+    }
+}
+
+TEST(PartChunker, TrianglesAndQuadsInOneBatchCarryTheirNodeCounts)
+{
+    ChunkFrameSet model("mixed", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    const ExportedPart shell = Export(model.Part(0, 1), cache.p(), &repo);
+    ASSERT_EQ(1u, SurfaceChunks(shell.frame).size());
+    const DecodedChunk& mixed = shell.chunks.front();
+    EXPECT_EQ(-1, mixed.record.fixedNodesPerPrimitive);
+    ASSERT_GE(mixed.record.nodesPerPrimitiveArrFragmentIdx, 0);
+    EXPECT_EQ(zvl::String("nodePerPrimArr"), repo.fragment(mixed.record.nodesPerPrimitiveArrFragmentIdx)->name());
+    const chunktest::ChunkModelLayout layout = chunktest::LayoutOf(ChunkModelSpec());
+    EXPECT_EQ(static_cast<size_t>(layout.quads + layout.shellTriangles), mixed.nodeCounts.size());
+    EXPECT_EQ(static_cast<size_t>(layout.shellTriangles), std::count(mixed.nodeCounts.begin(), mixed.nodeCounts.end(), 3u));
+
+    // Hexahedra give quadrilaterals only.
+    const ExportedPart hexes = Export(model.Part(0, 2), cache.p(), &repo);
+    ASSERT_FALSE(hexes.chunks.empty());
+    EXPECT_EQ(4, hexes.chunks.front().record.fixedNodesPerPrimitive);
+    EXPECT_EQ(-1, hexes.chunks.front().record.nodesPerPrimitiveArrFragmentIdx);
+}
+
+TEST(PartChunker, BatchesOf15000PolygonsAndTheRemainderLast)
+{
+    ChunkModelSpec spec;
+    spec.nx = 160;
+    spec.ny = 100;
+    spec.fold = 80;
+    spec.states = 1;
+    ChunkFrameSet model("batches", spec, 1);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    const ExportedPart exported = Export(model.Part(0, 1), cache.p(), &repo);
+    const chunktest::ChunkModelLayout layout = chunktest::LayoutOf(spec);
+    const size_t faces = static_cast<size_t>(layout.quads + layout.shellTriangles);
+    std::vector<size_t> sizes;
+    for (const zvlwpx::PartChunk& chunk : exported.data->chunkArr) sizes.push_back(chunk.primitiveIndexArr.size());
+    std::vector<size_t> expected(faces / 15000, 15000);
+    expected.push_back(faces % 15000);
+    EXPECT_EQ(expected, sizes);
+    EXPECT_EQ(DrawnFaces(*model.Part(0, 1)), ChunkedFaces(exported, *model.Part(0, 1)));
+    for (size_t c = 0; c < exported.chunks.size(); ++c)
+    {
+        EXPECT_EQ(c, exported.chunks[c].record.chunkIndex);
+        EXPECT_EQ(zvlwpx::PktArrayElementType::UINT16, exported.chunks[c].connectsType);
+    }
+}
+
+TEST(PartChunker, BeamsAndPointsGoOutAsOneLineAndOnePointChunk)
+{
+    ChunkFrameSet model("lines-points", ChunkModelSpec(), 2);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    KRPart* part = model.Part(0, 3);
+    ASSERT_TRUE(part);
+    const ExportedPart exported = Export(part, cache.p(), &repo, 4);
+    ASSERT_EQ(2u, exported.chunks.size());
+    const DecodedChunk& lines = exported.chunks[0];
+    const DecodedChunk& points = exported.chunks[1];
+    EXPECT_EQ(2, lines.record.fixedNodesPerPrimitive);
+    EXPECT_EQ(1, points.record.fixedNodesPerPrimitive);
+    for (const DecodedChunk* chunk : {&lines, &points})
+    {
+        EXPECT_EQ(0xFFFF, chunk->record.chunkIndex);
+        EXPECT_EQ(0xFFFF, chunk->record.geometryIndex);
+        EXPECT_EQ(zvlwpx::PktArrayElementType::UINT32, chunk->connectsType);
+    }
+    EXPECT_EQ(2u * ChunkModelSpec().beams, lines.connects.size());
+    EXPECT_EQ(static_cast<size_t>(ChunkModelSpec().points), points.connects.size());
+    EXPECT_EQ(zvl::String("Frame: 4, Line Part %1").arg(part->GetPartIndex()), exported.frame.chunkArr[0].name);
+    EXPECT_EQ(zvl::String("Part %1, line nodes").arg(part->GetPartIndex()),
+              repo.fragment(lines.record.vertexArrFragmentIdx)->name());
+    // Element fringes: one coordinate per segment.
+    EXPECT_EQ(zvlwpx::PktTextureCoordinateMapping::PER_ELEMENT, lines.record.texCoordMapping);
+    EXPECT_EQ(static_cast<size_t>(ChunkModelSpec().beams), lines.texCoords.size());
+    EXPECT_GE(lines.record.textureImageFragmentIdx, 0);
+}
+
+TEST(PartChunker, OutlineMeshKeepsOnlyTheVerticesItUses)
+{
+    ChunkFrameSet model("outline", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    model.Attributes(2)->SetOutlineMesh(true);
+    ASSERT_TRUE(model.Generate());
+    KRPart* part = model.Part(0, 2);
+    const zvl::Array<unsigned int>* outline = part->GetVizDataIFS()->outlineMeshIndices();
+    ASSERT_TRUE(outline && !outline->empty());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    const ExportedPart exported = Export(part, cache.p(), &repo);
+    ASSERT_FALSE(exported.chunks.empty());
+    const DecodedChunk& chunk = exported.chunks.back();
+    EXPECT_EQ(1, chunk.record.isOutlineMesh);
+    EXPECT_EQ(2, chunk.record.fixedNodesPerPrimitive);
+    const std::set<unsigned int> used(outline->begin(), outline->end());
+    EXPECT_EQ(used.size(), chunk.positions.size());
+    ASSERT_EQ(outline->size(), chunk.connects.size());
+    const zvl::Array<zvl::Vec3f>& vertices = *part->GetVizDataVertices()->trianglesVertexArray();
+    const float step = 1e-3f;
+    for (size_t n = 0; n < outline->size(); ++n)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(vertices[(*outline)[n]][a], chunk.positions.at(chunk.connects[n])[a], step);
+}
+
+TEST(PartChunker, PartsDrawnAsLinesGoOutFromTheirRenderParts)
+{
+    ChunkFrameSet model("render-parts", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    model.Attributes(2)->SetDrawStyle(KR_DRAWSTYLE_LINES);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    KRPart* part = model.Part(0, 2);
+    zvl::ref<zvl::ModelBasicList> renderParts = new zvl::ModelBasicList;
+    part->AppendVisiblePartsToModel(renderParts.p());
+    ASSERT_GT(renderParts->partCount(), 0u);
+    const ExportedPart exported = Export(part, cache.p(), &repo);
+    ASSERT_TRUE(exported.data.notNull());
+    EXPECT_TRUE(exported.data->fromRenderParts);
+    EXPECT_FALSE(exported.chunks.empty());
+    for (const DecodedChunk& chunk : exported.chunks)
+    {
+        EXPECT_EQ(2, chunk.record.fixedNodesPerPrimitive);
+        EXPECT_EQ(0, chunk.record.chunkIndex);
+    }
+    EXPECT_TRUE(exported.data->chunkArr.empty());
+
+    // Back to surfaces within the same export: the render-part entry holds
+    // no surface primitives and is rebuilt, not replayed.
+    model.Attributes(2)->SetDrawStyle(KR_DRAWSTYLE_SURFACE);
+    ASSERT_TRUE(model.Generate());
+    const ExportedPart surfaces = Export(model.Part(0, 2), cache.p(), &repo);
+    ASSERT_TRUE(surfaces.data.notNull());
+    EXPECT_FALSE(surfaces.data->fromRenderParts);
+    EXPECT_EQ(DrawnFaces(*model.Part(0, 2)), ChunkedFaces(surfaces, *model.Part(0, 2)));
+}
+
+TEST(PartChunker, AddSurfaceKeepsTheSetSlotsInFaceOrder)
+{
+    struct Case
+    {
+        std::vector<uint32_t> slots;
+        bool appended;
+        std::vector<uint32_t> polygon;
+    };
+    const uint32_t unset = 0xFFFFFFFFu;
+    const Case cases[] = {
+        {{7, 8, 9, 10}, true, {7, 8, 9, 10}},
+        {{7, unset, 9, unset, 11, unset, 13, unset}, true, {7, 9, 11, 13}},
+        {{unset, 4, unset, 6}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::ref<zvlwpx::PartChunkData> data = new zvlwpx::PartChunkData;
+        uint32_t slots[zvlwpx::PartChunker::FACE_SLOT_COUNT];
+        uint32_t original[zvlwpx::PartChunker::FACE_SLOT_COUNT];
+        std::fill(slots, slots + zvlwpx::PartChunker::FACE_SLOT_COUNT, unset);
+        std::copy(c.slots.begin(), c.slots.end(), slots);
+        for (size_t s = 0; s < c.slots.size(); ++s) original[s] = c.slots[s] == unset ? unset : c.slots[s] + 100;
+        EXPECT_EQ(c.appended, zvlwpx::PartChunker::addSurface(slots, static_cast<int>(c.slots.size()), 4, 2, data.p(),
+                                                              original));
+        EXPECT_EQ(c.polygon, data->connectsArr);
+        std::vector<uint32_t> shifted;
+        for (uint32_t v : c.polygon) shifted.push_back(v + 100);
+        EXPECT_EQ(shifted, data->connectsOriginalVertexArr);
+        EXPECT_EQ(c.appended ? 1u : 0u, data->primitiveCount());
+    }
+    // Fewer than three nodes is misuse.
+    zvl::ref<zvlwpx::PartChunkData> data = new zvlwpx::PartChunkData;
+    uint32_t slots[zvlwpx::PartChunker::FACE_SLOT_COUNT] = {1, 2};
+    asserttest::expectAssertRefused([&] { zvlwpx::PartChunker::addSurface(slots, 2, 0, 0, data.p(), nullptr); },
+                                    "numSurfaceConnects >= 3", nullptr, asserttest::MessagePlace::Anywhere);
 }
 
 } // namespace
