@@ -87,7 +87,20 @@ inline std::vector<DecodedChunk> DecodeChunks(const zvlwpx::PktFrame& frame, con
         else if (record.nodesPerPrimitiveArrFragmentIdx >= 0)
             chunk.nodeCounts = DecodedIndices(DecodedFragment(repo, record.nodesPerPrimitiveArrFragmentIdx));
         if (record.texCoordArrFragmentIdx >= 0)
-            chunk.texCoords = wpxtest::restoreVec2(DecodedFragment(repo, record.texCoordArrFragmentIdx));
+        {
+            const zvlwpx::PktFragment coordinates = DecodedFragment(repo, record.texCoordArrFragmentIdx);
+            if (coordinates.packingType == zvlwpx::PktPackingType::FRINGES_TEX_COORD)
+            {
+                // One 16-bit word each: the upper texture half from 33000 on.
+                for (uint32_t word : DecodedIndices(coordinates))
+                    chunk.texCoords.push_back(word >= 33000 ? zvl::Vec2f((word - 33000) / 32000.0f, 1.0f)
+                                                            : zvl::Vec2f(word / 32000.0f, 0.0f));
+            }
+            else
+            {
+                chunk.texCoords = wpxtest::restoreVec2(coordinates);
+            }
+        }
         chunks.push_back(chunk);
     }
     return chunks;

@@ -32,6 +32,7 @@
 #include "DisplayParts/KROPart.h"
 #include "Foundation/KROError.h"
 #include "KRFInterface/KRODataKRFInterface.h"
+#include "KROColorLegend.h"
 
 #include "zvlOpenGLCapabilities.h"
 
@@ -110,12 +111,14 @@ inline void WriteChunkModel(KRFParser& writer, const ChunkModelSpec& spec)
         EXPECT_TRUE(pNodes->WriteBlock());
         EXPECT_TRUE(writer.AddBlock(pNodes));
     }
-    const auto node = [](int index) { return 1000 + index; };
+    // Elements name nodes by index; the nodes carry ids all the same.
+    const auto node = [](int index) { return index; };
     const auto addBlock = [&](int iBlockID, int iPartID,
                               const std::vector<std::pair<KRFEMElementType, std::vector<int>>>& groups) {
         KRFElementBlock* pBlock = new KRFElementBlock(&writer, iBlockID);
         pBlock->SetNodeBlockID(1);
         pBlock->SetPartID(iPartID);
+        pBlock->SetElementNodeIDMapping(zvl::TS_FALSE);
         int first = 0;
         for (const auto& g : groups)
         {
@@ -240,7 +243,17 @@ struct ChunkFrameSet
         frameSet->SetNumFrames(0);
         frameSet->SetDatabase(nullptr);
     }
-    bool Generate() { return pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr); }
+    // The legends make their fringe textures as a view would.
+    bool Generate()
+    {
+        const bool generated = pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr);
+        for (int id : {1, 2})
+        {
+            if (KRColorLegend* legend = frameSet->GetColorLegend(KRLegendType(0), KRResultID(id, -1)))
+                legend->gocLegendTextureBindings();
+        }
+        return generated;
+    }
 
     // The display part of the part id in the frame.
     KRPart* Part(int iFrame, int iPartID) const

@@ -88,8 +88,9 @@ TEST(ZvlPartChunker, EveryPrimitiveOnceWithItsOwnVertices)
     {
         // Each chunk holds just the vertices of its triangles.
         EXPECT_EQ(chunk.connects.size(), chunk.positions.size());
-        EXPECT_EQ(zvlwpx::PktArrayElementType::UINT32, chunk.connectsType);
-        EXPECT_EQ(zvl::String("CutUIConn"), repo.fragment(chunk.record.connectsFragmentIdx)->name());
+        // 21000 triangles use 63000 vertices: 16-bit connectivity.
+        EXPECT_EQ(zvlwpx::PktArrayElementType::UINT16, chunk.connectsType);
+        EXPECT_EQ(zvl::String("CutUSConn"), repo.fragment(chunk.record.connectsFragmentIdx)->name());
     }
 }
 
