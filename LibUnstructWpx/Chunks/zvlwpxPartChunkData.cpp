@@ -18,10 +18,10 @@ void PartChunkData::addPrimitive(int32_t elementIndex, uint8_t elementFace, cons
     primitiveNodeCountArr.push_back(static_cast<uint8_t>(nodeCount));
     primitiveElementIndexArr.push_back(elementIndex);
     primitiveElementFaceArr.push_back(elementFace);
-    connectsArr.insert(connectsArr.end(), vertices, vertices + nodeCount);
+    // Element by element: a range insert costs more than the few values.
+    for (size_t k = 0; k < nodeCount; ++k) connectsArr.push_back(vertices[k]);
     if (originalVertices)
-        connectsOriginalVertexArr.insert(connectsOriginalVertexArr.end(), originalVertices,
-                                         originalVertices + nodeCount);
+        for (size_t k = 0; k < nodeCount; ++k) connectsOriginalVertexArr.push_back(originalVertices[k]);
 }
 
 PartChunkCache::PartChunkCache() = default;

@@ -182,7 +182,14 @@ bool PartChunker::addSurfacesToFrame(PktFrame* frame, FragmentRepo* repo, PartCh
             if (originalMap) std::fill(originalSlots, originalSlots + FACE_SLOT_COUNT, kSurfaceSlotUnset);
         };
 
-        data->primitiveNodeCountArr.reserve(triangleCount / 2 + 1);
+        // Quadrilateral faces are the common case: two triangles, four corners.
+        const size_t expectedPrimitives = triangleCount / 2 + 1;
+        data->primitiveNodeCountArr.reserve(expectedPrimitives);
+        data->primitiveConnectsOffsetArr.reserve(expectedPrimitives);
+        data->primitiveElementIndexArr.reserve(expectedPrimitives);
+        data->primitiveElementFaceArr.reserve(expectedPrimitives);
+        data->connectsArr.reserve(4 * expectedPrimitives);
+        if (originalMap) data->connectsOriginalVertexArr.reserve(4 * expectedPrimitives);
         for (size_t t = 0; t < triangleCount; ++t)
         {
             const int e = static_cast<int>(sourceElements[t]);

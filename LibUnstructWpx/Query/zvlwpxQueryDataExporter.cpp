@@ -1,6 +1,7 @@
 #include "Query/zvlwpxQueryDataExporter.h"
 
-// Every record is laid out in memory and handed to its file in one write,
+// Every record is laid out in memory, sized once and filled in place, and
+// handed to its file in one write,
 // so a file costs about one buffered write of its bytes however many small
 // fields it holds. The frames that carry values for a part are found once
 // per part (they are the same for all of its chunks). Offsets are 32-bit:
@@ -19,6 +20,7 @@
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayParts/KROPart.h"
 #include "DisplayParts/KROPartResults.h"
+#include "Foundation/KRORealArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -53,6 +55,86 @@ void queryPush(std::vector<uint8_t>* bytes, T value)
 }
 
 } // namespace
+
+// The average value of an element as KRDataPartScalarResult::GetElementValue
+// gives it, read straight from the arrays for the two common mappings (an
+// element's own value; the mean of the defined values of its nodes), which
+// keeps millions of elements per frame from costing a call chain each; other
+// mappings ask the result.
+class QueryElementValues
+{
+public:
+    QueryElementValues(const KRDataPartScalarResult& result, const KRDataFEMElements* elements)
+        : m_result(result), m_elements(elements), m_mapping(result.GetResultMapping()), m_values(nullptr),
+          m_numValues(0), m_numElements(elements ? elements->GetNumElements() : 0), m_starts(nullptr),
+          m_connects(nullptr), m_numConnects(0)
+    {
+        const KRRealArray* values = result.GetResults(m_mapping);
+        if (values && values->GetNumItems() > 0)
+        {
+            m_values = values->GetDataPtr();
+            m_numValues = values->GetNumItems();
+        }
+        if (elements)
+        {
+            m_starts = elements->GetElementStartsPtr();
+            m_connects = elements->GetElementNodes().GetDataPtr();
+            m_numConnects = elements->GetNumElementNodes();
+        }
+    }
+
+    // Undefined for an element the block does not have (render-part chunks
+    // may name -1).
+    double value(int32_t e) const
+    {
+        if (e < 0 || e >= m_numElements || !m_values) return KR_UNDEFINED_REAL;
+        if (m_mapping == KRFEM_RESMAPPING_ELEMENT) return e < m_numValues ? m_values[e] : KR_UNDEFINED_REAL;
+        if (m_mapping != KRFEM_RESMAPPING_NODES || !m_starts)
+            return m_result.GetElementValue(e, m_elements, nullptr, KR_INTERPOLATION_AVERAGE, nullptr);
+        const int start = m_starts[e];
+        const int end = e + 1 < m_numElements ? m_starts[e + 1] : m_numConnects;
+        if (start < 0 || end < start || end > m_numConnects) return KR_UNDEFINED_REAL;
+        double sum = 0.0;
+        int count = 0;
+        for (int k = start; k < end; ++k)
+        {
+            const int node = m_connects[k];
+            if (node < 0 || node >= m_numValues || KRIsUndefined(m_values[node])) continue;
+            sum += m_values[node];
+            ++count;
+        }
+        return count > 0 ? sum / static_cast<double>(count) : KR_UNDEFINED_REAL;
+    }
+
+private:
+    const KRDataPartScalarResult& m_result;
+    const KRDataFEMElements* m_elements;
+    KRFEMResultMappingType m_mapping;
+    const double* m_values;
+    int m_numValues;
+    int m_numElements;
+    const int* m_starts;
+    const int* m_connects;
+    int m_numConnects;
+};
+
+// Writes values one after the other into a record sized beforehand.
+class QueryDataExporter::QueryRecordWriter
+{
+public:
+    explicit QueryRecordWriter(uint8_t* at) : m_at(at) {}
+    template <typename T>
+    void put(T value)
+    {
+        std::memcpy(m_at, &value, sizeof(T));
+        m_at += sizeof(T);
+    }
+    uint8_t* position() const { return m_at; }
+    void skip(size_t bytes) { m_at += bytes; }
+
+private:
+    uint8_t* m_at;
+};
 
 struct QueryDataExporter::FrameValues
 {
@@ -223,33 +305,25 @@ bool QueryDataExporter::writeRecord(int dataStream, const std::vector<uint8_t>& 
 bool QueryDataExporter::exportNodeData(const PartChunk& chunk, const KRPart* part)
 {
     const size_t n = chunk.nodeIndexArr.size();
-    m_record.clear();
-    m_record.reserve(4 + 8 * n);
-    queryPush<int32_t>(&m_record, static_cast<int32_t>(n));
+    m_record.resize(4 + 8 * n);
+    QueryRecordWriter out(m_record.data());
+    out.put<int32_t>(static_cast<int32_t>(n));
     for (int32_t node : chunk.nodeIndexArr)
     {
-        queryPush<int32_t>(&m_record, node);
-        queryPush<int32_t>(&m_record, node >= 0 ? part->GetNodeID(node, false) : -1);
+        out.put<int32_t>(node);
+        out.put<int32_t>(node >= 0 ? part->GetNodeID(node, false) : -1);
     }
     if (!writeRecord(NODE_DATA, m_record)) return false;
-
-    m_record.clear();
-    queryPush<uint32_t>(&m_record, static_cast<uint32_t>(m_frameValues.size()));
-    for (const FrameValues& frame : m_frameValues)
-    {
-        queryPush<uint32_t>(&m_record, frame.frameIndex);
-        queryPush<uint32_t>(&m_record, static_cast<uint32_t>(n));
-    }
-    for (const FrameValues& frame : m_frameValues)
-    {
-        queryPush<uint32_t>(&m_record, frame.frameIndex);
-        queryPush<uint32_t>(&m_record, static_cast<uint32_t>(n));
+    fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
+        // The array GetNodeValue reads: the values of a node result, else
+        // the node averages.
+        const KRRealArray* nodeValues = frame.values->GetResults(KRFEM_RESMAPPING_NODES);
+        const double* at = nodeValues ? nodeValues->GetDataPtr() : nullptr;
+        const int count = nodeValues ? nodeValues->GetNumItems() : 0;
+        QueryRecordWriter out(values);
         for (int32_t node : chunk.nodeIndexArr)
-        {
-            const double value = node >= 0 ? frame.values->GetNodeValue(node, nullptr) : KR_UNDEFINED_REAL;
-            queryPush<float>(&m_record, pktToFloat32(value));
-        }
-    }
+            out.put<float>(pktToFloat32(node >= 0 && node < count ? at[node] : KR_UNDEFINED_REAL));
+    }, false);
     return writeRecord(SCALAR_NODE_DATA, m_record);
 }
 
@@ -258,43 +332,49 @@ bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* 
     const size_t n = chunk.elementIndexArr.size();
     const KRDataFEMElements* elements = part->GetDataPart()->GetElements();
     const int numElements = elements ? elements->GetNumElements() : 0;
-    m_record.clear();
-    m_record.reserve(4 + 10 * n);
-    queryPush<int32_t>(&m_record, static_cast<int32_t>(n));
+    m_record.resize(4 + 10 * n);
+    QueryRecordWriter out(m_record.data());
+    out.put<int32_t>(static_cast<int32_t>(n));
     for (size_t p = 0; p < n; ++p)
     {
         const int32_t e = chunk.elementIndexArr[p];
         const bool known = e >= 0 && e < numElements;
-        queryPush<int32_t>(&m_record, e);
-        queryPush<uint8_t>(&m_record, static_cast<uint8_t>(known ? elements->GetElementType(e) : KRFEM_UNKNOWN_ELEMENT));
-        queryPush<int32_t>(&m_record, known ? elements->GetElementID(e) : -1);
-        queryPush<uint8_t>(&m_record, p < chunk.elementFaceIndexArr.size() ? chunk.elementFaceIndexArr[p] : 0);
+        out.put<int32_t>(e);
+        out.put<uint8_t>(static_cast<uint8_t>(known ? elements->GetElementType(e) : KRFEM_UNKNOWN_ELEMENT));
+        out.put<int32_t>(known ? elements->GetElementID(e) : -1);
+        out.put<uint8_t>(p < chunk.elementFaceIndexArr.size() ? chunk.elementFaceIndexArr[p] : 0);
     }
     if (!writeRecord(ELEMENT_DATA, m_record)) return false;
-
-    m_record.clear();
-    queryPush<uint32_t>(&m_record, static_cast<uint32_t>(m_frameValues.size()));
-    for (const FrameValues& frame : m_frameValues)
-    {
-        queryPush<uint32_t>(&m_record, frame.frameIndex);
-        queryPush<uint32_t>(&m_record, static_cast<uint32_t>(n));
-    }
-    for (const FrameValues& frame : m_frameValues)
-    {
-        queryPush<uint32_t>(&m_record, frame.frameIndex);
-        queryPush<int32_t>(&m_record, static_cast<int32_t>(n));
-        const int frameElements = frame.elements ? frame.elements->GetNumElements() : 0;
-        for (int32_t e : chunk.elementIndexArr)
-        {
-            // Render-part chunks may name no element (-1).
-            const double value = e >= 0 && e < frameElements
-                                         ? frame.values->GetElementValue(e, frame.elements, nullptr,
-                                                                         KR_INTERPOLATION_AVERAGE, nullptr)
-                                         : KR_UNDEFINED_REAL;
-            queryPush<float>(&m_record, pktToFloat32(value));
-        }
-    }
+    fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
+        const QueryElementValues elementValues(*frame.values, frame.elements);
+        QueryRecordWriter out(values);
+        for (int32_t e : chunk.elementIndexArr) out.put<float>(pktToFloat32(elementValues.value(e)));
+    }, true);
     return writeRecord(SCALAR_ELEMENT_DATA, m_record);
+}
+
+template <typename WriteValues>
+void QueryDataExporter::fillScalarRecord(size_t itemCount, const WriteValues& writeValues, bool signedCount)
+{
+    const size_t frames = m_frameValues.size();
+    m_record.resize(4 + 8 * frames + frames * (8 + 4 * itemCount));
+    QueryRecordWriter out(m_record.data());
+    out.put<uint32_t>(static_cast<uint32_t>(frames));
+    for (const FrameValues& frame : m_frameValues)
+    {
+        out.put<uint32_t>(frame.frameIndex);
+        out.put<uint32_t>(static_cast<uint32_t>(itemCount));
+    }
+    for (const FrameValues& frame : m_frameValues)
+    {
+        out.put<uint32_t>(frame.frameIndex);
+        if (signedCount)
+            out.put<int32_t>(static_cast<int32_t>(itemCount));
+        else
+            out.put<uint32_t>(static_cast<uint32_t>(itemCount));
+        writeValues(frame, out.position());
+        out.skip(4 * itemCount);
+    }
 }
 
 bool QueryDataExporter::finishAndCloseFiles()

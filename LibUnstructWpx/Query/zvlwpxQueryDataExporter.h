@@ -59,11 +59,16 @@ public:
 
 private:
     struct FrameValues;
+    class QueryRecordWriter;
     // The frames whose part at the part's index is the part with a scalar
     // result, ascending.
     void collectFrameValues(const KRPart* part);
     // Appends the record to a data stream and its offset to the index stream.
     bool writeRecord(int dataStream, const std::vector<uint8_t>& record);
+    // Lays out a per-frame scalar record of itemCount values into m_record;
+    // writeValues(frame, at) fills one frame's itemCount floats from at.
+    template <typename WriteValues>
+    void fillScalarRecord(size_t itemCount, const WriteValues& writeValues, bool signedCount);
 
     const KRFrameSet& m_frameSet;
     const PartChunkCache& m_partChunkCache;

@@ -6,7 +6,10 @@
 
 #include "DisplayModel/KROScalarSettings.h"
 #include "DisplayParts/KROVizDataIFS.h"
+#include "DataModel/KROImage.h"
 #include "Foundation/KRONodes.h"
+#include "KROColorLegend.h"
+#include "KROTextureAttributes.h"
 #include "zvlModelBasicList.h"
 
 #include "AssertTestSupport.h"
@@ -61,10 +64,10 @@ struct ExportedPart
 
 // The surface chunks' polygons as the viewer reads them, through the chunk
 // records' node lists; checks positions and boxes on the way.
-std::multiset<FacePolygon> ChunkedFaces(const ExportedPart& exported, const KRPart& part)
+std::multiset<FacePolygon> ChunkedFaces(const ExportedPart& exported, const KRPart& part, bool displaced = false)
 {
     std::multiset<FacePolygon> polygons;
-    const KRNodes* nodes = part.GetNodes();
+    const KRNodes* nodes = displaced ? part.GetDisplacedNodes() : part.GetNodes();
     for (const DecodedChunk& chunk : exported.chunks)
     {
         if (chunk.record.chunkIndex == 0xFFFF) continue;
@@ -459,6 +462,84 @@ TEST(PartChunker, AddSurfaceKeepsTheSetSlotsInFaceOrder)
     uint32_t slots[zvlwpx::PartChunker::FACE_SLOT_COUNT] = {1, 2};
     asserttest::expectAssertRefused([&] { zvlwpx::PartChunker::addSurface(slots, 2, 0, 0, data.p(), nullptr); },
                                     "numSurfaceConnects >= 3", nullptr, asserttest::MessagePlace::Anywhere);
+}
+
+
+TEST(PartChunker, DisplacedSplitPartsTakeEachFramesPositions)
+{
+    ChunkModelSpec spec;
+    spec.states = 3;
+    ChunkFrameSet model("displaced", spec, 1, true);
+    ASSERT_TRUE(model.Generate());
+    model.Attributes(2)->SetSmooth(false);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    std::vector<int> vertexFragments;
+    for (int f = 0; f < 3; ++f)
+    {
+        SCOPED_TRACE(f);
+        KRPart* part = model.Part(f, 2);
+        ASSERT_TRUE(part->GetDisplacements());
+        const ExportedPart exported = Export(part, cache.p(), &repo, static_cast<uint32_t>(f));
+        ASSERT_TRUE(exported.data->splitIFS.notNull());
+        EXPECT_EQ(DrawnFaces(*part), ChunkedFaces(exported, *part, true));
+        vertexFragments.push_back(exported.chunks.front().record.vertexArrFragmentIdx);
+    }
+    // Displaced by 0.1 s in z: every frame has positions of its own.
+    EXPECT_NE(vertexFragments[0], vertexFragments[1]);
+    EXPECT_NE(vertexFragments[1], vertexFragments[2]);
+}
+
+TEST(PartChunker, PartTexturesOfPowerOfTwoSidesAndFringesFirst)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        int fringes;
+        unsigned int storedWidth;
+        unsigned int storedHeight;
+    };
+    const Case cases[] = {{300, 300, -1, 512, 512}, {300, 200, -1, 300, 200}, {64, 32, -1, 64, 32}, {300, 300, 1, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " fringes " + std::to_string(c.fringes));
+        ChunkFrameSet model("texture-" + std::to_string(c.width) + "-" + std::to_string(c.fringes), ChunkModelSpec(),
+                            c.fringes);
+        ASSERT_TRUE(model.Generate());
+        KRRGBImage* image = new KRRGBImage;
+        ASSERT_TRUE(image->Alloc(c.width, c.height, true));
+        KRTextureAttributes& texture = model.Part(0, 2)->GetPartAttributes()->GetTextureAttributes();
+        texture.SetImage(image);
+        texture.Enable(true);
+        ASSERT_TRUE(model.Generate());
+        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        zvlwpx::FragmentRepo repo;
+        const ExportedPart exported = Export(model.Part(0, 2), cache.p(), &repo);
+        ASSERT_FALSE(exported.chunks.empty());
+        const DecodedChunk& chunk = exported.chunks.front();
+        ASSERT_GE(chunk.record.textureImageFragmentIdx, 0);
+        ASSERT_GE(chunk.record.texCoordArrFragmentIdx, 0);
+        if (c.fringes >= 0)
+        {
+            // Fringes win: the legend's image and the fringe coordinates.
+            const KRColorLegend* legend = model.frameSet->GetColorLegend(KRLegendType(0), KRResultID(c.fringes, -1));
+            EXPECT_EQ(repo.getOrCreateTextureImageFromLegend(legend), chunk.record.textureImageFragmentIdx);
+            EXPECT_EQ(zvlwpx::PktTextureCoordinateMapping::PER_NODE, chunk.record.texCoordMapping);
+            EXPECT_EQ(zvlwpx::PktPackingType::FRINGES_TEX_COORD,
+                      dynamic_cast<const zvlwpx::FragmentRecord_Vec2Arr*>(repo.fragment(chunk.record.texCoordArrFragmentIdx))
+                              ->packingType());
+            continue;
+        }
+        const auto* record =
+                dynamic_cast<const zvlwpx::FragmentRecord_TextureImage*>(repo.fragment(chunk.record.textureImageFragmentIdx));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(c.storedWidth, record->originalImagePtr()->width());
+        EXPECT_EQ(c.storedHeight, record->originalImagePtr()->height());
+        EXPECT_EQ(zvlwpx::PktTextureCoordinateMapping::PER_NODE, chunk.record.texCoordMapping);
+        EXPECT_EQ(chunk.positions.size(), chunk.texCoords.size());
+    }
 }
 
 } // namespace

@@ -56,17 +56,18 @@ TEST(QueryDataExporter, EmptyCacheGivesFilesOfTheVersionOnly)
 
 TEST(QueryDataExporter, RecordsHoldEachChunksNodesElementsAndFrameValues)
 {
-    for (int fringes : {1, -1})
+    // Node values, element values, none.
+    for (int fringes : {1, 2, -1})
     {
         SCOPED_TRACE(fringes);
         ChunkModelSpec spec;
         spec.states = 3;
-        ChunkFrameSet model(fringes >= 0 ? "query-records" : "query-no-values", spec, fringes);
+        ChunkFrameSet model("query-records-" + std::to_string(fringes), spec, fringes);
         ASSERT_TRUE(model.Generate());
         zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
         zvlwpx::FragmentRepo repo;
         ChunkAllFrames(model, cache.p(), &repo);
-        const std::string folder = wpxtest::freshFolder(fringes >= 0 ? "query-records" : "query-no-values");
+        const std::string folder = wpxtest::freshFolder("query-records-" + std::to_string(fringes));
         zvlwpx::QueryDataExporter exporter(*model.frameSet, *cache);
         ASSERT_TRUE(exporter.exportQueryData(KRZvlConvertApi::toKRString(zvl::String(folder))));
 
@@ -120,9 +121,14 @@ TEST(QueryDataExporter, RecordsHoldEachChunksNodesElementsAndFrameValues)
                             model.Part(static_cast<int>(f), id.iID)->GetScalarResult()->GetDataScalarPart();
                     ASSERT_EQ(chunk.nodeIndexArr.size(), nodeValues[f].values.size());
                     for (size_t n = 0; n < chunk.nodeIndexArr.size(); ++n)
-                        EXPECT_EQ(static_cast<float>(values->GetNodeValue(chunk.nodeIndexArr[n], nullptr)),
+                        EXPECT_EQ(zvlwpx::pktToFloat32(values->GetNodeValue(chunk.nodeIndexArr[n], nullptr)),
                                   nodeValues[f].values[n]);
                     ASSERT_EQ(chunk.elementIndexArr.size(), elementValues[f].values.size());
+                    const KRDataFEMElements* blockElements = model.Part(static_cast<int>(f), id.iID)->GetDataPart()->GetElements();
+                    for (size_t e = 0; e < chunk.elementIndexArr.size(); ++e)
+                        EXPECT_EQ(zvlwpx::pktToFloat32(values->GetElementValue(chunk.elementIndexArr[e], blockElements, nullptr,
+                                                                             KR_INTERPOLATION_AVERAGE, nullptr)),
+                                  elementValues[f].values[e]);
                 }
                 ++k;
             }
