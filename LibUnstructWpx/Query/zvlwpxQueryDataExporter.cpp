@@ -26,6 +26,8 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -98,10 +100,11 @@ public:
         int count = 0;
         for (int k = start; k < end; ++k)
         {
-            const int node = m_connects[k];
-            if (node < 0 || node >= m_numValues || KRIsUndefined(m_values[node])) continue;
-            sum += m_values[node];
-            ++count;
+            const unsigned int node = static_cast<unsigned int>(m_connects[k]);
+            const double v = node < static_cast<unsigned int>(m_numValues) ? m_values[node] : KR_UNDEFINED_REAL;
+            const bool defined = !KRIsUndefined(v);
+            sum += defined ? v : 0.0;
+            count += defined ? 1 : 0;
         }
         return count > 0 ? sum / static_cast<double>(count) : KR_UNDEFINED_REAL;
     }
@@ -117,6 +120,13 @@ private:
     const int* m_connects;
     int m_numConnects;
 };
+
+// A value as the files store it; the range test first, as nearly every
+// value is an ordinary one.
+inline float queryFloat(double value)
+{
+    return std::fabs(value) <= static_cast<double>(FLT_MAX) ? static_cast<float>(value) : pktToFloat32(value);
+}
 
 // Writes values one after the other into a record sized beforehand.
 class QueryDataExporter::QueryRecordWriter
@@ -322,7 +332,7 @@ bool QueryDataExporter::exportNodeData(const PartChunk& chunk, const KRPart* par
         const int count = nodeValues ? nodeValues->GetNumItems() : 0;
         QueryRecordWriter out(values);
         for (int32_t node : chunk.nodeIndexArr)
-            out.put<float>(pktToFloat32(node >= 0 && node < count ? at[node] : KR_UNDEFINED_REAL));
+            out.put<float>(queryFloat(node >= 0 && node < count ? at[node] : KR_UNDEFINED_REAL));
     }, false);
     return writeRecord(SCALAR_NODE_DATA, m_record);
 }
@@ -348,7 +358,7 @@ bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* 
     fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
         const QueryElementValues elementValues(*frame.values, frame.elements);
         QueryRecordWriter out(values);
-        for (int32_t e : chunk.elementIndexArr) out.put<float>(pktToFloat32(elementValues.value(e)));
+        for (int32_t e : chunk.elementIndexArr) out.put<float>(queryFloat(elementValues.value(e)));
     }, true);
     return writeRecord(SCALAR_ELEMENT_DATA, m_record);
 }

@@ -6,6 +6,7 @@
 #include "Chunks/zvlwpxPartChunker.h"
 #include "Chunks/zvlwpxZvlPartChunker.h"
 #include "zvlwpxLowResGridGenerator.h"
+#include "zvlwpxPartChunkBoxifier.h"
 
 #include "zvlModelBasicList.h"
 
@@ -186,6 +187,41 @@ TEST(LowResGridGenerator, FrameWithoutChunksAndChunksWithoutExtent)
     EXPECT_EQ(1, grids[0].cellCountK);
     EXPECT_GT(grids[0].cellSizeX, 0.0f);
     EXPECT_EQ(std::vector<uint32_t>{63u}, grids[0].visibleCellArr);
+}
+
+TEST(LowResGridGenerator, ChunksWithCoordinatesPackOnePerVisibleCell)
+{
+    ChunkFrameSet model("lowres-texcoords", ChunkModelSpec());
+    ASSERT_TRUE(model.Generate());
+    zvlwpx::FragmentRepo repo;
+    zvlwpx::PktFrame frame;
+    chunktest::RenderPartSpec textured;
+    textured.primitives = 200;
+    textured.texCoords = true;
+    AddFeatureChunks({chunktest::MakeRenderPart(textured)}, &frame, &repo);
+    ASSERT_EQ(1u, frame.chunkArr.size());
+    zvlwpx::LowResGridGenerator generator(*model.frameSet, repo);
+    zvlwpx::PktLowResGridDirectory directory;
+    std::vector<zvlwpx::PktLowResGrid> grids;
+    generator.buildLowResGridPackets(frame, &directory, &grids);
+    ASSERT_EQ(1u, grids.size());
+    // The same boxifier in coordinate mode gives the cells' coordinates.
+    const zvlwpx::PktChunk& chunk = frame.chunkArr[0];
+    zvlwpx::PartChunkBoxifier boxifier(zvlwpx::PartChunkBoxifier::WITH_TEXCOORDS);
+    const zvl::Vec3d extent = chunk.boundingBox.extent();
+    boxifier.initialize(chunk.boundingBox, 80, std::max(extent.x(), std::max(extent.y(), extent.z())) / 4000.0);
+    boxifier.addGeometry(chunk, repo);
+    zvl::Array<unsigned int> cells;
+    zvl::Array<unsigned char> faces;
+    zvl::Array<zvl::Vec2f> coordinates;
+    boxifier.generateVisibleCellFaces(&cells, &faces, &coordinates);
+    ASSERT_EQ(cells.size(), grids[0].visibleCellArr.size());
+    ASSERT_EQ(cells.size(), grids[0].cellTexCoordArr.size());
+    for (size_t c = 0; c < cells.size(); ++c)
+    {
+        EXPECT_EQ((cells[c] << 6) | faces[c], grids[0].visibleCellArr[c]);
+        EXPECT_EQ(zvlwpx::PktLowResGrid::toCellTexCoord(coordinates[c]), grids[0].cellTexCoordArr[c]);
+    }
 }
 
 } // namespace
