@@ -1,7 +1,7 @@
 // Blocks for arrays of plain values: on Linux, from a few megabytes on, an
-// anonymous mapping trimmed to start and end on 2 MB boundaries (advised for
-// huge pages where that is switched on, so that every page of the block can
-// be a huge page); else operator new[]. An advice the kernel refuses (huge
+// anonymous mapping trimmed to start and end on 2 MB boundaries and advised
+// for huge pages (where that is switched on), so that every page of the block
+// can be a huge page; else operator new[]. An advice the kernel refuses (huge
 // pages switched off) leaves an ordinary mapping, which is still correct.
 // Released mappings are kept for the next allocations, up to a cap
 // (KRORetainedArrayBlocks.h says why), so a second load writes into memory
@@ -42,14 +42,17 @@
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
 namespace {
 
-// Whether large mappings are advised for huge pages. Measured on the
-// virtual machines the kit is benchmarked on (whose free memory is handed
-// back to the host in 2 MB pieces), a first touch of fresh huge pages costs
-// about six times what 4 KB pages from the heap cost (0.37 against 2.2 GB/s),
-// so a program's first load of a model took twice as long with them (1.0 s
-// against 0.5 s), while repeated loads in one process were 25% faster. Set
-// where the host backs guest memory with huge pages, or on bare metal.
-constexpr bool kArrayBlocksUseHugePages = false;
+// Whether large mappings are advised for huge pages. On the virtual machines
+// the kit is benchmarked on, what a first touch of fresh memory costs swings
+// with the host: once, fresh huge pages cost six times what 4 KB pages from
+// the heap cost (0.37 against 2.2 GB/s); measured later, with every other
+// step of the load as it is now, a program's first load of a 10-state model
+// of a million hexahedra took 1.1 to 1.6 s with huge pages against 1.5 to
+// 2.3 s without (5,800 page faults against 103,000), its geometry 0.16 to
+// 0.25 s against 0.47 to 0.53 s. Loads after the first reuse the kept
+// blocks either way. Clear where the host backs guest memory with small
+// pages only.
+constexpr bool kArrayBlocksUseHugePages = true;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already.
 constexpr size_t kArrayBlockMappedFrom = size_t(4) << 20;
