@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +364,52 @@ TEST(KRFxExportPrecomputed, FailuresEndTheCase)
         KRFxExport writer;
         EXPECT_EQ(krfxwtest::WriteCase(writer, TempPath("precomp-trace-frames.krfx"), model.frameSet.p()), -1);
         EXPECT_TRUE(messages.Has("Particle trace export only supported for single frame configurations"));
+    }
+}
+
+// A values block that cannot be written ends the feature's export: the
+// block of the feature, which would name it, is not written. The entry the
+// values block would take is written beforehand, and the archive refuses a
+// second entry of one name.
+TEST(KRFxExportPrecomputed, AFailedValuesWriteEndsTheExport)
+{
+    struct Case
+    {
+        const char* name;
+        int iTakenValuesID; // 1: the first fringes, 2: the first vectors
+        KRFxBlockType eFeatureBlock;
+        std::function<bool(KRFxExport&, KRFxDatabase*, KRFrameSet*)> fExport;
+    };
+    const Case cases[] = {
+        {"precomp-fail-plane", 1, KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
+         [](KRFxExport& w, KRFxDatabase* pDb, KRFrameSet* pFs) { return w.ExportCutplanes(pDb, pFs, 1, nullptr); }},
+        {"precomp-fail-surface-fringes", 1, KRFX_BLOCK_PRECOMPUTED_ITEM,
+         [](KRFxExport& w, KRFxDatabase* pDb, KRFrameSet* pFs) { return w.ExportCutSurfaces(pDb, pFs, 1, nullptr); }},
+        {"precomp-fail-surface-vectors", 2, KRFX_BLOCK_PRECOMPUTED_ITEM,
+         [](KRFxExport& w, KRFxDatabase* pDb, KRFrameSet* pFs) { return w.ExportCutSurfaces(pDb, pFs, 1, nullptr); }},
+        {"precomp-fail-iso", 1, KRFX_BLOCK_PRECOMPUTED_ISOSURFACE,
+         [](KRFxExport& w, KRFxDatabase* pDb, KRFrameSet* pFs) { return w.ExportIsoSurfaces(pDb, pFs, 1, nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RFrameSet model(RModelFile(c.name), {1});
+        PrecompFeatures features(model.frameSet.p());
+        ASSERT_TRUE(model.Generate());
+        const std::string path = krfxwtest::WriteBlocks(c.name, [&](KRFxDatabase& database) {
+            const char* pszValues = KRFxDatabase::GetBlockElementName(KRFX_BLOCK_RESULT_VALUES);
+            const KRString sTaken = database.GetFolder() + KRFxAccess::GetPathSeparator() +
+                                    KRString::MakeForm("%s\\%s%.4d.dat", pszValues, pszValues, c.iTakenValuesID);
+            const char acTaken[] = "taken";
+            ASSERT_TRUE(database.GetAccess()->WriteDataRaw(sTaken, acTaken, sizeof(acTaken), false));
+            krfxtest::Messages messages;
+            KRFxExport writer;
+            EXPECT_FALSE(c.fExport(writer, &database, model.frameSet.p()));
+            EXPECT_TRUE(messages.Has("File write error"));
+        });
+        krfxwtest::WrittenBlocks blocks(path);
+        EXPECT_EQ(blocks.Count(c.eFeatureBlock), 0);
+        EXPECT_EQ(blocks.Count(KRFX_BLOCK_RESULT_VALUES), c.iTakenValuesID - 1);
     }
 }
 

@@ -210,3 +210,30 @@ TEST(KRFxExportProperties, AnEmptyImageCollectionWritesNothing)
     EXPECT_FALSE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_wall.raw")));
     access.Close();
 }
+
+// An image that cannot be stored (no pixels to encode) ends the export with
+// its entry named; the textures written before stay.
+TEST(KRFxExportProperties, ATextureThatCannotBeWrittenEndsTheExport)
+{
+    const std::string path = TempPath("props-texture-fails.krfx");
+    KRFxExport writer;
+    writer.GetExportSettings()->m_bRawTextures = false;
+    ASSERT_TRUE(writer.Create(K(path)));
+    zvl::ref<KRImageCollection> images = new KRImageCollection;
+    zvl::ref<KRRGBImage> wall = PropsImage("wall", 4, 3);
+    zvl::ref<KRRGBImage> blank = new KRRGBImage;
+    blank->SetName(KRString(L"blank"));
+    images->AddImage(wall.p());
+    images->AddImage(blank.p());
+    {
+        krfxtest::Messages messages;
+        EXPECT_FALSE(writer.ExportPartTextures(images.p(), KRString(L"Case001")));
+        EXPECT_TRUE(messages.Has("Error writing texture: 'Case001\\Textures\\PartTexture_blank.jpg' to the KRFx file."));
+    }
+    ASSERT_TRUE(writer.Close());
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+    EXPECT_TRUE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_wall.jpg")));
+    EXPECT_FALSE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_blank.jpg")));
+    access.Close();
+}
