@@ -113,32 +113,60 @@ bool KRMapSurfaceElements(const KRPart& part)
            !part.HasExpandedElements();
 }
 
+// The first position in [iStart, iEnd) of the connectivity that holds the
+// node, or -1.
+inline int KRMapFindNode(const int* piConnects, int iStart, int iEnd, unsigned int uiNode)
+{
+    for (int j = iStart; j < iEnd; ++j)
+    {
+        if (static_cast<unsigned int>(piConnects[j]) == uiNode) return j;
+    }
+    return -1;
+}
+
 // The element-node entries of one kind of drawn primitive: per vertex its
 // source element's start plus the first position of the vertex's node in
 // the element's node list; -1 when the element does not hold the node (its
 // value does not exist: the value at the element start minus one would be
-// the previous element's). The element is looked up once per primitive.
+// the previous element's). The element's node list is looked up once per
+// primitive, straight from the connectivity arrays (checked against them),
+// as this runs for every drawn vertex of the model.
 void KRMapAddElementNodes(KRMapWriter& out, const KRDataFEMElements& elements, const KRMapUIntArray* pIndices,
                           size_t nPerPrimitive, const KRMapUIntArray* pVertexNodes, const KRMapUIntArray* pSources)
 {
     const size_t nPrimitives = KRMapSize(pIndices) / nPerPrimitive;
     size_t nTaken = 0;
     int* piOut = out.Take(nPrimitives * nPerPrimitive, &nTaken);
-    const int iNumElements = elements.GetNumElements();
+    if (nTaken == 0) return;
+    const size_t nNumElements = static_cast<size_t>(std::max(elements.GetNumElements(), 0));
+    const int* piStarts = nNumElements > 0 ? elements.GetElementStartsPtr() : nullptr;
+    const KRIntArray& aiConnects = elements.GetElementNodes();
+    const int iNumConnects = aiConnects.GetNumItems();
+    const int* piConnects = iNumConnects > 0 ? aiConnects.GetDataPtr() : nullptr;
+    const unsigned int* puiIndices = pIndices->ptr();
+    const size_t nVertexNodes = KRMapSize(pVertexNodes);
+    const unsigned int* puiVertexNodes = nVertexNodes > 0 ? pVertexNodes->ptr() : nullptr;
+    const size_t nSources = KRMapSize(pSources);
+    const unsigned int* puiSources = nSources > 0 ? pSources->ptr() : nullptr;
     for (size_t p = 0; p * nPerPrimitive < nTaken; ++p)
     {
-        const int iElement = KRMapEntry(pSources, p);
-        const int* piNodes = iElement >= 0 && iElement < iNumElements ? elements.GetElementNodes(iElement) : nullptr;
-        ZVL_ASSERT_AS(piNodes || iElement < 0 || iElement >= iNumElements, "elementNodes");
-        const int iNumNodes = piNodes ? elements.GetNumElementNodes(iElement) : 0;
-        const int iStart = piNodes ? elements.GetElementStart(iElement) : 0;
-        for (size_t k = 0; k < nPerPrimitive && p * nPerPrimitive + k < nTaken; ++k)
+        const size_t nElement = p < nSources ? puiSources[p] : nNumElements;
+        int iStart = 0;
+        int iEnd = 0;
+        if (nElement < nNumElements && piConnects)
         {
-            const int iNode = KRMapEntry(pVertexNodes, (*pIndices)[p * nPerPrimitive + k]);
-            int iAt = -1;
-            for (int j = 0; j < iNumNodes && iAt < 0; ++j)
-                iAt = piNodes[j] == iNode ? iStart + j : -1;
-            piOut[p * nPerPrimitive + k] = iAt;
+            iStart = piStarts[nElement];
+            iEnd = nElement + 1 < nNumElements ? piStarts[nElement + 1] : iNumConnects;
+            ZVL_ASSERT_AS(iStart >= 0 && iStart <= iEnd && iEnd <= iNumConnects, "elementNodes");
+            if (iStart < 0 || iStart > iEnd || iEnd > iNumConnects) iEnd = iStart = 0;
+        }
+        const size_t nFirst = p * nPerPrimitive;
+        const size_t nLast = std::min(nFirst + nPerPrimitive, nTaken);
+        for (size_t k = nFirst; k < nLast; ++k)
+        {
+            const unsigned int uiVertex = puiIndices[k];
+            const unsigned int uiNode = uiVertex < nVertexNodes ? puiVertexNodes[uiVertex] : 0xffffffffu;
+            piOut[k] = uiNode > 0x7fffffffu ? -1 : KRMapFindNode(piConnects, iStart, iEnd, uiNode);
         }
     }
 }
