@@ -362,7 +362,9 @@ bool KRXmlElement::AddArrayChildren(const TArray& values, FWrite fnWrite)
     for (int i = 0; i < iNumItems; ++i)
     {
         KRXmlElement* pChild = new KRXmlElement(KRXmlValueName(i).c_str());
-        pChild->LinkEndChild(new TiXmlText(fnWrite(values, i).c_str()));
+        // An empty item is an element without text.
+        const std::string sText = fnWrite(values, i);
+        if (!sText.empty()) pChild->LinkEndChild(new TiXmlText(sText.c_str()));
         LinkEndChild(pChild);
     }
     return true;
