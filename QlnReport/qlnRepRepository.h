@@ -11,6 +11,7 @@
 // through a save and load.
 
 #include "qlnPimplPointerHolder.h"
+#include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
 

@@ -8,6 +8,7 @@
 // its payloads: setters take a reference, getters lend a raw pointer.
 
 #include "qlnPimplPointerHolder.h"
+#include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
 

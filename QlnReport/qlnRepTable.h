@@ -6,6 +6,7 @@
 // cells read as empty and refuse to be set; they are no misuse.
 
 #include "qlnPimplPointerHolder.h"
+#include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
 

@@ -10,6 +10,7 @@
 #include "AssertTestSupport.h"
 
 #include "qlnImage.h"
+#include "qlnPtrRef.h"
 #include "qlnUgKRFxMemoryFile.h"
 
 #include "Foundation/KROIntArray.h"

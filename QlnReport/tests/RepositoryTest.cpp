@@ -12,6 +12,7 @@
 #include "ReportTestSupport.h"
 
 #include "qlnImage.h"
+#include "qlnPtrRef.h"
 #include "qlnUgKRFxMemoryFile.h"
 
 #include "Foundation/KROUbyteArray.h"
@@ -21,6 +22,7 @@
 #include "ZipMemFile.h"
 
 #include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -104,11 +106,15 @@ void RepTestWriteFile(const std::string& path, const std::string& index,
     XBZipArchive archive;
     ASSERT_TRUE(archive.Open(KRString(path.c_str()), XB_ZIP_CREATE));
     for (const auto& entry : entries)
+    {
         ASSERT_TRUE(archive.WriteDataRaw(KRString(entry.first.c_str()), entry.second.data(),
                                          static_cast<unsigned int>(entry.second.size()), false));
+    }
     if (!index.empty())
+    {
         ASSERT_TRUE(archive.WriteDataRaw(KRString(L"Project.xml"), index.data(),
                                          static_cast<unsigned int>(index.size()), false));
+    }
     ASSERT_TRUE(archive.Close());
 }
 

@@ -8,6 +8,7 @@
 #include "ReportTestSupport.h"
 
 #include "qlnImage.h"
+#include "qlnPtrRef.h"
 #include "qlnUgKRFxMemoryFile.h"
 
 #include "KRFx/KROKRFxZipMemFile.h"
