@@ -29,7 +29,8 @@ class Table;
 class Snapshot : public qln::RefCountedObject
 {
 public:
-    enum SnapshotType
+    // A fixed underlying type: a snapshot keeps any value it is given.
+    enum SnapshotType : int
     {
         IMAGE = 1,
         KRFX_MODEL = 2,

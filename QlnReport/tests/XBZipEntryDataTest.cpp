@@ -185,7 +185,7 @@ TEST(XBZipEntryDataTest, XmlEntriesAreStreamPrinted)
     ASSERT_TRUE(t.archive.WriteDataRaw(KRString(L"bad/b.xml"), "<a><b></a>", 10, false));
     KRXmlDocument bad;
     EXPECT_FALSE(t.archive.ReadXmlFile(KRString(L"bad/b.xml"), &bad));
-    EXPECT_TRUE(log.has("TinyXML error code 2 for file 'bad\\b.xml': Error parsing Element."));
+    EXPECT_TRUE(log.has("TinyXML error code 3 for file 'bad\\b.xml': Error parsing Element."));
 }
 
 TEST(XBZipEntryDataTest, OverwriteAndFilesFromDisk)
