@@ -171,13 +171,13 @@ void BM_PicturesDecodeLibjpeg(benchmark::State& state)
 {
     std::vector<std::vector<unsigned char>> jpegs;
     for (const auto& rgb : RepBenchPictures()) jpegs.push_back(RepBenchEncode(rgb));
-    std::vector<uint8_t> pixels;
     for (auto _ : state)
-        for (const auto& jpeg : jpegs)
-        {
-            RepBenchDecode(jpeg, &pixels);
-            benchmark::DoNotOptimize(pixels.data());
-        }
+    {
+        // Every picture into pixels of its own, kept, as a load keeps them.
+        std::vector<std::vector<uint8_t>> pictures(jpegs.size());
+        for (size_t i = 0; i < jpegs.size(); ++i) RepBenchDecode(jpegs[i], &pictures[i]);
+        benchmark::DoNotOptimize(pictures.data());
+    }
 }
 BENCHMARK(BM_PicturesDecodeLibjpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -195,13 +195,18 @@ void BM_RepositoryLoadPictures(benchmark::State& state)
 }
 BENCHMARK(BM_RepositoryLoadPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Model-like bytes: floats of a smooth field, which deflate about 3 to 1.
+// Model-like bytes: floats of a smooth field with some noise.
 const std::vector<unsigned char>& RepBenchRawBytes()
 {
     static const std::vector<unsigned char> s_bytes = [] {
         std::vector<unsigned char> bytes(REP_BENCH_RAW_BYTES);
         float* pf = reinterpret_cast<float*>(bytes.data());
-        for (size_t i = 0; i < bytes.size() / 4; ++i) pf[i] = static_cast<float>((i % 4096) * 0.25 + (i / 4096));
+        uint32_t uiSeed = 7;
+        for (size_t i = 0; i < bytes.size() / 4; ++i)
+        {
+            uiSeed = uiSeed * 1664525u + 1013904223u;
+            pf[i] = static_cast<float>((i % 4096) * 0.25 + (i / 4096) + (uiSeed >> 24) * 1e-3);
+        }
         return bytes;
     }();
     return s_bytes;
@@ -262,18 +267,22 @@ XBZipMemFile* RepBenchRawArchive()
 void BM_RawInflateZlib(benchmark::State& state)
 {
     const std::vector<unsigned char> deflated = RepBenchDeflate(RepBenchRawBytes());
-    std::vector<unsigned char> out(REP_BENCH_RAW_BYTES);
+    state.counters["deflated_MB"] = static_cast<double>(deflated.size()) / (1 << 20);
     for (auto _ : state)
     {
+        // A new buffer each time, as a raw read hands one out.
+        unsigned char* out = static_cast<unsigned char*>(std::malloc(REP_BENCH_RAW_BYTES));
         z_stream zs{};
         inflateInit2(&zs, -MAX_WBITS);
         zs.next_in = const_cast<unsigned char*>(deflated.data());
         zs.avail_in = static_cast<uInt>(deflated.size());
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        inflate(&zs, Z_FINISH);
+        zs.next_out = out;
+        zs.avail_out = static_cast<uInt>(REP_BENCH_RAW_BYTES);
+        if (inflate(&zs, Z_FINISH) != Z_STREAM_END || zs.total_out != REP_BENCH_RAW_BYTES)
+            state.SkipWithError("inflate failed");
         inflateEnd(&zs);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
+        std::free(out);
     }
 }
 BENCHMARK(BM_RawInflateZlib)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
