@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,38 @@ TEST(RepositoryTest, SavedFilesAreOrdinaryZipArchives)
     const std::string output = RepTestRun(python);
     EXPECT_NE(output.find("['pic.jpg', 'model.krfx', 'Project.xml']"), std::string::npos) << output;
     EXPECT_NE(output.find("JPEG (32, 16)"), std::string::npos) << output;
+}
+
+// A save that fails leaves the file that was at the path, and no
+// temporary file beside it.
+TEST(RepositoryTest, FailedSavesLeaveTheOldFile)
+{
+    reptest::ReportLog log;
+    const std::string folder = reptest::path("failed-saves");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/kept.rep";
+    Repository good;
+    PtrRef<Snapshot> tableSnapshot = RepTestSnapshot(Snapshot::TABLE, "t");
+    tableSnapshot->setTable(PtrRef<Table>(new Table(1, 1)).p());
+    good.addSnapshot(tableSnapshot.p());
+    ASSERT_TRUE(good.saveRepository(Str(path)));
+    const auto size = std::filesystem::file_size(path);
+
+    Repository bad;
+    PtrRef<Snapshot> picture = RepTestSnapshot(Snapshot::IMAGE, "p");
+    picture->setImage(PtrRef<qln::Image>(new qln::Image()).p());
+    bad.addSnapshot(picture.p());
+    EXPECT_FALSE(bad.saveRepository(Str(path)));
+    EXPECT_TRUE(log.has("Error encoding JPEG image"));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_FALSE(good.saveRepository(Str(folder + "/no/such/dir.rep")));
+    EXPECT_TRUE(log.has("Could not write the repository file '" + folder + "/no/such/dir.rep'"));
+    size_t nFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) nFiles += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(nFiles, 1u);
+    Repository loaded;
+    ASSERT_TRUE(loaded.loadRepository(Str(path)));
+    EXPECT_EQ(loaded.snapshot(0)->name().toStdString(), "t");
 }
 
 // Names that repeat, or that equal the index's, would give two entries of
