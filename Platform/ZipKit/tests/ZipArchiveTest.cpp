@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +183,106 @@ TEST(ZipArchiveTest, FailedCommitThrowsAndClosesArchive)
     std::filesystem::remove_all(dir);
     EXPECT_THROW(archive.Close(), CZipException);
     EXPECT_TRUE(archive.IsClosed());
+}
+
+// A rename keeps the entry's data and position; a name another entry bears
+// is refused, since such an archive would not open again.
+TEST(ZipArchiveTest, RenamesEntriesInPlace)
+{
+    const std::string path = ZipTestPath("rename.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "a.txt", "first entry"));
+    ASSERT_TRUE(ZipAddText(archive, "b.txt", "second entry"));
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    EXPECT_FALSE(archive.SetFileName(0, "b.txt"));
+    EXPECT_FALSE(archive.SetFileName(5, "c.txt"));
+    EXPECT_TRUE(archive.SetFileName(0, "dir\\c.txt"));
+    EXPECT_EQ(archive.FindFile("dir/c.txt"), 0);
+    EXPECT_EQ(archive.FindFile("a.txt"), -1);
+    // An entry added in this session renames too.
+    ASSERT_TRUE(ZipAddText(archive, "new.txt", "third entry"));
+    EXPECT_TRUE(archive.SetFileName(2, "newer.txt"));
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), (std::vector<std::string>{"dir/c.txt", "b.txt", "newer.txt"}));
+    EXPECT_EQ(ZipEntryText(archive, 0), "first entry");
+    EXPECT_EQ(ZipEntryText(archive, 2), "third entry");
+    EXPECT_FALSE(archive.SetFileName(1, "x.txt"));
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, AddsFilesFromDisk)
+{
+    const std::string source = ZipTestPath("source.bin");
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    ASSERT_TRUE(CZipFile::WriteWhole(source, bytes.data(), bytes.size()));
+
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    // Pieces smaller than the file, and an empty file.
+    EXPECT_TRUE(archive.AddNewFile(source, "in/source.bin", -1, 7, 4096));
+    ASSERT_TRUE(CZipFile::WriteWhole(ZipTestPath("empty.bin"), "", 0));
+    EXPECT_TRUE(archive.AddNewFile(ZipTestPath("empty.bin"), "empty.bin", -1, 7, 65536));
+    EXPECT_FALSE(archive.AddNewFile(ZipTestPath("missing.bin"), "missing.bin", -1, 7, 65536));
+    EXPECT_FALSE(archive.AddNewFile(source, "in/source.bin", -1, 7, 65536));
+    archive.Close();
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
+    ASSERT_EQ(archive.GetCount(), 2);
+    EXPECT_EQ(ZipEntryText(archive, 0), bytes);
+    EXPECT_EQ(ZipEntryText(archive, 1), "");
+    archive.Close();
+}
+
+// Auto-close lets the memory file go when the archive closes, after the
+// commit; without it the memory file keeps the archive.
+TEST(ZipArchiveTest, AutoCloseEmptiesTheMemoryFile)
+{
+    for (const bool bAutoClose : {false, true})
+    {
+        CZipMemFile mem;
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate, bAutoClose));
+        ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+        archive.Close();
+        EXPECT_EQ(mem.GetLength() == 0, bAutoClose);
+        // Either way the memory file takes a new archive afterwards.
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "y", "yyyyyyyy"));
+        archive.Close();
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly, bAutoClose));
+        EXPECT_EQ(ZipNames(archive), std::vector<std::string>{"y"});
+        archive.Close(true);
+        EXPECT_EQ(mem.GetLength() == 0, bAutoClose);
+    }
+}
+
+TEST(ZipArchiveTest, CloseCanStampTheFileWithItsNewestEntry)
+{
+    const std::string path = ZipTestPath("stamped.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+    archive.Close();
+    // Back-date the file, then let a commit without new entries stamp it.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(48));
+    const auto before = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    ASSERT_TRUE(archive.SetFileName(0, "y"));
+    archive.Close(false, true);
+    const auto after = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), std::vector<std::string>{"y"});
+    archive.Close();
+    // The entry was written two days after the back-dated time (the zip
+    // time has two-second steps).
+    EXPECT_GT(after - before, std::chrono::hours(47));
+    EXPECT_LT(std::chrono::abs(std::filesystem::file_time_type::clock::now() - after), std::chrono::hours(1));
 }
 
 TEST(ZipArchiveTest, FixedBufferArchiveCannotGrow)
