@@ -1,10 +1,29 @@
 #include "zvlOverlayColorLegendContinuousDomain.h"
 
+#include "zvlFont.h"
+
 #include <utility>
 
 namespace zvl {
 
-OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain() = default;
+OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain() : m_sizeHint(200, 200) {}
+
+OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain(Font* font)
+    : m_font(font), m_titleFont(font), m_sizeHint(200, 200)
+{
+}
+
+void OverlayColorLegendContinuousDomain::setTitleFont(Font* font) { m_titleFont = font; }
+
+void OverlayColorLegendContinuousDomain::render(OpenGLContext*, const Vector2<int>&, const Vector2<unsigned int>&,
+                                                LayoutCorner)
+{
+}
+
+void OverlayColorLegendContinuousDomain::renderNonShader(OpenGLContext*, const Vector2<int>&,
+                                                         const Vector2<unsigned int>&, LayoutCorner)
+{
+}
 
 OverlayColorLegendContinuousDomain::~OverlayColorLegendContinuousDomain() = default;
 
