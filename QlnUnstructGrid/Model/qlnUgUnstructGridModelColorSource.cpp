@@ -30,6 +30,7 @@
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "DisplayModel/KROFrameSetSetAttributes.h"
+#include "DisplayModel/KROScalarSettings.h"
 #include "Foundation/KROError.h"
 #include "Foundation/KROFEMElement.h"
 #include "Foundation/KROIntArray.h"
@@ -159,7 +160,7 @@ void UnstructGridModelPrivate::updateModelColorSource()
     {
         KRIntArray setIds;
         for (int i = 0; meta && i < meta->GetSets().GetSize(); ++i)
-            if (const KRDataSetInfo* info = meta->GetSets().GetAt(i)) setIds.Add(info->GetID());
+            if (const KRDataSetInfo* info = meta->GetSets().GetAt(i)) setIds.AddGrow(info->GetID());
         KRError error;
         if (!db->AddSets(&setIds, &error))
         {
@@ -225,6 +226,19 @@ void UnstructGridModelPrivate::updateModelColorSource()
         static_cast<void>(legend->SetRange(KRRealRange(*distinct.begin() - 0.5, *distinct.rbegin() + 0.5), false));
     }
     static_cast<void>(legend->Generate());
+    // The levels sit on the values; an automatic range would rescale them
+    // to the values' extent at the next display update.
+    if (KRScalarSettings* settings = fs->GetScalarSettings(kUgColorSourceId))
+    {
+        static_cast<void>(settings->SetAutoFullRange(false));
+    }
+    else
+    {
+        zvl::ref<KRScalarSettings> created = new KRScalarSettings;
+        static_cast<void>(created->SetResultID(kUgColorSourceId));
+        static_cast<void>(created->SetAutoFullRange(false));
+        static_cast<void>(fs->AddScalarSettings(created.p()));
+    }
 
     KRDataResultInfo* info = meta ? meta->GetScalars().GetByID(kUgColorSourceResultId) : nullptr;
     if (!info && meta)

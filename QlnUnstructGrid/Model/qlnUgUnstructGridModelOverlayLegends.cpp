@@ -184,7 +184,7 @@ bool UnstructGridModelPrivate::anyResultWithinRange(KRColorLegend* legend)
             return true;
     }
     const KRIsoSurfaceManager* surfaces = fs->GetIsoSurfaceManager();
-    for (int i = 0; i < surfaces->GetCount(); ++i)
+    for (int i = 0; i < surfaces->GetNumSurfaces(); ++i)
         if (surfaces->GetMapScalarID(i) == id && ugVectorsColoredByFringes(fs, surfaces->GetMapVectorID(i))) return true;
 
     for (int f = 0; f < fs->GetNumFrames(); ++f)

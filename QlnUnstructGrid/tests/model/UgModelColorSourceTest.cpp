@@ -23,6 +23,7 @@
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "DisplayModel/KROFrameSetSetAttributes.h"
 #include "Foundation/KROFEMElement.h"
 #include "KROColorLegend.h"

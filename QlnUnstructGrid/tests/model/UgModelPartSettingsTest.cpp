@@ -277,6 +277,7 @@ TEST(UgPartSettings, ValuesSetBeforeAFullUpdateSurviveIt)
     s->setColor(qln::Color3f(0, 1, 0));
     s->setDrawStyle(PartSettings::POINTS);
     s->setOpacity(0.5f);
+    m.model->modelSpec().setStateId(1);
     ASSERT_TRUE(m.update());
     FrameSet* fs = m.model->m_pimpl->krFrameSet();
     KRFrameSetPartAttributes* record = ugFrameSetRecord(fs, 0, 20);

@@ -247,6 +247,7 @@ TEST(UgScalarSettings, ValuesSetBeforeTheFirstUpdateSurviveIt)
     s->setLegendBarWidth(33);
     m.model->modelSpec().setFringesResultId(5);
     m.model->modelSpec().setContourLinesResultId(5);
+    m.model->modelSpec().setStateId(1);
     ASSERT_TRUE(m.update());
     FrameSet* fs = m.model->m_pimpl->krFrameSet();
     const KRResultID id = m.model->m_pimpl->krResultId(1, 5);
@@ -268,6 +269,7 @@ TEST(UgScalarSettings, EngineSettingsOfTheUpdateGetApiObjects)
 {
     UgReaderModel m;
     m.model->modelSpec().setFringesResultId(1);
+    m.model->modelSpec().setStateId(1);
     ASSERT_TRUE(m.update());
     ScalarSettings* s = m.model->existingScalarSettings(1);
     ASSERT_NE(nullptr, s);
@@ -281,6 +283,7 @@ TEST(UgScalarSettings, ScalarInUseRules)
     UgReaderModel m;
     m.model->modelSpec().setFringesResultId(1);
     m.model->modelSpec().setContourLinesResultId(5);
+    m.model->modelSpec().setStateId(1);
     ASSERT_TRUE(m.update());
     UnstructGridModelPrivate& p = *m.model->m_pimpl;
     EXPECT_TRUE(p.isScalarResultInUse(1));
@@ -381,4 +384,5 @@ TEST(UgContourLines, SettersWriteTheEngineRecord)
     EXPECT_EQ(ContourLines::SINGLE, lines->colorMode());
     lines->setSingleColor(qln::Color3f(0.5f, 0, 1));
     EXPECT_EQ(KRByteColor(128, 0, 255), engine.GetSingleColor());
+    EXPECT_EQ(qln::Color3f(128.0f / 255.0f, 0, 1), lines->singleColor());
 }

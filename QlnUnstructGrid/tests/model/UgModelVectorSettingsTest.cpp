@@ -152,6 +152,7 @@ TEST(UgVectorSettings, SettingsMadeBeforeTheFirstUpdateAreUsedByIt)
     VectorSettings* v = m.model->vectorSettings(2);
     v->setScaleFactor(VectorSettings::ABSOLUTE, 7);
     m.model->modelSpec().setVectorResultId(2);
+    m.model->modelSpec().setStateId(1);
     ASSERT_TRUE(m.update());
     UnstructGridModelPrivate& p = *m.model->m_pimpl;
     const KRResultID id = p.krResultId(2, 2);
