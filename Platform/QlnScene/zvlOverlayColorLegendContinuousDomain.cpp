@@ -40,6 +40,9 @@ void OverlayColorLegendContinuousDomain::record(const char* name, std::vector<do
 
 void OverlayColorLegendContinuousDomain::setupFromScalarMapper(const ScalarMapper* mapper)
 {
+    // A configuration starts here: the record keeps the latest one only, so
+    // an item configured on every view request does not grow.
+    m_calls.clear();
     record("setupFromScalarMapper", {}, String(), mapper);
 }
 

@@ -73,6 +73,7 @@ public:
     void renderNonShader(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
                          LayoutCorner layoutCorner) override;
 
+    // Starts a configuration: the calls recorded before are dropped.
     void setupFromScalarMapper(const ScalarMapper* mapper);
     void setResultId(int resultId);
     void setTitle(const String& title);

@@ -3,9 +3,9 @@
 // scalar (id 999999999) whose values are set indices or element-type
 // numbers, a result legend with one level per distinct value, and a
 // category legend overlay listing the values. Filling is one pass over the
-// elements per state for types; for sets each part finds its first item in
-// every sorted element set by binary search and walks its run, so the cost
-// is the set items plus one search per part and set.
+// elements per state for types; for sets the sorted sets are cut once into
+// runs of one part each (a search per run), and each part writes its runs,
+// so the cost is the set items plus a search per run and part.
 
 #include "qlnUgUnstructGridModel_p.h"
 
@@ -38,6 +38,7 @@
 #include "KROColorLegendHandler.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace qln {
@@ -63,9 +64,89 @@ void ugEachFEMModel(KRDatabase* db, Visit visit)
     }
 }
 
-// A fresh synthetic result: one element slot per part with elements, all
-// undefined; null slots for parts without.
-void ugAddUndefinedColorResult(KRDataFEMModel* model)
+// One part's items of one element set: a run of the set's sorted items.
+struct UgSetRun
+{
+    int geometryId;
+    int partId;
+    int setIndex;
+    const KRDataSetItem* begin;
+    const KRDataSetItem* end;
+};
+
+// The runs of every element set of the manager, ordered by part and then
+// by set index. Each set's items are sorted by (geometry, part, element),
+// so a search from a run's first item finds where the run ends: the cost is
+// a search per run, not a visit of every item.
+std::vector<UgSetRun> ugElementSetRuns(const KRDataSetManager* sets, std::set<int>* indices)
+{
+    std::vector<UgSetRun> runs;
+    for (int i = 0; sets && i < sets->GetNumSets(); ++i)
+    {
+        const KRDataSet* set = sets->GetSet(i);
+        if (!set || set->GetType() != KR_ITEM_ELEMENT) continue;
+        indices->insert(i);
+        const std::vector<KRDataSetItem>& items = set->itemSet();
+        const KRDataSetItem* at = items.data();
+        const KRDataSetItem* end = items.data() + items.size();
+        while (at != end)
+        {
+            const KRDataSetItem last(at->GetGeometryID(), at->GetPartID(), INT_MAX);
+            const KRDataSetItem* runEnd = std::upper_bound(at, end, last);
+            runs.push_back(UgSetRun{at->GetGeometryID(), at->GetPartID(), i, at, runEnd});
+            at = runEnd;
+        }
+    }
+    std::sort(runs.begin(), runs.end(), [](const UgSetRun& a, const UgSetRun& b) {
+        if (a.geometryId != b.geometryId) return a.geometryId < b.geometryId;
+        return a.partId != b.partId ? a.partId < b.partId : a.setIndex < b.setIndex;
+    });
+    return runs;
+}
+
+// Each element's type number; a new type joins the distinct values. The
+// minimum and maximum are tracked at each change of type, which finds the
+// same first indices as a scan of every value.
+void ugFillByTypes(const KRDataFEMElements& elements, double* values, int count, KRRealMinMax* record,
+                   std::set<int>* distinct)
+{
+    int last = -1;
+    for (int e = 0; e < count; ++e)
+    {
+        const int type = static_cast<int>(elements.GetElementType(e));
+        values[e] = type;
+        if (type == last) continue;
+        last = type;
+        distinct->insert(type);
+        record->Update(type, e, false);
+    }
+}
+
+// Undefined, then each element of a set the set's index (a later set wins:
+// the part's runs come in set order).
+void ugFillBySets(int geometryId, int partId, double* values, int count, const std::vector<UgSetRun>& runs)
+{
+    std::fill(values, values + count, KR_UNDEFINED_REAL);
+    auto first = std::lower_bound(runs.begin(), runs.end(), std::make_pair(geometryId, partId),
+                                  [](const UgSetRun& run, const std::pair<int, int>& part) {
+                                      return run.geometryId != part.first ? run.geometryId < part.first
+                                                                          : run.partId < part.second;
+                                  });
+    for (; first != runs.end() && first->geometryId == geometryId && first->partId == partId; ++first)
+    {
+        const double value = first->setIndex;
+        for (const KRDataSetItem* item = first->begin; item != first->end; ++item)
+        {
+            const int element = item->GetElementIndex();
+            if (element >= 0 && element < count) values[element] = value;
+        }
+    }
+}
+
+// A new synthetic result of the model: per part slot with elements one
+// element value each (types, or set indices with undefined for elements in
+// no set); null slots for parts without elements.
+void ugAddColorResult(KRDataFEMModel* model, bool bySets, const std::vector<UgSetRun>& sets, std::set<int>* distinct)
 {
     const int old = model->GetScalarIndex(kUgColorSourceId);
     if (old >= 0) static_cast<void>(model->DeleteScalar(old));
@@ -75,62 +156,31 @@ void ugAddUndefinedColorResult(KRDataFEMModel* model)
     for (int p = 0; p < geometry->GetNumParts(); ++p)
     {
         const KRDataFEMPart* part = geometry->GetPart(p);
-        const int elements = part ? part->GetNumElements() : 0;
-        if (elements <= 0)
+        const KRDataFEMElements* elements = part ? part->GetElements() : nullptr;
+        const int count = elements ? part->GetNumElements() : 0;
+        KRRealArray* array = count > 0 ? new KRRealArray : nullptr;
+        if (!array || !array->SizeUnfilled(count))
         {
+            delete array;
             static_cast<void>(result->AddPart(nullptr));
             continue;
         }
         zvl::ref<KRDataPartScalarResult> values = new KRDataPartScalarResult;
         values->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
-        static_cast<void>(values->SetNumResults(elements));
-        values->SetAllValues(KR_UNDEFINED_REAL);
+        if (bySets)
+        {
+            ugFillBySets(geometry->GetID(), part->GetID(), array->GetDataPtr(), count, sets);
+            values->SetResults(array);
+        }
+        else
+        {
+            KRRealMinMax record;
+            ugFillByTypes(*elements, array->GetDataPtr(), count, &record, distinct);
+            values->TakeMeasuredResults(array, record);
+        }
         static_cast<void>(result->AddPart(values.p()));
     }
     static_cast<void>(model->AddScalar(result.p()));
-}
-
-// The element sets of the manager with their index, in index order.
-std::vector<std::pair<int, const KRDataSet*>> ugElementSets(const KRDataSetManager* sets)
-{
-    std::vector<std::pair<int, const KRDataSet*>> out;
-    for (int i = 0; sets && i < sets->GetNumSets(); ++i)
-    {
-        const KRDataSet* set = sets->GetSet(i);
-        if (set && set->GetType() == KR_ITEM_ELEMENT) out.emplace_back(i, set);
-    }
-    return out;
-}
-
-void ugFillByTypes(const KRDataFEMPart& part, KRDataPartScalarResult* values, std::set<int>* distinct)
-{
-    const KRDataFEMElements* elements = part.GetElements();
-    const int count = std::min(values->GetNumResults(), elements ? elements->GetNumElements() : 0);
-    int last = -1;
-    for (int e = 0; e < count; ++e)
-    {
-        const int type = static_cast<int>(elements->GetElementType(e));
-        values->SetValue(e, type);
-        if (type != last) distinct->insert(type);
-        last = type;
-    }
-}
-
-void ugFillBySets(int geometryId, const KRDataFEMPart& part, KRDataPartScalarResult* values,
-                  const std::vector<std::pair<int, const KRDataSet*>>& sets)
-{
-    const int count = values->GetNumResults();
-    const KRDataSetItem first(geometryId, part.GetID(), -1);
-    for (const auto& entry : sets)
-    {
-        const std::vector<KRDataSetItem>& items = entry.second->itemSet();
-        for (auto it = std::upper_bound(items.begin(), items.end(), first); it != items.end(); ++it)
-        {
-            if (it->GetGeometryID() != geometryId || it->GetPartID() != part.GetID()) break;
-            const int element = it->GetElementIndex();
-            if (element >= 0 && element < count) values->SetValue(element, entry.first);
-        }
-    }
 }
 
 zvl::Color3f ugLegendColorAt(const KRColorLegend& legend, double value)
@@ -170,27 +220,12 @@ void UnstructGridModelPrivate::updateModelColorSource()
         static_cast<void>(fs->UpdateSetAttributes());
     }
 
-    ugEachFEMModel(db, ugAddUndefinedColorResult);
     const KRDataSetManager* setManager = db->GetSetManager();
-    const std::vector<std::pair<int, const KRDataSet*>> elementSets = ugElementSets(setManager);
     std::set<int> distinct;
-    if (bySets)
-        for (const auto& entry : elementSets) distinct.insert(entry.first);
+    const std::vector<UgSetRun> elementSets = bySets ? ugElementSetRuns(setManager, &distinct) : std::vector<UgSetRun>();
     ugEachFEMModel(db, [&](KRDataFEMModel* model) {
-        KRDataScalarResult* result = model->GetScalarByID(kUgColorSourceId);
-        if (!QLNUG_CHECK_AS(result, "colorScalarRes", nullptr)) return;
-        const KRDataFEMGeometry* geometry = model->GetGeometry();
-        const int parts = std::min(geometry->GetNumParts(), result->GetNumParts());
-        for (int p = 0; p < parts; ++p)
-        {
-            const KRDataFEMPart* part = geometry->GetPart(p);
-            KRDataPartScalarResult* values = result->GetPart(p);
-            if (!part || !values || part->GetNumElements() <= 0) continue;
-            if (bySets)
-                ugFillBySets(geometry->GetID(), *part, values, elementSets);
-            else
-                ugFillByTypes(*part, values, &distinct);
-        }
+        ugAddColorResult(model, bySets, elementSets, &distinct);
+        QLNUG_CHECK_AS(model->GetScalarByID(kUgColorSourceId), "colorScalarRes", nullptr);
     });
 
     KRColorLegendHandler* legends = fs->GetLegendHandler();

@@ -15,7 +15,8 @@
 // synchronisation). Within 1.1x.
 //
 // BM_SettingsColorSource/0, /1 and /2: /0 the floor, one pass writing the
-// element type of each of the 1M elements into per-part value arrays; /1
+// element type of each of the 1M elements into per-part value arrays made
+// beforehand; /1
 // updateModelColorSource by element types; /2 by 100 element sets of 10
 // parts each covering the 1M elements. Within 2x of /0.
 //
@@ -24,6 +25,9 @@
 // texture coordinate in range), /1 with the legend range beyond every value
 // (each coordinate of every frame read once), /2 the floor of /1: one read
 // of every texture coordinate of the frames' parts. Counter: coordinates.
+//
+// Every benchmark reports cold_ms (its first iteration, a first use after
+// the update) and best_ms (the fastest of the others).
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
@@ -62,6 +66,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +76,31 @@ namespace {
 
 constexpr int kSettingsCells = 100;
 constexpr int kSettingsSplit = 10;
+
+using SettingsBenchClock = std::chrono::steady_clock;
+
+// Cold is the first iteration, best the fastest of the others.
+struct SettingsBenchTimes
+{
+    int iIterations = 0;
+    double dCold = 0.0;
+    double dBest = 0.0;
+    SettingsBenchClock::time_point start;
+    void Start() { start = SettingsBenchClock::now(); }
+    void Stop()
+    {
+        const double dSeconds = std::chrono::duration<double>(SettingsBenchClock::now() - start).count();
+        if (iIterations++ == 0)
+            dCold = dSeconds;
+        else
+            dBest = dBest == 0.0 ? dSeconds : std::min(dBest, dSeconds);
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["cold_ms"] = dCold * 1e3;
+        state.counters["best_ms"] = (iIterations > 1 ? dBest : dCold) * 1e3;
+    }
+};
 
 void SettingsBenchInitialize()
 {
@@ -137,8 +168,10 @@ void BM_SettingsLegend(benchmark::State& state)
         if (auto* overlay = dynamic_cast<zvl::OverlayColorLegendContinuousDomain*>(item->internal_zvlOverlayItem()))
             overlays.push_back(overlay);
     int i = 0;
+    SettingsBenchTimes times;
     for (auto _ : state)
     {
+        times.Start();
         const double max = (i++ % 2) ? 100.0 : 120.0;
         if (bModel)
         {
@@ -155,7 +188,9 @@ void BM_SettingsLegend(benchmark::State& state)
                 legend->configureOverlayColorLegend(overlay);
             }
         }
+        times.Stop();
     }
+    times.Report(state);
     state.counters["parts"] = m.Private().krFrameSet()->GetNumParts();
 }
 BENCHMARK(BM_SettingsLegend)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -178,8 +213,10 @@ void BM_SettingsVisibility(benchmark::State& state)
         parts.push_back(m.model->partSettings(static_cast<size_t>(ident.iModelID), ident.iPartID));
     }
     bool visible = true;
+    SettingsBenchTimes times;
     for (auto _ : state)
     {
+        times.Start();
         visible = !visible;
         for (size_t p = 0; p < parts.size(); p += 2)
         {
@@ -192,7 +229,9 @@ void BM_SettingsVisibility(benchmark::State& state)
             m.model->updateVisualization(qln::ug::UnstructGridModel::PART_SETTINGS_VISIBILITY, nullptr, nullptr);
         else
             fs->QuickUpdate(KR_QUICK_UPDATE_VISIBILITY);
+        times.Stop();
     }
+    times.Report(state);
     state.counters["parts"] = static_cast<double>(parts.size());
 }
 BENCHMARK(BM_SettingsVisibility)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -230,6 +269,19 @@ void SettingsBenchAddSets(KRDatabase* db)
     }
 }
 
+// The floor: each element's type written once into arrays made beforehand.
+void SettingsBenchWriteTypes(const KRDataFEMGeometry& geometry, std::vector<std::vector<double>>* floor)
+{
+    for (int p = 0; p < geometry.GetNumParts(); ++p)
+    {
+        const KRDataFEMElements* part = geometry.GetPart(p)->GetElements();
+        std::vector<double>& values = (*floor)[static_cast<size_t>(p)];
+        for (int e = 0; e < part->GetNumElements(); ++e)
+            values[static_cast<size_t>(e)] = static_cast<double>(part->GetElementType(e));
+    }
+    benchmark::DoNotOptimize(floor->data());
+}
+
 void BM_SettingsColorSource(benchmark::State& state)
 {
     SettingsBenchInitialize();
@@ -247,28 +299,42 @@ void BM_SettingsColorSource(benchmark::State& state)
                                                         : qln::ug::ModelSpec::ELEMENT_TYPES);
     const KRDataFEMGeometry* geometry = SettingsBenchModels(db).at(0)->GetGeometry();
     std::vector<std::vector<double>> floor(static_cast<size_t>(geometry->GetNumParts()));
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+        floor[static_cast<size_t>(p)].resize(static_cast<size_t>(geometry->GetPart(p)->GetNumElements()));
     double elements = 0;
+    SettingsBenchTimes times;
     for (auto _ : state)
     {
+        times.Start();
         if (iMode != 0)
-        {
             m.Private().updateModelColorSource();
-            continue;
-        }
-        for (int p = 0; p < geometry->GetNumParts(); ++p)
-        {
-            const KRDataFEMElements* part = geometry->GetPart(p)->GetElements();
-            std::vector<double>& values = floor[static_cast<size_t>(p)];
-            values.assign(static_cast<size_t>(part->GetNumElements()), 0.0);
-            for (int e = 0; e < part->GetNumElements(); ++e)
-                values[static_cast<size_t>(e)] = static_cast<double>(part->GetElementType(e));
-        }
-        benchmark::DoNotOptimize(floor.data());
+        else
+            SettingsBenchWriteTypes(*geometry, &floor);
+        times.Stop();
     }
+    times.Report(state);
     for (int p = 0; p < geometry->GetNumParts(); ++p) elements += geometry->GetPart(p)->GetNumElements();
     state.counters["elements"] = elements;
 }
 BENCHMARK(BM_SettingsColorSource)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The floor: every texture coordinate of the frames' parts read once.
+float SettingsBenchReadCoordinates(KRFrameSet* fs)
+{
+    float sum = 0.0f;
+    for (int f = 0; f < fs->GetNumFrames(); ++f)
+    {
+        const zvl::ModelBasicList* list = fs->GetFrame(f)->GetZvlModel();
+        for (size_t p = 0; p < list->partCount(); ++p)
+        {
+            const zvl::DrawableGeo* drawable = list->part(p)->drawable();
+            if (!drawable || drawable->textureCoordArray().isNull()) continue;
+            const zvl::Array<zvl::Vec2f>& coords = *drawable->textureCoordArray();
+            for (size_t c = 0; c < coords.size(); ++c) sum += coords[c].x();
+        }
+    }
+    return sum;
+}
 
 void BM_SettingsNoValueText(benchmark::State& state)
 {
@@ -298,27 +364,17 @@ void BM_SettingsNoValueText(benchmark::State& state)
                 coordinates += static_cast<double>(drawable->textureCoordArray()->size());
         }
     }
+    SettingsBenchTimes times;
     for (auto _ : state)
     {
+        times.Start();
         if (iMode != 2)
-        {
             m.Private().updateColorLegendsNoValueText();
-            continue;
-        }
-        float sum = 0.0f;
-        for (int f = 0; f < fs->GetNumFrames(); ++f)
-        {
-            const zvl::ModelBasicList* list = fs->GetFrame(f)->GetZvlModel();
-            for (size_t p = 0; p < list->partCount(); ++p)
-            {
-                const zvl::DrawableGeo* drawable = list->part(p)->drawable();
-                if (!drawable || drawable->textureCoordArray().isNull()) continue;
-                const zvl::Array<zvl::Vec2f>& coords = *drawable->textureCoordArray();
-                for (size_t c = 0; c < coords.size(); ++c) sum += coords[c].x();
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        else
+            benchmark::DoNotOptimize(SettingsBenchReadCoordinates(fs));
+        times.Stop();
     }
+    times.Report(state);
     state.counters["coordinates"] = coordinates;
     state.counters["frames"] = fs->GetNumFrames();
 }
