@@ -50,6 +50,7 @@
 #include "DataModel/KRODataSets.h"
 #include "DataModel/KRODataState.h"
 #include "Database/KRODatabase.h"
+#include "DisplayModel/KROScalarSettings.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "KROColorLegend.h"
@@ -162,6 +163,9 @@ void BM_SettingsLegend(benchmark::State& state)
     }
     qln::ug::ScalarSettings* settings = m.model->scalarSettings(m.iScalarID);
     KRColorLegend* legend = settings->m_pimpl->krColorLegend();
+    // The engine road sets the range as setRange does: with the automatic
+    // range off, so that every iteration maps to a new range.
+    static_cast<void>(settings->m_pimpl->krScalarSettings()->SetAutoFullRange(false));
     // The overlay items as a view holds them.
     std::vector<zvl::OverlayColorLegendContinuousDomain*> overlays;
     for (qln::vis::OverlayItem* item : m.model->internal_overlayItems())
