@@ -28,8 +28,11 @@ namespace ug {
 class DataSource;
 class DisplacementSettings;
 class Error;
+class PartSettings;
 class Progress;
+class ScalarSettings;
 class UnstructGridModelPrivate;
+class VectorSettings;
 
 class UnstructGridModel : public qln::vis::Model
 {
@@ -106,6 +109,19 @@ public:
     DisplacementSettings* existingDisplacementSettings(int resultId) const;
     // The displacement range over all frames; false when none is valid.
     bool displacementRange(double* min, double* max) const;
+
+    // Scalar, vector and part settings: created on first request (scalar
+    // and vector settings for an id the directory lists, part settings for
+    // any part of a geometry); null without a data source.
+    ScalarSettings* scalarSettings(int resultId);
+    ScalarSettings* existingScalarSettings(int resultId) const;
+    // The result's range over all frames; false when none is valid.
+    bool scalarRange(int resultId, double* min, double* max) const;
+    VectorSettings* vectorSettings(int resultId);
+    VectorSettings* existingVectorSettings(int resultId) const;
+    bool vectorRange(int resultId, double* min, double* max) const;
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
 
     // White for a set the frame set has no attributes for.
     qln::Color3f elementSetColor(int setId) const;

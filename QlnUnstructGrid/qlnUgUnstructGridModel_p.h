@@ -6,15 +6,21 @@
 // check (...UpdateInputs.cpp), host-reader loads and the discard of states
 // (...UpdateData.cpp), the per-frame update (...PerFrame.cpp), rendering
 // capabilities (...Capabilities.cpp), displacement settings
-// (...Displacement.cpp), and the hooks into the model's settings
-// (...SettingsHooks.cpp), each named qlnUgUnstructGridModel....cpp. Each
-// topic adds its members to this class in its own section.
+// (...Displacement.cpp), scalar and vector settings (...ResultSettings.cpp),
+// part settings (...PartSettings.cpp), the colour source
+// (...ColorSource.cpp) and the overlay legends (...OverlayLegends.cpp), each
+// named qlnUgUnstructGridModel....cpp. Each topic adds its members to this
+// class in its own section.
 
 #include "qlnUgUnstructGridModel.h"
 
 #include "qlnUgDisplacementSettings.h"
 #include "Model/qlnUgFrameSet_p.h"
 #include "qlnUgModelSpec.h"
+#include "qlnUgOverlayColorLegend.h"
+#include "qlnUgPartSettings.h"
+#include "qlnUgScalarSettings.h"
+#include "qlnUgVectorSettings.h"
 
 #include "DisplayModel/KROZvlFrameSetModel.h"
 #include "Foundation/KROIdentifiers.h"
@@ -22,6 +28,7 @@
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
 #include "qlnVisFont.h"
+#include "qlnVisOverlayCategoryLegend.h"
 
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
@@ -30,6 +37,7 @@
 #include <map>
 #include <vector>
 
+class KRColorLegend;
 class KRDatabase;
 
 namespace qln {
@@ -124,18 +132,47 @@ public:
     DisplacementSettings* existingDisplacementSettings(int resultId) const;
     void createAddDisplacementSettingsForResult(int resultId);
 
-    // ---- hooks into the model's settings (qlnUgUnstructGridModelSettingsHooks.cpp) ----
-    void updateScalarSettingsFromAPI(int resultId);
-    void updateVectorSettingsFromAPI(int resultId);
-    void synchPartSettings();
-    void updateModelColorSource();
-    void updateColorLegendsNoValueText();
-    // The overlay items of the model's colour legends from the frame set's
-    // legends of their results.
-    void configureOverlayColorLegends();
+    // ---- scalar and vector settings (qlnUgUnstructGridModelResultSettings.cpp) ----
+    // Get-or-create for an id the directory lists; null otherwise.
+    ScalarSettings* scalarSettings(int resultId);
+    ScalarSettings* existingScalarSettings(int resultId) const;
+    // The frame set's new or replaced engine settings and legends of the
+    // result reach its API object (made when missing).
+    void updateScalarSettingsFromAPI(const KRResultID& resultId);
+    bool isScalarResultInUse(int resultId);
+    bool scalarRange(int resultId, double* min, double* max) const;
+    VectorSettings* vectorSettings(int resultId);
+    VectorSettings* existingVectorSettings(int resultId) const;
+    void updateVectorSettingsFromAPI(const KRResultID& resultId);
+    bool vectorRange(int resultId, double* min, double* max) const;
     // Whether the API scalar settings of the result ask for node-averaged
     // values; *exists tells whether there are any (made when asked to).
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
+
+    // ---- part settings (qlnUgUnstructGridModelPartSettings.cpp) ----
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
+    // Every part attribute record of the frame set gets (and keeps) its
+    // public settings; values set on other records move along.
+    void synchPartSettings();
+
+    // ---- colour source (qlnUgUnstructGridModelColorSource.cpp) ----
+    void updateModelColorSource();
+    qln::vis::OverlayCategoryLegend* categoryLegend() { return m_categoryLegend.p(); }
+
+    // ---- overlay legends (qlnUgUnstructGridModelOverlayLegends.cpp) ----
+    std::vector<qln::vis::OverlayItem*> overlayColorLegends();
+    void syncOverlayColorLegends();
+    // Every existing overlay from its engine legend.
+    void configureOverlayColorLegends();
+    void updateColorLegendsNoValueText();
+    bool anyResultWithinRange(KRColorLegend* legend);
+    qln::vis::Font* colorLegendTitleFont() { return m_colorLegendTitleFont.p(); }
+    void setColorLegendTitleFont(qln::vis::Font* font) { m_colorLegendTitleFont = font; }
+    qln::vis::Font* colorLegendTickMarksFont() { return m_colorLegendTickMarksFont.p(); }
+    void setColorLegendTickMarksFont(qln::vis::Font* font) { m_colorLegendTickMarksFont = font; }
+    qln::Str colorLegendNoResultsOverrideTickMarksText() const { return m_noResultsTickMarksText; }
+    void setColorLegendNoResultOverrideTickMarksText(const qln::Str& text) { m_noResultsTickMarksText = text; }
 
     // Members, in construction order.
     ModelSpec m_modelSpec;
@@ -147,6 +184,12 @@ public:
     qln::PtrRef<qln::vis::Font> m_colorLegendTickMarksFont;
     qln::Str m_noResultsTickMarksText;
     std::map<int, qln::PtrRef<DisplacementSettings>> m_displacementSettings;
+    std::map<int, qln::PtrRef<ScalarSettings>> m_scalarSettings;
+    std::map<int, qln::PtrRef<VectorSettings>> m_vectorSettings;
+    // Per geometry index: part id to settings.
+    std::vector<std::map<int, qln::PtrRef<PartSettings>>> m_partSettings;
+    std::vector<qln::PtrRef<OverlayColorLegend>> m_legends;
+    qln::PtrRef<qln::vis::OverlayCategoryLegend> m_categoryLegend;
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;

@@ -82,6 +82,9 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource)
     fs->GetParticleTraceManager()->RemoveAllGroups();
     fs->GetLegendHandler()->DeleteAllLegends();
     m_displacementSettings.clear();
+    m_scalarSettings.clear();
+    m_vectorSettings.clear();
+    m_partSettings.clear();
     fs->OnDatabaseChanged();
     if (dataSource) dataSource->internal_wasAssignedToModel(m_model);
 }
