@@ -7,10 +7,16 @@
 // (...UpdateData.cpp), the per-frame update (...PerFrame.cpp), rendering
 // capabilities (...Capabilities.cpp), displacement settings
 // (...Displacement.cpp), and the hooks into the model's settings
-// (...SettingsHooks.cpp), each named qlnUgUnstructGridModel....cpp. Each
+// (...SettingsHooks.cpp), the lists of visual features (...Features.cpp),
+// each named qlnUgUnstructGridModel....cpp. Each
 // topic adds its members to this class in its own section.
 
 #include "qlnUgUnstructGridModel.h"
+
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgIsosurface.h"
+#include "qlnUgIsovolume.h"
+#include "qlnUgParticleTraceGroup.h"
 
 #include "qlnUgDisplacementSettings.h"
 #include "Model/qlnUgFrameSet_p.h"
@@ -137,6 +143,32 @@ public:
     // values; *exists tells whether there are any (made when asked to).
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
 
+    // ---- visual features (qlnUgUnstructGridModelFeatures.cpp) ----
+    CuttingPlane* cuttingPlane(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeAllCuttingPlanes();
+    // Wraps the precomputed planes a file source registered with the manager.
+    void addPrecomputedCuttingPlanes();
+    Isosurface* isosurface(size_t index) const;
+    void addIsosurface(Isosurface* isosurface);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeAllIsosurfaces();
+    void addPrecomputedIsosurfaces();
+    Isovolume* isovolume(size_t index) const;
+    void addIsovolume(Isovolume* isovolume);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeAllIsovolumes();
+    void addPrecomputedIsovolumes();
+    ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllParticleTraceGroups();
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    // Unlinks every feature and empties the lists (the managers are left to
+    // the caller): a new data source, or the model going.
+    void detachAllFeatures();
+
     // Members, in construction order.
     ModelSpec m_modelSpec;
     zvl::ref<FrameSet> m_krFrameSet;
@@ -150,6 +182,10 @@ public:
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;
+    std::vector<qln::PtrRef<CuttingPlane>> m_cuttingPlanes;
+    std::vector<qln::PtrRef<Isosurface>> m_isoSurfaces;
+    std::vector<qln::PtrRef<Isovolume>> m_isoVolumes;
+    std::vector<qln::PtrRef<ParticleTraceGroup>> m_particleTraceGroups;
 
 private:
     UnstructGridModel* m_model;
