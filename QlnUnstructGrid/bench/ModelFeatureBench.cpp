@@ -221,40 +221,36 @@ size_t FeatModelCopyPieces(const TDisplay* display)
     return idx.size();
 }
 
-void BM_ModelCutData(benchmark::State& state)
+// /0 the feature's data query, /1 the baseline copy of the same arrays.
+template <class TData, class FQuery, class FDisplay>
+void FeatModelDataBench(benchmark::State& state, FQuery query, FDisplay display)
 {
     FEAT_MODEL_SCENE_OR_SKIP(scene)
-    size_t n = 0;
     for (auto _ : state)
     {
         if (state.range(0) == 1)
         {
-            n = FeatModelCopyPieces(scene.Frame()->GetCutPlane(0));
+            benchmark::DoNotOptimize(FeatModelCopyPieces(display(scene)));
             continue;
         }
-        qln::ug::CuttingPlaneData data;
-        scene.plane->data(1, &data);
+        TData data;
+        query(scene, &data);
         benchmark::DoNotOptimize(&data);
     }
-    benchmark::DoNotOptimize(n);
+}
+
+void BM_ModelCutData(benchmark::State& state)
+{
+    FeatModelDataBench<qln::ug::CuttingPlaneData>(
+        state, [](FeatModelScene& s, qln::ug::CuttingPlaneData* d) { s.plane->data(1, d); },
+        [](FeatModelScene& s) { return s.Frame()->GetCutPlane(0); });
 }
 
 void BM_ModelIsoData(benchmark::State& state)
 {
-    FEAT_MODEL_SCENE_OR_SKIP(scene)
-    size_t n = 0;
-    for (auto _ : state)
-    {
-        if (state.range(0) == 1)
-        {
-            n = FeatModelCopyPieces(scene.Frame()->GetIsoSurface(0));
-            continue;
-        }
-        qln::ug::IsosurfaceData data;
-        scene.iso->data(1, &data);
-        benchmark::DoNotOptimize(&data);
-    }
-    benchmark::DoNotOptimize(n);
+    FeatModelDataBench<qln::ug::IsosurfaceData>(
+        state, [](FeatModelScene& s, qln::ug::IsosurfaceData* d) { s.iso->data(1, d); },
+        [](FeatModelScene& s) { return s.Frame()->GetIsoSurface(0); });
 }
 
 void BM_ModelAnimation(benchmark::State& state)

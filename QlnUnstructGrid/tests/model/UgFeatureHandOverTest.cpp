@@ -19,6 +19,7 @@
 #include "qlnUgParticleTraceGroup.h"
 #include "qlnUgUnstructGridModel_p.h"
 
+#include "FeatureDisplay/KROParticleTraceGroup.h"
 #include "FeatureDisplay/KROParticleTraceManager.h"
 #include "Features/KROCutPlaneManager.h"
 #include "Features/KROIsoSurfaceManager.h"
