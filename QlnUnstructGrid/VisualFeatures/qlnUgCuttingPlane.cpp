@@ -142,7 +142,7 @@ void CuttingPlane::setSurfaceColor(const qln::Color3f& color)
 {
     QLNUG_CHECK_AS(color.isValid(), "color.isValid()",
                    "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-    m_pimpl->m_krAttributes->SetColor(Convert::toKRByteColor(color));
+    m_pimpl->m_krAttributes->SetColor(internal::ugFeatureByteColor(color));
 }
 qln::Color3f CuttingPlane::surfaceColor() const { return Convert::toColor3f(m_pimpl->m_krAttributes->GetColor()); }
 

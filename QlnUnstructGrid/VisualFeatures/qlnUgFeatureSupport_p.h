@@ -17,9 +17,11 @@
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
 #include "FeatureDisplay/KRODisplayFeatureResults.h"
+#include "Foundation/KROColor.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
 
+#include "qlnColor.h"
 #include "qlnVector.h"
 
 #include "zvlRef.h"
@@ -52,6 +54,19 @@ KRResultID ugFeatureSectionedId(const KRFrameSet* frameSet, KRResultID id, KRFEM
 
 // The first frame that shows the state; null when none does.
 KRFrame* ugFeatureFrameOfState(KRFrameSet* frameSet, int stateId);
+
+// A public colour as the features store it: each channel times 255,
+// rounded, so that 0.5 reads back as 128/255 (the shared conversion
+// truncates); out-of-range and NaN channels are clamped.
+inline KRByteColor ugFeatureByteColor(const qln::Color3f& c)
+{
+    const auto toByte = [](float v) {
+        const double scaled = static_cast<double>(v) * 255.0 + 0.5;
+        if (!(scaled > 0.0)) return static_cast<unsigned char>(0);
+        return static_cast<unsigned char>(scaled >= 255.0 ? 255.0 : scaled);
+    };
+    return KRByteColor(toByte(c.r()), toByte(c.g()), toByte(c.b()));
+}
 
 inline qln::Vec3d ugFeatureUndefinedVector()
 {

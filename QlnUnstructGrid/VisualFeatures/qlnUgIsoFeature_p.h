@@ -95,7 +95,7 @@ public:
     {
         QLNUG_CHECK_AS(color.isValid(), "color.isValid()",
                        "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-        this->m_krAttributes->SetColor(Convert::toKRByteColor(color));
+        this->m_krAttributes->SetColor(ugFeatureByteColor(color));
     }
     void setSpecularIntensity(float intensity)
     {

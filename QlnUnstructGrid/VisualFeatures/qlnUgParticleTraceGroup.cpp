@@ -11,6 +11,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 #include "qlnUgParticleTraceUtils.h"
+#include "VisualFeatures/qlnUgFeatureSupport_p.h"
 
 #include "Algorithms/KROParticleTraceData.h"
 #include "DisplayModel/KROFrame.h"
@@ -147,7 +148,7 @@ void ParticleTraceGroup::setColor(const qln::Color3f& color)
 {
     QLNUG_CHECK_AS(color.isValid(), "color.isValid()",
                    "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-    m_pimpl->m_krGroup->GetAttributes().SetColor(Convert::toKRByteColor(color));
+    m_pimpl->m_krGroup->GetAttributes().SetColor(internal::ugFeatureByteColor(color));
 }
 qln::Color3f ParticleTraceGroup::color() const
 {
