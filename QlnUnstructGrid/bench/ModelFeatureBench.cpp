@@ -16,7 +16,8 @@
 // ISOSURFACES update (its value alternates between 0.3 and 0.3 + 1e-9):
 // against IntersectionBench's BM_IsoSurface on the same grid.
 // BM_ModelCutData/0 and /1: /0 `data` of the cut, /1 copying the arrays it
-// holds (vertices to double, indices, values) into lists reserved once;
+// holds (vertices to double, indices, values, and for the cut its source
+// and unsplit lists) into lists reserved once;
 // within 2x. BM_ModelIsoData/0 and /1 likewise for the isosurface.
 // BM_ModelAnimation: generateAnimation of 30 frames of the plane: within
 // 1.1x of 29 of BM_CutOblique/100.
@@ -190,24 +191,35 @@ void BM_ModelIso(benchmark::State& state)
 }
 
 // The arrays of the pieces copied as data copies them, into lists reserved
-// once: the baseline of the data queries.
+// once: the baseline of the data queries. With cutLists also the lists only
+// a cut hands out (source elements and pieces, the unsplit triangles and
+// vertices).
 template <class TDisplay>
-size_t FeatModelCopyPieces(const TDisplay* display)
+size_t FeatModelCopyPieces(const TDisplay* display, bool cutLists)
 {
-    size_t nIdx = 0, nVert = 0, nScl = 0;
+    size_t nIdx = 0, nVert = 0, nOrig = 0, nScl = 0;
     for (int i = 0; i < display->GetNumFeatureExtractionResults(); ++i)
         if (const KRFeatureExtractionResult* r = display->GetFeatureExtractionResults(i); r && r->trianglesIndices)
         {
             nIdx += r->trianglesIndices->size();
             nVert += r->CurrentVertexArray()->size();
+            nOrig += r->vertexArray ? r->vertexArray->size() : 0;
             nScl += r->pDataScl ? static_cast<size_t>(r->pDataScl->GetNumResults()) : 0;
         }
-    std::vector<unsigned int> idx;
-    std::vector<qln::Vec3d> vert;
+    std::vector<unsigned int> idx, orig;
+    std::vector<qln::Vec3d> vert, origVert;
     std::vector<double> scl;
+    std::vector<size_t> elements, pieces;
     idx.reserve(nIdx);
     vert.reserve(nVert);
     scl.reserve(nScl);
+    if (cutLists)
+    {
+        orig.reserve(nIdx);
+        origVert.reserve(nOrig);
+        elements.reserve(nIdx / 3);
+        pieces.reserve(nIdx / 3);
+    }
     for (int i = 0; i < display->GetNumFeatureExtractionResults(); ++i)
         if (const KRFeatureExtractionResult* r = display->GetFeatureExtractionResults(i); r && r->trianglesIndices)
         {
@@ -215,22 +227,33 @@ size_t FeatModelCopyPieces(const TDisplay* display)
             for (unsigned int t : *r->trianglesIndices) idx.push_back(t + offset);
             for (const zvl::Vec3f& v : *r->CurrentVertexArray()) vert.emplace_back(v.x(), v.y(), v.z());
             for (int k = 0; r->pDataScl && k < r->pDataScl->GetNumResults(); ++k) scl.push_back(r->pDataScl->GetValue(k));
+            if (!cutLists) continue;
+            const unsigned int origOffset = static_cast<unsigned int>(origVert.size());
+            const zvl::Array<unsigned int>* map = r->perVertexOriginalIndices.p();
+            for (unsigned int t : *r->trianglesIndices) orig.push_back((map ? (*map)[t] : t) + origOffset);
+            for (const zvl::Vec3f& v : *r->vertexArray) origVert.emplace_back(v.x(), v.y(), v.z());
+            if (r->trianglesSourceElementIndices)
+            {
+                for (unsigned int e : *r->trianglesSourceElementIndices) elements.push_back(e);
+                pieces.insert(pieces.end(), r->trianglesSourceElementIndices->size(), static_cast<size_t>(i));
+            }
         }
     benchmark::DoNotOptimize(idx.data());
     benchmark::DoNotOptimize(vert.data());
+    benchmark::DoNotOptimize(orig.data());
     return idx.size();
 }
 
 // /0 the feature's data query, /1 the baseline copy of the same arrays.
 template <class TData, class FQuery, class FDisplay>
-void FeatModelDataBench(benchmark::State& state, FQuery query, FDisplay display)
+void FeatModelDataBench(benchmark::State& state, bool cutLists, FQuery query, FDisplay display)
 {
     FEAT_MODEL_SCENE_OR_SKIP(scene)
     for (auto _ : state)
     {
         if (state.range(0) == 1)
         {
-            benchmark::DoNotOptimize(FeatModelCopyPieces(display(scene)));
+            benchmark::DoNotOptimize(FeatModelCopyPieces(display(scene), cutLists));
             continue;
         }
         TData data;
@@ -242,14 +265,14 @@ void FeatModelDataBench(benchmark::State& state, FQuery query, FDisplay display)
 void BM_ModelCutData(benchmark::State& state)
 {
     FeatModelDataBench<qln::ug::CuttingPlaneData>(
-        state, [](FeatModelScene& s, qln::ug::CuttingPlaneData* d) { s.plane->data(1, d); },
+        state, true, [](FeatModelScene& s, qln::ug::CuttingPlaneData* d) { s.plane->data(1, d); },
         [](FeatModelScene& s) { return s.Frame()->GetCutPlane(0); });
 }
 
 void BM_ModelIsoData(benchmark::State& state)
 {
     FeatModelDataBench<qln::ug::IsosurfaceData>(
-        state, [](FeatModelScene& s, qln::ug::IsosurfaceData* d) { s.iso->data(1, d); },
+        state, false, [](FeatModelScene& s, qln::ug::IsosurfaceData* d) { s.iso->data(1, d); },
         [](FeatModelScene& s) { return s.Frame()->GetIsoSurface(0); });
 }
 
