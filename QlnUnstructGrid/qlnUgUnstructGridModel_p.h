@@ -8,11 +8,17 @@
 // capabilities (...Capabilities.cpp), displacement settings
 // (...Displacement.cpp), scalar and vector settings (...ResultSettings.cpp),
 // part settings (...PartSettings.cpp), the colour source
-// (...ColorSource.cpp) and the overlay legends (...OverlayLegends.cpp), each
-// named qlnUgUnstructGridModel....cpp. Each topic adds its members to this
-// class in its own section.
+// (...ColorSource.cpp), the overlay legends (...OverlayLegends.cpp) and the
+// lists of visual features (...Features.cpp), each named
+// qlnUgUnstructGridModel....cpp. Each topic adds its members to this class in
+// its own section.
 
 #include "qlnUgUnstructGridModel.h"
+
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgIsosurface.h"
+#include "qlnUgIsovolume.h"
+#include "qlnUgParticleTraceGroup.h"
 
 #include "qlnUgDisplacementSettings.h"
 #include "Model/qlnUgFrameSet_p.h"
@@ -173,6 +179,31 @@ public:
     void setColorLegendTickMarksFont(qln::vis::Font* font) { m_colorLegendTickMarksFont = font; }
     qln::Str colorLegendNoResultsOverrideTickMarksText() const { return m_noResultsTickMarksText; }
     void setColorLegendNoResultOverrideTickMarksText(const qln::Str& text) { m_noResultsTickMarksText = text; }
+    // ---- visual features (qlnUgUnstructGridModelFeatures.cpp) ----
+    CuttingPlane* cuttingPlane(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeAllCuttingPlanes();
+    // Wraps the precomputed planes a file source registered with the manager.
+    void addPrecomputedCuttingPlanes();
+    Isosurface* isosurface(size_t index) const;
+    void addIsosurface(Isosurface* isosurface);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeAllIsosurfaces();
+    void addPrecomputedIsosurfaces();
+    Isovolume* isovolume(size_t index) const;
+    void addIsovolume(Isovolume* isovolume);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeAllIsovolumes();
+    void addPrecomputedIsovolumes();
+    ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllParticleTraceGroups();
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    // Unlinks every feature and empties the lists (the managers are left to
+    // the caller): a new data source, or the model going.
+    void detachAllFeatures();
 
     // Members, in construction order.
     ModelSpec m_modelSpec;
@@ -193,6 +224,10 @@ public:
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;
+    std::vector<qln::PtrRef<CuttingPlane>> m_cuttingPlanes;
+    std::vector<qln::PtrRef<Isosurface>> m_isoSurfaces;
+    std::vector<qln::PtrRef<Isovolume>> m_isoVolumes;
+    std::vector<qln::PtrRef<ParticleTraceGroup>> m_particleTraceGroups;
 
 private:
     UnstructGridModel* m_model;
