@@ -1,4 +1,5 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "KeptObjectsTestSupport.h"
 #include "DisplayModel/KROFrameSetAttributes.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KRONodes.h"
@@ -44,15 +45,6 @@ struct QuickUpdateFixture : RenderPartFixture
     }
 };
 
-bool QuickUpdateShareAny(const std::vector<const zvl::Part*>& a, const std::vector<const zvl::Part*>& b)
-{
-    for (const zvl::Part* p : a)
-        for (const zvl::Part* q : b)
-            if (p == q)
-                return true;
-    return false;
-}
-
 zvl::Vector3<float> QuickUpdateFloat(double x, double y, double z)
 {
     return zvl::Vector3<float>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
@@ -84,7 +76,7 @@ TEST(PartQuickUpdate, TasksKeepOrRebuildTheRenderParts)
         QuickUpdateFixture f;
         f.frameSet->SetOptimizeZvlParts(c.batching);
         ASSERT_TRUE(f.Update());
-        const std::vector<const zvl::Part*> before = f.Objects();
+        const qlntest::KeptObjects<zvl::Part> before(f.Objects());
         ASSERT_FALSE(before.empty());
         f.General().SetVisible(c.visible);
         f.pPart->QuickUpdate(static_cast<KRQuickUpdateTask>(c.task), 0);
@@ -93,12 +85,12 @@ TEST(PartQuickUpdate, TasksKeepOrRebuildTheRenderParts)
             "task " + std::to_string(c.task) + (c.visible ? " visible" : " hidden") + (c.batching ? " batched" : "");
         if (c.kept)
         {
-            EXPECT_EQ(before, after) << what;
+            EXPECT_EQ(before.pointers(), after) << what;
         }
         else
         {
             EXPECT_EQ(before.size(), after.size()) << what;
-            EXPECT_FALSE(QuickUpdateShareAny(before, after)) << what;
+            EXPECT_FALSE(before.anyOf(after)) << what;
         }
     }
 }
