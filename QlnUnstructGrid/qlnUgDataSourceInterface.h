@@ -8,6 +8,8 @@
 
 #include "qlnStr.h"
 
+class KRResultCalculatorRegistry;
+
 namespace qln {
 namespace ug {
 
@@ -31,6 +33,16 @@ public:
     // Sets the geometry count to the database's number of models (0 without
     // a database), which makes a new directory.
     void updateDirectoryFromDatabase();
+
+    // Result-calculator plug-ins are loaded for the whole process, before
+    // the sources that use them are opened: a database takes the registered
+    // calculators when it opens.
+    static bool supportsResultCalculatorPlugins();
+    // Loads path + the platform's library extension and registers its new
+    // calculators; false when the library cannot be loaded.
+    static bool loadResultCalculatorPlugin(const qln::Str& path);
+    // The process-wide registry, made on the first call.
+    static KRResultCalculatorRegistry* internal_resultCalculatorRegistryInstance();
 
 protected:
     explicit DataSourceInterface(int dataSourceId);

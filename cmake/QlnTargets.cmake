@@ -20,6 +20,11 @@ endfunction()
 # tests), or one entry per test case with QLN_TEST_PER_CASE, which suits
 # running a single case from an IDE.
 #
+# Options after the libraries: EXCLUDE <subfolder>... leaves sources below
+# those subfolders of <dir> out (they build test executables of their own);
+# PROCESS_PER_CASE registers every test case as a CTest entry of its own, for
+# cases that change process-wide state which must start fresh.
+#
 # Test sources compile without optimisation: they are mostly GoogleTest macro
 # expansions, which the optimiser spends most of the build time on, and the
 # code under test keeps its own flags.
@@ -27,16 +32,20 @@ function(qln_add_tests name dir)
   if(NOT QLN_BUILD_TESTS)
     return()
   endif()
+  cmake_parse_arguments(T "PROCESS_PER_CASE" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(sub IN LISTS T_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} qln_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} qln_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       QLN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   target_compile_options(${name} PRIVATE -O0)
-  if(QLN_TEST_PER_CASE)
+  if(QLN_TEST_PER_CASE OR T_PROCESS_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
   else()
