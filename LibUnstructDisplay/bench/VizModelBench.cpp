@@ -78,12 +78,6 @@ class VizBenchModel
 public:
     VizBenchModel(int iCells, int iModeShapeFrames)
     {
-        // Rendering as a host with a shader-capable context sets it up, before
-        // any frame exists (configuring drops the frames): the render parts
-        // take their effects from its factories.
-        zvl::OpenGLCapabilities capabilities;
-        capabilities.setSupportsShaderBasedPipeline(true);
-        m_frameSet->ConfigureRenderingCapabilities(capabilities);
         if (!krbench::OpenHexGridFrameSet(iCells, iModeShapeFrames, new KRDataKRFInterface, &m_database,
                                           m_frameSet.p()))
             return;
