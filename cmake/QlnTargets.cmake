@@ -92,7 +92,8 @@ function(qln_add_tool name)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
 endfunction()
 
-# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...])
+# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...]
+#                [DEFAULT_ASSERT_RUN])
 # builds a libFuzzer harness (clang preset only) and registers a run of
 # QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the
 # corpora of the other harnesses named (a harness that starts from their
@@ -100,11 +101,16 @@ endfunction()
 # of the time. Any crash, sanitizer report, input slower than the per-input
 # limit or memory beyond the limit fails the test. The harnesses run side by
 # side under CTest, so the test command takes about that time once.
+#
+# DEFAULT_ASSERT_RUN adds <name>-asserts: one pass over the same corpora with
+# the process's default assertion action (a report and abort) instead of the
+# harness's own "continue", so an assertion that file data can reach fails
+# the test even where the code after it stays safe.
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(F "DEFAULT_ASSERT_RUN" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -125,4 +131,11 @@ function(qln_add_fuzzer name)
   # Room for loading the corpus and a last slow input past the fuzzing time.
   math(EXPR limit "${QLN_FUZZ_SECONDS} + 120")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  if(F_DEFAULT_ASSERT_RUN)
+    # -runs=0 replays the corpora once and mutates nothing.
+    list(REMOVE_AT corpus_arg 0)
+    add_test(NAME ${name}-asserts
+             COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpus_arg})
+    set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
+  endif()
 endfunction()
