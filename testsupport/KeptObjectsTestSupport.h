@@ -6,7 +6,12 @@
 // allocator usually does; a sanitizer's quarantine does not), so a new object
 // would look like the old one. KeptObjects holds a reference on each object
 // it is given, which keeps them, and their addresses, for as long as it
-// lives: compare before it goes.
+// lives: compare before it goes. This is how the tests tell a kept object
+// from a rebuilt one; where the objects carry no reference count, they tell
+// them by content (a mark the old object holds) or by a version counter.
+// CI runs the tests under the sanitizers only, whose allocator never hands an
+// address back soon, so a comparison with a freed object would pass there and
+// fail in a host's plain build.
 //
 //     const qlntest::KeptObjects<zvl::Part> before(Parts());
 //     Update();

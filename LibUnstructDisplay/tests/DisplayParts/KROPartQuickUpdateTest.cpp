@@ -99,14 +99,15 @@ TEST(PartQuickUpdate, HintsTaskSetsThePrioritiesOnTheSameParts)
 {
     QuickUpdateFixture f;
     ASSERT_TRUE(f.Update());
-    zvl::Part* pTriangles = f.Find("trianglesPart");
-    zvl::Part* pLines = f.Find("linesPart");
-    ASSERT_TRUE(pTriangles && pLines);
+    const zvl::ref<zvl::Part> triangles = f.Find("trianglesPart");
+    const zvl::ref<zvl::Part> lines = f.Find("linesPart");
+    ASSERT_TRUE(triangles.notNull() && lines.notNull());
     f.General().SetRenderingOrderPriority(7);
     f.pPart->QuickUpdate(KR_QUICK_UPDATE_PART_SETTINGS, 0);
-    EXPECT_EQ(pTriangles, f.Find("trianglesPart"));
-    EXPECT_EQ(7, pTriangles->priority());
-    EXPECT_EQ(100007, pLines->priority());
+    EXPECT_EQ(triangles.p(), f.Find("trianglesPart"));
+    EXPECT_EQ(lines.p(), f.Find("linesPart"));
+    EXPECT_EQ(7, triangles->priority());
+    EXPECT_EQ(100007, lines->priority());
 }
 
 TEST(PartQuickUpdate, TransformTaskSetsOneTransformOnEveryPart)
@@ -156,11 +157,18 @@ TEST(PartQuickUpdate, NodeTaskMovesEveryVertexToItsNode)
     QuickUpdateFixture f;
     f.General().SetMesh(true);
     ASSERT_TRUE(f.Update());
-    KRVizDataVertices* pVertices = f.pPart->GetVizDataVertices();
-    const KRVizDataVertices::VertexArray* pOldTriangles = pVertices->trianglesVertexArray();
-    KRVizDataVertices::VertexArray* pLines = pVertices->linesVertexArray.p();
-    KRVizDataVertices::VertexArray* pPoints = pVertices->pointsVertexArray.p();
-    zvl::Part* pMesh = f.Find("meshPart");
+    // Held, so that an array or part built anew cannot take an old one's
+    // address.
+    const zvl::ref<KRVizDataVertices> vertices = f.pPart->GetVizDataVertices();
+    KRVizDataVertices* pVertices = vertices.p();
+    const zvl::ref<KRVizDataVertices::VertexArray> oldTriangles = pVertices->trianglesVertexArray();
+    const KRVizDataVertices::VertexArray* pOldTriangles = oldTriangles.p();
+    const zvl::ref<KRVizDataVertices::VertexArray> lines = pVertices->linesVertexArray;
+    const zvl::ref<KRVizDataVertices::VertexArray> points = pVertices->pointsVertexArray;
+    KRVizDataVertices::VertexArray* pLines = lines.p();
+    KRVizDataVertices::VertexArray* pPoints = points.p();
+    const zvl::ref<zvl::Part> mesh = f.Find("meshPart");
+    zvl::Part* pMesh = mesh.p();
     ASSERT_TRUE(pMesh);
     EXPECT_EQ(pOldTriangles, pMesh->drawable()->vertexArray().p());
 
@@ -168,6 +176,8 @@ TEST(PartQuickUpdate, NodeTaskMovesEveryVertexToItsNode)
         f.nodes->Set(i, f.nodes->Get(i) + KRVector(10, 0, 0));
     f.pPart->QuickUpdate(KR_QUICK_UPDATE_NODE_POSITIONS, 0);
 
+    EXPECT_EQ(pVertices, f.pPart->GetVizDataVertices());
+    EXPECT_EQ(pMesh, f.Find("meshPart"));
     // A new triangle array, taken up by the triangles and the mesh over them.
     const KRVizDataVertices::VertexArray* pNew = pVertices->trianglesVertexArray();
     ASSERT_NE(pOldTriangles, pNew);

@@ -124,7 +124,11 @@ TEST(DisplayCutPlaneGrid, SizesTheGridFromTheSectionThroughTheBox)
     {
         SCOPED_TRACE(c.name);
         KRDisplayCutPlane plane;
+        // The grid there before marks its first point, which no computed
+        // grid has: a new grid is told from it by content, not by address.
         KRCutPlaneGrid* pKept = new KRCutPlaneGrid(2, 2, false, false);
+        const double dMark = std::nan("");
+        pKept->GetNodes().Set(0, KRVector(dMark, dMark, dMark));
         plane.SetGrid(pKept);
         KRCutPlaneParameters params = Params(c.pos, c.normal);
         params.SetGridSpacing(c.spacing, c.relative);
@@ -133,10 +137,13 @@ TEST(DisplayCutPlaneGrid, SizesTheGridFromTheSectionThroughTheBox)
         if (!c.computed)
         {
             EXPECT_EQ(pKept, plane.GetGrid());
+            EXPECT_TRUE(std::isnan(plane.GetGrid()->GetNodes()[0].x));
             continue;
         }
         const KRCutPlaneGrid* pGrid = plane.GetGrid();
-        ASSERT_NE(pKept, pGrid);
+        ASSERT_TRUE(pGrid);
+        ASSERT_GT(pGrid->GetNodes().GetNumItems(), 0);
+        EXPECT_FALSE(std::isnan(pGrid->GetNodes()[0].x)) << "a new grid";
         EXPECT_EQ(c.numI, pGrid->GetNumI());
         EXPECT_EQ(c.numJ, pGrid->GetNumJ());
         const int n = c.numI * c.numJ;
