@@ -206,10 +206,13 @@ public:
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;
-    // ---- model-wide settings: bound to this model at construction ----
+    // ---- model-wide settings (bound to this model at construction) and picking ----
     ModelSettings m_modelSettings;
     MirrorSettings m_mirrorSettings;
-    // ---- end of model-wide settings ----
+    // Render primitives the part tests of region and polygon picks have
+    // classified, over the model's life (read by tests of the early exits).
+    mutable size_t m_pickPrimitivesClassified = 0;
+    // ---- end of model-wide settings and picking ----
 
 private:
     UnstructGridModel* m_model;

@@ -6,7 +6,8 @@
 // allocates nothing per primitive. The classifier answers whether the part
 // test succeeds or fails at once, counts the primitive as inside, or goes
 // on; at the end the test succeeds when any primitive counted. Primitives
-// whose indices lie outside the vertex arrays are skipped.
+// whose indices lie outside the vertex arrays are skipped. *classified
+// grows by the primitives handed to the classifier.
 
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "DisplayParts/KROPart.h"
@@ -45,7 +46,8 @@ inline bool pickPrimitiveMatches(const KRPartitionerPlanes& partitioner, const K
 }
 
 template <class Classify>
-bool pickWalkPartPrimitives(const KRVizDataIFS& ifs, const KRVizDataVertices& vertices, Classify classify)
+bool pickWalkPartPrimitives(const KRVizDataIFS& ifs, const KRVizDataVertices& vertices, size_t* classified,
+                            Classify classify)
 {
     KRVectorArray points;
     points.Alloc(3, -1, true);
@@ -71,6 +73,7 @@ bool pickWalkPartPrimitives(const KRVizDataIFS& ifs, const KRVizDataVertices& ve
                 }
             }
             if (!valid) continue;
+            ++*classified;
             switch (classify(points, per))
             {
             case PickPrimitiveAnswer::SUCCEED: *decided = true; return false;

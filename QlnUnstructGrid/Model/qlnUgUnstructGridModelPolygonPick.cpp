@@ -168,7 +168,7 @@ bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanesArray
             edges = &localEdges;
         }
     }
-    return pickWalkPartPrimitives(*ifs, *vertices, [&](const KRVectorArray& points, int count) {
+    const auto classify = [&](const KRVectorArray& points, int count) {
         bool inPiece = false;
         for (int i = 0; i < pieces->GetSize() && !inPiece; ++i)
             inPiece = pickPrimitiveMatches(*(*pieces)[i], points, count);
@@ -177,7 +177,8 @@ bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanesArray
         for (int i = 0; i < edges->GetSize(); ++i)
             if (pickPrimitiveMatches(*(*edges)[i], points, count)) return PickPrimitiveAnswer::FAIL;
         return PickPrimitiveAnswer::COUNT;
-    });
+    };
+    return pickWalkPartPrimitives(*ifs, *vertices, &m_pickPrimitivesClassified, classify);
 }
 
 bool UnstructGridModelPrivate::polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,

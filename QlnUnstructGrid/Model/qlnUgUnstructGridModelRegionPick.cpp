@@ -202,11 +202,12 @@ bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanes& par
         local->Transform(inverse);
     }
     const KRPartitionerPlanes& use = local ? static_cast<const KRPartitionerPlanes&>(*local) : partitioner;
-    return pickWalkPartPrimitives(*ifs, *vertices, [&](const KRVectorArray& points, int count) {
+    const auto classify = [&](const KRVectorArray& points, int count) {
         const bool match = pickPrimitiveMatches(use, points, count);
         if (acceptPartiallyContainedItems) return match ? PickPrimitiveAnswer::SUCCEED : PickPrimitiveAnswer::GO_ON;
         return match ? PickPrimitiveAnswer::COUNT : PickPrimitiveAnswer::FAIL;
-    });
+    };
+    return pickWalkPartPrimitives(*ifs, *vertices, &m_pickPrimitivesClassified, classify);
 }
 
 bool UnstructGridModelPrivate::regionIntersect(int x, int y, unsigned int width, unsigned int height,

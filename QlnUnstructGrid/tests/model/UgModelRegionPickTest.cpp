@@ -6,9 +6,13 @@
 #include "UgPickTestSupport.h"
 
 #include "qlnUgMirrorSettings.h"
+#include "qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
+#include "DisplayParts/KROPart.h"
+#include "DisplayParts/KROVizDataIFS.h"
 
 #include <cmath>
 #include <map>
@@ -386,6 +390,49 @@ TEST(UgModelRegionPick, MirroredCopiesAreReachedOnlyByRays)
     ASSERT_TRUE(s.model->regionIntersect(80, 22, 30, 30, *s.view, true, true, &records));
     ASSERT_EQ(1u, records.size()) << "the corner at (80, 22) hits the copy";
     EXPECT_EQ(std::vector<unsigned int>{9}, records[0].elementIndices());
+}
+
+} // namespace
+
+namespace {
+
+// A thousand small parts: a rectangle around one of them walks only that
+// part's primitives (the others fail the box test), all of them when it
+// must prove the part wholly inside, and a single one when touching is
+// enough; a polygon pick likewise.
+TEST(UgModelRegionPick, ARectangleOverOnePartWalksOnlyThatPart)
+{
+    std::vector<UgPickPart> parts;
+    for (int p = 0; p < 1000; ++p)
+        parts.push_back(UgPickPart{p + 1, (p % 40) * 2.5 + 0.25, (p / 40) * 4.0 + 0.25, 1, 1, 1.5, 0.0, qln::Vec3d()});
+    ugtest::UgPickScene s({parts});
+    const int target = 10 * 40 + 10;  // at (25.25, 40.25)
+    const KRPart* part = s.model->internal_krFrameSet()->GetFrame(0)->GetPart(target);
+    ASSERT_NE(nullptr, part);
+    const size_t primitives = part->GetVizDataIFS()->triangleCount() + part->GetVizDataIFS()->lineCount() +
+                              part->GetVizDataIFS()->pointCount();
+    ASSERT_GT(primitives, 1u);
+    size_t& classified = s.model->m_pimpl->m_pickPrimitivesClassified;
+    struct Case
+    {
+        bool partial;
+        size_t walked;
+    } cases[] = {{false, primitives}, {true, 1}};
+    for (const Case& c : cases)
+    {
+        std::vector<PartHitItems> records;
+        const size_t before = classified;
+        ASSERT_TRUE(s.model->regionIntersect(25, 40, 2, 2, *s.view, c.partial, false, &records));
+        ASSERT_EQ(1u, records.size());
+        EXPECT_EQ(target + 1, records[0].partId());
+        EXPECT_EQ(c.walked, classified - before) << "partial " << c.partial;
+
+        records.clear();
+        const size_t beforePolygon = classified;
+        ASSERT_TRUE(s.model->polygonIntersect({{25, 40}, {27, 40}, {27, 42}, {25, 42}}, *s.view, c.partial, false, &records));
+        ASSERT_EQ(1u, records.size());
+        EXPECT_EQ(c.walked, classified - beforePolygon) << "polygon, partial " << c.partial;
+    }
 }
 
 } // namespace
