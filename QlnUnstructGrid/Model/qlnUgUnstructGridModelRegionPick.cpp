@@ -163,14 +163,15 @@ void UnstructGridModelPrivate::appendElementSetGroups(const KRFrame& frame, cons
         begin = end;
         const KRDataFEMGeometry* femGeo = state->GetFEMGeometryByID(geometryId);
         if (!QLNUG_CHECK(femGeo, nullptr)) continue;
-        PartHitItems record;
+        // Filled in place: a record copies its element list when copied.
+        partHitItems->emplace_back();
+        PartHitItems& record = partHitItems->back();
         record.setStateId(frame.GetDataStateID());
         record.setFrameIndex(frameIndex);
         record.setGeometryIndex(regionPickWiden(state->GetFEMModelIndexFromGeometryID(geometryId)));
         record.setPartId(partId);
         record.setPartIndex(regionPickWiden(femGeo->GetPartIndex(partId)));
         record.setElementIndices(indices);
-        partHitItems->push_back(record);
     }
 }
 

@@ -23,9 +23,10 @@
 // polygonIntersect (the same calls, the sets merged, the grouping). Within
 // 1.2x.
 //
-// BM_ModelMirrorRayPick/1, /2 and /4: the 2,000 rays with mirroring on and
-// that many mirror passes: each pass picks the frame once more with the ray
-// moved, so the time grows linearly with passes + 1.
+// BM_ModelMirrorRayPick/0, /1, /2 and /4: the 2,000 rays with mirroring on
+// and that many mirror passes, about planes through the grid's middle so
+// that every copy is hit: each pass picks the frame once more with the ray
+// moved (no copy of the frame), so the time grows linearly with passes + 1.
 //
 // BM_ModelRayAllHits/0 and /1: 100 parts of 10 x 10 hexahedra stacked along
 // z (a host-reader source), 1,000 rays through the stack (200 hits each),
@@ -230,7 +231,7 @@ void BM_ModelRegionElements(benchmark::State& state)
     times.Report(state);
     state.counters["elements"] = static_cast<double>(elements);
 }
-BENCHMARK(BM_ModelRegionElements)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRegionElements)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A star of six outer and six inner points around the view's centre.
 std::vector<qln::Vec2f> PickBenchLasso()
@@ -292,7 +293,7 @@ void BM_ModelPolygonElements(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(elements);
     state.counters["triangles"] = static_cast<double>(owned.size());
 }
-BENCHMARK(BM_ModelPolygonElements)->Arg(0)->Arg(1)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelPolygonElements)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ModelMirrorRayPick(benchmark::State& state)
 {
@@ -305,8 +306,10 @@ void BM_ModelMirrorRayPick(benchmark::State& state)
     qln::ug::MirrorSettings& mirror = g.model->mirrorSettings();
     mirror.enableMirroring(true);
     mirror.setNumberOfMirrorPasses(static_cast<unsigned int>(state.range(0)));
-    mirror.setFirstPlane(qln::Plane(1, 0, 0, 0));
-    mirror.setSecondPlane(qln::Plane(0, 1, 0, 0));
+    // Planes through the grid's middle: every copy covers the grid, so
+    // every pass hits.
+    mirror.setFirstPlane(qln::Plane(1, 0, 0, -0.5));
+    mirror.setSecondPlane(qln::Plane(0, 1, 0, -0.5));
     PickBenchTimes times;
     for (auto _ : state)
     {
@@ -322,7 +325,7 @@ void BM_ModelMirrorRayPick(benchmark::State& state)
     mirror.setNumberOfMirrorPasses(0);
     times.Report(state);
 }
-BENCHMARK(BM_ModelMirrorRayPick)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelMirrorRayPick)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // 100 parts of 10 x 10 hexahedra over the unit square, part p at z = p.
 class PickBenchStackReader : public qln::ug::DataReader
