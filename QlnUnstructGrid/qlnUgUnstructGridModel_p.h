@@ -6,17 +6,29 @@
 // check (...UpdateInputs.cpp), host-reader loads and the discard of states
 // (...UpdateData.cpp), the per-frame update (...PerFrame.cpp), rendering
 // capabilities (...Capabilities.cpp), displacement settings
-// (...Displacement.cpp), and the hooks into the model's settings
-// (...SettingsHooks.cpp), each named qlnUgUnstructGridModel....cpp. Each
-// topic adds its members to this class in its own section.
+// (...Displacement.cpp), scalar and vector settings (...ResultSettings.cpp),
+// part settings (...PartSettings.cpp), the colour source
+// (...ColorSource.cpp), the overlay legends (...OverlayLegends.cpp) and the
+// lists of visual features (...Features.cpp), each named
+// qlnUgUnstructGridModel....cpp. Each topic adds its members to this class in
+// its own section.
 
 #include "qlnUgUnstructGridModel.h"
+
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgIsosurface.h"
+#include "qlnUgIsovolume.h"
+#include "qlnUgParticleTraceGroup.h"
 
 #include "qlnUgDisplacementSettings.h"
 #include "Model/qlnUgFrameSet_p.h"
 #include "qlnUgMirrorSettings.h"
 #include "qlnUgModelSettings.h"
 #include "qlnUgModelSpec.h"
+#include "qlnUgOverlayColorLegend.h"
+#include "qlnUgPartSettings.h"
+#include "qlnUgScalarSettings.h"
+#include "qlnUgVectorSettings.h"
 
 #include "DisplayModel/KROZvlFrameSetModel.h"
 #include "Foundation/KROIdentifiers.h"
@@ -24,6 +36,7 @@
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
 #include "qlnVisFont.h"
+#include "qlnVisOverlayCategoryLegend.h"
 
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
@@ -32,6 +45,7 @@
 #include <map>
 #include <vector>
 
+class KRColorLegend;
 class KRDatabase;
 class KRDataSet;
 class KRFrame;
@@ -135,15 +149,19 @@ public:
     DisplacementSettings* existingDisplacementSettings(int resultId) const;
     void createAddDisplacementSettingsForResult(int resultId);
 
-    // ---- hooks into the model's settings (qlnUgUnstructGridModelSettingsHooks.cpp) ----
-    void updateScalarSettingsFromAPI(int resultId);
-    void updateVectorSettingsFromAPI(int resultId);
-    void synchPartSettings();
-    void updateModelColorSource();
-    void updateColorLegendsNoValueText();
-    // The overlay items of the model's colour legends from the frame set's
-    // legends of their results.
-    void configureOverlayColorLegends();
+    // ---- scalar and vector settings (qlnUgUnstructGridModelResultSettings.cpp) ----
+    // Get-or-create for an id the directory lists; null otherwise.
+    ScalarSettings* scalarSettings(int resultId);
+    ScalarSettings* existingScalarSettings(int resultId) const;
+    // The frame set's new or replaced engine settings and legends of the
+    // result reach its API object (made when missing).
+    void updateScalarSettingsFromAPI(const KRResultID& resultId);
+    bool isScalarResultInUse(int resultId);
+    bool scalarRange(int resultId, double* min, double* max) const;
+    VectorSettings* vectorSettings(int resultId);
+    VectorSettings* existingVectorSettings(int resultId) const;
+    void updateVectorSettingsFromAPI(const KRResultID& resultId);
+    bool vectorRange(int resultId, double* min, double* max) const;
     // Whether the API scalar settings of the result ask for node-averaged
     // values; *exists tells whether there are any (made when asked to).
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
@@ -192,6 +210,55 @@ public:
     static PartHitItems partLevelHitItems(const KRFrame& frame, const KRPart& part, int partIndex, size_t frameIndex);
     void fillHitItem(const KRPickItem& item, HitItem* hitItem) const;
     // ---- end of picking ----
+    // ---- part settings (qlnUgUnstructGridModelPartSettings.cpp) ----
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
+    // Every part attribute record of the frame set gets (and keeps) its
+    // public settings; values set on other records move along.
+    void synchPartSettings();
+
+    // ---- colour source (qlnUgUnstructGridModelColorSource.cpp) ----
+    void updateModelColorSource();
+    qln::vis::OverlayCategoryLegend* categoryLegend() { return m_categoryLegend.p(); }
+
+    // ---- overlay legends (qlnUgUnstructGridModelOverlayLegends.cpp) ----
+    std::vector<qln::vis::OverlayItem*> overlayColorLegends();
+    void syncOverlayColorLegends();
+    // Every existing overlay from its engine legend.
+    void configureOverlayColorLegends();
+    void updateColorLegendsNoValueText();
+    bool anyResultWithinRange(KRColorLegend* legend);
+    qln::vis::Font* colorLegendTitleFont() { return m_colorLegendTitleFont.p(); }
+    void setColorLegendTitleFont(qln::vis::Font* font) { m_colorLegendTitleFont = font; }
+    qln::vis::Font* colorLegendTickMarksFont() { return m_colorLegendTickMarksFont.p(); }
+    void setColorLegendTickMarksFont(qln::vis::Font* font) { m_colorLegendTickMarksFont = font; }
+    qln::Str colorLegendNoResultsOverrideTickMarksText() const { return m_noResultsTickMarksText; }
+    void setColorLegendNoResultOverrideTickMarksText(const qln::Str& text) { m_noResultsTickMarksText = text; }
+    // ---- visual features (qlnUgUnstructGridModelFeatures.cpp) ----
+    CuttingPlane* cuttingPlane(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeAllCuttingPlanes();
+    // Wraps the precomputed planes a file source registered with the manager.
+    void addPrecomputedCuttingPlanes();
+    Isosurface* isosurface(size_t index) const;
+    void addIsosurface(Isosurface* isosurface);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeAllIsosurfaces();
+    void addPrecomputedIsosurfaces();
+    Isovolume* isovolume(size_t index) const;
+    void addIsovolume(Isovolume* isovolume);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeAllIsovolumes();
+    void addPrecomputedIsovolumes();
+    ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllParticleTraceGroups();
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    // Unlinks every feature and empties the lists (the managers are left to
+    // the caller): a new data source, or the model going.
+    void detachAllFeatures();
 
     // Members, in construction order.
     ModelSpec m_modelSpec;
@@ -203,6 +270,12 @@ public:
     qln::PtrRef<qln::vis::Font> m_colorLegendTickMarksFont;
     qln::Str m_noResultsTickMarksText;
     std::map<int, qln::PtrRef<DisplacementSettings>> m_displacementSettings;
+    std::map<int, qln::PtrRef<ScalarSettings>> m_scalarSettings;
+    std::map<int, qln::PtrRef<VectorSettings>> m_vectorSettings;
+    // Per geometry index: part id to settings.
+    std::vector<std::map<int, qln::PtrRef<PartSettings>>> m_partSettings;
+    std::vector<qln::PtrRef<OverlayColorLegend>> m_legends;
+    qln::PtrRef<qln::vis::OverlayCategoryLegend> m_categoryLegend;
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;
@@ -213,6 +286,10 @@ public:
     // classified, over the model's life (read by tests of the early exits).
     mutable size_t m_pickPrimitivesClassified = 0;
     // ---- end of model-wide settings and picking ----
+    std::vector<qln::PtrRef<CuttingPlane>> m_cuttingPlanes;
+    std::vector<qln::PtrRef<Isosurface>> m_isoSurfaces;
+    std::vector<qln::PtrRef<Isovolume>> m_isoVolumes;
+    std::vector<qln::PtrRef<ParticleTraceGroup>> m_particleTraceGroups;
 
 private:
     UnstructGridModel* m_model;

@@ -51,6 +51,18 @@ bool ZipKitReadExactly(zip_file_t* pFile, unsigned char* pData, size_t uCount)
     return true;
 }
 
+// Whether libzip holds a password for an entry whose encryption it cannot
+// undo. libzip 1.7 then fails zip_fopen and leaks the layered sources of the
+// entry, the archive's own source among them, so such an entry is refused
+// before libzip is asked to open it (with libzip's own message).
+bool ZipKitUndecryptable(zip_t* pZip, uint64_t iZip, const std::string& sPassword)
+{
+    zip_stat_t stat;
+    return !sPassword.empty() && zip_stat_index(pZip, iZip, 0, &stat) == 0 &&
+           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+           !zip_encryption_method_supported(stat.encryption_method, 0);
+}
+
 } // namespace
 
 CZipArchive::CZipArchive() {}
@@ -487,6 +499,8 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
         const CZipAesKeys* pKeys = bRead ? m_aesKeys.Get(m_sPassword, aubHead, iKeyBytes) : nullptr;
         return pKeys && std::memcmp(pKeys->aubVerifier, aubHead + iKeyBytes / 2, 2) != 0;
     }
+    // Refused for its method, not for the password.
+    if (ZipKitUndecryptable(m_pZip, static_cast<uint64_t>(iZip), m_sPassword)) return false;
     zip_file_t* pFile = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
     if (pFile)
     {
@@ -500,6 +514,11 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
 
 std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, CZipKitPieces& pieces, bool* pbWrongPassword)
 {
+    if (ZipKitUndecryptable(m_pZip, iZip, m_sPassword))
+    {
+        *pbWrongPassword = false;
+        return "Encryption method not supported";
+    }
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
     if (!pFile)
     {

@@ -61,6 +61,8 @@ UnstructGridModelPrivate::~UnstructGridModelPrivate()
     // The renderable model holds the frame set; the frame set must not call
     // back into this object once it is going.
     m_zvlModel = nullptr;
+    // A feature the host keeps must not keep this model's frame set.
+    detachAllFeatures();
     if (m_krFrameSet.notNull())
     {
         m_krFrameSet->SetNumFrames(0);
@@ -80,12 +82,16 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource)
     fs->SetDatabase(dataSource ? dataSource->internal_database() : nullptr);
     static_cast<void>(fs->SetNumParts(0));
     static_cast<void>(fs->SetNumFrames(0));
+    detachAllFeatures();
     fs->GetCutPlaneManager()->RemoveAll();
     fs->GetIsoSurfaceManager()->RemoveAll();
     fs->GetIsoVolumeManager()->RemoveAll();
     fs->GetParticleTraceManager()->RemoveAllGroups();
     fs->GetLegendHandler()->DeleteAllLegends();
     m_displacementSettings.clear();
+    m_scalarSettings.clear();
+    m_vectorSettings.clear();
+    m_partSettings.clear();
     fs->OnDatabaseChanged();
     if (dataSource) dataSource->internal_wasAssignedToModel(m_model);
 }

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -463,6 +465,53 @@ TEST(ZipArchiveTest, PasswordRefusalIsToldWithoutClosing)
             EXPECT_FALSE(ZipEntryText(archive, archive.FindFile(c.pszEntry)).empty());
         }
         archive.Close();
+    }
+}
+
+// An entry under an encryption libzip cannot undo (here the "strong
+// encryption" flag) is refused for its method whether or not a password is
+// set, and refusing it leaks nothing (libzip 1.7 leaks the entry's sources,
+// the archive's own among them, when it is asked to open one with a
+// password).
+TEST(ZipArchiveTest, EntriesOfAnUnknownEncryptionAreRefusedForTheirMethod)
+{
+    const std::string path = ZipTestPath("strong.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "strong.dat", "not really encrypted", 0));
+    archive.Close();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // General purpose flags: encrypted (bit 0) and strong encryption (bit 6),
+    // in the local header (offset 6) and the central one (offset 8).
+    const size_t uCentral = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_EQ(bytes.compare(0, 4, std::string("PK\x03\x04", 4)), 0);
+    ASSERT_NE(uCentral, std::string::npos);
+    bytes[6] = bytes[uCentral + 8] = 0x41;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (const char* pszPassword : {"pw", ""})
+    {
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        ASSERT_TRUE(archive.SetPassword(pszPassword));
+        // No password at all is a refusal for want of one.
+        EXPECT_EQ(archive.IsPasswordRefused(0), !*pszPassword) << "'" << pszPassword << "'";
+        CZipMemFile out;
+        try
+        {
+            archive.ExtractFile(0, out, 65536);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), *pszPassword ? "Encryption method not supported" : "No password provided");
+        }
+        archive.Close(true);
     }
 }
 

@@ -117,9 +117,8 @@ TEST(UgModelSettings, ColoursReadBackQuantised)
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     ModelSettings& s = model->modelSettings();
     const qln::Color3f colour(0.3f, 0.5f, 0.999f);
-    // The engine's byte conversion: times 255, rounded to one decimal, the
-    // fraction dropped.
-    const qln::Color3f quantised(76 / 255.0f, 127 / 255.0f, 254 / 255.0f);
+    // Times 255, rounded to the nearest byte with halves away from zero.
+    const qln::Color3f quantised(77 / 255.0f, 128 / 255.0f, 1.0f);
     s.setMeshColor(colour);
     s.setHighlightColor(colour);
     s.setUndeformedModelColor(colour);
@@ -130,9 +129,9 @@ TEST(UgModelSettings, ColoursReadBackQuantised)
         EXPECT_FLOAT_EQ(quantised.b(), read.b());
     }
     const KRByteColor& engine = model->internal_krFrameSet()->GetAttributes().GetMeshColor();
-    EXPECT_EQ(76, engine.r);
-    EXPECT_EQ(127, engine.g);
-    EXPECT_EQ(254, engine.b);
+    EXPECT_EQ(77, engine.r);
+    EXPECT_EQ(128, engine.g);
+    EXPECT_EQ(255, engine.b);
 
     ugtest::ContinueAndRecord record;
     s.setMeshColor(qln::Color3f(1.5f, 0, 0));
