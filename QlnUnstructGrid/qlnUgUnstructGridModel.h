@@ -11,7 +11,9 @@
 #include "qlnBoundingBox.h"
 #include "qlnColor.h"
 #include "qlnPimplPointerHolder.h"
+#include "qlnRay.h"
 #include "qlnStr.h"
+#include "qlnVector.h"
 #include "qlnVisModel.h"
 
 #include <cstddef>
@@ -29,6 +31,11 @@ class CuttingPlane;
 class DataSource;
 class DisplacementSettings;
 class Error;
+class HitItem;
+class HitItemCollection;
+class MirrorSettings;
+class ModelSettings;
+class PartHitItems;
 class Isosurface;
 class Isovolume;
 class ParticleTraceGroup;
@@ -134,6 +141,36 @@ public:
     void setParticleTraceTime(double time);
     double particleTraceTime() const;
 
+    // ---- model-wide settings and picking ----
+    // The model's own settings objects, bound to it for its life.
+    ModelSettings& modelSettings();
+    const ModelSettings& modelSettings() const;
+    MirrorSettings& mirrorSettings();
+    const MirrorSettings& mirrorSettings() const;
+
+    // Picks in the frame shown. Window coordinates are the view camera's
+    // (pixels, x to the right, y upwards); rays are in model coordinates.
+    // The nearest hit into hitItem (fields the hit does not set keep their
+    // value); false, item untouched, without a frame or a hit.
+    bool rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const;
+    bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
+    // Every hit appended; true when the collection holds any item after.
+    bool rayIntersectAllHits(int x, int y, const qln::vis::View& view, HitItemCollection* hitItems) const;
+    bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    // The visible, intersectable parts (or with includeElementIndices their
+    // elements) in the rectangle from (x, y) width to the right and height
+    // upwards, wholly or (acceptPartiallyContainedItems) at least partly;
+    // appended one record per part. False, nothing appended, without a
+    // frame or when the camera cannot unproject.
+    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
+                         bool acceptPartiallyContainedItems, bool includeElementIndices,
+                         std::vector<PartHitItems>* partHitItems) const;
+    // The same for a closed window polygon (concave allowed); also false
+    // when the polygon cannot be triangulated.
+    bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+                          bool acceptPartiallyContainedItems, bool includeElementIndices,
+                          std::vector<PartHitItems>* partHitItems) const;
+    // ---- end of model-wide settings and picking ----
     // Visual features, in order of addition; the model keeps each alive
     // while it holds it. A feature belongs to one model at a time, until it
     // is removed or the model gets a data source (which brings the features

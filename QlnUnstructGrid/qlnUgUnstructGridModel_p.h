@@ -22,6 +22,8 @@
 
 #include "qlnUgDisplacementSettings.h"
 #include "Model/qlnUgFrameSet_p.h"
+#include "qlnUgMirrorSettings.h"
+#include "qlnUgModelSettings.h"
 #include "qlnUgModelSpec.h"
 #include "qlnUgOverlayColorLegend.h"
 #include "qlnUgPartSettings.h"
@@ -45,6 +47,12 @@
 
 class KRColorLegend;
 class KRDatabase;
+class KRDataSet;
+class KRFrame;
+class KRPart;
+class KRPartitionerPlanes;
+class KRPartitionerPlanesArray;
+class KRPickItem;
 
 namespace qln {
 namespace ug {
@@ -53,6 +61,9 @@ class DataSource;
 class DataSourceReader;
 class DataStateSpec;
 class Error;
+class HitItem;
+class HitItemCollection;
+class PartHitItems;
 class Progress;
 
 class UnstructGridModelPrivate
@@ -155,6 +166,50 @@ public:
     // values; *exists tells whether there are any (made when asked to).
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
 
+    // ---- picking (qlnUgUnstructGridModelPicking.cpp, ...RegionPick.cpp, ...PolygonPick.cpp) ----
+    bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
+    bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
+                         bool acceptPartiallyContainedItems, bool includeElementIndices,
+                         std::vector<PartHitItems>* partHitItems) const;
+    bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+                          bool acceptPartiallyContainedItems, bool includeElementIndices,
+                          std::vector<PartHitItems>* partHitItems) const;
+    // The part test of a region pick: whether the part's render primitives
+    // lie wholly (or, accepting partly contained items, at least partly) in
+    // the partitioner's region.
+    bool partItemsIntersect(const KRPartitionerPlanes& partitioner, bool acceptPartiallyContainedItems,
+                            const KRPart* part) const;
+    // The part test of a polygon pick; a null edge array accepts partly
+    // contained items.
+    bool partItemsIntersect(const KRPartitionerPlanesArray& partiallyContainedPartitioners,
+                            const KRPartitionerPlanesArray* polygonEdgePartitioners, const KRPart* part) const;
+    // Appends the six frustum planes of the window rectangle; false when
+    // an unprojection fails.
+    static bool partitionerFromViewRegion(int x, int y, unsigned int width, unsigned int height,
+                                          const qln::vis::View& view, bool acceptPartiallyContainedItems,
+                                          KRPartitionerPlanes* partitioner);
+    static bool partHitByCornersOfRegion(int x, int y, unsigned int width, unsigned int height,
+                                         const qln::vis::View& view, const KRPart* part);
+    static bool addElementsIntersectingCornersOfRegionToSet(int x, int y, unsigned int width, unsigned int height,
+                                                            const qln::vis::View& view, const KRFrame* frame,
+                                                            KRDataSet* elementSet);
+    // One five-plane frustum per triangle of the polygon (new partitioners
+    // the caller deletes), and with an edge array one three-plane
+    // partitioner per polygon edge; false when triangulation or an
+    // unprojection fails (what was made stays in the arrays).
+    static bool partitionersFromViewPolygon(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+                                            KRPartitionerPlanesArray* partiallyContainedPartitioners,
+                                            KRPartitionerPlanesArray* polygonEdgePartitioners);
+    // The frame shown, with its index; null when no frame exists there.
+    const KRFrame* pickFrame(int* frameIndex) const;
+    // One record per (geometry id, part id) of the sorted element set.
+    static void appendElementSetGroups(const KRFrame& frame, const KRDataSet& elementSet, size_t frameIndex,
+                                       std::vector<PartHitItems>* partHitItems);
+    // A part-level record of the display part at partIndex of the frame.
+    static PartHitItems partLevelHitItems(const KRFrame& frame, const KRPart& part, int partIndex, size_t frameIndex);
+    void fillHitItem(const KRPickItem& item, HitItem* hitItem) const;
+    // ---- end of picking ----
     // ---- part settings (qlnUgUnstructGridModelPartSettings.cpp) ----
     PartSettings* partSettings(size_t geometryIndex, int partId);
     PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
@@ -224,6 +279,13 @@ public:
     zvl::OpenGLCapabilities m_openGLCapabilities;
     bool m_basicHighlightOff;
     bool m_useShaderPrograms;
+    // ---- model-wide settings (bound to this model at construction) and picking ----
+    ModelSettings m_modelSettings;
+    MirrorSettings m_mirrorSettings;
+    // Render primitives the part tests of region and polygon picks have
+    // classified, over the model's life (read by tests of the early exits).
+    mutable size_t m_pickPrimitivesClassified = 0;
+    // ---- end of model-wide settings and picking ----
     std::vector<qln::PtrRef<CuttingPlane>> m_cuttingPlanes;
     std::vector<qln::PtrRef<Isosurface>> m_isoSurfaces;
     std::vector<qln::PtrRef<Isovolume>> m_isoVolumes;

@@ -10,6 +10,8 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSource_p.h"
+#include "Model/qlnUgMirrorSettings_p.h"
+#include "Model/qlnUgModelSettings_p.h"
 #include "Model/qlnUgModelSpec_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
@@ -46,6 +48,8 @@ UnstructGridModelPrivate::UnstructGridModelPrivate(UnstructGridModel* model)
     m_krFrameSet->SetOptimizeZvlParts(false);
     m_zvlModel = new KRZvlFrameSetModel(m_krFrameSet.p());
     m_dataSource = nullptr;
+    m_mirrorSettings.m_pimpl->m_krFrameSet = m_krFrameSet.p();
+    m_modelSettings.m_pimpl->m_unstructModelPrivate = this;
     m_openGLCapabilities.configureDesktopOpenGLSupport(1, 0, true);
     m_colorLegendTickMarksFont = qln::vis::Font::createNormalFont();
     m_colorLegendTitleFont = m_colorLegendTickMarksFont;
