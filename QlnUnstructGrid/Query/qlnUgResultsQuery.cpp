@@ -28,11 +28,13 @@
 #include "Database/KRODatabaseMetaData.h"
 #include "Database/KROFEMQuerySpec.h"
 #include "Database/KROStateSpec.h"
+#include "Foundation/KROBaseTypes.h"
 #include "Foundation/KROFEMElement.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <utility>
 
@@ -76,7 +78,8 @@ KRDataFEMGeometry* ResultsQueryPrivate::prepareState(int stateId, size_t geometr
     KRDatabase* db = database();
     if (!db || geometryIndex > static_cast<size_t>(INT32_MAX)) return nullptr;
     const int modelId = static_cast<int>(geometryIndex);
-    if (!db->GetStateByID(stateId))
+    // A state loaded without this geometry gets it added as well.
+    if (!db->GetStateByID(stateId) || !db->GetFEMModel(stateId, modelId))
     {
         KRIntArray modelIds;
         modelIds.AddGrow(modelId);
@@ -97,7 +100,7 @@ const KRDataResultInfo* ResultsQueryPrivate::findResultInfo(KRFEMResultType type
     const KRDataStateInfo* state = meta->GetStates().GetByID(stateId);
     if (!state) return nullptr;
     const KRIntArray* listed = ugQueryStateResultIds(*state, type);
-    if (listed && listed->Find(resultId, 0, false) < 0) return nullptr;
+    if (listed && listed->Find(resultId, 0, true) < 0) return nullptr;
     const KRDataResultInfoINPArray* infos = meta->GetResults(type);
     const KRDataResultInfo* info = infos ? infos->GetByID(resultId) : nullptr;
     if (!info && assertMissingInfo) QLNUG_CHECK(info, "No result info for the result id");
@@ -123,6 +126,7 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     if (!geometry) return false;
 
     const int dimension = info->GetDimension();
+    if (!QLNUG_CHECK(dimension == 1 || dimension == 3 || dimension == 6, "Unsupported result dimension")) return false;
     const KRFEMResultMappingType mapping = info->GetMappingType();
     const KRIntArray& sections = info->GetResultSectionIDs();
     KRFEMQuerySpec spec;
@@ -142,6 +146,10 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     // item that is asked, later ones copy its values.
     const size_t itemCount = items->size();
     std::vector<std::pair<uint64_t, size_t>> keyed(itemCount);
+    // The ids the geometry carries (-1 where it has none): the interfaces
+    // resolve an id to its index, and answer an item without one under
+    // index + 1, which is the item's key then.
+    std::vector<int> carriedIds(itemCount, -1);
     for (size_t i = 0; i < itemCount; ++i)
     {
         const ResultsQueryItem& item = (*items)[i];
@@ -163,6 +171,7 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
                 return false;
             itemId = elements->GetElementID(static_cast<int>(item.index()));
         }
+        carriedIds[i] = itemId;
         if (itemId < 0) itemId = static_cast<int>(item.index()) + 1;
         keyed[i] = std::make_pair(ugQueryKey(part->GetID(), itemId), i);
     }
@@ -187,7 +196,7 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
         const int partIndex = static_cast<int>(item.partIndex());
         const KRDataFEMPart* part = geometry->GetPart(partIndex);
         const KRIndexID partPair(partIndex, part->GetID());
-        const KRIndexID itemPair(static_cast<int>(item.index()), static_cast<int>(entry.first & 0xffffffffu));
+        const KRIndexID itemPair(static_cast<int>(item.index()), carriedIds[i]);
         int subItems = 1;
         if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
         {
@@ -242,12 +251,17 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
         recordItem[static_cast<size_t>(v)] = i;
     }
 
+    // Stored single-precision undefined markers come back as they are; the
+    // public records hold undefined values as the largest double.
+    double subItem[6];
     for (int v = 0; v < values.GetSize(); ++v)
     {
         ResultsQueryResult& result = (*results)[recordItem[static_cast<size_t>(v)]];
         result.setSpatialDimension(dimension);
-        const KRRealArray& components = values.GetAt(v)->GetValues();
-        (void)result.addSubItem(const_cast<double*>(components.GetDataPtr()), static_cast<size_t>(dimension));
+        const double* components = values.GetAt(v)->GetValues().GetDataPtr();
+        for (int c = 0; c < dimension; ++c)
+            subItem[c] = components[c] > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? DBL_MAX : components[c];
+        (void)result.addSubItem(subItem, static_cast<size_t>(dimension));
     }
     for (const auto& entry : keyed)
     {
