@@ -1,6 +1,10 @@
 #pragma once
 
-// All hits of one pick ray, in the order the pick found them.
+// All hits of one pick ray, in the order the pick found them, and the
+// selection of the nearest ones. firstItems sorts the collection itself by
+// distance (equal distances keep their insertion order), so that after it
+// item(0) is the nearest hit; the rest of the scan then stops at the first
+// hit beyond the tolerance.
 
 #include "qlnUgHitItem.h"
 
@@ -26,6 +30,9 @@ public:
     HitItem item(size_t index) const;
     // Appends a copy; no duplicate check.
     void add(const HitItem& item);
+    // The nearest hit and every following one whose distance differs from
+    // it by at most the tolerance. Sorts this collection by distance first.
+    HitItemCollection firstItems(double tolerance) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<HitItemCollectionPrivate> m_pimpl;

@@ -1,12 +1,14 @@
-// A plain record behind its private object: every accessor stores or
-// returns one field.
+// The elements of one part that a region or polygon pick found.
 
 #include "Query/qlnUgPartHitItems_p.h"
+
+#include "qlnUgCheck_p.h"
 
 namespace qln {
 namespace ug {
 
 PartHitItems::PartHitItems() : m_pimpl(new PartHitItemsPrivate) {}
+
 PartHitItems::PartHitItems(const PartHitItems& other) : m_pimpl(new PartHitItemsPrivate(*other.m_pimpl)) {}
 
 PartHitItems& PartHitItems::operator=(const PartHitItems& other)
@@ -35,6 +37,24 @@ void PartHitItems::setElementIndices(const std::vector<unsigned int>& elementInd
 }
 
 size_t PartHitItems::elementCount() const { return m_pimpl->m_elementIndices.size(); }
+
+HitItem PartHitItems::elementHitItem(size_t index) const
+{
+    HitItem item;
+    // The list comes from a pick the caller may have edited: an index past
+    // it reads nothing.
+    if (!QLNUG_CHECK_AS(index < m_pimpl->m_elementIndices.size(), "index < elementCount()", "Invalid index"))
+        return item;
+    item.setItemType(HitItem::PART);
+    item.setItemIndex(m_pimpl->m_partIndex);
+    item.setItemId(m_pimpl->m_partId);
+    item.setPartId(m_pimpl->m_partId);
+    item.setStateId(m_pimpl->m_stateId);
+    item.setFrameIndex(m_pimpl->m_frameIndex);
+    item.setGeometryIndex(m_pimpl->m_geometryIndex);
+    item.setElementIndex(m_pimpl->m_elementIndices[index]);
+    return item;
+}
 
 } // namespace ug
 } // namespace qln
