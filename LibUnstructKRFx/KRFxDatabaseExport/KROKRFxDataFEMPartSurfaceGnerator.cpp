@@ -6,8 +6,8 @@
 // and every face of it counts as exterior. Each face is appended to flat
 // arrays (connectivity, face starts, counts, element and face indices, the
 // element-node index of every entry) with quadratic faces reordered corners
-// first, then the nodes are compacted by first use through one table over
-// the part's nodes.
+// first, its nodes numbered by first use through one table over the part's
+// nodes as they come.
 //
 // The element block is built by counting the surface elements per type
 // first and filling each type's lists at their final size, so no list grows
@@ -98,25 +98,11 @@ void KRFxDataFEMPartSurfaceGnerator::processPart()
                 addFace(e, s);
         }
     }
-
-    // Nodes by first use.
-    const int iNumPartNodes = m_pPart->GetNumNodes();
-    std::vector<int> surfaceNodeOf(static_cast<size_t>(iNumPartNodes > 0 ? iNumPartNodes : 0), -1);
-    m_surfaceNodes.clear();
-    for (unsigned int& uiEntry : m_connectivity)
-    {
-        int& iSurfaceNode = surfaceNodeOf[uiEntry];
-        if (iSurfaceNode < 0)
-        {
-            iSurfaceNode = static_cast<int>(m_surfaceNodes.size());
-            m_surfaceNodes.push_back(static_cast<int>(uiEntry));
-        }
-        uiEntry = static_cast<unsigned int>(iSurfaceNode);
-    }
 }
 
 void KRFxDataFEMPartSurfaceGnerator::addSurface(const KRIntArray& aiFaceNodes, int iElement, unsigned char ubFace)
 {
+    processPart();
     AddFace(aiFaceNodes.GetDataPtr(), aiFaceNodes.GetNumItems(), iElement, ubFace);
 }
 
@@ -126,17 +112,6 @@ void KRFxDataFEMPartSurfaceGnerator::AddFace(const int* piFaceNodes, int iNumNod
     const KRDataFEMElements* pElements = m_pPart ? m_pPart->GetElements() : nullptr;
     ZVL_ASSERT_RETURN(pElements && iElement >= 0 && iElement < pElements->GetNumElements(), );
     const KRFEMElementType elementType = pElements->GetElementType(iElement);
-    const KRFEMElementType surfaceType = SurfaceElementType(iNumNodes, elementType);
-    if (surfaceType == KRFEM_UNKNOWN_ELEMENT)
-    {
-        ZVL_FAIL_MSG("Unhandled element type!");
-        return;
-    }
-    // Connectivity holds node indices of the part until the compaction.
-    const int iNumPartNodes = m_pPart->GetNumNodes();
-    for (int k = 0; k < iNumNodes; ++k)
-        ZVL_ASSERT_RETURN(piFaceNodes[k] >= 0 && piFaceNodes[k] < iNumPartNodes, );
-
     const int* piOrder = nullptr;
     int iNumWritten = iNumNodes;
     if (elementType != KRFEM_POLYHEDRONS && iNumNodes == 6)
@@ -147,13 +122,29 @@ void KRFxDataFEMPartSurfaceGnerator::AddFace(const int* piFaceNodes, int iNumNod
                                                                                       : kKRFxEightNodeOrder;
         iNumWritten = 8;
     }
+    if (SurfaceElementType(iNumWritten, elementType) == KRFEM_UNKNOWN_ELEMENT)
+    {
+        ZVL_FAIL_MSG("Unhandled element type!");
+        return;
+    }
+    const int iNumPartNodes = m_pPart->GetNumNodes();
+    for (int k = 0; k < iNumNodes; ++k)
+        ZVL_ASSERT_RETURN(piFaceNodes[k] >= 0 && piFaceNodes[k] < iNumPartNodes, );
     m_faceStarts.push_back(m_connectivity.size());
     m_surfaceElements.push_back(iElement);
     m_faceIndices.push_back(ubFace);
+    // Nodes are numbered by first use as they come.
+    if (m_surfaceNodeOf.empty()) m_surfaceNodeOf.assign(static_cast<size_t>(iNumPartNodes), -1);
     for (int k = 0; k < iNumWritten; ++k)
     {
         const int iNode = piFaceNodes[piOrder ? piOrder[k] : k];
-        m_connectivity.push_back(static_cast<unsigned int>(iNode));
+        int& iSurfaceNode = m_surfaceNodeOf[static_cast<size_t>(iNode)];
+        if (iSurfaceNode < 0)
+        {
+            iSurfaceNode = static_cast<int>(m_surfaceNodes.size());
+            m_surfaceNodes.push_back(iNode);
+        }
+        m_connectivity.push_back(static_cast<unsigned int>(iSurfaceNode));
         m_elementNodes.push_back(pElements->GetElementNodeFromElementAndNodeIndex(iElement, iNode));
     }
     m_nodeCounts.push_back(static_cast<unsigned char>(iNumWritten));

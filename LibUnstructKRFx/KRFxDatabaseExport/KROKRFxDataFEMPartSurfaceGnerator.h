@@ -40,8 +40,9 @@ public:
 
     // Collects the surface once; every operation below calls it first.
     void processPart();
-    // Records one face of part element iElement (its face ubFace): the face's
-    // nodes as part node indices, in the order of the element's face table.
+    // Records one face of part element iElement (its face ubFace), after the
+    // collected ones: the face's nodes as part node indices, in the order of
+    // the element's face table.
     // A face of a node count that no surface element type takes (5, 7, or 10
     // and more nodes of an element other than a polyhedron) is refused by
     // assertion and not recorded, so the lists stay aligned.
@@ -81,4 +82,6 @@ private:
     std::vector<unsigned int> m_connectivity;
     std::vector<size_t> m_faceStarts;
     std::vector<unsigned char> m_nodeCounts;
+    // Per part node its surface node, -1 for none yet.
+    std::vector<int> m_surfaceNodeOf;
 };

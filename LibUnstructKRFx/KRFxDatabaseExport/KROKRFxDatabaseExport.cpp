@@ -537,18 +537,76 @@ bool KRFxDatabaseExport::WriteStateInfoBlock(const KRIntArray& aiStates, const K
     return true;
 }
 
+namespace {
+
+KRFxPartInfo KRFxDbExpPartInfo(const KRDataFEMPartInfo& info)
+{
+    return KRFxPartInfo(info.GetID(), info.GetParentId(), info.GetName(), info.GetBoundaryCondition());
+}
+
+// The part infos of a model whose geometry changes over the states (a
+// native file lists one geometry record per geometry step, all for its one
+// model): those of every geometry record that serves a geometry ID the
+// model has in some state, each part ID once, in record order.
+KRFxGeometryInfo KRFxDbExpMergedGeometryInfo(const KRDatabaseMetaData& meta, int iModelID)
+{
+    std::unordered_set<int> geometryIDs;
+    const KRDataStateInfoINPArray& states = meta.GetStates();
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* pState = states.GetAt(i);
+        if (!pState) continue;
+        const KRIntArray& aiModels = pState->GetModelIDs();
+        const KRIntArray& aiGeometries = pState->GetGeometryIDs();
+        for (int k = 0; k < aiModels.GetNumItems() && k < aiGeometries.GetNumItems(); ++k)
+            if (aiModels.Get(k) == iModelID) geometryIDs.insert(aiGeometries.Get(k));
+    }
+    KRFxGeometryInfo merged;
+    std::unordered_set<int> partIDs;
+    const KRDataFEMGeometryInfoINPArray& geometries = meta.GetGeometries();
+    for (int g = 0; g < geometries.GetSize(); ++g)
+    {
+        const KRDataFEMGeometryInfo* pGeoInfo = geometries.GetAt(g);
+        ZVL_ASSERT_AS(pGeoInfo, "pGeoInfo");
+        if (!pGeoInfo) continue;
+        const KRIntArray& aiIDs = pGeoInfo->GetGeometryIDs();
+        bool bServes = aiIDs.GetNumItems() == 0;
+        for (int k = 0; k < aiIDs.GetNumItems() && !bServes; ++k) bServes = geometryIDs.count(aiIDs.Get(k)) > 0;
+        if (!bServes) continue;
+        const KRDataFEMPartInfoINPArray& parts = pGeoInfo->GetParts();
+        for (int i = 0; i < parts.GetSize(); ++i)
+        {
+            const KRDataFEMPartInfo* pPartInfo = parts.GetAt(i);
+            ZVL_ASSERT_AS(pPartInfo, "pPartInfo");
+            if (pPartInfo && partIDs.insert(pPartInfo->GetID()).second) merged.AddPartInfo(KRFxDbExpPartInfo(*pPartInfo));
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
 KRFxGeometryInfoBlock* KRFxDatabaseExport::CreateGeometryInfoBlock(const KRDatabaseMetaData* pMetaData)
 {
     ZVL_ASSERT_RETURN(pMetaData, nullptr);
-    const int iNumModels = pMetaData->GetModels().GetSize();
-    ZVL_ASSERT_AS(iNumModels == pMetaData->GetGeometries().GetSize(),
-                  "pMetaData->GetModels()->GetSize() == pMetaData->GetGeometries()->GetSize()");
+    const KRDataFEMModelInfoINPArray& models = pMetaData->GetModels();
+    const KRDataFEMGeometryInfoINPArray& geometries = pMetaData->GetGeometries();
+    const int iNumModels = models.GetSize();
     // Unreferenced until the caller takes it.
     std::unique_ptr<KRFxGeometryInfoBlock> block(new KRFxGeometryInfoBlock(m_krfxDatabase, 1));
     block->SetGeometryCountPerState(iNumModels);
-    const KRDataFEMGeometryInfoINPArray& geometries = pMetaData->GetGeometries();
-    for (int g = 0; g < geometries.GetSize() && g < iNumModels; ++g)
+    // One geometry record per model: record g describes the model at g. A
+    // source whose geometry changes over the states has more records than
+    // models; each model then gets the parts of all records it uses.
+    const bool bOneRecordPerModel = iNumModels == geometries.GetSize();
+    for (int g = 0; g < iNumModels; ++g)
     {
+        if (!bOneRecordPerModel)
+        {
+            const KRDataFEMModelInfo* pModelInfo = models.GetAt(g);
+            if (pModelInfo) block->SetGeometryInfo(g, KRFxDbExpMergedGeometryInfo(*pMetaData, pModelInfo->GetID()));
+            continue;
+        }
         const KRDataFEMGeometryInfo* pGeoInfo = geometries.GetAt(g);
         ZVL_ASSERT_AS(pGeoInfo, "pGeoInfo");
         if (!pGeoInfo) continue;
@@ -558,9 +616,7 @@ KRFxGeometryInfoBlock* KRFxDatabaseExport::CreateGeometryInfoBlock(const KRDatab
         {
             const KRDataFEMPartInfo* pPartInfo = parts.GetAt(i);
             ZVL_ASSERT_AS(pPartInfo, "pPartInfo");
-            if (!pPartInfo) continue;
-            info.SetPartInfo(i, KRFxPartInfo(pPartInfo->GetID(), pPartInfo->GetParentId(), pPartInfo->GetName(),
-                                             pPartInfo->GetBoundaryCondition()));
+            if (pPartInfo) info.SetPartInfo(i, KRFxDbExpPartInfo(*pPartInfo));
         }
         block->SetGeometryInfo(g, info);
     }
