@@ -42,6 +42,16 @@
 #include "KRFBlocks/KROKRFTransformationResultBlock.h"
 #include "KRFInterface/KRODataKRFInterface.h"
 #include "KRFxInterface/KRODataKRFxInterface.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxInfoCase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
 
 #include "zvlRef.h"
 
@@ -49,6 +59,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -91,7 +102,8 @@ inline const std::vector<SourceBlock>& SourceBlocks()
 }
 
 // The element blocks of a state's geometry: states 1 and 2 (and the group
-// 10) geometry 1 of blocks 2 and 3, state 3 geometry 2 of block 4.
+// 10) geometry 1 of blocks 2 and 3 (with face set 40), state 3 geometry 2 of
+// block 4.
 inline std::vector<SourceBlock> SourceBlocksOfState(int iStateID)
 {
     if (iStateID == 3) return {SourceBlocks()[2]};
@@ -118,10 +130,10 @@ inline float SourceValue(int iResult, int iSection, int iStateID, int iBlockID, 
 }
 
 // Node block 1 of twelve nodes (IDs 101 to 112, node i at (10 + i, 1, 2))
-// in two layers of six; the blocks above; geometry steps 1 (geometry 1), 3
-// (geometry 2) and 4 (geometry 1); states 1 and 2 in group 10, state 3
-// without a group; per state 1 to 3 the results of SourceResult; element
-// set 5 of hexahedron 1002 and the triangle.
+// in two layers of six; the blocks above; geometry steps 1 (geometry 1) and
+// 3 (geometry 2); states 1 and 2 (steps 1 and 2) in group 10 (at step 1),
+// state 3 without a group; per state 1 to 3 the results of SourceResult;
+// element set 5 of hexahedron 1002 and the triangle.
 inline krftest::ModelSpec SourceModel()
 {
     krftest::ModelSpec model;
@@ -139,7 +151,7 @@ inline krftest::ModelSpec SourceModel()
     };
     // Part 3 of geometry 1 is a face set: a part without elements.
     model.faceSets = {{40, 1, 3, {byID({0, 1, 2})}}};
-    model.steps = {{1, 1, {40}, {2, 3}}, {3, 2, {}, {4}}, {4, 1, {40}, {2, 3}}};
+    model.steps = {{1, 1, {40}, {2, 3}}, {3, 2, {}, {4}}};
     model.fMore = [](KRFParser& writer) {
         {
             KRFTovrexStateInfoBlock states(&writer, 1);
@@ -151,7 +163,7 @@ inline krftest::ModelSpec SourceModel()
             } records[] = {{1, 1, 10, false, L"First"},
                            {2, 2, 10, false, L"Second"},
                            {3, 3, -1, false, L"Third"},
-                           {10, 4, -1, true, L"Loads"}};
+                           {10, 1, -1, true, L"Loads"}};
             for (const auto& r : records)
             {
                 auto* pInfo = new KRFTovrexStateInfo;
@@ -503,6 +515,68 @@ inline void ExpectSameState(KRDatabase& source, KRDatabase& written, int iStateI
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(expected, ValuesOf(*pWritten, entry.first.first, entry.first.second, spec));
     }
+}
+
+// ---- The written archive as blocks ---------------------------------------------
+
+// A written file opened read-only, its one database parsed; blocks read on
+// request.
+class WrittenArchive
+{
+public:
+    explicit WrittenArchive(const std::string& path, const char* pszPassword = nullptr)
+    {
+        m_bOpen = m_access.Open(K(path), KR_ZIP_OPEN_READ_ONLY);
+        if (pszPassword) m_bOpen = m_bOpen && m_access.SetPassword(K(pszPassword));
+        KRFxInfoDatabase info;
+        m_bOpen = m_bOpen && m_access.GetDatabase(0, &info) && info.m_iID >= 0;
+        m_database.reset(new KRFxDatabase(&m_access));
+        m_bOpen = m_bOpen && m_database->Parse(info.m_sPath, nullptr);
+    }
+    bool IsOpen() const { return m_bOpen; }
+    KRFxAccess& Access() { return m_access; }
+    KRFxDatabase& Database() { return *m_database; }
+    // The block of that kind and ID, read; null (a test failure) when absent.
+    template <class TBlock>
+    TBlock* Block(KRFxBlockType eType, int iID)
+    {
+        auto* pBlock = static_cast<TBlock*>(m_database->GetBlockByID(eType, iID));
+        if (!pBlock || !pBlock->ReadBlock())
+        {
+            ADD_FAILURE() << "no block of kind " << eType << " with ID " << iID;
+            return nullptr;
+        }
+        return pBlock;
+    }
+    // The IDs of the blocks of a kind, in the table's order.
+    std::vector<int> BlockIDs(KRFxBlockType eType)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < m_database->GetNumBlocks(eType); ++i)
+            ids.push_back(m_database->GetBlockByIndex(eType, i)->GetID());
+        return ids;
+    }
+
+private:
+    KRFxAccess m_access;
+    std::unique_ptr<KRFxDatabase> m_database;
+    bool m_bOpen = false;
+};
+
+// Per state of the Geometry block, its part references of geometry index 0
+// as (part ID, block ID).
+inline std::map<int, std::vector<std::pair<int, int>>> PartReferences(WrittenArchive& archive)
+{
+    std::map<int, std::vector<std::pair<int, int>>> references;
+    KRFxGeometryBlock* pBlock = archive.Block<KRFxGeometryBlock>(KRFX_BLOCK_GEOMETRY, 1);
+    for (int s = 0; pBlock && s < pBlock->GetNumStates(); ++s)
+    {
+        const KRFxGeometryState* pState = pBlock->GetState(s);
+        std::vector<std::pair<int, int>>& parts = references[pState->GetStateID()];
+        for (int p = 0; p < pState->GetPartCount(0); ++p)
+            parts.push_back({pState->GetPart(0, p).partID, pState->GetPart(0, p).blockID});
+    }
+    return references;
 }
 
 // Standard output of the call, as text.
