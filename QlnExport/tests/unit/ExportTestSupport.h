@@ -10,6 +10,8 @@
 #include "../../../LibUnstructGrid/tests/KRFInterface/KRFModelFileSupport.h"
 #include "../../../LibUnstructGrid/tests/KRFInterface/KRFResultsTestSupport.h"
 #include "../../../LibUnstructKRFx/tests/KRFx/KRFxTestSupport.h"
+#include "../../../LibUnstructKRFx/tests/KRFxInterface/KRFxModelArchiveSupport.h"
+#include "../../../LibUnstructGrid/tests/DataModel/ElementBlockTestSupport.h"
 
 #include "KRFxDatabaseExport/KROKRFxDatabaseExport.h"
 
@@ -52,6 +54,7 @@
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 #include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
+#include "KRFxBlocks/KROKRFxTransformationResultValuesBlock.h"
 
 #include "zvlRef.h"
 
@@ -287,6 +290,104 @@ inline std::string SourceFile(const std::string& name)
     krftest::WriteFile(path, krftest::WrittenFile(name + "-written", true, false,
                                                   [](KRFParser& writer) { krftest::WriteModel(writer, SourceModel()); }));
     return path;
+}
+
+// ---- The KRFx source ------------------------------------------------------------
+
+// What the native format cannot hold: polyhedra, tensors, visibility and
+// derived results. Node block 1 of eighteen nodes (IDs 301 to 318); element
+// block 2 (part 1, IDs 11 to 13): a cube and a pentagonal prism as
+// polyhedra over nodes 0 to 7 and 8 to 17, and a hexahedron over nodes 0 to
+// 7. States 1 and 2 share the geometry. Per state: tensor 1 per element,
+// vector 2 per node, vector 3 the first principal direction of tensor 1
+// (stored with its derivation and its values), visibility 4 per element
+// (the prism hidden in state 2).
+// The reader derives components of the vectors and of the tensor itself.
+enum KRFxSourceResult
+{
+    KRFX_TENSOR = 1,
+    KRFX_VECTOR = 2,
+    KRFX_PRINCIPAL = 3,
+    KRFX_VISIBILITY = 4
+};
+
+inline krfxtest::KRFxModelSpec KRFxSourceModel()
+{
+    krfxtest::KRFxModelSpec model;
+    std::vector<int> ids;
+    for (int i = 0; i < 18; ++i) ids.push_back(301 + i);
+    model.nodes = {{1, 18, ids}};
+    model.geometryStates = {{1, {{{1, 2}}}}, {2, {{{1, 2}}}}};
+    model.geometryInfos = {{{1, "Cells"}}};
+    model.states = {{1, "Early", 0.5f}, {2, "Late", 1.5f}};
+    int iNextValues = 100;
+    const auto values = [&](int iDimension, int iCount, int iResult, int iStateID) {
+        std::vector<float> v;
+        for (int i = 0; i < iCount; ++i)
+            for (int k = 0; k < iDimension; ++k)
+                v.push_back(static_cast<float>(100 * iResult + 10 * iStateID + k) + 0.5f * i + (k == i % 3 ? 7.0f : 0.0f));
+        model.values.push_back({iNextValues, 2, iDimension, v});
+        return iNextValues++;
+    };
+    for (int s : {1, 2})
+    {
+        const int iTensor = values(6, 3, KRFX_TENSOR, s);
+        const int iVector = values(3, 18, KRFX_VECTOR, s);
+        const int iPrincipal = values(3, 3, KRFX_PRINCIPAL, s);
+        if (s == 1)
+        {
+            model.results.push_back({1, KRFEM_RESTYPE_TENSOR, KRFX_TENSOR, "Stress", {}, -1, KRFEM_RESMAPPING_ELEMENT});
+            model.results.push_back({2, KRFEM_RESTYPE_VECTOR, KRFX_VECTOR, "Velocity", {}, -1, KRFEM_RESMAPPING_NODES});
+            model.results.push_back({3, KRFEM_RESTYPE_VECTOR, KRFX_PRINCIPAL, "Direction", {}, -1,
+                                     KRFEM_RESMAPPING_ELEMENT, KRFX_TENSOR, KRFEM_RESTYPE_TENSOR,
+                                     KRFEM_DERIVE_PRINCIPAL_DIR_1});
+            model.results.push_back(
+                {4, KRFEM_RESTYPE_VISIBILITY, KRFX_VISIBILITY, "Alive", {}, -1, KRFEM_RESMAPPING_ELEMENT});
+        }
+        model.results[0].states.push_back({s, {iTensor}});
+        model.results[1].states.push_back({s, {iVector}});
+        model.results[2].states.push_back({s, {iPrincipal}});
+        model.values.push_back({iNextValues, 2, 1, {1.0f, 1.0f, s == 2 ? 0.0f : 1.0f}});
+        model.results[3].states.push_back({s, {iNextValues++}});
+    }
+    model.fMore = [](KRFxDatabase& db) {
+        zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(&db, 2);
+        block->SetNodeBlockID(1);
+        block->SetElementNodeIDMapping(false);
+        // The polyhedra at element positions 0 and 2, the hexahedron at 1.
+        KRFxElementBlockGroup* pPolyhedra = new KRFxElementBlockGroup;
+        pPolyhedra->elementType = KRFEM_POLYHEDRONS;
+        pPolyhedra->iNumElements = 2;
+        std::vector<int> connects(18);
+        for (int i = 0; i < 18; ++i) connects[static_cast<size_t>(i)] = i;
+        pPolyhedra->aiConnects = krfxtest::KRFxIntArrayOf(connects);
+        pPolyhedra->aiIDs = krfxtest::KRFxIntArrayOf({11, 13});
+        pPolyhedra->aiElementIndices = krfxtest::KRFxIntArrayOf({0, 2});
+        pPolyhedra->aiPolyhedronElementNodeCounts = krfxtest::KRFxIntArrayOf({8, 10});
+        pPolyhedra->aiPolyhedronFaceCounts = krfxtest::KRFxIntArrayOf({6, 7});
+        std::vector<int> faceNodeCounts(6, 4);
+        faceNodeCounts.insert(faceNodeCounts.end(), {5, 5, 4, 4, 4, 4, 4});
+        pPolyhedra->aiPolyhedronFaceNodeCounts = krfxtest::KRFxIntArrayOf(faceNodeCounts);
+        std::vector<int> localNodes(krtest::CubeFaceLocalNodes().begin(), krtest::CubeFaceLocalNodes().end());
+        localNodes.insert(localNodes.end(),
+                          {0, 1, 2, 3, 4, 5, 9, 8, 7, 6, 0, 5, 6, 1, 1, 6, 7, 2, 2, 7, 8, 3, 3, 8, 9, 4, 4, 9, 5, 0});
+        pPolyhedra->aiPolyhedronFaceLocalNodes = krfxtest::KRFxIntArrayOf(localNodes);
+        EXPECT_TRUE(block->AddElementGroup(pPolyhedra));
+        KRFxElementBlockGroup* pHexahedra = new KRFxElementBlockGroup;
+        pHexahedra->elementType = KRFEM_HEXAHEDRONS;
+        pHexahedra->iNumElements = 1;
+        pHexahedra->aiConnects = krfxtest::KRFxIntArrayOf({0, 1, 2, 3, 4, 5, 6, 7});
+        pHexahedra->aiIDs = krfxtest::KRFxIntArrayOf({12});
+        pHexahedra->aiElementIndices = krfxtest::KRFxIntArrayOf({1});
+        EXPECT_TRUE(block->AddElementGroup(pHexahedra));
+        EXPECT_TRUE(block->WriteBlock());
+    };
+    return model;
+}
+
+inline std::string KRFxSourceFile(const std::string& name)
+{
+    return krfxtest::KRFxModelArchive(name, krfxtest::KRFX_DEFLATED, KRFxSourceModel());
 }
 
 // A database opened on a native-format file, no state loaded.
