@@ -9,12 +9,14 @@
 // - stored against one fwrite of those bytes plus their crc32;
 // - the surface-only generator against ComputeNeighbourInformation alone on
 //   the same part.
-// Counters: the archive's size (the zip kit keeps every entry until the
-// archive closes, so the export's peak holds them: pending_MB), the most
-// states the database held during the export against the caller's, the
-// resident peak beyond the start less the pending entries against one
-// loaded state, and how many node and element blocks the ten states that
-// share one geometry got.
+// The export runs with every state loaded by the caller (it then only
+// writes, which the floors measure) and with the caller holding state 1
+// alone (it then loads the others one by one through the native reader).
+// Counters: the archive's size, the entry bytes the zip kit keeps until the
+// archive closes (pending_MB), the most states the database held during the
+// export against the caller's, the resident peak beyond the start less the
+// pending bytes against one loaded state (BM_LoadOneState), and how many
+// node and element blocks the ten states that share one geometry got.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"
@@ -205,7 +207,8 @@ DbExpModel& DbExpOpened()
 }
 
 // The bytes the file's entries hold: node positions and connectivity as
-// stored, and each state's scalar and vector values, one entry each.
+// stored, and each state's scalar, vector and displaced positions, one
+// entry each.
 struct DbExpBytes
 {
     std::vector<std::vector<float>> floatEntries;
@@ -237,8 +240,14 @@ const DbExpBytes& DbExpEntryBytes()
             scalar[n] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f;
             for (int c = 0; c < 3; ++c) vector[3 * n + static_cast<size_t>(c)] = d[c] * f;
         }
+        // The native reader offers a node vector as a displacement too
+        // (the file has no displacement of its own): the export writes the
+        // displaced positions.
+        std::vector<float> displaced(vector.size());
+        for (size_t i = 0; i < vector.size(); ++i) displaced[i] = nodes[i] + vector[i];
         bytes.floatEntries.push_back(std::move(scalar));
         bytes.floatEntries.push_back(std::move(vector));
+        bytes.floatEntries.push_back(std::move(displaced));
     }
     bytes.floatEntries.push_back(std::move(nodes));
     const int c = kDbExpCells;
@@ -267,7 +276,10 @@ int DbExpGeometryBlocks(const std::string& path)
     return database.GetNumBlocks(KRFX_BLOCK_NODES) + database.GetNumBlocks(KRFX_BLOCK_ELEMENTS);
 }
 
-void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly)
+// Exports the whole database; the caller holds state 1 (as a host that
+// shows it would), or every state when bAllLoaded (then the export loads
+// nothing and only writes).
+void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bAllLoaded)
 {
     DbExpModel& model = DbExpOpened();
     if (!model.bOk)
@@ -276,13 +288,22 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly)
         return;
     }
     (void)DbExpEntryBytes();
-    // The caller holds state 1, as a host that shows it would.
-    KRStateSpec none;
+    KRResultIDArray scalars, vectors;
+    scalars.AddGrow(KRResultID(1, -1));
+    vectors.AddGrow(KRResultID(2, -1));
+    KRStateSpec results;
+    results.m_paScalarResultIDs = &scalars;
+    results.m_paVectorResultIDs = &vectors;
     KRError error;
-    if (!model.database->AddState(1, none, false, nullptr, &error))
+    for (int s = 1; s <= kDbExpStates; ++s)
     {
-        state.SkipWithError("state 1 not loaded");
-        return;
+        const bool bHold = s == 1 || bAllLoaded;
+        if (bHold && !model.database->AddState(s, results, false, nullptr, &error))
+        {
+            state.SkipWithError("state not loaded");
+            return;
+        }
+        if (!bHold) (void)model.database->DeleteStateByID(s);
     }
     const int iCallerStates = model.database->GetNumStates();
     const std::string path = krbench::TempFile("db-export-bench.krfx");
@@ -315,31 +336,42 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly)
             return;
         }
     }
-    const double fArchive = static_cast<double>(krbench::FileSize(path));
-    state.counters["archive_MB"] = fArchive / 1e6;
-    state.counters["pending_MB"] = fArchive / 1e6;
+    // The zip kit keeps every entry's bytes until the archive closes.
+    const double fPending = static_cast<double>(DbExpEntryBytes().Total());
+    state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    state.counters["pending_MB"] = fPending / 1e6;
     state.counters["caller_states"] = iCallerStates;
     state.counters["most_states"] = model.database->m_iMostStates;
-    state.counters["peak_less_pending_MB"] = (meter.PeakBytes() - fArchive) / 1e6;
+    state.counters["peak_less_pending_MB"] = (meter.PeakBytes() - fPending) / 1e6;
     state.counters["geometry_blocks"] = DbExpGeometryBlocks(path);
     DbExpSetBytes(state);
 }
 
-void BM_DatabaseExportDeflated(benchmark::State& state)
+// Arguments: compression level, whether the caller holds every state.
+void BM_DatabaseExport(benchmark::State& state)
 {
-    DbExpExport(state, 6, false);
+    DbExpExport(state, static_cast<int>(state.range(0)), false, state.range(1) != 0);
 }
-BENCHMARK(BM_DatabaseExportDeflated)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExport)
+    ->Args({6, 1})
+    ->Args({0, 1})
+    ->Args({6, 0})
+    ->Args({0, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_DatabaseExportStored(benchmark::State& state)
+// The first export of a fresh process, which pays the first touch of the
+// memory it takes: run each alone (--benchmark_filter=Cold/...).
+void BM_DatabaseExportCold(benchmark::State& state)
 {
-    DbExpExport(state, 0, false);
+    DbExpExport(state, static_cast<int>(state.range(0)), false, state.range(1) != 0);
 }
-BENCHMARK(BM_DatabaseExportStored)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExportCold)->Args({6, 1})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DatabaseExportSurfaceOnly(benchmark::State& state)
 {
-    DbExpExport(state, 6, true);
+    DbExpExport(state, 6, true, true);
 }
 BENCHMARK(BM_DatabaseExportSurfaceOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
