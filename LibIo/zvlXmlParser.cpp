@@ -17,8 +17,14 @@
 //
 // Only the first top-level element is kept; the rest of the document is read
 // all the same, since a fault anywhere fails the document as it did before.
+//
+// A streamed reading (visit) takes the same steps with no tree: each element
+// is read into one XmlVisitedElement, which is handed to the visitor and
+// then reused; texts and element ends go to the visitor as they come.
 
 #include "zvlXmlParser.h"
+
+#include "zvlXmlAttributeText.h"
 
 #include "zvlXmlDocument.h"
 #include "zvlXmlElementImpl.h"
@@ -144,7 +150,11 @@ struct XmlParseFrame
 class XmlBoundedReader
 {
 public:
-    XmlBoundedReader(const char* end, bool condense) : m_end(end), m_condense(condense) {}
+    // With a visitor, elements are reported instead of built.
+    XmlBoundedReader(const char* end, bool condense, XmlVisitor* visitor = nullptr)
+        : m_end(end), m_condense(condense), m_visitor(visitor)
+    {
+    }
 
     XmlParser::Result parseDocument(const char* text, const char* namespaceUri, XmlElementImpl** root);
 
@@ -160,6 +170,9 @@ private:
         if (m_limit == XmlParser::PARSED) m_limit = limit;
         return fail();
     }
+    // A visitor's answer: false stops the reading.
+    const char* visited(bool goOn, const char* p) { return goOn ? p : refuse(XmlParser::STOPPED); }
+    bool reporting() const { return m_visitor && m_reporting; }
 
     const char* skipWhiteSpace(const char* p) const;
     bool stringEqual(const char* p, const char* tag, bool ignoreCase) const;
@@ -177,10 +190,15 @@ private:
     const char* parseOpenTag(const char* p, size_t depth, const char* namespaceUri, XmlElementImpl** element,
                              bool* open);
     const char* parseElement(const char* p, const char* namespaceUri, XmlElementImpl** element);
-    void addText(XmlParseFrame& frame, const std::string& text, bool cdata);
+    // False when a visitor stopped the reading.
+    bool addText(XmlParseFrame& frame, const std::string& text, bool cdata);
 
     const char* const m_end;
     const bool m_condense;
+    XmlVisitor* const m_visitor;
+    // Whether the element read belongs to the first top-level one.
+    bool m_reporting = true;
+    XmlVisitedElement m_visited;
     XmlParseEncoding m_encoding = XMLPARSE_UNKNOWN;
     bool m_error = false;
     XmlParser::Result m_limit = XmlParser::PARSED;
@@ -450,33 +468,37 @@ const char* XmlBoundedReader::parseOpenTag(const char* p, size_t depth, const ch
     if (!p || !at(p)) return fail();
     if (++m_numElements > XmlDocument::MAX_ELEMENTS_PER_DOCUMENT) return refuse(XmlParser::TOO_MANY_ELEMENTS);
     if (depth > static_cast<size_t>(XmlDocument::MAX_NESTING_DEPTH)) return refuse(XmlParser::TOO_DEEP);
-    std::unique_ptr<XmlElementImpl> created(new XmlElementImpl(std::string(nameStart, p).c_str()));
+    if (m_visitor)
+        m_visited.start(static_cast<int>(depth), nameStart, static_cast<size_t>(p - nameStart));
+    std::unique_ptr<XmlElementImpl> created(m_visitor ? nullptr : new XmlElementImpl(std::string(nameStart, p).c_str()));
     // The root carries the format's namespace first; its own "xmlns"
     // replaces the value in that place.
     bool namespaceSet = namespaceUri != nullptr;
-    if (namespaceUri) created->SetAttribute("xmlns", namespaceUri);
+    if (namespaceUri && created) created->SetAttribute("xmlns", namespaceUri);
     int numAttributes = 0;
     while (p && at(p))
     {
         p = skipWhiteSpace(p);
         if (!p || !at(p)) return fail();
-        if (*p == '/')
+        if (*p == '/' || *p == '>')
         {
-            if (at(p + 1) != '>') return fail();
+            if (*p == '/' && at(p + 1) != '>') return fail();
             *element = created.release();
-            *open = false;
-            return p + 2;
-        }
-        if (*p == '>')
-        {
-            *element = created.release();
-            *open = true;
-            return p + 1;
+            *open = *p == '>';
+            p += *open ? 1 : 2;
+            if (!reporting()) return p;
+            p = visited(m_visitor->element(m_visited), p);
+            return p && !*open ? visited(m_visitor->endElement(static_cast<int>(depth)), p) : p;
         }
         if (++numAttributes > XmlDocument::MAX_ATTRIBUTES_PER_ELEMENT)
             return refuse(XmlParser::TOO_MANY_ATTRIBUTES);
         p = parseAttribute(p, true, &m_name, &m_value);
         if (!p || !at(p)) return fail();
+        if (m_visitor)
+        {
+            if (!m_visited.addAttribute(m_name, m_value)) return fail();
+            continue;
+        }
         if (namespaceSet && m_name == "xmlns")
             namespaceSet = false;
         else if (created->Attribute(m_name.c_str()))
@@ -486,8 +508,10 @@ const char* XmlBoundedReader::parseOpenTag(const char* p, size_t depth, const ch
     return fail();
 }
 
-void XmlBoundedReader::addText(XmlParseFrame& frame, const std::string& text, bool cdata)
+bool XmlBoundedReader::addText(XmlParseFrame& frame, const std::string& text, bool cdata)
 {
+    if (m_visitor)
+        return !reporting() || visited(m_visitor->text(static_cast<int>(m_stack.size()), text, cdata), text.c_str());
     // A text is cut at a zero byte (from "&#0;"), as copying it by its
     // C string always did.
     TiXmlText* node = new TiXmlText(text.c_str());
@@ -495,10 +519,11 @@ void XmlBoundedReader::addText(XmlParseFrame& frame, const std::string& text, bo
     if (!frame.firstChildElement)
     {
         frame.element->LinkEndChild(node);
-        return;
+        return true;
     }
     frame.element->InsertBeforeChild(frame.firstChildElement, *node);
     delete node;
+    return true;
 }
 
 // An element with its whole content, depth first on an explicit stack of
@@ -527,7 +552,7 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
             if (*p != '<')
             {
                 p = parseText(m_condense ? p : withWhiteSpace, &m_text);
-                if (p && !xmlParseIsBlank(m_text)) addText(m_stack.back(), m_text, false);
+                if (p && !xmlParseIsBlank(m_text) && !addText(m_stack.back(), m_text, false)) return nullptr;
             }
             else if (at(p + 1) == '/')
             {
@@ -543,8 +568,11 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
                     p = parseOpenTag(p, m_stack.size() + 1, nullptr, &child, &open);
                     if (!p) return nullptr;
                     XmlParseFrame& frame = m_stack.back();
-                    frame.element->LinkEndChild(child);
-                    if (!frame.firstChildElement) frame.firstChildElement = child;
+                    if (child)
+                    {
+                        frame.element->LinkEndChild(child);
+                        if (!frame.firstChildElement) frame.firstChildElement = child;
+                    }
                     if (open)
                         m_stack.push_back(
                             {child, childName, static_cast<size_t>(readName(childName) - childName), nullptr});
@@ -552,7 +580,7 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
                 else if (kind == XMLPARSE_CDATA)
                 {
                     p = parseCData(p, &m_text);
-                    if (p) addText(m_stack.back(), m_text, true);
+                    if (p && !addText(m_stack.back(), m_text, true)) return nullptr;
                 }
                 else if (kind == XMLPARSE_COMMENT)
                     p = parseComment(p);
@@ -573,6 +601,7 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
         p = skipWhiteSpace(p + 2 + frame.nameLength);
         if (!p || at(p) != '>') return fail();
         ++p;
+        if (reporting() && !visited(m_visitor->endElement(static_cast<int>(m_stack.size())), p)) return nullptr;
         m_stack.pop_back();
         if (m_stack.empty())
         {
@@ -593,6 +622,7 @@ XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* 
         m_encoding = XMLPARSE_UTF8;
     p = skipWhiteSpace(p);
     std::unique_ptr<XmlElementImpl> first;
+    bool haveRoot = false;
     while (p && at(p))
     {
         const XmlParseNodeKind kind = identify(p);
@@ -600,12 +630,14 @@ XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* 
         if (kind == XMLPARSE_ELEMENT)
         {
             XmlElementImpl* element = nullptr;
-            p = parseElement(p, first ? nullptr : namespaceUri, &element);
+            p = parseElement(p, haveRoot ? nullptr : namespaceUri, &element);
             if (!p) break;
-            if (!first)
+            if (!haveRoot)
                 first.reset(element);
             else
                 delete element;
+            haveRoot = true;
+            m_reporting = false;
         }
         else if (kind == XMLPARSE_DECLARATION)
         {
@@ -627,12 +659,57 @@ XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* 
         p = skipWhiteSpace(p);
     }
     if (m_error) return m_limit != XmlParser::PARSED ? m_limit : XmlParser::MALFORMED;
-    if (!first) return XmlParser::MALFORMED;
-    *root = first.release();
+    if (!haveRoot) return XmlParser::MALFORMED;
+    if (root) *root = first.release();
     return XmlParser::PARSED;
 }
 
 } // namespace
+
+void XmlVisitedElement::start(int depth, const char* name, size_t nameLength)
+{
+    m_depth = depth;
+    m_name.assign(name, nameLength);
+    m_numAttributes = 0;
+}
+
+bool XmlVisitedElement::addAttribute(const std::string& name, const std::string& value)
+{
+    // Linear: an element holds at most MAX_ATTRIBUTES_PER_ELEMENT.
+    if (rawAttribute(name.c_str())) return false;
+    if (m_numAttributes == m_attributes.size()) m_attributes.emplace_back();
+    m_attributes[m_numAttributes].first = name;
+    m_attributes[m_numAttributes].second = value;
+    ++m_numAttributes;
+    return true;
+}
+
+const char* XmlVisitedElement::rawAttribute(const char* name) const
+{
+    for (size_t i = 0; i < m_numAttributes; ++i)
+        if (m_attributes[i].first == name) return m_attributes[i].second.c_str();
+    return nullptr;
+}
+
+bool XmlVisitedElement::getAttributeBool(const char* name, bool defaultValue) const
+{
+    return XmlAttributeText::toBool(rawAttribute(name), defaultValue, nullptr);
+}
+
+String XmlVisitedElement::getAttributeString(const char* name, const String& defaultValue) const
+{
+    return XmlAttributeText::toString(rawAttribute(name), defaultValue, nullptr);
+}
+
+int XmlVisitedElement::getAttributeInt(const char* name, int defaultValue) const
+{
+    return XmlAttributeText::toInt(rawAttribute(name), defaultValue, nullptr);
+}
+
+float XmlVisitedElement::getAttributeFloat(const char* name, float defaultValue) const
+{
+    return XmlAttributeText::toFloat(rawAttribute(name), defaultValue, nullptr);
+}
 
 XmlParser::Result XmlParser::parse(const char* text, size_t length, bool condenseWhiteSpace, const char* namespaceUri,
                                    XmlElementImpl** root)
@@ -642,6 +719,14 @@ XmlParser::Result XmlParser::parse(const char* text, size_t length, bool condens
     const char* zero = static_cast<const char*>(std::memchr(text, 0, length));
     XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace);
     return reader.parseDocument(text, namespaceUri, root);
+}
+
+XmlParser::Result XmlParser::visit(const char* text, size_t length, bool condenseWhiteSpace, XmlVisitor& visitor)
+{
+    if (length > static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES)) return TOO_LARGE;
+    const char* zero = static_cast<const char*>(std::memchr(text, 0, length));
+    XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace, &visitor);
+    return reader.parseDocument(text, nullptr, nullptr);
 }
 
 std::string XmlParser::limitText(Result result)

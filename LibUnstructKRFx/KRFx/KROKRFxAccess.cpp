@@ -30,6 +30,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
+#include "zvlXmlParser.h"
 
 #include <cstdio>
 #include <cstring>
@@ -424,6 +425,28 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
         return false;
     }
     return true;
+}
+
+bool KRFxAccess::ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped)
+{
+    *pbStopped = false;
+    KRFxZipRawData data;
+    if (!ReadDataRawAtMost(sFileName, LOG_ERRORS, static_cast<unsigned long long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES),
+                           "Xml file '%1' declares %2 bytes, more than the %3 an Xml document may hold", &data))
+        return false;
+    if (data.NumBytes() == 0) return true;
+    const zvl::XmlParser::Result result =
+        zvl::XmlParser::visit(static_cast<const char*>(data.DataPtr()), data.NumBytes(), false, visitor);
+    if (result == zvl::XmlParser::PARSED) return true;
+    *pbStopped = result == zvl::XmlParser::STOPPED;
+    if (*pbStopped) return false;
+    const std::string sLimit = zvl::XmlParser::limitText(result);
+    LogError(!sLimit.empty() ? zvl::String("Xml file '%1' refused: it %2")
+                                   .arg(KRZvlConvertApi::toString(sFileName))
+                                   .arg(zvl::String(sLimit.c_str()))
+                             : zvl::String("Error parsing Xml contents"),
+             ZVL_CODE_LOCATION);
+    return false;
 }
 
 bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)

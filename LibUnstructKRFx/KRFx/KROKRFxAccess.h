@@ -42,6 +42,7 @@ class PropertySetCollection;
 class String;
 class XmlDocument;
 class XmlElement;
+class XmlVisitor;
 } // namespace zvl
 
 enum KRZipAccessMode : int
@@ -104,6 +105,12 @@ public:
     static KRString GetPathSeparator();
     bool ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc);
     bool InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc);
+    // An Xml entry read as a stream, without a tree (zvl::XmlParser::visit):
+    // for the long lists of a database (tables of contents, state lists),
+    // whose trees would take hundreds of bytes per row. Refused and logged
+    // as ReadXmlFile refuses and logs; *pbStopped tells a refusal of the
+    // visitor's own (which it logs itself). An empty entry visits nothing.
+    bool ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped);
     bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
     bool OpenNewFile(const KRString& sFileName);
     bool WriteNewFile(const KRString& sText);
@@ -263,16 +270,15 @@ private:
     bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
     bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
-    // Extracts an entry of items of that size straight into the buffer that
-    // fnReserve makes room for (called once, with the item count the
-    // declared size needs, a partial item rounded up): no copy after
-    // inflating. The bytes extracted go to *puiNumBytes. fnPiece, when
-    // given, sees the bytes written so far after each piece (pTarget is its
-    // context), as CZipArchive::ExtractFile tells them.
-    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                          unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                          unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
-                          ExpectedItems* pExpected);
+    // Extracts an entry of items of that size into the buffer that fnReserve
+    // makes room for (called once, with the item count the declared size
+    // needs, a partial item rounded up; false stops): every piece goes from
+    // the archive's buffer, still in the cache, to fnPiece, which copies or
+    // converts it into that buffer (CZipArchive::PieceSink; pTarget is the
+    // context of both). The bytes extracted go to *puiNumBytes.
+    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes, bool (*fnReserve)(void*, size_t),
+                          bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
+                          unsigned int* puiNumBytes, ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.

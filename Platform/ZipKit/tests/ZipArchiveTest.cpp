@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -548,31 +549,36 @@ TEST(ZipArchiveTest, MemFileGrowsOwnBufferAndHandsItOver)
 
 namespace {
 
-// A piece observer that checks the counts grow and flips every new byte.
-struct ZipPieceFlipper
+// A sink that checks the pieces follow each other and keeps their bytes
+// flipped (a reader converting while it copies); it stops after iStopAfter
+// pieces when that is positive.
+struct ZipPieceCollector
 {
-    unsigned char* pOut = nullptr;
-    size_t uSeen = 0;
-    std::vector<size_t> counts;
-    static void Step(void* pContext, size_t uBytesWritten)
+    std::string bytes;
+    size_t uPieces = 0;
+    size_t uLargest = 0;
+    size_t iStopAfter = 0;
+    static bool Take(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
     {
-        ZipPieceFlipper* pSelf = static_cast<ZipPieceFlipper*>(pContext);
-        EXPECT_GT(uBytesWritten, pSelf->uSeen);
-        for (size_t i = pSelf->uSeen; i < uBytesWritten; ++i) pSelf->pOut[i] ^= 0xFF;
-        pSelf->uSeen = uBytesWritten;
-        pSelf->counts.push_back(uBytesWritten);
+        ZipPieceCollector* pSelf = static_cast<ZipPieceCollector*>(pContext);
+        EXPECT_EQ(uOffset, pSelf->bytes.size());
+        EXPECT_GT(uBytes, 0u);
+        for (size_t i = 0; i < uBytes; ++i) pSelf->bytes.push_back(static_cast<char>(pPiece[i] ^ 0xFF));
+        pSelf->uLargest = std::max(pSelf->uLargest, uBytes);
+        return ++pSelf->uPieces != pSelf->iStopAfter;
     }
 };
 
 } // namespace
 
-// Stored, deflated and not yet committed entries tell the observer of every
-// piece after its CRC is taken: rewriting the bytes in place does not fail
-// the CRC check, and the last count is the entry's size.
-TEST(ZipArchiveTest, PieceObserverSeesEveryPieceAfterItsCrc)
+// Stored, deflated and not yet committed entries come to the sink piece by
+// piece, in order, each no larger than the archive's piece: the sink's
+// conversion does not touch what the CRC is taken of, and a sink that stops
+// ends the extraction without an exception.
+TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
 {
     std::string text;
-    for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
     std::string flipped = text;
     for (char& c : flipped) c = static_cast<char>(c ^ 0xFF);
     for (const bool bCommitted : {true, false})
@@ -591,20 +597,16 @@ TEST(ZipArchiveTest, PieceObserverSeesEveryPieceAfterItsCrc)
         for (int iIndex : {0, 1})
         {
             SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
-            CZipMemFile out;
-            out.Reserve(text.size());
-            ZipPieceFlipper flipper;
-            flipper.pOut = out.GetData();
-            ASSERT_TRUE(archive.ExtractFile(iIndex, out, 4096, &ZipPieceFlipper::Step, &flipper));
-            ASSERT_EQ(out.GetLength(), text.size());
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()), flipped);
-            ASSERT_FALSE(flipper.counts.empty());
-            EXPECT_EQ(flipper.counts.back(), text.size());
-            // Committed stored entries come in pieces of the buffer size.
-            if (bCommitted && iIndex == 0)
-            {
-                EXPECT_GT(flipper.counts.size(), 10u);
-            }
+            ZipPieceCollector collector;
+            ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPieceCollector::Take, &collector));
+            EXPECT_EQ(collector.bytes, flipped);
+            EXPECT_GT(collector.uPieces, 2u);
+            EXPECT_LE(collector.uLargest, CZipArchive::kPieceBytes);
+            ZipPieceCollector stopping;
+            stopping.iStopAfter = 2;
+            EXPECT_FALSE(archive.ExtractFileTo(iIndex, 4096, &ZipPieceCollector::Take, &stopping));
+            EXPECT_EQ(stopping.uPieces, 2u);
+            EXPECT_FALSE(archive.IsClosed());
         }
         archive.Close();
     }
