@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -126,6 +129,34 @@ TEST(KRFxDatabaseExport, PartsOfASharedGeometryAreWrittenOnce)
     EXPECT_EQ((Refs{{1, 5}}), references.at(3));
     EXPECT_EQ((std::vector<int>{1, 2, 5}), archive.BlockIDs(KRFX_BLOCK_ELEMENTS));
     EXPECT_EQ((std::vector<int>{1, 2, 5}), archive.BlockIDs(KRFX_BLOCK_NODES));
+    // The archive itself holds the entries of those blocks once each: a
+    // reused part adds no entry that the table of contents leaves out.
+    KRStringArray names;
+    ASSERT_TRUE(archive.Access().FindFiles(KRString(), true, &names));
+    std::map<std::string, int> blockDocuments; // block file name -> its XML entries
+    std::set<std::string> blocksWithData;
+    std::string listed;
+    for (int i = 0; i < names.GetNumItems(); ++i)
+    {
+        const std::string name = U(names.Get(i));
+        listed += name + "\n";
+        const size_t slash = name.find_last_of("/\\");
+        const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+        if (file.compare(0, 5, "Nodes") != 0 && file.compare(0, 8, "Elements") != 0) continue;
+        const std::string block = file.substr(0, file.find_first_of("-."));
+        if (file == block + ".xml")
+            ++blockDocuments[block];
+        else
+            blocksWithData.insert(block);
+    }
+    const std::map<std::string, int> expectedDocuments = {{"Elements0001", 1}, {"Elements0002", 1},
+                                                          {"Elements0005", 1}, {"Nodes0001", 1},
+                                                          {"Nodes0002", 1},    {"Nodes0005", 1}};
+    EXPECT_EQ(expectedDocuments, blockDocuments) << listed;
+    EXPECT_EQ((std::set<std::string>{"Elements0001", "Elements0002", "Elements0005", "Nodes0001", "Nodes0002",
+                                     "Nodes0005"}),
+              blocksWithData)
+        << listed;
     // The face-set part's info left the geometry info.
     KRFxGeometryInfoBlock* pInfo = archive.Block<KRFxGeometryInfoBlock>(KRFX_BLOCK_GEOMETRY_INFO, 1);
     ASSERT_TRUE(pInfo);
@@ -249,30 +280,66 @@ TEST(KRFxDatabaseExport, RefusesStatesTheDatabaseDoesNotKnowBeforeMakingAFile)
     EXPECT_FALSE(FileExists(path));
 }
 
-// A database that answers the load of one state with a failure and no state.
-class RefusingDatabase : public KRDatabase
+// A native-format database that keeps the most states it held at once, and
+// answers the load of one state (when given) with a failure and no state.
+class WatchedDatabase : public KRDatabase
 {
 public:
-    RefusingDatabase(KRDataInterface* pInterface, int iRefused) : KRDatabase(pInterface), m_iRefused(iRefused) {}
+    explicit WatchedDatabase(int iRefused = -1) : KRDatabase(new KRDataKRFInterface), m_iRefused(iRefused) {}
     using KRDatabase::AddState;
     bool AddState(int iStateID, const KRStateSpec& spec, bool bForce, KRProgress* pProgress, KRError* pError) override
     {
         if (iStateID == m_iRefused) return false;
-        return KRDatabase::AddState(iStateID, spec, bForce, pProgress, pError);
+        const bool bLoaded = KRDatabase::AddState(iStateID, spec, bForce, pProgress, pError);
+        m_iMostStates = std::max(m_iMostStates, GetNumStates());
+        return bLoaded;
     }
+    int m_iMostStates = 0;
 
 private:
     int m_iRefused;
 };
 
+zvl::ref<WatchedDatabase> OpenWatched(const std::string& name, int iRefused = -1)
+{
+    zvl::ref<WatchedDatabase> database(new WatchedDatabase(iRefused));
+    database->SetID(1);
+    database->SetFilename(K(SourceFile(name)));
+    KRError error;
+    EXPECT_TRUE(database->Open(nullptr, &error));
+    return database;
+}
+
+// The export loads one state at a time and removes it before the next: it
+// never holds more than one state beyond the caller's.
+TEST(KRFxDatabaseExport, HoldsAtMostOneStateBeyondTheCallers)
+{
+    const struct
+    {
+        const char* pszName;
+        std::vector<int> callerStates;
+    } cases[] = {{"caller holds none", {}}, {"caller holds one", {2}}, {"caller holds two", {1, 3}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        zvl::ref<WatchedDatabase> database = OpenWatched("driver-most");
+        KRStateSpec none;
+        KRError error;
+        for (int iStateID : c.callerStates) ASSERT_TRUE(database->AddState(iStateID, none, false, nullptr, &error));
+        database->m_iMostStates = 0;
+        KRFxDatabaseExport writer;
+        bool bWritten = false;
+        (void)Printed([&] { bWritten = writer.Export(database.p(), K(TempPath("driver-most.krfx"))); });
+        ASSERT_TRUE(bWritten);
+        EXPECT_EQ(static_cast<int>(c.callerStates.size()) + 1, database->m_iMostStates);
+        EXPECT_EQ(c.callerStates, LoadedStateIDs(*database));
+    }
+}
+
 // Pins a mended fault: a state whose load failed was read as a null state.
 TEST(KRFxDatabaseExport, AStateThatCannotBeLoadedFailsTheExportByName)
 {
-    zvl::ref<KRDatabase> database(new RefusingDatabase(new KRDataKRFInterface, 2));
-    database->SetID(1);
-    database->SetFilename(K(SourceFile("driver-refused")));
-    KRError error;
-    ASSERT_TRUE(database->Open(nullptr, &error));
+    zvl::ref<WatchedDatabase> database = OpenWatched("driver-refused", 2);
     const std::string path = TempPath("driver-refused.krfx");
     KRFxDatabaseExport writer;
     krfxtest::Messages messages;
