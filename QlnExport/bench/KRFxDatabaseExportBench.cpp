@@ -13,7 +13,7 @@
 // writes, which the floors measure) and with the caller holding state 1
 // alone (it then loads the others one by one through the native reader).
 // Counters: the archive's size, the entry bytes the zip kit keeps until the
-// archive closes (pending_MB), the most states the database held during the
+// archive closes (pending_MB, the written entries' uncompressed sizes), the most states the database held during the
 // export against the caller's, the resident peak beyond the start less the
 // pending bytes against one loaded state (BM_LoadOneState), and how many
 // node and element blocks the ten states that share one geometry got.
@@ -48,6 +48,10 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
+
+#include "ZipArchive.h"
+#include "ZipException.h"
+#include "ZipFileHeader.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -276,6 +280,30 @@ int DbExpGeometryBlocks(const std::string& path)
     return database.GetNumBlocks(KRFX_BLOCK_NODES) + database.GetNumBlocks(KRFX_BLOCK_ELEMENTS);
 }
 
+// The bytes the zip kit held until the archive closed: it keeps each
+// entry's raw bytes and deflates them at the close, so they are the sum of
+// the written entries' uncompressed sizes.
+double DbExpPendingBytes(const std::string& path)
+{
+    CZipArchive archive;
+    try
+    {
+        if (!archive.Open(path, CZipArchive::zipOpenReadOnly)) return -1.0;
+    }
+    catch (const CZipException&)
+    {
+        return -1.0;
+    }
+    double fBytes = 0.0;
+    for (int i = 0; i < archive.GetCount(); ++i)
+    {
+        CZipFileHeader header;
+        if (archive.GetFileInfo(header, i)) fBytes += static_cast<double>(header.m_uUncomprSize);
+    }
+    archive.Close(true);
+    return fBytes;
+}
+
 // Exports the whole database; the caller holds state 1 (as a host that
 // shows it would), or every state when bAllLoaded (then the export loads
 // nothing and only writes).
@@ -336,8 +364,7 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
             return;
         }
     }
-    // The zip kit keeps every entry's bytes until the archive closes.
-    const double fPending = static_cast<double>(DbExpEntryBytes().Total());
+    const double fPending = DbExpPendingBytes(path);
     state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
     state.counters["pending_MB"] = fPending / 1e6;
     state.counters["caller_states"] = iCallerStates;
@@ -426,7 +453,7 @@ void BM_DatabaseExportZlibFloor(benchmark::State& state)
     }
     DbExpSetBytes(state);
 }
-BENCHMARK(BM_DatabaseExportZlibFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExportZlibFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Floor of the stored file: one fwrite of the bytes and their crc32.
 void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
@@ -455,7 +482,7 @@ void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
     }
     DbExpSetBytes(state);
 }
-BENCHMARK(BM_DatabaseExportFwriteCrcFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExportFwriteCrcFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The hexahedra of the loaded state 1, their neighbour table dropped before
 // every iteration.
