@@ -2,7 +2,9 @@
 
 // The parser behind XmlDocumentImpl: one pass over a document's bytes that
 // builds the adopted tree (XmlElementImpl objects, texts ahead of child
-// elements, comments, declarations and unknown nodes dropped) directly.
+// elements, comments, declarations and unknown nodes dropped) directly. Its
+// second form builds the whole tree with every node where it stands, for
+// documents that are edited and written back.
 //
 // It reads markup as TinyXML 2.6 reads it, token for token: the same node
 // kinds and their ends (an unknown "<!...>" ends at the first ">", quotes
@@ -20,6 +22,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class TiXmlElement;
+class TiXmlNode;
 
 namespace zvl {
 
@@ -114,6 +119,17 @@ public:
     // document parses (and the visitor never stopped it): a visitor that
     // acts on what it is told before the end must be ready to drop it.
     static Result visit(const char* text, size_t length, bool condenseWhiteSpace, XmlVisitor& visitor);
+
+    // Makes the element of that name (as stored bytes) for parseDocument.
+    using ElementFactory = TiXmlElement* (*)(const char* name);
+    // The whole document as TinyXML's own parser builds it, in the same
+    // bounds: every top-level node and every node below it in document order
+    // (declarations, comments, unknown nodes, texts and CDATA sections,
+    // elements made by createElement). On PARSED the nodes are appended to
+    // document; on any other result it is left as it was. MALFORMED also
+    // for a text that holds no node at all.
+    static Result parseDocument(const char* text, size_t length, bool condenseWhiteSpace,
+                                ElementFactory createElement, TiXmlNode* document);
 
     // What a refusal other than MALFORMED was about, naming the limit ("nests
     // elements deeper than 256 levels"); empty for PARSED and MALFORMED.

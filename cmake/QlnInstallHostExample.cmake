@@ -144,7 +144,8 @@ set(pc_links
   "qlnchart:qlnchart qlnscene qlnbase"
   "qlnshapes:qlnshapes qlnscene qlnbase"
   "qlnmesh:qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
-  "qlnwriter:qlnwriter qlnmesh qlnbase qlnscene qlnchart qlnzipkit")
+  "qlnwriter:qlnwriter qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
+  "qlndocs:qlndocs qlnmesh qlnbase qlnscene qlnchart qlnzipkit")
 set(pc_checked)
 foreach(entry IN LISTS pc_links)
   string(REPLACE ":" ";" entry "${entry}")

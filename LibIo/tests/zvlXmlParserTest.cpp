@@ -210,6 +210,79 @@ void XmlParserExpectSame(const std::string& text, bool bCondense = false)
     EXPECT_EQ(byVisit, byDocument) << XmlParserEscaped(text);
 }
 
+// Every node of a tree, of every kind, in tree order.
+void XmlParserPrintWhole(const TiXmlNode& node, int iDepth, std::string& out)
+{
+    for (const TiXmlNode* p = node.FirstChild(); p; p = p->NextSibling())
+    {
+        out += std::string(static_cast<size_t>(iDepth), ' ');
+        if (const TiXmlElement* pElement = p->ToElement())
+        {
+            out += "<" + XmlParserEscaped(pElement->Value());
+            for (const TiXmlAttribute* a = pElement->FirstAttribute(); a; a = a->Next())
+                out += " " + XmlParserEscaped(a->Name()) + "=" + XmlParserEscaped(a->Value());
+            out += ">\n";
+            XmlParserPrintWhole(*p, iDepth + 1, out);
+        }
+        else if (const TiXmlText* pText = p->ToText())
+            out += (pText->CDATA() ? "cdata:" : "text:") + XmlParserEscaped(pText->Value()) + "\n";
+        else if (const TiXmlDeclaration* pDecl = p->ToDeclaration())
+            out += "decl:" + XmlParserEscaped(pDecl->Version()) + "|" + XmlParserEscaped(pDecl->Encoding()) + "|" +
+                   XmlParserEscaped(pDecl->Standalone()) + "\n";
+        else if (p->ToComment())
+            out += "comment:" + XmlParserEscaped(p->Value()) + "\n";
+        else
+            out += "unknown:" + XmlParserEscaped(p->Value()) + "\n";
+    }
+}
+
+// An element class of the caller's, as the whole form makes them.
+class XmlParserOwnElement : public TiXmlElement
+{
+public:
+    explicit XmlParserOwnElement(const char* pszName) : TiXmlElement(pszName) {}
+};
+
+TiXmlElement* XmlParserMakeOwnElement(const char* pszName)
+{
+    return new XmlParserOwnElement(pszName);
+}
+
+bool XmlParserAllOwn(const TiXmlNode& node)
+{
+    for (const TiXmlNode* p = node.FirstChild(); p; p = p->NextSibling())
+    {
+        if (p->ToElement() && (!dynamic_cast<const XmlParserOwnElement*>(p) || !XmlParserAllOwn(*p))) return false;
+    }
+    return true;
+}
+
+// The whole form against TinyXML's whole tree: the same nodes, success and
+// failure, and every element one of the caller's.
+void XmlParserExpectSameWhole(const std::string& text, bool bCondense = false)
+{
+    zvl::XmlDocument::preserveWhiteSpace(!bCondense);
+    std::string padded = text;
+    padded.append(8, '\0');
+    TiXmlDocument parsed;
+    parsed.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    std::string byTinyXml, byParser;
+    if (!parsed.Error()) XmlParserPrintWhole(parsed, 0, byTinyXml);
+    TiXmlDocument built;
+    built.LinkEndChild(new TiXmlComment("kept"));
+    const zvl::XmlParser::Result result =
+        zvl::XmlParser::parseDocument(text.data(), text.size(), bCondense, XmlParserMakeOwnElement, &built);
+    zvl::XmlDocument::preserveWhiteSpace(true);
+    // A failed parse leaves the document as it was.
+    ASSERT_TRUE(built.FirstChild() && built.FirstChild()->ToComment()) << XmlParserEscaped(text);
+    built.RemoveChild(built.FirstChild());
+    if (result == zvl::XmlParser::PARSED) XmlParserPrintWhole(built, 0, byParser);
+    EXPECT_EQ(result == zvl::XmlParser::PARSED, !parsed.Error()) << XmlParserEscaped(text);
+    EXPECT_EQ(byParser, byTinyXml) << XmlParserEscaped(text);
+    EXPECT_TRUE(result != zvl::XmlParser::PARSED || built.FirstChild()) << XmlParserEscaped(text);
+    EXPECT_TRUE(XmlParserAllOwn(built));
+}
+
 // Inputs whose bytes the parser must read as TinyXML does.
 const char* const s_apszXmlParserCorners[] = {
     "<R/>",
@@ -276,6 +349,34 @@ TEST(XmlParserTest, ReadsTheCornersAsTinyXmlDoes)
         XmlParserExpectSame(pszText, true);
 }
 
+TEST(XmlParserTest, WholeFormReadsTheCornersAsTinyXmlDoes)
+{
+    for (const char* pszText : s_apszXmlParserCorners) XmlParserExpectSameWhole(pszText);
+    for (const char* pszText :
+         {"<R>  a \n\t b  <c/>  d </R>", "<R a=\"  x  \">\n</R>", "<R><![CDATA[  x  ]]></R>", "<!-- c --><R/>"})
+        XmlParserExpectSameWhole(pszText, true);
+    // Mixed content keeps its order; every node kind in and around the root.
+    XmlParserExpectSameWhole("<?xml version=\"1.0\" standalone=\"yes\"?><!-- top --><?mso-application x?>"
+                             "<w:doc a=\"1\">one<b/>two<!-- in --><![CDATA[three]]><?pi?><c>four</c>five</w:doc>"
+                             "<!-- after -->");
+}
+
+// Past the bounds the whole form refuses as the adopted form does.
+TEST(XmlParserTest, WholeFormKeepsTheLimits)
+{
+    std::string deep;
+    for (int i = 0; i <= zvl::XmlDocument::MAX_NESTING_DEPTH; ++i) deep += "<a>";
+    TiXmlDocument built;
+    EXPECT_EQ(zvl::XmlParser::parseDocument(deep.data(), deep.size(), false, XmlParserMakeOwnElement, &built),
+              zvl::XmlParser::TOO_DEEP);
+    std::string wide = "<R";
+    for (int i = 0; i <= zvl::XmlDocument::MAX_ATTRIBUTES_PER_ELEMENT; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
+    wide += "/>";
+    EXPECT_EQ(zvl::XmlParser::parseDocument(wide.data(), wide.size(), false, XmlParserMakeOwnElement, &built),
+              zvl::XmlParser::TOO_MANY_ATTRIBUTES);
+    EXPECT_EQ(built.FirstChild(), nullptr);
+}
+
 // Mixtures of the corners: pieces of markup inserted, bytes dropped or
 // changed, stretches repeated, from a fixed seed.
 TEST(XmlParserTest, ReadsMutatedDocumentsAsTinyXmlDoes)
@@ -308,6 +409,7 @@ TEST(XmlParserTest, ReadsMutatedDocumentsAsTinyXmlDoes)
             }
         }
         XmlParserExpectSame(text);
+        XmlParserExpectSameWhole(text);
         if (HasFailure()) break;
     }
 }

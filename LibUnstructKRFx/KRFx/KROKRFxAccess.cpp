@@ -21,7 +21,6 @@
 #include "ZipException.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
-#include "ZipPathComponent.h"
 
 #include "zvlArray.h"
 #include "zvlAssert.h"
@@ -38,19 +37,6 @@
 namespace {
 
 const char* const KRFX_KIT_ERROR = "Error returned from file access library : ";
-
-KRString KRFxFromStoredName(const std::string& sName)
-{
-    return KRZvlConvertApi::toKRString(zvl::String::fromUtf8(sName.c_str()));
-}
-
-// The folder part of a stored name with backslashes between its folders.
-KRString KRFxFolderOfStoredName(const std::string& sName)
-{
-    KRString sFolder = KRFxFromStoredName(CZipPathComponent(sName).GetFilePath());
-    sFolder.Replace(L'/', L'\\');
-    return sFolder;
-}
 
 } // namespace
 
@@ -82,27 +68,6 @@ void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* psz
     if (bLog)
         LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
                  ZVL_CODE_LOCATION);
-}
-
-std::string KRFxAccess::ToStoredName(const KRString& sPath)
-{
-    // Lookups run once per entry of large archives: ASCII names, the rule,
-    // are converted in one pass without intermediate strings.
-    const int iLength = sPath.Length();
-    const wchar_t* pszPath = ~sPath;
-    std::string sStored(static_cast<size_t>(iLength), '\0');
-    for (int i = 0; i < iLength; ++i)
-    {
-        const wchar_t c = pszPath[i];
-        if (c <= 0 || c >= 128)
-        {
-            KRString sCopy = sPath;
-            sCopy.Replace(L'\\', L'/');
-            return KRZvlConvertApi::toUtf8StdString(sCopy);
-        }
-        sStored[static_cast<size_t>(i)] = c == L'\\' ? '/' : static_cast<char>(c);
-    }
-    return sStored;
 }
 
 void KRFxAccess::SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2)
@@ -342,50 +307,21 @@ bool KRFxAccess::GetInternalFilePath(int iIndex, KRString& sFolderPath)
 {
     CZipFileHeader header;
     if (!m_pZipArchive->GetFileInfo(header, iIndex)) return false;
-    sFolderPath = KRFxFolderOfStoredName(header.GetFileName());
+    sFolderPath = KRZipEntries::FolderOfStoredName(header.GetFileName());
     return true;
 }
 
 bool KRFxAccess::FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pasSubFolders)
 {
     ZVL_ASSERT_RETURN(pasSubFolders, false);
-    const int iFolderLength = sFolder.Length();
-    const int iFolderDepth = sFolder.FindAll(L'\\');
-    const int iCount = m_pZipArchive->GetCount();
-    for (int i = 0; i < iCount; ++i)
-    {
-        CZipFileHeader header;
-        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
-        const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
-        if (sPath.IsEmpty()) continue;
-        const int iDepth = sPath.FindAll(L'\\');
-        const bool bUnder = iFolderLength == 0 ? (bRecursive || iDepth == 0)
-                                               : (sPath.Left(iFolderLength) == sFolder &&
-                                                  (bRecursive || iDepth == iFolderDepth + 1));
-        if (bUnder) pasSubFolders->AddGrow(sPath);
-    }
-    pasSubFolders->RemoveDuplicates(false);
+    KRZipEntries::ListSubFolders(*m_pZipArchive, sFolder, bRecursive, pasSubFolders);
     return true;
 }
 
 bool KRFxAccess::FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames)
 {
     ZVL_ASSERT_RETURN(pasFilenames, false);
-    const int iFolderLength = sFolder.Length();
-    const int iFolderDepth = sFolder.FindAll(L'\\');
-    const int iCount = m_pZipArchive->GetCount();
-    for (int i = 0; i < iCount; ++i)
-    {
-        CZipFileHeader header;
-        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
-        bool bTake = iFolderLength == 0 && bRecursive;
-        if (!bTake)
-        {
-            const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
-            bTake = sPath.Left(iFolderLength) == sFolder && (bRecursive || sPath.FindAll(L'\\') == iFolderDepth);
-        }
-        if (bTake) pasFilenames->AddGrow(KRFxFromStoredName(header.GetFileName()));
-    }
+    KRZipEntries::ListFiles(*m_pZipArchive, sFolder, bRecursive, pasFilenames);
     return true;
 }
 

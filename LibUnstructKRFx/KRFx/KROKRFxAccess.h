@@ -14,6 +14,7 @@
 // counted: the creator owns it, and deleting it closes the archive.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROZipEntries.h"
 
 #include "zvlRef.h"
 
@@ -63,7 +64,7 @@ public:
 
     // Entries that declare more bytes than this cannot be read (their count
     // is an unsigned 32-bit number).
-    static const unsigned int MAX_ENTRY_BYTES = 4294967294u;
+    static const unsigned int MAX_ENTRY_BYTES = KRZipEntries::MAX_ENTRY_BYTES;
 
     KRFxAccess();
     virtual ~KRFxAccess();
@@ -239,14 +240,17 @@ private:
     template <class TStep>
     bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".
-    static std::string ToStoredName(const KRString& sPath);
+    static std::string ToStoredName(const KRString& sPath) { return KRZipEntries::ToStoredName(sPath); }
     // Opens the kit's archive on the file name member or the memory file.
     bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
     // Refuses an entry whose declared size the byte count cannot hold or its
     // compressed bytes cannot produce; logs why in mode 0.
     bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
     // The extraction piece size for an entry of that declared size.
-    static size_t ExtractionBufferSize(unsigned long long uiSize);
+    static size_t ExtractionBufferSize(unsigned long long uiSize)
+    {
+        return KRZipEntries::ExtractionBufferSize(uiSize);
+    }
     // The digest walk; bCloseOnKitError false leaves a pending archive open
     // so Close can still commit it.
     bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);

@@ -9,6 +9,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +51,18 @@ bool ZipKitReadExactly(zip_file_t* pFile, unsigned char* pData, size_t uCount)
     return true;
 }
 
+// Whether libzip holds a password for an entry whose encryption it cannot
+// undo. libzip 1.7 then fails zip_fopen and leaks the layered sources of the
+// entry, the archive's own source among them, so such an entry is refused
+// before libzip is asked to open it (with libzip's own message).
+bool ZipKitUndecryptable(zip_t* pZip, uint64_t iZip, const std::string& sPassword)
+{
+    zip_stat_t stat;
+    return !sPassword.empty() && zip_stat_index(pZip, iZip, 0, &stat) == 0 &&
+           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+           !zip_encryption_method_supported(stat.encryption_method, 0);
+}
+
 } // namespace
 
 CZipArchive::CZipArchive() {}
@@ -79,6 +93,7 @@ void CZipArchive::Reset()
     if (m_pMemSource) zip_source_free(m_pMemSource);
     m_pMemSource = nullptr;
     m_pMemFile = nullptr;
+    m_bAutoClose = false;
     m_aLive.clear();
     m_aPosition.clear();
     m_bPositionsStale = false;
@@ -176,7 +191,7 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
     return true;
 }
 
-bool CZipArchive::Open(CZipMemFile& memFile, int iMode)
+bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
 {
     if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
@@ -202,24 +217,30 @@ bool CZipArchive::Open(CZipMemFile& memFile, int iMode)
     m_pMemFile = &memFile;
     m_sPath.clear();
     OpenSource(m_pMemSource, iMode);
+    m_bAutoClose = bAutoClose;
     return true;
 }
 
-void CZipArchive::Close(bool bAfterException)
+void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
 {
     if (!m_pZip) return;
+    // An auto-closed memory file is let go whichever way the archive ends.
+    CZipMemFile* pAutoClosed = m_bAutoClose ? m_pMemFile : nullptr;
     if (bAfterException || m_bReadOnly || !m_bChanged)
     {
         zip_discard(m_pZip);
         Reset();
+        if (pAutoClosed) pAutoClosed->Close();
         return;
     }
     const bool bEmpty = GetCount() == 0;
+    const time_t newest = bUpdateTimeStamp && !m_pMemFile ? NewestEntryTime() : 0;
     if (zip_close(m_pZip) != 0)
     {
         const std::string sText = zip_strerror(m_pZip);
         zip_discard(m_pZip);
         Reset();
+        if (pAutoClosed) pAutoClosed->Close();
         throw CZipException(sText);
     }
     m_pZip = nullptr;
@@ -267,8 +288,26 @@ void CZipArchive::Close(bool bAfterException)
             zip_source_close(m_pMemSource);
         }
     }
+    if (sError.empty() && newest > 0)
+    {
+        const struct timeval times[2] = {{newest, 0}, {newest, 0}};
+        if (::utimes(m_sPath.c_str(), times) != 0) sError = std::string("Cannot set the file time: ") + std::strerror(errno);
+    }
     Reset();
+    if (pAutoClosed) pAutoClosed->Close();
     if (!sError.empty()) throw CZipException(sError);
+}
+
+time_t CZipArchive::NewestEntryTime() const
+{
+    time_t newest = 0;
+    for (uint64_t iZip : m_aLive)
+    {
+        zip_stat_t stat;
+        if (zip_stat_index(m_pZip, iZip, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME) && stat.mtime > newest)
+            newest = stat.mtime;
+    }
+    return newest;
 }
 
 void CZipArchive::RebuildPositions() const
@@ -460,6 +499,8 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
         const CZipAesKeys* pKeys = bRead ? m_aesKeys.Get(m_sPassword, aubHead, iKeyBytes) : nullptr;
         return pKeys && std::memcmp(pKeys->aubVerifier, aubHead + iKeyBytes / 2, 2) != 0;
     }
+    // Refused for its method, not for the password.
+    if (ZipKitUndecryptable(m_pZip, static_cast<uint64_t>(iZip), m_sPassword)) return false;
     zip_file_t* pFile = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
     if (pFile)
     {
@@ -473,6 +514,11 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
 
 std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, CZipKitPieces& pieces, bool* pbWrongPassword)
 {
+    if (ZipKitUndecryptable(m_pZip, iZip, m_sPassword))
+    {
+        *pbWrongPassword = false;
+        return "Encryption method not supported";
+    }
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
     if (!pFile)
     {
@@ -758,6 +804,41 @@ bool CZipArchive::AddNewFile(CZipMemFile& memFile, const std::string& sName, int
     if (!m_pZip || m_bReadOnly) return false;
     std::vector<unsigned char> bytes(memFile.GetData(), memFile.GetData() + memFile.GetLength());
     return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+}
+
+bool CZipArchive::AddNewFile(const std::string& sSourcePath, const std::string& sName, int iLevel, int iSmartness,
+                             size_t uBufSize)
+{
+    if (!m_pZip || m_bReadOnly) return false;
+    CZipFile file;
+    if (!file.Open(sSourcePath, CZipFile::modeRead)) return false;
+    std::vector<unsigned char> bytes;
+    const long long llLength = file.GetLength();
+    if (llLength > 0) bytes.reserve(static_cast<size_t>(llLength));
+    const size_t uPiece = uBufSize > 0 ? uBufSize : 65536;
+    for (;;)
+    {
+        const size_t uOld = bytes.size();
+        bytes.resize(uOld + uPiece);
+        const size_t uRead = file.Read(bytes.data() + uOld, uPiece);
+        bytes.resize(uOld + uRead);
+        if (uRead < uPiece) break;
+    }
+    if (file.HasError()) return false;
+    return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+}
+
+bool CZipArchive::SetFileName(int iIndex, const std::string& sName)
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0 || m_bReadOnly || m_bNewFileOpen || sName.empty()) return false;
+    if (zip_file_rename(m_pZip, static_cast<zip_uint64_t>(iZip), ZipKitStoredName(sName).c_str(), ZIP_FL_ENC_UTF_8) != 0)
+    {
+        zip_error_clear(m_pZip);
+        return false;
+    }
+    m_bChanged = true;
+    return true;
 }
 
 bool CZipArchive::RemoveFile(int iIndex)

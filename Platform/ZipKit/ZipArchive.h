@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -62,11 +63,16 @@ public:
     // empty archive. Throws CZipException; false for an unknown mode.
     bool Open(const std::string& sPath, int iMode);
     // The archive lies in the memory file, which must outlive the archive
-    // and is not touched until Close writes the result into it.
-    bool Open(CZipMemFile& memFile, int iMode);
+    // and is not touched until Close writes the result into it. With
+    // bAutoClose the memory file is emptied (its buffer released) when the
+    // archive closes, after the result was written into it; without, it
+    // keeps the archive's bytes.
+    bool Open(CZipMemFile& memFile, int iMode, bool bAutoClose = false);
     // The normal form commits every change (and throws, closed and without
     // writing, when that fails); bAfterException drops them and never throws.
-    void Close(bool bAfterException = false);
+    // bUpdateTimeStamp gives a committed archive file the modification time
+    // of its newest entry.
+    void Close(bool bAfterException = false, bool bUpdateTimeStamp = false);
     bool IsClosed() const { return m_pZip == nullptr; }
     bool IsReadOnly() const { return m_bReadOnly; }
     // Bytes of the archive as opened; no committed entry can hold more.
@@ -103,7 +109,16 @@ public:
     bool IsPasswordRefused(int iIndex);
     // The memory file's whole content as a new entry appended at the end.
     bool AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness, size_t uBufSize);
+    // The whole file at the path (UTF-8) as a new entry, read in pieces of
+    // uBufSize; false when it cannot be opened or read.
+    bool AddNewFile(const std::string& sSourcePath, const std::string& sName, int iLevel, int iSmartness,
+                    size_t uBufSize);
     bool RemoveFile(int iIndex);
+    // Renames an entry in place (its data is neither copied nor
+    // recompressed); the new name reaches the archive when it is committed.
+    // False for a bad index, a read-only archive or a name another entry
+    // bears (an archive with two entries of one name would not open again).
+    bool SetFileName(int iIndex, const std::string& sName);
     // A streamed entry: its bytes are collected and added at CloseNewFile.
     bool OpenNewFile(const std::string& sName, int iLevel);
     bool WriteNewFile(const void* pData, size_t uCount);
@@ -148,12 +163,15 @@ private:
     long long ToZipIndex(int iIndex) const;
     void RebuildPositions() const;
     void Reset();
+    // Modification time of the newest live entry, 0 when none tells one.
+    time_t NewestEntryTime() const;
 
     zip* m_pZip = nullptr;
     zip_source* m_pMemSource = nullptr;
     CZipMemFile* m_pMemFile = nullptr;
     std::string m_sPath;
     bool m_bReadOnly = false;
+    bool m_bAutoClose = false;
     bool m_bChanged = false;
     uint64_t m_uArchiveSize = 0;
     int m_iEncryption = encNone;
