@@ -1,5 +1,5 @@
 // The public door to the whole-database writer: it fills the writer's
-// settings from its setters, translates the public state specification into
+// settings from its setters, translates the public state spec into
 // the engine's (result IDs with their first section, the first
 // transformation result when asked for) and hands over the source's engine
 // database. A request the directory cannot serve is refused before any file

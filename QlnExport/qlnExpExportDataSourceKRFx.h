@@ -2,7 +2,7 @@
 
 // Writes the simulation data behind a data source to a KRFx file as a full
 // element model: everything the source holds, or chosen states with the
-// results and sets a state specification names. The settings persist
+// results and sets a state spec names. The settings persist
 // across writes; each write runs a complete export. The data source must
 // have opened its data. Works whether or not the export component is
 // initialized.
@@ -47,8 +47,8 @@ public:
     // the file could not be written completely.
     bool write(const Str& fileName);
     // The states (with the state groups they belong to) and what the
-    // specification asks of them. False also before any file is made when
-    // a scalar, vector or tensor result of the specification is unknown.
+    // spec asks of them. False also before any file is made when
+    // a scalar, vector or tensor result of the spec is unknown.
     bool write(const std::vector<int>& stateIds, const ug::DataStateSpec& stateSpec, const Str& fileName);
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 // The public model of the grid API: a scene model that views show. It holds
-// a data source and a model specification and turns them, through an
+// a data source and a model spec and turns them, through an
 // update, into the frames of an engine frame set; its renderable model
 // draws one frame at a time. Views drive it through the internal_ hooks of
 // the scene library's model.
@@ -84,7 +84,7 @@ public:
     void internal_applyCameraTransformationToClippingPlanes(const zvl::Camera& camera) override;
 
     // The model's own, in slot order.
-    // The update of the action, then the repair of the specification's
+    // The update of the action, then the repair of the spec's
     // state ids when it failed; the views are told either way.
     virtual bool updateVisualization(UpdateAction action, Progress* progress, Error* error);
     // Prepares a frame-by-frame build; the number of frames (0 on failure).
@@ -108,7 +108,7 @@ public:
     size_t frameCount() const;
     // UNDEFINED_SIZE_T without frames.
     size_t currentFrameIndex() const;
-    // -1 without a frame; the specification's single state id when it
+    // -1 without a frame; the spec's single state id when it
     // lists one; its state id at the current frame index when it lists one
     // there; -1 past the list (a frame that shows another state).
     int currentStateId() const;

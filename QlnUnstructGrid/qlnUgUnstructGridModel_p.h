@@ -112,7 +112,7 @@ public:
 
     // ---- generator inputs and the directory check (qlnUgUnstructGridModelUpdateInputs.cpp) ----
     bool verifyModelSpecItemsInDataSourceDirectory() const;
-    // The specification into the generator; the full update passes what the
+    // The spec into the generator; the full update passes what the
     // per-frame start leaves as it is (overrides, contour lines, sets).
     bool passGeneratorInputs(bool fullUpdate, Error* error);
     void updateCutIsoParticleResultSectionIDs();
@@ -129,7 +129,7 @@ public:
     bool loadDataFromReaderForState(int stateId, DataSourceReader* reader, Error* error);
     void makeSureAllKRDataFEMGeometriesHasID();
     // Loaded states that no frame of any model holds (full update), or
-    // that the specification does not name (per-frame start).
+    // that the spec does not name (per-frame start).
     void discardStatesNotInUse();
     void discardStatesNotSpecified();
 

@@ -623,7 +623,7 @@ KRFxGeometryInfoBlock* KRFxDatabaseExport::CreateGeometryInfoBlock(const KRDatab
     return block.release();
 }
 
-// ---- Per-state specification ---------------------------------------------------
+// ---- Per-state spec ---------------------------------------------------
 
 void KRFxDatabaseExport::PopulateSpecForState(const KRDataStateInfo* pStateInfo, const KRStateSpec& requested,
                                               KRStateSpec* pStateSpec)

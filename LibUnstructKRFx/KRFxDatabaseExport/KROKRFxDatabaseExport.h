@@ -84,7 +84,7 @@ public:
     // Every state that is not a group, with every base result.
     [[nodiscard]] bool Export(KRDatabase* pDatabase, const KRString& sFileName);
     // The listed states (and the groups they belong to) with the results the
-    // specification names; true when the file was written completely and
+    // spec names; true when the file was written completely and
     // closed.
     [[nodiscard]] bool Export(const KRIntArray& aiStateIDs, const KRStateSpec& spec, KRDatabase* pDatabase,
                               const KRString& sFileName);
@@ -104,7 +104,7 @@ public:
     // The geometry-info block of the metadata's geometries, owned by the
     // caller.
     KRFxGeometryInfoBlock* CreateGeometryInfoBlock(const KRDatabaseMetaData* pMetaData);
-    // Points the per-state specification at the exporter's lists, filled
+    // Points the per-state spec at the exporter's lists, filled
     // with what the request asks of this state.
     void PopulateSpecForState(const KRDataStateInfo* pStateInfo, const KRStateSpec& requested,
                               KRStateSpec* pStateSpec);
@@ -209,7 +209,7 @@ private:
     int m_iNextResultValuesBlockID;
     int m_iNextTransformationValuesBlockID;
 
-    // The lists the per-state specification points to.
+    // The lists the per-state spec points to.
     KRResultIDArray m_aStateScalars;
     KRResultIDArray m_aStateVectors;
     KRResultIDArray m_aStateTensors;

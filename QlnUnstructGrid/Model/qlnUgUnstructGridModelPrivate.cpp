@@ -1,4 +1,4 @@
-// The model object: construction in a fixed order (the specification linked
+// The model object: construction in a fixed order (the spec linked
 // back, the frame set with id 1 and part optimization off, the renderable
 // model over it, capabilities, fonts, rendering factories), the data source
 // (a new one empties settings, features, legends and frames), and the small

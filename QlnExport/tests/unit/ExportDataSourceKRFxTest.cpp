@@ -1,5 +1,5 @@
 // Data-source export: a data source written whole and by a state
-// specification, opened again through the KRFx data source, holds the same
+// spec, opened again through the KRFx data source, holds the same
 // states, parts and result values (derived ones included); a surface-only
 // file holds exactly the outer faces with their values; the settings reach
 // the file; requests the directory cannot serve make no file.
@@ -128,7 +128,7 @@ TEST(ExportDataSourceKRFx, NativeSourceWrittenWholeReadsBackTheSame)
                                      .find("Quillon Studio Modules - QlnExport::ExportDataSourceKRFx - 3.11.0"));
 }
 
-TEST(ExportDataSourceKRFx, StateSpecificationChoosesStatesResultsAndSections)
+TEST(ExportDataSourceKRFx, StateSpecChoosesStatesResultsAndSections)
 {
     qln::PtrRef<qln::ug::DataSourceKRF> source = OpenedKRFSource("facade-spec");
     qln::exp::ExportDataSourceKRFx exporter(source.p());

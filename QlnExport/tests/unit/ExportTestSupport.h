@@ -2,7 +2,7 @@
 
 // Helpers of the export library's tests: a native-format (KRF) source model
 // written by the format's own block classes, databases opened on it and on
-// the KRFx files the whole-database writer makes, the specification of
+// the KRFx files the whole-database writer makes, the spec of
 // every base result of a directory, and comparisons of what two databases
 // hold for a state, part by part, as the written floats.
 
@@ -418,7 +418,7 @@ inline zvl::ref<KRDatabase> OpenKRFx(const std::string& path, const char* pszPas
     return database;
 }
 
-// Every base result of a directory's lists, kept for a specification.
+// Every base result of a directory's lists, kept for a spec.
 struct AllResults
 {
     explicit AllResults(const KRDatabaseMetaData& meta)
@@ -532,7 +532,7 @@ inline std::map<std::pair<int, int>, const KRDataFEMPart*> PartsOf(const KRDataS
     return parts;
 }
 
-// Every value of every result the specification names, of one part of a
+// Every value of every result the spec names, of one part of a
 // loaded state, keyed by kind and ID: what two databases must agree on.
 inline std::map<std::string, std::vector<float>> ValuesOf(KRDataState& state, int iModelIndex, int iPartID,
                                                           const KRStateSpec& spec)
@@ -592,7 +592,7 @@ inline std::map<std::string, std::vector<float>> ValuesOf(KRDataState& state, in
     return values;
 }
 
-// Loads the state in both databases with the specification and expects the
+// Loads the state in both databases with the spec and expects the
 // same parts, shapes and values.
 inline void ExpectSameState(KRDatabase& source, KRDatabase& written, int iStateID, const KRStateSpec& spec)
 {

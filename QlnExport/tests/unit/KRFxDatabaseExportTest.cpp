@@ -25,7 +25,7 @@ using namespace exptest;
 
 namespace {
 
-// Exports the states with the specification; the printed lines in *pPrinted.
+// Exports the states with the spec; the printed lines in *pPrinted.
 bool ExportStates(KRFxDatabaseExport& writer, KRDatabase& database, const std::vector<int>& states,
                   const KRStateSpec& spec, const std::string& path, std::string* pPrinted = nullptr)
 {
