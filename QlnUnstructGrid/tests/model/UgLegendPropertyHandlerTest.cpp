@@ -43,7 +43,7 @@ void ugFillLegend(ScalarSettings* built)
     built->setLegendTextColor(kLegendRed);
     built->setLegendLineColor(kLegendBlue);
     built->setLegendLineWidth(3);
-    built->setLegendBarWidth(25);
+    built->setLegendBarWidth(31);
     built->setLegendVisibilityMode(ScalarSettings::ALWAYS);
     built->addColorMarker(ScalarSettings::ABOVE, kLegendRed, "hot");
     built->addColorMarker(ScalarSettings::BELOW, kLegendBlue, "cold");
@@ -54,12 +54,12 @@ void ugFillLegend(ScalarSettings* built)
     built->setNumericPrecision(4);
     built->setNumericScaling(273.15, 2.0);
     built->setForceUniformTickMarkSpacing(false);
-    built->setAboveBelowRangeColorMarkerVisibilityMode(ScalarSettings::NEVER);
+    built->setAboveBelowRangeColorMarkerVisibilityMode(ScalarSettings::ALWAYS);
     built->setForceTickMarkLinesToCoverLegend(true);
-    built->setSkipOverlappingTickMarkLabels(true);
+    built->setSkipOverlappingTickMarkLabels(false);
     built->setTickMarkLabelsMinimumDistance(9);
     built->setTickMarksPosition(ScalarSettings::BOTTOM);
-    built->setLegendDirection(ScalarSettings::VERTICAL);
+    built->setLegendDirection(ScalarSettings::HORIZONTAL);
 }
 
 qln::PtrRef<qln::PropertySet> ugBuildLegend(const ScalarSettings& settings)
@@ -105,7 +105,7 @@ TEST(UgLegendPropertyHandler, BuiltSetRestoresEverySettingOnAFreshResult)
     EXPECT_EQ(kLegendRed, fresh->legendTextColor());
     EXPECT_EQ(kLegendBlue, fresh->legendLineColor());
     EXPECT_EQ(3u, fresh->legendLineWidth());
-    EXPECT_EQ(25u, fresh->legendBarWidth());
+    EXPECT_EQ(31u, fresh->legendBarWidth());
     EXPECT_EQ(ScalarSettings::ALWAYS, fresh->legendVisibilityMode());
     ASSERT_EQ(2u, fresh->colorMarkerCount());
     EXPECT_EQ(ScalarSettings::ABOVE, fresh->colorMarkerPosition(0));
@@ -120,12 +120,12 @@ TEST(UgLegendPropertyHandler, BuiltSetRestoresEverySettingOnAFreshResult)
     EXPECT_EQ(273.15, fresh->numericScalingConstant());
     EXPECT_EQ(2.0, fresh->numericScalingFirstDegreeFactor());
     EXPECT_FALSE(fresh->forceUniformTickMarkSpacing());
-    EXPECT_EQ(ScalarSettings::NEVER, fresh->aboveBelowRangeColorMarkerVisibilityMode());
+    EXPECT_EQ(ScalarSettings::ALWAYS, fresh->aboveBelowRangeColorMarkerVisibilityMode());
     EXPECT_TRUE(fresh->forceTickMarkLinesToCoverLegend());
-    EXPECT_TRUE(fresh->skipOverlappingTickMarkLabels());
+    EXPECT_FALSE(fresh->skipOverlappingTickMarkLabels());
     EXPECT_EQ(9u, fresh->tickMarkLabelsMinimumDistance());
     EXPECT_EQ(ScalarSettings::BOTTOM, fresh->tickMarksPosition());
-    EXPECT_EQ(ScalarSettings::VERTICAL, fresh->legendDirection());
+    EXPECT_EQ(ScalarSettings::HORIZONTAL, fresh->legendDirection());
 }
 
 TEST(UgLegendPropertyHandler, WithoutMarkersOrTitleTheirKeysAreNotWritten)

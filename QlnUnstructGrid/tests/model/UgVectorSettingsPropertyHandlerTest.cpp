@@ -34,7 +34,7 @@ void ugApplyVector(const qln::PtrRef<qln::PropertySet>& set, VectorSettings* set
 // Every setting away from its default.
 void ugFillVector(VectorSettings* built)
 {
-    built->setScaleFactor(VectorSettings::RELATIVE, 0.2);
+    built->setScaleFactor(VectorSettings::ABSOLUTE, 3.5);
     built->setColorMode(VectorSettings::COLOR_BY_FRINGES);
     built->setSingleVectorColor(qln::Color3f(0.0f, 0.4f, 1.0f));
     built->setClampingRange(0.5, 4.0);
@@ -95,8 +95,8 @@ TEST(UgVectorSettingsPropertyHandler, BuiltSetRestoresEverySettingOnAFreshResult
     UgReaderModel other;
     VectorSettings* fresh = other.model->vectorSettings(2);
     ugApplyVector(set, fresh);
-    EXPECT_EQ(VectorSettings::RELATIVE, fresh->scaleMode());
-    EXPECT_DOUBLE_EQ(0.2, fresh->scaleFactor());
+    EXPECT_EQ(VectorSettings::ABSOLUTE, fresh->scaleMode());
+    EXPECT_DOUBLE_EQ(3.5, fresh->scaleFactor());
     EXPECT_EQ(VectorSettings::COLOR_BY_FRINGES, fresh->colorMode());
     EXPECT_EQ(qln::Color3f(0.0f, 0.4f, 1.0f), fresh->singleVectorColor());
     EXPECT_TRUE(fresh->isClampingEnabled());
