@@ -4,6 +4,7 @@
 #include "zvlString.h"
 
 #include <climits>
+#include <cstdint>
 
 namespace qln {
 
@@ -112,6 +113,24 @@ int Str::toInt(bool* ok) const
 Str Str::number(int value)
 {
     return qlnStrFromFramework(zvl::String(value));
+}
+
+Str Str::numberFromAddress(const void* address)
+{
+    static const char kQlnStrHexDigits[] = "0123456789abcdef";
+    std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
+    char text[2 + 2 * sizeof(bits) + 1];
+    char* end = text + sizeof(text) - 1;
+    *end = '\0';
+    char* begin = end;
+    do
+    {
+        *--begin = kQlnStrHexDigits[bits & 0xf];
+        bits >>= 4;
+    } while (bits != 0);
+    *--begin = 'x';
+    *--begin = '0';
+    return Str(begin);
 }
 
 Str Str::number(double value, char format, int precision)

@@ -57,6 +57,9 @@ public:
 
     static Str number(int value);
     static Str number(double value, char format = 'g', int precision = -1);
+    // A name for an object while it lives: the address in hexadecimal, so
+    // one object always gives the same text and two live objects differ.
+    static Str numberFromAddress(const void* address);
 
 private:
     std::string m_utf8;

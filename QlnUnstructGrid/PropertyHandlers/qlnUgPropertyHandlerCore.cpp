@@ -47,6 +47,11 @@ Variant PropertyHandlerCore::value(int key) const
     return keyword && m_propSet.notNull() ? m_propSet->value(*keyword) : Variant();
 }
 
+Variant PropertyHandlerCore::keywordValue(const Str& keyword) const
+{
+    return m_propSet.notNull() ? m_propSet->value(keyword) : Variant();
+}
+
 void PropertyHandlerCore::setValue(int key, const Variant& data)
 {
     const KRFxPropDef& definition = m_keys.definition(key);

@@ -77,6 +77,9 @@ public:
     // The set's value under the key's keyword; invalid when the set holds
     // none (or the handler is not bound, or the key is unknown).
     Variant value(int key) const;
+    // The set's value under a keyword of the schema class that has no key
+    // of the handler (read, never written); invalid as value() is.
+    Variant keywordValue(const Str& keyword) const;
     // Stores the value under the key's keyword, replacing an earlier one.
     // Asserts that the value has the definition's type (an array is not
     // looked into); a value that fails is not stored.
@@ -147,6 +150,11 @@ Variant propertyIntArray(const std::vector<int>& ints);
 // schema class S.
 #define QLNUG_PROPERTY_HANDLER_COMMON(H, S)                                                                          \
     H::H(qln::PropertySet* propSet) : m_pimpl(new H##Private) { m_pimpl->bind(propSet, propertySetClassType()); }     \
+    QLNUG_PROPERTY_HANDLER_ACCESS(H, S)
+
+// All of the common operations but the constructor, for a handler that
+// takes more than the set.
+#define QLNUG_PROPERTY_HANDLER_ACCESS(H, S)                                                                          \
     H::~H() = default;                                                                                                \
     qln::Str H::propertySetClassType() { return qln::Str(KRFxPropClassDef<S>::classType()); }                         \
     bool H::isValidPropertySet(const qln::PropertySet& propSet) { return propSet.classType() == propertySetClassType(); } \

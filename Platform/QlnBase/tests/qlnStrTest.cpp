@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,14 @@ TEST(QlnStr, ToIntReadsTheWholeTextWithinIntRange)
     }
     EXPECT_EQ("thermal_2", qln::Str("Thermal_2").toLower().toStdString());
     EXPECT_EQ("custom", qln::Str("CUSTOM").toLower().toStdString());
+}
+
+TEST(QlnStr, NumberFromAddressNamesEachLiveObjectApart)
+{
+    const int objects[2] = {0, 0};
+    const qln::Str first = qln::Str::numberFromAddress(&objects[0]);
+    EXPECT_EQ(first, qln::Str::numberFromAddress(&objects[0]));
+    EXPECT_NE(first, qln::Str::numberFromAddress(&objects[1]));
+    EXPECT_EQ("0x0", qln::Str::numberFromAddress(nullptr).toStdString());
+    EXPECT_EQ("0x1f", qln::Str::numberFromAddress(reinterpret_cast<const void*>(std::uintptr_t(0x1f))).toStdString());
 }
