@@ -76,9 +76,9 @@ class KRFxGeometryBlock;
 class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
-class KRCutPlaneManager;
-class KRIsoSurfaceManager;
-class KRIsoVolumeManager;
+class KRStoredCutPlaneRegistry;
+class KRStoredIsoSurfaceRegistry;
+class KRStoredIsoVolumeRegistry;
 class KRPropertyValue;
 enum KRFxPrecomputedType : int;
 enum KRFxBlockType : int;
@@ -469,9 +469,11 @@ public:
     // planes that no legacy plane names turn clipping on for the plane of
     // their normal lying furthest behind them. Isovolumes: a texture that
     // cannot be read ends the registration (logged).
-    void AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutplaneManager);
-    void AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosurfaceManager);
-    void AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolumeManager);
+    // The registries are the frame set's feature managers
+    // (Database/KROStoredFeatureRegistry.h).
+    void AddPrecomputedCuttingPlanes(KRStoredCutPlaneRegistry* pCutplaneManager);
+    void AddPrecomputedIsosurfaces(KRStoredIsoSurfaceRegistry* pIsosurfaceManager);
+    void AddPrecomputedIsovolumes(KRStoredIsoVolumeRegistry* pIsovolumeManager);
     // The first child group of the class (cutting plane 115, isosurface 116,
     // isovolume 129) whose context 1 is the ID; null when none.
     static const KRLegacyPropertyGroupAPI* FindFeatureExtractionGroup(const KRLegacyPropertyGroupAPI& groups,
