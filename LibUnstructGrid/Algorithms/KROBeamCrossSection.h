@@ -10,7 +10,7 @@
 // Heights run along the profile's height axis (the beam's orientation
 // vector), widths along the width axis across it; lengths are model units.
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 
 #include <vector>
 

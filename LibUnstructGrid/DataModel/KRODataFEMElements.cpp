@@ -13,7 +13,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "zvlAssert.h"
 

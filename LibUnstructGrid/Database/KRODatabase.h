@@ -37,7 +37,7 @@
 #include "DataModel/KRODataState.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KRORealArray.h"
-#include "DataModel/KROResultCalculatorManager.h"
+#include "Database/KROResultCalculatorManager.h"
 #include "DataModel/KROResultCalculatorRegistry.h"
 #include "Foundation/KROResultIDArray.h"
 #include "DataModel/KROStaleObjectSet.h"

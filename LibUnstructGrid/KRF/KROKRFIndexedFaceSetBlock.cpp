@@ -17,7 +17,7 @@
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
 
 #include "Foundation/KROColor.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "KRF/KROKRFNumberLineWriter.h"
 #include "KRF/KROKRFParser.h"

@@ -9,7 +9,7 @@
 
 #include "KRFInterface/KRODataKRFInterface.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRF/KROKRFIndexedFaceSetBlock.h"

@@ -32,7 +32,7 @@
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 #include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"

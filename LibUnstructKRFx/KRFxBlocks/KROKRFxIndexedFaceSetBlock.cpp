@@ -5,7 +5,7 @@
 
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlAssert.h"

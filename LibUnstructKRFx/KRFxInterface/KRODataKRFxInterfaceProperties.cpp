@@ -19,7 +19,7 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
 #include "Foundation/KROFile.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFx/KROKRFxAccess.h"

@@ -19,7 +19,7 @@
 #include "Database/KRODataFEMGeometryInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Foundation/KROFloatArray.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
 #include "KRFx/KROKRFxAccess.h"

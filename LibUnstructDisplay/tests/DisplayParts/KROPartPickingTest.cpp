@@ -2,7 +2,7 @@
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"

@@ -4,7 +4,7 @@
 #include "Features/KROCutSurfaceAttributes.h"
 #include "DataModel/KROCutSurfaceParameters.h"
 #include "FeatureDisplay/KRODisplayCutSurface.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"

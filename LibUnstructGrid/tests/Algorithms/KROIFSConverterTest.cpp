@@ -2,7 +2,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "zvlArray.h"
 
 #include <gtest/gtest.h>

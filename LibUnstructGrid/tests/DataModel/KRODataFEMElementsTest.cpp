@@ -1,7 +1,7 @@
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
-#include "Algorithms/KROIFS.h"
+#include "DataModel/KROElementExpansionManager.h"
+#include "Foundation/KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

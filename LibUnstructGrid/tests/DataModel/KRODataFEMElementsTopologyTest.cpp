@@ -1,6 +1,6 @@
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"

@@ -3,7 +3,7 @@
 #include "Foundation/KROBoundingBox.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 #include "zvlRef.h"

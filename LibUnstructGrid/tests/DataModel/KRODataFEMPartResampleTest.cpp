@@ -4,7 +4,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"

@@ -4,7 +4,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
 #include "Foundation/KROElement.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONode.h"

@@ -2,7 +2,7 @@
 
 #include "Algorithms/KROBeamCrossSection.h"
 #include "DataModel/KRODataFEMElements.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

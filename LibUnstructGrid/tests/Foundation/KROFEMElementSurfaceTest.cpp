@@ -2,7 +2,7 @@
 
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 
 #include <gtest/gtest.h>

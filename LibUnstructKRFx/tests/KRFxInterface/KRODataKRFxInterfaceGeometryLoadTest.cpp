@@ -14,7 +14,7 @@
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROError.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxZipRawData.h"
 #include "Foundation/KRONodes.h"

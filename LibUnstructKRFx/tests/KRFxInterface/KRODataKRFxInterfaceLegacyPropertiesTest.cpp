@@ -10,7 +10,7 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"

@@ -11,7 +11,7 @@
 // polygons are compared only within a bucket, as sorted node lists: the same
 // nodes counted with repetition, whatever their order and orientation.
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "Foundation/KROGeometryMath.h"
 #include "Foundation/KROHash.h"

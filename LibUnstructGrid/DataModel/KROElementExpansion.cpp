@@ -1,3 +1,3 @@
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 
 KRElementExpansion::~KRElementExpansion() = default;

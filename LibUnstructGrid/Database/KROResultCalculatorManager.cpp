@@ -1,4 +1,4 @@
-#include "DataModel/KROResultCalculatorManager.h"
+#include "Database/KROResultCalculatorManager.h"
 
 // Calculators come from plug-ins, so everything they answer is checked before
 // the manager relies on it: a calculator that breaks the output contract is

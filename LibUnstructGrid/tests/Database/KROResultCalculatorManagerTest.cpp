@@ -1,4 +1,4 @@
-#include "DataModel/KROResultCalculatorManager.h"
+#include "Database/KROResultCalculatorManager.h"
 
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
@@ -9,7 +9,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "FakeResultCalculators.h"
+#include "../DataModel/FakeResultCalculators.h"
 
 #include <gtest/gtest.h>
 

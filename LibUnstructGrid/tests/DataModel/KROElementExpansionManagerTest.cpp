@@ -1,4 +1,4 @@
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
 #include "Foundation/KROFloatArray.h"

@@ -11,7 +11,7 @@
 // data reports the failed check and answers null or the zero vector; a write
 // outside it is dropped.
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROVectorArray.h"
 

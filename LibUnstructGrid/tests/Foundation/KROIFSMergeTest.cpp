@@ -1,4 +1,4 @@
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROTemplateArray.h"

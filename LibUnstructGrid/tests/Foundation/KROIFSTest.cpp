@@ -1,4 +1,4 @@
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"

@@ -14,7 +14,7 @@
 // polygons report a bad polygon once and skip it instead of reporting per
 // polygon.
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "Foundation/KROBoundingBox.h"
 #include "Foundation/KROGeometryMath.h"

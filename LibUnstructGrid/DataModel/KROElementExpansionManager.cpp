@@ -2,7 +2,7 @@
 // eccentricities element-major), so the frame generator reads a beam's whole
 // drawing data with three index computations and no per-element objects.
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
 #include "Foundation/KROFloatArray.h"
