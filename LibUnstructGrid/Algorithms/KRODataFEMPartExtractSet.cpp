@@ -10,6 +10,9 @@
 // that pass it. Partitioners of other kinds test solids face by face from a
 // fixed buffer of face nodes. Elements whose node lists do not fit the data
 // go to the partitioner itself, which reports them.
+//
+// Members of KRDataFEMPart, defined here beside the partitioners that they
+// drive, which stand above the data model.
 
 #include "DataModel/KRODataFEMPart.h"
 

@@ -16,6 +16,10 @@
 // builder works in fixed buffers (an element has at most 255 crossings),
 // orders polygons of more than three corners by GrahamScan and appends a
 // polygon to the buffer only once it is final.
+//
+// These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
+// here beside the intersectors and the feature record they drive, which
+// stand above the data model.
 
 #include "DataModel/KRODataFEMPart.h"
 

@@ -4,6 +4,8 @@
 // so the surface is made of the faces between neighbours whose values lie on
 // opposite sides of the iso value. Undefined values (DBL_MAX) mark elements
 // without a value: such a face is no part of the surface on either path.
+// Members of KRDataFEMPart, defined here beside the intersectors that they
+// drive (as KRODataFEMPartIntersect.cpp).
 
 #include "DataModel/KRODataFEMPart.h"
 

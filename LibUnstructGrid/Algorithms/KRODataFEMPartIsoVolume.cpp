@@ -3,6 +3,8 @@
 // the hull triangles between them (faces or clipped outer faces in range).
 // Values per element are constant per element, so their boundary is made of
 // hull faces only.
+// Members of KRDataFEMPart, defined here beside the intersectors that they
+// drive (as KRODataFEMPartIntersect.cpp).
 
 #include "DataModel/KRODataFEMPart.h"
 

@@ -141,7 +141,8 @@ public:
     bool GetNode(int iIndex, KRNode* pNode) const;
 
     // ------------------------------------------------------------------
-    // Set extraction (KRODataFEMPartExtractSet.cpp)
+    // Set extraction (Algorithms/KRODataFEMPartExtractSet.cpp: beside the
+    // partitioners it drives)
 
     // Appends to the element set, in index order and without sorting or a
     // duplicate check (the owner sorts the set afterwards), every element
@@ -152,7 +153,8 @@ public:
                     unsigned char ubMask, unsigned char ubCriterion, const KRNodes* pNodes) const;
 
     // ------------------------------------------------------------------
-    // Intersection surfaces (KRODataFEMPartIntersect.cpp)
+    // Intersection surfaces (Algorithms/KRODataFEMPartIntersect.cpp: beside
+    // the intersectors and the feature record it drives)
 
     // The cut of the part by a plane at the given node positions, with the
     // scalars, vectors and contour values mapped onto it (each optional):
@@ -188,7 +190,7 @@ public:
                                          int iHardTabIndex, KRIsecSurfBuffer* pBuffer) const;
 
     // ------------------------------------------------------------------
-    // Isosurfaces (KRODataFEMPartIsoSurface.cpp)
+    // Isosurfaces (Algorithms/KRODataFEMPartIsoSurface.cpp)
 
     // The part's share of an isosurface: a new result the caller owns, or
     // null (see the source for when).
@@ -242,6 +244,7 @@ public:
                                KRRealArray* pHullMapScalarArray, KRVectorArray* pHullMapVectorArray,
                                KRIntArray* pHullSourceIndices) const;
 
+    // (Algorithms/KRODataFEMPartIsoVolume.cpp)
     // The part's share of an isovolume: the isosurfaces at the two bounds
     // (not for element values) and the hull triangles, in that order, with
     // the mapped values; no line segments. A new result the caller owns, or

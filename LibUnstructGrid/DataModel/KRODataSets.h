@@ -22,9 +22,9 @@
 #include <cstddef>
 #include <vector>
 
-class KRDatabase;
 class KRDataFEMModel;
 class KRDataSetManager;
+class KRDataStateOwner;
 class KRIntArray;
 
 // The bit of a per-element flag byte that marks an element passing the
@@ -166,7 +166,7 @@ private:
 
     // The database of the manager; null without a manager (and, asserted,
     // for a manager without database).
-    const KRDatabase* GetDatabase() const;
+    const KRDataStateOwner* GetDatabase() const;
     // Lets select(model, bulk) add the elements of each model of the
     // loaded states and models listed, in database order, merging after
     // each model; false without manager or database (asserted).
@@ -222,12 +222,12 @@ class KRDataSetManager
 {
 public:
     // The database is required.
-    explicit KRDataSetManager(KRDatabase* pParent);
+    explicit KRDataSetManager(KRDataStateOwner* pParent);
     virtual ~KRDataSetManager();
     KRDataSetManager(const KRDataSetManager&) = delete;
     KRDataSetManager& operator=(const KRDataSetManager&) = delete;
 
-    KRDatabase* GetParent() const { return m_pParent; }
+    KRDataStateOwner* GetParent() const { return m_pParent; }
 
     int GetNumSets() const { return m_apSets.GetSize(); }
     // Sets cut off are released; new slots are empty.
@@ -270,5 +270,5 @@ public:
 
 private:
     KRDataSetIPArray m_apSets;
-    KRDatabase* m_pParent;
+    KRDataStateOwner* m_pParent;
 };

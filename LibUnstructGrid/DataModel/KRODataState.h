@@ -13,13 +13,13 @@
 
 #include "Foundation/KROBaseAPI.h"
 #include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataStateOwner.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
 #include "DataModel/KROStaleObjectSet.h"
 #include "Foundation/KROTemplateIDArray.h"
 
 class KRBox;
-class KRDatabase;
 class KRDataFEMGeometry;
 class KRDataFEMPart;
 class KRDataStateInfo;
@@ -50,8 +50,8 @@ public:
     void SetID(int iID);
     bool FindID(int iID) const { return m_iID == iID; }
     // The owning database (a plain back pointer, set by its state list).
-    void SetParent(KRDatabase* pParent);
-    KRDatabase* GetParent() const { return m_pParent; }
+    void SetParent(KRDataStateOwner* pParent);
+    KRDataStateOwner* GetParent() const { return m_pParent; }
     // The state's entry in the database's metadata; null when there is none.
     KRDataStateInfo* GetMetaData();
     const KRDataStateInfo* GetMetaData() const;
@@ -151,13 +151,13 @@ private:
 
     int m_iID;
     KRDataFEMModelPtrArray m_apFEMModels;
-    KRDatabase* m_pParent;
+    KRDataStateOwner* m_pParent;
 };
 
 // The states of a database: each held by one reference, each added one
 // getting the database as parent, found by id.
 class KRDataStateIPArray
-    : public KRAIP<KRDataState*, KRARC<KRDataState*>, KRDatabase*, KRAP<KRDataState*, KRDatabase*>>
+    : public KRAIP<KRDataState*, KRARC<KRDataState*>, KRDataStateOwner*, KRAP<KRDataState*, KRDataStateOwner*>>
 {
 public:
     ~KRDataStateIPArray() override = default;

@@ -1,17 +1,18 @@
 // The per-element data lives in three contiguous arrays (mapping, direction,
 // eccentricities element-major), so the frame generator reads a beam's whole
 // drawing data with three index computations and no per-element objects.
+// The factory of cross sections lives with the profiles it makes
+// (Algorithms/KROBeamCrossSection.cpp): element blocks carry the manager, and
+// the profiles' drawing sits above them.
 
 #include "DataModel/KROElementExpansionManager.h"
 
-#include "Algorithms/KROBeamCrossSection.h"
 #include "Foundation/KROFloatArray.h"
 
 #include "zvlAssert.h"
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 
 KRElementExpansionManager::KRElementExpansionManager(bool bUseEccentricities, int iNumEccPerElmt)
     : m_iNumEccPerElmt(iNumEccPerElmt)
@@ -158,28 +159,4 @@ const KRVector& KRElementExpansionManager::GetEccentricity(int iElementIndex, in
     ZVL_ASSERT_RETURN(m_paEccentricities, KR_ZERO_VEC);
     const int iPos = EccentricityPosition(iElementIndex, iElementNode);
     return iPos < 0 ? KR_ZERO_VEC : m_paEccentricities->Get(iPos);
-}
-
-KRElementExpansion* KRElementExpansionManager::ElementExpansionFactory(KRCrossectionType type,
-                                                                        const KRFloatArray& afValues)
-{
-    std::unique_ptr<KRBeamCrossSection> pSection;
-    switch (type)
-    {
-    case KR_CROSSECTION_IORH: pSection.reset(new KRBeamCrossSectionIORH); break;
-    case KR_CROSSECTION_PIPE: pSection.reset(new KRBeamCrossSectionPipe); break;
-    case KR_CROSSECTION_BOX: pSection.reset(new KRBeamCrossSectionBox); break;
-    case KR_CROSSECTION_CYLINDER: pSection.reset(new KRBeamCrossSectionCylinder); break;
-    case KR_CROSSECTION_L: pSection.reset(new KRBeamCrossSectionL); break;
-    case KR_CROSSECTION_CHANNEL: pSection.reset(new KRBeamCrossSectionChannel); break;
-    case KR_CROSSECTION_BAR: pSection.reset(new KRBeamCrossSectionBar); break;
-    case KR_CROSSECTION_UNSYMMETRIC_I: pSection.reset(new KRBeamCrossSectionUnsymmetricI); break;
-    case KR_CROSSECTION_CONE: pSection.reset(new KRBeamCrossSectionCone); break;
-    case KR_CROSSECTION_NONE: ZVL_FAIL_MSG("Unhandled cross section type"); return nullptr;
-    default: return nullptr;
-    }
-    // A short list is reported by the section; under the throw action the
-    // section is not leaked.
-    pSection->SetParameterValues(afValues);
-    return pSection.release();
 }

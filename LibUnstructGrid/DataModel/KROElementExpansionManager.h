@@ -69,7 +69,8 @@ public:
 
     // A new beam cross section of the given type, owned by the caller, set
     // from OffsetY, OffsetZ and then the type's parameters (the values list of
-    // GetParametersAndNames). Null for a type without a profile.
+    // GetParametersAndNames). Null for a type without a profile. Defined
+    // beside the profiles (Algorithms/KROBeamCrossSection.cpp).
     static KRElementExpansion* ElementExpansionFactory(KRCrossectionType type, const KRFloatArray& afValues);
 
 private:

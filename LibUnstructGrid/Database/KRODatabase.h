@@ -64,7 +64,9 @@ namespace zvl {
 class Logger;
 }
 
-class KRDatabase : public KRRefCountClass
+// Its states and data sets read the directory and the loaded states through
+// KRDataStateOwner, so the data model needs none of the database's headers.
+class KRDatabase : public KRRefCountClass, public KRDataStateOwner
 {
 public:
     // Takes ownership of the interface (null for sources without one).
@@ -238,6 +240,13 @@ protected:
     void ChooseResultCalculators();
 
 private:
+    // KRDataStateOwner, for the states and data sets (KRODatabase.cpp).
+    const KRDataStateInfo* FindStateInfo(int iStateID) const override;
+    KRString GetSetName(int iSetID) const override;
+    KRString GetSetDescription(int iSetID) const override;
+    int GetNumLoadedStates() const override { return GetNumStates(); }
+    const KRDataState* GetLoadedState(int iIndex) const override { return GetState(iIndex); }
+
     KRResultCalculator* FindResultCalculator(KRFEMResultType resultType, int resultId) const;
     // The model's scalar, vector or tensor of that id, or its displacements
     // of the id part; null for another kind or when the model has none.
