@@ -12,7 +12,7 @@
 // added last stays, as if each had replaced the one before) the next time
 // the list is used. Every lookup sees the ordered list.
 
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxBlockDB.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"

@@ -16,7 +16,7 @@
 #include "Database/KRODataFEMSimulationInfo.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "Foundation/KROString.h"
 
 #include "zvlRef.h"

@@ -7,7 +7,7 @@
 // name and the variable's 1-based position ("Plot2D\Plot2D0001-0003").
 
 #include "KRFxBlocks/KROKRFx2DPlotVariable.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 class KRFx2DPlotDataBlock : public KRFxBlock
 {

@@ -6,7 +6,7 @@
 // block document: one "CrossSection" element per record whose attributes
 // are "Type" followed by one attribute per parameter. No data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxCrossSectionData.h"
 
 class KRFxCrossSectionsBlock : public KRFxBlock

@@ -11,7 +11,7 @@
 // element exactly once. Groups whose element type stores no nodes hold at
 // most kMaxElementsWithoutNodes elements, as no entry bounds their count.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxElementBlockGroup.h"
 
 #include <unordered_map>

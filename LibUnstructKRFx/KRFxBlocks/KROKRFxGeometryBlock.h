@@ -10,7 +10,7 @@
 // that many geometries: a read refuses a negative count and more than
 // kMaxGeometries geometries over all states.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryState.h"
 
 #include <unordered_map>

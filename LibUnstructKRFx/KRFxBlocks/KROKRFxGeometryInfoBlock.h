@@ -4,7 +4,7 @@
 // boundary-condition flag) of a current-form Geometry block. The count read
 // from the document is bounded like the Geometry block's.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfo.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 // by a negative value (values are stored one-based).
 
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 class KRIFS;
 

@@ -5,7 +5,7 @@
 // refer to a node block by its block ID; they find nodes by ID through a
 // sorted lookup built on first use and dropped whenever the IDs change.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRIntArray;

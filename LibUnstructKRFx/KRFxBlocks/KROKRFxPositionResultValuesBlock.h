@@ -11,7 +11,7 @@
 #include "Foundation/KROColor.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRFxPositionResultValuesBlock : public KRFxBlock

@@ -8,7 +8,7 @@
 // helpers here.
 
 #include "Foundation/KROColor.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
 #include "KRFxBlocks/KROKRFxPrecomputedStateList.h"
 #include "KRFxBlocks/KROKRFxPrecomputedXml.h"

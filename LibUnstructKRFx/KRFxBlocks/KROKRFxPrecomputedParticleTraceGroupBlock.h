@@ -6,7 +6,7 @@
 // trace the IDs of the node and result values blocks with the trace's data.
 // It has no data entries of its own.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupTrace.h"
 
 class KRFxPrecomputedParticleTraceGroupBlock : public KRFxBlock

@@ -6,7 +6,7 @@
 // State entries are found by state ID through an index built on first use.
 
 #include "Foundation/KROIdentifiers.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 
 #include <map>

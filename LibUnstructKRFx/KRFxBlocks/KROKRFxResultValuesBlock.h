@@ -6,7 +6,7 @@
 // ID per value and a sorted index for finding a value by item ID.
 
 #include "Foundation/KROFloatArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRFloatRange;

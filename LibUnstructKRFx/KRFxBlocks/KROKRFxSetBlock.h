@@ -6,7 +6,7 @@
 // parses; the item lists live in int data entries read on demand.
 
 #include "Foundation/KROIdentifiers.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxSetBlockItems.h"
 
 class KRFxSetBlock : public KRFxBlock

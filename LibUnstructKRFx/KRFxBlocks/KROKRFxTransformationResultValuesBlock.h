@@ -4,7 +4,7 @@
 // one state; the part is named by one of its blocks (an element or indexed
 // face set block) through the map-to block ID and type. No data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROMatrix4.h"
 
 class KRFxTransformationResultValuesBlock : public KRFxBlock

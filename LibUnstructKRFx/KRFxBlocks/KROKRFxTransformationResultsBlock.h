@@ -4,7 +4,7 @@
 // result ID and, per state, the IDs of the transformation result values
 // blocks of that state (one matrix per part). No data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 
 class KRFxTransformationResultsBlock : public KRFxBlock

@@ -13,7 +13,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFEMResultTypes.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "Foundation/KRONodes.h"
 #include "KRFInterface/KROPartBlockIndex.h"

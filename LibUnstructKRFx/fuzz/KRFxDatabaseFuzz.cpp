@@ -23,7 +23,7 @@
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"

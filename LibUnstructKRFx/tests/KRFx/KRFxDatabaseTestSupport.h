@@ -7,7 +7,7 @@
 #include "KRFxTestSupport.h"
 
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "Foundation/KROUtils.h"
 

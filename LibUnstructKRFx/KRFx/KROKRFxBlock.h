@@ -13,7 +13,7 @@
 
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROFEMResultTypes.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "Database/KRODataResultInfo.h"
 #include "Foundation/KROString.h"
 

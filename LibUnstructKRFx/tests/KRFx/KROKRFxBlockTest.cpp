@@ -1,6 +1,6 @@
 #include "../KRFx/KRFxDatabaseTestSupport.h"
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
 
 #include <gtest/gtest.h>

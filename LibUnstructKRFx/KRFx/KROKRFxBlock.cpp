@@ -1,7 +1,7 @@
 // KRFxBlock: kinds table, factory, shared document steps and the text forms
 // of the result enumerations.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 #include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
 #include "KRFx/KROKRFxAccess.h"
