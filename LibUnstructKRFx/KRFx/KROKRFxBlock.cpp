@@ -3,27 +3,9 @@
 
 #include "KRFx/KROKRFxBlock.h"
 
-#include "KRFxBlocks/KROKRFx2DPlotDataBlock.h"
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
+#include "KRFx/KROKRFxBlockFactory.h"
 #include "KRFx/KROKRFxDatabase.h"
-#include "KRFxBlocks/KROKRFxElementBlock.h"
-#include "KRFxBlocks/KROKRFxGeometryBlock.h"
-#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
-#include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
-#include "KRFxBlocks/KROKRFxNodeBlock.h"
-#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
-#include "KRFxBlocks/KROKRFxPrecomputedCuttingPlaneBlock.h"
-#include "KRFxBlocks/KROKRFxPrecomputedIsosurfaceBlock.h"
-#include "KRFxBlocks/KROKRFxPrecomputedIsovolumeBlock.h"
-#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
-#include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupBlock.h"
-#include "KRFxBlocks/KROKRFxTransformationResultValuesBlock.h"
-#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
-#include "KRFxBlocks/KROKRFxResultBlock.h"
-#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
-#include "KRFxBlocks/KROKRFxSetBlock.h"
-#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 #include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -158,47 +140,10 @@ bool KRFxBlock::HasBlockClass(KRFxBlockType eType)
 
 KRFxBlock* KRFxBlock::CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, int iID)
 {
-    if (!HasBlockClass(eType))
-    {
-        ZVL_FAIL_MSG("Block type not implemented");
-        return nullptr;
-    }
-    switch (eType)
-    {
-    case KRFX_BLOCK_CROSS_SECTIONS:
-        return new KRFxCrossSectionsBlock(pDatabase, iID);
-    case KRFX_BLOCK_PLOT_2D:
-        return new KRFx2DPlotDataBlock(pDatabase, iID);
-    case KRFX_BLOCK_TRANSFORMATION_RESULT_VALUES:
-        return new KRFxTransformationResultValuesBlock(pDatabase, iID);
-    case KRFX_BLOCK_TRANSFORMATION_RESULTS:
-        return new KRFxTransformationResultsBlock(pDatabase, iID);
-    case KRFX_BLOCK_POSITION_RESULT_VALUES:
-        return new KRFxPositionResultValuesBlock(pDatabase, iID);
-    case KRFX_BLOCK_PRECOMPUTED_ITEM:
-        return new KRFxPrecomputedItemBlock(pDatabase, iID);
-    case KRFX_BLOCK_PRECOMPUTED_CUTTING_PLANE:
-        return new KRFxPrecomputedCuttingPlaneBlock(pDatabase, iID);
-    case KRFX_BLOCK_PRECOMPUTED_ISOSURFACE:
-        return new KRFxPrecomputedIsosurfaceBlock(pDatabase, iID);
-    case KRFX_BLOCK_PRECOMPUTED_ISOVOLUME:
-        return new KRFxPrecomputedIsovolumeBlock(pDatabase, iID);
-    case KRFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
-        return new KRFxPrecomputedParticleTraceGroupBlock(pDatabase, iID);
-    case KRFX_BLOCK_NODES: return new KRFxNodeBlock(pDatabase, iID);
-    case KRFX_BLOCK_INDEXED_FACE_SET: return new KRFxIndexedFaceSetBlock(pDatabase, iID);
-    case KRFX_BLOCK_ELEMENTS: return new KRFxElementBlock(pDatabase, iID);
-    case KRFX_BLOCK_GEOMETRY: return new KRFxGeometryBlock(pDatabase, iID);
-    case KRFX_BLOCK_GEOMETRY_INFO: return new KRFxGeometryInfoBlock(pDatabase, iID);
-    case KRFX_BLOCK_RESULT_VALUES: return new KRFxResultValuesBlock(pDatabase, iID);
-    case KRFX_BLOCK_RESULTS: return new KRFxResultBlock(pDatabase, iID);
-    case KRFX_BLOCK_STATE_INFO: return new KRFxStateInfoBlock(pDatabase, iID);
-    case KRFX_BLOCK_SET: return new KRFxSetBlock(pDatabase, iID);
-    default: break;
-    }
-    // Every kind with a class is listed above.
-    ZVL_FAIL_MSG("Block type not implemented");
-    return nullptr;
+    KRFxBlock* pBlock = HasBlockClass(eType) ? KRFxBlockFactory::Create(eType, pDatabase, iID) : nullptr;
+    // Every kind with a class has its maker.
+    if (!pBlock) ZVL_FAIL_MSG("Block type not implemented");
+    return pBlock;
 }
 
 bool KRFxBlock::WriteBlock(KRFxDatabase* pDatabase)
