@@ -1,4 +1,4 @@
-#include "../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameGenerator.h"
@@ -9,8 +9,8 @@
 #include "DisplayModel/KROPartAttributes.h"
 #include "DisplayModel/KROPartMaterial.h"
 #include "DisplayModel/KROScalarAttributes.h"
-#include "KROZvlPartOptimizer.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizer.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "KROZvlPartSourceInfo.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"

@@ -1,4 +1,4 @@
-#include "KROZvlPartOptimizerIdent.h"
+#include "DisplayModel/KROZvlPartOptimizerIdent.h"
 
 #include "zvlAssert.h"
 

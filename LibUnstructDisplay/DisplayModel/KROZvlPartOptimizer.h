@@ -11,8 +11,8 @@
 // KRZvlPartOptimizerSplitBatches). Held by value in its frame.
 
 #include "Foundation/KROIdentifiers.h"
-#include "KROZvlPartOptimizerIdent.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizerIdent.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "zvlArray.h"
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"

@@ -1,4 +1,4 @@
-#include "KROZvlPartOptimizerGroups.h"
+#include "DisplayModel/KROZvlPartOptimizerGroups.h"
 
 KRZvlCombinedLines::KRZvlCombinedLines(KRZvlLineIdent ident, int iFrameSetPartIndex)
     : m_identifier(ident), m_iFrameSetPartIndex(iFrameSetPartIndex)

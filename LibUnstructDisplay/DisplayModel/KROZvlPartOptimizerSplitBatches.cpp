@@ -1,4 +1,4 @@
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 
 KRZvlPrimitiveGroupData::KRZvlPrimitiveGroupData() = default;
 

@@ -6,7 +6,7 @@
 // until the optimization runs.
 
 #include "Foundation/KROBaseAPI.h"
-#include "KROZvlPartOptimizerIdent.h"
+#include "DisplayModel/KROZvlPartOptimizerIdent.h"
 #include "zvlArray.h"
 #include "zvlObject.h"
 #include "zvlRef.h"

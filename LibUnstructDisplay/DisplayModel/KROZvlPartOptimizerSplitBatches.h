@@ -10,7 +10,7 @@
 
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROIdentifiers.h"
-#include "KROZvlPartOptimizerIdent.h"
+#include "DisplayModel/KROZvlPartOptimizerIdent.h"
 #include "zvlCollection.h"
 #include "zvlDrawableGeo.h"
 #include "zvlRef.h"

@@ -17,7 +17,7 @@
 // that names primitives the new drawable lacks (a store replayed onto other
 // geometry) is not followed: the drawable is split afresh instead.
 
-#include "KROZvlPartOptimizer.h"
+#include "DisplayModel/KROZvlPartOptimizer.h"
 
 #include "Foundation/KROColor.h"
 #include "KROColorLegend.h"
@@ -31,7 +31,7 @@
 #include "DisplayModel/KROScalarAttributes.h"
 #include "KROZvlEffectFactory.h"
 #include "KROZvlEffectOptions.h"
-#include "KROZvlPartOptimizerGroups.h"
+#include "DisplayModel/KROZvlPartOptimizerGroups.h"
 #include "KROZvlPartSourceInfoWriter.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
