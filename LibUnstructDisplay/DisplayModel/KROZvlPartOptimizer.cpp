@@ -557,18 +557,44 @@ void KRZvlPartOptimizer::OptimizeTriangles(KRZvlPartOptimizerSplitBatches::Uniqu
     }
 }
 
-void KRZvlPartOptimizer::OptimizeSplitOnlyTriangles(
-    KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches)
+// What tells the two kinds of split-only parts apart: the primitive, the
+// normals (lines have none), and whether a drawable is cut without a batch
+// store (lines are kept whole then).
+struct KRZvlSplitOnlyKind
+{
+    zvl::PrimitiveType primitiveType;
+    bool bCutWithoutStore;
+    const char* pszLogPrefix;
+};
+
+namespace {
+
+const zvl::Array<zvl::Vec3f>* KRZvlSplitOnlyNormals(const KRZvlSplitOnlyTriangleData& entry)
+{
+    return entry.m_normals.p();
+}
+
+const zvl::Array<zvl::Vec3f>* KRZvlSplitOnlyNormals(const KRZvlSplitOnlyLineData&)
+{
+    return nullptr;
+}
+
+} // namespace
+
+template <class TParts, class FAddOutputParts>
+void KRZvlPartOptimizer::OptimizeSplitOnlyParts(const TParts& parts, const KRZvlSplitOnlyKind& kind,
+                                                KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches,
+                                                FAddOutputParts addOutputParts)
 {
     KRZvlEffectFactory* pFactory = EffectFactoryForStep();
     if (!pFactory) return;
     const bool bCaptureMode = pBatches && pBatches->empty();
-    const char* prefix = "onlySplit: ";
+    const char* prefix = kind.pszLogPrefix;
 
-    for (const auto& keyed : m_splitOnlyTriangleParts)
+    for (const auto& keyed : parts)
     {
-        KRZvlSplitOnlyTriangleData& entry = *keyed.second;
-        const KRZvlTriangleIdent& ident = entry.m_identifier;
+        auto& entry = *keyed.second;
+        const auto& ident = entry.m_identifier;
         KRColorLegend* pLegend = SplitOnlyLegend(entry.m_iFrameSetPartIndex, keyed.first);
         KRZvlOptimizerGeos geos;
         if (!KRZvlOptimizerReuseRecorded(pBatches, keyed.first, !ident.GetFringes() && !ident.GetDisplacements(),
@@ -578,57 +604,47 @@ void KRZvlPartOptimizer::OptimizeSplitOnlyTriangles(
             zvl::ref<zvl::DrawableGeo> geo(new zvl::DrawableGeo);
             // The drawable shows the part's own arrays; it changes none of them.
             geo->setVertexArray(const_cast<zvl::Array<zvl::Vec3f>*>(entry.m_vertices.p()));
-            if (entry.m_normals.notNull()) geo->setNormalArray(const_cast<zvl::Array<zvl::Vec3f>*>(entry.m_normals.p()));
+            if (const zvl::Array<zvl::Vec3f>* pNormals = KRZvlSplitOnlyNormals(entry))
+                geo->setNormalArray(const_cast<zvl::Array<zvl::Vec3f>*>(pNormals));
             if (entry.m_textureCoords.notNull())
                 geo->setTextureCoordArray(const_cast<zvl::Array<zvl::Vec2f>*>(entry.m_textureCoords.p()));
-            zvl::ref<zvl::PrimitiveSetIndexedUInt> triangles(new zvl::PrimitiveSetIndexedUInt(zvl::PT_TRIANGLES));
-            triangles->setIndices(const_cast<zvl::Array<unsigned int>*>(entry.m_indices.p()));
-            geo->addPrimitiveSet(triangles.p());
+            zvl::ref<zvl::PrimitiveSetIndexedUInt> primitives(new zvl::PrimitiveSetIndexedUInt(kind.primitiveType));
+            primitives->setIndices(const_cast<zvl::Array<unsigned int>*>(entry.m_indices.p()));
+            geo->addPrimitiveSet(primitives.p());
             KRZvlOptimizerSetRenderMode(m_pFrameSet, geo.p());
             if (pBatches)
                 KRZvlOptimizerSplitWithStore(geo.p(), pBatches, bCaptureMode, keyed.first, m_primitivesPerOutputGeo,
                                              prefix, &geos);
-            else
+            else if (kind.bCutWithoutStore)
                 KRZvlOptimizerPlainSplit(geo.p(), m_primitivesPerOutputGeo, &geos);
+            else
+                geos.push_back(geo.p());
         }
-        AddTriangleOutputParts(ident, entry.m_iFrameSetPartIndex, pLegend, geos, &entry.m_transform, pFactory);
+        addOutputParts(entry, pLegend, geos, pFactory);
     }
+}
+
+void KRZvlPartOptimizer::OptimizeSplitOnlyTriangles(
+    KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches)
+{
+    const KRZvlSplitOnlyKind kind = {zvl::PT_TRIANGLES, true, "onlySplit: "};
+    OptimizeSplitOnlyParts(m_splitOnlyTriangleParts, kind, pBatches,
+                           [this](KRZvlSplitOnlyTriangleData& entry, KRColorLegend* pLegend,
+                                  const KRZvlOptimizerGeos& geos, KRZvlEffectFactory* pFactory) {
+                               AddTriangleOutputParts(entry.m_identifier, entry.m_iFrameSetPartIndex, pLegend, geos,
+                                                      &entry.m_transform, pFactory);
+                           });
 }
 
 void KRZvlPartOptimizer::OptimizeSplitOnlyLines(KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches)
 {
-    KRZvlEffectFactory* pFactory = EffectFactoryForStep();
-    if (!pFactory) return;
-    const bool bCaptureMode = pBatches && pBatches->empty();
-    const char* prefix = "onlySplitLines: ";
-
-    for (const auto& keyed : m_splitOnlyLineParts)
-    {
-        KRZvlSplitOnlyLineData& entry = *keyed.second;
-        const KRZvlLineIdent& ident = entry.m_identifier;
-        KRColorLegend* pLegend = SplitOnlyLegend(entry.m_iFrameSetPartIndex, keyed.first);
-        KRZvlOptimizerGeos geos;
-        if (!KRZvlOptimizerReuseRecorded(pBatches, keyed.first, !ident.GetFringes() && !ident.GetDisplacements(),
-                                         prefix, &geos))
-        {
-            if (entry.m_vertices.isNull() || entry.m_vertices->size() == 0) continue;
-            zvl::ref<zvl::DrawableGeo> geo(new zvl::DrawableGeo);
-            geo->setVertexArray(const_cast<zvl::Array<zvl::Vec3f>*>(entry.m_vertices.p()));
-            if (entry.m_textureCoords.notNull())
-                geo->setTextureCoordArray(const_cast<zvl::Array<zvl::Vec2f>*>(entry.m_textureCoords.p()));
-            zvl::ref<zvl::PrimitiveSetIndexedUInt> lines(new zvl::PrimitiveSetIndexedUInt(zvl::PT_LINES));
-            lines->setIndices(const_cast<zvl::Array<unsigned int>*>(entry.m_indices.p()));
-            geo->addPrimitiveSet(lines.p());
-            KRZvlOptimizerSetRenderMode(m_pFrameSet, geo.p());
-            if (pBatches)
-                KRZvlOptimizerSplitWithStore(geo.p(), pBatches, bCaptureMode, keyed.first, m_primitivesPerOutputGeo,
-                                             prefix, &geos);
-            else
-                geos.push_back(geo.p());
-        }
-        AddLineOutputParts(ident, entry.m_iFrameSetPartIndex, pLegend, entry.m_textureCoords.notNull(), geos,
-                           &entry.m_transform, pFactory);
-    }
+    const KRZvlSplitOnlyKind kind = {zvl::PT_LINES, false, "onlySplitLines: "};
+    OptimizeSplitOnlyParts(m_splitOnlyLineParts, kind, pBatches,
+                           [this](KRZvlSplitOnlyLineData& entry, KRColorLegend* pLegend, const KRZvlOptimizerGeos& geos,
+                                  KRZvlEffectFactory* pFactory) {
+                               AddLineOutputParts(entry.m_identifier, entry.m_iFrameSetPartIndex, pLegend,
+                                                  entry.m_textureCoords.notNull(), geos, &entry.m_transform, pFactory);
+                           });
 }
 
 void KRZvlPartOptimizer::AddLineOutputParts(const KRZvlLineIdent& ident, int iFrameSetPartIndex,

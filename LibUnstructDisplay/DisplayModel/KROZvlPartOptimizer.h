@@ -28,6 +28,7 @@ class KRZvlCombinedLines;
 class KRZvlCombinedTriangles;
 class KRZvlEffectFactory;
 class KRZvlSplitOnlyLineData;
+struct KRZvlSplitOnlyKind;
 class KRZvlSplitOnlyTriangleData;
 
 namespace zvl {
@@ -94,6 +95,13 @@ private:
     void OptimizeTriangles(KRZvlPartOptimizerSplitBatches::UniqueTrianglesBatches_T* pBatches);
     void OptimizeSplitOnlyTriangles(KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches);
     void OptimizeSplitOnlyLines(KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches);
+    // Both: each split-only part keeps its own arrays and transform and is
+    // only cut into drawables (or shows the drawables recorded for it);
+    // addOutputParts(entry, legend, drawables, factory) makes its parts.
+    template <class TParts, class FAddOutputParts>
+    void OptimizeSplitOnlyParts(const TParts& parts, const KRZvlSplitOnlyKind& kind,
+                                KRZvlPartOptimizerSplitBatches::UniqueSplitOnlyPartBatches_T* pBatches,
+                                FAddOutputParts addOutputParts);
 
     KRZvlEffectFactory* EffectFactoryForStep() const;
     KRColorLegend* SplitOnlyLegend(int iFrameSetPartIndex, KRPartID partId) const;
