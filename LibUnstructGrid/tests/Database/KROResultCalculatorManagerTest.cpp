@@ -26,7 +26,7 @@ using calctest::FakeRegistry;
 using calctest::Text;
 using Manager = KRResultCalculatorManager;
 
-constexpr int FIRST = Manager::FIRST_RESULT_ID;
+constexpr int FIRST_CALCULATED_ID = Manager::FIRST_RESULT_ID;
 constexpr size_t NONE = std::numeric_limits<size_t>::max();
 
 // Captures the manager's logger at every level for the lifetime of a test.
@@ -59,7 +59,7 @@ std::vector<int> Ids(const KRDataResultInfoINPArray& infos)
     return ids;
 }
 
-std::vector<std::pair<int, int>> Pairs(const KRResultIDArray& ids)
+std::vector<std::pair<int, int>> ManagerPairs(const KRResultIDArray& ids)
 {
     std::vector<std::pair<int, int>> v;
     for (int i = 0; i < ids.GetNumItems(); ++i)
@@ -105,7 +105,7 @@ protected:
     std::vector<int> EntryIds() const
     {
         std::vector<int> ids;
-        for (int id = FIRST; id < FIRST + 20; ++id)
+        for (int id = FIRST_CALCULATED_ID; id < FIRST_CALCULATED_ID + 20; ++id)
         {
             if (manager->indexOfCalculatorForResultId(id) != NONE)
                 ids.push_back(id);
@@ -138,7 +138,7 @@ TEST_F(ResultCalculatorManagerTest, PopulationKeepsAcceptingCalculatorsInRegistr
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(Text(manager->calculator(i)->calculatorIdString()), expectedIds[i]);
-        EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST + static_cast<int>(i)), i);
+        EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST_CALCULATED_ID + static_cast<int>(i)), i);
         EXPECT_EQ(AsFake(manager->calculator(i))->initString, "");
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{
@@ -151,7 +151,7 @@ TEST_F(ResultCalculatorManagerTest, PopulationKeepsAcceptingCalculatorsInRegistr
 
     // The entry of "a" keeps the calculator's own id string.
     manager->contributeResultInfoToMetaData(&metaData);
-    EXPECT_EQ(Text(metaData.GetScalars().GetByID(FIRST + 1)->GetIDString()), "A_ID");
+    EXPECT_EQ(Text(metaData.GetScalars().GetByID(FIRST_CALCULATED_ID + 1)->GetIDString()), "A_ID");
 }
 
 TEST_F(ResultCalculatorManagerTest, IdsAreNeverReused)
@@ -160,14 +160,14 @@ TEST_F(ResultCalculatorManagerTest, IdsAreNeverReused)
     fake.Add(CalculatorRecipe{"b"});
     fake.Add(CalculatorRecipe{"c"});
     manager->populateWithCompatibleResultCalculators(*fake.registry, metaData);
-    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST, FIRST + 1, FIRST + 2}));
+    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST_CALCULATED_ID, FIRST_CALCULATED_ID + 1, FIRST_CALCULATED_ID + 2}));
 
     // Deleting the middle entry leaves a gap; the next addition goes on.
     ASSERT_TRUE(manager->deleteResultCalculator(KRString("a"), KRString("")));
     EXPECT_FALSE(manager->deleteResultCalculator(KRString("a"), KRString("")));
     EXPECT_TRUE(AddInit("b", "B2"));
-    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST, FIRST + 2, FIRST + 3}));
-    EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST + 3), 2u);
+    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST_CALCULATED_ID, FIRST_CALCULATED_ID + 2, FIRST_CALCULATED_ID + 3}));
+    EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST_CALCULATED_ID + 3), 2u);
 
     // A population that nothing accepts clears the entries; numbering goes on.
     for (auto& recipe : fake.recipes)
@@ -176,7 +176,7 @@ TEST_F(ResultCalculatorManagerTest, IdsAreNeverReused)
     EXPECT_EQ(manager->calculatorCount(), 0u);
     a.accepts = true;
     manager->populateWithCompatibleResultCalculators(*fake.registry, metaData);
-    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST + 4}));
+    EXPECT_EQ(EntryIds(), (std::vector<int>{FIRST_CALCULATED_ID + 4}));
     EXPECT_EQ(manager->indexOfCalculatorForResultId(1), NONE);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ResultCalculatorManagerTest, AddsInitStringCalculatorsUnderTheRequestedId
     EXPECT_EQ(log.Lines()[0],
               Info("Adding result calculator, calculatorId: calc, resultName: Von Mises, idString: VM_1"));
     manager->contributeResultInfoToMetaData(&metaData);
-    EXPECT_EQ(Text(metaData.GetScalars().GetByID(FIRST)->GetIDString()), "VM_1");
+    EXPECT_EQ(Text(metaData.GetScalars().GetByID(FIRST_CALCULATED_ID)->GetIDString()), "VM_1");
 }
 
 TEST_F(ResultCalculatorManagerTest, FailedAdditionsLeaveTheEntriesAsTheyWere)
@@ -303,7 +303,7 @@ TEST_F(ResultCalculatorManagerTest, RecreatingReplacesTheCalculatorAndKeepsTheId
     EXPECT_EQ(AsFake(manager->calculator(1))->initString, "factor=5");
     EXPECT_EQ(AsFake(manager->calculator(2))->initString, "factor=2");
     EXPECT_EQ(AsFake(manager->calculator(0))->initString, "x");
-    EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST + 1), 1u);
+    EXPECT_EQ(manager->indexOfCalculatorForResultId(FIRST_CALCULATED_ID + 1), 1u);
 
     // Nothing to re-create, or a refusal: false and the entries stay.
     KRResultCalculator* current = manager->calculator(1);
@@ -359,16 +359,16 @@ TEST_F(ResultCalculatorManagerTest, ContributesOneInfoPerEntryAndListsNewIdsInSt
     for (int run = 0; run < 2; ++run)
     {
         manager->contributeResultInfoToMetaData(&metaData);
-        EXPECT_EQ(Ids(metaData.GetScalars()), std::vector<int>{FIRST});
-        EXPECT_EQ(Ids(metaData.GetVectors()), std::vector<int>{FIRST + 1});
-        EXPECT_EQ(Ids(metaData.GetTensors()), std::vector<int>{FIRST + 2});
-        EXPECT_EQ(Ids(metaData.GetDisplacements()), std::vector<int>{FIRST + 3});
-        EXPECT_EQ(Ints(withLists->GetScalarResultIDs()), (std::vector<int>{7, FIRST}));
-        EXPECT_EQ(Ints(withLists->GetVectorResultIDs()), (std::vector<int>{FIRST + 1}));
+        EXPECT_EQ(Ids(metaData.GetScalars()), std::vector<int>{FIRST_CALCULATED_ID});
+        EXPECT_EQ(Ids(metaData.GetVectors()), std::vector<int>{FIRST_CALCULATED_ID + 1});
+        EXPECT_EQ(Ids(metaData.GetTensors()), std::vector<int>{FIRST_CALCULATED_ID + 2});
+        EXPECT_EQ(Ids(metaData.GetDisplacements()), std::vector<int>{FIRST_CALCULATED_ID + 3});
+        EXPECT_EQ(Ints(withLists->GetScalarResultIDs()), (std::vector<int>{7, FIRST_CALCULATED_ID}));
+        EXPECT_EQ(Ints(withLists->GetVectorResultIDs()), (std::vector<int>{FIRST_CALCULATED_ID + 1}));
         EXPECT_EQ(withLists->GetTensorResultIDs(), nullptr);
         EXPECT_EQ(withoutLists->GetScalarResultIDs(), nullptr);
     }
-    const KRDataResultInfo* vectorInfo = metaData.GetVectors().GetByID(FIRST + 1);
+    const KRDataResultInfo* vectorInfo = metaData.GetVectors().GetByID(FIRST_CALCULATED_ID + 1);
     EXPECT_EQ(Text(vectorInfo->GetName()), "Vector result");
     EXPECT_EQ(Text(vectorInfo->GetIDString()), "vector");
     EXPECT_EQ(Text(vectorInfo->GetResultCalculatorId()), "vector");
@@ -376,11 +376,11 @@ TEST_F(ResultCalculatorManagerTest, ContributesOneInfoPerEntryAndListsNewIdsInSt
     EXPECT_EQ(vectorInfo->GetMappingType(), KRFEM_RESMAPPING_ELEMENT);
 
     // A re-created calculator's info is overwritten in place.
-    const KRDataResultInfo* scalarInfo = metaData.GetScalars().GetByID(FIRST);
+    const KRDataResultInfo* scalarInfo = metaData.GetScalars().GetByID(FIRST_CALCULATED_ID);
     scalarRecipe.name = "Renamed";
     ASSERT_TRUE(Recreate("scalar", "scalar", "again"));
     manager->contributeResultInfoToMetaData(&metaData);
-    EXPECT_EQ(metaData.GetScalars().GetByID(FIRST), scalarInfo);
+    EXPECT_EQ(metaData.GetScalars().GetByID(FIRST_CALCULATED_ID), scalarInfo);
     EXPECT_EQ(Text(scalarInfo->GetName()), "Renamed");
     EXPECT_EQ(metaData.GetScalars().GetSize(), 1);
 
@@ -397,7 +397,7 @@ TEST_F(ResultCalculatorManagerTest, ExpandsARequestIntoNativeIdsAndRuns)
     CalculatorRecipe third{"third"};
     third.type = KRFEM_RESTYPE_DISPLACEMENT;
     // An input produced by another calculator is read like a native result.
-    third.inputs = {{KRFEM_RESTYPE_SCALAR, FIRST}, {KRFEM_RESTYPE_DISPLACEMENT, 8}};
+    third.inputs = {{KRFEM_RESTYPE_SCALAR, FIRST_CALCULATED_ID}, {KRFEM_RESTYPE_DISPLACEMENT, 8}};
     fake.Add(first);
     fake.Add(second);
     fake.Add(third);
@@ -405,10 +405,10 @@ TEST_F(ResultCalculatorManagerTest, ExpandsARequestIntoNativeIdsAndRuns)
     ASSERT_TRUE(AddInit("second", "S"));
     ASSERT_TRUE(AddInit("third", "T"));
 
-    KRResultIDArray scalars = ResultIDs({{1, -1}, {FIRST, -1}, {1, -1}});
-    KRResultIDArray vectors = ResultIDs({{FIRST + 2, 4}, {5, 2}});
+    KRResultIDArray scalars = ResultIDs({{1, -1}, {FIRST_CALCULATED_ID, -1}, {1, -1}});
+    KRResultIDArray vectors = ResultIDs({{FIRST_CALCULATED_ID + 2, 4}, {5, 2}});
     KRIntArray displacements;
-    displacements.AddGrow(FIRST + 1);
+    displacements.AddGrow(FIRST_CALCULATED_ID + 1);
     displacements.AddGrow(9);
     KRStateSpec spec;
     spec.m_paScalarResultIDs = &scalars;
@@ -421,16 +421,16 @@ TEST_F(ResultCalculatorManagerTest, ExpandsARequestIntoNativeIdsAndRuns)
     manager->determineRequiredNativeResultsAndCalculators(spec, &native, &runs);
 
     // Requested duplicates stay; inputs are added once, with section -1.
-    EXPECT_EQ(Pairs(native.scalarIds), (std::vector<std::pair<int, int>>{{1, -1}, {1, -1}, {2, -1}, {FIRST, -1}}));
-    EXPECT_EQ(Pairs(native.vectorIds), (std::vector<std::pair<int, int>>{{5, 2}, {5, -1}}));
-    EXPECT_EQ(Pairs(native.tensorIds), (std::vector<std::pair<int, int>>{{6, -1}}));
+    EXPECT_EQ(ManagerPairs(native.scalarIds), (std::vector<std::pair<int, int>>{{1, -1}, {1, -1}, {2, -1}, {FIRST_CALCULATED_ID, -1}}));
+    EXPECT_EQ(ManagerPairs(native.vectorIds), (std::vector<std::pair<int, int>>{{5, 2}, {5, -1}}));
+    EXPECT_EQ(ManagerPairs(native.tensorIds), (std::vector<std::pair<int, int>>{{6, -1}}));
     EXPECT_EQ(Ints(&native.displacementIds), (std::vector<int>{9, 8}));
     // One run per calculator, in entry order, whichever list named it.
     ASSERT_EQ(runs.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(runs[i].calculator.p(), manager->calculator(static_cast<size_t>(i)));
-        EXPECT_EQ(runs[i].resultId, KRResultID(FIRST + i, -1));
+        EXPECT_EQ(runs[i].resultId, KRResultID(FIRST_CALCULATED_ID + i, -1));
     }
 }
 
@@ -441,16 +441,16 @@ TEST_F(ResultCalculatorManagerTest, RunsFollowEntryOrderAndListEachCalculatorOnc
     for (const char* id : {"a", "b", "c"})
         ASSERT_TRUE(AddInit(id, id));
 
-    KRResultIDArray scalars = ResultIDs({{FIRST + 2, -1}, {FIRST, -1}, {FIRST + 2, 3}});
+    KRResultIDArray scalars = ResultIDs({{FIRST_CALCULATED_ID + 2, -1}, {FIRST_CALCULATED_ID, -1}, {FIRST_CALCULATED_ID + 2, 3}});
     KRStateSpec spec;
     spec.m_paScalarResultIDs = &scalars;
     Manager::ResutIds native;
     std::vector<Manager::CalculatorInvokation> runs;
     manager->determineRequiredNativeResultsAndCalculators(spec, &native, &runs);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].resultId, KRResultID(FIRST, -1));
-    EXPECT_EQ(runs[1].resultId, KRResultID(FIRST + 2, -1));
-    EXPECT_EQ(Pairs(native.scalarIds), (std::vector<std::pair<int, int>>{{1, -1}}));
+    EXPECT_EQ(runs[0].resultId, KRResultID(FIRST_CALCULATED_ID, -1));
+    EXPECT_EQ(runs[1].resultId, KRResultID(FIRST_CALCULATED_ID + 2, -1));
+    EXPECT_EQ(ManagerPairs(native.scalarIds), (std::vector<std::pair<int, int>>{{1, -1}}));
 
     // Without any request nothing is planned.
     Manager::ResutIds none;
@@ -473,7 +473,7 @@ TEST_F(ResultCalculatorManagerTest, SkipsInputsOfAnInvalidTypeWhenExpanding)
     ASSERT_TRUE(AddInit("calc", "C"));
     recipe.inputs = {{KRFEM_RESTYPE_VISIBILITY, 4}, {KRFEM_RESTYPE_SCALAR, 2}};
 
-    KRResultIDArray scalars = ResultIDs({{FIRST, -1}});
+    KRResultIDArray scalars = ResultIDs({{FIRST_CALCULATED_ID, -1}});
     KRStateSpec spec;
     spec.m_paScalarResultIDs = &scalars;
     Manager::ResutIds native;
@@ -482,7 +482,7 @@ TEST_F(ResultCalculatorManagerTest, SkipsInputsOfAnInvalidTypeWhenExpanding)
         krtest::ContinueOnAssert continueOnAssert;
         manager->determineRequiredNativeResultsAndCalculators(spec, &native, &runs);
     }
-    EXPECT_EQ(Pairs(native.scalarIds), (std::vector<std::pair<int, int>>{{2, -1}}));
+    EXPECT_EQ(ManagerPairs(native.scalarIds), (std::vector<std::pair<int, int>>{{2, -1}}));
     EXPECT_EQ(runs.size(), 1u);
 }
 

@@ -40,7 +40,7 @@ struct Contents
     }
 };
 
-Ints Items(const KRIntArray* pai)
+Ints IfsMergeItems(const KRIntArray* pai)
 {
     return pai ? Ints(pai->GetDataPtr(), pai->GetDataPtr() + pai->GetNumItems()) : Ints{};
 }
@@ -84,7 +84,7 @@ TEST(KRIFS, MergeAppendsTheOtherSetWithItsOffset)
     EXPECT_EQ((Polys{{0, 1, 2}, {100, 101, 102}, {103, 104}}), c.polys);
     EXPECT_EQ((Ints{5, 8, 9}), c.sources);
     EXPECT_EQ((Ints{1, 2, 3}), c.subs);
-    EXPECT_EQ((Ints{0, 3, 6}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((Ints{0, 3, 6}), IfsMergeItems(ifs.GetPolygonStart()));
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
 }
 
@@ -160,7 +160,7 @@ TEST(KRIFS, MergeMultipleSkipsNullSetsAndChecksTheOffsets)
     const Contents c(ifs);
     EXPECT_EQ((Polys{{9}, {10, 11, 12}, {30, 31}, {31, 32, 33, 34}}), c.polys);
     EXPECT_EQ((Ints{0, 1, 2, 3}), c.sources);
-    EXPECT_EQ((Ints{0, 1, 4, 6}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((Ints{0, 1, 4, 6}), IfsMergeItems(ifs.GetPolygonStart()));
 
     // Only null or empty sets: nothing to do.
     KRIFS empty;
@@ -202,7 +202,7 @@ TEST(KRIFS, ReorderMovesPolygonsWithTheirSources)
     EXPECT_EQ((Polys{{5, 6, 7, 8}, {0, 1, 2}, {3, 4}}), c.polys);
     EXPECT_EQ((Ints{12, 10, 11}), c.sources);
     EXPECT_EQ((Ints{2, 0, 1}), c.subs);
-    EXPECT_EQ((Ints{0, 4, 7}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((Ints{0, 4, 7}), IfsMergeItems(ifs.GetPolygonStart()));
     EXPECT_EQ(2, ifs.GetNumPolygonVertices(2));
 }
 
@@ -286,7 +286,7 @@ TEST(KRIFS, RemoveInteriorPolygonsKeepsEachPolygonsSources)
     EXPECT_EQ((Polys{{4, 5, 6, 7}, {8, 9}}), c.polys);
     EXPECT_EQ((Ints{11, 13}), c.sources);
     EXPECT_EQ((Ints{1, 3}), c.subs);
-    EXPECT_EQ((Ints{0, 4}), Items(ifs.GetPolygonStart()));
+    EXPECT_EQ((Ints{0, 4}), IfsMergeItems(ifs.GetPolygonStart()));
     EXPECT_EQ(6, ifs.GetNumConnects());
 }
 
@@ -338,7 +338,7 @@ TEST(KRIFS, CleanCollapsedPolygonsDropsRepeatsAndVanishedPolygons)
         EXPECT_EQ(expected, c.polys) << bRemoveRepeats;
         EXPECT_EQ((Ints{10, 12}), c.sources);
         EXPECT_EQ((Ints{0, 2}), c.subs);
-        EXPECT_EQ((Ints{0, bRemoveRepeats ? 3 : 5}), Items(ifs.GetPolygonStart()));
+        EXPECT_EQ((Ints{0, bRemoveRepeats ? 3 : 5}), IfsMergeItems(ifs.GetPolygonStart()));
         EXPECT_EQ(bRemoveRepeats ? KR_POLYTYPE_TRIANGLES : KR_POLYTYPE_MIXED, ifs.GetPolygonType());
     }
     // Nothing collapsed, nothing to do; an empty set likewise.

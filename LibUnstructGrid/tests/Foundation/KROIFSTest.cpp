@@ -20,7 +20,7 @@ using Polys = std::vector<std::vector<int>>;
 
 // Every polygon as its node indices, read the safe way; an unreadable
 // polygon shows as {-99}.
-Polys ReadPolygons(const KRIFS& ifs)
+Polys IfsReadPolygons(const KRIFS& ifs)
 {
     Polys polys;
     for (int i = 0; i < ifs.GetNumPolygons(); ++i)
@@ -54,7 +54,7 @@ std::vector<int> SourceIndices(const KRIFS& ifs)
     return sources;
 }
 
-std::vector<int> SubIndices(const KRIFS& ifs)
+std::vector<int> IfsSubIndices(const KRIFS& ifs)
 {
     std::vector<int> subs;
     for (int i = 0; i < ifs.GetNumPolygons(); ++i)
@@ -77,7 +77,7 @@ void IfsFill(KRIFS* pIFS, const Polys& polys)
         ASSERT_TRUE(pIFS->AddGrowPolygon(poly.data(), static_cast<unsigned char>(poly.size())));
 }
 
-KRIntArray MakeInts(std::initializer_list<int> values)
+KRIntArray IfsMakeInts(std::initializer_list<int> values)
 {
     KRIntArray ai;
     for (int i : values)
@@ -97,7 +97,7 @@ KRIntArray* IfsNewInts(std::initializer_list<int> values)
 // file: whole arrays installed, then the vertex counts derived.
 void InstallFromFile(KRIFS* pIFS, std::initializer_list<int> connects, std::initializer_list<int> starts)
 {
-    pIFS->SetConnects(MakeInts(connects));
+    pIFS->SetConnects(IfsMakeInts(connects));
     pIFS->SetPolygonStart(IfsNewInts(starts));
     pIFS->ComputeNumPolygonVertices();
 }
@@ -136,12 +136,12 @@ TEST(KRIFS, AllocateThenAddElementPolygonsFillsEveryArray)
 
     EXPECT_EQ(2, ifs.GetNumPolygons());
     EXPECT_EQ(7, ifs.GetNumConnects());
-    EXPECT_EQ((Polys{{40, 43, 42, 41}, {40, 41, 44}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{40, 43, 42, 41}, {40, 41, 44}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{0, 4}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(4, ifs.GetNumPolygonVertices(0));
     EXPECT_EQ(3, ifs.GetNumPolygonVertices(1));
     EXPECT_EQ((std::vector<int>{12, 12}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{0, 1}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{0, 1}), IfsSubIndices(ifs));
     EXPECT_EQ(3, ifs.GetNumSourceFlags());
     EXPECT_EQ(0, ifs.GetSourceFlags()[0] | ifs.GetSourceFlags()[1] | ifs.GetSourceFlags()[2]);
     // Adding leaves the type to Prepare.
@@ -204,7 +204,7 @@ TEST(KRIFS, NonGrowingAddsRefuseAPolygonBeyondTheRoomAndChangeNothing)
         EXPECT_FALSE(ifs.AddElementPolygon(aiNodes, aubLocal, 4, 8, 0));
         EXPECT_FALSE(ifs.AddPolygonFilterCollapsed(true, false, aiNodes, 4, 8));
     }
-    EXPECT_EQ((Polys{{1, 2, 3}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{1, 2, 3}}), IfsReadPolygons(ifs));
 
     // The node indices fit, the per-polygon arrays are full: also refused
     // whole, so the arrays stay in step.
@@ -216,7 +216,7 @@ TEST(KRIFS, NonGrowingAddsRefuseAPolygonBeyondTheRoomAndChangeNothing)
         krtest::ContinueOnAssert goOn;
         EXPECT_FALSE(ifs.AddElementPolygon(aiNodes, aubLocal, 2, 6, 1));
     }
-    EXPECT_EQ((Polys{{1, 2}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{1, 2}}), IfsReadPolygons(ifs));
     EXPECT_EQ(2, ifs.GetNumConnects());
     EXPECT_EQ((std::vector<int>{5}), SourceIndices(ifs));
 }
@@ -264,15 +264,15 @@ TEST(KRIFS, SourceAndSubIndicesStayOnePerPolygon)
     ASSERT_TRUE(ifs.AddPolygonFilterCollapsed(true, false, aiCollapsing, 3, -5));
     ASSERT_TRUE(ifs.AddElementPolygon(aiNodes, aubLocal, 3, 8, 1));
     EXPECT_EQ((std::vector<int>{7, -1, 9, -1, 8}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{2, 4, 255, 255, 1}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{2, 4, 255, 255, 1}), IfsSubIndices(ifs));
     EXPECT_TRUE(ifs.CheckConsistency(20, nullptr));
 
     ASSERT_TRUE(ifs.DeletePolygon(1));
     EXPECT_EQ((std::vector<int>{7, 9, -1, 8}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{2, 255, 255, 1}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{2, 255, 255, 1}), IfsSubIndices(ifs));
     ASSERT_TRUE(ifs.DeletePolygons(0, 2));
     EXPECT_EQ((std::vector<int>{-1, 8}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{255, 1}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{255, 1}), IfsSubIndices(ifs));
     EXPECT_TRUE(ifs.CheckConsistency(20, nullptr));
 }
 
@@ -287,7 +287,7 @@ TEST(KRIFS, FixedTypeSetNeedsNoPolygonArrays)
     EXPECT_EQ(KR_POLYTYPE_TRIANGLES, ifs.GetPolygonType());
     EXPECT_EQ((std::vector<int>{0, 3, 6}), Starts(ifs));
     EXPECT_EQ(3, ifs.GetNumPolygonVertices(2));
-    EXPECT_EQ((Polys{{7, 8, 9}, {7, 8, 9}, {7, 8, 9}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{7, 8, 9}, {7, 8, 9}, {7, 8, 9}}), IfsReadPolygons(ifs));
     // Prepare cannot measure a set without starts and leaves its type alone.
     EXPECT_TRUE(ifs.Prepare());
     EXPECT_FALSE(ifs.ComputePolygonType());
@@ -302,7 +302,7 @@ TEST(KRIFS, FixedTypeSetRefusesAPolygonOfAnotherCount)
     ASSERT_TRUE(ifs.Allocate(3, 12, false, 0, false, true));
     ASSERT_TRUE(ifs.AddPolygon(aiQuad, 3));
     ExpectAssert([&] { ifs.AddPolygon(aiQuad, 4); }, "iNumVertices == m_polygonType");
-    EXPECT_EQ((Polys{{1, 2, 3}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{1, 2, 3}}), IfsReadPolygons(ifs));
 }
 
 TEST(KRIFS, FreeEmptiesTheSetAndKeepsItsType)
@@ -386,7 +386,7 @@ TEST(KRIFS, AddPolygonFilterCollapsedKeepsWhatSurvivesCleaning)
                                                           static_cast<unsigned char>(c.polygon.size()), 21));
         if (c.bAdded)
         {
-            EXPECT_EQ(Polys{c.kept}, ReadPolygons(ifs));
+            EXPECT_EQ(Polys{c.kept}, IfsReadPolygons(ifs));
             EXPECT_EQ((std::vector<int>{0}), IfsItems(ifs.GetPolygonStart()));
             EXPECT_EQ((std::vector<int>{21}), SourceIndices(ifs));
         }
@@ -414,7 +414,7 @@ TEST(KRIFS, AddGrowPolygonGrowsFromAnEmptySet)
         ++counts[iNum];
         ASSERT_TRUE(ifs.AddGrowPolygon(poly.data(), static_cast<unsigned char>(iNum), i));
     }
-    EXPECT_EQ(expected, ReadPolygons(ifs));
+    EXPECT_EQ(expected, IfsReadPolygons(ifs));
     EXPECT_EQ(nullptr, ifs.GetSourceIndices());  // growing adds create no source array
     EXPECT_EQ(-1, ifs.GetSourceIndex(5));
     KRIntArray aiCounts;
@@ -433,7 +433,7 @@ TEST(KRIFS, GrowingAppendsToAFixedTypeSetGiveTheOldPolygonsTheirEntries)
     ASSERT_TRUE(grown.AddPolygon(aiTri, 3));
     ASSERT_TRUE(grown.AddPolygon(aiTri, 3));
     ASSERT_TRUE(grown.AddGrowPolygon(aiQuad, 4));
-    EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), ReadPolygons(grown));
+    EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), IfsReadPolygons(grown));
     EXPECT_EQ((std::vector<int>{0, 3, 6}), IfsItems(grown.GetPolygonStart()));
 
     KRIFS reserved;
@@ -446,7 +446,7 @@ TEST(KRIFS, GrowingAppendsToAFixedTypeSetGiveTheOldPolygonsTheirEntries)
     EXPECT_EQ((std::vector<int>{0, 3}), IfsItems(reserved.GetPolygonStart()));
     EXPECT_EQ(3, reserved.GetNumPolygonVertices(1));
     ASSERT_TRUE(reserved.AddGrowPolygon(aiQuad, 4));
-    EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), ReadPolygons(reserved));
+    EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), IfsReadPolygons(reserved));
 
     ExpectAssert([&] { reserved.ReallocGrow(2); }, "iNumPolygons >= m_iNumPolygons");
     ExpectAssert([&] { reserved.ReallocGrow(0); }, "iNumPolygons > 0");
@@ -461,9 +461,9 @@ TEST(KRIFS, ReallocGrowKeepsContentsOfEveryArray)
     ASSERT_TRUE(ifs.AddElementPolygon(aiTri, aubLocal, 3, 9, 2));
     ASSERT_TRUE(ifs.ReallocGrow(4));
     EXPECT_EQ(4, ifs.GetSourceIndices()->GetNumAllocated());
-    EXPECT_EQ((Polys{{3, 2, 1}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{3, 2, 1}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{9}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{2}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{2}), IfsSubIndices(ifs));
 }
 
 TEST(KRIFS, AddPolygonsAppendsPolygonValuesWithTheirSources)
@@ -477,7 +477,7 @@ TEST(KRIFS, AddPolygonsAppendsPolygonValuesWithTheirSources)
     polys[0].SetSourceIndex(40);
     polys[1].Set(4, 5, 6, 7);
     EXPECT_EQ(3, ifs.AddPolygons(polys, 2));
-    EXPECT_EQ((Polys{{20, 21}, {1, 2, 3}, {4, 5, 6, 7}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{20, 21}, {1, 2, 3}, {4, 5, 6, 7}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{-1, 40, -1}), SourceIndices(ifs));
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
 
@@ -503,7 +503,7 @@ TEST(KRIFS, AddPolygonsSkipsAPolygonWithoutNodeIndices)
         EXPECT_EQ(1, cont.AddPolygons(polys, 2));
         EXPECT_EQ(0, cont.AddPolygons(nullptr, 1) - cont.GetNumPolygons());
     }
-    EXPECT_EQ((Polys{{4, 5, 6}}), ReadPolygons(cont));
+    EXPECT_EQ((Polys{{4, 5, 6}}), IfsReadPolygons(cont));
     ExpectAssert([&] { cont.AddPolygons(polys, 0); }, "pPolygons && (iNumPolygons > 0)");
 }
 
@@ -519,9 +519,9 @@ TEST(KRIFS, CopyTakesExactlyTheArraysTheOtherHas)
     full.SetPolygonType(KR_POLYTYPE_MIXED);
 
     KRIFS copy(full);
-    EXPECT_EQ(ReadPolygons(full), ReadPolygons(copy));
+    EXPECT_EQ(IfsReadPolygons(full), IfsReadPolygons(copy));
     EXPECT_EQ((std::vector<int>{8, 9}), SourceIndices(copy));
-    EXPECT_EQ((std::vector<int>{1, 2}), SubIndices(copy));
+    EXPECT_EQ((std::vector<int>{1, 2}), IfsSubIndices(copy));
     ASSERT_EQ(2, copy.GetNumSourceFlags());
     EXPECT_EQ(3, copy.GetSourceFlags()[0]);
     EXPECT_EQ(KR_POLYTYPE_MIXED, copy.GetPolygonType());
@@ -534,10 +534,10 @@ TEST(KRIFS, CopyTakesExactlyTheArraysTheOtherHas)
     EXPECT_EQ(0, full.GetNumSourceFlags());
     EXPECT_EQ(nullptr, full.GetSourceIndices());
     EXPECT_EQ(nullptr, full.GetSourceSubIndices());
-    EXPECT_EQ((Polys{{0, 1, 2}}), ReadPolygons(full));
+    EXPECT_EQ((Polys{{0, 1, 2}}), IfsReadPolygons(full));
     EXPECT_EQ(KR_POLYTYPE_UNKNOWN, full.GetPolygonType());
     EXPECT_TRUE(full.Copy(full));
-    EXPECT_EQ((Polys{{0, 1, 2}}), ReadPolygons(full));
+    EXPECT_EQ((Polys{{0, 1, 2}}), IfsReadPolygons(full));
 }
 
 TEST(KRIFS, SetPolygonMovesTheLaterStarts)
@@ -554,7 +554,7 @@ TEST(KRIFS, SetPolygonMovesTheLaterStarts)
     quad.Set(10, 11, 12, 13);
     quad.SetSourceIndex(77);
     ASSERT_TRUE(ifs.SetPolygon(0, quad));
-    EXPECT_EQ((Polys{{10, 11, 12, 13}, {3, 4, 5, 6}, {7, 8, 9}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{10, 11, 12, 13}, {3, 4, 5, 6}, {7, 8, 9}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{0, 4, 8}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(4, ifs.GetNumPolygonVertices(0));
     EXPECT_EQ((std::vector<int>{77, 2, 3}), SourceIndices(ifs));
@@ -563,7 +563,7 @@ TEST(KRIFS, SetPolygonMovesTheLaterStarts)
     KRPolygon segment;
     segment.Set(20, 21, -1);
     ASSERT_TRUE(ifs.SetPolygon(1, segment));
-    EXPECT_EQ((Polys{{10, 11, 12, 13}, {20, 21}, {7, 8, 9}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{10, 11, 12, 13}, {20, 21}, {7, 8, 9}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{0, 4, 6}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{77, -1, 3}), SourceIndices(ifs));
 
@@ -587,7 +587,7 @@ TEST(KRIFS, SetPolygonOfAnotherCountInAFixedTypeSetKeepsTheOthersReadable)
     KRPolygon quad;
     quad.Set(9, 10, 11, 12);
     ASSERT_TRUE(ifs.SetPolygon(0, quad));
-    EXPECT_EQ((Polys{{9, 10, 11, 12}, {6, 7, 8}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{9, 10, 11, 12}, {6, 7, 8}}), IfsReadPolygons(ifs));
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
 }
 
@@ -604,15 +604,15 @@ TEST(KRIFS, DeletePolygonsRemovesTheirEntriesAndMovesLaterStarts)
 
     KRIFS single(ifs);
     ASSERT_TRUE(ifs.DeletePolygons(1, 2));
-    EXPECT_EQ((Polys{{0, 1, 2}, {12, 13, 14}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{0, 1, 2}, {12, 13, 14}}), IfsReadPolygons(ifs));
     EXPECT_EQ((std::vector<int>{0, 3}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ(6, ifs.GetNumConnects());
     EXPECT_EQ((std::vector<int>{10, 13}), SourceIndices(ifs));
-    EXPECT_EQ((std::vector<int>{0, 3}), SubIndices(ifs));
+    EXPECT_EQ((std::vector<int>{0, 3}), IfsSubIndices(ifs));
     EXPECT_TRUE(ifs.DeletePolygons(2, 0));
 
     ASSERT_TRUE(single.DeletePolygon(0));
-    EXPECT_EQ((Polys{{3, 4, 5, 6}, {7, 8, 9, 10, 11}, {12, 13, 14}}), ReadPolygons(single));
+    EXPECT_EQ((Polys{{3, 4, 5, 6}, {7, 8, 9, 10, 11}, {12, 13, 14}}), IfsReadPolygons(single));
     EXPECT_EQ((std::vector<int>{0, 4, 9}), IfsItems(single.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{11, 12, 13}), SourceIndices(single));
 
@@ -632,7 +632,7 @@ TEST(KRIFS, DeletePolygonsOfAFixedTypeSet)
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(ifs.AddPolygon(aiSegs + 2 * i, 2));
     ASSERT_TRUE(ifs.DeletePolygons(1, 2));
-    EXPECT_EQ((Polys{{0, 1}, {6, 7}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{0, 1}, {6, 7}}), IfsReadPolygons(ifs));
     EXPECT_EQ(KR_POLYTYPE_LINES, ifs.GetPolygonType());
 }
 
@@ -679,7 +679,7 @@ TEST(KRIFS, StartsAndCountsDeriveFromEachOther)
     KRIFS ifs;
     InstallFromFile(&ifs, {5, 6, 7, 8, 9, 10, 11, 12, 13}, {0, 2, 6});
     EXPECT_EQ(3, ifs.GetNumPolygons());
-    EXPECT_EQ((Polys{{5, 6}, {7, 8, 9, 10}, {11, 12, 13}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{5, 6}, {7, 8, 9, 10}, {11, 12, 13}}), IfsReadPolygons(ifs));
     EXPECT_EQ(4, ifs.GetNumPolygonVertices(1));
 
     // Starts again from the counts.
@@ -688,7 +688,7 @@ TEST(KRIFS, StartsAndCountsDeriveFromEachOther)
     EXPECT_EQ((std::vector<int>{0, 2, 6}), IfsItems(ifs.GetPolygonStart()));
 
     KRIFS quads;
-    quads.SetConnects(MakeInts({0, 1, 2, 3, 4, 5, 6, 7}));
+    quads.SetConnects(IfsMakeInts({0, 1, 2, 3, 4, 5, 6, 7}));
     quads.SetNumPolygons(2);
     quads.SetPolygonType(KR_POLYTYPE_QUADS);
     ASSERT_TRUE(quads.ComputePolygonStart());
@@ -713,14 +713,14 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
 {
     // Starts that run backwards and beyond the node indices.
     KRIFS ifs;
-    ifs.SetConnects(MakeInts({1, 2, 3, 4, 5, 6}));
+    ifs.SetConnects(IfsMakeInts({1, 2, 3, 4, 5, 6}));
     ifs.SetPolygonStart(IfsNewInts({0, 4, 100, 2}));
     ExpectAssert([&] { ifs.ComputeNumPolygonVertices(); }, "iNumVerts >= 0 && iNumVerts <256");
     krtest::ContinueOnAssert goOn;
     EXPECT_FALSE(ifs.ComputeNumPolygonVertices());
     EXPECT_TRUE(ifs.ComputePolygonType());  // the counts differ before a broken one is met
     EXPECT_EQ(KR_POLYTYPE_MIXED, ifs.GetPolygonType());
-    EXPECT_EQ((Polys{{1, 2, 3, 4}, {-99}, {-99}, {3, 4, 5, 6}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{1, 2, 3, 4}, {-99}, {-99}, {3, 4, 5, 6}}), IfsReadPolygons(ifs));
     EXPECT_EQ(nullptr, ifs.GetConnects(1));
     EXPECT_EQ(nullptr, ifs.GetConnects(2));
     EXPECT_NE(nullptr, ifs.GetConnects(3));
@@ -737,7 +737,7 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
 
     // A last polygon that would need more than 255 vertices.
     KRIFS longLast;
-    longLast.SetConnects(MakeInts({1, 2, 3, 4, 5, 6}));
+    longLast.SetConnects(IfsMakeInts({1, 2, 3, 4, 5, 6}));
     longLast.SetPolygonStart(IfsNewInts({0, -300}));
     EXPECT_FALSE(longLast.ComputePolygonType());
     EXPECT_EQ(KR_POLYTYPE_MIXED, longLast.GetPolygonType());
@@ -753,10 +753,10 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
 
     // A fixed type whose polygons do not fit the node indices.
     KRIFS fixed;
-    fixed.SetConnects(MakeInts({1, 2, 3, 4}));
+    fixed.SetConnects(IfsMakeInts({1, 2, 3, 4}));
     fixed.SetNumPolygons(2);
     fixed.SetPolygonType(KR_POLYTYPE_TRIANGLES);
-    EXPECT_EQ((Polys{{1, 2, 3}, {-99}}), ReadPolygons(fixed));
+    EXPECT_EQ((Polys{{1, 2, 3}, {-99}}), IfsReadPolygons(fixed));
     EXPECT_FALSE(fixed.AddGrowPolygon(aiCounts.GetDataPtr(), 3));
 }
 
@@ -808,7 +808,7 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
              "the polygons end at 0, the node indices at 300"},
             {"starts without counts",
              [](KRIFS* p) {
-                 p->SetConnects(MakeInts({0, 1, 2}));
+                 p->SetConnects(IfsMakeInts({0, 1, 2}));
                  p->SetPolygonStart(IfsNewInts({0}));
              },
              "polygon starts and vertex counts come only together"},
@@ -828,7 +828,7 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
              "2 polygons of 3 vertices for 3 node indices"},
             {"count without starts or type",
              [](KRIFS* p) {
-                 p->SetConnects(MakeInts({0, 1, 2}));
+                 p->SetConnects(IfsMakeInts({0, 1, 2}));
                  p->SetNumPolygons(1);
              },
              "1 polygons without starts and of polygon type 0"},
@@ -848,7 +848,7 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
 TEST(KRIFS, ReadingWithoutStartsNeedsAFixedType)
 {
     KRIFS ifs;
-    ifs.SetConnects(MakeInts({1, 2, 3, 4, 5, 6}));
+    ifs.SetConnects(IfsMakeInts({1, 2, 3, 4, 5, 6}));
     ifs.SetNumPolygons(2);
     ifs.SetPolygonType(KR_POLYTYPE_MIXED);
     ExpectAssert([&] { ifs.GetPolygonStart(1); }, "m_polygonType != KR_POLYTYPE_MIXED");
@@ -869,7 +869,7 @@ TEST(KRIFS, ReadingWithoutStartsNeedsAFixedType)
     ifs.SetPolygonType(KR_POLYTYPE_LINES);
     EXPECT_EQ(2, ifs.GetPolygonStart(1));
     EXPECT_EQ(2, ifs.GetNumPolygonVertices(1));
-    EXPECT_EQ((Polys{{1, 2}, {3, 4}}), ReadPolygons(ifs));
+    EXPECT_EQ((Polys{{1, 2}, {3, 4}}), IfsReadPolygons(ifs));
 }
 
 TEST(KRIFS, GetPolygonCountsIsAHistogramOfVertexCounts)
@@ -975,7 +975,7 @@ TEST(KRIFS, SourceFlagsAreStoredBytes)
 TEST(KRIFS, InstalledArraysBelongToTheSet)
 {
     KRIFS ifs;
-    ifs.SetConnects(MakeInts({1, 2, 3, 4}));
+    ifs.SetConnects(IfsMakeInts({1, 2, 3, 4}));
     KRIntArray* paiStarts = IfsNewInts({0, 2});
     ifs.SetPolygonStart(paiStarts);
     EXPECT_EQ(2, ifs.GetNumPolygons());
