@@ -1,14 +1,15 @@
-// Parsing never hands TinyXML's own nodes out: the parsed tree is copied into
-// XmlElementImpl objects (adoption), keeping attributes in order and putting
-// each element's texts ahead of its child elements; comments, declarations
-// and other nodes below the root are dropped. Input nested deeper than the
-// documented limit is refused by a cheap scan before TinyXML, whose parser
-// and destructor recurse once per level, ever sees it.
+// Parsing never hands TinyXML's own nodes out: the parser (zvlXmlParser.h)
+// builds the adopted tree of XmlElementImpl objects straight from the bytes,
+// keeping attributes in order and putting each element's texts ahead of its
+// child elements; comments, declarations and other nodes below the root are
+// dropped. The bytes are read where they lie: an entry's bytes and its tree
+// are the only copies.
 #include "zvlXmlDocumentImpl.h"
 
 #include "zvlArray.h"
 #include "zvlFile.h"
 #include "zvlXmlElementImpl.h"
+#include "zvlXmlParser.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,61 +24,6 @@ std::string xmlDocUtf8(const String& text)
 {
     const CharArray bytes = text.toUtf8();
     return std::string(bytes.ptr(), bytes.size());
-}
-
-// Moves past the first occurrence of the terminator; null when it is missing.
-const char* xmlSkipPast(const char* p, const char* terminator)
-{
-    const char* found = std::strstr(p, terminator);
-    return found ? found + std::strlen(terminator) : nullptr;
-}
-
-// Moves past the '>' that closes a tag, skipping quoted attribute values;
-// null when the text ends first. selfClosing tells whether "/>" closed it.
-const char* xmlSkipTag(const char* p, bool* selfClosing)
-{
-    char quote = 0;
-    char previous = 0;
-    for (; *p; previous = *p, ++p)
-    {
-        if (quote)
-        {
-            if (*p == quote) quote = 0;
-        }
-        else if (*p == '"' || *p == '\'')
-        {
-            quote = *p;
-        }
-        else if (*p == '>')
-        {
-            if (selfClosing) *selfClosing = previous == '/';
-            return p + 1;
-        }
-    }
-    return nullptr;
-}
-
-// Copies the attributes and texts of a parsed element, then its child
-// elements, recursively; the depth is bounded by the scan before parsing.
-void xmlCopyContent(const TiXmlElement& source, TiXmlElement& target)
-{
-    for (const TiXmlAttribute* attribute = source.FirstAttribute(); attribute; attribute = attribute->Next())
-        target.SetAttribute(attribute->Name(), attribute->Value());
-    for (const TiXmlNode* node = source.FirstChild(); node; node = node->NextSibling())
-    {
-        if (const TiXmlText* text = node->ToText())
-        {
-            TiXmlText* copy = new TiXmlText(text->Value());
-            copy->SetCDATA(text->CDATA());
-            target.LinkEndChild(copy);
-        }
-    }
-    for (const TiXmlElement* child = source.FirstChildElement(); child; child = child->NextSiblingElement())
-    {
-        XmlElementImpl* copy = new XmlElementImpl(child->Value());
-        target.LinkEndChild(copy);
-        xmlCopyContent(*child, *copy);
-    }
 }
 
 } // namespace
@@ -133,66 +79,34 @@ const XmlElement* XmlDocumentImpl::getRootElement(const String& name) const
     return root;
 }
 
-bool XmlDocumentImpl::exceedsNestingDepth(const char* text, int maxDepth)
+bool XmlDocumentImpl::parseAndAdopt(const char* text, size_t length)
 {
-    int depth = 0;
-    const char* p = text;
-    while (p && *p)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        if (std::strncmp(p, "<!--", 4) == 0)
-            p = xmlSkipPast(p + 4, "-->");
-        else if (std::strncmp(p, "<![CDATA[", 9) == 0)
-            p = xmlSkipPast(p + 9, "]]>");
-        else if (p[1] == '?' || p[1] == '!')
-            p = xmlSkipTag(p + 1, nullptr);
-        else if (p[1] == '/')
-        {
-            if (depth > 0) --depth;
-            p = xmlSkipTag(p + 1, nullptr);
-        }
-        else
-        {
-            bool selfClosing = false;
-            p = xmlSkipTag(p + 1, &selfClosing);
-            if (!selfClosing && ++depth > maxDepth) return true;
-        }
-    }
-    return false;
-}
-
-bool XmlDocumentImpl::parseAndAdopt(const char* text)
-{
-    if (exceedsNestingDepth(text, MAX_NESTING_DEPTH)) return false;
-    TiXmlDocument parsed;
-    parsed.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
-    if (parsed.Error()) return false;
-    const TiXmlElement* parsedRoot = parsed.RootElement();
-    if (!parsedRoot) return false;
-    adopt(*parsedRoot);
+    XmlElementImpl* root = nullptr;
+    const XmlParser::Result result =
+        XmlParser::parse(text, length, TiXmlBase::IsWhiteSpaceCondensed(), formatNamespaceUri(), &root);
+    m_exceededLimit = XmlParser::limitText(result);
+    if (result != XmlParser::PARSED) return false;
+    LinkEndChild(root);
     return true;
 }
 
-void XmlDocumentImpl::adopt(const TiXmlElement& parsedRoot)
+const char* XmlDocumentImpl::exceededLimit() const
 {
-    XmlElementImpl* root = new XmlElementImpl(parsedRoot.Value());
-    LinkEndChild(root);
-    root->SetAttribute("xmlns", formatNamespaceUri());
-    xmlCopyContent(parsedRoot, *root);
+    return m_exceededLimit.empty() ? nullptr : m_exceededLimit.c_str();
 }
 
 bool XmlDocumentImpl::loadFile(const String& fileName)
 {
+    m_exceededLimit.clear();
     FILE* file = File::fopen(fileName, String("rb"));
     if (!file) return false;
     std::string bytes;
     char buffer[65536];
     size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, count);
+    // A file beyond the limit is refused without reading it whole.
+    while (bytes.size() <= static_cast<size_t>(MAX_DOCUMENT_BYTES) &&
+           (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, count);
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError) return false;
@@ -212,7 +126,7 @@ bool XmlDocumentImpl::loadFile(const String& fileName)
             text.push_back(bytes[i]);
         }
     }
-    return parseAndAdopt(text.c_str());
+    return parseAndAdopt(text.data(), text.size());
 }
 
 bool XmlDocumentImpl::saveFile(const String& fileName)
@@ -234,19 +148,17 @@ bool XmlDocumentImpl::saveCompactFile(const String& fileName)
 
 bool XmlDocumentImpl::setFromRawData(const Array<unsigned char>& data)
 {
+    m_exceededLimit.clear();
     if (data.empty())
     {
         clear();
         return true;
     }
+    // The bytes end at a zero byte, after a final '>', or one byte early (the
+    // final line break): read in place, up to that end.
     const char* bytes = reinterpret_cast<const char*>(data.ptr());
-    if (data[data.size() - 1] == 0) return parseAndAdopt(bytes);
-    std::string text(bytes, data.size());
-    if (text.back() == '>')
-        text.push_back('\0');
-    else
-        text.back() = '\0';
-    return parseAndAdopt(text.c_str());
+    const unsigned char last = data[data.size() - 1];
+    return parseAndAdopt(bytes, last == '>' || last == 0 ? data.size() : data.size() - 1);
 }
 
 void XmlDocumentImpl::getAsRawData(Array<unsigned char>& data) const

@@ -1,13 +1,15 @@
 #pragma once
 
 // The TinyXML-backed document: at once the interface and a TinyXML document.
-// Parsing goes through a temporary TinyXML document whose tree is then copied
-// into XmlElementImpl objects (adoption), so every element of this document is
-// one of ours.
+// Parsing builds the tree of XmlElementImpl objects directly (zvlXmlParser.h),
+// so every element of this document is one of ours.
 
 #include "zvlXmlDocument.h"
 
 #include <tinyxml.h>
+
+#include <cstddef>
+#include <string>
 
 namespace zvl {
 
@@ -32,17 +34,14 @@ public:
     bool saveCompactFile(const String& fileName) override;
     bool setFromRawData(const Array<unsigned char>& data) override;
     void getAsRawData(Array<unsigned char>& data) const override;
-
-    // Whether the text (up to its terminating 0) nests elements deeper than
-    // the limit. Counts start and end tags, skipping comments, CDATA,
-    // declarations and quoted attribute values.
-    static bool exceedsNestingDepth(const char* text, int maxDepth);
+    const char* exceededLimit() const override;
 
 private:
-    // Parses a 0-terminated text and adopts its root; false leaves the
-    // document unchanged.
-    bool parseAndAdopt(const char* text);
-    void adopt(const TiXmlElement& parsedRoot);
+    // Parses the bytes (up to the first zero byte among them) and appends
+    // their root; false leaves the document unchanged.
+    bool parseAndAdopt(const char* text, size_t length);
+
+    std::string m_exceededLimit;
 };
 
 } // namespace zvl

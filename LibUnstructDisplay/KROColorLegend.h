@@ -224,6 +224,10 @@ public:
     void SetCustomInterpolatedTickMarks(const std::vector<double>& adValues);
     std::vector<double> GetCustomInterpolatedTickMarks() const { return m_adCustomInterpolatedTickMarks; }
     void GetCurrentInterpolatedTickMarks(std::vector<double>* padValues, std::vector<double>* padNormalized) const;
+    // The values of GetCurrentInterpolatedTickMarks as domain values (user
+    // scaling undone); empty when there are none or the scaling has no
+    // first-degree term.
+    std::vector<double> CurrentTickValuesInDomain() const;
     void AddCustomMarker(MarkerPosition position, const KRByteColor& color, const KRString& sText);
     int CustomMarkerCount() const { return static_cast<int>(m_aMarkerPositions.size()); }
     void GetCustomMarker(int iIndex, MarkerPosition* pPosition, KRByteColor* pColor, KRString* psText) const;

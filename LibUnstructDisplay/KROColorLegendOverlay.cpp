@@ -1,5 +1,8 @@
 // The colour legend's overlay: filling the scene library's legend overlay,
-// tick-mark values, number labels and the above/below boxes.
+// tick-mark values, number labels and the above/below boxes. A continuous
+// legend that marks its range ends hands the overlay its own tick values
+// (nice numbers and both ends) rather than asking for the overlay's nice
+// numbers, which know nothing of the ends.
 
 #include "KROColorLegend.h"
 
@@ -78,13 +81,19 @@ void KRColorLegend::configureOverlayColorLegend(zvl::OverlayColorLegendContinuou
             pOverlay->setTickValues(adInRange, this);
             pOverlay->setForceUniformTickMarkSpacing(m_bForceUniformTickMarkSpacing);
         }
-        else if (m_bLogarithmic)
-        {
-            pOverlay->setupNiceNumbersTickmarksLogarithmic(m_iMaxNumTickMarks, this);
-        }
         else
         {
-            pOverlay->setupNiceNumbersTickmarks(m_iMaxNumTickMarks, this);
+            // The overlay's own nice numbers cannot know that the range ends
+            // are to be marked: with that flag set it gets the legend's tick
+            // values, which carry the ends, as domain values.
+            const std::vector<double> adTicks = m_bDrawTopAndBottomTickMarks ? CurrentTickValuesInDomain()
+                                                                             : std::vector<double>();
+            if (!adTicks.empty())
+                pOverlay->setTickValues(adTicks, this);
+            else if (m_bLogarithmic)
+                pOverlay->setupNiceNumbersTickmarksLogarithmic(m_iMaxNumTickMarks, this);
+            else
+                pOverlay->setupNiceNumbersTickmarks(m_iMaxNumTickMarks, this);
         }
     }
 
@@ -224,6 +233,24 @@ void KRColorLegend::GetCurrentInterpolatedTickMarks(std::vector<double>* padValu
     padNormalized->reserve(values.size());
     for (double v : values)
         padNormalized->push_back(normalizedValue((v - m_dUserScaleConstant) / m_dUserScaleFirst));
+}
+
+std::vector<double> KRColorLegend::CurrentTickValuesInDomain() const
+{
+    std::vector<double> adValues;
+    std::vector<double> adNormalized;
+    GetCurrentInterpolatedTickMarks(&adValues, &adNormalized);
+    std::vector<double> adDomain;
+    if (m_dUserScaleFirst == 0.0)
+        return adDomain;
+    adDomain.reserve(adValues.size());
+    for (double v : adValues)
+    {
+        const double d = (v - m_dUserScaleConstant) / m_dUserScaleFirst;
+        if (std::isfinite(d))
+            adDomain.push_back(d);
+    }
+    return adDomain;
 }
 
 void KRColorLegend::AddCustomMarker(MarkerPosition position, const KRByteColor& color, const KRString& sText)

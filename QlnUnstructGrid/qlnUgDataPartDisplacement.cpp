@@ -23,7 +23,9 @@ void DataPartDisplacementPrivate::setKRPart(KRDataPartDisplacements* krPart)
 {
     if (!QLNUG_CHECK(krPart, nullptr)) return;
     m_krPart = krPart;
-    if (!m_krPart->GetNodes())
+    // Positions a reader left pending are computed when first read, not when
+    // the part is wrapped.
+    if (!m_krPart->HasPositions())
     {
         zvl::ref<KRNodes> nodes(new KRNodes(false, false));
         m_krPart->SetNodes(nodes.p());

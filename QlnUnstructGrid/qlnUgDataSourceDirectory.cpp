@@ -154,7 +154,7 @@ void DataSourceDirectoryPrivate::registerCustomResultInfo(const ResultInfo& info
     m_arguments[key] = info.customResultArguments();
 }
 
-void DataSourceDirectoryPrivate::unegisterCustomResultInfo(const ResultInfo& info)
+void DataSourceDirectoryPrivate::unregisterCustomResultInfo(const ResultInfo& info)
 {
     if (!QLNUG_CHECK(info.isCustom(), nullptr)) return;
     const Key key(info.type(), info.id());
@@ -453,7 +453,7 @@ void DataSourceDirectory::removeCustomResultInfo(ResultInfo resultInfo)
 {
     if (!QLNUG_CHECK(resultInfo.isCustom(), nullptr)) return;
     if (KRDataResultInfoINPArray* list = m_pimpl->resultList(resultInfo.type())) list->DeleteByID(resultInfo.id());
-    m_pimpl->unegisterCustomResultInfo(resultInfo);
+    m_pimpl->unregisterCustomResultInfo(resultInfo);
 }
 
 void DataSourceDirectory::removeAllResultInfos(ResultType type)

@@ -1,16 +1,24 @@
 // The directory's states and state groups, sets, per-state result presence,
 // result sections and clearing: views over the metadata's lists.
+//
+// A source may list 100,000 states in 1,000 groups, and the model asks the
+// directory about states one by one. Every lookup of a state by id therefore
+// goes through the private record's id index (checked against the list on
+// each question, so it answers what a scan in list order would), and the
+// group list gathers its members in one pass without a scan per state.
 
 #include "qlnUgDataSourceDirectory_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
+#include "qlnUgStateGroupInfo_p.h"
 
 #include "Database/KRODataResultSectionInfo.h"
 #include "Database/KRODataSetInfo.h"
 #include "Database/KRODataStateInfo.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace qln {
@@ -44,12 +52,13 @@ void ugDirWriteStateInfo(KRDataStateInfo* krStateInfo, const StateInfo& info)
     krStateInfo->SetReferenceValue(static_cast<double>(static_cast<float>(info.referenceValue())));
 }
 
-// The entry of an engine info array with the given id; a new entry with that
-// id is made, prepared and added when there is none.
+// The entry of an engine info array with the given id (found as the array's
+// GetByID finds it, or as given); a new entry with that id is made, prepared
+// and added when there is none.
 template <class KRInfoT, class KRArrayT, class PrepareFn>
-KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id, PrepareFn prepareNew)
+KRInfoT* ugDirAddWithId(KRArrayT& array, KRInfoT* found, int id, PrepareFn prepareNew)
 {
-    if (KRInfoT* found = array.GetByID(id)) return found;
+    if (found) return found;
     KRInfoT* added = new KRInfoT;
     added->SetID(id);
     prepareNew(added);
@@ -57,10 +66,20 @@ KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id, PrepareFn prepareNew)
     return added;
 }
 
+// A state entry the directory appends itself: the id index takes it in.
+KRDataStateInfo* ugDirAddState(const DataSourceDirectoryPrivate& d, KRDataStateInfoINPArray& states, int id,
+                               bool group)
+{
+    KRDataStateInfo* added = ugDirAddWithId(states, static_cast<KRDataStateInfo*>(nullptr), id,
+                                            [group](KRDataStateInfo* info) { info->SetGroup(group); });
+    d.m_stateIndex.NoteAppended(states);
+    return added;
+}
+
 template <class KRInfoT, class KRArrayT>
 KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id)
 {
-    return ugDirFindOrAddById<KRInfoT>(array, id, [](KRInfoT*) {});
+    return ugDirAddWithId<KRInfoT>(array, array.GetByID(id), id, [](KRInfoT*) {});
 }
 
 // The info with the given id in a list, or an empty info when none has it.
@@ -103,12 +122,23 @@ std::vector<StateInfo> DataSourceDirectory::ungroupedStateInfos() const
     return infos;
 }
 
+KRDataStateInfo* DataSourceDirectoryPrivate::stateInfoById(int id) const
+{
+    KRDatabaseMetaData* meta = krMetaData();
+    if (!meta) return nullptr;
+    const int index = m_stateIndex.Find(meta->GetStates(), id);
+    return index >= 0 ? meta->GetStates().GetAt(index) : nullptr;
+}
+
 std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
 {
     std::vector<StateGroupInfo> infos;
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return infos;
     const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
     std::map<int, StateGroupInfo> groups;
+    // (group, state) pairs met so far: a state listed twice in its group is
+    // the misuse that addStateId reports; the others join without its scan.
+    std::unordered_set<unsigned long long> members;
     for (int i = 0; i < states.GetSize(); ++i)
     {
         const KRDataStateInfo* krStateInfo = states.GetAt(i);
@@ -118,12 +148,17 @@ std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
         auto it = groups.find(parentId);
         if (it == groups.end())
         {
-            const KRDataStateInfo* krGroupStateInfo = states.GetByID(parentId);
+            const KRDataStateInfo* krGroupStateInfo = m_pimpl->stateInfoById(parentId);
             if (!QLNUG_CHECK(krGroupStateInfo, nullptr)) continue;
-            it = groups.insert(std::make_pair(parentId, StateGroupInfo(parentId, Convert::toStr(krGroupStateInfo->GetName()))))
-                     .first;
+            it = groups.emplace(parentId, StateGroupInfo(parentId, Convert::toStr(krGroupStateInfo->GetName()))).first;
         }
-        it->second.addStateId(krStateInfo->GetID());
+        const int stateId = krStateInfo->GetID();
+        const unsigned long long pair = (static_cast<unsigned long long>(static_cast<unsigned int>(parentId)) << 32) |
+                                        static_cast<unsigned int>(stateId);
+        if (members.insert(pair).second)
+            it->second.m_pimpl->stateIds.push_back(stateId);
+        else
+            it->second.addStateId(stateId);
     }
     infos.reserve(groups.size());
     for (const auto& entry : groups) infos.push_back(entry.second);
@@ -134,7 +169,8 @@ void DataSourceDirectory::setStateInfo(StateInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
-    KRDataStateInfo* krStateInfo = ugDirFindOrAddById<KRDataStateInfo>(states, info.id());
+    KRDataStateInfo* krStateInfo = m_pimpl->stateInfoById(info.id());
+    if (!krStateInfo) krStateInfo = ugDirAddState(*m_pimpl, states, info.id(), false);
     ugDirWriteStateInfo(krStateInfo, info);
 }
 
@@ -142,26 +178,23 @@ void DataSourceDirectory::addStateInfo(StateInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
-    if (!QLNUG_CHECK_AS(states.GetByID(info.id()) == nullptr,
+    if (!QLNUG_CHECK_AS(m_pimpl->stateInfoById(info.id()) == nullptr,
                         "m_pimpl->krMetaData()->GetStates()->GetByID(info.id()) == __null", nullptr))
         return;
-    KRDataStateInfo* krStateInfo = new KRDataStateInfo;
-    krStateInfo->SetID(info.id());
-    states.Add(krStateInfo);
-    ugDirWriteStateInfo(krStateInfo, info);
+    ugDirWriteStateInfo(ugDirAddState(*m_pimpl, states, info.id(), false), info);
 }
 
 void DataSourceDirectory::setStateGroupInfo(StateGroupInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
-    KRDataStateInfo* krStateGroupInfo = ugDirFindOrAddById<KRDataStateInfo>(
-        states, info.id(), [](KRDataStateInfo* added) { added->SetGroup(true); });
+    KRDataStateInfo* krStateGroupInfo = m_pimpl->stateInfoById(info.id());
+    if (!krStateGroupInfo) krStateGroupInfo = ugDirAddState(*m_pimpl, states, info.id(), true);
     if (!QLNUG_CHECK(krStateGroupInfo->GetGroup(), nullptr)) return;
     krStateGroupInfo->SetName(Convert::toKRString(info.name()));
     for (size_t i = 0; i < info.stateCount(); ++i)
     {
-        KRDataStateInfo* krStateInfo = states.GetByID(info.stateId(i));
+        KRDataStateInfo* krStateInfo = m_pimpl->stateInfoById(info.stateId(i));
         if (!krStateInfo) continue;
         if (!QLNUG_CHECK(!krStateInfo->GetGroup(), nullptr)) continue;
         krStateInfo->SetParentID(info.id());
@@ -195,6 +228,10 @@ void DataSourceDirectory::removeAllStateGroupInfos()
 StateInfo DataSourceDirectory::findStateInfo(int stateId) const
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return StateInfo();
+    const KRDataStateInfo* first = m_pimpl->stateInfoById(stateId);
+    if (!first) return StateInfo();
+    if (!first->GetGroup()) return ugDirStateInfoFrom(*first);
+    // A group has the id: a later state entry with the same id answers.
     const KRDataStateInfoINPArray& states = m_pimpl->krMetaData()->GetStates();
     for (int i = 0; i < states.GetSize(); ++i)
     {
@@ -227,10 +264,10 @@ bool DataSourceDirectory::hasResult(int stateId, ResultInfo resultInfo) const
 namespace {
 
 // Present when the state is known and lists no ids of the kind or this id.
-bool ugDirStateHas(const KRDatabaseMetaData* meta, int stateId, int resultId,
+bool ugDirStateHas(const DataSourceDirectoryPrivate& d, int stateId, int resultId,
                    const KRIntArray* (KRDataStateInfo::*list)() const)
 {
-    const KRDataStateInfo* krStateInfo = meta->GetStates().GetByID(stateId);
+    const KRDataStateInfo* krStateInfo = d.stateInfoById(stateId);
     if (!krStateInfo) return false;
     const KRIntArray* ids = (krStateInfo->*list)();
     return !ids || ids->Find(resultId) >= 0;
@@ -241,25 +278,25 @@ bool ugDirStateHas(const KRDatabaseMetaData* meta, int stateId, int resultId,
 bool DataSourceDirectory::hasScalarResult(int stateId, int resultId) const
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
-    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetScalarResultIDs);
+    return ugDirStateHas(*m_pimpl, stateId, resultId, &KRDataStateInfo::GetScalarResultIDs);
 }
 
 bool DataSourceDirectory::hasVectorResult(int stateId, int resultId) const
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
-    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetVectorResultIDs);
+    return ugDirStateHas(*m_pimpl, stateId, resultId, &KRDataStateInfo::GetVectorResultIDs);
 }
 
 bool DataSourceDirectory::hasDisplacementResult(int stateId, int resultId) const
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
-    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetDisplacementResultIDs);
+    return ugDirStateHas(*m_pimpl, stateId, resultId, &KRDataStateInfo::GetDisplacementResultIDs);
 }
 
 bool DataSourceDirectory::hasSymmetricTensorResult(int stateId, int resultId) const
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return false;
-    return ugDirStateHas(m_pimpl->krMetaData(), stateId, resultId, &KRDataStateInfo::GetTensorResultIDs);
+    return ugDirStateHas(*m_pimpl, stateId, resultId, &KRDataStateInfo::GetTensorResultIDs);
 }
 
 std::vector<SetInfo> DataSourceDirectory::setInfos() const
@@ -365,7 +402,10 @@ SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
 void DataSourceDirectory::clear()
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
+    // The engine's ClearAll keeps the section groups; the directory's
+    // clear empties them too.
     m_pimpl->krMetaData()->ClearAll();
+    m_pimpl->krMetaData()->GetResultSectionGroups().RemoveAll();
     m_pimpl->clearCustomResultInfos();
 }
 

@@ -6,6 +6,7 @@
 #include "qlnPtrRef.h"
 
 #include "Database/KRODataFEMSimulationInfo.h"
+#include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabaseMetaData.h"
 
 #include "zvlRef.h"
@@ -29,10 +30,15 @@ public:
     void configure(KRDatabaseMetaData* metaData, size_t geometryCount);
     KRDatabaseMetaData* krMetaData() const { return m_krMetaData.p(); }
 
+    // The first entry of the metadata's state list with the id (groups
+    // included), or null; answered through an id index checked against the
+    // list, as a scan of the list would answer.
+    KRDataStateInfo* stateInfoById(int id) const;
+
     const CustomResultGenerator* customResultGenerator(const ResultInfo& info) const;
     std::vector<ResultInfo> customResultArguments(const ResultInfo& info) const;
     void registerCustomResultInfo(const ResultInfo& info);
-    void unegisterCustomResultInfo(const ResultInfo& info);
+    void unregisterCustomResultInfo(const ResultInfo& info);
     void clearCustomResultInfos();
 
     static SimulationType simulationType(KRFEMSimulationType type);
@@ -47,6 +53,7 @@ public:
     std::map<Key, qln::PtrRef<const CustomResultGenerator>> m_generators;
     std::map<Key, std::vector<ResultInfo>> m_arguments;
     zvl::ref<KRDatabaseMetaData> m_krMetaData;
+    KRDataStateInfoIDIndex m_stateIndex;
 };
 
 } // namespace ug

@@ -1,5 +1,6 @@
 // The data source's own changes to its states, element sets and directory,
-// its custom-result step and its result ranges.
+// its custom-result step, engine result ids, result ranges and the part
+// metadata made from host geometries.
 
 #include "qlnUgDataSource_p.h"
 
@@ -18,10 +19,13 @@
 #include "qlnUgDataResultVector.h"
 #include "qlnUgDataSourceDirectory_p.h"
 #include "qlnUgDataState_p.h"
+#include "qlnUgLog_p.h"
 #include "qlnUgResultInfo.h"
 
 #include "qlnConstants.h"
 
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
 #include "Database/KRODataInterface.h"
 #include "Database/KRODataResultInfo.h"
 #include "DataModel/KRODataSets.h"
@@ -30,6 +34,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 namespace qln {
 namespace ug {
@@ -154,6 +159,75 @@ bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateI
     return generator->generate(source, info, info.customResultArguments(), dataState);
 }
 
+KRResultID DataSourcePrivate::getKRResultID(KRFEMResultType type, int resultId) const
+{
+    if (m_database.isNull()) return KR_NO_RESULT_ID;
+    if (resultId < 0) return KRResultID(resultId, -1);
+    const KRDatabaseMetaData* meta = m_database->GetMetaData();
+    const KRDataResultInfoINPArray* list = meta ? meta->GetResults(type) : nullptr;
+    const KRDataResultInfo* krInfo = list ? list->GetByID(resultId) : nullptr;
+    if (!krInfo)
+    {
+        QLNUG_LOG_ERROR(zvl::String("Result of type %1 with ID %2 did not have any corresponding result Info.")
+                            .arg(static_cast<int>(type))
+                            .arg(resultId));
+        return KR_NO_RESULT_ID;
+    }
+    const KRIntArray& sections = krInfo->GetResultSectionIDs();
+    return KRResultID(resultId, sections.GetNumItems() > 0 ? sections.Get(0) : -1);
+}
+
+namespace {
+
+// A new part info with the part's id, named after it.
+KRDataFEMPartInfo* ugSourceNewPartInfo(int partId)
+{
+    KRDataFEMPartInfo* info = new KRDataFEMPartInfo;
+    info->SetID(partId);
+    char name[32];
+    std::snprintf(name, sizeof(name), "Part Id: %d", partId);
+    info->SetName(KRString(name));
+    return info;
+}
+
+} // namespace
+
+void DataSourcePrivate::updatePartInfoFromGeometry(size_t geometryIndex, const DataGeometry* geometry)
+{
+    KRDatabaseMetaData* krMetaData = m_database.notNull() ? m_database->GetMetaData() : nullptr;
+    if (!QLNUG_CHECK(krMetaData, nullptr)) return;
+    if (!QLNUG_CHECK_AS(geometryIndex < static_cast<size_t>(krMetaData->GetGeometries().GetSize()),
+                        "geoIdx < (size_t)krMetaData->GetGeometries()->GetSize()", nullptr))
+        return;
+    KRDataFEMGeometryInfo* geoInfo = krMetaData->GetGeometries().GetAt(static_cast<int>(geometryIndex));
+    if (!QLNUG_CHECK(geoInfo, nullptr)) return;
+    if (!QLNUG_CHECK(geometry, nullptr)) return;
+    KRDataFEMPartInfoINPArray& partInfos = geoInfo->GetParts();
+    const size_t partCount = geometry->partCount();
+    if (partInfos.GetSize() > 0 && static_cast<size_t>(partInfos.GetSize()) == partCount)
+    {
+        // Matched by position: only the ids follow the geometry.
+        for (size_t p = 0; p < partCount; ++p)
+        {
+            const DataPart* part = geometry->part(p);
+            KRDataFEMPartInfo* partInfo = partInfos.GetAt(static_cast<int>(p));
+            if (!QLNUG_CHECK(part && partInfo, nullptr)) continue;
+            partInfo->SetID(part->partId());
+        }
+        return;
+    }
+    // Without part infos every part gets one; otherwise only the parts whose
+    // id has none yet.
+    const bool hadPartInfos = partInfos.GetSize() > 0;
+    for (size_t p = 0; p < partCount; ++p)
+    {
+        const DataPart* part = geometry->part(p);
+        if (!part) continue;
+        if (hadPartInfos && partInfos.GetByID(part->partId())) continue;
+        partInfos.Add(ugSourceNewPartInfo(part->partId()));
+    }
+}
+
 namespace {
 
 void ugSourceWiden(double lo, double hi, double* min, double* max)
@@ -167,6 +241,7 @@ void ugSourceWiden(double lo, double hi, double* min, double* max)
 bool DataSourcePrivate::resultRange(KRFEMResultType type, int stateId, int resultId, double* min, double* max)
 {
     if (!QLNUG_CHECK(min && max, nullptr)) return false;
+    const KRResultID krId = getKRResultID(type, resultId);
     const size_t index = stateIndex(stateId);
     const DataState* state = index != qln::UNDEFINED_SIZE_T ? m_states[index] : nullptr;
     if (state)
@@ -235,12 +310,6 @@ bool DataSourcePrivate::resultRange(KRFEMResultType type, int stateId, int resul
 
     KRDataInterface* dataInterface = m_database.notNull() ? m_database->GetInterface() : nullptr;
     if (!dataInterface) return false;
-    // A public result id selects the first section the metadata lists for it.
-    KRResultID krId(resultId, -1);
-    const KRDatabaseMetaData* meta = m_database->GetMetaData();
-    const KRDataResultInfoINPArray* list = meta ? meta->GetResults(type) : nullptr;
-    const KRDataResultInfo* krInfo = list ? list->GetByID(resultId) : nullptr;
-    if (krInfo && krInfo->GetResultSectionIDs().GetNumItems() > 0) krId = KRResultID(resultId, krInfo->GetResultSectionIDs().Get(0));
     KRRealMinMax total;
     for (size_t g = 0; g < m_geometryCount; ++g)
     {

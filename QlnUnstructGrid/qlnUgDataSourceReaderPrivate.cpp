@@ -143,43 +143,153 @@ zvl::String ugReaderResultLine(const char* text, const qln::Str& name, int id, i
     return zvl::String(text).arg(ugReaderText(name)).arg(id).arg(stateId).arg(static_cast<unsigned long long>(geometryIndex));
 }
 
-// Loads the results of one kind with a per-element or per-node mapping into
-// a geometry's result group: ids already loaded and custom results are passed
-// over, derived results are computed from their base, the others are read;
-// element-mapped results get their node average. False on the first failure.
-template <class ResultT, class DerivedMapT, class IsLoadedFn, class FindInfoFn, class ReadDerivedFn, class ReadFn,
-          class AddFn>
-bool ugReaderLoadMappedResults(const std::vector<int>& ids, DataResultGroup* group, int stateId, size_t g,
-                               Error* error, DerivedMapT& derivedResults, const char* derivedFailure,
-                               const char* readFailure, IsLoadedFn isLoaded, FindInfoFn findInfo,
-                               ReadDerivedFn readDerived, ReadFn read, AddFn add)
+// What loading differs in between the four result kinds: whether a record
+// without a known mapping is refused (kChecksInfo), whether element results
+// get their node average (kAverages), the calls and the failure line; only
+// scalars and vectors have derived results.
+struct UgReaderScalarKind
 {
+    using Result = DataResultScalar;
+    static constexpr bool kChecksInfo = true;
+    static constexpr bool kAverages = true;
+    static size_t index(const DataResultGroup* group, int id) { return group->scalarIndex(id); }
+    static ResultInfo find(const DataSourceDirectory* directory, int id) { return directory->findScalarResultInfo(id); }
+    static Result* make(int id, const ResultInfo& info) { return new Result(id, info.resultMapping()); }
+    static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
+    {
+        return reader->readScalarResult(stateId, g, id, result, error);
+    }
+    static void add(DataResultGroup* group, Result* result) { group->addScalar(result); }
+    static zvl::String failure(const ResultInfo& info, int id, int stateId, size_t g)
+    {
+        return ugReaderResultLine("Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4", info.name(), id,
+                                  stateId, g);
+    }
+    static constexpr const char* kDerivedFailure = "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4";
+};
+
+struct UgReaderVectorKind
+{
+    using Result = DataResultVector;
+    static constexpr bool kChecksInfo = true;
+    static constexpr bool kAverages = true;
+    static size_t index(const DataResultGroup* group, int id) { return group->vectorIndex(id); }
+    static ResultInfo find(const DataSourceDirectory* directory, int id) { return directory->findVectorResultInfo(id); }
+    static Result* make(int id, const ResultInfo& info) { return new Result(id, info.resultMapping()); }
+    static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
+    {
+        return reader->readVectorResult(stateId, g, id, result, error);
+    }
+    static void add(DataResultGroup* group, Result* result) { group->addVector(result); }
+    static zvl::String failure(const ResultInfo& info, int id, int stateId, size_t g)
+    {
+        return ugReaderResultLine("Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4", info.name(), id,
+                                  stateId, g);
+    }
+    static constexpr const char* kDerivedFailure = "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4";
+};
+
+struct UgReaderDisplacementKind
+{
+    using Result = DataResultDisplacement;
+    static constexpr bool kChecksInfo = false;
+    static constexpr bool kAverages = false;
+    static size_t index(const DataResultGroup* group, int id) { return group->displacementIndex(id); }
+    static ResultInfo find(const DataSourceDirectory* directory, int id)
+    {
+        return directory->findDisplacementResultInfo(id);
+    }
+    static Result* make(int id, const ResultInfo&) { return new Result(id); }
+    static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
+    {
+        return reader->readDisplacementResult(stateId, g, id, result, error);
+    }
+    static void add(DataResultGroup* group, Result* result) { group->addDisplacement(result); }
+    static zvl::String failure(const ResultInfo&, int id, int stateId, size_t g)
+    {
+        return zvl::String("Error loading displacement result ID: %1. State:%2, GeoIdx:%3")
+            .arg(id)
+            .arg(stateId)
+            .arg(static_cast<unsigned long long>(g));
+    }
+    static constexpr const char* kDerivedFailure = "";
+};
+
+struct UgReaderTensorKind
+{
+    using Result = DataResultSymmetricTensor;
+    static constexpr bool kChecksInfo = true;
+    static constexpr bool kAverages = false;
+    static size_t index(const DataResultGroup* group, int id) { return group->symmetricTensorIndex(id); }
+    static ResultInfo find(const DataSourceDirectory* directory, int id)
+    {
+        return directory->findSymmetricTensorResultInfo(id);
+    }
+    static Result* make(int id, const ResultInfo& info) { return new Result(id, info.resultMapping()); }
+    static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
+    {
+        return reader->readSymmetricTensorResult(stateId, g, id, result, error);
+    }
+    static void add(DataResultGroup* group, Result* result) { group->addSymmetricTensor(result); }
+    static zvl::String failure(const ResultInfo&, int id, int stateId, size_t g)
+    {
+        return zvl::String("Error loading symmetric tensor result ID: %1. State:%2, GeoIdx:%3")
+            .arg(id)
+            .arg(stateId)
+            .arg(static_cast<unsigned long long>(g));
+    }
+    static constexpr const char* kDerivedFailure = "";
+};
+
+// Loads the results of one kind into a geometry's result group: ids already
+// loaded and custom results are passed over, derived results (those in the
+// derived map, when the kind has one) are computed from their base, the
+// others are read. False on the first failure.
+template <class Kind, class DerivedMapT, class ReadDerivedFn>
+bool ugReaderLoadResults(const std::vector<int>& ids, DataResultGroup* group, const DataSourceDirectory* directory,
+                         DataReader* reader, int stateId, size_t g, Error* error, const DerivedMapT* derivedResults,
+                         ReadDerivedFn readDerived)
+{
+    using ResultT = typename Kind::Result;
     for (int id : ids)
     {
-        if (isLoaded(id)) continue;
-        const ResultInfo info = findInfo(id);
+        if (Kind::index(group, id) != qln::UNDEFINED_SIZE_T) continue;
+        const ResultInfo info = Kind::find(directory, id);
         if (info.isCustom()) continue;
-        if (!ugReaderInfoUsable(info, id, error)) return false;
-        qln::PtrRef<ResultT> result = new ResultT(id, info.resultMapping());
-        const auto derived = derivedResults.find(id);
-        if (derived != derivedResults.end())
+        if (Kind::kChecksInfo && !ugReaderInfoUsable(info, id, error)) return false;
+        qln::PtrRef<ResultT> result = Kind::make(id, info);
+        const auto derived = derivedResults ? derivedResults->find(id) : typename DerivedMapT::const_iterator();
+        if (derivedResults && derived != derivedResults->end())
         {
             if (!readDerived(derived, result.p()))
             {
-                QLNUG_LOG_ERROR(ugReaderResultLine(derivedFailure, info.name(), id, stateId, g));
+                QLNUG_LOG_ERROR(ugReaderResultLine(Kind::kDerivedFailure, info.name(), id, stateId, g));
                 return false;
             }
         }
-        else if (!read(id, result.p()))
+        else if (!Kind::read(reader, stateId, g, id, result.p(), error))
         {
-            QLNUG_LOG_ERROR(ugReaderResultLine(readFailure, info.name(), id, stateId, g));
+            QLNUG_LOG_ERROR(Kind::failure(info, id, stateId, g));
             return false;
         }
-        if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
-        add(result.p());
+        if constexpr (Kind::kAverages)
+        {
+            if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
+        }
+        Kind::add(group, result.p());
     }
     return true;
 }
+
+// The loader's stand-in for kinds without derived results.
+struct UgReaderNoDerived
+{
+    template <class IteratorT, class ResultT>
+    bool operator()(const IteratorT&, ResultT*) const
+    {
+        return false;
+    }
+};
 
 } // namespace
 
@@ -222,70 +332,23 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
         DataResultGroup* resultGroup = state->results(state->geometry(g));
         if (!QLNUG_CHECK(resultGroup, nullptr)) return false;
 
-        if (!ugReaderLoadMappedResults<DataResultScalar>(
-                scalarIds, resultGroup, stateId, g, error, m_derivedScalarResults,
-                "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                "Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                [&](int id) { return resultGroup->scalarIndex(id) != qln::UNDEFINED_SIZE_T; },
-                [&](int id) { return directory->findScalarResultInfo(id); },
-                [&](const auto& derived, DataResultScalar* result) {
+        DataReader* reader = m_dataReader.p();
+        const DerivedScalarResultMap* noDerived = nullptr;
+        if (!ugReaderLoadResults<UgReaderScalarKind>(
+                scalarIds, resultGroup, directory, reader, stateId, g, error, &m_derivedScalarResults,
+                [&](const DerivedScalarResultMap::const_iterator& derived, DataResultScalar* result) {
                     return readDerivedScalarResult(resultGroup, derived, stateId, g, result, error);
-                },
-                [&](int id, DataResultScalar* result) {
-                    return m_dataReader->readScalarResult(stateId, g, id, result, error);
-                },
-                [&](DataResultScalar* result) { resultGroup->addScalar(result); }))
-            return false;
-
-        if (!ugReaderLoadMappedResults<DataResultVector>(
-                vectorIds, resultGroup, stateId, g, error, m_derivedVectorResults,
-                "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                "Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                [&](int id) { return resultGroup->vectorIndex(id) != qln::UNDEFINED_SIZE_T; },
-                [&](int id) { return directory->findVectorResultInfo(id); },
-                [&](const auto& derived, DataResultVector* result) {
+                }) ||
+            !ugReaderLoadResults<UgReaderVectorKind>(
+                vectorIds, resultGroup, directory, reader, stateId, g, error, &m_derivedVectorResults,
+                [&](const DerivedVectorResultMap::const_iterator& derived, DataResultVector* result) {
                     return readDerivedVectorResult(resultGroup, derived, stateId, g, result, error);
-                },
-                [&](int id, DataResultVector* result) {
-                    return m_dataReader->readVectorResult(stateId, g, id, result, error);
-                },
-                [&](DataResultVector* result) { resultGroup->addVector(result); }))
+                }) ||
+            !ugReaderLoadResults<UgReaderDisplacementKind>(displacementIds, resultGroup, directory, reader, stateId, g,
+                                                           error, noDerived, UgReaderNoDerived()) ||
+            !ugReaderLoadResults<UgReaderTensorKind>(tensorIds, resultGroup, directory, reader, stateId, g, error,
+                                                     noDerived, UgReaderNoDerived()))
             return false;
-
-        for (int id : displacementIds)
-        {
-            if (resultGroup->displacementIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findDisplacementResultInfo(id);
-            if (info.isCustom()) continue;
-            qln::PtrRef<DataResultDisplacement> result = new DataResultDisplacement(id);
-            if (!m_dataReader->readDisplacementResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(zvl::String("Error loading displacement result ID: %1. State:%2, GeoIdx:%3")
-                                    .arg(id)
-                                    .arg(stateId)
-                                    .arg(static_cast<unsigned long long>(g)));
-                return false;
-            }
-            resultGroup->addDisplacement(result.p());
-        }
-
-        for (int id : tensorIds)
-        {
-            if (resultGroup->symmetricTensorIndex(id) != qln::UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = directory->findSymmetricTensorResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!ugReaderInfoUsable(info, id, error)) return false;
-            qln::PtrRef<DataResultSymmetricTensor> result = new DataResultSymmetricTensor(id, info.resultMapping());
-            if (!m_dataReader->readSymmetricTensorResult(stateId, g, id, result.p(), error))
-            {
-                QLNUG_LOG_ERROR(zvl::String("Error loading symmetric tensor result ID: %1. State:%2, GeoIdx:%3")
-                                    .arg(id)
-                                    .arg(stateId)
-                                    .arg(static_cast<unsigned long long>(g)));
-                return false;
-            }
-            resultGroup->addSymmetricTensor(result.p());
-        }
 
         if (spec.loadTransformationResult() && !resultGroup->transformation())
         {
@@ -373,7 +436,7 @@ const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, Data
 
 } // namespace
 
-bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::iterator& entry,
+bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::const_iterator& entry,
                                                       int stateId, size_t geometryIndex, DataResultScalar* result,
                                                       Error* error)
 {
@@ -415,7 +478,7 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
     return false;
 }
 
-bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::iterator& entry,
+bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::const_iterator& entry,
                                                       int stateId, size_t geometryIndex, DataResultVector* result,
                                                       Error* error)
 {

@@ -53,9 +53,9 @@ public:
     bool loadState(int stateId, const DataStateSpec& spec, Error* error);
     // The geometry at the index of the first loaded state, or null.
     DataGeometry* findSingleGeometry(size_t geometryIndex);
-    bool readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::iterator& entry, int stateId,
+    bool readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::const_iterator& entry, int stateId,
                                  size_t geometryIndex, DataResultScalar* result, Error* error);
-    bool readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::iterator& entry, int stateId,
+    bool readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::const_iterator& entry, int stateId,
                                  size_t geometryIndex, DataResultVector* result, Error* error);
 
     const DerivedScalarResultMap& derivedScalarResults() const { return m_derivedScalarResults; }

@@ -24,6 +24,7 @@
 
 #include "Database/KRODatabase.h"
 #include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIdentifiers.h"
 
 #include "zvlCollection.h"
 #include "zvlRef.h"
@@ -92,6 +93,16 @@ public:
 
     // Runs the custom result's generator for a loaded state.
     bool computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info);
+
+    // The engine id of a public result id: the id with the first section the
+    // metadata lists for it (-1 for none); a negative id as (id, -1); (-1, -1)
+    // without a database, and for an id the metadata does not list (logged).
+    KRResultID getKRResultID(KRFEMResultType type, int resultId) const;
+
+    // Creates the metadata's part infos of a geometry index from a host
+    // geometry ("Part Id: %d"), or renumbers them by position when their
+    // count matches the geometry's parts.
+    void updatePartInfoFromGeometry(size_t geometryIndex, const DataGeometry* geometry);
 
     // The range of a result in one state (engine kinds 1 scalar, 2 vector,
     // 3 displacement): from the loaded state when it gives a range that is

@@ -1,5 +1,8 @@
 #include "qlnUgDataStateSpec.h"
 
+#include "qlnUgCheck_p.h"
+#include "qlnUgResultInfo.h"
+
 namespace qln {
 namespace ug {
 
@@ -11,6 +14,7 @@ public:
     std::vector<int> displacementResultIds;
     std::vector<int> symmetricTensorResultIds;
     bool loadTransformationResult = false;
+    std::vector<int> setIds;
 };
 
 DataStateSpec::DataStateSpec() : m_pimpl(new DataStateSpecPrivate) {}
@@ -26,6 +30,28 @@ void DataStateSpec::setSymmetricTensorResultIds(const std::vector<int>& ids) { m
 std::vector<int> DataStateSpec::symmetricTensorResultIds() const { return m_pimpl->symmetricTensorResultIds; }
 void DataStateSpec::setLoadTransformationResult(bool load) { m_pimpl->loadTransformationResult = load; }
 bool DataStateSpec::loadTransformationResult() const { return m_pimpl->loadTransformationResult; }
+void DataStateSpec::setSetIds(const std::vector<int>& ids) { m_pimpl->setIds = ids; }
+std::vector<int> DataStateSpec::setIds() const { return m_pimpl->setIds; }
+
+void DataStateSpec::setResultIds(const std::vector<ResultInfo>& infos)
+{
+    DataStateSpecPrivate& d = *m_pimpl;
+    d.scalarResultIds.clear();
+    d.vectorResultIds.clear();
+    d.displacementResultIds.clear();
+    d.symmetricTensorResultIds.clear();
+    for (const ResultInfo& info : infos)
+    {
+        switch (info.type())
+        {
+            case SCALAR: d.scalarResultIds.push_back(info.id()); break;
+            case VECTOR: d.vectorResultIds.push_back(info.id()); break;
+            case DISPLACEMENT: d.displacementResultIds.push_back(info.id()); break;
+            case SYMMETRIC_TENSOR: d.symmetricTensorResultIds.push_back(info.id()); break;
+            default: QLNUG_CHECK_AS(false, "0", nullptr); break;
+        }
+    }
+}
 
 } // namespace ug
 } // namespace qln

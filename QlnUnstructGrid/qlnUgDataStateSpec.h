@@ -1,7 +1,8 @@
 #pragma once
 
-// What to load for one state: the result ids of each kind, in the caller's
-// order (duplicates kept), and whether to load the transformation result.
+// What to load for one state: the result ids of each kind and the element
+// set ids, in the caller's order (duplicates kept), and whether to load the
+// transformation result.
 
 #include "qlnPimplPointerHolder.h"
 
@@ -11,6 +12,7 @@ namespace qln {
 namespace ug {
 
 class DataStateSpecPrivate;
+class ResultInfo;
 
 class DataStateSpec
 {
@@ -28,6 +30,13 @@ public:
     std::vector<int> symmetricTensorResultIds() const;
     void setLoadTransformationResult(bool load);
     bool loadTransformationResult() const;
+    void setSetIds(const std::vector<int>& ids);
+    std::vector<int> setIds() const;
+
+    // Replaces the four result-id lists by the infos' ids, each in the list
+    // of its kind; the set ids and the transformation flag stay. An info of
+    // another kind is a misuse and is left out.
+    void setResultIds(const std::vector<ResultInfo>& infos);
 
 private:
     DataStateSpec(const DataStateSpec&) = delete;

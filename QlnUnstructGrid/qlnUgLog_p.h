@@ -1,8 +1,9 @@
 #pragma once
 
 // The one way the grid API's data sources report a run-time failure: one
-// line at level error on "qln.comp.UnstructGrid" with the caller's code
-// location, written only when that logger has error output enabled.
+// line at level error on "qln.comp.UnstructGrid" (or on the named logger of
+// a file source) with the caller's code location, written only when that
+// logger has error output enabled; debug lines likewise.
 
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"
@@ -13,10 +14,21 @@ namespace qln {
 namespace ug {
 namespace internal {
 
+inline void ugLogErrorOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
+{
+    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
+    if (logger->isErrorEnabled()) logger->error(message, location);
+}
+
+inline void ugLogDebugOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
+{
+    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
+    if (logger->isDebugEnabled()) logger->debug(message, location);
+}
+
 inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& location)
 {
-    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
-    if (logger->isErrorEnabled()) logger->error(message, location);
+    ugLogErrorOn("qln.comp.UnstructGrid", message, location);
 }
 
 } // namespace internal
@@ -24,3 +36,5 @@ inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& loca
 } // namespace qln
 
 #define QLNUG_LOG_ERROR(message) ::qln::ug::internal::ugLogError(message, ZVL_CODE_LOCATION)
+#define QLNUG_LOG_ERROR_ON(logger, message) ::qln::ug::internal::ugLogErrorOn(logger, message, ZVL_CODE_LOCATION)
+#define QLNUG_LOG_DEBUG_ON(logger, message) ::qln::ug::internal::ugLogDebugOn(logger, message, ZVL_CODE_LOCATION)

@@ -1,19 +1,9 @@
-#include "qlnUgStateGroupInfo.h"
+#include "qlnUgStateGroupInfo_p.h"
 
 #include "qlnUgCheck_p.h"
 
-#include <vector>
-
 namespace qln {
 namespace ug {
-
-class StateGroupInfoPrivate
-{
-public:
-    int id = -1;
-    qln::Str name;
-    std::vector<int> stateIds;
-};
 
 StateGroupInfo::StateGroupInfo() : m_pimpl(new StateGroupInfoPrivate) {}
 

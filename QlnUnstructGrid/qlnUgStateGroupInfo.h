@@ -33,7 +33,7 @@ public:
     // Removes the state ids; id and name stay.
     void clear();
 
-private:
+    // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<StateGroupInfoPrivate> m_pimpl;
 };
 

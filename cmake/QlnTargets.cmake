@@ -20,6 +20,11 @@ endfunction()
 # tests), or one entry per test case with QLN_TEST_PER_CASE, which suits
 # running a single case from an IDE.
 #
+# Options after the libraries: EXCLUDE <subfolder>... leaves sources below
+# those subfolders of <dir> out (they build test executables of their own);
+# PROCESS_PER_CASE registers every test case as a CTest entry of its own, for
+# cases that change process-wide state which must start fresh.
+#
 # Test sources compile without optimisation: they are mostly GoogleTest macro
 # expansions, which the optimiser spends most of the build time on, and the
 # code under test keeps its own flags.
@@ -27,16 +32,20 @@ function(qln_add_tests name dir)
   if(NOT QLN_BUILD_TESTS)
     return()
   endif()
+  cmake_parse_arguments(T "PROCESS_PER_CASE" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(sub IN LISTS T_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} qln_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} qln_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       QLN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
   target_compile_options(${name} PRIVATE -O0)
-  if(QLN_TEST_PER_CASE)
+  if(QLN_TEST_PER_CASE OR T_PROCESS_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
   else()
@@ -83,7 +92,8 @@ function(qln_add_tool name)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
 endfunction()
 
-# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...])
+# qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...]
+#                [DEFAULT_ASSERT_RUN])
 # builds a libFuzzer harness (clang preset only) and registers a run of
 # QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the
 # corpora of the other harnesses named (a harness that starts from their
@@ -91,11 +101,16 @@ endfunction()
 # of the time. Any crash, sanitizer report, input slower than the per-input
 # limit or memory beyond the limit fails the test. The harnesses run side by
 # side under CTest, so the test command takes about that time once.
+#
+# DEFAULT_ASSERT_RUN adds <name>-asserts: one pass over the same corpora with
+# the process's default assertion action (a report and abort) instead of the
+# harness's own "continue", so an assertion that file data can reach fails
+# the test even where the code after it stays safe.
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(F "DEFAULT_ASSERT_RUN" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -116,4 +131,11 @@ function(qln_add_fuzzer name)
   # Room for loading the corpus and a last slow input past the fuzzing time.
   math(EXPR limit "${QLN_FUZZ_SECONDS} + 120")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  if(F_DEFAULT_ASSERT_RUN)
+    # -runs=0 replays the corpora once and mutates nothing.
+    list(REMOVE_AT corpus_arg 0)
+    add_test(NAME ${name}-asserts
+             COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpus_arg})
+    set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
+  endif()
 endfunction()

@@ -21,10 +21,14 @@ if(QLN_SANITIZE)
 endif()
 
 # Fuzz harnesses need clang's libFuzzer; every library is instrumented for
-# coverage, and only the harnesses link the fuzzer's main.
+# coverage, and only the harnesses link the fuzzer's main. The libraries of
+# such a build serve the harnesses only: FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+# lets them skip checks that no mutated input passes (the zip kit's CRC), so
+# the fuzzer reaches what lies behind them.
 if(QLN_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QLN_BUILD_FUZZERS needs clang (the clang preset)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()

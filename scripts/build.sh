@@ -2,7 +2,8 @@
 # Set up a fresh Debian machine, build the optimised kit and run its
 # demonstration: krfinfo describes the text sample in testdata/ and the binary
 # twin that our writer makes of it, krfpicture draws the block sample's last
-# state with its stress fringes and legend into a PNG picture, krfxinfo the
+# state with its stress fringes and legend into a PNG picture, and again with
+# a cutting plane and an isosurface, krfxinfo the
 # sample archive it writes through the KRFx blocks, deflated and stored, with
 # their load times.
 set -euo pipefail
@@ -20,6 +21,9 @@ mkdir -p build/release/demo-files
 build/release/tools/krfpicture/krfpicture testdata/block.krf --state 3 --scalar 5 \
     build/release/demo-files/block-stress.png
 echo "Picture: build/release/demo-files/block-stress.png"
+build/release/tools/krfpicture/krfpicture testdata/block.krf --state 3 --scalar 5 \
+    --cut 1.5,0.5,0.2,1,0,0 --iso 5:200 build/release/demo-files/block-cut-iso.png
+echo "Picture: build/release/demo-files/block-cut-iso.png"
 krfxinfo=build/release/tools/krfxinfo/krfxinfo
 "$krfxinfo" --write-sample build/release/demo-files/sample-deflated.krfx
 "$krfxinfo" --write-sample build/release/demo-files/sample-stored.krfx stored

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev ccache locales
           libgtest-dev libgmock-dev libbenchmark-dev
-          pkg-config zlib1g-dev libbz2-dev libjpeg-dev libpng-dev libtinyxml-dev libzip-dev
+          pkg-config zlib1g-dev libbz2-dev libjpeg-dev libpng-dev libtinyxml-dev libzip-dev libssl-dev
+          nlohmann-json3-dev
           libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core)
 
 SUDO=""

@@ -1,10 +1,14 @@
 #pragma once
 
-// What the info tools (krfinfo, krfxinfo) print of a database loaded through
-// its data interface: the directory (model, geometries and parts, states,
-// results, sets), per loaded state the model's size and the range of every
-// loaded scalar, vector and displacement, and the time and rate of each
-// load phase.
+// What the tools (krfinfo, krfxinfo, krfpicture) print of a database loaded
+// through its data interface: the directory (model, geometries and parts,
+// states, results, sets), per loaded state the model's size and the range of
+// every loaded scalar, vector and displacement, and the time and rate of each
+// load phase. Also what they share in talking to a user: one line per
+// failure with its reason in words (the engine's own log lines, which name
+// functions and source lines, only on request), and a warning for every
+// loaded result that covers fewer of a part's items than the part has; the
+// readers load such results as they are, so the user must hear of them.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -27,13 +31,17 @@
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORange.h"
+#include "Foundation/KROVectorArray.h"
 #include "Foundation/KROStringArray.h"
+#include "Foundation/KROZvlConvertApi.h"
 
+#include "zvlLogManager.h"
 #include "zvlRef.h"
 
 #include <chrono>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -53,6 +61,140 @@ inline zvl::ref<KRDatabase> OpenKRFDatabase(const char* pszFile, KRError* pError
     if (!database->Open(nullptr, pError))
         return nullptr;
     return database;
+}
+
+// The reason of a failure in words: the error holder's message when it has
+// one, else the name of its code. pszFormat names what a file of the wrong
+// format is not ("a KRF file").
+inline std::string ErrorText(const KRError& error, const char* pszFormat)
+{
+    switch (error.GetError())
+    {
+    case KRError::KR_ERR_USER_DEFINED_MESSAGE:
+        return KRZvlConvertApi::toUtf8StdString(error.GetUserDefinedErrorMessage());
+    case KRError::KR_ERR_ABORTED: return "aborted";
+    case KRError::KR_ERR_INVALID_REQUEST: return "invalid request";
+    case KRError::KR_ERR_FILE_NOT_FOUND: return "file not found";
+    case KRError::KR_ERR_NO_READ_ACCESS: return "no read access";
+    case KRError::KR_ERR_OPEN_FAILED: return "cannot be opened";
+    case KRError::KR_ERR_READ_FAILED: return "read failed";
+    case KRError::KR_ERR_WRONG_FORMAT: return std::string("not ") + pszFormat;
+    case KRError::KR_ERR_MISSING_DATA: return "data missing";
+    case KRError::KR_ERR_WRONG_PASSWORD: return "wrong password";
+    default: return "failed for a reason the reader did not give";
+    }
+}
+
+// The engine logs what went wrong where, for its developers; a tool's user
+// gets one line per failure instead, and the log only when asking for it.
+inline void ShowEngineLog(bool bShow)
+{
+    if (!bShow)
+        zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
+}
+
+// "tool: warning: " and the text, on stderr.
+inline void Warn(const char* pszTool, const std::string& sText)
+{
+    std::fprintf(stderr, "%s: warning: %s\n", pszTool, sText.c_str());
+}
+
+inline std::string Quoted(const KRString& s)
+{
+    return "\"" + KRZvlConvertApi::toUtf8StdString(s) + "\"";
+}
+
+// The name the directory gives a part of the model's geometry, "" when it
+// lists none.
+inline KRString PartName(const KRDatabaseMetaData& meta, int iGeometryID, int iPartID)
+{
+    for (int g = 0; g < meta.GetGeometries().GetSize(); ++g)
+    {
+        const KRDataFEMGeometryInfo& geometry = *meta.GetGeometries().GetAt(g);
+        if (geometry.GetGeometryIDs().Find(iGeometryID) < 0 && geometry.GetGeometryIDs().GetNumItems() > 0)
+            continue;
+        for (int p = 0; p < geometry.GetParts().GetSize(); ++p)
+            if (geometry.GetParts().GetAt(p)->GetID() == iPartID)
+                return geometry.GetParts().GetAt(p)->GetName();
+    }
+    return KRString();
+}
+
+inline const char* ItemsWord(KRFEMResultMappingType mapping)
+{
+    switch (mapping)
+    {
+    case KRFEM_RESMAPPING_NODES: return "nodes";
+    case KRFEM_RESMAPPING_ELEMENT: return "elements";
+    case KRFEM_RESMAPPING_ELEMENT_NODES: return "element nodes";
+    case KRFEM_RESMAPPING_ELEMENT_SURFACES: return "element faces";
+    default: return "items";
+    }
+}
+
+// One warning for every part of a loaded state's model that a scalar or
+// vector result gives fewer defined values than items, or a displacement
+// moves fewer nodes than the part has: "state 3: displacement 7
+// "Displacement" covers 578 of 1155 nodes of part 1 "Block"". Parts a
+// result has nothing for are left out: results for some parts only are
+// common and intended. The number of warnings.
+inline int WarnPartialResults(const char* pszTool, const KRDatabaseMetaData& meta, const KRDataFEMModel& model,
+                              int iStateID)
+{
+    const KRDataFEMGeometry* pGeometry = model.GetGeometry();
+    if (!pGeometry)
+        return 0;
+    int iWarnings = 0;
+    const auto warn = [&](const char* pszKind, const KRDataResultInfo& info, int iPart, int iCovered, int iItems,
+                          const char* pszItems) {
+        if (iCovered < 0 || iCovered >= iItems || !pGeometry->GetPart(iPart))
+            return;
+        const int iPartID = pGeometry->GetPart(iPart)->GetID();
+        const KRString sPartName = PartName(meta, pGeometry->GetID(), iPartID);
+        Warn(pszTool, "state " + std::to_string(iStateID) + ": " + pszKind + " " + std::to_string(info.GetID()) + " " +
+                              Quoted(info.GetName()) + " covers " + std::to_string(iCovered) + " of " +
+                              std::to_string(iItems) + " " + pszItems + " of part " + std::to_string(iPartID) +
+                              (sPartName.IsEmpty() ? std::string() : " " + Quoted(sPartName)));
+        ++iWarnings;
+    };
+    for (int i = 0; i < meta.GetScalars().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetScalars().GetAt(i);
+        const KRDataScalarResult* pResult = model.GetScalarByID(KRResultID(info.GetID(), -1));
+        for (int p = 0; pResult && p < pResult->GetNumParts(); ++p)
+            if (const KRDataPartScalarResult* pPart = pResult->GetPart(p))
+                warn("scalar", info, p, pPart->GetNumDefinedValues(), pPart->GetNumResults(),
+                     ItemsWord(pPart->GetResultMapping()));
+    }
+    for (int i = 0; i < meta.GetVectors().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetVectors().GetAt(i);
+        const KRDataVectorResult* pResult = model.GetVectorByID(KRResultID(info.GetID(), -1));
+        for (int p = 0; pResult && p < pResult->GetNumParts(); ++p)
+        {
+            const KRDataPartVectorResult* pPart = pResult->GetPart(p);
+            if (!pPart || !pPart->GetVectors())
+                continue;
+            const KRVectorArray& vectors = *pPart->GetVectors();
+            int iDefined = 0;
+            for (int k = 0; k < vectors.GetNumItems(); ++k)
+                iDefined += vectors.Get(k).IsUndefined() ? 0 : 1;
+            warn("vector", info, p, iDefined, vectors.GetNumItems(), ItemsWord(pPart->GetResultMapping()));
+        }
+    }
+    for (int i = 0; i < meta.GetDisplacements().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetDisplacements().GetAt(i);
+        const KRDataDisplacements* pResult = model.GetDisplacementsByID(info.GetID());
+        for (int p = 0; pResult && p < pResult->GetNumParts() && p < pGeometry->GetNumParts(); ++p)
+        {
+            const KRDataPartDisplacements* pPart = pResult->GetPart(p);
+            const KRDataFEMPart* pGeometryPart = pGeometry->GetPart(p);
+            if (pPart && pGeometryPart)
+                warn("displacement", info, p, pPart->GetNumNodesGiven(), pGeometryPart->GetNumNodes(), "nodes");
+        }
+    }
+    return iWarnings;
 }
 
 inline double SecondsSince(Clock::time_point start)

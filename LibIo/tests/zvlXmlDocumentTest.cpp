@@ -370,6 +370,77 @@ TEST(XmlDocumentTest, RefusesNestingBeyondLimit)
     const std::string path = XmlTempPath("deep.xml");
     std::ofstream(path) << nested(100000);
     EXPECT_FALSE(XmlDocument::create()->loadFile(String(path)));
+
+    // Mended: a node before the root whose quote TinyXML does not honour
+    // ("<!" and "<?" nodes end at the first '>') hid the nesting behind it
+    // from the scan that guarded TinyXML, and 60,000 levels overflowed the
+    // stack. The parser counts the levels as it reads them.
+    for (const char* pszLead : {"<!x \">", "<?x '>", "<!-- \" -->", "<!x '>"})
+    {
+        const std::string text = pszLead + nested(60000);
+        EXPECT_FALSE(doc->setFromRawData(XmlBytes(text))) << pszLead;
+        ASSERT_NE(doc->exceededLimit(), nullptr) << pszLead;
+        EXPECT_STREQ(doc->exceededLimit(), "nests elements deeper than 256 levels");
+    }
+}
+
+// Each limit at both ends, and the text that names it; a malformed document
+// names none.
+TEST(XmlDocumentTest, RefusesDocumentsBeyondTheirLimits)
+{
+    const auto attributes = [](int iCount) {
+        std::string text = "<R";
+        for (int i = 0; i < iCount; ++i) text += " a" + std::to_string(i) + "=\"\"";
+        return text + "/>";
+    };
+    const auto elements = [](int iCount) {
+        std::string text = "<R>";
+        for (int i = 1; i < iCount; ++i) text += "<a/>";
+        return text + "</R>";
+    };
+    const auto bytes = [](size_t nCount) {
+        const std::string frame = "<R a=\"\"/>";
+        return "<R a=\"" + std::string(nCount - frame.size(), 'x') + "\"/>";
+    };
+    struct Case
+    {
+        std::string text;
+        const char* pszLimit;
+    };
+    const Case cases[] = {
+        {attributes(XmlDocument::MAX_ATTRIBUTES_PER_ELEMENT), nullptr},
+        {attributes(XmlDocument::MAX_ATTRIBUTES_PER_ELEMENT + 1), "gives an element more than 64 attributes"},
+        {elements(XmlDocument::MAX_ELEMENTS_PER_DOCUMENT), nullptr},
+        {elements(XmlDocument::MAX_ELEMENTS_PER_DOCUMENT + 1), "holds more than 1048576 elements"},
+        {bytes(static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES)), nullptr},
+        {bytes(static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES) + 1), "holds more than 33554432 bytes"},
+        {"<R><a></R>", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::ref<XmlDocument> doc = XmlDocument::create();
+        doc->clear();
+        const bool bParsed = doc->setFromRawData(XmlBytes(c.text));
+        const bool bMalformed = c.text == "<R><a></R>";
+        EXPECT_EQ(bParsed, !c.pszLimit && !bMalformed) << c.text.size();
+        if (c.pszLimit)
+        {
+            ASSERT_NE(doc->exceededLimit(), nullptr) << c.pszLimit;
+            EXPECT_STREQ(doc->exceededLimit(), c.pszLimit);
+            EXPECT_EQ(doc->getRootElement(String()), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(doc->exceededLimit(), nullptr) << c.text.size();
+        }
+    }
+    // A file beyond the size limit is refused without being read whole.
+    const std::string path = XmlTempPath("large.xml");
+    std::ofstream(path) << bytes(static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES) + 70000);
+    zvl::ref<XmlDocument> loaded = XmlDocument::create();
+    EXPECT_FALSE(loaded->loadFile(String(path)));
+    ASSERT_NE(loaded->exceededLimit(), nullptr);
+    EXPECT_STREQ(loaded->exceededLimit(), "holds more than 33554432 bytes");
 }
 
 TEST(XmlDocumentTest, FilesSaveIndentedOrCompactAndLoadBack)

@@ -41,7 +41,7 @@ std::vector<double> Color3f(const KRByteColor& c)
 } // namespace
 
 // The eleven steps in order, for an interpolated legend with custom markers,
-// user scaling, nice-number tick marks and above/below boxes.
+// user scaling, tick marks with the range ends and above/below boxes.
 TEST(LegendOverlay, InterpolatedLegendConfiguresOverlayInOrder)
 {
     zvl::ref<KRColorLegend> legend = new KRColorLegend;
@@ -102,7 +102,13 @@ TEST(LegendOverlay, InterpolatedLegendConfiguresOverlayInOrder)
                     {"setNumericScaling", {2.0, 3.0}, "", false},
                     {"setForceUniformTickMarkSpacing", {0.0}, "", false},
                     {"setTickMarksThroughLegendBar", {1.0}, "", false},
-                    {"setupNiceNumbersTickmarks", {7.0}, "", true},
+                    // User units 2 to 32 in steps of 5, and both ends, as
+                    // domain values: (v - 2) / 3.
+                    {"setTickValues",
+                     {(2.0 - 2.0) / 3.0, (5.0 - 2.0) / 3.0, (10.0 - 2.0) / 3.0, (15.0 - 2.0) / 3.0,
+                      (20.0 - 2.0) / 3.0, (25.0 - 2.0) / 3.0, (30.0 - 2.0) / 3.0, (32.0 - 2.0) / 3.0},
+                     "",
+                     true},
                     {"addCustomMarker", {0.0, 200.0, 0.0, 0.0}, "Above", false},
                     {"addCustomMarker", {1.0, 0.0, 0.0, 255.0}, "Below", false},
                 });
@@ -110,6 +116,47 @@ TEST(LegendOverlay, InterpolatedLegendConfiguresOverlayInOrder)
     overlay->clearCalls();
     legend->configureOverlayColorLegend(overlay.p());
     EXPECT_EQ(4u, overlay->customMarkers().size());
+}
+
+// A continuous legend that marks its range ends gives the overlay its own
+// tick values, the ends among them; without the ends, or where the legend
+// has no tick values, the overlay makes its nice numbers.
+TEST(LegendOverlay, RangeEndsReachTheOverlayAsTickValues)
+{
+    struct Case
+    {
+        double dMin, dMax;
+        bool bLogarithmic;
+        int iMaxTicks;
+        bool bEnds;
+        std::string call;
+        std::vector<double> numbers;
+    };
+    const Case aCases[] = {
+        {0.0, 147.24, false, 10, true, "setTickValues", {0, 0, 20, 40, 60, 80, 100, 120, 147.24}},
+        {0.0, 147.24, false, 10, false, "setupNiceNumbersTickmarks", {10.0}},
+        {1.0, 1000.0, true, 3, true, "setTickValues", {1, 10, 100, 1000}},
+        {1.0, 1000.0, true, 3, false, "setupNiceNumbersTickmarksLogarithmic", {3.0}},
+        // A range of no width has no tick values of its own.
+        {5.0, 5.0, false, 10, true, "setupNiceNumbersTickmarks", {10.0}},
+    };
+    for (const Case& c : aCases)
+    {
+        zvl::ref<KRColorLegend> legend = new KRColorLegend;
+        legend->SetRange(KRRealRange(c.dMin, c.dMax), true);
+        legend->SetLogarithmic(c.bLogarithmic, true);
+        legend->SetMaxNumTickMarks(c.iMaxTicks);
+        legend->SetDrawTopAndBottomTickMarks(c.bEnds);
+        legend->SetDrawAboveBelowColors(KR_OFF);
+        zvl::ref<zvl::OverlayColorLegendContinuousDomain> overlay = new zvl::OverlayColorLegendContinuousDomain;
+        legend->configureOverlayColorLegend(overlay.p());
+        const Call& last = overlay->calls().back();
+        EXPECT_EQ(c.call, last.name) << c.dMax << " " << c.bEnds;
+        ASSERT_EQ(c.numbers.size(), last.numbers.size()) << c.dMax << " " << c.bEnds;
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_NEAR(c.numbers[i], last.numbers[i], 1e-9 * c.dMax) << i;
+        EXPECT_EQ(legend.p(), last.mapper);
+    }
 }
 
 TEST(LegendOverlay, LevelsLegendAndCustomTicksAndOutOfRangeEnums)
@@ -151,6 +198,7 @@ TEST(LegendOverlay, LevelsLegendAndCustomTicksAndOutOfRangeEnums)
     zvl::ref<KRColorLegend> log = new KRColorLegend;
     log->SetRange(KRRealRange(1.0, 100.0), true);
     log->SetLogarithmic(true, true);
+    log->SetDrawTopAndBottomTickMarks(false);
     log->SetDrawAboveBelowColors(KR_OFF);
     overlay->clearCalls();
     log->configureOverlayColorLegend(overlay.p());

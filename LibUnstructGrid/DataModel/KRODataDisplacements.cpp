@@ -124,6 +124,21 @@ struct KRDataPartDisplacements::PendingPositions
             f(k, pIn[k]);
     }
 
+    // The nodes whose source index names a value: those the values move.
+    int NumNodesGiven() const
+    {
+        const KRIntArray* paiSources = pBaseNodes->GetSourceIndexArray();
+        const int iNumValues = pafXYZ->GetNumItems() / 3;
+        const int iCount = std::min({NumNodes(), iNumValues, paiSources ? paiSources->GetNumItems() : 0});
+        int iGiven = 0;
+        for (int k = 0; k < iCount; ++k)
+        {
+            const int i = paiSources->GetDataPtr()[k];
+            iGiven += i >= 0 && i < iNumValues ? 1 : 0;
+        }
+        return iGiven;
+    }
+
     // The range (squared distances against pUndisplaced, indices of the
     // first extremes) and box of the positions, as the walk in node order
     // with KRRealMinMax::Update and KRBox::Add gives them; false, outputs
@@ -468,6 +483,7 @@ KRDataPartDisplacements::~KRDataPartDisplacements()
 void KRDataPartDisplacements::SetNodes(KRNodes* pNodes, bool bKnownDefined)
 {
     m_bPositionsKnownDefined = bKnownDefined && pNodes;
+    m_iNumNodesGiven = -1;
     const bool bWasPending = HasPendingPositions();
     DropPendingPositions();
     if (pNodes == m_pDisplacedNodes && !bWasPending)
@@ -512,6 +528,17 @@ bool KRDataPartDisplacements::SetPendingPositions(const KRNodes* pBaseNodes, std
     return true;
 }
 
+int KRDataPartDisplacements::GetNumNodesGiven() const
+{
+    if (HasPendingPositions())
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        if (m_bPending.load(std::memory_order_relaxed))
+            return m_pPending->NumNodesGiven();
+    }
+    return m_iNumNodesGiven;
+}
+
 void KRDataPartDisplacements::ComputePendingPositions() const
 {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
@@ -550,6 +577,7 @@ void KRDataPartDisplacements::ComputePendingPositions() const
     KRRefCountClass::SafeAddRef(pDisplaced);
     KRRefCountClass::SafeRelease(m_pDisplacedNodes);
     m_pDisplacedNodes = pDisplaced;
+    m_iNumNodesGiven = pending.NumNodesGiven();
     m_pPending.reset();
     m_bPending.store(false, std::memory_order_release);
 }
@@ -729,6 +757,7 @@ bool KRDataPartDisplacements::Copy(const KRDataPartDisplacements& other)
         else
             pOtherNodes = other.m_pDisplacedNodes;
     }
+    m_iNumNodesGiven = other.GetNumNodesGiven();
     if (pOtherPending)
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);

@@ -81,6 +81,13 @@ public:
     static double LargestPositionComponent(const KRNodes& nodes);
     // The largest of uiCount floats, NaNs left out; -infinity for none.
     static double LargestValue(const float* pfValues, size_t uiCount);
+    // How many of the part's nodes the source gave a displacement for; the
+    // others keep their undeformed positions, which a reader of a file cut
+    // short leaves for its callers to tell. -1 when the writer of the
+    // positions did not say. SetNodes forgets it; pending positions count
+    // it from their recipe.
+    int GetNumNodesGiven() const;
+    void SetNumNodesGiven(int iNumNodes) { m_iNumNodesGiven = iNumNodes; }
     // Whether the positions are a recipe not computed yet.
     bool HasPendingPositions() const { return m_bPending.load(std::memory_order_acquire); }
     // True only while positions set as known defined are unchanged.
@@ -185,6 +192,9 @@ private:
     KRVectorArray* m_paKeptPositions;
     double m_fKeptScaleFactor;
     bool m_bPositionsKnownDefined = false;
+    // Written by a const access that computes pending positions, under
+    // m_pendingMutex.
+    mutable int m_iNumNodesGiven = -1;
 };
 
 class KRDataPartDisplacementsPtrArray : public KROArray<KRDataPartDisplacements*, KRDataPartDisplacements*>

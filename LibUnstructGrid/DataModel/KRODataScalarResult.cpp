@@ -50,6 +50,17 @@ struct KRDataPartScalarResult::PendingValues
     {
     }
 
+    // The defined ones among the iNumItems doubles WidenInto writes.
+    int NumDefined() const
+    {
+        const int iCount = std::min(iNumItems, pafValues->GetNumItems());
+        const float* pfIn = iCount > 0 ? pafValues->GetDataPtr() : nullptr;
+        int iDefined = 0;
+        for (int k = 0; k < iCount; ++k)
+            iDefined += KRIsUndefined(ConvertedValue(static_cast<double>(pfIn[k]))) ? 0 : 1;
+        return iDefined;
+    }
+
     // Writes the iNumItems doubles a converting reader stores.
     void WidenInto(double* pfOut) const
     {
@@ -103,6 +114,22 @@ bool KRDataPartScalarResult::SetPendingValues(std::shared_ptr<const KRFloatArray
     m_iPendingNumItems = iNumItems;
     m_bPending.store(true, std::memory_order_release);
     return true;
+}
+
+int KRDataPartScalarResult::GetNumDefinedValues() const
+{
+    if (HasPendingValues())
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        if (m_bPending.load(std::memory_order_relaxed))
+            return m_pPending->NumDefined();
+    }
+    const int iNumItems = m_pafData->GetNumItems();
+    const double* pfValues = iNumItems > 0 ? m_pafData->GetDataPtr() : nullptr;
+    int iDefined = 0;
+    for (int k = 0; k < iNumItems; ++k)
+        iDefined += KRIsUndefined(pfValues[k]) ? 0 : 1;
+    return iDefined;
 }
 
 // Two passes instead of one that tracks indices: the smallest and largest

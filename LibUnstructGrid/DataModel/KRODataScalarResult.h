@@ -90,6 +90,10 @@ public:
 
     // Inline: the grid API reads it once per item it checks.
     int GetNumResults() const { return HasPendingValues() ? m_iPendingNumItems : m_pafData->GetNumItems(); }
+    // How many of the values are defined, without widening pending ones:
+    // a reader leaves the values a file does not give undefined, and its
+    // callers may say when a result covers only some of its items.
+    int GetNumDefinedValues() const;
     // Keeps the first min(old, n) values and appends undefined ones.
     bool SetNumResults(int iNumResults);
     // DBL_MAX past the end.

@@ -4,17 +4,25 @@
 
 #include <utility>
 
+namespace {
+
+// Swaps two heap entries without copying their ids.
+void SwapRegistryEntries(KRResultCalculatorRegistry::RegistryEntry& a, KRResultCalculatorRegistry::RegistryEntry& b)
+{
+    a.idString.swap(b.idString);
+    std::swap(a.factory, b.factory);
+}
+
+} // namespace
+
 KRResultCalculatorRegistry::~KRResultCalculatorRegistry() = default;
 
 bool KRResultCalculatorRegistry::registerCalculator(const zvl::String& idString,
                                                     const KRResultCalculatorFactory* factory)
 {
     ZVL_ASSERT_RETURN(factory, false);
-    for (const RegistryEntry& entry : m_entries)
-    {
-        if (entry.idString == idString)
-            return false;
-    }
+    if (!m_idIndex.insert(idString).second)
+        return false;
 
     m_entries.push_back(RegistryEntry{idString, zvl::cref<KRResultCalculatorFactory>(factory)});
 
@@ -26,7 +34,7 @@ bool KRResultCalculatorRegistry::registerCalculator(const zvl::String& idString,
         const size_t parent = (pos - 1) / 2;
         if (!(m_entries[parent].idString < m_entries[pos].idString))
             break;
-        std::swap(m_entries[parent], m_entries[pos]);
+        SwapRegistryEntries(m_entries[parent], m_entries[pos]);
         pos = parent;
     }
     return true;

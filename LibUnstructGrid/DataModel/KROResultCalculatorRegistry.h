@@ -7,6 +7,8 @@
 // index into the registry is an index into this heap order, the order in
 // which databases try the calculators; registering only ever pushes onto the
 // heap, so existing indices keep their meaning until the next registration.
+// A sorted set of the ids beside the heap answers the duplicate test of a
+// registration without a search of the heap: plug-ins may bring thousands.
 
 #include "DataModel/KROResultCalculator.h"
 #include "zvlObject.h"
@@ -14,6 +16,7 @@
 #include "zvlString.h"
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 class KRResultCalculatorRegistry : public zvl::Object
@@ -39,4 +42,5 @@ public:
 
 private:
     std::vector<RegistryEntry> m_entries;
+    std::set<zvl::String> m_idIndex;
 };

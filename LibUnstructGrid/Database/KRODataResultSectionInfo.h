@@ -17,9 +17,12 @@ public:
     void SetID(int iID) { m_iID = iID; }
     KRString GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
-    // -1 and a null name: no category. No reader assigns one yet.
+    // -1 and a null name: no category. No reader assigns one yet; sources
+    // that fill the metadata themselves may.
     int GetCategoryID() const { return m_iCategoryID; }
+    void SetCategoryID(int iCategoryID) { m_iCategoryID = iCategoryID; }
     KRString GetCategoryName() const { return m_sCategoryName; }
+    void SetCategoryName(const KRString& sName) { m_sCategoryName = sName; }
     bool FindID(int iID) const { return m_iID == iID; }
 
 private:
@@ -35,9 +38,12 @@ public:
     KRDataResultSectionGroupInfo() = default;
 
     int GetID() const { return m_iID; }
+    void SetID(int iID) { m_iID = iID; }
     KRString GetName() const { return m_sName; }
+    void SetName(const KRString& sName) { m_sName = sName; }
     // A copy of the section ids, in order.
     KRIntArray GetSectionIds() const { return m_aiSectionIDs; }
+    void SetSectionIds(const KRIntArray& aiSectionIDs) { m_aiSectionIDs = aiSectionIDs; }
     bool FindID(int iID) const { return m_iID == iID; }
 
 private:

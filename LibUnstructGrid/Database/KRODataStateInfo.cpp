@@ -154,3 +154,48 @@ void KRDataStateInfo::SetResultIDs(const KRDatabaseMetaData* pDBMeta, const KRIn
     for (int k = 0; k < NUM_KINDS; ++k)
         SetList(*appaiLists[k], &aaiIDs[k]);
 }
+
+void KRDataStateInfoIDIndex::Rebuild(const KRDataStateInfoINPArray& aInfos) const
+{
+    const int iNumInfos = aInfos.GetSize();
+    m_indexByID.clear();
+    m_indexByID.reserve(static_cast<size_t>(iNumInfos));
+    for (int i = 0; i < iNumInfos; ++i)
+        if (const KRDataStateInfo* pInfo = aInfos.GetAt(i))
+            m_indexByID.emplace(pInfo->GetID(), Entry{i, pInfo});
+    m_iMapSize = iNumInfos;
+}
+
+int KRDataStateInfoIDIndex::Mapped(const KRDataStateInfoINPArray& aInfos, int iID) const
+{
+    const auto it = m_indexByID.find(iID);
+    if (it == m_indexByID.end() || it->second.iIndex >= aInfos.GetSize())
+        return -1;
+    const KRDataStateInfo* pInfo = aInfos.GetAt(it->second.iIndex);
+    return pInfo == it->second.pInfo && pInfo->GetID() == iID ? it->second.iIndex : -1;
+}
+
+int KRDataStateInfoIDIndex::Find(const KRDataStateInfoINPArray& aInfos, int iID) const
+{
+    if (m_iMapSize != aInfos.GetSize())
+        Rebuild(aInfos);
+    const int iMapped = Mapped(aInfos, iID);
+    if (iMapped >= 0)
+        return iMapped;
+    // Not in the map, or the map is stale: the list answers, and when it
+    // knows the id the map is built again.
+    const int iIndex = aInfos.FindID(iID);
+    if (iIndex >= 0)
+        Rebuild(aInfos);
+    return iIndex;
+}
+
+void KRDataStateInfoIDIndex::NoteAppended(const KRDataStateInfoINPArray& aInfos) const
+{
+    const int iLast = aInfos.GetSize() - 1;
+    if (iLast < 0 || m_iMapSize != iLast)
+        return;
+    if (const KRDataStateInfo* pInfo = aInfos.GetAt(iLast))
+        m_indexByID.emplace(pInfo->GetID(), Entry{iLast, pInfo});
+    m_iMapSize = iLast + 1;
+}

@@ -10,6 +10,8 @@
 #include "Foundation/KROString.h"
 #include "Foundation/KROTemplateIDNameArray.h"
 
+#include <unordered_map>
+
 class KRDatabaseMetaData;
 
 enum KRFEMReferenceType : int
@@ -103,4 +105,40 @@ private:
 
 class KRDataStateInfoINPArray : public KRTemplateINPArray_NRP<KRDataStateInfo*>
 {
+};
+
+// The position of the first state info with an id in a list, from a map of
+// the ids to their first positions, for owners that look states up by id
+// many times (a directory of 100,000 states asked once per state). The list
+// may change behind the owner's back, so a hit counts only while the entry
+// at the mapped position is still the same record with the same id; the map
+// is built again when the list's length changed, when a hit fails that test
+// and when a miss finds the id in the list after all. A record removed in
+// front of the mapped one moves it, which the test sees. What no test sees
+// is an earlier record taking the id while the mapped one keeps its place
+// (renamed in place, or put in front of it in place of another): ids within
+// a list are meant to be unique, and the map keeps answering the later one.
+class KRDataStateInfoIDIndex
+{
+public:
+    // The index of the first info with the id, or -1.
+    int Find(const KRDataStateInfoINPArray& aInfos, int iID) const;
+    // The owner appended one info: a map that was up to date takes it in
+    // place (unless its id is taken already) instead of being built again,
+    // so filling a list one state at a time costs no rebuild per state.
+    void NoteAppended(const KRDataStateInfoINPArray& aInfos) const;
+
+private:
+    struct Entry
+    {
+        int iIndex;
+        const KRDataStateInfo* pInfo;
+    };
+
+    void Rebuild(const KRDataStateInfoINPArray& aInfos) const;
+    // The mapped index when its entry still holds, else -1.
+    int Mapped(const KRDataStateInfoINPArray& aInfos, int iID) const;
+
+    mutable std::unordered_map<int, Entry> m_indexByID;
+    mutable int m_iMapSize = -1;
 };

@@ -29,8 +29,7 @@ KRDatabase::KRDatabase(KRDataInterface* pInterface)
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct"))),
       m_bDeleteUnreferencedData(true),
       m_ulGeometryMapVersion(0),
-      m_ulStateMapVersion(0),
-      m_iStateInfoMapSize(-1)
+      m_ulStateMapVersion(0)
 {
     m_pMetaData->addRef();
     m_pSetManager = new KRDataSetManager(this);
@@ -145,31 +144,7 @@ const KRDataState* KRDatabase::GetStateByID(int iStateID) const
 
 int KRDatabase::FindStateInfoIndex(int iStateID) const
 {
-    const KRDataStateInfoINPArray& aStateInfos = m_pMetaData->GetStates();
-    const int iNumInfos = aStateInfos.GetSize();
-    const auto rebuild = [&] {
-        m_stateInfoIndexByID.clear();
-        m_stateInfoIndexByID.reserve(static_cast<size_t>(iNumInfos));
-        for (int i = 0; i < iNumInfos; ++i)
-            if (const KRDataStateInfo* pInfo = aStateInfos.GetAt(i))
-                m_stateInfoIndexByID.emplace(pInfo->GetID(), i);
-        m_iStateInfoMapSize = iNumInfos;
-    };
-    if (m_iStateInfoMapSize != iNumInfos)
-        rebuild();
-    const auto it = m_stateInfoIndexByID.find(iStateID);
-    if (it != m_stateInfoIndexByID.end() && it->second < iNumInfos)
-    {
-        const KRDataStateInfo* pInfo = aStateInfos.GetAt(it->second);
-        if (pInfo && pInfo->GetID() == iStateID)
-            return it->second;
-    }
-    // Not in the map, or the map is stale: the list answers, and when it
-    // knows the id the map is built again.
-    const int iIndex = aStateInfos.FindID(iStateID);
-    if (iIndex >= 0)
-        rebuild();
-    return iIndex;
+    return m_stateInfoIndex.Find(m_pMetaData->GetStates(), iStateID);
 }
 
 int KRDatabase::AppendLoadedState(KRDataState* pState)

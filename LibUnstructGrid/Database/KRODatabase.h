@@ -35,6 +35,7 @@
 
 #include "Foundation/KROBaseAPI.h"
 #include "DataModel/KRODataState.h"
+#include "Database/KRODataStateInfo.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KRORealArray.h"
 #include "Database/KROResultCalculatorManager.h"
@@ -272,11 +273,8 @@ private:
     int FindLoadedStateIndex(int iStateID) const;
     // Appends a new, empty state and keeps both maps valid.
     int AppendLoadedState(KRDataState* pState);
-    // The index of the first directory state info with the id, or -1, from a
-    // map of the ids to their first index. The directory's list may change
-    // behind the database's back, so a hit is checked against the list and
-    // the map is built again when the list changed its length or a hit or a
-    // miss proves it stale.
+    // The index of the first directory state info with the id, or -1, from
+    // an index checked against the directory's list on every question.
     int FindStateInfoIndex(int iStateID) const;
 
     int m_iID;
@@ -302,6 +300,5 @@ private:
     mutable unsigned long long m_ulGeometryMapVersion;
     mutable std::unordered_map<int, int> m_stateIndexByID;
     mutable unsigned long long m_ulStateMapVersion;
-    mutable std::unordered_map<int, int> m_stateInfoIndexByID;
-    mutable int m_iStateInfoMapSize;
+    KRDataStateInfoIDIndex m_stateInfoIndex;
 };

@@ -592,13 +592,15 @@ bool KRDatabase::AddState(int iStateID, const KRStateSpec& spec, bool bForce, KR
     if (m_compatibleResCalcs.notNull())
     {
         m_compatibleResCalcs->determineRequiredNativeResultsAndCalculators(spec, &native, &runs);
-        if (request.m_paScalarResultIDs)
+        // A calculator's inputs may be of a kind the request has no list
+        // of (a scalar made from a vector): such a kind is read all the same.
+        if (request.m_paScalarResultIDs || native.scalarIds.GetNumItems() > 0)
             request.m_paScalarResultIDs = &native.scalarIds;
-        if (request.m_paVectorResultIDs)
+        if (request.m_paVectorResultIDs || native.vectorIds.GetNumItems() > 0)
             request.m_paVectorResultIDs = &native.vectorIds;
-        if (request.m_paTensorResultIDs)
+        if (request.m_paTensorResultIDs || native.tensorIds.GetNumItems() > 0)
             request.m_paTensorResultIDs = &native.tensorIds;
-        if (request.m_paiDisplacementIDs)
+        if (request.m_paiDisplacementIDs || native.displacementIds.GetNumItems() > 0)
             request.m_paiDisplacementIDs = &native.displacementIds;
     }
     LoadContext ctx(iStateID, request, bForce, pProgress, pError, pState, aStateInfos.GetAt(iInfo));

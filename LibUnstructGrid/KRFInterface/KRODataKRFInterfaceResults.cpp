@@ -808,6 +808,9 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         // while writing it: loads refuse such positions, and searching every
         // state's positions again would cost as much as writing them.
         unsigned int uiAnyUndefined = 0;
+        // The nodes the block gives a vector for: a block cut short leaves
+        // the others where they are, and its callers may say so.
+        int iGiven = 0;
         if (iNumNodes > 0 && paPositions && paPositions->GetNumItems() >= iNumNodes)
         {
             // One pass writes every displaced node: the positions are
@@ -828,14 +831,18 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
             if (bRelative)
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
-                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pIn[k] + pVectors[iIndex];
+                    const bool bGiven = iIndex >= 0 && iIndex < iNumValues;
+                    pOut[k] = bGiven ? pIn[k] + pVectors[iIndex] : pIn[k];
+                    iGiven += bGiven ? 1 : 0;
                     fTake(pOut[k]);
                 });
             }
             else
             {
                 source.ForEachIndex(iCount, [&](int k, int iIndex) {
-                    pOut[k] = iIndex < 0 || iIndex >= iNumValues ? pIn[k] : pVectors[iIndex];
+                    const bool bGiven = iIndex >= 0 && iIndex < iNumValues;
+                    pOut[k] = bGiven ? pVectors[iIndex] : pIn[k];
+                    iGiven += bGiven ? 1 : 0;
                     fTake(pOut[k]);
                 });
             }
@@ -850,6 +857,7 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
         }
         pDisplaced->FlagBoundingBoxDirty();
         pPartResult->SetNodes(pDisplaced, uiAnyUndefined == 0);
+        pPartResult->SetNumNodesGiven(iGiven);
     }
 }
 

@@ -118,14 +118,16 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
     }
 }
 
-// A whole model file in binary form: the grid's nodes, its hexahedra as
-// element block 2 of part 2 (node references as node indices), one geometry
-// step for state 1 and states 1 .. iNumStates with their results.
-inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumStates)
+// A whole model file, binary unless asked otherwise: the grid's nodes, its
+// hexahedra as element block 2 of part 2 (node references as node indices),
+// one geometry step for state 1 and states 1 .. iNumStates with their
+// results.
+inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumStates, bool bBinary = true,
+                                  bool bCompressed = false)
 {
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
-    if (!writer.CreateOutputFile(true, false))
+    if (!writer.CreateOutputFile(bBinary, bCompressed))
         return false;
     WriteGridNodeBlock(writer, iCells);
     {

@@ -19,12 +19,14 @@
 
 namespace krffuzz {
 
-// Assertions continue (or throw with KRF_FUZZ_THROW_ON_ASSERT set); the
-// format's loggers stay quiet.
+// Assertions continue (or throw with KRF_FUZZ_THROW_ON_ASSERT set, or keep
+// the process's default action, a report and abort, with
+// KRF_FUZZ_DEFAULT_ASSERT set); the format's loggers stay quiet.
 inline bool Setup()
 {
-    zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
-                                                                               : zvl::Assert::CONTINUE);
+    if (!std::getenv("KRF_FUZZ_DEFAULT_ASSERT"))
+        zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
+                                                                                   : zvl::Assert::CONTINUE);
     zvl::LogManager::instance()->rootLogger()->setLevel(0);
     for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
         zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);

@@ -16,6 +16,7 @@
 // they throw instead, which shows the inputs that reach one.
 
 #include "KRFFuzzFiles.h"
+#include "KRFFuzzStateRequest.h"
 
 #include "Foundation/KROBoundingBox.h"
 #include "DataModel/KROCutPlaneParameters.h"
@@ -60,6 +61,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -80,115 +82,10 @@ public:
     KRFParser* Parser() { return m_pParser; }
 };
 
-// Every result, transformation and set the directory lists, as one request.
-struct FullRequest
-{
-    KRResultIDArray aScalars;
-    KRResultIDArray aVectors;
-    KRResultIDArray aElementResults;
-    KRIntArray aiDisplacements;
-    KRIntArray aiTransformations;
-    KRIntArray aiVisibility;
-    KRIntArray aiSets;
-    KRStateSpec spec;
-
-    explicit FullRequest(const KRDatabaseMetaData& metaData)
-    {
-        AddResults(metaData.GetScalars(), &aScalars);
-        AddResults(metaData.GetVectors(), &aVectors);
-        AddResults(metaData.GetElementResults(), &aElementResults);
-        for (int i = 0; i < metaData.GetDisplacements().GetSize(); ++i)
-            aiDisplacements.AddGrow(metaData.GetDisplacements()[i]->GetID());
-        for (int i = 0; i < metaData.GetVisibilityResults().GetSize(); ++i)
-            aiVisibility.AddGrow(metaData.GetVisibilityResults()[i]->GetID());
-        for (int i = 0; i < metaData.GetTransformations().GetSize(); ++i)
-            aiTransformations.AddGrow(metaData.GetTransformations()[i]->GetID());
-        for (int i = 0; i < metaData.GetSets().GetSize(); ++i)
-            aiSets.AddGrow(metaData.GetSets()[i]->GetID());
-        spec.m_paScalarResultIDs = &aScalars;
-        spec.m_paVectorResultIDs = &aVectors;
-        spec.m_paElementResultIDs = &aElementResults;
-        spec.m_paiDisplacementIDs = &aiDisplacements;
-        spec.m_paiTransformationIDs = &aiTransformations;
-        spec.m_paiVisibilityIDs = &aiVisibility;
-        spec.m_paiSetIDs = &aiSets;
-    }
-
-    // The request of one kind only (0 scalars ... 6 sets).
-    KRStateSpec OneKind(int iKind) const
-    {
-        KRStateSpec one;
-        switch (iKind)
-        {
-        case 0: one.m_paScalarResultIDs = spec.m_paScalarResultIDs; break;
-        case 1: one.m_paVectorResultIDs = spec.m_paVectorResultIDs; break;
-        case 2: one.m_paElementResultIDs = spec.m_paElementResultIDs; break;
-        case 3: one.m_paiDisplacementIDs = spec.m_paiDisplacementIDs; break;
-        case 4: one.m_paiTransformationIDs = spec.m_paiTransformationIDs; break;
-        case 5: one.m_paiVisibilityIDs = spec.m_paiVisibilityIDs; break;
-        default: one.m_paiSetIDs = spec.m_paiSetIDs; break;
-        }
-        return one;
-    }
-    static constexpr int kNumKinds = 7;
-
-    // Each result without a section and with each section it names.
-    static void AddResults(const KRDataResultInfoINPArray& aInfos, KRResultIDArray* paIDs)
-    {
-        for (int i = 0; i < aInfos.GetSize(); ++i)
-        {
-            const KRDataResultInfo& info = *aInfos[i];
-            paIDs->AddUniqueGrow(KRResultID(info.GetID(), -1));
-            const KRIntArray& aiSections = info.GetResultSectionIDs();
-            for (int s = 0; s < aiSections.GetNumItems() && s < 4; ++s)
-                paIDs->AddUniqueGrow(KRResultID(info.GetID(), aiSections[s]));
-        }
-    }
-};
-
-// A value query of the first result of a kind for the first and last item
-// of the first and last part, with sub-indices that fit and that do not.
-void QueryItems(FuzzInterface& interface, KRDataFEMGeometry* pGeometry, const KRDataResultInfoINPArray& aInfos,
-                KRFEMResultType eType, KRFEMResultMappingType eMapping, int iStateID)
-{
-    if (aInfos.GetSize() == 0)
-        return;
-    KRFEMQuerySpec spec;
-    spec.SetModelID(KRDataKRFInterface::KRF_FEM_MODEL_ID);
-    spec.SetResultType(eType);
-    spec.SetMappingType(eMapping);
-    spec.SetFEMGeometry(pGeometry);
-    KRIntArray aiStates;
-    aiStates.AddGrow(iStateID);
-    spec.SetStateIDs(aiStates);
-    KRIntArray aiResults;
-    aiResults.AddGrow(aInfos[0]->GetID());
-    spec.SetResultIDs(aiResults);
-    KRFEMGeometryItemArray aItems;
-    const int iNumParts = pGeometry ? pGeometry->GetNumParts() : 0;
-    for (int iPart : {0, iNumParts - 1})
-    {
-        const KRDataFEMPart* pPart = pGeometry && iPart >= 0 ? pGeometry->GetPart(iPart) : nullptr;
-        const int iPartID = pPart ? pPart->GetID() : 1;
-        const int iLast = pPart ? (eMapping == KRFEM_RESMAPPING_NODES ? pPart->GetNumNodes() : pPart->GetNumElements()) - 1
-                                : 7;
-        for (int iItem : {0, iLast})
-        {
-            for (unsigned char ubSub : {KRFEMGeometryItem::NO_SUB_INDEX, static_cast<unsigned char>(0),
-                                        static_cast<unsigned char>(9)})
-                aItems.Add(KRFEMGeometryItem(KRIndexID(-1, iPartID), KRIndexID(-1, iItem), ubSub));
-        }
-    }
-    spec.SetItems(aItems);
-    KRDataValueCollection values;
-    KRError error;
-    interface.Query(spec, &values, nullptr, &error);
-}
-
 void LoadStates(KRDatabase& database, FuzzInterface& interface)
 {
     const KRDatabaseMetaData& metaData = *database.GetMetaData();
-    const FullRequest request(metaData);
+    const krffuzz::StateRequest request(metaData, INT_MAX, INT_MAX, false);
     const int iNumStates = metaData.GetStates().GetSize();
     std::vector<int> aiStates;
     for (int i = 0; i < iNumStates && i < kFirstStates; ++i)
@@ -198,33 +95,33 @@ void LoadStates(KRDatabase& database, FuzzInterface& interface)
     for (int iStateID : aiStates)
     {
         KRError error;
-        if (!database.AddState(iStateID, request.spec, false, nullptr, &error))
+        if (!database.AddState(iStateID, request.All(), false, nullptr, &error))
         {
             // One kind that fails fails the whole request: load each kind
             // alone, so that the others are still read.
-            for (int iKind = 0; iKind < FullRequest::kNumKinds; ++iKind)
+            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
                 database.AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
         }
         KRDataFEMModel* pModel = database.GetFEMModel(iStateID, KRDataKRFInterface::KRF_FEM_MODEL_ID);
         KRDataFEMGeometry* pGeometry = pModel ? pModel->GetGeometry() : nullptr;
         if (!pGeometry)
             continue;
-        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES,
-                   iStateID);
-        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_ELEMENT,
-                   iStateID);
-        QueryItems(interface, pGeometry, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR,
-                   KRFEM_RESMAPPING_ELEMENT_NODES, iStateID);
-        QueryItems(interface, pGeometry, metaData.GetVectors(), KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES,
-                   iStateID);
-        QueryItems(interface, pGeometry, metaData.GetDisplacements(), KRFEM_RESTYPE_DISPLACEMENT,
-                   KRFEM_RESMAPPING_NODES, iStateID);
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, pGeometry, metaData.GetScalars(),
+                            KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES, iStateID, false);
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, pGeometry, metaData.GetScalars(),
+                            KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_ELEMENT, iStateID, false);
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, pGeometry, metaData.GetScalars(),
+                            KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_ELEMENT_NODES, iStateID, false);
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, pGeometry, metaData.GetVectors(),
+                            KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES, iStateID, false);
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, pGeometry, metaData.GetDisplacements(),
+                            KRFEM_RESTYPE_DISPLACEMENT, KRFEM_RESMAPPING_NODES, iStateID, false);
     }
     if (!aiStates.empty())
     {
         // Items resolved through the file's blocks.
-        QueryItems(interface, nullptr, metaData.GetScalars(), KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES,
-                   aiStates.front());
+        krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, nullptr, metaData.GetScalars(),
+                            KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES, aiStates.front(), false);
         KRBox box;
         database.GetBoundingBox(&box, -1, -1);
     }

@@ -31,6 +31,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -72,7 +73,11 @@ void KRFxAccess::LogError(const zvl::String& sMessage, const zvl::CodeLocation& 
 
 void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose)
 {
-    if (bClose) m_pZipArchive->Close(true);
+    if (bClose)
+    {
+        m_pZipArchive->Close(true);
+        ForgetMainDocument();
+    }
     if (bLog)
         LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
                  ZVL_CODE_LOCATION);
@@ -109,12 +114,24 @@ void KRFxAccess::SetArchiveParameters(int iCompressionLevel, int iSmartness, int
 
 bool KRFxAccess::IsKRFxFile(const KRString& sFileName)
 {
-    if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) != 0) return false;
-    if (!KRFileAccess(~sFileName, KR_ACCESS_EXIST)) return false;
+    return CheckKRFxFile(sFileName, nullptr) == KRFX_FILE_OK;
+}
+
+KRFxAccess::FileCheck KRFxAccess::CheckKRFxFile(const KRString& sFileName, zvl::String* psReason)
+{
+    const auto refuse = [psReason](FileCheck eCheck, const zvl::String& sReason) {
+        if (psReason) *psReason = sReason;
+        return eCheck;
+    };
+    if (!KRFileAccess(~sFileName, KR_ACCESS_EXIST)) return refuse(KRFX_FILE_MISSING, zvl::String("it does not exist"));
+    if (KRIsDirectory(~sFileName)) return refuse(KRFX_FILE_FOLDER, zvl::String("it is a folder"));
+    if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) != 0)
+        return refuse(KRFX_FILE_NOT_KRFX, zvl::String("its name does not end in .krfx"));
+    const std::string sPath = KRZvlConvertApi::toUtf8StdString(sFileName);
     try
     {
         CZipArchive archive;
-        archive.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipArchive::zipOpenReadOnly);
+        archive.Open(sPath, CZipArchive::zipOpenReadOnly);
         bool bFound = false;
         for (int i = archive.GetCount() - 1; i >= 0 && !bFound; --i)
         {
@@ -122,11 +139,25 @@ bool KRFxAccess::IsKRFxFile(const KRString& sFileName)
             bFound = archive.GetFileInfo(header, i) && header.GetFileName() == "KRF.xml";
         }
         archive.Close(true);
-        return bFound;
+        return bFound ? KRFX_FILE_OK : refuse(KRFX_FILE_NOT_KRFX, zvl::String("it holds no main document KRF.xml"));
     }
-    catch (const CZipException&)
+    catch (const CZipException& e)
     {
-        return false;
+        // A file that starts as a zip archive but does not open as one was
+        // cut short or damaged; anything else is no zip archive at all.
+        unsigned char aubHead[4] = {0, 0, 0, 0};
+        if (FILE* pFile = std::fopen(sPath.c_str(), "rb"))
+        {
+            const size_t nRead = std::fread(aubHead, 1, sizeof(aubHead), pFile);
+            std::fclose(pFile);
+            if (nRead < sizeof(aubHead)) aubHead[0] = 0;
+        }
+        const bool bZipStart = aubHead[0] == 'P' && aubHead[1] == 'K' && aubHead[2] == 3 && aubHead[3] == 4;
+        const zvl::String sKitText = zvl::String::fromUtf8(e.GetErrorDescription().c_str());
+        if (e.IsDuplicateName()) return refuse(KRFX_FILE_NOT_KRFX, sKitText);
+        return refuse(KRFX_FILE_NOT_KRFX, zvl::String(bZipStart ? "it is a damaged or truncated zip archive (%1)"
+                                                                : "it is not a zip archive (%1)")
+                                              .arg(sKitText));
     }
 }
 
@@ -168,6 +199,7 @@ bool KRFxAccess::Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode)
 
 bool KRFxAccess::OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile)
 {
+    ForgetMainDocument();
     if (eMode == KR_ZIP_OPEN || eMode == KR_ZIP_OPEN_READ_ONLY || eMode == KR_ZIP_CREATE)
     {
         const int iKitMode = eMode == KR_ZIP_OPEN ? CZipArchive::zipOpen
@@ -204,6 +236,7 @@ bool KRFxAccess::ReOpenFile()
 
 bool KRFxAccess::Close()
 {
+    ForgetMainDocument();
     if (IsClosed()) return true;
     if (m_bReadOnly)
     {
@@ -364,14 +397,24 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
     ZVL_ASSERT_RETURN(pDoc, false);
     pDoc->clear();
     KRFxZipRawData data;
-    if (!InternalReadDataRaw(sFileName, eLogMode, &data)) return false;
+    if (!ReadDataRawAtMost(sFileName, eLogMode, static_cast<unsigned long long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES),
+                           "Xml file '%1' declares %2 bytes, more than the %3 an Xml document may hold", &data))
+        return false;
     if (data.NumBytes() == 0) return true;
+    // Parsed where the extraction left the bytes; they go when the tree is
+    // built.
     zvl::Array<unsigned char> bytes;
     bytes.setSharedPtr(static_cast<unsigned char*>(const_cast<void*>(data.DataPtr())), data.NumBytes());
     if (!pDoc->setFromRawData(bytes))
     {
+        const char* pszLimit = pDoc->exceededLimit();
+        if (eLogMode == LOG_ERRORS)
+            LogError(pszLimit ? zvl::String("Xml file '%1' refused: it %2")
+                                    .arg(KRZvlConvertApi::toString(sFileName))
+                                    .arg(zvl::String(pszLimit))
+                              : zvl::String("Error parsing Xml contents"),
+                     ZVL_CODE_LOCATION);
         pDoc->clear();
-        if (eLogMode == LOG_ERRORS) LogError(zvl::String("Error parsing Xml contents"), ZVL_CODE_LOCATION);
         return false;
     }
     return true;
@@ -399,6 +442,7 @@ bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument&
         doc.getAsRawData(bytes);
         CZipMemFile memFile;
         memFile.Attach(bytes.ptr(), bytes.size(), 0);
+        ForgetIfMainDocument(sFileName);
         if (!m_pZipArchive->AddNewFile(memFile, ToStoredName(sFileName), m_iCompressionLevel, m_iSmartness,
                                        static_cast<size_t>(m_iBufferSize > 0 ? m_iBufferSize : 65536)))
         {
@@ -435,8 +479,14 @@ bool KRFxAccess::RunNewFileStep(const char* pszFailure, TStep fnStep)
     }
 }
 
+void KRFxAccess::ForgetIfMainDocument(const KRString& sFileName)
+{
+    if (ToStoredName(sFileName) == "KRF.xml") ForgetMainDocument();
+}
+
 bool KRFxAccess::OpenNewFile(const KRString& sFileName)
 {
+    ForgetIfMainDocument(sFileName);
     return RunNewFileStep("Error opening new file",
                           [&] { return m_pZipArchive->OpenNewFile(ToStoredName(sFileName), m_iCompressionLevel); });
 }
@@ -462,5 +512,6 @@ bool KRFxAccess::AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName)
 {
     // Fixed parameters whatever the archive's, and the kit's exceptions pass
     // on to the caller.
+    ForgetIfMainDocument(sFileName);
     return m_pZipArchive->AddNewFile(*memFile.GetMemFile(), ToStoredName(sFileName), -1, 7, 65536);
 }

@@ -18,6 +18,7 @@
 #include "zvlRef.h"
 
 #include <string>
+#include <vector>
 
 class CZipArchive;
 class CZipMemFile;
@@ -71,6 +72,19 @@ public:
     // Life cycle, lookup, listing, XML and streamed entries.
     void SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2);
     static bool IsKRFxFile(const KRString& sFileName);
+    enum FileCheck
+    {
+        KRFX_FILE_OK = 0,
+        KRFX_FILE_MISSING,
+        KRFX_FILE_FOLDER,
+        // Any other reason: not named .krfx, not a zip archive, a damaged or
+        // truncated one, or one without the main document.
+        KRFX_FILE_NOT_KRFX
+    };
+    // IsKRFxFile that says why not: *psReason (when given) is a short
+    // clause ("it is a folder", "it is a damaged or truncated zip archive
+    // (...)"). Logs nothing.
+    static FileCheck CheckKRFxFile(const KRString& sFileName, zvl::String* psReason);
     bool Open(const KRString& sFileName, KRZipAccessMode eMode);
     bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
     bool ReOpenFile();
@@ -96,11 +110,22 @@ public:
     // Raw entries.
     bool ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData);
     bool InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData);
+    // InternalReadDataRaw of an entry that may hold at most ullMaxBytes: a
+    // larger declared size is refused before extracting, and logged (mode
+    // 0) with pszTooLarge, whose %1 is the entry, %2 its declared size and
+    // %3 the bound.
+    bool ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                           const char* pszTooLarge, KRFxZipRawData* pData);
     bool WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace);
 
     // Main document, databases and cases.
     static zvl::ref<zvl::XmlDocument> CreateMainDocument(const KRString& sExportingApplication,
                                                           const KRSystemTime* pExportTime);
+    // Fills an empty document as CreateMainDocument does, with the file
+    // info's "ExportType" when pszExportType is given; false as soon as an
+    // element cannot be added (those made so far stay).
+    [[nodiscard]] static bool FillMainDocument(zvl::XmlDocument* pDoc, const KRString& sExportingApplication,
+                                               const KRSystemTime* pExportTime, const char* pszExportType);
     bool ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc);
     bool WriteMainDocumentFile(const zvl::XmlDocument& doc);
     bool GetExportDate(KRSystemTime* pTime, bool* pbValid);
@@ -126,19 +151,57 @@ public:
     void SetCreateSignatureOnClose(bool bCreate);
     bool SetPassword(const KRString& sPassword);
     bool IsPasswordValid();
+    // Whether the main document is encrypted and the kit refuses the
+    // password set (a wrong one, or none). Unlike IsPasswordValid it reads
+    // nothing: a damaged or unparsable main document is no refusal, and the
+    // archive stays open.
+    bool IsPasswordRefused();
     bool IsEncrypted() const;
+
+    // The count a typed read expects (a block's "NumItems"), held against
+    // the entry's declared size before a byte is extracted: llExpected
+    // units of iItemsPerUnit items (6 floats per tensor). When the size gives
+    // another count the read extracts nothing and fails with bMismatch set
+    // and llDeclared the units the size gives (logging nothing: the caller
+    // reports the count).
+    struct ExpectedItems
+    {
+        long long llExpected = 0;
+        int iItemsPerUnit = 1;
+        bool bMismatch = false;
+        long long llDeclared = 0;
+    };
 
     // Typed, text, image and property entries; case snapshot and
     // description; integer arrays and matrices in XML (...EntryData.cpp).
-    bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData);
+    bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData, ExpectedItems* pExpected = nullptr);
     // An entry of one-based indices, made zero-based as KRArrayOneToZeroBased
     // does, piece by piece while the extraction has them in the cache;
     // *pbZeroBased is its answer (false from the first value below 1 on,
     // which is left as that walk leaves it).
-    bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased);
-    bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData);
-    bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData);
-    bool ReadData(const KRString& sFileName, KRUbyteArray* paubData);
+    bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
+                                   ExpectedItems* pExpected = nullptr);
+    bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected = nullptr);
+    bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
+                               ExpectedItems* pExpected = nullptr);
+    bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
+    // A float entry of pExpected->llExpected items of iComponents floats
+    // read straight into doubles: the floats are extracted into the upper
+    // half of pdOut (which holds that many items of iComponents doubles)
+    // and widened in place, piece by piece while they are in the cache, so
+    // the values are written once more and never staged. *pbUndefined tells
+    // whether a value is above the undefined limit. NOT_TAKEN (nothing
+    // read, nothing logged) where only the general reading serves: a size
+    // that is no whole number of items, or a big-endian host; a count
+    // mismatch fails as ReadDataFloat does.
+    enum DirectRead
+    {
+        DIRECT_READ = 0,
+        DIRECT_FAILED,
+        DIRECT_NOT_TAKEN
+    };
+    DirectRead ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected, int iComponents,
+                                       double* pdOut, bool* pbUndefined);
     bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
     bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
@@ -179,10 +242,20 @@ private:
     bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
     // The main document's child of the root with that name.
     static zvl::XmlElement* GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName);
-    // Reads the main document into pDoc and returns its case or database
-    // index element; logs and returns null where either is missing.
-    const zvl::XmlElement* ReadMainDocumentIndex(zvl::XmlDocument* pDoc, bool bCases);
-    const zvl::XmlElement* ReadMainDocumentEntryAt(zvl::XmlDocument* pDoc, bool bCases, int iIdx);
+    static const zvl::XmlElement* GetMainChild(const zvl::XmlDocument* pMainDoc, const char* pszName);
+    // The main document as read once in this open (validated, logged when
+    // it cannot be read), or null.
+    const zvl::XmlDocument* MainDocument();
+    // Drops the kept main document: after an open, a close and every write
+    // of an entry of its name.
+    void ForgetMainDocument();
+    void ForgetIfMainDocument(const KRString& sFileName);
+    // Case (or database) entries of the kept main document in order; null
+    // (logged) when the document cannot be read or lacks the index.
+    const std::vector<const zvl::XmlElement*>* MainDocumentEntries(bool bCases);
+    const zvl::XmlElement* MainDocumentEntryAt(bool bCases, int iIdx);
+    // The first entry with the ID; *pbRead tells whether the index was read.
+    const zvl::XmlElement* MainDocumentEntryWithID(bool bCases, int iID, bool* pbRead);
     bool CountMainDocumentEntries(bool bCases, int* piNumEntries);
     bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
@@ -195,7 +268,8 @@ private:
     // context), as CZipArchive::ExtractFile tells them.
     bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
                           unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                          unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten) = nullptr);
+                          unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
+                          ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.
@@ -212,4 +286,9 @@ private:
     int m_iBufferSize2 = 65536;
     bool m_bCreateSignatureOnClose = false;
     zvl::ref<zvl::Logger> m_logger;
+    // The main document as read in this open, and its database (0) and case
+    // (1) entries; an index flag tells whether the document has the index.
+    zvl::ref<zvl::XmlDocument> m_mainDoc;
+    std::vector<const zvl::XmlElement*> m_aMainEntries[2];
+    bool m_abMainIndex[2] = {false, false};
 };

@@ -119,9 +119,11 @@ bool KRFxAccess::StoreDigitalSignature(const KRString& sSignature)
 bool KRFxAccess::GetDigitalSignature(KRString* psSignature)
 {
     if (psSignature) *psSignature = KRString(L"");
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pElement = GetSignatureElement(doc.p(), zvl::String("DigitalSignature"));
+    const zvl::XmlDocument* pDoc = MainDocument();
+    if (!pDoc) return false;
+    const zvl::XmlElement* pFileInfo = GetMainChild(pDoc, "FileInfo");
+    const zvl::XmlElement* pElement =
+        pFileInfo ? pFileInfo->firstChildElement(zvl::String("DigitalSignature")) : nullptr;
     if (pElement && psSignature) *psSignature = KRZvlConvertApi::toKRString(pElement->valueText());
     return true;
 }
@@ -163,8 +165,16 @@ bool KRFxAccess::SetPassword(const KRString& sPassword)
 bool KRFxAccess::IsPasswordValid()
 {
     if (IsClosed()) return false;
+    if (m_mainDoc.notNull()) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     return InternalReadXmlFile(KRString(L"KRF.xml"), SILENT, doc.p());
+}
+
+bool KRFxAccess::IsPasswordRefused()
+{
+    if (IsClosed()) return false;
+    const int iIndex = InternalFindFile(KRString(L"KRF.xml"), SILENT);
+    return iIndex >= 0 && m_pZipArchive->IsPasswordRefused(iIndex);
 }
 
 bool KRFxAccess::IsEncrypted() const

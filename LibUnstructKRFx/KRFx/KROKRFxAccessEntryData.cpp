@@ -9,10 +9,12 @@
 
 #include "KRFx/KROKRFxAccess.h"
 
+#include "Foundation/KROBaseTypes.h"
 #include "Foundation/KROFile.h"
 #include "Foundation/KROFloatArray.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxInfoCase.h"
 #include "KRFx/KROKRFxZipRawData.h"
@@ -120,7 +122,8 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
                                   unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten))
+                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
+                                  ExpectedItems* pExpected)
 {
     *puiNumBytes = 0;
     if (IsClosed())
@@ -150,6 +153,15 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         // The declared size passed the check against what the entry's
         // compressed bytes can produce, so it bounds the room taken.
         const size_t nDeclared = static_cast<size_t>(header.m_uUncomprSize);
+        // An entry sized for another count is not extracted at all: a forged
+        // size cannot make the reader inflate more than the count needs.
+        if (pExpected)
+        {
+            const int iPerUnit = pExpected->iItemsPerUnit > 0 ? pExpected->iItemsPerUnit : 1;
+            pExpected->llDeclared = static_cast<long long>(nDeclared / uiItemBytes / static_cast<size_t>(iPerUnit));
+            pExpected->bMismatch = pExpected->llDeclared != pExpected->llExpected;
+            if (pExpected->bMismatch) return false;
+        }
         if (nDeclared / uiItemBytes > static_cast<size_t>(std::numeric_limits<int>::max()))
         {
             LogError(zvl::String("Entry '%1' holds more items than an array can.")
@@ -191,13 +203,26 @@ struct KRFxItemBuffer
     // more (the step stops at the first that is not).
     size_t nDoneItems = 0;
     bool bZeroBased = true;
+    // Fresh pages are made writable a piece ahead of the extraction.
+    KRWriteAhead ahead{nullptr, 0};
 };
+
+// How far ahead of the extraction fresh pages are prepared.
+const size_t kKRFxItemsAhead = size_t(256) << 10;
+
+// The piece step of every typed read: the next piece's pages prepared.
+template <class TItem>
+void KRFxPrepareNextPiece(void* pTarget, size_t uBytesWritten)
+{
+    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->ahead.Reach(uBytesWritten + kKRFxItemsAhead);
+}
 
 // The piece step of one-based index entries: the whole items written since
 // the last piece become zero-based.
 void KRFxIndicesToZeroBased(void* pTarget, size_t uBytesWritten)
 {
     KRFxItemBuffer<int>* pBuffer = static_cast<KRFxItemBuffer<int>*>(pTarget);
+    pBuffer->ahead.Reach(uBytesWritten + kKRFxItemsAhead);
     const size_t nWhole = std::min(uBytesWritten / sizeof(int), pBuffer->nItems);
     if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return;
     pBuffer->bZeroBased =
@@ -207,7 +232,7 @@ void KRFxIndicesToZeroBased(void* pTarget, size_t uBytesWritten)
 
 // The access's extraction (a private member, handed in by the callers).
 using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, unsigned char* (*)(void*, size_t), void*,
-                                              unsigned int*, void (*)(void*, size_t));
+                                              unsigned int*, void (*)(void*, size_t), KRFxAccess::ExpectedItems*);
 
 template <class TItem>
 unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
@@ -215,6 +240,8 @@ unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->pItems = new (std::nothrow) TItem[nItems];
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
+    pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
+    pBuffer->ahead.Reach(kKRFxItemsAhead);
     return reinterpret_cast<unsigned char*>(pBuffer->pItems);
 }
 
@@ -222,8 +249,8 @@ unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
 // swapped on big-endian hosts.
 template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
-                        KRFxExtractItems fnExtract, void (*fnPiece)(void*, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr)
+                        KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
+                        void (*fnPiece)(void*, size_t) = nullptr, bool* pbZeroBased = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -232,7 +259,8 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
     const bool bExtracted =
-        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes, fnPiece);
+        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes,
+                              fnPiece ? fnPiece : KRFxPrepareNextPiece<TItem>, pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
     if (!bExtracted)
     {
@@ -254,13 +282,14 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
 
 } // namespace
 
-bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData)
+bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paiData, false);
-    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased)
+bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
+                                           ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
@@ -268,31 +297,120 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
     // indices are made zero-based only then.
     if (KRIsBigEndian())
     {
-        if (!KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto)) return false;
+        if (!KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected))
+            return false;
         *pbZeroBased =
             paiData->GetNumItems() == 0 || KRArrayOneToZeroBased(paiData->GetDataPtr(), paiData->GetNumItems());
         return true;
     }
-    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, KRFxIndicesToZeroBased,
-                              pbZeroBased);
+    return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
+                              KRFxIndicesToZeroBased, pbZeroBased);
 }
 
-bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData)
+bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(pafData, false);
-    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData)
+bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
+                                       ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(pavData, false);
-    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto, pExpected);
 }
 
-bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData)
+bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected)
 {
     ZVL_ASSERT_RETURN(paubData, false);
-    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto);
+    return KRFxReadTypedEntry(this, sFileName, paubData, false, &KRFxAccess::ExtractItemsInto, pExpected);
+}
+
+namespace {
+
+// The widening of a direct read: the extraction writes floats into the
+// upper half of the double buffer, and after each piece the floats it wrote
+// become doubles from the buffer's start, in order. Widening in place is
+// safe: double j ends at byte 8j + 8, float j + 1 starts at byte 4n + 4j + 4,
+// which is not below it for every j < n. Fresh pages are made writable a
+// piece ahead of both writes (KRWriteAhead).
+struct KRFxWidening
+{
+    KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
+        : pdOut(pdTarget),
+          pfIn(reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(pdTarget) +
+                                        nItems * nComponents * sizeof(float))),
+          nItemsExpected(nItems),
+          nFloats(nItems * nComponents),
+          lowerAhead(pdTarget, nFloats * sizeof(float)),
+          upperAhead(pfIn, nFloats * sizeof(float))
+    {
+    }
+
+    double* pdOut;
+    float* pfIn;
+    size_t nItemsExpected;
+    size_t nFloats;
+    size_t nDone = 0;
+    bool bUndefined = false;
+    bool bNotTaken = false;
+    KRWriteAhead lowerAhead;
+    KRWriteAhead upperAhead;
+};
+
+// How far ahead of the extraction the floats' pages are prepared.
+const size_t kKRFxWidenAhead = size_t(256) << 10;
+
+unsigned char* KRFxReserveWidened(void* pTarget, size_t nItems)
+{
+    KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
+    // Only whole items that fill the buffer exactly: a partial item left
+    // over goes through the general reading.
+    if (nItems != pWidening->nItemsExpected)
+    {
+        pWidening->bNotTaken = true;
+        return nullptr;
+    }
+    pWidening->upperAhead.Reach(kKRFxWidenAhead);
+    return reinterpret_cast<unsigned char*>(pWidening->pfIn);
+}
+
+void KRFxWidenPiece(void* pTarget, size_t uBytesWritten)
+{
+    KRFxWidening& w = *static_cast<KRFxWidening*>(pTarget);
+    const size_t nReady = std::min(uBytesWritten / sizeof(float), w.nFloats);
+    w.upperAhead.Reach(uBytesWritten + kKRFxWidenAhead);
+    w.lowerAhead.Reach(std::min(nReady * sizeof(double), w.nFloats * sizeof(float)));
+    const float* pfIn = w.pfIn;
+    double* pdOut = w.pdOut;
+    bool bUndefined = false;
+    for (size_t j = w.nDone; j < nReady; ++j)
+    {
+        const float f = pfIn[j];
+        bUndefined |= f > KR_UNDEFINED_FLOAT_LIMIT;
+        pdOut[j] = f;
+    }
+    w.bUndefined = w.bUndefined || bUndefined;
+    w.nDone = std::max(w.nDone, nReady);
+}
+
+} // namespace
+
+KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected,
+                                                           int iComponents, double* pdOut, bool* pbUndefined)
+{
+    ZVL_ASSERT_RETURN(pExpected && pdOut && pbUndefined && iComponents > 0, DIRECT_FAILED);
+    *pbUndefined = false;
+    if (KRIsBigEndian() || pExpected->llExpected <= 0) return DIRECT_NOT_TAKEN;
+    KRFxWidening widening(pdOut, static_cast<size_t>(pExpected->llExpected), static_cast<size_t>(iComponents));
+    unsigned int uiNumBytes = 0;
+    const bool bExtracted =
+        ExtractItemsInto(sFileName, static_cast<unsigned int>(sizeof(float) * static_cast<size_t>(iComponents)),
+                         KRFxReserveWidened, &widening, &uiNumBytes, KRFxWidenPiece, pExpected);
+    if (widening.bNotTaken) return DIRECT_NOT_TAKEN;
+    if (!bExtracted || widening.nDone != widening.nFloats) return DIRECT_FAILED;
+    *pbUndefined = widening.bUndefined;
+    return DIRECT_READ;
 }
 
 // ---- Texts -----------------------------------------------------------------

@@ -1,8 +1,11 @@
 // KRFxAccess: the main document "KRF.xml" and the index of databases and
-// cases it holds. Nothing is cached: every query reads and parses the entry
-// afresh, every change rewrites it (which moves it to the end of the
-// archive). Lookups by index past the entries, or in a document without the
-// index element, return false: they come from damaged files as well as from
+// cases it holds. Queries read the document once per open and keep it with
+// its two indexes (the case and database entries in order), so asking for
+// each of n cases costs n lookups, not n parses; writing the document (or
+// any entry of its name) drops what was kept. Every change reads the entry
+// afresh and rewrites it (which moves it to the end of the archive).
+// Lookups by index past the entries, or in a document without the index
+// element, return false: they come from damaged files as well as from
 // callers.
 #include "KRFx/KROKRFxAccess.h"
 
@@ -20,6 +23,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,24 +38,6 @@ KRString KRFxChildText(const zvl::XmlElement* pParent, const char* pszName)
 {
     const zvl::XmlElement* pChild = pParent ? pParent->firstChildElement(zvl::String(pszName)) : nullptr;
     return pChild ? KRZvlConvertApi::toKRString(pChild->valueText()) : KRString();
-}
-
-// The entry at the index among all child elements, or null.
-const zvl::XmlElement* KRFxChildAt(const zvl::XmlElement* pParent, int iIdx)
-{
-    const zvl::XmlElement* pChild = pParent->firstChildElement();
-    for (int i = 0; pChild && i < iIdx; ++i) pChild = pChild->nextSiblingElement();
-    return pChild;
-}
-
-// The first entry with the ID attribute, or null.
-const zvl::XmlElement* KRFxChildWithID(const zvl::XmlElement* pParent, int iID)
-{
-    for (const zvl::XmlElement* p = pParent->firstChildElement(); p; p = p->nextSiblingElement())
-    {
-        if (p->getAttributeInt(zvl::String("ID"), -1) == iID) return p;
-    }
-    return nullptr;
 }
 
 void KRFxFillDatabase(const zvl::XmlElement* pEntry, KRFxInfoDatabase* pDBInfo)
@@ -80,6 +66,16 @@ void KRFxFillCase(const zvl::XmlElement* pEntry, KRFxInfoCase* pCaseInfo, bool b
 zvl::ref<zvl::XmlDocument> KRFxAccess::CreateMainDocument(const KRString& sExportingApplication,
                                                           const KRSystemTime* pExportTime)
 {
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    ZVL_ASSERT_RETURN(doc.notNull(), nullptr);
+    if (!FillMainDocument(doc.p(), sExportingApplication, pExportTime, nullptr)) return nullptr;
+    return doc;
+}
+
+bool KRFxAccess::FillMainDocument(zvl::XmlDocument* pDoc, const KRString& sExportingApplication,
+                                  const KRSystemTime* pExportTime, const char* pszExportType)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
     KRSystemTime now;
     const KRSystemTime& time = pExportTime ? *pExportTime : *KRGetSystemTime(&now, true);
     char szDate[64];
@@ -87,20 +83,17 @@ zvl::ref<zvl::XmlDocument> KRFxAccess::CreateMainDocument(const KRString& sExpor
     std::snprintf(szDate, sizeof(szDate), "%.4d-%.2d-%.2d", time.iYear, time.iMonth, time.iDay);
     std::snprintf(szTime, sizeof(szTime), "%.2d:%.2d:%.2d", time.iHour, time.iMinute, time.iSecond);
 
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    ZVL_ASSERT_RETURN(doc.notNull(), nullptr);
     zvl::XmlElement* pRoot =
-        doc->createRootElement(zvl::String("KRF"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+        pDoc->createRootElement(zvl::String("KRF"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
     zvl::XmlElement* pFileInfo = pRoot ? pRoot->addChildElement(zvl::String("FileInfo"), zvl::String()) : nullptr;
-    if (!pFileInfo || !pFileInfo->addChildElement(zvl::String("ExportDate"), zvl::String(szDate)) ||
-        !pFileInfo->addChildElement(zvl::String("ExportTime"), zvl::String(szTime)) ||
-        !pFileInfo->addChildElement(zvl::String("ExportApplication"),
-                                    KRZvlConvertApi::toString(sExportingApplication)) ||
-        !pFileInfo->addChildElement(zvl::String("DigitalSignature"), zvl::String()) ||
-        !pRoot->addChildElement(zvl::String("Cases"), zvl::String()) ||
-        !pRoot->addChildElement(zvl::String("Databases"), zvl::String()))
-        return nullptr;
-    return doc;
+    return pFileInfo && pFileInfo->addChildElement(zvl::String("ExportDate"), zvl::String(szDate)) &&
+           pFileInfo->addChildElement(zvl::String("ExportTime"), zvl::String(szTime)) &&
+           pFileInfo->addChildElement(zvl::String("ExportApplication"),
+                                      KRZvlConvertApi::toString(sExportingApplication)) &&
+           pFileInfo->addChildElement(zvl::String("DigitalSignature"), zvl::String()) &&
+           (!pszExportType || pFileInfo->addChildElement(zvl::String("ExportType"), zvl::String(pszExportType))) &&
+           pRoot->addChildElement(zvl::String("Cases"), zvl::String()) &&
+           pRoot->addChildElement(zvl::String("Databases"), zvl::String());
 }
 
 bool KRFxAccess::ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc)
@@ -130,6 +123,12 @@ zvl::XmlElement* KRFxAccess::GetMainChild(zvl::XmlDocument* pMainDoc, const char
     return pRoot ? pRoot->firstChildElement(zvl::String(pszName)) : nullptr;
 }
 
+const zvl::XmlElement* KRFxAccess::GetMainChild(const zvl::XmlDocument* pMainDoc, const char* pszName)
+{
+    const zvl::XmlElement* pRoot = pMainDoc ? pMainDoc->getRootElement(zvl::String("KRF")) : nullptr;
+    return pRoot ? pRoot->firstChildElement(zvl::String(pszName)) : nullptr;
+}
+
 zvl::XmlElement* KRFxAccess::GetDatabaseRoot(zvl::XmlDocument* pMainDoc)
 {
     return GetMainChild(pMainDoc, "Databases");
@@ -144,9 +143,9 @@ bool KRFxAccess::GetExportDate(KRSystemTime* pTime, bool* pbValid)
 {
     if (pTime) *pTime = KRSystemTime{0, 0, 0, 0, 0, 0, 0};
     if (pbValid) *pbValid = false;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pFileInfo = GetMainChild(doc.p(), "FileInfo");
+    const zvl::XmlDocument* pDoc = MainDocument();
+    if (!pDoc) return false;
+    const zvl::XmlElement* pFileInfo = GetMainChild(pDoc, "FileInfo");
     const KRString sDate = KRFxChildText(pFileInfo, "ExportDate");
     const KRString sTime = KRFxChildText(pFileInfo, "ExportTime");
     if (!sDate.IsBlank() && !sTime.IsBlank() && pTime)
@@ -163,9 +162,9 @@ bool KRFxAccess::GetExportDate(KRSystemTime* pTime, bool* pbValid)
 bool KRFxAccess::IsDisplayModelOnly(bool* pbDisplayModelOnly)
 {
     ZVL_ASSERT_RETURN(pbDisplayModelOnly, false);
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(doc.p())) return false;
-    const zvl::XmlElement* pFileInfo = GetMainChild(doc.p(), "FileInfo");
+    const zvl::XmlDocument* pDoc = MainDocument();
+    if (!pDoc) return false;
+    const zvl::XmlElement* pFileInfo = GetMainChild(pDoc, "FileInfo");
     const zvl::XmlElement* pType = pFileInfo ? pFileInfo->firstChildElement(zvl::String("ExportType")) : nullptr;
     if (!pType) return false;
     *pbDisplayModelOnly = pType->valueText() == L"DisplayModelOnly";
@@ -236,42 +235,76 @@ bool KRFxAccess::AddCase(zvl::XmlDocument* pDoc, bool bOverwrite)
     return RegisterEntry(pDoc, bOverwrite, true);
 }
 
-const zvl::XmlElement* KRFxAccess::ReadMainDocumentIndex(zvl::XmlDocument* pDoc, bool bCases)
+void KRFxAccess::ForgetMainDocument()
 {
-    if (!ReadAndValidateMainDocumentFile(pDoc)) return nullptr;
-    const zvl::XmlElement* pIndex = bCases ? GetCaseRoot(pDoc) : GetDatabaseRoot(pDoc);
-    if (!pIndex)
+    m_mainDoc = nullptr;
+    m_aMainEntries[0].clear();
+    m_aMainEntries[1].clear();
+    m_abMainIndex[0] = m_abMainIndex[1] = false;
+}
+
+const zvl::XmlDocument* KRFxAccess::MainDocument()
+{
+    if (m_mainDoc.notNull()) return m_mainDoc.p();
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(doc.p())) return nullptr;
+    // Index elements are looked for once; their entries listed in order.
+    for (int iKind = 0; iKind < 2; ++iKind)
+    {
+        const zvl::XmlElement* pIndex = iKind == 1 ? GetCaseRoot(doc.p()) : GetDatabaseRoot(doc.p());
+        m_abMainIndex[iKind] = pIndex != nullptr;
+        for (const zvl::XmlElement* p = pIndex ? pIndex->firstChildElement() : nullptr; p; p = p->nextSiblingElement())
+            m_aMainEntries[iKind].push_back(p);
+    }
+    m_mainDoc = doc;
+    return m_mainDoc.p();
+}
+
+const std::vector<const zvl::XmlElement*>* KRFxAccess::MainDocumentEntries(bool bCases)
+{
+    if (!MainDocument()) return nullptr;
+    if (!m_abMainIndex[bCases ? 1 : 0])
     {
         LogError(zvl::String(bCases ? "Cases root not found in main document"
                                     : "Databases root not found in main document"),
                  ZVL_CODE_LOCATION);
+        return nullptr;
     }
-    return pIndex;
+    return &m_aMainEntries[bCases ? 1 : 0];
 }
 
-const zvl::XmlElement* KRFxAccess::ReadMainDocumentEntryAt(zvl::XmlDocument* pDoc, bool bCases, int iIdx)
+const zvl::XmlElement* KRFxAccess::MainDocumentEntryAt(bool bCases, int iIdx)
 {
-    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(pDoc, bCases);
-    if (!pIndex) return nullptr;
-    const zvl::XmlElement* pEntry = KRFxChildAt(pIndex, iIdx);
-    if (!pEntry)
+    const std::vector<const zvl::XmlElement*>* pEntries = MainDocumentEntries(bCases);
+    if (!pEntries) return nullptr;
+    if (iIdx < 0 || static_cast<size_t>(iIdx) >= pEntries->size())
     {
         LogError(zvl::String(bCases ? "No case at index %1 in main document"
                                     : "No database at index %1 in main document")
                      .arg(iIdx),
                  ZVL_CODE_LOCATION);
+        return nullptr;
     }
-    return pEntry;
+    return (*pEntries)[static_cast<size_t>(iIdx)];
+}
+
+const zvl::XmlElement* KRFxAccess::MainDocumentEntryWithID(bool bCases, int iID, bool* pbRead)
+{
+    const std::vector<const zvl::XmlElement*>* pEntries = MainDocumentEntries(bCases);
+    *pbRead = pEntries != nullptr;
+    if (!pEntries) return nullptr;
+    for (const zvl::XmlElement* p : *pEntries)
+        if (p->getAttributeInt(zvl::String("ID"), -1) == iID) return p;
+    return nullptr;
 }
 
 bool KRFxAccess::CountMainDocumentEntries(bool bCases, int* piNumEntries)
 {
     ZVL_ASSERT_RETURN(piNumEntries, false);
     *piNumEntries = 0;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), bCases);
-    if (!pIndex) return false;
-    for (const zvl::XmlElement* p = pIndex->firstChildElement(); p; p = p->nextSiblingElement()) ++*piNumEntries;
+    const std::vector<const zvl::XmlElement*>* pEntries = MainDocumentEntries(bCases);
+    if (!pEntries) return false;
+    *piNumEntries = static_cast<int>(pEntries->size());
     return true;
 }
 
@@ -289,8 +322,7 @@ bool KRFxAccess::GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo)
 {
     ZVL_ASSERT_RETURN(iIdx >= 0, false);
     ZVL_ASSERT_RETURN(pDBInfo, false);
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pEntry = ReadMainDocumentEntryAt(doc.p(), false, iIdx);
+    const zvl::XmlElement* pEntry = MainDocumentEntryAt(false, iIdx);
     if (!pEntry) return false;
     KRFxFillDatabase(pEntry, pDBInfo);
     return true;
@@ -300,8 +332,7 @@ bool KRFxAccess::GetCase(int iIdx, KRFxInfoCase* pCaseInfo)
 {
     ZVL_ASSERT_RETURN(iIdx >= 0, false);
     ZVL_ASSERT_RETURN(pCaseInfo, false);
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pEntry = ReadMainDocumentEntryAt(doc.p(), true, iIdx);
+    const zvl::XmlElement* pEntry = MainDocumentEntryAt(true, iIdx);
     if (!pEntry) return false;
     KRFxFillCase(pEntry, pCaseInfo, true);
     return true;
@@ -311,22 +342,18 @@ bool KRFxAccess::GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo)
 {
     ZVL_ASSERT_RETURN(pDBInfo, false);
     pDBInfo->m_iID = -1;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), false);
-    if (!pIndex) return false;
-    if (const zvl::XmlElement* pEntry = KRFxChildWithID(pIndex, iID)) KRFxFillDatabase(pEntry, pDBInfo);
-    return true;
+    bool bRead = false;
+    if (const zvl::XmlElement* pEntry = MainDocumentEntryWithID(false, iID, &bRead)) KRFxFillDatabase(pEntry, pDBInfo);
+    return bRead;
 }
 
 bool KRFxAccess::GetCaseByID(int iID, KRFxInfoCase* pCaseInfo)
 {
     ZVL_ASSERT_RETURN(pCaseInfo, false);
     pCaseInfo->m_iID = -1;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    const zvl::XmlElement* pIndex = ReadMainDocumentIndex(doc.p(), true);
-    if (!pIndex) return false;
-    if (const zvl::XmlElement* pEntry = KRFxChildWithID(pIndex, iID)) KRFxFillCase(pEntry, pCaseInfo, false);
-    return true;
+    bool bRead = false;
+    if (const zvl::XmlElement* pEntry = MainDocumentEntryWithID(true, iID, &bRead)) KRFxFillCase(pEntry, pCaseInfo, false);
+    return bRead;
 }
 
 int KRFxAccess::GetNextFolderIdx(const KRString& sParentFolder, const KRString& sPrefix)

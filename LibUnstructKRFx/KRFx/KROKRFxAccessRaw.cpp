@@ -73,6 +73,12 @@ bool KRFxAccess::ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData)
 
 bool KRFxAccess::InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData)
 {
+    return ReadDataRawAtMost(sFileName, eLogMode, MAX_ENTRY_BYTES, nullptr, pData);
+}
+
+bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                                   const char* pszTooLarge, KRFxZipRawData* pData)
+{
     ZVL_ASSERT_RETURN(m_pZipArchive && pData, false);
     const int iIndex = InternalFindFile(sFileName, eLogMode);
     if (iIndex < 0)
@@ -88,6 +94,17 @@ bool KRFxAccess::InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode
     {
         CZipFileHeader header;
         m_pZipArchive->GetFileInfo(header, iIndex);
+        // Refused before a byte is extracted.
+        if (header.m_uUncomprSize > ullMaxBytes)
+        {
+            if (eLogMode == LOG_ERRORS && pszTooLarge)
+                LogError(zvl::String(pszTooLarge)
+                             .arg(KRZvlConvertApi::toString(sFileName))
+                             .arg(static_cast<unsigned long long>(header.m_uUncomprSize))
+                             .arg(ullMaxBytes),
+                         ZVL_CODE_LOCATION);
+            return false;
+        }
         CZipMemFile memFile(1024);
         if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize)))
         {
@@ -140,6 +157,7 @@ bool KRFxAccess::WriteDataRaw(const KRString& sFileName, const void* pData, unsi
 {
     if (!CanWriteEntry(sFileName, zvl::String("Archive is not open."))) return false;
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
+    ForgetIfMainDocument(sFileName);
     try
     {
         CZipMemFile memFile;

@@ -109,17 +109,25 @@ bool KRFxDatabase::Create(const KRString& sName, int iID, const KRString& sSourc
 
 bool KRFxDatabase::CreateTOC()
 {
-    m_tocDoc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot =
-        m_tocDoc->createRootElement(zvl::String("DatabaseTOC"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
-    pRoot->setAttributeInt(zvl::String("DatabaseID"), m_iID);
+    m_bHasTOC = true;
+    m_aTOC.clear();
     return true;
 }
 
 bool KRFxDatabase::WriteTOC()
 {
-    if (m_tocDoc.isNull()) return false;
-    if (!WriteXmlFile(KRString(KRFX_TOC_FILENAME), *m_tocDoc, true))
+    if (!m_bHasTOC) return false;
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot =
+        doc->createRootElement(zvl::String("DatabaseTOC"), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    pRoot->setAttributeInt(zvl::String("DatabaseID"), m_iID);
+    for (const TOCEntry& entry : m_aTOC)
+    {
+        zvl::XmlElement* pEntry = pRoot->addChildElement(zvl::String(GetBlockElementName(entry.eType)), zvl::String());
+        pEntry->setAttributeInt(zvl::String("ID"), entry.iID);
+        pEntry->setAttributeString(zvl::String("File"), zvl::String::fromUtf8(entry.sFile.c_str()));
+    }
+    if (!WriteXmlFile(KRString(KRFX_TOC_FILENAME), *doc, true))
     {
         LogError(zvl::String("Cannot write Database TOC to archive."), ZVL_CODE_LOCATION);
         return false;
@@ -173,14 +181,9 @@ bool KRFxDatabase::Parse(const KRString& sFilename, KRProgress* pProgress)
     return ParseArchive();
 }
 
-void KRFxDatabase::AddTOCEntry(const zvl::String& sElementName, int iID, const KRString& sFile)
+void KRFxDatabase::AddTOCEntry(KRFxBlockType eType, int iID, const KRString& sFile)
 {
-    zvl::XmlElement* pRoot = m_tocDoc.notNull() ? m_tocDoc->getRootElement(zvl::String("DatabaseTOC")) : nullptr;
-    if (!pRoot) return;
-    zvl::XmlElement* pEntry = pRoot->addChildElement(sElementName, zvl::String());
-    if (!pEntry) return;
-    pEntry->setAttributeInt(zvl::String("ID"), iID);
-    pEntry->setAttributeString(zvl::String("File"), KRFxDbText(sFile));
+    if (m_bHasTOC) m_aTOC.push_back(TOCEntry{eType, iID, KRZvlConvertApi::toUtf8StdString(sFile)});
 }
 
 bool KRFxDatabase::AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID,
@@ -207,7 +210,7 @@ bool KRFxDatabase::AddParsedBlock(KRFxBlockType eType, const zvl::String& sEleme
         LogError(zvl::String("Error adding block (type '%1', ID %2)").arg(sElementName).arg(iID), ZVL_CODE_LOCATION);
         return false;
     }
-    AddTOCEntry(sElementName, iID, sFile);
+    AddTOCEntry(eType, iID, sFile);
     return true;
 }
 
@@ -216,7 +219,9 @@ bool KRFxDatabase::ParseTOC(const KRString& sPath)
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     if (!m_pAccess->ReadXmlFile(sPath, doc.p()))
     {
-        LogError(zvl::String("Cannot find database TOC file."), ZVL_CODE_LOCATION);
+        // The entry is there (Parse looked): it cannot be read or parsed,
+        // for the reason the archive has logged.
+        LogError(zvl::String("Database TOC file '%1' is damaged.").arg(KRFxDbText(sPath)), ZVL_CODE_LOCATION);
         return false;
     }
     const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("DatabaseTOC"));
@@ -325,7 +330,9 @@ bool KRFxDatabase::WriteBlock(const KRString& sElementName, int iID, const KRStr
                  ZVL_CODE_LOCATION);
         return false;
     }
-    if (m_tocDoc.notNull()) AddTOCEntry(KRFxDbText(sElementName), iID, sFilename);
+    // A name outside the table of kinds cannot be listed (no block writes one).
+    const KRFxBlockType eType = GetBlockType(sElementName);
+    if (eType != KRFX_BLOCK_INVALID) AddTOCEntry(eType, iID, sFilename);
     return true;
 }
 

@@ -16,12 +16,15 @@
 #include "Database/KRODataFEMSimulationInfo.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
+#include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxBlockType.h"
 #include "Foundation/KROString.h"
 
 #include "zvlRef.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class KRFloatArray;
 class KRFxAccess;
@@ -114,6 +117,13 @@ public:
     bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased = nullptr);
     bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
     bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
+    // A binary float entry of iNumItems items of iComponents floats (1 for
+    // scalars, 3 for vectors) straight into doubles (KRFxAccess::
+    // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
+    // not take, is NOT_TAKEN and left to ReadDataFloat or ReadDataVector.
+    // Failures log as those do.
+    KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
+                                                   double* pdOut, bool* pbUndefined);
     bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
     bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 
@@ -125,7 +135,7 @@ private:
     // message texts.
     bool AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID, const KRString& sFile,
                         bool bFromTOC);
-    void AddTOCEntry(const zvl::String& sElementName, int iID, const KRString& sFile);
+    void AddTOCEntry(KRFxBlockType eType, int iID, const KRString& sFile);
     // Folder and separator (both left out while the folder is empty) and the name.
     KRString GetPathInFolder(const KRString& sFilename) const;
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
@@ -134,7 +144,11 @@ private:
     bool ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
                         const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength);
     // The count check of every data-entry read; logs the mismatch.
-    bool CheckCount(int iExpected, int iRead, const KRString& sPath, bool bTensors);
+    bool CheckCount(long long iExpected, long long iRead, const KRString& sPath, bool bTensors);
+    // A failed binary read: the count message when the entry's size gave
+    // another count, otherwise the kind's failure text.
+    bool BinaryReadFailed(const KRFxAccess::ExpectedItems& expected, const KRString& sPath, const char* pszFailure,
+                          bool bTensors = false);
 
     int m_iID;
     KRString m_sName;
@@ -145,7 +159,18 @@ private:
     KRString m_sDescription;
     KRFxAccess* m_pAccess;
     KRFxBlockDB* m_pBlockDB;
-    zvl::ref<zvl::XmlDocument> m_tocDoc;
+    // The in-memory table of contents, one small record per block in the
+    // order registered (a parsed table of a few hundred thousand blocks
+    // would take a tree of elements several times its size); WriteTOC
+    // prints it as the document. Absent until Create or Parse.
+    struct TOCEntry
+    {
+        KRFxBlockType eType;
+        int iID;
+        std::string sFile;
+    };
+    bool m_bHasTOC = false;
+    std::vector<TOCEntry> m_aTOC;
     zvl::ref<zvl::Logger> m_logger;
     bool m_bWriteASCIIDataFiles;
 };

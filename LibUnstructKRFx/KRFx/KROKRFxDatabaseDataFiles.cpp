@@ -137,6 +137,10 @@ zvl::String KRFxTextPiece(const char* pcLine, const char* pcEntryEnd, size_t nMa
     return zvl::String::fromAscii(pcLine, nLeft < nMax ? nLeft : nMax);
 }
 
+// Longest line of a text entry: the writers' longest is an int line of 20
+// values (at most 12 characters each, with its blank) and its line feed.
+const unsigned long long KRFX_MAX_TEXT_LINE_BYTES = 256;
+
 // Room for the expected count, at most what the entry's bytes can hold.
 int KRFxReserveCount(long long llExpected, unsigned int uiBytes, int iPerItem)
 {
@@ -352,8 +356,15 @@ template <class TArray, class TLineReader>
 bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* paData, int iNumItems, int iPerItem,
                             const char* pszReadFailure, zvl::String* psFailure, TLineReader fnLine)
 {
+    // Every item (a tensor: six floats) is one line of at most
+    // KRFX_MAX_TEXT_LINE_BYTES, so the count bounds what the entry may hold:
+    // a larger one is refused before a byte is extracted.
+    const unsigned long long ullMaxBytes =
+        iNumItems > 0 ? static_cast<unsigned long long>(iNumItems) * KRFX_MAX_TEXT_LINE_BYTES : 0;
     KRFxZipRawData raw;
-    if (!pAccess->ReadDataRaw(sPath, &raw) || raw.NumBytes() == 0)
+    if (!pAccess->ReadDataRawAtMost(sPath, KRFxAccess::LOG_ERRORS, ullMaxBytes,
+                                    "Text entry '%1' holds %2 bytes, more than the %3 its item count takes", &raw) ||
+        raw.NumBytes() == 0)
     {
         *psFailure = zvl::String(pszReadFailure);
         return false;
@@ -385,12 +396,11 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased)
-                          : m_pAccess->ReadDataInt(sPath, paiData)))
-        {
-            LogError(zvl::String("Could not read binary int data."), ZVL_CODE_LOCATION);
-            return false;
-        }
+        KRFxAccess::ExpectedItems expected;
+        expected.llExpected = iNumItems;
+        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected)
+                          : m_pAccess->ReadDataInt(sPath, paiData, &expected)))
+            return BinaryReadFailed(expected, sPath, "Could not read binary int data.");
     }
     else
     {
@@ -432,11 +442,10 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!m_pAccess->ReadDataFloat(sPath, pafData))
-        {
-            LogError(zvl::String("Could not read binary float data."), ZVL_CODE_LOCATION);
-            return false;
-        }
+        KRFxAccess::ExpectedItems expected;
+        expected.llExpected = iNumItems;
+        if (!m_pAccess->ReadDataFloat(sPath, pafData, &expected))
+            return BinaryReadFailed(expected, sPath, "Could not read binary float data.");
     }
     else if (!ReadTextFloats(sPath, pafData, iNumItems, 1, "Could not read ASCII float data",
                              "Could not read one float value in file '%1' (text: %2 ...)", 15))
@@ -446,6 +455,21 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
     return CheckCount(iNumItems, pafData->GetNumItems(), sPath, false);
 }
 
+KRFxAccess::DirectRead KRFxDatabase::ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems,
+                                                             int iComponents, double* pdOut, bool* pbUndefined)
+{
+    const KRString sPath = GetPathInFolder(sFilename);
+    if (KRFxIsTextEntryName(sPath)) return KRFxAccess::DIRECT_NOT_TAKEN;
+    KRFxAccess::ExpectedItems expected;
+    expected.llExpected = iNumItems;
+    const KRFxAccess::DirectRead eRead =
+        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined);
+    if (eRead == KRFxAccess::DIRECT_FAILED)
+        BinaryReadFailed(expected, sPath,
+                         iComponents == 3 ? "Could not read binary vector data." : "Could not read binary float data.");
+    return eRead;
+}
+
 bool KRFxDatabase::ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors)
 {
     ZVL_ASSERT_MSG(pafData, "pafData");
@@ -453,11 +477,11 @@ bool KRFxDatabase::ReadDataTensor(const KRString& sFilename, KRFloatArray* pafDa
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!m_pAccess->ReadDataFloat(sPath, pafData))
-        {
-            LogError(zvl::String("Could not read binary tensor data."), ZVL_CODE_LOCATION);
-            return false;
-        }
+        KRFxAccess::ExpectedItems expected;
+        expected.llExpected = iNumTensors;
+        expected.iItemsPerUnit = 6;
+        if (!m_pAccess->ReadDataFloat(sPath, pafData, &expected))
+            return BinaryReadFailed(expected, sPath, "Could not read binary tensor data.", true);
     }
     else if (!ReadTextFloats(sPath, pafData, iNumTensors, 6, "Could not read ASCII tensor data",
                              "Could not read six float values in file '%1' (text: %2 ...)", 45))
@@ -506,11 +530,10 @@ bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray*
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!m_pAccess->ReadDataVectorAsFloat(sPath, pavData))
-        {
-            LogError(zvl::String("Could not read binary vector data."), ZVL_CODE_LOCATION);
-            return false;
-        }
+        KRFxAccess::ExpectedItems expected;
+        expected.llExpected = iNumItems;
+        if (!m_pAccess->ReadDataVectorAsFloat(sPath, pavData, &expected))
+            return BinaryReadFailed(expected, sPath, "Could not read binary vector data.");
         return CheckCount(iNumItems, pavData->GetNumItems(), sPath, false);
     }
     const KRVectorFloat vUndefined(KR_UNDEFINED_VECTOR);
@@ -552,11 +575,10 @@ bool KRFxDatabase::ReadData(const KRString& sFilename, KRUbyteArray* paubData, i
     const KRString sPath = GetPathInFolder(sFilename);
     if (!KRFxIsTextEntryName(sPath))
     {
-        if (!m_pAccess->ReadData(sPath, paubData))
-        {
-            LogError(zvl::String("Could not read binary unsigned byte data."), ZVL_CODE_LOCATION);
-            return false;
-        }
+        KRFxAccess::ExpectedItems expected;
+        expected.llExpected = iNumItems;
+        if (!m_pAccess->ReadData(sPath, paubData, &expected))
+            return BinaryReadFailed(expected, sPath, "Could not read binary unsigned byte data.");
         return CheckCount(iNumItems, paubData->GetNumItems(), sPath, false);
     }
     zvl::String sFailure;
@@ -592,7 +614,18 @@ bool KRFxDatabase::ReadData(const KRString& sFilename, KRUbyteArray* paubData, i
     return CheckCount(iNumItems, paubData->GetNumItems(), sPath, false);
 }
 
-bool KRFxDatabase::CheckCount(int iExpected, int iRead, const KRString& sPath, bool bTensors)
+bool KRFxDatabase::BinaryReadFailed(const KRFxAccess::ExpectedItems& expected, const KRString& sPath,
+                                    const char* pszFailure, bool bTensors)
+{
+    // An entry sized for another count was refused before extracting: the
+    // count is what is wrong.
+    if (expected.bMismatch)
+        return CheckCount(expected.llExpected, expected.llDeclared, sPath, bTensors);
+    LogError(zvl::String(pszFailure), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFxDatabase::CheckCount(long long iExpected, long long iRead, const KRString& sPath, bool bTensors)
 {
     if (iExpected == iRead) return true;
     LogError(zvl::String(bTensors ? "Number of specified tensors (%1) does not match number of tensors (%2) in '%3'"

@@ -486,10 +486,9 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
         }
     }
     if (!bZeroBased)
-    {
-        LogError(zvl::String("Internal KRF Error!"), ZVL_CODE_LOCATION);
-        return false;
-    }
+        return ReadGroupFailed(zvl::String("Node index 0 or below in '%1' (node indices count from 1)")
+                                   .arg(KRZvlConvertApi::toString(sFile)),
+                               iGroup);
     const char* pszFault = CheckGroup(*pGroup);
     if (pszFault) return ReadGroupFailed(zvl::String("Malformed element group: %1").arg(zvl::String(pszFault)), iGroup);
     return true;

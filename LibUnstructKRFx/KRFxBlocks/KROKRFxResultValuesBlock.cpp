@@ -34,8 +34,10 @@ void KRFxResultValuesBlock::DropIDs()
 
 void KRFxResultValuesBlock::FreeBlock()
 {
-    m_afValues.SetNumItems(0);
-    m_avValues.SetNumItems(0);
+    // The memory goes too: a block read for one state must not keep its
+    // values while the other states are read.
+    m_afValues.Free();
+    m_avValues.Free();
     DropIDs();
     m_bRead = false;
 }
@@ -212,6 +214,8 @@ int KRFxResultValuesBlock::MakeRelativeScalarResults(const KRFloatRange& range)
 
 bool KRFxResultValuesBlock::WriteBlock()
 {
+    // What is written is what a read of the document must find.
+    m_bDocumentRead = false;
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     zvl::XmlElement* pRoot = CreateRootElement(doc.p());
@@ -234,24 +238,48 @@ bool KRFxResultValuesBlock::WriteBlock()
     return WriteBlockXml(*doc);
 }
 
-bool KRFxResultValuesBlock::ReadBlock()
+bool KRFxResultValuesBlock::ReadDocument()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
-    if (m_bRead) return true;
+    if (m_bDocumentRead) return true;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
     if (!pRoot) return false;
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_iNumDimensions = pRoot->getAttributeInt(zvl::String("NumDimensions"), 1);
     const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
-    KRString sFile;
-    KRString sIDs;
     int iCount = -1;
-    if (!m_pDatabase->GetFile(pRoot, &sFile, &iCount, &sIDs))
+    if (!m_pDatabase->GetFile(pRoot, &m_sValuesFile, &iCount, &m_sIDsFile))
     {
         LogError(zvl::String("Cannot get info from Xml (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
         return false;
     }
+    m_iNumValuesItems = iCount;
+    m_bIDsEntry = bWithID && !m_sIDsFile.IsBlank();
+    m_bDocumentRead = true;
+    return true;
+}
+
+bool KRFxResultValuesBlock::ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken)
+{
+    *pbTaken = false;
+    ZVL_ASSERT_RETURN(m_pDatabase && m_bDocumentRead && iComponents == m_iNumDimensions, false);
+    const KRFxAccess::DirectRead eRead =
+        m_pDatabase->ReadDataFloatsAsDoubles(m_sValuesFile, m_iNumValuesItems, iComponents, pdOut, pbUndefined);
+    *pbTaken = eRead != KRFxAccess::DIRECT_NOT_TAKEN;
+    if (eRead != KRFxAccess::DIRECT_FAILED) return true;
+    LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFxResultValuesBlock::ReadBlock()
+{
+    ZVL_ASSERT_RETURN(m_pDatabase, false);
+    if (m_bRead) return true;
+    if (!ReadDocument()) return false;
+    const KRString& sFile = m_sValuesFile;
+    const KRString& sIDs = m_sIDsFile;
+    const int iCount = m_iNumValuesItems;
     if (iCount < 1)
     {
         m_bRead = true;
@@ -272,7 +300,7 @@ bool KRFxResultValuesBlock::ReadBlock()
         LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
         return false;
     }
-    if (!bWithID || sIDs.IsBlank())
+    if (!m_bIDsEntry)
     {
         m_bRead = true;
         return true;

@@ -22,7 +22,25 @@ public:
     KRFxResultValuesBlock& operator=(const KRFxResultValuesBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
+    // The document, then the values (and IDs) it names.
     bool ReadBlock() override;
+    // The document alone: map-to block, dimension, the values entry and its
+    // count, whether IDs come with them. Read once and kept (FreeBlock
+    // keeps it), so a reader that reads the values itself, or ReadBlock
+    // after it, parses the document once. False (logged) when it cannot be
+    // read.
+    bool ReadDocument();
+    // After ReadDocument: the values entry, its count ("NumItems"), and
+    // whether the block has an IDs entry.
+    const KRString& GetValuesFilename() const { return m_sValuesFile; }
+    int GetNumValuesItems() const { return m_iNumValuesItems; }
+    bool HasIDsEntry() const { return m_bIDsEntry; }
+    // After ReadDocument: the values entry of a block of iComponents floats
+    // per item (1 or 3) read straight into iNumValuesItems items of doubles
+    // (KRFxDatabase::ReadDataFloatsAsDoubles); the block holds no values
+    // afterwards. False (logged as ReadBlock logs) when they cannot be
+    // read; *pbTaken clear where only ReadBlock serves.
+    bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken);
     bool WriteBlock() override;
     void FreeBlock() override;
 
@@ -60,6 +78,12 @@ private:
 
     int m_iMapToBlockID;
     int m_iNumDimensions;
+    // What ReadDocument read.
+    bool m_bDocumentRead = false;
+    KRString m_sValuesFile;
+    KRString m_sIDsFile;
+    int m_iNumValuesItems = -1;
+    bool m_bIDsEntry = false;
     KRFloatArray m_afValues;
     KRVectorFloatArray m_avValues;
     KRIntArray* m_paiIDs;

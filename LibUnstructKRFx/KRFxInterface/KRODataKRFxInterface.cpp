@@ -113,8 +113,21 @@ bool KRDataKRFxInterface::Open(const KRStringArray& asFiles, KRProgress* pProgre
     asPath.AddGrow(sPath);
     if (!IsDatabase(asPath))
     {
+        // Say what is wrong: a missing file is no format error.
+        const zvl::String sPathText = KRZvlConvertApi::toString(sPath);
+        zvl::String sReason;
+        const KRFxAccess::FileCheck eCheck =
+            sPath.IsBlank() ? KRFxAccess::KRFX_FILE_NOT_KRFX : KRFxAccess::CheckKRFxFile(sPath, &sReason);
+        if (eCheck == KRFxAccess::KRFX_FILE_MISSING)
+        {
+            KRError::SafeSetError(pError, KRError::KR_ERR_FILE_NOT_FOUND);
+            LogError(zvl::String("File not found. '%1'").arg(sPathText), ZVL_CODE_LOCATION);
+            return false;
+        }
         KRError::SafeSetError(pError, KRError::KR_ERR_WRONG_FORMAT);
-        LogError(zvl::String("'%1' is not a .krfx file").arg(KRZvlConvertApi::toString(sPath)), ZVL_CODE_LOCATION);
+        LogError(sReason.isEmpty() ? zvl::String("'%1' is not a .krfx file").arg(sPathText)
+                                   : zvl::String("'%1' is not a .krfx file: %2").arg(sPathText).arg(sReason),
+                 ZVL_CODE_LOCATION);
         return false;
     }
 
@@ -171,9 +184,12 @@ bool KRDataKRFxInterface::OpenSelectedCase(int iCaseID, bool bFromDisk, KRProgre
         return false;
     };
 
-    // A refused password hand-over is logged by the archive access.
+    // A refused password hand-over is logged by the archive access. Only an
+    // encrypted main document can refuse the password; any other fault of
+    // it (a wrong CRC, an unknown method, broken XML) is reported as what it
+    // is when the counts below read it.
     if (!m_password.IsBlank() && !m_pAccess->SetPassword(m_password)) return false;
-    if (!m_pAccess->IsPasswordValid())
+    if (m_pAccess->IsPasswordRefused())
     {
         return fail(KRError::KR_ERR_WRONG_PASSWORD,
                     zvl::String("The password set for the password-protected KRFx file is incorrect"),

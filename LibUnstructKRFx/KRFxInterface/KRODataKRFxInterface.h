@@ -511,6 +511,12 @@ private:
         IsoSurface,
         IsoVolume
     };
+    // An isosurface or isovolume of a state: the new-format block of the
+    // kind (unless bLegacyOnly), else the legacy item of the legacy type.
+    template <class TBlock>
+    bool GetStoredIsoFeature(KRFxBlockType eBlockType, KRFxPrecomputedType eLegacyType, StoredFeatureReader eReader,
+                             const char* pszTitle, int iID, int iStateID, bool bLegacyOnly,
+                             KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
     bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
                                 const KRFxPrecomputedItemPartPtrArray& apParts,
                                 KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
@@ -569,17 +575,35 @@ private:
     // The road every result getter follows (...Results.cpp): its kind,
     // Results block, state entry and values blocks.
     struct ResultRoad;
+    // fDirect, when given, is offered each values block first: it places
+    // the values itself (true with *pbPlaced set), leaves the block to
+    // ReadBlock and fApply (true, *pbPlaced clear) or fails as a read does.
     bool FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
                           const std::function<void(const KRFxResultBlock&)>& fStart,
-                          const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply);
+                          const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply,
+                          const std::function<bool(KRFxBlock&, const KRFxResultBlock&, bool*)>& fDirect = nullptr);
     // The road of a result kept per part: the geometry and the result
     // checked, the result sized to the geometry's parts (bSetID: and given
     // the result's ID) once the Results block is read, and every values
     // block of type TValues handed to fApply(geometry, part index, values,
     // Results block) with one part index built per call.
+    // Stored scalars and vectors (bDirect) offer each values block to
+    // PlaceValuesDirectly first.
     template <class TValues, bool bSetID, class TResult, class FApply>
     bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
-                              KRProgress* pProgress, KRError* pError, const FApply& fApply);
+                              KRProgress* pProgress, KRError* pError, const FApply& fApply, bool bDirect = false);
+    // The values of a block that are exactly the nodes of one part, in
+    // block order (no IDs, one part per node block, as a part that uses every
+    // node of its block keeps them), read straight into the part's new
+    // doubles (KRFxDatabase::ReadDataFloatsAsDoubles): no float copy is
+    // staged and no mapping walked. *pbPlaced clear where the general road
+    // serves; false when the values cannot be read.
+    bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                             KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                             KRDataScalarResult& result, bool* pbPlaced);
+    bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                             KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                             KRDataVectorResult& result, bool* pbPlaced);
     // A scalar or vector getter: a derived result through fGetDerived
     // (GetDerivedScalar or GetDerivedVector), a stored one along the road with
     // fApply (ApplyScalars or ApplyVectors).

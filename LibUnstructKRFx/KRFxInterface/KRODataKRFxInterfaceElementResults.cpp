@@ -42,9 +42,11 @@ bool KRDataKRFxInterface::ApplyElementResultBlock(const KRDataFEMGeometry* pFEMG
                                                   KRFxPositionResultValuesBlock* pPositionResultBlock,
                                                   KRDataElementResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pPositionResultBlock, "pPositionResultBlock", pResult))
-        ApplyElementResults(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pPositionResultBlock, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pPositionResultBlock, "pPositionResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyElementResults(geometry, index, block, result);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyElementResults(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,

@@ -795,80 +795,68 @@ bool ReadStoredIsoFeature(TBlock* pBlock, int iFeatureID, int iStateID, int iDat
 
 } // namespace
 
-bool KRDataKRFxInterface::GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
-                                        KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
-                                        KRError* pError)
+template <class TBlock>
+bool KRDataKRFxInterface::GetStoredIsoFeature(KRFxBlockType eBlockType, KRFxPrecomputedType eLegacyType,
+                                              StoredFeatureReader eReader, const char* pszTitle, int iID,
+                                              int iStateID, bool bLegacyOnly,
+                                              KRFeatureExtractionResultPtrArray* papResults, KRError* pError)
 {
     ZVL_ASSERT_MSG(m_pAccess, "m_pAccess");
     ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
     if (!m_pAccess || !m_pDatabase || !papResults) return false;
-    KRFxPrecomputedIsosurfaceBlock* pBlock = GetPrecomputedIsosurfaceBlock(params.GetID(), pError);
-    if (!pBlock) return GetLegacyIsoSurface(params, iStateID, papResults, pProgress, pError);
-    return ReadStoredIsoFeature(
-        pBlock, params.GetID(), iStateID, m_pDatabase->GetID(), "Iso surface",
-        [this](KRError* pErr, int iCode, const zvl::String& s) { return Fail(pErr, iCode, s, ZVL_CODE_LOCATION); },
-        [&](const KRFxPrecomputedItemPartPtrArray& apParts) {
-            return ReadStoredFeatureParts(StoredFeatureReader::IsoSurface, params.GetID(), apParts, papResults, pError);
-        },
-        pError);
+    const auto fFail = [this](KRError* pErr, int iCode, const zvl::String& s) {
+        return Fail(pErr, iCode, s, ZVL_CODE_LOCATION);
+    };
+    const auto fParts = [&](const KRFxPrecomputedItemPartPtrArray& apParts) {
+        return ReadStoredFeatureParts(eReader, iID, apParts, papResults, pError);
+    };
+    // A new-format block answers first; without one the legacy item does.
+    if (!bLegacyOnly)
+    {
+        if (TBlock* pBlock = dynamic_cast<TBlock*>(FindStoredFeatureBlock(eBlockType, iID, pError)))
+            return ReadStoredIsoFeature(pBlock, iID, iStateID, m_pDatabase->GetID(), pszTitle, fFail, fParts, pError);
+    }
+    KRFxPrecomputedItemBlock* pItem = GetPrecomputedItemBlock(eLegacyType, iID);
+    if (!pItem)
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRFx file"),
+                    ZVL_CODE_LOCATION);
+    return ReadStoredIsoFeature(pItem, iID, iStateID, m_pDatabase->GetID(), pszTitle, fFail, fParts, pError);
+}
+
+bool KRDataKRFxInterface::GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                                        KRFeatureExtractionResultPtrArray* papResults, KRProgress* /*pProgress*/,
+                                        KRError* pError)
+{
+    return GetStoredIsoFeature<KRFxPrecomputedIsosurfaceBlock>(
+        KRFX_BLOCK_PRECOMPUTED_ISOSURFACE, KRFX_PRECOMPUTED_ISOSURFACE, StoredFeatureReader::IsoSurface, "Iso surface",
+        params.GetID(), iStateID, false, papResults, pError);
 }
 
 bool KRDataKRFxInterface::GetLegacyIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
                                               KRFeatureExtractionResultPtrArray* papResults, KRProgress* /*pProgress*/,
                                               KRError* pError)
 {
-    ZVL_ASSERT_MSG(m_pAccess, "m_pAccess");
-    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
-    if (!m_pAccess || !m_pDatabase || !papResults) return false;
-    KRFxPrecomputedItemBlock* pItem = GetPrecomputedItemBlock(KRFX_PRECOMPUTED_ISOSURFACE, params.GetID());
-    if (!pItem)
-        return Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRFx file"),
-                    ZVL_CODE_LOCATION);
-    return ReadStoredIsoFeature(
-        pItem, params.GetID(), iStateID, m_pDatabase->GetID(), "Iso surface",
-        [this](KRError* pErr, int iCode, const zvl::String& s) { return Fail(pErr, iCode, s, ZVL_CODE_LOCATION); },
-        [&](const KRFxPrecomputedItemPartPtrArray& apParts) {
-            return ReadStoredFeatureParts(StoredFeatureReader::IsoSurface, params.GetID(), apParts, papResults, pError);
-        },
-        pError);
+    return GetStoredIsoFeature<KRFxPrecomputedIsosurfaceBlock>(
+        KRFX_BLOCK_PRECOMPUTED_ISOSURFACE, KRFX_PRECOMPUTED_ISOSURFACE, StoredFeatureReader::IsoSurface, "Iso surface",
+        params.GetID(), iStateID, true, papResults, pError);
 }
 
 bool KRDataKRFxInterface::GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
-                                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* /*pProgress*/,
                                        KRError* pError)
 {
-    ZVL_ASSERT_MSG(m_pAccess, "m_pAccess");
-    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
-    if (!m_pAccess || !m_pDatabase || !papResults) return false;
-    KRFxPrecomputedIsovolumeBlock* pBlock = GetPrecomputedIsovolumeBlock(params.GetID(), pError);
-    if (!pBlock) return GetLegacyIsoVolume(params, iStateID, papResults, pProgress, pError);
-    return ReadStoredIsoFeature(
-        pBlock, params.GetID(), iStateID, m_pDatabase->GetID(), "Iso volume",
-        [this](KRError* pErr, int iCode, const zvl::String& s) { return Fail(pErr, iCode, s, ZVL_CODE_LOCATION); },
-        [&](const KRFxPrecomputedItemPartPtrArray& apParts) {
-            return ReadStoredFeatureParts(StoredFeatureReader::IsoVolume, params.GetID(), apParts, papResults, pError);
-        },
-        pError);
+    return GetStoredIsoFeature<KRFxPrecomputedIsovolumeBlock>(
+        KRFX_BLOCK_PRECOMPUTED_ISOVOLUME, KRFX_PRECOMPUTED_ISOVOLUME, StoredFeatureReader::IsoVolume, "Iso volume",
+        params.GetID(), iStateID, false, papResults, pError);
 }
 
 bool KRDataKRFxInterface::GetLegacyIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
                                              KRFeatureExtractionResultPtrArray* papResults, KRProgress* /*pProgress*/,
                                              KRError* pError)
 {
-    ZVL_ASSERT_MSG(m_pAccess, "m_pAccess");
-    ZVL_ASSERT_MSG(m_pDatabase, "m_pDatabase");
-    if (!m_pAccess || !m_pDatabase || !papResults) return false;
-    KRFxPrecomputedItemBlock* pItem = GetPrecomputedItemBlock(KRFX_PRECOMPUTED_ISOVOLUME, params.GetID());
-    if (!pItem)
-        return Fail(pError, KRError::KR_ERR_MISSING_DATA, zvl::String("Could not find the block in the KRFx file"),
-                    ZVL_CODE_LOCATION);
-    return ReadStoredIsoFeature(
-        pItem, params.GetID(), iStateID, m_pDatabase->GetID(), "Iso volume",
-        [this](KRError* pErr, int iCode, const zvl::String& s) { return Fail(pErr, iCode, s, ZVL_CODE_LOCATION); },
-        [&](const KRFxPrecomputedItemPartPtrArray& apParts) {
-            return ReadStoredFeatureParts(StoredFeatureReader::IsoVolume, params.GetID(), apParts, papResults, pError);
-        },
-        pError);
+    return GetStoredIsoFeature<KRFxPrecomputedIsovolumeBlock>(
+        KRFX_BLOCK_PRECOMPUTED_ISOVOLUME, KRFX_PRECOMPUTED_ISOVOLUME, StoredFeatureReader::IsoVolume, "Iso volume",
+        params.GetID(), iStateID, true, papResults, pError);
 }
 
 // ---------------------------------------------------------------------------

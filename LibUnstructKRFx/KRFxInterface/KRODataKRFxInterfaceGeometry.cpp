@@ -92,6 +92,10 @@ KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, boo
     const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
     const bool bWithIDs = nodeBlock.WithID() && paiBlockIDs->GetNumItems() == n;
     result.pNodes = KRMakePartNodes(avBlockNodes.GetDataPtr(), bWithIDs ? paiBlockIDs->GetDataPtr() : nullptr, aiOrder);
+    // Every node of the block in block order: the set says so, and readers
+    // of per-node values take them without a lookup per node.
+    if (bBlockOrder && n > 0 && aiOrder.size() == static_cast<size_t>(n) && !result.pNodes->SetSourceIndicesInOrder(n))
+        throw std::bad_alloc();
     return result;
 }
 

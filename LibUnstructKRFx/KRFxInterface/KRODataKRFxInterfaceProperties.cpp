@@ -24,7 +24,7 @@
 #include "DataModel/KROImageCollection.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
-#include "KROKRFxExport.h"
+#include "KRFx/KROKRFxTextureEntry.h"
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 #include "KRFx/KROKRFxInfoCase.h"
 #include "KRFxProperties/KROKRFxLegacyProperties.h"
@@ -319,9 +319,8 @@ bool KRDataKRFxInterface::ReadPropertiesFromArchive(int iCaseID, zvl::PropertySe
 
 KRString KRDataKRFxInterface::FindTextureEntry(const KRString& sImageName, const KRString& sCaseFolder)
 {
-    const KRString sRaw = KRFxExport::GetTextureFileName(sImageName, sCaseFolder, true);
-    return m_pAccess && m_pAccess->IsFileInArchive(sRaw) ? sRaw
-                                                         : KRFxExport::GetTextureFileName(sImageName, sCaseFolder, false);
+    const KRString sRaw = KRFxTextureEntryName(sImageName, sCaseFolder, true);
+    return m_pAccess && m_pAccess->IsFileInArchive(sRaw) ? sRaw : KRFxTextureEntryName(sImageName, sCaseFolder, false);
 }
 
 void KRDataKRFxInterface::LoadReferencedResources(const zvl::PropertySetCollection* propertySetCollection,

@@ -21,6 +21,7 @@
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataTensorResult.h"
 #include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KRONodes.h"
 #include "Foundation/KROError.h"
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFloatArray.h"
@@ -39,7 +40,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -210,7 +213,8 @@ bool KRFxTensorOf(const float* pfBase, int i, bool bEngineeringStrain, double* p
 
 bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress,
                                            KRError* pError, const std::function<void(const KRFxResultBlock&)>& fStart,
-                                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply)
+                                           const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply,
+                                           const std::function<bool(KRFxBlock&, const KRFxResultBlock&, bool*)>& fDirect)
 {
     ZVL_ASSERT_AS(m_pDatabase, "m_pDatabase");
     if (!m_pDatabase)
@@ -228,6 +232,15 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
                     ZVL_CODE_LOCATION);
     if (!pBlock->ReadBlock())
         return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID),
+                    ZVL_CODE_LOCATION);
+    if (road.bMapped && pBlock->GetResultMapping() == KRFEM_RESMAPPING_UNKNOWN)
+        return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                    zvl::String("Result (ID %1, section ID %2) has no mapping its values can be placed by (Results "
+                                "block ID %3) (DB ID %4)")
+                        .arg(road.blockID.iID)
+                        .arg(road.blockID.iSectionID)
+                        .arg(pBlock->GetID())
+                        .arg(iDatabaseID),
                     ZVL_CODE_LOCATION);
     fStart(*pBlock);
     KRProgress::SafeSetMessage(pProgress, KRString(road.pszProgress));
@@ -261,7 +274,10 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
                             .arg(iSectionID)
                             .arg(iDatabaseID),
                         ZVL_CODE_LOCATION);
-        if (!pValues->ReadBlock())
+        bool bPlaced = false;
+        const bool bDirectOk = !fDirect || fDirect(*pValues, *pBlock, &bPlaced);
+        if (bPlaced) continue;
+        if (!bDirectOk || !pValues->ReadBlock())
         {
             // What a failed read left behind goes too.
             pValues->FreeBlock();
@@ -306,7 +322,101 @@ bool KRDataKRFxInterface::FollowStoredOrDerivedRoad(const ResultRoad& road, cons
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
             const KRFxResultBlock& results)
-        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); });
+        { (this->*fApply)(geometry, index, values, results.GetResultMapping(), *pResult); },
+        true);
+}
+
+namespace {
+
+// The part a values block places its values on directly, with their count:
+// per-node values of a block without IDs that maps to the node block of
+// exactly one part, whose nodes are that block's in block order and as
+// many as the values. Null otherwise.
+const KRDataFEMPart* KRFxDirectPart(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                    const KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                    int iComponents, int iNumResultParts, int* piSlot)
+{
+    if (eMapping != KRFEM_RESMAPPING_NODES || values.HasIDsEntry() || values.GetDimension() != iComponents ||
+        values.GetNumValuesItems() < 1)
+        return nullptr;
+    const std::vector<int>& aiSlots = KRFxLinkedSlots(index, eMapping, values.GetMapToBlockID());
+    if (aiSlots.size() != 1 || aiSlots[0] >= iNumResultParts) return nullptr;
+    const KRDataFEMPart* pPart = geometry.GetPart(aiSlots[0]);
+    const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+    // Node k of the part is node k of the block: no source indices, or
+    // ones known to count 0, 1, 2, ... (a part that uses every node).
+    if (!pNodes || (pNodes->HasSourceIndices() && !pNodes->SourceIndicesInOrder()) ||
+        pNodes->GetNumNodes() != values.GetNumValuesItems())
+        return nullptr;
+    *piSlot = aiSlots[0];
+    return pPart;
+}
+
+} // namespace
+
+namespace {
+
+void KRFxSetPartValues(KRDataPartScalarResult& part, KRRealArray* pafValues)
+{
+    part.SetResults(pafValues); // measures them
+}
+
+void KRFxSetPartValues(KRDataPartVectorResult& part, KRVectorArray* paValues)
+{
+    part.SetVectors(paValues); // measures them
+}
+
+// The direct placement of either kind: iComponents doubles per item of
+// TArray, in the part result TPartResult.
+template <class TPartResult, class TArray, class TResult>
+bool KRFxPlaceDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                       KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping, TResult& result,
+                       int iComponents, bool* pbPlaced)
+{
+    static_assert(sizeof(*TArray().GetDataPtr()) == sizeof(double) * (std::is_same<TArray, KRRealArray>::value ? 1 : 3),
+                  "items are doubles");
+    *pbPlaced = false;
+    int p = -1;
+    if (!values.ReadDocument() ||
+        !KRFxDirectPart(geometry, index, values, eMapping, iComponents, result.GetNumParts(), &p))
+        return true;
+    std::unique_ptr<TArray> paValues(new TArray);
+    if (!paValues->SizeUnfilled(values.GetNumValuesItems())) throw std::bad_alloc();
+    bool bUndefined = false;
+    bool bTaken = false;
+    if (!values.ReadValuesAsDoubles(iComponents, reinterpret_cast<double*>(paValues->GetDataPtr()), &bUndefined,
+                                    &bTaken))
+        return false;
+    if (!bTaken) return true;
+    TPartResult* pPartResult = result.GetPart(p);
+    if (!pPartResult)
+    {
+        pPartResult = new TPartResult;
+        result.SetPart(p, pPartResult);
+    }
+    KRFxSetPartValues(*pPartResult, paValues.release());
+    if (bUndefined) pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    pPartResult->SetResultMapping(eMapping);
+    *pbPlaced = true;
+    return true;
+}
+
+} // namespace
+
+bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                              KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                              KRDataScalarResult& result, bool* pbPlaced)
+{
+    return KRFxPlaceDirectly<KRDataPartScalarResult, KRRealArray>(geometry, index, values, eMapping, result, 1,
+                                                                  pbPlaced);
+}
+
+bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                              KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                              KRDataVectorResult& result, bool* pbPlaced)
+{
+    return KRFxPlaceDirectly<KRDataPartVectorResult, KRVectorArray>(geometry, index, values, eMapping, result, 3,
+                                                                    pbPlaced);
 }
 
 bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
@@ -314,7 +424,8 @@ bool KRDataKRFxInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarRes
 {
     const ResultRoad road{KRFEM_RESTYPE_SCALAR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
-                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
+                          true,                        KRFX_READ_FAILURE_RESULT_IDS,
+                          true};
     return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedScalar,
                                      &KRDataKRFxInterface::ApplyScalars);
 }
@@ -324,7 +435,8 @@ bool KRDataKRFxInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorRes
 {
     const ResultRoad road{KRFEM_RESTYPE_VECTOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Vector Result...",
-                          false,                       KRFX_READ_FAILURE_BLOCK};
+                          false,                       KRFX_READ_FAILURE_BLOCK,
+                          true};
     return FollowStoredOrDerivedRoad(road, spec, pResult, pProgress, pError, &KRDataKRFxInterface::GetDerivedVector,
                                      &KRDataKRFxInterface::ApplyVectors);
 }
@@ -333,18 +445,22 @@ bool KRDataKRFxInterface::ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataScalarResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyScalars(geometry, index, block, eMapping, result);
+                                 });
 }
 
 bool KRDataKRFxInterface::ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataVectorResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyVectors(geometry, index, block, eMapping, result);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -421,7 +537,8 @@ bool KRDataKRFxInterface::GetTensor(const KRFEMResultSpec& spec, KRDataTensorRes
 {
     const ResultRoad road{KRFEM_RESTYPE_TENSOR,        KRResultID(spec.GetResultID(), spec.GetResultSectionID()),
                           KRFX_BLOCK_RESULT_VALUES,    L"Getting Scalar Result...",
-                          true,                        KRFX_READ_FAILURE_RESULT_IDS};
+                          true,                        KRFX_READ_FAILURE_RESULT_IDS,
+                          true};
     return FollowPartResultRoad<KRFxResultValuesBlock, false>(
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
@@ -433,9 +550,11 @@ bool KRDataKRFxInterface::ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGe
                                                  const KRFxResultValuesBlock* pResultBlock,
                                                  KRFEMResultMappingType eMapping, KRDataTensorResult* pResult)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyTensors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, eMapping, *pResult);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyTensors(geometry, index, block, eMapping, result);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -454,7 +573,8 @@ void KRDataKRFxInterface::ApplyTensors(const KRDataFEMGeometry& geometry, const 
         ZVL_ASSERT_AS(pPart, "pPart");
         if (!pPart || p >= result.GetNumParts())
             continue;
-        ZVL_ASSERT_AS(pPart->GetNodes(), "pNodes");
+        // A part of elements without nodes (a group of a type the table
+        // does not know reads as one) takes no values.
         if (!pPart->GetNodes())
             continue;
         const int iNumItems = KRFxResultItemCount(*pPart, eMapping);
@@ -506,9 +626,11 @@ bool KRDataKRFxInterface::ApplyDisplacementResultBlock(const KRDataFEMGeometry* 
                                                        const KRFxResultValuesBlock* pResultBlock,
                                                        KRDataDisplacements* pResult, bool bRelative)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pResultBlock, "pResultBlock", pResult))
-        ApplyDisplacements(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pResultBlock, *pResult, bRelative);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pResultBlock, "pResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDisplacements(geometry, index, block, result, bRelative);
+                                 });
 }
 
 void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -541,6 +663,9 @@ void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, 
         std::unique_ptr<KRVectorArray> paOut(new KRVectorArray);
         if (!paOut->SizeUnfilled(iNumNodes))
             throw std::bad_alloc();
+        // The nodes the block gives a vector for, for callers that say
+        // when a block covers only some.
+        int iGiven = 0;
         if (iNumNodes > 0)
         {
             const KRVector* pPositions = paPositions->GetDataPtr();
@@ -550,16 +675,19 @@ void KRDataKRFxInterface::ApplyDisplacements(const KRDataFEMGeometry& geometry, 
             if (bRelative)
                 KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
                     pOut[k] = s < 0 ? pPositions[k] : pPositions[k] + KRFxWiden(pIn[s]);
+                    iGiven += s < 0 ? 0 : 1;
                 });
             else
                 KRFxForEachItemSource(block, *pPart, KRFEM_RESMAPPING_NODES, iNumNodes, iNumValues, [&](int k, int s) {
                     pOut[k] = s < 0 ? pPositions[k] : KRFxWiden(pIn[s]);
+                    iGiven += s < 0 ? 0 : 1;
                 });
         }
         KRNodes* pDisplaced = new KRNodes(false, false);
         pDisplaced->SetNodeArray(paOut.release());
         pDisplaced->FlagBoundingBoxDirty();
         pPartResult->SetNodes(pDisplaced);
+        pPartResult->SetNumNodesGiven(iGiven);
     }
 }
 
@@ -624,6 +752,16 @@ bool KRDataKRFxInterface::CreateDisplacementFromVector(const KRFEMResultSpec& sp
 // ---------------------------------------------------------------------------
 // Derived values
 
+namespace {
+
+bool KRFxDerivesFromDisplacementVector(KRFEMResultDeriveOperation eOperation)
+{
+    return (eOperation >= KRFEM_DERIVE_X && eOperation <= KRFEM_DERIVE_MAGNITUDE) ||
+           eOperation == KRFEM_DERIVE_DISPLACEMENT_VECTOR;
+}
+
+} // namespace
+
 template <class TResult, class FApply>
 bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType,
                                             KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
@@ -635,7 +773,21 @@ bool KRDataKRFxInterface::FollowDerivedRoad(int iBaseResultID, KRFEMResultType e
     if (iBaseResultID < 0)
         return false;
     const ResultRoad road{eBaseType, KRResultID(iBaseResultID, spec.GetResultSectionID()), KRFX_BLOCK_RESULT_VALUES,
-                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS};
+                          L"Getting Scalar Result...", true, KRFX_READ_FAILURE_RESULT_IDS, true};
+    // An absolute displacement takes the undeformed position of the node of
+    // each item away: a base stored per element cannot give one.
+    if (eBaseType == KRFEM_RESTYPE_DISPLACEMENT && KRFxDerivesFromDisplacementVector(eOperation))
+    {
+        KRFxResultBlock* pBase = GetResultBlock(eBaseType, road.blockID);
+        if (pBase && pBase->ReadBlock() && !pBase->GetRelativeDisplacementResults() &&
+            pBase->GetResultMapping() != KRFEM_RESMAPPING_NODES)
+            return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                        zvl::String("Displacement (ID %1) is not stored per node: no absolute value derives from it "
+                                    "(DB ID %2)")
+                            .arg(iBaseResultID)
+                            .arg(m_pDatabase ? m_pDatabase->GetID() : -1),
+                        ZVL_CODE_LOCATION);
+    }
     return FollowPartResultRoad<KRFxResultValuesBlock, false>(
         road, spec, pResult, pProgress, pError,
         [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index, const KRFxResultValuesBlock& values,
@@ -669,10 +821,12 @@ bool KRDataKRFxInterface::ApplyDerivedScalarResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataScalarResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
-        ApplyDerivedScalars(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
-                            *pResult, bRelative, bEngineeringStrain);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDerivedScalars(geometry, index, block, eBaseType, eOperation, eMapping,
+                                                         result, bRelative, bEngineeringStrain);
+                                 });
 }
 
 bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
@@ -682,10 +836,12 @@ bool KRDataKRFxInterface::ApplyDerivedVectorResultBlock(const KRDataFEMGeometry*
                                                         KRFEMResultMappingType eMapping, KRDataVectorResult* pResult,
                                                         bool bRelative, bool bEngineeringStrain)
 {
-    if (KRFxApplyArgumentsGiven(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult))
-        ApplyDerivedVectors(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBaseResultBlock, eBaseType, eOperation, eMapping,
-                            *pResult, bRelative, bEngineeringStrain);
-    return true;
+    return KRFxApplyToGivenBlock(pFEMGeo, pBaseResultBlock, "pBaseResultBlock", pResult,
+                                 [&](const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                     const auto& block, auto& result) {
+                                     ApplyDerivedVectors(geometry, index, block, eBaseType, eOperation, eMapping,
+                                                         result, bRelative, bEngineeringStrain);
+                                 });
 }
 
 namespace {
@@ -716,12 +872,6 @@ bool KRFxBaseValues(const KRFxResultValuesBlock& block, KRFEMResultType eBaseTyp
     *piDim = 6;
     *piNumItems = pValues->GetNumItems() / 6;
     return true;
-}
-
-bool KRFxDerivesFromDisplacementVector(KRFEMResultDeriveOperation eOperation)
-{
-    return (eOperation >= KRFEM_DERIVE_X && eOperation <= KRFEM_DERIVE_MAGNITUDE) ||
-           eOperation == KRFEM_DERIVE_DISPLACEMENT_VECTOR;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "KRFx/KROKRFxBlockType.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "Foundation/KRONodes.h"
 #include "KRFInterface/KROPartBlockIndex.h"
@@ -21,6 +22,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 // Which message a getter logs when a values block cannot be read.
@@ -41,11 +43,16 @@ struct KRDataKRFxInterface::ResultRoad
     // Scalars and tensors of a state without an entry are empty, not failed.
     bool bMissingStateSucceeds;
     KRFxResultReadFailure eReadFailure;
+    // The values are placed by the Results block's mapping: a block whose
+    // mapping the reader does not know (a text outside the table, or
+    // "SurfaceNode") is refused before any values block is read.
+    bool bMapped = false;
 };
 
 template <class TValues, bool bSetID, class TResult, class FApply>
 bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
-                                               KRProgress* pProgress, KRError* pError, const FApply& fApply)
+                                               KRProgress* pProgress, KRError* pError, const FApply& fApply,
+                                               bool bDirect)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
     ZVL_ASSERT_AS(pResult && pFEMGeo, "pResult && pFEMGeo");
@@ -62,6 +69,18 @@ bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRF
         [&](KRFxBlock& values, const KRFxResultBlock& results) {
             if (const auto* pValues = dynamic_cast<const TValues*>(&values))
                 fApply(*pFEMGeo, index, *pValues, results);
+        },
+        [&](KRFxBlock& values, const KRFxResultBlock& results, bool* pbPlaced) {
+            *pbPlaced = false;
+            if constexpr (std::is_same<TValues, KRFxResultValuesBlock>::value &&
+                          (std::is_same<TResult, KRDataScalarResult>::value ||
+                           std::is_same<TResult, KRDataVectorResult>::value))
+            {
+                if (auto* pValues = bDirect ? dynamic_cast<KRFxResultValuesBlock*>(&values) : nullptr)
+                    return PlaceValuesDirectly(*pFEMGeo, index, *pValues, results.GetResultMapping(), *pResult,
+                                               pbPlaced);
+            }
+            return true;
         });
 }
 
@@ -74,6 +93,17 @@ inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, con
     ZVL_ASSERT_AS(pBlock, pszBlock);
     ZVL_ASSERT_AS(pResult, "pResult");
     return pFEMGeo && pBlock && pResult;
+}
+
+// What the public Apply...ResultBlock calls share: the arguments checked,
+// then fApply(geometry, a part index of it, block, result). Always true.
+template <class TBlock, class TResult, class FApply>
+bool KRFxApplyToGivenBlock(const KRDataFEMGeometry* pFEMGeo, TBlock* pBlock, const char* pszBlock, TResult* pResult,
+                           FApply fApply)
+{
+    if (KRFxApplyArgumentsGiven(pFEMGeo, pBlock, pszBlock, pResult))
+        fApply(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBlock, *pResult);
+    return true;
 }
 
 // The slots whose part links to a values block of the mapping: by node

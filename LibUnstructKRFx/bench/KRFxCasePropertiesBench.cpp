@@ -10,7 +10,7 @@
 #include "DataModel/KROImageCollection.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
-#include "KROKRFxExport.h"
+#include "KRFx/KROKRFxTextureEntry.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 #include "zvlPropertySetCollection.h"
@@ -97,8 +97,7 @@ zvl::ref<KRFxZipMemFile> KRFxCasePropsArchive()
     bOk = bOk && access.WriteProperties(KRString(L"Case001\\KRFxProperties.xml"), *sets);
     for (int i = 0; i < KRFX_CASE_PROPS_TEXTURES && bOk; ++i)
     {
-        const KRString sEntry =
-            KRFxExport::GetTextureFileName(KRString(KRFxCasePropsTextureName(i).c_str()), KRString(L"Case001"), true);
+        const KRString sEntry = KRFxTextureEntryName(KRString(KRFxCasePropsTextureName(i).c_str()), KRString(L"Case001"), true);
         bOk = access.WriteImage(sEntry, *KRFxCasePropsTexture(i));
     }
     bOk = access.Close() && bOk;
@@ -127,8 +126,8 @@ void BM_KRFxCasePropsFloor(benchmark::State& state)
         for (int i = 0; i < KRFX_CASE_PROPS_TEXTURES; ++i)
         {
             images.emplace_back(new KRRGBImage);
-            bOk = bOk && access.ReadImage(KRFxExport::GetTextureFileName(KRString(KRFxCasePropsTextureName(i).c_str()),
-                                                                         KRString(L"Case001"), true),
+            bOk = bOk && access.ReadImage(KRFxTextureEntryName(KRString(KRFxCasePropsTextureName(i).c_str()),
+                                                               KRString(L"Case001"), true),
                                           images.back().p());
             benchmark::DoNotOptimize(images.back()->GetImageDataPtr());
         }

@@ -114,62 +114,6 @@ std::vector<int> WriteKRFxSplitElements(KRFxDatabase& db)
     return ids;
 }
 
-// One geometry state serving every state, its geometry info (part i + 1 on
-// element block ids[i]) and the state infos 1 .. kKRFxLoadStates.
-void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>& elementBlockIDs, bool bResults)
-{
-    zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
-    geometry->SetGeometryCountPerState(1);
-    auto* pState = new KRFxGeometryState(1, 1);
-    KRFxGeometryInfo info;
-    for (size_t i = 0; i < elementBlockIDs.size(); ++i)
-    {
-        KRFxGeometryPart part;
-        part.partID = static_cast<int>(i) + 1;
-        part.blockID = elementBlockIDs[i];
-        part.blockType = KRFX_BLOCK_ELEMENTS;
-        pState->AddGeometryPart(0, part);
-        info.AddPartInfo(part.partID, -1, KRString(L"Part"), false);
-    }
-    geometry->AddState(pState);
-    geometry->WriteBlock();
-    // The scalar and the vector of the hex model's values blocks: result
-    // ID 1 each, per node.
-    if (bResults)
-    {
-        for (int r = 0; r < 2; ++r)
-        {
-            zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, r + 1);
-            result->SetName(KRString(r == 0 ? L"Scalar" : L"Vector"));
-            result->SetResultType(r == 0 ? KRFEM_RESTYPE_SCALAR : KRFEM_RESTYPE_VECTOR);
-            result->SetResultMapping(KRFEM_RESMAPPING_NODES);
-            result->SetResultID(KRResultID(1, -1));
-            for (int s = 1; s <= kKRFxLoadStates; ++s)
-            {
-                auto* pEntry = new KRFxResultState;
-                pEntry->iStateID = s;
-                pEntry->aiValuesBlockIDs.AddGrow(2 * (s - 1) + r + 1);
-                result->AddState(pEntry);
-            }
-            result->WriteBlock();
-        }
-    }
-    zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
-    infos->SetGeometryCountPerState(1);
-    infos->SetGeometryInfo(0, info);
-    infos->WriteBlock();
-    zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
-    for (int s = 1; s <= kKRFxLoadStates; ++s)
-    {
-        auto* pInfo = new KRFxStateInfo;
-        pInfo->id = s;
-        pInfo->name = KRString(L"State");
-        pInfo->refValue = static_cast<float>(s);
-        states->AddStateInfo(pInfo);
-    }
-    states->WriteBlock();
-}
-
 // The archive of a form (0 stored, 1 deflated, 2 the split model stored),
 // written once by a child process.
 const std::string& KRFxLoadArchive(int iForm)
@@ -181,14 +125,7 @@ const std::string& KRFxLoadArchive(int iForm)
                                                "krfx-load-bench-split.krfx"};
     path = krbench::TempFile(s_apszNames[iForm]);
     krbench::WriteInChildProcess([&] {
-        KRFxAccess access;
-        access.SetArchiveParameters(iForm == 1 ? -1 : 0, 7, 65536, 65536);
-        access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
-        {
-            KRFxDatabase db(&access);
-            db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
-                      KRString(L""));
+        krbench::WriteKRFxHexArchive(path, iForm == 1, [&](KRFxDatabase& db) {
             krbench::WriteKRFxHexModel(db, kKRFxLoadCells, iForm == 2 ? 0 : kKRFxLoadStates);
             std::vector<int> elementBlockIDs = {1};
             if (iForm == 2)
@@ -196,15 +133,8 @@ const std::string& KRFxLoadArchive(int iForm)
                 // The split blocks replace the single one in the geometry.
                 elementBlockIDs = WriteKRFxSplitElements(db);
             }
-            WriteKRFxGeometryAndStates(db, elementBlockIDs, iForm != 2);
-            db.WriteTOC();
-        }
-        zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
-        zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
-        pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
-        pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
-        access.AddCase(caseDoc.p(), false);
-        access.Close();
+            krbench::WriteKRFxGeometryAndStates(db, elementBlockIDs, kKRFxLoadStates, iForm != 2);
+        });
     });
     return path;
 }

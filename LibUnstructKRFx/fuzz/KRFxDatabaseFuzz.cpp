@@ -235,8 +235,9 @@ void KRFxDbFuzzEntries(KRFxAccess& access, const KRStringArray& asFiles)
         }
         KRString sText;
         access.ReadDataString(sName, &sText);
+        // A blank name is a caller's mistake the reader asserts.
         zvl::ref<zvl::PropertySetCollection> properties = new zvl::PropertySetCollection();
-        access.ReadProperties(sName, properties.p());
+        if (!sName.IsBlank()) access.ReadProperties(sName, properties.p());
         if (access.IsClosed()) return;
     }
 }

@@ -16,6 +16,7 @@
 // KRFFuzzFiles.h).
 
 #include "KRFxFuzzInput.h"
+#include "KRFFuzzStateRequest.h"
 
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMModel.h"
@@ -134,7 +135,8 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
     krfx.HasPrecomputedIsosurfaces();
     krfx.HasPrecomputedIsovolumes();
     std::vector<int> aiStates = {-1, 0, 1, 2};
-    for (int iID = -1; iID < 6; ++iID)
+    // IDs from 0: parameters refuse a negative one as misuse.
+    for (int iID = 0; iID < 6; ++iID)
     {
         if (const KRFxPrecomputedCuttingPlaneBlock* pBlock = krfx.GetPrecomputedCuttingPlaneBlock(iID, nullptr))
         {
@@ -149,7 +151,8 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
         }
     }
     KRError error;
-    for (int iID = -1; iID < 6; ++iID)
+    // IDs from 0: parameters refuse a negative one as misuse.
+    for (int iID = 0; iID < 6; ++iID)
     {
         KRCutPlaneParameters plane;
         plane.SetID(iID);
@@ -255,121 +258,6 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
 // States loaded per input: the first few and the last.
 const int kKRFxIfFuzzFirstStates = 3;
 
-// Every result (derived ones included), transformation and set the
-// directory lists, as one request.
-struct KRFxIfFuzzRequest
-{
-    KRResultIDArray aScalars;
-    KRResultIDArray aVectors;
-    KRResultIDArray aTensors;
-    KRResultIDArray aElementResults;
-    KRIntArray aiDisplacements;
-    KRIntArray aiTransformations;
-    KRIntArray aiVisibility;
-    KRIntArray aiSets;
-    KRStateSpec spec;
-
-    explicit KRFxIfFuzzRequest(const KRDatabaseMetaData& metaData)
-    {
-        AddResults(metaData.GetScalars(), &aScalars);
-        AddResults(metaData.GetVectors(), &aVectors);
-        AddResults(metaData.GetTensors(), &aTensors);
-        AddResults(metaData.GetElementResults(), &aElementResults);
-        AddIDs(metaData.GetDisplacements(), &aiDisplacements);
-        AddIDs(metaData.GetVisibilityResults(), &aiVisibility);
-        for (int i = 0; i < metaData.GetTransformations().GetSize() && i < 8; ++i)
-            aiTransformations.AddGrow(metaData.GetTransformations()[i]->GetID());
-        for (int i = 0; i < metaData.GetSets().GetSize() && i < 8; ++i)
-            aiSets.AddGrow(metaData.GetSets()[i]->GetID());
-        spec.m_paScalarResultIDs = &aScalars;
-        spec.m_paVectorResultIDs = &aVectors;
-        spec.m_paTensorResultIDs = &aTensors;
-        spec.m_paElementResultIDs = &aElementResults;
-        spec.m_paiDisplacementIDs = &aiDisplacements;
-        spec.m_paiTransformationIDs = &aiTransformations;
-        spec.m_paiVisibilityIDs = &aiVisibility;
-        spec.m_paiSetIDs = &aiSets;
-    }
-
-    // The request of one kind only (0 scalars ... 7 sets).
-    KRStateSpec OneKind(int iKind) const
-    {
-        KRStateSpec one;
-        switch (iKind)
-        {
-        case 0: one.m_paScalarResultIDs = spec.m_paScalarResultIDs; break;
-        case 1: one.m_paVectorResultIDs = spec.m_paVectorResultIDs; break;
-        case 2: one.m_paTensorResultIDs = spec.m_paTensorResultIDs; break;
-        case 3: one.m_paElementResultIDs = spec.m_paElementResultIDs; break;
-        case 4: one.m_paiDisplacementIDs = spec.m_paiDisplacementIDs; break;
-        case 5: one.m_paiTransformationIDs = spec.m_paiTransformationIDs; break;
-        case 6: one.m_paiVisibilityIDs = spec.m_paiVisibilityIDs; break;
-        default: one.m_paiSetIDs = spec.m_paiSetIDs; break;
-        }
-        return one;
-    }
-    static constexpr int kNumKinds = 8;
-
-    // Each result without a section and with each section it names, a few
-    // of each list.
-    static void AddResults(const KRDataResultInfoINPArray& aInfos, KRResultIDArray* paIDs)
-    {
-        for (int i = 0; i < aInfos.GetSize() && i < 32; ++i)
-        {
-            const KRDataResultInfo& info = *aInfos[i];
-            paIDs->AddUniqueGrow(KRResultID(info.GetID(), -1));
-            const KRIntArray& aiSections = info.GetResultSectionIDs();
-            for (int s = 0; s < aiSections.GetNumItems() && s < 4; ++s)
-                paIDs->AddUniqueGrow(KRResultID(info.GetID(), aiSections[s]));
-        }
-    }
-    static void AddIDs(const KRDataResultInfoINPArray& aInfos, KRIntArray* paiIDs)
-    {
-        for (int i = 0; i < aInfos.GetSize() && i < 8; ++i)
-            paiIDs->AddGrow(aInfos[i]->GetID());
-    }
-};
-
-// A value query of the first and last result of a kind for the first and
-// last item of the first and last part, with sub-indices that fit and that
-// do not; without a geometry the items carry IDs only.
-void KRFxIfFuzzQuery(KRDataKRFxInterface& krfx, KRDataFEMGeometry* pGeometry, const KRDataResultInfoINPArray& aInfos,
-                     KRFEMResultType eType, KRFEMResultMappingType eMapping, int iStateID)
-{
-    if (aInfos.GetSize() == 0) return;
-    KRFEMQuerySpec spec;
-    spec.SetModelID(0);
-    spec.SetResultType(eType);
-    spec.SetMappingType(eMapping);
-    spec.SetFEMGeometry(pGeometry);
-    KRIntArray aiStates;
-    aiStates.AddGrow(iStateID);
-    spec.SetStateIDs(aiStates);
-    KRIntArray aiResults;
-    aiResults.AddGrow(aInfos[0]->GetID());
-    if (aInfos.GetSize() > 1) aiResults.AddGrow(aInfos[aInfos.GetSize() - 1]->GetID());
-    spec.SetResultIDs(aiResults);
-    KRFEMGeometryItemArray aItems;
-    const int iNumParts = pGeometry ? pGeometry->GetNumParts() : 0;
-    for (int iPart : {0, iNumParts - 1})
-    {
-        const KRDataFEMPart* pPart = pGeometry && iPart >= 0 ? pGeometry->GetPart(iPart) : nullptr;
-        const int iPartID = pPart ? pPart->GetID() : 1;
-        const int iLast =
-            pPart ? (eMapping == KRFEM_RESMAPPING_NODES ? pPart->GetNumNodes() : pPart->GetNumElements()) - 1 : 7;
-        for (int iItem : {0, iLast})
-        {
-            for (unsigned char ubSub : {KRFEMGeometryItem::NO_SUB_INDEX, static_cast<unsigned char>(0),
-                                        static_cast<unsigned char>(9)})
-                aItems.Add(KRFEMGeometryItem(KRIndexID(-1, iPartID), KRIndexID(-1, iItem), ubSub));
-        }
-    }
-    spec.SetItems(aItems);
-    KRDataValueCollection values;
-    KRError error;
-    krfx.Query(spec, &values, nullptr, &error);
-}
-
 // The range of the first and last result of a kind in the state.
 void KRFxIfFuzzRanges(KRDataKRFxInterface& krfx, const KRDataResultInfoINPArray& aInfos, KRFEMResultType eType,
                       int iStateID)
@@ -398,7 +286,7 @@ void KRFxIfFuzzLoadStates(const std::string& path)
     if (!database->Open(nullptr, &error)) return;
     const KRDatabaseMetaData* pMetaData = database->GetMetaData();
     if (!pMetaData) return;
-    const KRFxIfFuzzRequest request(*pMetaData);
+    const krffuzz::StateRequest request(*pMetaData, 32, 8, true);
     const int iNumStates = pMetaData->GetStates().GetSize();
     std::vector<int> aiStates;
     for (int i = 0; i < iNumStates && i < kKRFxIfFuzzFirstStates; ++i)
@@ -406,11 +294,11 @@ void KRFxIfFuzzLoadStates(const std::string& path)
     if (iNumStates > kKRFxIfFuzzFirstStates) aiStates.push_back(pMetaData->GetStates()[iNumStates - 1]->GetID());
     for (int iStateID : aiStates)
     {
-        if (!database->AddState(iStateID, request.spec, false, nullptr, &error))
+        if (!database->AddState(iStateID, request.All(), false, nullptr, &error))
         {
             // One kind that fails fails the whole request: load each kind
             // alone, so that the others are still read.
-            for (int iKind = 0; iKind < KRFxIfFuzzRequest::kNumKinds; ++iKind)
+            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
                 database->AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
         }
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetScalars(), KRFEM_RESTYPE_SCALAR, iStateID);
@@ -422,14 +310,14 @@ void KRFxIfFuzzLoadStates(const std::string& path)
         {
             for (KRFEMResultMappingType eMapping : {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
                                                    KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT_SURFACES})
-                KRFxIfFuzzQuery(*pInterface, pQueryGeometry, pMetaData->GetScalars(), KRFEM_RESTYPE_SCALAR, eMapping,
-                                iStateID);
-            KRFxIfFuzzQuery(*pInterface, pQueryGeometry, pMetaData->GetVectors(), KRFEM_RESTYPE_VECTOR,
-                            KRFEM_RESMAPPING_NODES, iStateID);
-            KRFxIfFuzzQuery(*pInterface, pQueryGeometry, pMetaData->GetTensors(), KRFEM_RESTYPE_TENSOR,
-                            KRFEM_RESMAPPING_ELEMENT_NODES, iStateID);
-            KRFxIfFuzzQuery(*pInterface, pQueryGeometry, pMetaData->GetDisplacements(), KRFEM_RESTYPE_DISPLACEMENT,
-                            KRFEM_RESMAPPING_NODES, iStateID);
+                krffuzz::QueryItems(*pInterface, 0, pQueryGeometry, pMetaData->GetScalars(), KRFEM_RESTYPE_SCALAR,
+                                    eMapping, iStateID, true);
+            krffuzz::QueryItems(*pInterface, 0, pQueryGeometry, pMetaData->GetVectors(), KRFEM_RESTYPE_VECTOR,
+                                KRFEM_RESMAPPING_NODES, iStateID, true);
+            krffuzz::QueryItems(*pInterface, 0, pQueryGeometry, pMetaData->GetTensors(), KRFEM_RESTYPE_TENSOR,
+                                KRFEM_RESMAPPING_ELEMENT_NODES, iStateID, true);
+            krffuzz::QueryItems(*pInterface, 0, pQueryGeometry, pMetaData->GetDisplacements(),
+                                KRFEM_RESTYPE_DISPLACEMENT, KRFEM_RESMAPPING_NODES, iStateID, true);
         }
     }
 }

@@ -2,13 +2,27 @@
 // object: KRFxSeedWriter <corpus folder> fills <folder>/KRFxArchiveFuzz with
 // one small archive each stored, deflated and encrypted (password "fuzz"),
 // each holding a main document with a digest, two databases and two cases,
-// their documents, a binary and a text data entry and a user entry. Every
-// seed stays far below the 64 KiB input limit.
+// their documents, a binary and a text data entry and a user entry; and two
+// cases written by the case writer from a small shell model loaded into a
+// frame set: the full element model stored, and the display model deflated
+// with its digest (both readable by krfxinfo, which takes no password).
+// Every seed stays far below the 64 KiB input limit.
 
+#include "KRFxShellModelFile.h"
+
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "KRFInterface/KRODataKRFInterface.h"
 #include "KRFx/KROKRFxAccess.h"
+#include "KRFxExport/KROKRFxExport.h"
 #include "KRFx/KROKRFxZipMemFile.h"
+#include "Foundation/KROStringArray.h"
 #include "Foundation/KROUtils.h"
 
+#include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
@@ -64,6 +78,40 @@ bool KRFxWriteSeed(const std::string& path, int iLevel, const wchar_t* pszPasswo
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
+// One case of a 3 x 3 shell written by the case writer.
+bool KRFxWriteCaseSeed(const std::string& path, const std::string& modelPath, bool bDisplayModel)
+{
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(modelPath.c_str()));
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    database->SetFilenames(asFiles);
+    if (!database->Open(nullptr, nullptr)) return false;
+    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
+    zvl::OpenGLCapabilities caps;
+    caps.setSupportsFixedFunction(true);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database.p());
+    KRFrameGenerator* pGenerator = frameSet->GetGenerator();
+    pGenerator->SetStateID(1);
+    pGenerator->SetFEMModelIDs(database->GetMetaData()->GetStates().GetByID(1)->GetModelIDs());
+    bool bOk = pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr);
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    {
+        KRFxExport writer;
+        KRFxExportSettings& settings = *writer.GetExportSettings();
+        settings.m_bPolygonModel = bDisplayModel;
+        settings.m_iCompressionLevel = bDisplayModel ? 6 : 0;
+        settings.m_bCreateSignature = bDisplayModel;
+        settings.m_sExportApplication = KRString(L"KRFxSeedWriter");
+        bOk = bOk && writer.Create(mem.p()) && writer.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr) == 1;
+        bOk = writer.Close() && bOk;
+    }
+    frameSet->SetNumFrames(0);
+    frameSet->SetDatabase(nullptr);
+    return bOk && mem->Save(KRString(path.c_str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +126,11 @@ int main(int argc, char** argv)
     const bool bOk = KRFxWriteSeed(folder + "/stored.krfx", 0, nullptr) &&
                      KRFxWriteSeed(folder + "/deflated.krfx", -1, nullptr) &&
                      KRFxWriteSeed(folder + "/encrypted.krfx", -1, L"fuzz");
-    if (!bOk) std::fprintf(stderr, "KRFxSeedWriter: a seed could not be written\n");
-    return bOk ? 0 : 1;
+    const std::string modelPath = folder + "/shell-model.krfb";
+    const bool bCases = KRFxWriteShellModelFile(modelPath, 3) &&
+                        KRFxWriteCaseSeed(folder + "/case-full.krfx", modelPath, false) &&
+                        KRFxWriteCaseSeed(folder + "/case-display.krfx", modelPath, true);
+    std::remove(modelPath.c_str());
+    if (!bOk || !bCases) std::fprintf(stderr, "KRFxSeedWriter: a seed could not be written\n");
+    return bOk && bCases ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include "zvlAssert.h"
 
+#include <cstring>
+
 namespace zvl {
 
 static_assert(sizeof(Color4ub) == 4, "a pixel is four bytes with no padding");
@@ -32,6 +34,13 @@ bool TextureImage::setData(const unsigned char* rgba, unsigned int width, unsign
 const unsigned char* TextureImage::ptr() const
 {
     return m_pixels.empty() ? nullptr : m_pixels.ptr()->ptr();
+}
+
+bool operator==(const TextureImage& a, const TextureImage& b)
+{
+    if (a.m_width != b.m_width || a.m_height != b.m_height) return false;
+    if (a.byteCount() != b.byteCount()) return false;
+    return a.byteCount() == 0 || std::memcmp(a.ptr(), b.ptr(), a.byteCount()) == 0;
 }
 
 } // namespace zvl

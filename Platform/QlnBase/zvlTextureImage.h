@@ -31,6 +31,10 @@ public:
     const unsigned char* ptr() const;
     size_t byteCount() const { return m_pixels.size() * 4; }
 
+    // Same size and the same bytes in every pixel.
+    friend bool operator==(const TextureImage& a, const TextureImage& b);
+    friend bool operator!=(const TextureImage& a, const TextureImage& b) { return !(a == b); }
+
 private:
     unsigned int m_width = 0;
     unsigned int m_height = 0;

@@ -2,6 +2,8 @@
 
 #include "zvlVectorBase.h"
 
+#include <limits>
+
 namespace zvl {
 
 // Two-component vector. Default construction gives the zero vector.
@@ -20,7 +22,14 @@ public:
     T& y() { return this->m_v[1]; }
     const T& x() const { return this->m_v[0]; }
     const T& y() const { return this->m_v[1]; }
+
+    // The marker of a vector that does not exist: the largest value in both
+    // components.
+    static const Vector2 UNDEFINED;
 };
+
+template <typename T>
+const Vector2<T> Vector2<T>::UNDEFINED(std::numeric_limits<T>::max(), std::numeric_limits<T>::max());
 
 typedef Vector2<float> Vec2f;
 typedef Vector2<double> Vec2d;

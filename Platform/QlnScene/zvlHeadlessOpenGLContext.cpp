@@ -118,6 +118,12 @@ void HeadlessOpenGLContext::makeCurrent()
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
+void HeadlessOpenGLContext::doneCurrent()
+{
+    glFinish();
+    eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 void HeadlessOpenGLContext::clear(float r, float g, float b, float a)
 {
     glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
@@ -156,9 +162,18 @@ bool HeadlessOpenGLContext::writePng(const std::string& filePath, const std::vec
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    // An opaque picture (the usual one) is stored without its alpha bytes.
+    bool opaque = true;
+    for (size_t i = 3; i < rgbaBottomUp.size() && opaque; i += 4) opaque = rgbaBottomUp[i] == 255;
+    png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Fast settings: one cheap filter instead of trying all five per row,
+    // and zlib's fastest level. Rendered pictures (large areas of one
+    // colour) still pack well, and writing stays a small share of drawing.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
     for (unsigned int row = 0; row < height; ++row)
     {
         // PNG rows run top down.

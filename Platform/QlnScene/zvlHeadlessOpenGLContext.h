@@ -32,6 +32,10 @@ public:
     unsigned int height() const { return m_height; }
 
     void makeCurrent();
+    // Releases the context from the calling thread, so that another thread
+    // can make it current (a context is current on one thread at a time):
+    // a program can make its context while it loads its data.
+    void doneCurrent();
     void clear(float r, float g, float b, float a);
     // RGBA, bottom row first.
     std::vector<unsigned char> readPixels() const;

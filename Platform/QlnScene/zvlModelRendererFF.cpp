@@ -65,6 +65,103 @@ double legendNiceStep(double x)
     return (fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0) * power;
 }
 
+// The colour of a value as the fringes show it: the texel the value's
+// texture coordinate samples (nearest, clamped to the edge), or, for a
+// mapper without a texture, the colour it maps the value to.
+Color3ub legendBarColor(const ScalarMapper& mapper, const TextureImage* texture, double value)
+{
+    if (!texture) return mapper.mapToColor(value);
+    const Vec2f st = mapper.mapToTextureCoord(value);
+    const auto texel = [](float coord, unsigned int size) {
+        const double scaled = std::floor(static_cast<double>(coord) * size);
+        if (!std::isfinite(scaled) || scaled < 0.0) return 0u;
+        return static_cast<unsigned int>(std::min(scaled, size - 1.0));
+    };
+    const size_t column = texel(st.x(), texture->width());
+    const size_t row = texel(st.y(), texture->height());
+    const unsigned char* p = texture->ptr() + (row * texture->width() + column) * 4;
+    return Color3ub(p[0], p[1], p[2]);
+}
+
+struct LegendTick
+{
+    double position = 0.0; // normalized, 0 to 1
+    bool end = false;      // at an end of the range
+    String label;
+};
+
+// The number as a label: scaled as the overlay was told, in its numeric
+// format and precision (a negative precision is the default, six digits).
+String legendLabel(const OverlayColorLegendContinuousDomain& overlay, double value)
+{
+    const OverlayColorLegendContinuousDomain::Call* scaling = legendLastCall(overlay, "setNumericScaling");
+    if (scaling && scaling->numbers.size() >= 2 && std::isfinite(scaling->numbers[0]) &&
+        std::isfinite(scaling->numbers[1]))
+        value = scaling->numbers[0] + scaling->numbers[1] * value;
+    if (std::fabs(value) < 1e-60) value = 0.0;
+    const char format = static_cast<char>(legendNumberOr(overlay, "setNumericFormat", 'g'));
+    const int precision = static_cast<int>(std::min(legendNumberOr(overlay, "setNumericPrecision", -1.0), 30.0));
+    const String text = String::number(value, format, precision);
+    return text.isEmpty() ? String::number(value, 'g', precision) : text;
+}
+
+// The tick values inside the mapper's domain, bottom up, one per place
+// (a range end given twice, or an inner value on an end, counts once).
+std::vector<LegendTick> legendTicks(const OverlayColorLegendContinuousDomain& overlay, const ScalarMapper& mapper)
+{
+    std::vector<LegendTick> ticks;
+    for (double value : ModelRendererFF::legendTickValues(overlay))
+    {
+        double position = mapper.normalizedValue(value);
+        if (!std::isfinite(position) || position < -1e-9 || position > 1.0 + 1e-9) continue;
+        position = std::min(std::max(position, 0.0), 1.0);
+        LegendTick tick;
+        tick.position = position;
+        tick.end = position <= 1e-9 || position >= 1.0 - 1e-9;
+        tick.label = legendLabel(overlay, value);
+        ticks.push_back(tick);
+    }
+    std::stable_sort(ticks.begin(), ticks.end(),
+                     [](const LegendTick& a, const LegendTick& b) { return a.position < b.position; });
+    ticks.erase(std::unique(ticks.begin(), ticks.end(),
+                            [](const LegendTick& a, const LegendTick& b) {
+                                return std::fabs(a.position - b.position) <= 1e-9;
+                            }),
+                ticks.end());
+    return ticks;
+}
+
+// The ticks that get a label, in tick order. With skipping on (the
+// overlay's default) the range ends are labelled first, then the inner
+// ticks bottom up, each only where its text keeps the minimum distance to
+// every label placed before it; with skipping off every tick is labelled.
+std::vector<size_t> legendLabelledTicks(const OverlayColorLegendContinuousDomain& overlay,
+                                        const std::vector<LegendTick>& ticks, const std::vector<float>& rows,
+                                        float lineHeight)
+{
+    const bool skip = legendNumberOr(overlay, "setSkipOverlappingTickMarkLabels", 1.0) != 0.0;
+    const float distance =
+            lineHeight + static_cast<float>(std::max(legendNumberOr(overlay, "setMinimumTickMarksDistance", 0.0), 0.0));
+    std::vector<char> labelled(ticks.size(), 0);
+    std::vector<float> placed;
+    for (const bool ends : {true, false})
+    {
+        for (size_t i = 0; i < ticks.size(); ++i)
+        {
+            if (ticks[i].end != ends) continue;
+            const bool clear = std::none_of(placed.begin(), placed.end(),
+                                            [&](float other) { return std::fabs(other - rows[i]) < distance; });
+            if (skip && !clear) continue;
+            labelled[i] = 1;
+            placed.push_back(rows[i]);
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < ticks.size(); ++i)
+        if (labelled[i]) order.push_back(i);
+    return order;
+}
+
 void rendererApplyMaterial(const RenderStateMaterial_FF& material)
 {
     const GLfloat front[4] = {material.frontAmbientAndDiffuse().r(), material.frontAmbientAndDiffuse().g(),
@@ -166,9 +263,24 @@ bool ModelRendererFF::fitCameraToBox(Camera* camera, const BoundingBox& box, con
     Vec3d trueUp = right.cross(direction);
     trueUp.normalize();
 
-    const double radius = std::max(box.radius(), 1e-30);
+    // The box's corners seen along the direction: the window fits their
+    // projection, so a long thin model fills the picture's long side
+    // instead of its bounding sphere filling the short one.
+    Vec3d corners[8];
+    box.cornerVertices(corners);
     const Vec3d center = box.center();
-    const Vec3d eye = center - direction * (3.0 * radius);
+    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+    for (const Vec3d& corner : corners)
+    {
+        const Vec3d offset = corner - center;
+        minX = std::min(minX, offset.dot(right));
+        maxX = std::max(maxX, offset.dot(right));
+        minY = std::min(minY, offset.dot(trueUp));
+        maxY = std::max(maxY, offset.dot(trueUp));
+    }
+    const double radius = std::max(box.radius(), 1e-30);
+    const Vec3d middle = center + right * (0.5 * (minX + maxX)) + trueUp * (0.5 * (minY + maxY));
+    const Vec3d eye = middle - direction * (3.0 * radius);
     Mat4d view;
     view.setIdentity();
     const Vec3d axes[3] = {right, trueUp, -direction};
@@ -179,10 +291,15 @@ bool ModelRendererFF::fitCameraToBox(Camera* camera, const BoundingBox& box, con
     }
     camera->setViewport(0, 0, width, height);
     camera->setViewMatrix(view);
-    const double half = radius * 1.05;
+    // Half the projection plus a margin of 5% of it; the side with room to
+    // spare widens to the viewport's aspect. A box seen edge-on (no extent
+    // across the view) keeps a window a thousandth of its size.
+    const double minimumHalf = radius * 1e-3;
+    double halfX = std::max(0.5 * (maxX - minX), minimumHalf) * 1.05;
+    double halfY = std::max(0.5 * (maxY - minY), minimumHalf) * 1.05;
     const double aspect = static_cast<double>(width) / static_cast<double>(height);
-    const double halfX = aspect >= 1.0 ? half * aspect : half;
-    const double halfY = aspect >= 1.0 ? half : half / aspect;
+    if (halfX < halfY * aspect) halfX = halfY * aspect;
+    else halfY = halfX / aspect;
     camera->setProjectionAsOrtho(Vec2d(-halfX, -halfY), Vec2d(halfX, halfY), radius, 5.0 * radius);
     return true;
 }
@@ -419,9 +536,27 @@ std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendCo
     return ticks;
 }
 
-bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay, Font* font, int x, int y,
-                                        unsigned int width, unsigned int height, unsigned int viewportWidth,
-                                        unsigned int viewportHeight, LegendBar* bar)
+unsigned int ModelRendererFF::legendWidth(const OverlayColorLegendContinuousDomain& overlay, Font* font)
+{
+    const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
+    if (!setup || !setup->mapper) return 0;
+    const unsigned int barWidth =
+            static_cast<unsigned int>(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0));
+    unsigned int labelWidth = 0;
+    unsigned int titleWidth = 0;
+    if (font)
+    {
+        for (const LegendTick& tick : legendTicks(overlay, *setup->mapper))
+            labelWidth = std::max(labelWidth, font->textExtent(tick.label).x());
+        const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
+        if (title) titleWidth = font->textExtent(title->text).x();
+    }
+    return std::max(barWidth + 8 + labelWidth, titleWidth);
+}
+
+bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay,
+                                        Font* font, int x, int y, unsigned int width, unsigned int height,
+                                        unsigned int viewportWidth, unsigned int viewportHeight, LegendBar* bar)
 {
     const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
     const ScalarMapper* mapper = setup ? setup->mapper : nullptr;
@@ -442,12 +577,6 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     const int barWidth = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0),
                                                    static_cast<double>(width) / 2));
     const bool minimumOnTop = legendNumberOr(overlay, "setDrawLegendWithMinimumValueOnTop", 0.0) != 0.0;
-    // A negative precision asks for the default, six digits.
-    double recordedPrecision = legendNumberOr(overlay, "setNumericPrecision", -1.0);
-    if (recordedPrecision < 0.0) recordedPrecision = 6.0;
-    const int precision = static_cast<int>(std::min(std::max(recordedPrecision, 1.0), 12.0));
-    const char formatChar = static_cast<char>(legendNumberOr(overlay, "setNumericFormat", 'g'));
-    const char format[] = {'%', '.', '*', (formatChar == 'f' || formatChar == 'e') ? formatChar : 'g', '\0'};
 
     const int lineHeight = font ? font->ascent() + font->descent() : 0;
     const int barBottom = y + lineHeight / 2;
@@ -465,7 +594,9 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     rendererResetStates();
     glDisable(GL_DEPTH_TEST);
 
-    // The bar: one row of pixels a colour, from the mapper.
+    // The bar: each row shows the value at its middle as the fringes show
+    // it, so every band of the model has a band of the bar of the same
+    // colour over the same values. Rows of one colour make one quad.
     const int barSpan = barTop - barBottom;
     if (bar)
     {
@@ -474,22 +605,35 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         bar->width = barWidth;
         bar->height = barSpan;
     }
+    TextureImage texture;
+    const bool textured = mapper->updateTexture(&texture) && texture.ptr() && texture.width() > 0 &&
+                          texture.height() > 0;
     glBegin(GL_QUADS);
-    for (int row = 0; row < barSpan; ++row)
+    int runStart = 0;
+    Color3ub runColor;
+    for (int row = 0; row <= barSpan; ++row)
     {
-        double position = (row + 0.5) / barSpan;
-        if (minimumOnTop) position = 1.0 - position;
-        const Color3ub color = mapper->mapToColor(mapper->domainValue(position));
-        glColor3ub(color.r(), color.g(), color.b());
-        glVertex2i(x, barBottom + row);
+        Color3ub color;
+        if (row < barSpan)
+        {
+            double position = (row + 0.5) / barSpan;
+            if (minimumOnTop) position = 1.0 - position;
+            color = legendBarColor(*mapper, textured ? &texture : nullptr, mapper->domainValue(position));
+            if (row == 0) runColor = color;
+            if (color == runColor) continue;
+        }
+        glColor3ub(runColor.r(), runColor.g(), runColor.b());
+        glVertex2i(x, barBottom + runStart);
+        glVertex2i(x + barWidth, barBottom + runStart);
         glVertex2i(x + barWidth, barBottom + row);
-        glVertex2i(x + barWidth, barBottom + row + 1);
-        glVertex2i(x, barBottom + row + 1);
+        glVertex2i(x, barBottom + row);
+        runStart = row;
+        runColor = color;
     }
     glEnd();
 
     // Outline and tick marks.
-    const std::vector<double> ticks = legendTickValues(overlay);
+    const std::vector<LegendTick> ticks = legendTicks(overlay, *mapper);
     glColor3f(lineColor.r(), lineColor.g(), lineColor.b());
     glBegin(GL_LINE_LOOP);
     glVertex2f(x + 0.5f, barBottom + 0.5f);
@@ -499,12 +643,11 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     glEnd();
     std::vector<float> tickRows;
     glBegin(GL_LINES);
-    for (double tick : ticks)
+    for (const LegendTick& tick : ticks)
     {
-        double position = mapper->normalizedValue(tick);
-        if (!std::isfinite(position) || position < -1e-9 || position > 1.0 + 1e-9) continue;
-        if (minimumOnTop) position = 1.0 - position;
-        const float row = static_cast<float>(barBottom + std::min(std::max(position, 0.0), 1.0) * (barSpan - 1)) + 0.5f;
+        const double position = minimumOnTop ? 1.0 - tick.position : tick.position;
+        const float row =
+                std::min(std::max(static_cast<float>(barBottom + position * barSpan), barBottom + 0.5f), barTop - 0.5f);
         tickRows.push_back(row);
         glVertex2f(static_cast<float>(x + barWidth), row);
         glVertex2f(static_cast<float>(x + barWidth + 5), row);
@@ -516,20 +659,18 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         TextDrawer labels(font);
         labels.setTextColor(textColor);
         labels.setVerticalAlignment(1);
-        size_t t = 0;
-        for (double tick : ticks)
-        {
-            const double position = mapper->normalizedValue(tick);
-            if (!std::isfinite(position) || position < -1e-9 || position > 1.0 + 1e-9) continue;
-            char text[64];
-            std::snprintf(text, sizeof text, format, precision, tick);
-            labels.addText(String(text), Vec2f(static_cast<float>(x + barWidth + 8), tickRows[t++]));
-        }
+        // A label centred on its tick with its box on whole pixels: glyphs
+        // sampled between texels would lose a row (a minus sign all of it).
+        const float halfLine = 0.5f * static_cast<float>(lineHeight);
+        for (size_t t : legendLabelledTicks(overlay, ticks, tickRows, static_cast<float>(lineHeight)))
+            labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8),
+                                                 std::round(tickRows[t] - halfLine) + halfLine));
         const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
         if (title && !title->text.isEmpty())
         {
+            // Above the top label, which reaches half a line over the bar.
             labels.setVerticalAlignment(2);
-            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight / 2)));
+            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
         }
         labels.render(oglContext, MatrixState(camera), true);
     }

@@ -9,7 +9,8 @@
 // blending, colour mask, line width, point size, cull face, front face,
 // polygon offset) and its drawable drawn from client arrays. A colour-legend
 // overlay is drawn from the calls it recorded: the bar from its scalar
-// mapper, tick marks at its tick values, labels and title.
+// mapper's texture exactly as fringes sample it, tick marks at its tick
+// values, labels in its numeric format and scaling, and the title.
 
 #include "zvlBoundingBox.h"
 #include "zvlObject.h"
@@ -34,8 +35,9 @@ public:
 
     // An orthographic camera over the whole viewport looking at the box
     // along viewDirection (z up, or y up when looking along z), the box's
-    // sphere fitting the smaller side with a margin of 5%. False for an
-    // invalid box or a zero direction.
+    // projection centred and fitting the viewport with a margin of 5% on
+    // the side that limits it. False for an invalid box or a zero
+    // direction.
     static bool fitCameraToBox(Camera* camera, const BoundingBox& box, const Vec3d& viewDirection,
                                unsigned int width, unsigned int height);
 
@@ -56,11 +58,22 @@ public:
 
     // The legend in the rectangle (pixels from the lower-left corner of a
     // viewportWidth x viewportHeight viewport): title on top, the bar below
-    // it, tick marks and labels to its right. False when the overlay was
-    // not set up from a scalar mapper. The bar's place goes to *bar.
+    // it, tick marks and labels to its right. A bar row shows the texel
+    // that the value at its middle samples in the mapper's texture (the
+    // mapper's colour when it has no texture), so the bar's bands are the
+    // fringes' bands. The ends of the range are always labelled; an inner
+    // label that would come closer to another than the minimum distance is
+    // skipped while the overlay skips overlapping labels (its default).
+    // False when the overlay was not set up from a scalar mapper. The bar's
+    // place goes to *bar.
     static bool renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay, Font* font, int x, int y,
                                   unsigned int width, unsigned int height, unsigned int viewportWidth,
                                   unsigned int viewportHeight, LegendBar* bar = nullptr);
+
+    // The width renderColorLegend needs for the overlay in that font: the
+    // bar, its tick marks and the widest label, or the title when wider.
+    // 0 when the overlay was not set up from a scalar mapper.
+    static unsigned int legendWidth(const OverlayColorLegendContinuousDomain& overlay, Font* font);
 
     // The tick values the overlay asked for: set values, or nice numbers
     // over the mapper's domain (the mapper's hint first).

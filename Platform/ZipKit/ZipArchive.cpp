@@ -1,6 +1,8 @@
 #include "ZipArchive.h"
 
+#include "ZipAes.h"
 #include "ZipException.h"
+#include "ZipFile.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -19,6 +22,31 @@ std::string ZipKitStoredName(const std::string& sName)
     std::string sStored = sName;
     std::replace(sStored.begin(), sStored.end(), '\\', '/');
     return sStored;
+}
+
+// The key bytes of a WinZip AES method, 0 for any other method.
+int ZipKitAesKeyBytes(zip_uint16_t uiMethod)
+{
+    switch (uiMethod)
+    {
+    case ZIP_EM_AES_128: return 16;
+    case ZIP_EM_AES_192: return 24;
+    case ZIP_EM_AES_256: return 32;
+    default: return 0;
+    }
+}
+
+// Reads exactly uCount bytes; false at an early end or an error.
+bool ZipKitReadExactly(zip_file_t* pFile, unsigned char* pData, size_t uCount)
+{
+    while (uCount > 0)
+    {
+        const zip_int64_t iRead = zip_fread(pFile, pData, uCount);
+        if (iRead <= 0) return false;
+        pData += iRead;
+        uCount -= static_cast<size_t>(iRead);
+    }
+    return true;
 }
 
 } // namespace
@@ -58,8 +86,10 @@ void CZipArchive::Reset()
     m_bChanged = false;
     m_bNewFileOpen = false;
     m_newBytes.clear();
-    // A password belongs to one opening of an archive.
+    // A password, and the keys derived from it, belong to one opening of an
+    // archive.
     m_sPassword.clear();
+    m_aesKeys.Clear();
     m_iEncryption = encNone;
 }
 
@@ -90,6 +120,31 @@ void CZipArchive::OpenSource(zip_source* pSource, int iMode)
         m_aLive[i] = i;
         m_aPosition[i] = static_cast<int>(i);
     }
+    const std::string sDuplicate = FindDuplicateName();
+    if (!sDuplicate.empty())
+    {
+        zip_discard(m_pZip);
+        Reset();
+        throw CZipException("Two entries of the archive are named '" + sDuplicate + "'.", CZipException::duplicateName);
+    }
+}
+
+std::string CZipArchive::FindDuplicateName() const
+{
+    // Readers disagree on which of two entries of one name counts (libzip
+    // finds the first, others take the last), so such an archive means two
+    // things and is refused. Names are compared as the kit reports them,
+    // with backslashes as "/".
+    std::unordered_set<std::string> names;
+    names.reserve(m_aLive.size());
+    for (uint64_t iZip : m_aLive)
+    {
+        const char* pszName = zip_get_name(m_pZip, iZip, 0);
+        if (!pszName) continue;
+        std::string sName = ZipKitStoredName(pszName);
+        if (!names.insert(sName).second) return sName;
+    }
+    return std::string();
 }
 
 bool CZipArchive::Open(const std::string& sPath, int iMode)
@@ -97,13 +152,14 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
     if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
     {
-        // libzip makes no file before it commits entries: create (or
-        // truncate) it now, as an empty archive.
-        FILE* pFile = std::fopen(sPath.c_str(), "wb");
-        if (!pFile) throw CZipException(std::string("Cannot create the file: ") + std::strerror(errno));
+        // libzip makes no file before it commits entries: put an empty
+        // archive in the path's place now (written beside it and renamed
+        // over it, so whatever the path named is never written through).
         const std::string sEmpty = EmptyArchiveBytes();
-        const bool bWritten = std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
-        if (std::fclose(pFile) != 0 || !bWritten) throw CZipException("Cannot write the file.");
+        errno = 0;
+        if (!CZipFile::WriteWhole(sPath, sEmpty.data(), sEmpty.size()))
+            throw CZipException(std::string("Cannot create the file: ") +
+                                (errno ? std::strerror(errno) : "write failed"));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -178,11 +234,9 @@ void CZipArchive::Close(bool bAfterException)
             m_pMemFile->Seek(0);
             m_pMemFile->Write(sEmpty.data(), sEmpty.size());
         }
-        else
+        else if (!CZipFile::WriteWhole(m_sPath, sEmpty.data(), sEmpty.size()))
         {
-            FILE* pFile = std::fopen(m_sPath.c_str(), "wb");
-            const bool bWritten = pFile && std::fwrite(sEmpty.data(), 1, sEmpty.size(), pFile) == sEmpty.size();
-            if (!pFile || std::fclose(pFile) != 0 || !bWritten) sError = "Cannot write the file.";
+            sError = "Cannot write the file.";
         }
     }
     else if (m_pMemFile)
@@ -293,25 +347,67 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize,
     const size_t uStart = memFile.GetPosition();
     memFile.SetLength(uStart + uSize);
     if (uBufSize == 0) uBufSize = 65536;
-    // Stored entries go through libzip, which checks their CRC on the way.
-    const bool bPlain = !header.IsEncrypted() && header.m_iMethod == CZipFileHeader::methodDeflate;
-    const std::string sError =
-        bPlain ? ExtractPlain(iZip, header, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext)
-               : ExtractThroughLibrary(iZip, memFile.GetData() + uStart, uSize, uBufSize, fnPiece, pContext);
+    // Unencrypted entries are read here, their CRC taken piece by piece
+    // while each piece is in the cache; encrypted ones (and other methods)
+    // go through libzip, which decrypts and checks them.
+    unsigned char* pOut = memFile.GetData() + uStart;
+    bool bWrongPassword = false;
+    std::string sError;
+    if (header.m_iMethod != CZipFileHeader::methodDeflate && header.m_iMethod != CZipFileHeader::methodStore)
+        sError = ExtractThroughLibrary(iZip, pOut, uSize, uBufSize, fnPiece, pContext, &bWrongPassword);
+    else
+        sError = ExtractRaw(iZip, header.m_iMethod == CZipFileHeader::methodDeflate, pOut, uSize, uBufSize, fnPiece,
+                            pContext, &bWrongPassword);
     if (!sError.empty())
     {
         memFile.SetLength(uStart);
-        throw CZipException(sError);
+        throw CZipException(sError, bWrongPassword ? CZipException::wrongPassword : CZipException::generic);
     }
     memFile.Seek(uStart + uSize);
     return true;
 }
 
+bool CZipArchive::IsPasswordRefused(int iIndex)
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0 || m_pending.count(static_cast<uint64_t>(iZip))) return false;
+    zip_stat_t stat;
+    if (zip_stat_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method == ZIP_EM_NONE)
+        return false;
+    // WinZip AES: the verifier after the salt, with keys the read keeps.
+    if (const int iKeyBytes = ZipKitAesKeyBytes(stat.encryption_method))
+    {
+        if (m_sPassword.empty()) return true;
+        zip_file_t* pRaw = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), ZIP_FL_ENCRYPTED);
+        if (!pRaw) return false;
+        unsigned char aubHead[16 + 2];
+        const bool bRead = ZipKitReadExactly(pRaw, aubHead, static_cast<size_t>(iKeyBytes / 2 + 2));
+        zip_fclose(pRaw);
+        const CZipAesKeys* pKeys = bRead ? m_aesKeys.Get(m_sPassword, aubHead, iKeyBytes) : nullptr;
+        return pKeys && std::memcmp(pKeys->aubVerifier, aubHead + iKeyBytes / 2, 2) != 0;
+    }
+    zip_file_t* pFile = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
+    if (pFile)
+    {
+        zip_fclose(pFile);
+        return false;
+    }
+    const int iError = zip_error_code_zip(zip_get_error(m_pZip));
+    zip_error_clear(m_pZip);
+    return iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
+}
+
 std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                               PieceObserver fnPiece, void* pContext)
+                                               PieceObserver fnPiece, void* pContext, bool* pbWrongPassword)
 {
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
-    if (!pFile) return zip_strerror(m_pZip);
+    if (!pFile)
+    {
+        const int iError = zip_error_code_zip(zip_get_error(m_pZip));
+        *pbWrongPassword = iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
+        return zip_strerror(m_pZip);
+    }
     size_t uDone = 0;
     std::string sError;
     while (uDone < uSize && sError.empty())
@@ -341,78 +437,214 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
     return sError;
 }
 
-std::string CZipArchive::ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
-                                      size_t uBufSize, PieceObserver fnPiece, void* pContext)
+namespace {
+
+// Whether a computed CRC matches the stored one. Fuzzing builds take every
+// CRC as matching, so that mutated entry bytes reach the readers behind the
+// archive instead of stopping here.
+bool ZipKitCrcMatches(uLong uiComputed, uint32_t uiStored)
 {
-    // Unencrypted deflated entries: the stream is read raw and inflated here
-    // in large pieces straight into the output, which costs what zlib alone
-    // costs; libzip's own reading inflates in 8 KiB steps. The CRC is taken
-    // of each piece as it comes out, while it is in the cache.
-    zip_stat_t stat;
-    if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_CRC)) return zip_strerror(m_pZip);
-    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, ZIP_FL_COMPRESSED);
-    if (!pFile) return zip_strerror(m_pZip);
-    std::string sError;
-    size_t uDone = 0;
-    uLong uiCrc = crc32(0L, Z_NULL, 0);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    (void)uiComputed;
+    (void)uiStored;
+    return true;
+#else
+    return static_cast<uint32_t>(uiComputed) == uiStored;
+#endif
+}
+
+// Largest piece of a stored entry read at a time: small enough that the CRC
+// (and the caller's piece step) runs over it while the read has just left it
+// in the cache.
+const size_t kZipKitStoredPiece = 131072;
+// The same for the output of one inflate step.
+const size_t kZipKitInflatePiece = 262144;
+
+} // namespace
+
+// An entry's bytes as stored, from libzip's raw stream: at most the data
+// bytes, decrypted on the way when the entry is WinZip AES encrypted.
+class CZipKitRawSource
+{
+public:
+    CZipKitRawSource(zip_file_t* pFile, uint64_t ullDataBytes, CZipAesDecryptor* pAes)
+        : m_pFile(pFile), m_ullLeft(ullDataBytes), m_pAes(pAes)
     {
-        z_stream zs{};
-        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    }
+    // Up to uCount bytes; 0 at the end of the data, -1 on an error (the text
+    // in Error()).
+    zip_int64_t Read(unsigned char* pData, size_t uCount)
+    {
+        const size_t uAsk = static_cast<size_t>(std::min<uint64_t>(uCount, m_ullLeft));
+        if (uAsk == 0) return 0;
+        const zip_int64_t iRead = zip_fread(m_pFile, pData, uAsk);
+        if (iRead < 0)
         {
-            zip_fclose(pFile);
-            return "Could not start decompressing.";
+            m_sError = zip_file_strerror(m_pFile);
+            return -1;
         }
-        std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
-        bool bEnded = false;
-        while (sError.empty() && !bEnded)
+        m_ullLeft -= static_cast<uint64_t>(iRead);
+        if (m_pAes && iRead > 0 && !m_pAes->Decrypt(pData, static_cast<size_t>(iRead)))
         {
-            const zip_int64_t iRead = zip_fread(pFile, input.data(), input.size());
-            if (iRead < 0)
-            {
-                sError = zip_file_strerror(pFile);
-                break;
-            }
-            if (iRead == 0)
-            {
-                sError = "Entry data shorter than its declared size.";
-                break;
-            }
-            zs.next_in = input.data();
-            zs.avail_in = static_cast<uInt>(iRead);
-            while (zs.avail_in > 0 && sError.empty() && !bEnded)
-            {
-                // zlib counts in 32-bit pieces.
-                zs.next_out = pOut + uDone;
-                zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, size_t(1) << 30));
-                const int iResult = inflate(&zs, Z_NO_FLUSH);
-                const size_t uPieceStart = uDone;
-                uDone = static_cast<size_t>(zs.next_out - pOut);
-                if (uDone > uPieceStart)
-                {
-                    // One piece is at most 1 GiB (avail_out above).
-                    uiCrc = crc32(uiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
-                    if (fnPiece) fnPiece(pContext, uDone);
-                }
-                if (iResult == Z_STREAM_END)
-                {
-                    bEnded = true;
-                    if (uDone != uSize) sError = "Entry data shorter than its declared size.";
-                }
-                else if (iResult == Z_BUF_ERROR && uDone == uSize)
-                {
-                    // The declared size is reached while the stream goes on.
-                    sError = "Entry data longer than its declared size.";
-                }
-                else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
-                {
-                    sError = "Entry data is damaged.";
-                }
-            }
+            m_sError = "Entry data could not be decrypted.";
+            return -1;
         }
-        inflateEnd(&zs);
+        return iRead;
+    }
+    const std::string& Error() const { return m_sError; }
+
+private:
+    zip_file_t* m_pFile;
+    uint64_t m_ullLeft;
+    CZipAesDecryptor* m_pAes;
+    std::string m_sError;
+};
+
+std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize,
+                                    size_t uBufSize, PieceObserver fnPiece, void* pContext, bool* pbWrongPassword)
+{
+    // The entry's bytes as stored are read raw: a stored entry straight into
+    // the output, a deflated one inflated here in large pieces straight into
+    // the output (libzip's own reading inflates in 8 KiB steps). Either way
+    // the CRC is taken of each piece as it comes out, in one pass. WinZip AES
+    // entries are decrypted on the way with keys derived once per opening of
+    // the archive.
+    zip_stat_t stat;
+    if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0) return zip_strerror(m_pZip);
+    const int iKeyBytes =
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) ? ZipKitAesKeyBytes(stat.encryption_method) : 0;
+    const bool bEncrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    // WinZip's AE-2 form stores no CRC: its code authenticates the data.
+    if (!(stat.valid & ZIP_STAT_CRC)) stat.crc = 0;
+    if (!(stat.valid & ZIP_STAT_COMP_SIZE) || (!iKeyBytes && !(stat.valid & ZIP_STAT_CRC)))
+        return "Entry sizes or CRC unknown.";
+    if (bEncrypted && iKeyBytes == 0)
+        return ExtractThroughLibrary(iZip, pOut, uSize, uBufSize, fnPiece, pContext, pbWrongPassword);
+    // Salt, password verifier, data, authentication code.
+    const uint64_t ullFrame = iKeyBytes ? static_cast<uint64_t>(iKeyBytes / 2 + 2 + 10) : 0;
+    if (stat.comp_size < ullFrame) return "Entry data is damaged.";
+    zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, iKeyBytes ? ZIP_FL_ENCRYPTED : ZIP_FL_COMPRESSED);
+    if (!pFile) return zip_strerror(m_pZip);
+    std::unique_ptr<CZipAesDecryptor> pAes;
+    std::string sError;
+    if (iKeyBytes && m_sPassword.empty())
+    {
+        *pbWrongPassword = true;
+        sError = "No password provided";
+    }
+    else if (iKeyBytes)
+    {
+        unsigned char aubHead[16 + 2];
+        const CZipAesKeys* pKeys = nullptr;
+        if (!ZipKitReadExactly(pFile, aubHead, static_cast<size_t>(iKeyBytes / 2 + 2)))
+            sError = "Entry data is damaged.";
+        else if (!(pKeys = m_aesKeys.Get(m_sPassword, aubHead, iKeyBytes)))
+            sError = "Could not derive the keys of the password.";
+        else if (std::memcmp(pKeys->aubVerifier, aubHead + iKeyBytes / 2, 2) != 0)
+        {
+            *pbWrongPassword = true;
+            sError = "Wrong password provided";
+        }
+        else
+        {
+            pAes.reset(new CZipAesDecryptor(*pKeys));
+            if (!pAes->IsReady()) sError = "Entry data could not be decrypted.";
+        }
+    }
+    if (sError.empty())
+    {
+        CZipKitRawSource source(pFile, stat.comp_size - ullFrame, pAes.get());
+        uLong uiCrc = crc32(0L, Z_NULL, 0);
+        sError = bDeflated
+                     ? InflateInto(source, pOut, uSize, uBufSize, fnPiece, pContext, &uiCrc)
+                     : ReadStoredInto(source, pOut, uSize, std::min(uBufSize, kZipKitStoredPiece), fnPiece, pContext,
+                                      &uiCrc);
+        unsigned char aubCode[10];
+        if (sError.empty() && pAes && (!ZipKitReadExactly(pFile, aubCode, sizeof(aubCode)) ||
+                                       !pAes->Authenticates(aubCode)))
+            sError = "Entry data is damaged.";
+        // An AE-2 entry's CRC is 0 (none).
+        else if (sError.empty() && !(pAes && stat.crc == 0) && !ZipKitCrcMatches(uiCrc, stat.crc))
+            sError = "CRC error";
     }
     zip_fclose(pFile);
-    if (sError.empty() && static_cast<uint32_t>(uiCrc) != stat.crc) sError = "CRC error";
+    return sError;
+}
+
+std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uPiece,
+                                        PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+{
+    size_t uDone = 0;
+    while (uDone < uSize)
+    {
+        const zip_int64_t iRead = source.Read(pOut + uDone, std::min(uPiece, uSize - uDone));
+        if (iRead < 0) return source.Error();
+        if (iRead == 0) return "Entry data shorter than its declared size.";
+        *puiCrc = crc32(*puiCrc, pOut + uDone, static_cast<uInt>(iRead));
+        uDone += static_cast<size_t>(iRead);
+        if (fnPiece) fnPiece(pContext, uDone);
+    }
+    unsigned char ubExtra = 0;
+    const zip_int64_t iExtra = source.Read(&ubExtra, 1);
+    if (iExtra < 0) return source.Error();
+    return iExtra > 0 ? "Entry data longer than its declared size." : "";
+}
+
+std::string CZipArchive::InflateInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                                     PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+{
+    std::string sError;
+    size_t uDone = 0;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return "Could not start decompressing.";
+    std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
+    bool bEnded = false;
+    while (sError.empty() && !bEnded)
+    {
+        const zip_int64_t iRead = source.Read(input.data(), input.size());
+        if (iRead < 0)
+        {
+            sError = source.Error();
+            break;
+        }
+        if (iRead == 0)
+        {
+            sError = "Entry data shorter than its declared size.";
+            break;
+        }
+        zs.next_in = input.data();
+        zs.avail_in = static_cast<uInt>(iRead);
+        while (zs.avail_in > 0 && sError.empty() && !bEnded)
+        {
+            // Output in pieces that stay in the cache while their CRC (and
+            // the caller's piece step) runs over them.
+            zs.next_out = pOut + uDone;
+            zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, kZipKitInflatePiece));
+            const int iResult = inflate(&zs, Z_NO_FLUSH);
+            const size_t uPieceStart = uDone;
+            uDone = static_cast<size_t>(zs.next_out - pOut);
+            if (uDone > uPieceStart)
+            {
+                *puiCrc = crc32(*puiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
+                if (fnPiece) fnPiece(pContext, uDone);
+            }
+            if (iResult == Z_STREAM_END)
+            {
+                bEnded = true;
+                if (uDone != uSize) sError = "Entry data shorter than its declared size.";
+            }
+            else if (iResult == Z_BUF_ERROR && uDone == uSize)
+            {
+                // The declared size is reached while the stream goes on.
+                sError = "Entry data longer than its declared size.";
+            }
+            else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
+            {
+                sError = "Entry data is damaged.";
+            }
+        }
+    }
+    inflateEnd(&zs);
     return sError;
 }
 

@@ -11,6 +11,8 @@
 // CZipException with the library's text; refusals (a name that exists, an
 // archive that cannot grow, a closed or read-only archive) return false.
 
+#include "ZipAes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,8 +21,10 @@
 #include <vector>
 
 class CZipFileHeader;
+class CZipKitRawSource;
 class CZipMemFile;
 struct zip;
+struct zip_file;
 struct zip_source;
 
 class CZipArchive
@@ -74,8 +78,10 @@ public:
     int FindFile(const std::string& sName) const;
     // Extracts an entry into the memory file, which gets room for its
     // declared size at once; at most that many bytes are produced (data that
-    // runs longer or shorter throws). False for a folder entry or a bad
-    // index. Reads in pieces of uBufSize.
+    // runs longer or shorter throws, as does a CRC that does not match). False
+    // for a folder entry or a bad index. Reads in pieces of uBufSize (stored
+    // entries at most 128 KiB at a time); a wrong password throws an
+    // exception that says so (IsWrongPassword).
     //
     // fnPiece, when given, is told after each piece how many bytes of the
     // entry have been written (from the memory file's position at the call),
@@ -85,6 +91,10 @@ public:
     using PieceObserver = void (*)(void* pContext, size_t uBytesWritten);
     bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize, PieceObserver fnPiece = nullptr,
                      void* pContext = nullptr);
+    // Whether the entry is encrypted and the library refuses the password
+    // set (a wrong one, or none): the test costs the key derivation of one
+    // opening of the entry, and neither throws nor closes the archive.
+    bool IsPasswordRefused(int iIndex);
     // The memory file's whole content as a new entry appended at the end.
     bool AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness, size_t uBufSize);
     bool RemoveFile(int iIndex);
@@ -113,13 +123,23 @@ private:
         bool bEncrypted;
     };
 
+    // Opens the archive; throws (closed) for an archive the library refuses
+    // or one with two entries of one name.
     void OpenSource(zip_source* pSource, int iMode);
+    // A name two entries share, or empty.
+    std::string FindDuplicateName() const;
     // Fill exactly uSize bytes at pOut from an entry; the error text, or
     // empty on success.
     std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                      PieceObserver fnPiece, void* pContext);
-    std::string ExtractPlain(uint64_t iZip, const CZipFileHeader& header, unsigned char* pOut, size_t uSize,
-                             size_t uBufSize, PieceObserver fnPiece, void* pContext);
+                                      PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
+    // A stored or deflated entry read raw with its CRC taken on the way, a
+    // WinZip AES one decrypted on the way and authenticated.
+    std::string ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                           PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
+    static std::string ReadStoredInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uPiece,
+                                      PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
+    static std::string InflateInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uBufSize,
+                                   PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
     bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;
@@ -135,6 +155,8 @@ private:
     uint64_t m_uArchiveSize = 0;
     int m_iEncryption = encNone;
     std::string m_sPassword;
+    // Keys of WinZip AES entries derived in this opening, by salt.
+    CZipAesKeyStore m_aesKeys;
 
     // Live entries: libzip indices in archive order, and the reverse map.
     mutable std::vector<uint64_t> m_aLive;

@@ -1,9 +1,62 @@
 #include "ZipFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A name beside the target that no other writer of this or another process
+// picks: the target's name, the process and a counter; O_EXCL refuses one
+// that exists (a stale leftover), and the next number is tried.
+FILE* ZipFileCreateTemporary(const std::string& sTarget, std::string* psTemporary)
+{
+    static std::atomic<unsigned> s_uCounter(0);
+    const size_t uSlash = sTarget.rfind('/');
+    const std::string sFolder = uSlash == std::string::npos ? std::string() : sTarget.substr(0, uSlash + 1);
+    const std::string sName = uSlash == std::string::npos ? sTarget : sTarget.substr(uSlash + 1);
+    for (int iAttempt = 0; iAttempt < 100; ++iAttempt)
+    {
+        const std::string sCandidate = sFolder + "." + sName + "." + std::to_string(getpid()) + "." +
+                                       std::to_string(s_uCounter.fetch_add(1)) + ".tmp";
+        // The mode gives new files the permissions any created file gets.
+        const int iFd = ::open(sCandidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (iFd < 0)
+        {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        FILE* pFile = ::fdopen(iFd, "wb");
+        if (!pFile)
+        {
+            ::close(iFd);
+            ::unlink(sCandidate.c_str());
+            return nullptr;
+        }
+        *psTemporary = sCandidate;
+        return pFile;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool CZipFile::Open(const std::string& sPath, int iMode)
 {
     Close();
-    m_pFile = std::fopen(sPath.c_str(), iMode == modeWriteCreate ? "wb" : "rb");
+    m_bWriteFailed = false;
+    if (iMode != modeWriteCreate)
+    {
+        m_pFile = std::fopen(sPath.c_str(), "rb");
+        return m_pFile != nullptr;
+    }
+    if (sPath.empty() || sPath.back() == '/') return false;
+    m_pFile = ZipFileCreateTemporary(sPath, &m_sTemporary);
+    if (m_pFile) m_sTarget = sPath;
     return m_pFile != nullptr;
 }
 
@@ -14,7 +67,9 @@ size_t CZipFile::Read(void* pData, size_t uCount)
 
 bool CZipFile::Write(const void* pData, size_t uCount)
 {
-    return m_pFile && (uCount == 0 || std::fwrite(pData, 1, uCount, m_pFile) == uCount);
+    const bool bWritten = m_pFile && (uCount == 0 || std::fwrite(pData, 1, uCount, m_pFile) == uCount);
+    if (!bWritten) m_bWriteFailed = true;
+    return bWritten;
 }
 
 long long CZipFile::GetLength()
@@ -32,11 +87,37 @@ bool CZipFile::HasError() const
     return !m_pFile || std::ferror(m_pFile) != 0;
 }
 
+void CZipFile::Discard()
+{
+    if (m_pFile) std::fclose(m_pFile);
+    m_pFile = nullptr;
+    if (!m_sTemporary.empty()) ::unlink(m_sTemporary.c_str());
+    m_sTemporary.clear();
+    m_sTarget.clear();
+}
+
 bool CZipFile::Close()
 {
     if (!m_pFile) return true;
-    const bool bError = std::ferror(m_pFile) != 0;
+    const bool bError = std::ferror(m_pFile) != 0 || m_bWriteFailed;
     const bool bClosed = std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
-    return bClosed && !bError;
+    if (m_sTemporary.empty()) return bClosed && !bError;
+    bool bOk = bClosed && !bError && std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) == 0;
+    if (!bOk) ::unlink(m_sTemporary.c_str());
+    m_sTemporary.clear();
+    m_sTarget.clear();
+    return bOk;
+}
+
+bool CZipFile::WriteWhole(const std::string& sPath, const void* pData, size_t uCount)
+{
+    CZipFile file;
+    if (!file.Open(sPath, modeWriteCreate)) return false;
+    if (!file.Write(pData, uCount))
+    {
+        file.Discard();
+        return false;
+    }
+    return file.Close();
 }

@@ -1,6 +1,13 @@
 #pragma once
 
-// A disk file of the kit, for saving and loading archive images.
+// A disk file of the kit, for saving and loading archive images and for the
+// empty archive a new archive starts as.
+//
+// Writing never opens an existing file at the path: the bytes go to a new
+// temporary file in the same folder, which Close renames over the path. The
+// path then names a complete file or the file it named before, never a
+// truncated one, and a symbolic link at the path is replaced as a whole
+// while the file it pointed to stays as it was.
 
 #include <cstddef>
 #include <cstdio>
@@ -12,16 +19,19 @@ public:
     enum OpenMode
     {
         modeRead = 1,
-        // Creates the file or truncates it.
+        // A new file at the path, replacing what is there at Close.
         modeWriteCreate = 2
     };
 
     CZipFile() = default;
+    // Closes (a file being written is renamed over its path unless a write
+    // failed).
     ~CZipFile() { Close(); }
     CZipFile(const CZipFile&) = delete;
     CZipFile& operator=(const CZipFile&) = delete;
 
-    // The path in UTF-8; false when the file does not open.
+    // The path in UTF-8; false when the file (for writing: the temporary
+    // file in the path's folder) does not open.
     bool Open(const std::string& sPath, int iMode);
     // Bytes read; fewer at the end or on a read error (see HasError).
     size_t Read(void* pData, size_t uCount);
@@ -29,9 +39,19 @@ public:
     // Length of the file, or -1.
     long long GetLength();
     bool HasError() const;
-    // False when flushing or closing failed.
+    // False when flushing, closing or (for writing) renaming failed; a
+    // failed write leaves the path as it was and removes the temporary file.
     bool Close();
+    // Drops a file being written: the path stays as it was.
+    void Discard();
+
+    // Writes the bytes as the whole file at the path, as above.
+    static bool WriteWhole(const std::string& sPath, const void* pData, size_t uCount);
 
 private:
     FILE* m_pFile = nullptr;
+    // For writing: the path to rename to and the temporary file.
+    std::string m_sTarget;
+    std::string m_sTemporary;
+    bool m_bWriteFailed = false;
 };

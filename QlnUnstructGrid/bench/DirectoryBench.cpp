@@ -14,6 +14,14 @@
 // geometry's part infos; the part infos are converted once per geometry
 // index, not once per state.
 //
+// BM_UgStateGroupInfos/{10000,100000}: the group list of S states in 1,000
+// groups (every state in a group, the groups' entries in front): the parent
+// entries are found through the directory's id index, so 100,000 states
+// should cost within 15x of 10,000. BM_UgFindLastState and
+// BM_UgHasScalarResultLast: the last state of the list found by id (one
+// record converted) and asked for a scalar, through the same index: about
+// the same at both sizes.
+//
 //   build/release/LibUnstructGrid/DirectoryBench
 
 #include "qlnUgDataGeometry.h"
@@ -25,6 +33,7 @@
 #include "qlnUgDataState.h"
 
 #include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 
@@ -160,8 +169,65 @@ void BM_UgPartInfosOnce(benchmark::State& state)
     }
 }
 
+constexpr int kUgGroups = 1000;
+
+// A source whose directory lists the groups, then `states` states spread
+// over them in turn.
+qln::PtrRef<UgBenchDirectorySource> ugGroupedSource(int states)
+{
+    qln::PtrRef<UgBenchDirectorySource> source = new UgBenchDirectorySource;
+    KRDataStateInfoINPArray& list = source->internal_database()->GetMetaData()->GetStates();
+    for (int g = 0; g < kUgGroups; ++g)
+    {
+        KRDataStateInfo* group = new KRDataStateInfo;
+        group->SetID(1000000 + g);
+        group->SetGroup(true);
+        list.Add(group);
+    }
+    for (int s = 0; s < states; ++s)
+    {
+        KRDataStateInfo* info = new KRDataStateInfo;
+        info->SetID(s + 1);
+        info->SetParentID(1000000 + s % kUgGroups);
+        list.Add(info);
+    }
+    return source;
+}
+
+void BM_UgStateGroupInfos(benchmark::State& state)
+{
+    qln::PtrRef<UgBenchDirectorySource> source = ugGroupedSource(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        const std::vector<StateGroupInfo> groups = source->directory()->stateGroupInfos();
+        if (groups.size() != static_cast<size_t>(kUgGroups)) state.SkipWithError("groups missing");
+        benchmark::DoNotOptimize(groups.data());
+    }
+}
+
+void BM_UgFindLastState(benchmark::State& state)
+{
+    const int states = static_cast<int>(state.range(0));
+    qln::PtrRef<UgBenchDirectorySource> source = ugGroupedSource(states);
+    for (auto _ : state)
+    {
+        const StateInfo info = source->directory()->findStateInfo(states);
+        benchmark::DoNotOptimize(info.id());
+    }
+}
+
+void BM_UgHasScalarResultLast(benchmark::State& state)
+{
+    const int states = static_cast<int>(state.range(0));
+    qln::PtrRef<UgBenchDirectorySource> source = ugGroupedSource(states);
+    for (auto _ : state) benchmark::DoNotOptimize(source->directory()->hasScalarResult(states, 1));
+}
+
 } // namespace
 
+BENCHMARK(BM_UgStateGroupInfos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UgFindLastState)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_UgHasScalarResultLast)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_UgDirectoryFindById)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanIds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UgRegisterDerivedResults)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,10 +14,14 @@
 #include "Database/KRODataFEMModelInfo.h"
 #include "Database/KRODataFEMSimulationInfo.h"
 #include "Database/KRODataResultInfo.h"
+#include "Database/KRODataResultSectionInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabaseMetaData.h"
 
 #include "qlnPtrRef.h"
+
+#include <map>
+#include <utility>
 
 using namespace qln::ug;
 
@@ -378,4 +382,329 @@ TEST(UgDataSourceDirectory, SetsSectionsSimulationAndClear)
     ugtest::ContinueAndRecord recorder;
     d.dir().removeAllPartInfos(0);
     EXPECT_UG_CHECK(recorder, "", "Illegal globalGeometryIndex specified");
+}
+
+TEST(UgDataSourceDirectory, ReferenceTypesAndValuesRoundTrip)
+{
+    UgDirectorySetup d;
+    const struct
+    {
+        StateInfo::ReferenceType type;
+        double value;
+        double readBack;
+    } cases[] = {
+        {StateInfo::TIME, 0.1, 0.10000000149011612},
+        {StateInfo::FREQUENCY, 0.5, 0.5},
+        {StateInfo::LOAD_CASE, 1.0 / 3.0, static_cast<double>(1.0f / 3.0f)},
+        {StateInfo::NO_REFERENCE, 1e10, 1e10},
+    };
+    int id = 1;
+    for (const auto& c : cases)
+    {
+        d.dir().setStateInfo(StateInfo(id, "S", c.type, c.value));
+        const StateInfo back = d.dir().findStateInfo(id);
+        EXPECT_EQ(c.type, back.referenceType()) << id;
+        EXPECT_EQ(c.readBack, back.referenceValue()) << id;
+        ++id;
+    }
+    // An engine type the public numbering lacks reads as "none of these".
+    d.meta().GetStates().GetByID(1)->SetReferenceType(static_cast<KRFEMReferenceType>(7));
+    EXPECT_EQ(StateInfo::NO_REFERENCE, d.dir().findStateInfo(1).referenceType());
+    EXPECT_EQ(StateInfo::NO_REFERENCE, d.dir().stateInfos()[0].referenceType());
+}
+
+TEST(UgDataSourceDirectory, ResultPresenceByStateAndKind)
+{
+    UgDirectorySetup d;
+    d.dir().setStateInfo(StateInfo(1, "all", 0.0));
+    d.dir().setStateInfo(StateInfo(2, "listed", 0.0));
+    d.dir().setStateGroupInfo(StateGroupInfo(10, "G"));
+    KRIntArray three;
+    three.AddGrow(3);
+    KRIntArray none;
+    KRDataStateInfo* listed = d.meta().GetStates().GetByID(2);
+    listed->SetScalarResultIDs(&three);
+    listed->SetVectorResultIDs(&none);
+    listed->SetDisplacementResultIDs(&three);
+    listed->SetTensorResultIDs(&three);
+
+    const struct
+    {
+        ResultType type;
+        int stateId;
+        int resultId;
+        bool present;
+    } cases[] = {
+        {SCALAR, 1, 12345, true},           {SCALAR, 2, 3, true},        {SCALAR, 2, 4, false},
+        {VECTOR, 2, 3, false},              {DISPLACEMENT, 2, 3, true},  {DISPLACEMENT, 2, 1, false},
+        {SYMMETRIC_TENSOR, 2, 3, true},     {SYMMETRIC_TENSOR, 2, 5, false}, {VECTOR, 77, 3, false},
+        {SCALAR, 10, 3, true},  // a group id is looked up like a state id
+    };
+    for (const auto& c : cases)
+    {
+        const ResultInfo info(c.type, c.resultId, "R", PER_NODE);
+        EXPECT_EQ(c.present, d.dir().hasResult(c.stateId, info)) << c.type << " " << c.stateId << " " << c.resultId;
+        bool byKind = false;
+        switch (c.type)
+        {
+            case SCALAR: byKind = d.dir().hasScalarResult(c.stateId, c.resultId); break;
+            case VECTOR: byKind = d.dir().hasVectorResult(c.stateId, c.resultId); break;
+            case DISPLACEMENT: byKind = d.dir().hasDisplacementResult(c.stateId, c.resultId); break;
+            default: byKind = d.dir().hasSymmetricTensorResult(c.stateId, c.resultId); break;
+        }
+        EXPECT_EQ(c.present, byKind) << c.type << " " << c.stateId << " " << c.resultId;
+    }
+}
+
+TEST(UgDataSourceDirectory, GroupRules)
+{
+    UgDirectorySetup d;
+    for (int id : {1, 2, 3}) d.dir().setStateInfo(StateInfo(id, "S", 0.0));
+
+    // Only absent members: the group entry exists but is not listed.
+    StateGroupInfo ghosts(20, "Ghosts");
+    ghosts.addStateId(40);
+    d.dir().setStateGroupInfo(ghosts);
+    EXPECT_NE(nullptr, d.meta().GetStates().GetByID(20));
+    EXPECT_TRUE(d.dir().stateGroupInfos().empty());
+    EXPECT_EQ(-1, d.dir().findStateGroupInfo(20).id());
+
+    // A state listed for a second group moves there; earlier members that
+    // are not listed again stay.
+    StateGroupInfo a(10, "A");
+    a.addStateId(1);
+    a.addStateId(2);
+    d.dir().setStateGroupInfo(a);
+    StateGroupInfo b(30, "B");
+    b.addStateId(2);
+    d.dir().setStateGroupInfo(b);
+    const std::vector<StateGroupInfo> groups = d.dir().stateGroupInfos();
+    ASSERT_EQ(2u, groups.size());
+    EXPECT_EQ(10, groups[0].id()) << "ascending group ids";
+    EXPECT_EQ(1u, groups[0].stateCount());
+    EXPECT_EQ(30, groups[1].id());
+    EXPECT_EQ(2, groups[1].stateId(0));
+
+    // Setting a state with a group's id renames the group; it stays a group.
+    d.dir().setStateInfo(StateInfo(10, "Renamed", StateInfo::TIME, 2.0));
+    EXPECT_EQ("Renamed", d.dir().findStateGroupInfo(10).name().toStdString());
+    EXPECT_EQ(-1, d.dir().findStateInfo(10).id());
+    EXPECT_EQ(3u, d.dir().stateInfos().size());
+
+    ugtest::ContinueAndRecord recorder;
+    StateGroupInfo withGroup(30, "B");
+    withGroup.addStateId(10);
+    d.dir().setStateGroupInfo(withGroup);
+    EXPECT_UG_CHECK(recorder, "!krStateInfo->GetGroup()", "");
+    EXPECT_EQ(-1, d.meta().GetStates().GetByID(10)->GetParentID()) << "a group never joins a group";
+
+    // A parent id that names no entry, and a state listed twice.
+    recorder.clear();
+    d.meta().GetStates().GetByID(3)->SetParentID(99);
+    KRDataStateInfo* twin = new KRDataStateInfo;
+    twin->SetID(1);
+    twin->SetParentID(10);
+    d.meta().GetStates().Add(twin);
+    const std::vector<StateGroupInfo> odd = d.dir().stateGroupInfos();
+    EXPECT_UG_CHECK(recorder, "krGroupStateInfo", "");
+    EXPECT_UG_CHECK(recorder, "!hasStateId(stateId)", "");
+    ASSERT_EQ(2u, odd.size());
+    EXPECT_EQ(2u, odd[0].stateCount()) << "the twin is listed again after the check";
+}
+
+TEST(UgDataSourceDirectory, SectionsCategoriesAndGroups)
+{
+    UgDirectorySetup d;
+    const struct
+    {
+        int id;
+        int category;
+        const char* categoryName;
+    } sections[] = {{1, 7, "first"}, {2, 3, "three"}, {3, 7, "last"}};
+    for (const auto& s : sections)
+    {
+        KRDataResultSectionInfo* info = new KRDataResultSectionInfo;
+        info->SetID(s.id);
+        info->SetName(KRString(("Section " + std::to_string(s.id)).c_str()));
+        info->SetCategoryID(s.category);
+        info->SetCategoryName(KRString(s.categoryName));
+        d.meta().GetResultSections().Add(info);
+    }
+    for (int id : {5, 6})
+    {
+        KRDataResultSectionGroupInfo* group = new KRDataResultSectionGroupInfo;
+        group->SetID(id);
+        group->SetName(KRString("G"));
+        KRIntArray ids;
+        if (id == 5)
+        {
+            ids.AddGrow(3);
+            ids.AddGrow(1);
+        }
+        group->SetSectionIds(ids);
+        d.meta().GetResultSectionGroups().Add(group);
+    }
+
+    const std::vector<SectionInfo> infos = d.dir().sectionInfos();
+    ASSERT_EQ(3u, infos.size());
+    EXPECT_EQ(3, infos[1].categoryId());
+    EXPECT_EQ("Section 3", d.dir().findSectionInfo(3).name().toStdString());
+    EXPECT_EQ(-1, d.dir().findSectionInfo(4).id());
+    const std::vector<SectionCategoryInfo> categories = d.dir().sectionCategoryInfos();
+    ASSERT_EQ(2u, categories.size());
+    EXPECT_EQ(3, categories[0].id());
+    EXPECT_EQ(7, categories[1].id());
+    EXPECT_EQ("last", categories[1].name().toStdString()) << "the last section's name wins";
+    EXPECT_EQ("last", d.dir().findSectionCategoryInfo(7).name().toStdString());
+    EXPECT_EQ(-1, d.dir().findSectionCategoryInfo(1).id());
+    EXPECT_EQ((std::vector<int>{3, 1}), d.dir().findSectionGroupInfo(5).sectionIds());
+    EXPECT_TRUE(d.dir().findSectionGroupInfo(6).sectionIds().empty());
+    EXPECT_EQ(6, d.dir().findSectionGroupInfo(6).id());
+
+    d.dir().clear();
+    EXPECT_TRUE(d.dir().sectionInfos().empty());
+    EXPECT_TRUE(d.dir().sectionGroupInfos().empty()) << "clearing the directory empties the section groups too";
+}
+
+TEST(UgDataSourceDirectory, RegistryRulesAndDerivedLists)
+{
+    UgDirectorySetup d;
+    qln::PtrRef<CustomResultGenerator> first = new CustomResultGenerator(1);
+    qln::PtrRef<CustomResultGenerator> second = new CustomResultGenerator(2);
+    std::vector<ResultInfo> one{ResultInfo(SCALAR, 1, "a", PER_NODE)};
+    std::vector<ResultInfo> two{ResultInfo(SCALAR, 1, "a", PER_NODE), ResultInfo(VECTOR, 2, "b", PER_NODE)};
+    DataSourceDirectoryPrivate& registry = *d.dir().m_pimpl;
+    registry.registerCustomResultInfo(ResultInfo(SCALAR, 9, "C", PER_NODE, one, first.p()));
+    registry.registerCustomResultInfo(ResultInfo(SCALAR, 9, "C", PER_NODE, two, second.p()));
+    const ResultInfo key(SCALAR, 9, "", PER_NODE);
+    EXPECT_EQ(second.p(), registry.customResultGenerator(key)) << "the second registration replaces the first";
+    EXPECT_EQ(2u, registry.customResultArguments(key).size());
+    EXPECT_EQ(nullptr, registry.customResultGenerator(ResultInfo(VECTOR, 9, "", PER_NODE))) << "kind is part of the key";
+
+    registry.unregisterCustomResultInfo(ResultInfo(SCALAR, 8, "C", PER_NODE, one, first.p()));
+    EXPECT_EQ(second.p(), registry.customResultGenerator(key)) << "an absent key changes nothing";
+    {
+        ugtest::ContinueAndRecord recorder;
+        registry.unregisterCustomResultInfo(key);
+        EXPECT_UG_CHECK(recorder, "info.isCustom()", "");
+        EXPECT_EQ(second.p(), registry.customResultGenerator(key));
+        recorder.clear();
+        registry.registerCustomResultInfo(ResultInfo(SCALAR, 11, "", PER_NODE));
+        EXPECT_UG_CHECK(recorder, "info.isCustom()", "");
+    }
+    registry.unregisterCustomResultInfo(ResultInfo(SCALAR, 9, "C", PER_NODE, one, first.p()));
+    EXPECT_EQ(nullptr, registry.customResultGenerator(key));
+    EXPECT_TRUE(registry.customResultArguments(key).empty());
+
+    // Derived lists compare the base id alone, whatever its kind.
+    d.dir().setScalarResultInfo(ResultInfo(SCALAR, 1, "X V", PER_NODE, VECTOR, 5, X_COMPONENT));
+    d.dir().setScalarResultInfo(ResultInfo(SCALAR, 2, "Y V", PER_NODE, VECTOR, 5, Y_COMPONENT));
+    d.dir().setScalarResultInfo(ResultInfo(SCALAR, 3, "Mises", PER_NODE, SYMMETRIC_TENSOR, 5, VON_MISES));
+    d.dir().setScalarResultInfo(ResultInfo(SCALAR, 4, "Other", PER_NODE, VECTOR, 6, X_COMPONENT));
+    d.dir().setVectorResultInfo(ResultInfo(VECTOR, 7, "P1", PER_NODE, SYMMETRIC_TENSOR, 5, PRINCIPAL_VECTOR_1));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), ugIds(d.dir().derivedScalarResultInfos(5)));
+    EXPECT_EQ((std::vector<int>{7}), ugIds(d.dir().derivedVectorResultInfos(5)));
+    EXPECT_TRUE(d.dir().derivedVectorResultInfos(6).empty());
+
+    // The calculator id: read back for a scalar, never for a tensor.
+    ResultInfo scalar(SCALAR, 20, "S", PER_NODE);
+    scalar.m_pimpl->resultCalculatorId = "calc";
+    d.dir().setScalarResultInfo(scalar);
+    ResultInfo tensor(SYMMETRIC_TENSOR, 20, "T", PER_NODE);
+    tensor.m_pimpl->resultCalculatorId = "calc";
+    d.dir().setSymmetricTensorResultInfo(tensor);
+    EXPECT_EQ("calc", d.dir().findScalarResultInfo(20).resultCalculatorId().toStdString());
+    EXPECT_TRUE(d.dir().findSymmetricTensorResultInfo(20).resultCalculatorId().isEmpty());
+    EXPECT_EQ("calc", Convert::toStr(d.meta().GetTensors().GetByID(20)->GetResultCalculatorId()).toStdString())
+        << "stored all the same";
+}
+
+namespace {
+
+// The scans the directory's state lookups must answer as: the first entry
+// in list order.
+const KRDataStateInfo* ugScanFirst(const KRDataStateInfoINPArray& states, int id)
+{
+    for (int i = 0; i < states.GetSize(); ++i)
+        if (states.GetAt(i)->GetID() == id) return states.GetAt(i);
+    return nullptr;
+}
+
+const KRDataStateInfo* ugScanFirstState(const KRDataStateInfoINPArray& states, int id)
+{
+    for (int i = 0; i < states.GetSize(); ++i)
+        if (states.GetAt(i)->GetID() == id && !states.GetAt(i)->GetGroup()) return states.GetAt(i);
+    return nullptr;
+}
+
+std::vector<std::pair<int, std::vector<int>>> ugScanGroups(const KRDataStateInfoINPArray& states)
+{
+    std::map<int, std::vector<int>> groups;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* s = states.GetAt(i);
+        if (s->GetGroup() || s->GetParentID() == -1 || !ugScanFirst(states, s->GetParentID())) continue;
+        groups[s->GetParentID()].push_back(s->GetID());
+    }
+    return std::vector<std::pair<int, std::vector<int>>>(groups.begin(), groups.end());
+}
+
+} // namespace
+
+TEST(UgDataSourceDirectory, StateLookupsAnswerAsTheScans)
+{
+    UgDirectorySetup d;
+    // Groups set on ids of states, repeated members and parents without an
+    // entry are misuses the answers must survive.
+    ugtest::ContinueAndRecord misuses;
+    KRDataStateInfoINPArray& states = d.meta().GetStates();
+    unsigned int seed = 12345u;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned int>(n));
+    };
+    KRIntArray listed;
+    listed.AddGrow(2);
+    for (int round = 0; round < 40; ++round)
+    {
+        // Random edits behind the directory's back and through it: new
+        // states, groups, repeated ids, parents, removals and renumbering.
+        const int edits = 1 + next(20);
+        for (int e = 0; e < edits; ++e)
+        {
+            const int what = next(6);
+            if (what == 0 && states.GetSize() > 0)
+                states.RemoveAt(next(states.GetSize()), 1, true);
+            else if (what == 1 && states.GetSize() > 0)
+                states.GetAt(next(states.GetSize()))->SetParentID(next(3) == 0 ? -1 : next(60));
+            else if (what == 2)
+                d.dir().setStateGroupInfo(StateGroupInfo(40 + next(20), "G"));
+            else if (what == 3 && states.GetSize() > 0)
+                states.GetAt(next(states.GetSize()))->SetScalarResultIDs(next(2) ? &listed : nullptr);
+            else
+            {
+                KRDataStateInfo* info = new KRDataStateInfo;
+                info->SetID(next(60));
+                states.Add(info);
+            }
+        }
+        for (int id = -1; id < 62; ++id)
+        {
+            const KRDataStateInfo* first = ugScanFirst(states, id);
+            const bool expected = first && (!first->GetScalarResultIDs() || first->GetScalarResultIDs()->Find(2) >= 0);
+            ASSERT_EQ(expected, d.dir().hasScalarResult(id, 2)) << round << " " << id;
+            const KRDataStateInfo* state = ugScanFirstState(states, id);
+            ASSERT_EQ(state ? id : -1, d.dir().findStateInfo(id).id()) << round << " " << id;
+        }
+        const std::vector<StateGroupInfo> groups = d.dir().stateGroupInfos();
+        const auto expected = ugScanGroups(states);
+        ASSERT_EQ(expected.size(), groups.size()) << round;
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            ASSERT_EQ(expected[g].first, groups[g].id()) << round;
+            std::vector<int> members;
+            for (size_t m = 0; m < groups[g].stateCount(); ++m) members.push_back(groups[g].stateId(m));
+            ASSERT_EQ(expected[g].second, members) << round;
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // The data source base: states, the validity check against the directory,
-// the default displacement, the current state of a model, element sets and
-// the custom-result operations.
+// the default displacement, the current state of a model, element sets, the
+// custom-result operations and part infos made from host geometries.
 
 #include "UgPlainSource.h"
 #include "UgTestReaders.h"
@@ -8,6 +8,8 @@
 
 #include "qlnUgCustomResultGenerator.h"
 #include "qlnUgDataElementSet.h"
+#include "qlnUgDataGeometry.h"
+#include "qlnUgDataPart.h"
 #include "qlnUgDataSourceReader.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState.h"
@@ -210,4 +212,35 @@ TEST(UgDataSource, CustomResultOperations)
     std::vector<int> ids;
     for (const ResultInfo& info : source->customResultArguments(1, outer)) ids.push_back(info.id());
     EXPECT_EQ((std::vector<int>{60, 4, 1, 3}), ids);
+}
+
+TEST(UgDataSource, PartInfosMadeAndRenumberedFromAHostGeometry)
+{
+    qln::PtrRef<ugtest::UgPlainSource> source = new ugtest::UgPlainSource(1);
+    auto geometryOf = [](std::vector<int> partIds) {
+        qln::PtrRef<DataGeometry> geometry = new DataGeometry;
+        for (int id : partIds) geometry->addPart(new DataPart(id));
+        return geometry;
+    };
+    auto partsOf = [&source]() {
+        std::vector<std::pair<int, std::string>> parts;
+        for (const PartInfo& info : source->directory()->partInfos(0))
+            parts.emplace_back(info.id(), info.name().toStdString());
+        return parts;
+    };
+    using Parts = std::vector<std::pair<int, std::string>>;
+
+    source->m_pimpl->updatePartInfoFromGeometry(0, geometryOf({10, 20}).p());
+    EXPECT_EQ((Parts{{10, "Part Id: 10"}, {20, "Part Id: 20"}}), partsOf());
+    // The same count: renumbered by position, names kept.
+    source->m_pimpl->updatePartInfoFromGeometry(0, geometryOf({11, 21}).p());
+    EXPECT_EQ((Parts{{11, "Part Id: 10"}, {21, "Part Id: 20"}}), partsOf());
+    // Another count: only ids without a part info are added.
+    source->m_pimpl->updatePartInfoFromGeometry(0, geometryOf({21, 30, 11}).p());
+    EXPECT_EQ((Parts{{11, "Part Id: 10"}, {21, "Part Id: 20"}, {30, "Part Id: 30"}}), partsOf());
+
+    ugtest::ContinueAndRecord recorder;
+    source->m_pimpl->updatePartInfoFromGeometry(1, geometryOf({5}).p());
+    EXPECT_UG_CHECK(recorder, "geoIdx < (size_t)krMetaData->GetGeometries()->GetSize()", "");
+    EXPECT_EQ(3u, partsOf().size());
 }

@@ -1,13 +1,15 @@
 // The value records of the grid API's data sources: result infos with their
 // id counters, state, group, set, section and simulation infos, part infos,
-// state specs, and the model's current state.
+// state specs, calculator parameters and the model's current state.
 
 #include "UgTestSupport.h"
 
 #include "qlnUgCustomResultGenerator.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgPartInfo.h"
+#include "qlnUgResultCalculatorParams.h"
 #include "qlnUgResultInfo.h"
+#include "qlnUgResultInfo_p.h"
 #include "qlnUgSectionCategoryInfo.h"
 #include "qlnUgSectionGroupInfo.h"
 #include "qlnUgSectionInfo.h"
@@ -208,6 +210,50 @@ TEST(UgInfoRecords, DataStateSpecKeepsTheCallersOrder)
     EXPECT_EQ((std::vector<int>{5, 1, 5}), spec.scalarResultIds());
     EXPECT_EQ((std::vector<int>{2}), spec.symmetricTensorResultIds());
     EXPECT_TRUE(spec.loadTransformationResult());
+}
+
+TEST(UgInfoRecords, DataStateSpecFromResultInfosKeepsSetsAndFlag)
+{
+    DataStateSpec spec;
+    spec.setSetIds({4, 2, 4});
+    spec.setLoadTransformationResult(true);
+    spec.setScalarResultIds({9});
+    spec.setDisplacementResultIds({8});
+    spec.setResultIds({ResultInfo(SCALAR, 5, "a", PER_NODE), ResultInfo(VECTOR, 7, "b", PER_NODE),
+                       ResultInfo(SCALAR, 5, "a", PER_NODE), ResultInfo(SYMMETRIC_TENSOR, 3, "c", PER_ELEMENT)});
+    EXPECT_EQ((std::vector<int>{5, 5}), spec.scalarResultIds());
+    EXPECT_EQ((std::vector<int>{7}), spec.vectorResultIds());
+    EXPECT_TRUE(spec.displacementResultIds().empty()) << "every result list is replaced";
+    EXPECT_EQ((std::vector<int>{3}), spec.symmetricTensorResultIds());
+    EXPECT_EQ((std::vector<int>{4, 2, 4}), spec.setIds());
+    EXPECT_TRUE(spec.loadTransformationResult());
+
+    // A kind without a list is refused and left out; the others still count.
+    ugtest::ContinueAndRecord recorder;
+    ResultInfo transformation;
+    transformation.m_pimpl->type = static_cast<ResultType>(5);
+    transformation.m_pimpl->id = 1;
+    spec.setResultIds({transformation, ResultInfo(DISPLACEMENT, 2, "d", PER_NODE)});
+    EXPECT_UG_CHECK(recorder, "0", "");
+    EXPECT_TRUE(spec.scalarResultIds().empty());
+    EXPECT_EQ((std::vector<int>{2}), spec.displacementResultIds());
+}
+
+TEST(UgInfoRecords, CalculatorParamsReadBackInNameOrder)
+{
+    ResultCalculatorParams params;
+    EXPECT_FALSE(params.hasKey("b"));
+    EXPECT_EQ(1.7976931348623157e308, params.value("b")) << "the undefined value for a missing name";
+    EXPECT_TRUE(params.keyArray().empty());
+    params.setValue("b", 2.0);
+    params.setValue("a", -1.5);
+    params.setValue("b", 3.0);
+    EXPECT_TRUE(params.hasKey("b"));
+    EXPECT_EQ(3.0, params.value("b"));
+    const std::vector<qln::Str> keys = params.keyArray();
+    ASSERT_EQ(2u, keys.size());
+    EXPECT_EQ("a", keys[0].toStdString());
+    EXPECT_EQ("b", keys[1].toStdString());
 }
 
 TEST(UgUnstructGridModel, CurrentStateIdFollowsTheFrame)

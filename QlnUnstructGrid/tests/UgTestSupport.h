@@ -76,8 +76,9 @@ private:
     zvl::ref<zvl::LogDestination> m_previousDestination;
 };
 
-// While alive: the lines logged on "qln.comp.UnstructGrid" at error and
-// info level are recorded with the file and line that logged them.
+// While alive: the lines logged on a logger ("qln.comp.UnstructGrid" unless
+// named) up to the given level (info unless named) are recorded with the
+// file and line that logged them.
 class UgLogRecorder
 {
 public:
@@ -89,17 +90,18 @@ public:
         int level;
     };
 
-    UgLogRecorder() : m_destination(new Destination)
+    explicit UgLogRecorder(const char* loggerName = "qln.comp.UnstructGrid", int level = zvl::Logger::LL_INFO)
+        : m_loggerName(loggerName), m_destination(new Destination)
     {
-        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
+        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(m_loggerName.c_str()));
         m_previousDestination = logger->destination();
         m_previousLevel = logger->level();
         logger->setDestination(m_destination.p());
-        logger->setLevel(zvl::Logger::LL_INFO);
+        logger->setLevel(level);
     }
     ~UgLogRecorder()
     {
-        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
+        zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(m_loggerName.c_str()));
         logger->setDestination(m_previousDestination.p());
         logger->setLevel(m_previousLevel);
     }
@@ -136,6 +138,7 @@ private:
         zvl::String targetName() const override { return zvl::String("ugtestlog"); }
         std::vector<Line> m_lines;
     };
+    std::string m_loggerName;
     zvl::ref<Destination> m_destination;
     zvl::ref<zvl::LogDestination> m_previousDestination;
     int m_previousLevel;

@@ -1,9 +1,9 @@
 # Runs krfinfo on the text sample and on the binary twin it writes, and
-# checks the main lines of what it prints; then on a file that is not a
-# native file, on a directory, on files whose state cannot be loaded and on
-# a compressed-section bomb, which must fail with a message; last the usage
-# error and a binary twin that cannot be written, with their messages and
-# exit codes.
+# checks the main lines of what it prints; then a table of failures (a file
+# that is not a native file, a missing file, a directory, files whose state
+# cannot be loaded, a compressed-section bomb, a binary twin that cannot be
+# written, usage errors), each with its exit code and its one line; the
+# engine's log lines with --verbose; and warnings for results cut short.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfinfo out_var)
@@ -48,57 +48,97 @@ run_krfinfo(written --write-binary ${SAMPLE} ${WORK}/plate-binary.krf)
 run_krfinfo(binary ${WORK}/plate-binary.krf)
 expect_lines("${binary}" "Description: KRF Binary file\n" ${main_lines})
 
-file(WRITE ${WORK}/not-krf.krf "this is not a result file\n")
-execute_process(COMMAND ${KRFINFO} ${WORK}/not-krf.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT err MATCHES "krfinfo: .*not-krf.krf: cannot open: ")
-  message(FATAL_ERROR "A file that is not a KRF file gave ${rc}:\n${out}\n${err}")
-endif()
+# Failures: the exit code and one line on stderr saying why, in words; the
+# engine's log lines only with --verbose.
+function(expect_failure rc line)
+  execute_process(COMMAND ${KRFINFO} ${ARGN} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT got EQUAL rc OR NOT err MATCHES "^${line}\n$" OR out MATCHES "Wrote")
+    message(FATAL_ERROR "krfinfo ${ARGN} gave ${got}:\n${out}\n${err}\nexpected ${rc} and the one line ${line}")
+  endif()
+endfunction()
 
+file(WRITE ${WORK}/not-krf.krf "this is not a result file\n")
 # The sample without the scalar values of state 2: the state cannot be
-# loaded, and krfinfo says which one and why.
+# loaded.
 file(READ ${SAMPLE} sample)
 string(FIND "${sample}" "*RESULTS 12\n" cut_from)
 string(FIND "${sample}" "*RESULTS 22\n" cut_to)
 string(SUBSTRING "${sample}" 0 ${cut_from} head)
 string(SUBSTRING "${sample}" ${cut_to} -1 tail)
 file(WRITE ${WORK}/missing-values.krf "${head}${tail}")
-execute_process(COMMAND ${KRFINFO} ${WORK}/missing-values.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT err MATCHES "missing-values.krf: cannot load state 2: data missing \\(code 9\\)")
-  message(FATAL_ERROR "A state whose values are missing gave ${rc}:\n${out}\n${err}")
-endif()
-
-# Mended fault: a directory was "not a KRF file (code 8)".
-execute_process(COMMAND ${KRFINFO} ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT err MATCHES "krfinfo: [^\n]*: cannot open: Error opening file, '[^\n]*' is a directory\n")
-  message(FATAL_ERROR "A directory gave ${rc}:\n${out}\n${err}")
-endif()
-
-# Mended fault: a state without geometry failed with "failed (code 0)".
+# A state without geometry (mended: it failed with "failed (code 0)").
 string(REPLACE "*TOVREXGEOMETRY 1\n%STEP 1\n" "*TOVREXGEOMETRY 1\n%STEP 2\n" no_geometry "${sample}")
 file(WRITE ${WORK}/no-geometry.krf "${no_geometry}")
-execute_process(COMMAND ${KRFINFO} ${WORK}/no-geometry.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT err MATCHES "no-geometry.krf: cannot load state 1: No geometry found or specified\\.")
-  message(FATAL_ERROR "A state without geometry gave ${rc}:\n${out}\n${err}")
-endif()
 
+set(p "krfinfo: [^\n]*")
+expect_failure(1 "${p}not-krf.krf: cannot open: not a KRF file" ${WORK}/not-krf.krf)
+expect_failure(1 "${p}no-such.krf: cannot open: file not found" ${WORK}/no-such.krf)
+expect_failure(1 "${p}missing-values.krf: cannot load state 2: data missing" ${WORK}/missing-values.krf)
+# Mended fault: a directory was "not a KRF file (code 8)".
+expect_failure(1 "${p}: cannot open: Error opening file, '[^\n]*' is a directory" ${WORK})
+expect_failure(1 "${p}no-geometry.krf: cannot load state 1: No geometry found or specified\\." ${WORK}/no-geometry.krf)
 # Mended fault: a node section whose size word (2^31 - 1) no stream of its
-# length can unpack to was unpacked as far as the stream went (1.35 GB).
-execute_process(COMMAND ${KRFINFO} ${BOMB} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT err MATCHES "Compressed data section declares more bytes than its stream can hold")
-  message(FATAL_ERROR "A compressed-section bomb gave ${rc}:\n${out}\n${err}")
-endif()
+# length can unpack to was unpacked as far as the stream went (1.35 GB). The
+# reader's check names itself in the log (below, with --verbose).
+expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: read failed" ${BOMB})
+# A binary twin into a folder that does not exist: nothing is written.
+expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
+set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
+expect_failure(2 "${usage}")
+expect_failure(2 "${usage}" --verbose)
+expect_failure(2 "${usage}" --quiet ${SAMPLE})
 
-# No file named: the usage, exit code 2.
-execute_process(COMMAND ${KRFINFO} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfinfo FILE\n       krfinfo --write-binary IN OUT\n")
-  message(FATAL_ERROR "krfinfo without a file gave ${rc}:\n${out}\n${err}")
-endif()
+# --verbose adds the engine's log lines before the one line.
+foreach(case "${WORK}/not-krf.krf|file not recognized as KRF file|cannot open: not a KRF file"
+             "${BOMB}|Compressed data section declares more bytes than its stream can hold|cannot load state 1: read failed")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 file)
+  list(GET parts 1 logged)
+  list(GET parts 2 line)
+  execute_process(COMMAND ${KRFINFO} --verbose ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*${logged}[^\n]*\n[^\n]*-func: " OR NOT err MATCHES "${line}\n$")
+    message(FATAL_ERROR "krfinfo --verbose ${file} gave ${rc}:\n${out}\n${err}")
+  endif()
+endforeach()
 
-# A binary twin into a folder that does not exist: nothing is written, and
-# krfinfo names the output and fails with exit code 1.
-execute_process(COMMAND ${KRFINFO} --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "krfinfo: [^\n]*/no-such-folder/twin.krf: cannot be written\n"
-   OR out MATCHES "Wrote")
-  message(FATAL_ERROR "A binary twin into a missing folder gave ${rc}:\n${out}\n${err}")
-endif()
+# Results cut short load as they are (the nodes past the displacement
+# values stay where they are, the scalar values past the block are
+# undefined); krfinfo says so and succeeds. The block sample with its
+# directory blocks first, cut after 600 vectors of the last displacement
+# block, and with the last state's scalar block cut after 500 values.
+file(READ ${BLOCK} block)
+string(FIND "${block}" "*RESULTS 11\n" results_from)
+string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
+string(SUBSTRING "${block}" 0 ${results_from} model)
+math(EXPR results_length "${directory_from} - ${results_from}")
+string(SUBSTRING "${block}" ${results_from} ${results_length} results)
+string(SUBSTRING "${block}" ${directory_from} -1 directory)
+function(first_lines text count out_var)
+  string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
+  list(SUBLIST lines 0 ${count} kept)
+  string(JOIN "" joined ${kept})
+  set(${out_var} "${joined}" PARENT_SCOPE)
+endfunction()
+string(FIND "${results}" "*RESULTS 13\n" scalar_from)
+string(FIND "${results}" "*RESULTS 23\n" last_from)
+string(SUBSTRING "${results}" 0 ${last_from} before_last)
+string(SUBSTRING "${results}" ${last_from} -1 last)
+first_lines("${last}" 604 last_cut)
+file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+string(SUBSTRING "${results}" 0 ${scalar_from} before_scalar)
+math(EXPR scalar_length "${last_from} - ${scalar_from}")
+string(SUBSTRING "${results}" ${scalar_from} ${scalar_length} scalar)
+first_lines("${scalar}" 504 scalar_cut)
+file(WRITE ${WORK}/cut-scalar.krf "${model}${directory}\n${before_scalar}${scalar_cut}\n${last}")
+foreach(case
+        "cut-displacement|displacement 7 \"Displacement\" covers 600 of 1155 nodes"
+        "cut-scalar|scalar 5 \"Stress\" covers 500 of 1155 nodes")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 what)
+  execute_process(COMMAND ${KRFINFO} ${WORK}/${name}.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: state 3: ${what} of part 1 \"Part 1\"\n"
+     OR NOT out MATCHES "State 3 ")
+    message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
+  endif()
+endforeach()

@@ -3,12 +3,16 @@
 // geometries and parts, states, sets and every result with its range per
 // state, then how long each phase of the load took and at what rate.
 //
-//   krfinfo FILE                  describe the file
-//   krfinfo --write-binary IN OUT write the binary twin of a file
+//   krfinfo [--verbose] FILE                  describe the file
+//   krfinfo [--verbose] --write-binary IN OUT write the binary twin of a file
+//
+// --verbose shows the engine's log lines as well.
 //
 // Every state is loaded with every scalar, vector and displacement result,
-// so the ranges printed are those of the values in memory. A file that
-// cannot be opened or loaded ends the program with a message and exit code 1.
+// so the ranges printed are those of the values in memory; a result that
+// covers fewer of a part's items than it has is named in a warning. A file
+// that cannot be opened or loaded ends the program with one line saying why
+// and exit code 1.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -56,30 +60,9 @@ namespace {
 
 using namespace krinfo;
 
-const char* ErrorText(KRError::ErrorCode code)
-{
-    switch (code)
-    {
-    case KRError::KR_ERR_ABORTED: return "aborted";
-    case KRError::KR_ERR_INVALID_REQUEST: return "invalid request";
-    case KRError::KR_ERR_FILE_NOT_FOUND: return "file not found";
-    case KRError::KR_ERR_NO_READ_ACCESS: return "no read access";
-    case KRError::KR_ERR_OPEN_FAILED: return "cannot be opened";
-    case KRError::KR_ERR_READ_FAILED: return "read failed";
-    case KRError::KR_ERR_WRONG_FORMAT: return "not a KRF file";
-    case KRError::KR_ERR_MISSING_DATA: return "data missing";
-    case KRError::KR_ERR_WRONG_PASSWORD: return "wrong password";
-    default: return "failed";
-    }
-}
-
 int Fail(const char* pszFile, const char* pszWhat, const KRError& error)
 {
-    if (error.GetError() == KRError::KR_ERR_USER_DEFINED_MESSAGE)
-        std::fprintf(stderr, "krfinfo: %s: %s: %ls\n", pszFile, pszWhat, ~error.GetUserDefinedErrorMessage());
-    else
-        std::fprintf(stderr, "krfinfo: %s: %s: %s (code %d)\n", pszFile, pszWhat, ErrorText(error.GetError()),
-                     static_cast<int>(error.GetError()));
+    std::fprintf(stderr, "krfinfo: %s: %s: %s\n", pszFile, pszWhat, ErrorText(error, "a KRF file").c_str());
     return 1;
 }
 
@@ -126,7 +109,10 @@ int Describe(const char* pszFile)
         double dBytes = 0.0;
         for (int m = 0; m < iNumModels; ++m)
             if (KRDataFEMModel* pModel = database->GetFEMModel(state.GetID(), state.GetModelIDs()[m]))
+            {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
+                WarnPartialResults("krfinfo", meta, *pModel, state.GetID());
+            }
         adBytes.push_back(dBytes);
     }
 
@@ -190,12 +176,18 @@ int WriteBinary(const char* pszIn, const char* pszOut)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (argc == 4 && std::strcmp(argv[1], "--write-binary") == 0)
-        return WriteBinary(argv[2], argv[3]);
-    if (argc != 2 || argv[1][0] == '-')
+    int iFirst = 1;
+    const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
+    if (bVerbose)
+        ++iFirst;
+    ShowEngineLog(bVerbose);
+    const int iArgs = argc - iFirst;
+    if (iArgs == 3 && std::strcmp(argv[iFirst], "--write-binary") == 0)
+        return WriteBinary(argv[iFirst + 1], argv[iFirst + 2]);
+    if (iArgs != 1 || argv[iFirst][0] == '-')
     {
-        std::fprintf(stderr, "usage: krfinfo FILE\n       krfinfo --write-binary IN OUT\n");
+        std::fprintf(stderr, "usage: krfinfo [--verbose] FILE\n       krfinfo [--verbose] --write-binary IN OUT\n");
         return 2;
     }
-    return Describe(argv[1]);
+    return Describe(argv[iFirst]);
 }

@@ -1,56 +1,139 @@
-# Runs krfpicture on the block sample and checks the picture it writes with
-# krfpicture-check (size, legend bar against the legend's colours, model
-# inside its projected box); then a state and a scalar the file does not
-# have, the usage error and a picture size out of bounds, with their
-# messages and exit codes.
+# Runs krfpicture on the block sample, on the sample archive krfxinfo
+# writes, and with cutting planes and an isosurface, and checks each picture
+# with krfpicture-check (size, the legend bar's bands, the model inside its
+# projected box, every model pixel a colour of the legend); then warnings
+# for results cut short, and a table of failures and usage errors with
+# their exit codes and their lines.
 file(MAKE_DIRECTORY ${WORK})
-set(picture ${WORK}/block.png)
-file(REMOVE ${picture})
-execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 3 --scalar 5 --size 480x320 ${picture}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "krfpicture failed (${rc}):\n${out}\n${err}")
-endif()
 set(n "(-?[0-9]+)")
-if(NOT out MATCHES "Model box in pixels: ${n} ${n} ${n} ${n}\n")
-  message(FATAL_ERROR "No model box in:\n${out}")
-endif()
-set(model ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
-if(NOT out MATCHES "Legend bar in pixels: ${n} ${n} ${n} ${n}\n")
-  message(FATAL_ERROR "No legend bar in:\n${out}")
-endif()
-set(bar ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
-if(NOT out MATCHES "Legend colours: minimum ${n} ${n} ${n}, maximum ${n} ${n} ${n}\n")
-  message(FATAL_ERROR "No legend colours in:\n${out}")
-endif()
-set(colours ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} ${CMAKE_MATCH_6})
-if(NOT out MATCHES "Wrote [^\n]*block.png: 480x320, state 3, scalar 5, [1-9][0-9]* render parts drawn, legend drawn\n")
-  message(FATAL_ERROR "Unexpected summary:\n${out}")
-endif()
-execute_process(COMMAND ${CHECKER} ${picture} 480 320 ${model} ${bar} ${colours}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE check ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "The picture fails its checks:\n${check}\n${err}\nkrfpicture said:\n${out}")
-endif()
-message(STATUS "${check}")
+# The fringes' bands: the legend's default number of interpolation levels.
+set(bands 24)
 
-execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 9 --scalar 5 ${WORK}/none.png
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "krfpicture: [^\n]*block.krf: no state 9\n" OR EXISTS ${WORK}/none.png)
-  message(FATAL_ERROR "A missing state gave ${rc}:\n${out}\n${err}")
+# Draws a picture (the arguments after the name), checks what krfpicture
+# said and the picture itself; the output in <name>_out.
+function(draw_and_check name)
+  set(picture ${WORK}/${name}.png)
+  file(REMOVE ${picture})
+  execute_process(COMMAND ${KRFPICTURE} ${ARGN} ${picture} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "krfpicture ${ARGN} failed (${rc}):\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "Model viewport in pixels: ${n} 0 ")
+    message(FATAL_ERROR "No model viewport in:\n${out}")
+  endif()
+  set(viewport ${CMAKE_MATCH_1})
+  if(NOT out MATCHES "Model box in pixels: ${n} ${n} ${n} ${n}\n")
+    message(FATAL_ERROR "No model box in:\n${out}")
+  endif()
+  set(model ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  if(NOT out MATCHES "Legend bar in pixels: ${n} ${n} ${n} ${n}\n")
+    message(FATAL_ERROR "No legend bar in:\n${out}")
+  endif()
+  set(bar ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  if(NOT out MATCHES "Times: open [0-9.]+ s, load and display model [0-9.]+ s, OpenGL context [0-9.]+ s, features [0-9.]+ s, model [0-9.]+ s, legend [0-9.]+ s, read back [0-9.]+ s, PNG [0-9.]+ s\n")
+    message(FATAL_ERROR "No times in:\n${out}")
+  endif()
+  execute_process(COMMAND ${CHECKER} ${picture} ${size} ${viewport} ${model} ${bar} ${bands} fringes
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE check ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "The picture ${name} fails its checks:\n${check}\n${err}\nkrfpicture said:\n${out}")
+  endif()
+  message(STATUS "${check}")
+  set(${name}_out "${out}" PARENT_SCOPE)
+endfunction()
+
+set(size 480 320)
+draw_and_check(block ${SAMPLE} --state 3 --scalar 5 --size 480x320)
+if(NOT block_out MATCHES "Wrote [^\n]*block.png: 480x320, state 3, scalar 5, 1 render parts drawn, legend drawn\n")
+  message(FATAL_ERROR "Unexpected summary:\n${block_out}")
 endif()
-execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 1 --scalar 99 ${WORK}/none.png
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "krfpicture: [^\n]*block.krf: no scalar result 99\n")
-  message(FATAL_ERROR "A missing scalar gave ${rc}:\n${out}\n${err}")
+# A cutting plane across the block and an isosurface of the fringe result:
+# two more render parts, the model's outline behind them, all in the
+# legend's colours.
+draw_and_check(features ${SAMPLE} --state 3 --scalar 5 --size 480x320 --cut 1,0.5,0.2,1,0,0 --cut 0.5,0.5,0.2,0,1,0
+               --iso 5:150)
+if(NOT features_out MATCHES ", 4 render parts drawn, legend drawn\n")
+  message(FATAL_ERROR "Cutting planes and isosurface not drawn:\n${features_out}")
 endif()
-execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 1 ${WORK}/none.png
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfpicture FILE --state ID --scalar ID [--size WxH] OUT.png\n")
-  message(FATAL_ERROR "A missing --scalar gave ${rc}:\n${out}\n${err}")
+# The sample archive, through its first case and named by case number.
+execute_process(COMMAND ${KRFXINFO} --write-sample ${WORK}/sample.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "krfxinfo --write-sample failed (${rc}):\n${out}\n${err}")
 endif()
-execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 1 --scalar 5 --size 63x100 ${WORK}/none.png
+set(size 320 240)
+draw_and_check(archive ${WORK}/sample.krfx --state 2 --scalar 1 --size 320x240)
+draw_and_check(archive-case ${WORK}/sample.krfx --case 1 --state 2 --scalar 1 --size 320x240 --undeformed)
+
+# Results cut short: the block with its directory blocks first and the last
+# displacement block cut after 600 vectors. The picture is written; the
+# warning says how much of the part the result covers.
+file(READ ${SAMPLE} block)
+string(FIND "${block}" "*RESULTS 11\n" results_from)
+string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
+string(FIND "${block}" "*RESULTS 23\n" last_from)
+string(SUBSTRING "${block}" 0 ${results_from} model)
+math(EXPR before_length "${last_from} - ${results_from}")
+string(SUBSTRING "${block}" ${results_from} ${before_length} before_last)
+string(SUBSTRING "${block}" ${directory_from} -1 directory)
+string(SUBSTRING "${block}" ${last_from} -1 last)
+string(REGEX MATCHALL "[^\n]*\n" last_lines "${last}")
+list(SUBLIST last_lines 0 604 kept)
+string(JOIN "" last_cut ${kept})
+file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+execute_process(COMMAND ${KRFPICTURE} ${WORK}/cut-displacement.krf --state 3 --scalar 5 --size 320x240
+                        ${WORK}/cut-displacement.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err STREQUAL "krfpicture: 63x100: size must be WxH, each 64 to 8192\n")
-  message(FATAL_ERROR "A picture too small gave ${rc}:\n${out}\n${err}")
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut-displacement.png OR NOT err STREQUAL
+   "krfpicture: warning: state 3: displacement 7 \"Displacement\" covers 600 of 1155 nodes of part 1 \"Part 1\"\n")
+  message(FATAL_ERROR "A displacement cut short gave ${rc}:\n${out}\n${err}")
 endif()
+
+# Failures: the exit code and what stderr says, nothing else: one line for
+# a failure; a line naming the mistake, then the usage, for a usage error.
+file(WRITE ${WORK}/not-krf.krf "this is not a result file\n")
+set(usage "usage: krfpicture FILE --state ID --scalar ID \\[--case N\\] \\[--size WxH\\]\n                  \\[--scale F \\| --undeformed\\] \\[--cut PX,PY,PZ,NX,NY,NZ\\]...\n                  \\[--iso ID:VALUE\\]... \\[--verbose\\] OUT.png\n")
+set(p "krfpicture: [^\n]*")
+set(none ${WORK}/none.png)
+set(scalars "\\(scalar results: 5 \"Stress\"\\)")
+function(expect_failure rc text)
+  file(REMOVE ${none})
+  execute_process(COMMAND ${KRFPICTURE} ${ARGN} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT got EQUAL rc OR NOT err MATCHES "^${text}$" OR EXISTS ${none} OR NOT out STREQUAL "")
+    message(FATAL_ERROR "krfpicture ${ARGN} gave ${got}:\n${out}\n${err}\nexpected ${rc} and ${text}")
+  endif()
+endfunction()
+expect_failure(1 "${p}block.krf: no state 9 \\(states: 1, 2, 3\\)\n" ${SAMPLE} --state 9 --scalar 5 ${none})
+expect_failure(1 "${p}block.krf: no scalar result 99 ${scalars}\n" ${SAMPLE} --state 1 --scalar 99 ${none})
+expect_failure(1 "${p}block.krf: no scalar result 8 for --iso ${scalars}\n" ${SAMPLE} --state 1 --scalar 5 --iso 8:1
+               ${none})
+expect_failure(1 "${p}not-krf.krf: neither a KRF file nor a KRFx archive\n" ${WORK}/not-krf.krf --state 1 --scalar 5
+               ${none})
+expect_failure(1 "${p}no-such.krf: file not found\n" ${WORK}/no-such.krf --state 1 --scalar 5 ${none})
+expect_failure(1 "${p}: is a directory\n" ${WORK} --state 1 --scalar 5 ${none})
+expect_failure(1 "${p}block.krf: a KRF file has no cases; --case is for KRFx archives\n" ${SAMPLE} --case 2 --state 1
+               --scalar 5 ${none})
+expect_failure(1 "${p}sample.krfx: no case 9 \\(cases: 1\\)\n" ${WORK}/sample.krfx --case 9 --state 1 --scalar 1
+               ${none})
+# The output is checked before anything is loaded: a file that does not
+# exist is not even looked at.
+expect_failure(1 "${p}/no-such-folder/out.png: cannot be written: no folder [^\n]*/no-such-folder\n" ${WORK}/no-such.krf
+               --state 1 --scalar 5 ${WORK}/no-such-folder/out.png)
+expect_failure(1 "${p}: cannot be written: is a directory\n" ${SAMPLE} --state 1 --scalar 5 ${WORK})
+expect_failure(2 "${usage}" ${SAMPLE} --state 1 ${none})
+expect_failure(2 "krfpicture: --size 63x100: must be WxH, each 64 to 8192\n${usage}" ${SAMPLE} --state 1 --scalar 5
+               --size 63x100 ${none})
+expect_failure(2 "krfpicture: --cut 1,2,3,0,0,0: must be six numbers PX,PY,PZ,NX,NY,NZ with a normal that is not zero\n${usage}"
+               ${SAMPLE} --state 1 --scalar 5 --cut 1,2,3,0,0,0 ${none})
+expect_failure(2 "krfpicture: --cut 1,2,3: must be six numbers PX,PY,PZ,NX,NY,NZ with a normal that is not zero\n${usage}"
+               ${SAMPLE} --state 1 --scalar 5 --cut 1,2,3 ${none})
+expect_failure(2 "krfpicture: --iso 5=1: must be ID:VALUE\n${usage}" ${SAMPLE} --state 1 --scalar 5 --iso 5=1 ${none})
+expect_failure(2 "krfpicture: --iso 5:x: must be ID:VALUE\n${usage}" ${SAMPLE} --state 1 --scalar 5 --iso 5:x ${none})
+expect_failure(2 "krfpicture: --scale 2x: must be a number\n${usage}" ${SAMPLE} --state 1 --scalar 5 --scale 2x ${none})
+expect_failure(2 "krfpicture: --scale and --undeformed exclude each other\n${usage}" ${SAMPLE} --state 1 --scalar 5
+               --scale 2 --undeformed ${none})
+expect_failure(2 "krfpicture: --case 0: must be a case number from 1\n${usage}" ${SAMPLE} --state 1 --scalar 5 --case 0
+               ${none})
+expect_failure(2 "krfpicture: --state one: must be a whole number\n${usage}" ${SAMPLE} --state one --scalar 5 ${none})
+expect_failure(2 "krfpicture: unknown option --colour\n${usage}" ${SAMPLE} --colour red --state 1 --scalar 5 ${none})
+expect_failure(2 "krfpicture: --size needs a value\n${usage}" ${SAMPLE} --state 1 --scalar 5 ${none} --size)

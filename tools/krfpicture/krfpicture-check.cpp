@@ -1,17 +1,24 @@
 // krfpicture-check: checks a picture krfpicture wrote against what it said
-// of it. Reads the PNG and tests its size, the legend bar's ends against the
-// legend's colours at the ends of its range (and that the bar shades through
-// several colours), and that the model covers a good part of its projected
-// box and draws nothing outside it. Numbers are pixels from the lower-left
+// of it. Reads the PNG and tests its size; that the legend bar shows the
+// fringes' bands, BANDS runs of one colour each, each colour once; that the
+// model covers a good part of its projected box and draws nothing else in
+// its part of the picture; and, with "fringes", that every pixel there
+// shows a colour of the bar as the light darkens it (a colour c of the bar
+// times a factor from 0.2 to 1). Numbers are pixels from the lower-left
 // corner, as krfpicture prints them. Exit code 0 when every check holds;
 // otherwise each failed check is printed and the exit code is 1.
 //
-//   krfpicture-check OUT.png W H  MX0 MY0 MX1 MY1  BX0 BY0 BX1 BY1  R G B  R G B
+//   krfpicture-check OUT.png W H  VX0  MX0 MY0 MX1 MY1  BX0 BY0 BX1 BY1  BANDS [fringes]
+//
+// VX0: where the model's part of the picture starts.
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -52,17 +59,48 @@ bool CheckReadPng(const char* pszFile, CheckPicture* pPicture)
     return true;
 }
 
+unsigned int CheckRgb(const unsigned char* p)
+{
+    return (static_cast<unsigned int>(p[0]) << 16) | (static_cast<unsigned int>(p[1]) << 8) | p[2];
+}
+
+// Whether the pixel is a colour of the bar times a light factor from 0.2 to
+// 1 (the headlight's ambient and diffuse parts add up to 1), within the
+// rounding of both.
+bool CheckOnLegend(const unsigned char* p, const std::vector<unsigned int>& bands)
+{
+    for (unsigned int band : bands)
+    {
+        const double c[3] = {static_cast<double>(band >> 16), static_cast<double>((band >> 8) & 255),
+                             static_cast<double>(band & 255)};
+        const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+        if (cc <= 0.0)
+            continue;
+        const double k = (p[0] * c[0] + p[1] * c[1] + p[2] * c[2]) / cc;
+        if (k < 0.2 || k > 1.02)
+            continue;
+        bool bClose = true;
+        for (int i = 0; i < 3; ++i)
+            bClose = bClose && std::fabs(p[i] - k * c[i]) <= 3.0;
+        if (bClose)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 18)
+    const bool bFringes = argc == 15 && std::strcmp(argv[14], "fringes") == 0;
+    if (argc != 14 && !bFringes)
     {
-        std::fprintf(stderr, "usage: krfpicture-check OUT.png W H MX0 MY0 MX1 MY1 BX0 BY0 BX1 BY1 R G B R G B\n");
+        std::fprintf(stderr,
+                     "usage: krfpicture-check OUT.png W H VX0 MX0 MY0 MX1 MY1 BX0 BY0 BX1 BY1 BANDS [fringes]\n");
         return 2;
     }
-    int a[17];
-    for (int i = 2; i < argc; ++i)
+    int a[12];
+    for (int i = 2; i < 14; ++i)
         a[i - 2] = std::atoi(argv[i]);
     CheckPicture picture;
     if (!CheckReadPng(argv[1], &picture))
@@ -80,55 +118,55 @@ int main(int argc, char** argv)
         fail("picture size");
         return 1;
     }
-    const int mx0 = a[2], my0 = a[3], mx1 = a[4], my1 = a[5];
-    const int bx0 = a[6], by0 = a[7], bx1 = a[8], by1 = a[9];
-    if (!picture.Inside(bx0, by0) || !picture.Inside(bx1 - 1, by1 - 1) || bx1 - bx0 < 4 || by1 - by0 < 10)
+    const int vx0 = a[2];
+    const int mx0 = a[3], my0 = a[4], mx1 = a[5], my1 = a[6];
+    const int bx0 = a[7], by0 = a[8], bx1 = a[9], by1 = a[10];
+    const int iBands = a[11];
+    if (!picture.Inside(bx0, by0) || !picture.Inside(bx1 - 1, by1 - 1) || bx1 - bx0 < 4 || by1 - by0 < 2 * iBands ||
+        iBands < 2)
     {
-        fail("legend bar inside the picture");
+        fail("legend bar inside the picture, two rows a band at least");
         return 1;
     }
 
-    // The bar: its lowest row inside the outline shows the minimum's colour,
-    // its highest the maximum's (a smooth legend moves a few units a row,
-    // hence the tolerance), and it shades through several colours between.
+    // The bar inside its outline (a row at each end): runs of one colour,
+    // as many as the bands, no colour twice. (Their heights follow the
+    // legend's texture coordinates, which give its colour stops' levels
+    // spans of their own: not all bands cover the same values.)
     const int iColumn = (bx0 + bx1) / 2;
-    auto same = [](const unsigned char* p, const int* rgb) { return p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2]; };
-    auto near = [](const unsigned char* p, const int* rgb) {
-        return std::abs(p[0] - rgb[0]) <= 16 && std::abs(p[1] - rgb[1]) <= 16 && std::abs(p[2] - rgb[2]) <= 16;
-    };
-    if (!near(picture.At(iColumn, by0 + 1), a + 10))
-        fail("legend bar bottom shows the minimum colour");
-    if (!near(picture.At(iColumn, by1 - 2), a + 13))
-        fail("legend bar top shows the maximum colour");
-    if (near(picture.At(iColumn, by0 + 1), a + 13) || near(picture.At(iColumn, by1 - 2), a + 10))
-        fail("legend bar ends differ");
-    std::set<unsigned int> colors;
+    std::vector<unsigned int> bands;
     for (int y = by0 + 1; y < by1 - 1; ++y)
     {
-        const unsigned char* p = picture.At(iColumn, y);
-        colors.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+        const unsigned int rgb = CheckRgb(picture.At(iColumn, y));
+        if (bands.empty() || bands.back() != rgb)
+            bands.push_back(rgb);
     }
-    if (colors.size() < 5)
-        fail("legend bar shades through at least 5 colours");
+    if (static_cast<int>(bands.size()) != iBands)
+        fail("legend bar shows as many bands as the fringes");
+    if (std::set<unsigned int>(bands.begin(), bands.end()).size() != bands.size())
+        fail("each band colour once");
 
-    // The model: right of the legend, inside its projected box only.
-    const int iLegendRight = bx1 + static_cast<int>(picture.width) / 8;
+    // The model: in its part of the picture, inside its projected box only.
+    const int iLegendRight = vx0;
     // The background is what the top-right corner shows.
-    const unsigned char* pBackground = picture.At(static_cast<int>(picture.width) - 1, static_cast<int>(picture.height) - 1);
-    const int aiBackground[3] = {pBackground[0], pBackground[1], pBackground[2]};
+    const unsigned int background =
+            CheckRgb(picture.At(static_cast<int>(picture.width) - 1, static_cast<int>(picture.height) - 1));
     long lInside = 0;
     long lOutside = 0;
+    long lOffLegend = 0;
     for (int y = 0; y < static_cast<int>(picture.height); ++y)
     {
         for (int x = iLegendRight; x < static_cast<int>(picture.width); ++x)
         {
             const unsigned char* p = picture.At(x, y);
-            if (same(p, aiBackground))
+            if (CheckRgb(p) == background)
                 continue;
             if (x >= mx0 - 2 && x <= mx1 + 2 && y >= my0 - 2 && y <= my1 + 2)
                 ++lInside;
             else
                 ++lOutside;
+            if (bFringes && !CheckOnLegend(p, bands))
+                ++lOffLegend;
         }
     }
     const long lBoxArea = static_cast<long>(mx1 - mx0) * (my1 - my0);
@@ -136,7 +174,9 @@ int main(int argc, char** argv)
         fail("model covers a fifth of its projected box");
     if (lOutside != 0)
         fail("nothing drawn outside the model's projected box");
-    std::printf("%s: %ux%u, legend bar %zu colours, model %ld pixels in a box of %ld, %ld outside\n", argv[1],
-                picture.width, picture.height, colors.size(), lInside, lBoxArea, lOutside);
+    if (lOffLegend != 0)
+        fail("every model pixel shows a colour of the legend");
+    std::printf("%s: %ux%u, legend bar %zu bands, model %ld pixels in a box of %ld, %ld outside, %ld off the legend\n",
+                argv[1], picture.width, picture.height, bands.size(), lInside, lBoxArea, lOutside, lOffLegend);
     return iFailed ? 1 : 0;
 }

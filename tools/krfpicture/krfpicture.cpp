@@ -1,77 +1,65 @@
-// krfpicture: draws one state of a native result file with a scalar result
-// as fringes, and its colour legend, into a PNG picture, without a window.
+// krfpicture: draws one state of a result file (KRF or KRFx) with a scalar
+// result as fringes, and its colour legend, into a PNG picture, without a
+// window.
 //
-//   krfpicture FILE --state ID --scalar ID [--size WxH] OUT.png
+//   krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]
+//              [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...
+//              [--iso ID:VALUE]... [--verbose] OUT.png
 //
-// The file is opened through the database, a frame set with the
-// fixed-function rendering configuration builds the display model of that
-// state (the generator's three steps), the render parts of its frame are
-// drawn on a headless OpenGL context with a camera fitted to the model's
-// box, and the legend of the fringe result is drawn at the left. Exit code
-// 1 with a message when anything fails, 2 for a usage error.
+// The file is recognised as the kit's directory of formats recognises it;
+// --case picks a case of a KRFx archive. The first displacement result
+// deforms the model, scaled by --scale, unless --undeformed. Each --cut
+// adds a cutting plane through the point with the normal, each --iso an
+// isosurface of scalar ID at VALUE; both show the fringe result, and the
+// model is drawn as its outline behind them (KRPicture.h). --verbose shows
+// the engine's log lines.
+//
+// Exit code 0 when the picture is written (warnings about results that
+// cover only some of a part's items go to stderr); 1 with one line saying
+// why when anything fails (a state or result id the file lacks is named
+// with the ids it has); 2 for a usage error. The output path is checked
+// before anything is loaded or drawn.
 
-#include "KRFInterface/KRODataKRFInterface.h"
+#include "KRPicture.h"
+
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "KROColorLegend.h"
-#include "Foundation/KROError.h"
-#include "DisplayModel/KROFrame.h"
-#include "DisplayModel/KROFrameGenerator.h"
-#include "DisplayModel/KROFrameSet.h"
-#include "Foundation/KROIdentifiers.h"
-#include "Foundation/KROIntArray.h"
-#include "DisplayParts/KROPart.h"
-#include "DisplayModel/KROScalarSettings.h"
-#include "Foundation/KROStringArray.h"
-#include "DisplayModel/KROZvlFrameSetModel.h"
 
-#include "zvlCamera.h"
-#include "zvlFontBitmap.h"
 #include "zvlHeadlessOpenGLContext.h"
-#include "zvlCollection.h"
-#include "zvlModelRendererFF.h"
-#include "zvlOpenGLCapabilities.h"
-#include "zvlOverlayColorLegendContinuousDomain.h"
-#include "zvlRef.h"
 #include "zvlTextureImage.h"
 
-#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../KRInfoReport.h"
 
 namespace {
 
-int PictureUsage()
+int PictureUsage(const std::string& sWhy = std::string())
 {
-    std::fprintf(stderr, "usage: krfpicture FILE --state ID --scalar ID [--size WxH] OUT.png\n");
+    if (!sWhy.empty())
+        std::fprintf(stderr, "krfpicture: %s\n", sWhy.c_str());
+    std::fprintf(stderr, "usage: krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]\n"
+                         "                  [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...\n"
+                         "                  [--iso ID:VALUE]... [--verbose] OUT.png\n");
     return 2;
 }
 
-int PictureFail(const char* pszWhat, const std::string& sWhy)
+int PictureFail(const std::string& sWhat, const std::string& sWhy)
 {
-    std::fprintf(stderr, "krfpicture: %s: %s\n", pszWhat, sWhy.c_str());
+    std::fprintf(stderr, "krfpicture: %s: %s\n", sWhat.c_str(), sWhy.c_str());
     return 1;
-}
-
-std::string PictureErrorText(const KRError& error)
-{
-    if (error.GetError() == KRError::KR_ERR_USER_DEFINED_MESSAGE)
-    {
-        const KRString& sMessage = error.GetUserDefinedErrorMessage();
-        std::string text;
-        for (const wchar_t* p = ~sMessage; p && *p; ++p)
-            text += *p < 128 ? static_cast<char>(*p) : '?';
-        return text;
-    }
-    return "error code " + std::to_string(static_cast<int>(error.GetError()));
 }
 
 bool PictureParseInt(const char* psz, int* piValue)
@@ -81,6 +69,24 @@ bool PictureParseInt(const char* psz, int* piValue)
     if (pEnd == psz || *pEnd != '\0' || lValue < -2147483647L || lValue > 2147483647L)
         return false;
     *piValue = static_cast<int>(lValue);
+    return true;
+}
+
+// Finite numbers separated by the separator, exactly iCount of them.
+bool PictureParseNumbers(const char* psz, char cSeparator, int iCount, double* pdValues)
+{
+    const char* p = psz;
+    for (int i = 0; i < iCount; ++i)
+    {
+        char* pEnd = nullptr;
+        pdValues[i] = std::strtod(p, &pEnd);
+        if (pEnd == p || !std::isfinite(pdValues[i]))
+            return false;
+        const bool bLast = i == iCount - 1;
+        if (bLast ? *pEnd != '\0' : *pEnd != cSeparator)
+            return false;
+        p = pEnd + 1;
+    }
     return true;
 }
 
@@ -99,177 +105,192 @@ bool PictureParseSize(const char* psz, unsigned int* puWidth, unsigned int* puHe
     return true;
 }
 
+// Why the picture could not be written there, or "" when it can: checked
+// before anything is loaded, so that a long drawing does not end in it.
+std::string PictureOutputProblem(const std::string& sOut)
+{
+    struct stat info;
+    if (stat(sOut.c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            return "is a directory";
+        return access(sOut.c_str(), W_OK) == 0 ? std::string() : "not writable";
+    }
+    const size_t slash = sOut.find_last_of('/');
+    const std::string sFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : sOut.substr(0, slash);
+    if (stat(sFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "no folder " + sFolder;
+    return access(sFolder.c_str(), W_OK | X_OK) == 0 ? std::string() : "folder " + sFolder + " not writable";
+}
+
+std::string PictureStateIDs(const KRDatabaseMetaData& meta)
+{
+    std::string s;
+    for (int i = 0; i < meta.GetStates().GetSize(); ++i)
+        s += (i ? ", " : "") + std::to_string(meta.GetStates().GetAt(i)->GetID());
+    return s.empty() ? "none" : s;
+}
+
+std::string PictureScalarIDs(const KRDatabaseMetaData& meta)
+{
+    std::string s;
+    for (int i = 0; i < meta.GetScalars().GetSize(); ++i)
+    {
+        const KRDataResultInfo& info = *meta.GetScalars().GetAt(i);
+        s += (i ? ", " : "") + std::to_string(info.GetID()) + " " + krinfo::Quoted(info.GetName());
+    }
+    return s.empty() ? "none" : s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     const char* pszFile = nullptr;
     const char* pszOut = nullptr;
-    int iStateID = 0;
-    int iScalarID = 0;
+    KRPictureRequest request;
+    int iCase = 0;
     bool bState = false;
     bool bScalar = false;
-    unsigned int uWidth = 800;
-    unsigned int uHeight = 600;
+    bool bScale = false;
+    bool bVerbose = false;
     for (int i = 1; i < argc; ++i)
     {
+        const std::string sOption = argv[i];
         const bool bHasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--state") == 0 && bHasValue)
+        const char* pszValue = bHasValue ? argv[i + 1] : "";
+        double adNumbers[6];
+        if (sOption == "--verbose")
         {
-            if (!PictureParseInt(argv[++i], &iStateID))
-                return PictureUsage();
+            bVerbose = true;
+            continue;
+        }
+        if (sOption == "--undeformed")
+        {
+            request.bUndeformed = true;
+            continue;
+        }
+        if (sOption.compare(0, 2, "--") == 0 && !bHasValue)
+            return PictureUsage(sOption + " needs a value");
+        if (sOption == "--state" && PictureParseInt(pszValue, &request.iStateID))
             bState = true;
-        }
-        else if (std::strcmp(argv[i], "--scalar") == 0 && bHasValue)
-        {
-            if (!PictureParseInt(argv[++i], &iScalarID))
-                return PictureUsage();
+        else if (sOption == "--scalar" && PictureParseInt(pszValue, &request.iScalarID))
             bScalar = true;
-        }
-        else if (std::strcmp(argv[i], "--size") == 0 && bHasValue)
+        else if (sOption == "--case" && PictureParseInt(pszValue, &iCase) && iCase > 0)
+            ;
+        else if (sOption == "--size" && PictureParseSize(pszValue, &request.uWidth, &request.uHeight))
+            ;
+        else if (sOption == "--scale" && PictureParseNumbers(pszValue, ',', 1, adNumbers))
         {
-            if (!PictureParseSize(argv[++i], &uWidth, &uHeight))
-                return PictureFail(argv[i], "size must be WxH, each 64 to 8192");
+            request.dScale = adNumbers[0];
+            bScale = true;
         }
-        else if (argv[i][0] == '-' && argv[i][1] == '-')
-            return PictureUsage();
+        else if (sOption == "--cut" && PictureParseNumbers(pszValue, ',', 6, adNumbers) &&
+                 KRVector(adNumbers[3], adNumbers[4], adNumbers[5]).Length() > 0.0)
+            request.cuts.push_back(KRPictureCut{KRVector(adNumbers[0], adNumbers[1], adNumbers[2]),
+                                                KRVector(adNumbers[3], adNumbers[4], adNumbers[5])});
+        else if (sOption == "--iso" && std::strchr(pszValue, ':'))
+        {
+            KRPictureIso iso;
+            const std::string sValue = pszValue;
+            const size_t colon = sValue.find(':');
+            if (!PictureParseInt(sValue.substr(0, colon).c_str(), &iso.iScalarID) ||
+                !PictureParseNumbers(sValue.c_str() + colon + 1, ',', 1, &iso.dValue))
+                return PictureUsage("--iso " + sValue + ": must be ID:VALUE");
+            request.isos.push_back(iso);
+        }
+        else if (sOption == "--size")
+            return PictureUsage("--size " + std::string(pszValue) + ": must be WxH, each 64 to 8192");
+        else if (sOption == "--cut")
+            return PictureUsage("--cut " + std::string(pszValue) +
+                                ": must be six numbers PX,PY,PZ,NX,NY,NZ with a normal that is not zero");
+        else if (sOption == "--iso")
+            return PictureUsage("--iso " + std::string(pszValue) + ": must be ID:VALUE");
+        else if (sOption == "--scale")
+            return PictureUsage("--scale " + std::string(pszValue) + ": must be a number");
+        else if (sOption == "--case")
+            return PictureUsage("--case " + std::string(pszValue) + ": must be a case number from 1");
+        else if (sOption == "--state" || sOption == "--scalar")
+            return PictureUsage(sOption + " " + pszValue + ": must be a whole number");
+        else if (sOption.compare(0, 2, "--") == 0)
+            return PictureUsage("unknown option " + sOption);
         else if (!pszFile)
+        {
             pszFile = argv[i];
+            continue;
+        }
         else if (!pszOut)
+        {
             pszOut = argv[i];
+            continue;
+        }
         else
-            return PictureUsage();
+            return PictureUsage("one file and one picture, not " + sOption);
+        ++i;
     }
     if (!pszFile || !pszOut || !bState || !bScalar)
         return PictureUsage();
+    if (bScale && request.bUndeformed)
+        return PictureUsage("--scale and --undeformed exclude each other");
+    krinfo::ShowEngineLog(bVerbose);
 
-    KRError error;
-    zvl::ref<KRDatabase> database = krinfo::OpenKRFDatabase(pszFile, &error);
+    const std::string sOutputProblem = PictureOutputProblem(pszOut);
+    if (!sOutputProblem.empty())
+        return PictureFail(pszOut, "cannot be written: " + sOutputProblem);
+
+    std::string sWhy;
+    const auto openStart = std::chrono::steady_clock::now();
+    zvl::ref<KRDatabase> database = KROpenPictureDatabase(pszFile, iCase, &sWhy);
     if (database.isNull())
-        return PictureFail(pszFile, "cannot open: " + PictureErrorText(error));
+        return PictureFail(pszFile, sWhy);
+    const double dOpenSeconds = krinfo::SecondsSince(openStart);
     const KRDatabaseMetaData& meta = *database->GetMetaData();
-    const KRDataStateInfo* pStateInfo = meta.GetStates().GetByID(iStateID);
-    if (!pStateInfo)
-        return PictureFail(pszFile, "no state " + std::to_string(iStateID));
-    if (!meta.GetScalars().GetByID(iScalarID))
-        return PictureFail(pszFile, "no scalar result " + std::to_string(iScalarID));
+    if (!meta.GetStates().GetByID(request.iStateID))
+        return PictureFail(pszFile, "no state " + std::to_string(request.iStateID) + " (states: " +
+                                            PictureStateIDs(meta) + ")");
+    if (!meta.GetScalars().GetByID(request.iScalarID))
+        return PictureFail(pszFile, "no scalar result " + std::to_string(request.iScalarID) +
+                                            " (scalar results: " + PictureScalarIDs(meta) + ")");
+    for (const KRPictureIso& iso : request.isos)
+        if (!meta.GetScalars().GetByID(iso.iScalarID))
+            return PictureFail(pszFile, "no scalar result " + std::to_string(iso.iScalarID) + " for --iso" +
+                                                " (scalar results: " + PictureScalarIDs(meta) + ")");
 
-    // The headless context first: without one there is nothing to draw on.
-    std::string sContextError;
-    zvl::ref<zvl::HeadlessOpenGLContext> headless =
-            zvl::HeadlessOpenGLContext::create(uWidth, uHeight, &sContextError);
-    if (headless.isNull())
-        return PictureFail("OpenGL", sContextError);
-
-    zvl::ref<KRFrameSet> frameSet = new KRFrameSet;
-    // The fixed-function pipeline only: the effect factories serve without
-    // shader programs.
-    zvl::OpenGLCapabilities capabilities;
-    capabilities.setSupportsFixedFunction(true);
-    capabilities.setSupportsShaderBasedPipeline(false);
-    frameSet->ConfigureRenderingCapabilities(capabilities);
-    frameSet->SetDatabase(database.p());
-    KRFrameGenerator* pGenerator = frameSet->GetGenerator();
-    KRIntArray aiStates;
-    aiStates.AddGrow(iStateID);
-    pGenerator->SetStateIDs(aiStates);
-    pGenerator->SetFEMModelIDs(pStateInfo->GetModelIDs());
-    const KRResultID fringeID(iScalarID, -1);
-    pGenerator->SetFringeResultID(fringeID);
-    // The first displacement result, when the file has one, deforms the model.
-    if (meta.GetDisplacements().GetSize() > 0 && meta.GetDisplacements().GetAt(0))
-        pGenerator->SetDisplacementID(meta.GetDisplacements().GetAt(0)->GetID());
-    zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
-    settings->SetResultID(fringeID);
-    frameSet->AddScalarSettings(settings.p());
-    if (!pGenerator->GenerateDisplayModel(-1, nullptr, false, false, &error) || frameSet->GetNumFrames() < 1)
-    {
-        frameSet->SetDatabase(nullptr);
-        return PictureFail(pszFile, "cannot build the display model of state " + std::to_string(iStateID) + ": " +
-                                            PictureErrorText(error));
-    }
-
-    // The generation made the render parts; the frame set's scene model
-    // shows frame 0 as a view would.
-    zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(frameSet.p());
-    model->setFrameIndex(0);
-    model->updateBoundingBoxesRecursive();
-    const zvl::BoundingBox box = model->boundingBox();
-    zvl::Collection<zvl::Part> parts;
-    model->allParts(&parts);
-    if (parts.size() == 0 || !box.isValid())
-    {
-        model = nullptr;
-        frameSet->SetDatabase(nullptr);
-        return PictureFail(pszFile, "state " + std::to_string(iStateID) + " has nothing to draw");
-    }
-    parts.clear();
-
-    headless->clear(0.12f, 0.14f, 0.2f, 1.0f);
-    // The model in the right part of the picture, the legend at the left.
-    const unsigned int uLegendWidth = uWidth / 4;
-    zvl::Camera camera;
-    zvl::ModelRendererFF::fitCameraToBox(&camera, box, zvl::Vec3d(-0.45, 0.8, -0.55), uWidth - uLegendWidth,
-                                         uHeight);
-    camera.setViewport(static_cast<int>(uLegendWidth), 0, uWidth - uLegendWidth, uHeight);
-    zvl::ref<zvl::ModelRendererFF> renderer = new zvl::ModelRendererFF;
-    const size_t nDrawn = renderer->render(model.p(), camera);
-
-    KRColorLegend* pLegend = frameSet->GetColorLegend(KRLegendType(0), fringeID);
-    bool bLegend = false;
-    zvl::ModelRendererFF::LegendBar legendBar;
-    if (pLegend)
-    {
-        zvl::ref<zvl::OverlayColorLegendContinuousDomain> overlay = new zvl::OverlayColorLegendContinuousDomain;
-        pLegend->configureOverlayColorLegend(overlay.p());
-        zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(uHeight >= 400 ? 2 : 1);
-        const unsigned int uMargin = uHeight / 20;
-        bLegend = zvl::ModelRendererFF::renderColorLegend(
-                headless->context(), *overlay, font.p(), static_cast<int>(uMargin), static_cast<int>(uMargin),
-                uLegendWidth - uMargin, uHeight - 2 * uMargin, uWidth, uHeight, &legendBar);
-    }
-
-    // Where things landed, for whoever checks the picture: the model box's
-    // projection and the legend bar (pixels from the lower-left corner), and
-    // the legend's colours at the ends of its range.
-    const zvl::Mat4d toClip = camera.projectionMatrix() * camera.viewMatrix();
-    double adWindow[4] = {1e300, 1e300, -1e300, -1e300};
-    for (int c = 0; c < 8; ++c)
-    {
-        const zvl::Vec3d corner((c & 1) ? box.max().x() : box.min().x(), (c & 2) ? box.max().y() : box.min().y(),
-                                (c & 4) ? box.max().z() : box.min().z());
-        const zvl::Vec3d clip = toClip.transformPoint(corner);
-        const double dX = uLegendWidth + (clip.x() + 1.0) * 0.5 * (uWidth - uLegendWidth);
-        const double dY = (clip.y() + 1.0) * 0.5 * uHeight;
-        adWindow[0] = std::min(adWindow[0], dX);
-        adWindow[1] = std::min(adWindow[1], dY);
-        adWindow[2] = std::max(adWindow[2], dX);
-        adWindow[3] = std::max(adWindow[3], dY);
-    }
-    std::printf("Model box in pixels: %.0f %.0f %.0f %.0f\n", adWindow[0], adWindow[1], adWindow[2], adWindow[3]);
-    if (bLegend)
-    {
-        std::printf("Legend bar in pixels: %d %d %d %d\n", legendBar.x, legendBar.y, legendBar.x + legendBar.width,
-                    legendBar.y + legendBar.height);
-        const zvl::Color3ub minColor = pLegend->mapToColor(pLegend->domainValue(0.0));
-        const zvl::Color3ub maxColor = pLegend->mapToColor(pLegend->domainValue(1.0));
-        std::printf("Legend colours: minimum %u %u %u, maximum %u %u %u\n", minColor.r(), minColor.g(),
-                    minColor.b(), maxColor.r(), maxColor.g(), maxColor.b());
-    }
-
+    KRPicture picture(database.p());
+    if (!picture.Build(request, &sWhy))
+        return PictureFail(pszFile, sWhy);
+    for (const KRDataFEMModel* pModel : picture.LoadedModels())
+        krinfo::WarnPartialResults("krfpicture", meta, *pModel, request.iStateID);
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
-    const bool bRead = zvl::ModelRendererFF::readPixels(uWidth, uHeight, image.p());
-    renderer = nullptr;
-    model = nullptr;
-    frameSet->SetNumFrames(0);
-    frameSet->SetDatabase(nullptr);
-    if (!bRead)
-        return PictureFail(pszOut, "cannot read the picture back");
+    KRPictureReport report;
+    if (!picture.Draw(image.p(), &report, &sWhy))
+        return PictureFail(pszFile, sWhy);
+    if (!report.sMissingFont.empty())
+        krinfo::Warn("krfpicture", "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
+
+    const auto writeStart = std::chrono::steady_clock::now();
     const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
-    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, uWidth, uHeight))
+    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight))
         return PictureFail(pszOut, "cannot be written");
-    std::printf("Wrote %s: %ux%u, state %d, scalar %d, %zu render parts drawn, legend %s\n", pszOut, uWidth, uHeight,
-                iStateID, iScalarID, nDrawn, bLegend ? "drawn" : "missing");
+    const double dWriteSeconds = krinfo::SecondsSince(writeStart);
+
+    // Where things landed, for whoever checks the picture: the model's part
+    // of the picture, the model box's projection and the legend bar (pixels
+    // from the lower-left corner).
+    std::printf("Model viewport in pixels: %u 0 %u %u\n", report.uModelViewportX, request.uWidth, request.uHeight);
+    std::printf("Model box in pixels: %.0f %.0f %.0f %.0f\n", report.adModelBox[0], report.adModelBox[1],
+                report.adModelBox[2], report.adModelBox[3]);
+    if (report.bLegend)
+        std::printf("Legend bar in pixels: %d %d %d %d\n", report.legendBar.x, report.legendBar.y,
+                    report.legendBar.x + report.legendBar.width, report.legendBar.y + report.legendBar.height);
+    std::printf("Times: open %.3f s, load and display model %.3f s, OpenGL context %.3f s, features %.3f s, "
+                "model %.3f s, legend %.3f s, read back %.3f s, PNG %.3f s\n",
+                dOpenSeconds, report.dBuildSeconds, report.dContextSeconds, report.dFeatureSeconds,
+                report.dModelSeconds, report.dLegendSeconds, report.dReadSeconds, dWriteSeconds);
+    std::printf("Wrote %s: %ux%u, state %d, scalar %d, %zu render parts drawn, legend %s\n", pszOut, request.uWidth,
+                request.uHeight, request.iStateID, request.iScalarID, report.uPartsDrawn,
+                report.bLegend ? "drawn" : "missing");
     return 0;
 }

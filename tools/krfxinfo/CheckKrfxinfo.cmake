@@ -1,7 +1,10 @@
 # Writes the sample archive deflated and stored, runs krfxinfo on both and
-# checks the main lines of what it prints; then a file that is not a KRFx
-# archive and a case the archive lacks, which must fail with a message and
-# exit code 1, and the usage error.
+# checks the main lines of what it prints; then the cases that the case
+# writer wrote for the fuzz seeds; then a table of failures (a file that is
+# not a KRFx archive, a case the archive lacks, an archive that cannot be
+# written, usage errors), each with its exit code and its one line, and the
+# engine's log lines with --verbose; and a sample written over a symbolic
+# link, which must replace the link and leave the file it named alone.
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_krfxinfo out_var)
@@ -56,19 +59,48 @@ foreach(form deflated stored)
   expect_lines("${text}" "KRFx: Filename : [^\n]*sample-${form}.krfx Compressed : ${compressed} " ${main_lines})
 endforeach()
 
+# The cases that the case writer wrote for the fuzz seeds (a 3 x 3 shell):
+# the full element model and the display model only.
+foreach(seed full display)
+  run_krfxinfo(text ${SEEDS}/case-${seed}.krfx)
+  expect_lines("${text}" "Cases: 1, current 1\n" "  Case 1 \"Case 1\" database 1\n" "States: 1\n"
+               "    geometry [0-9]+: 1 parts, [0-9]+ nodes, 9 elements\n")
+endforeach()
+
+# Failures: the exit code and one line on stderr saying why, in words; the
+# engine's log lines only with --verbose.
+function(expect_failure rc line)
+  execute_process(COMMAND ${KRFXINFO} ${ARGN} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT got EQUAL rc OR NOT err MATCHES "^${line}\n$")
+    message(FATAL_ERROR "krfxinfo ${ARGN} gave ${got}:\n${out}\n${err}\nexpected ${rc} and the one line ${line}")
+  endif()
+endfunction()
+
 file(WRITE ${WORK}/not-krfx.krfx "this is not an archive\n")
-execute_process(COMMAND ${KRFXINFO} ${WORK}/not-krfx.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "krfxinfo: [^\n]*not-krfx.krfx: cannot open: not a KRFx file \\(code 8\\)\n")
-  message(FATAL_ERROR "A file that is not a KRFx archive gave ${rc}:\n${out}\n${err}")
-endif()
+set(p "krfxinfo: [^\n]*")
+expect_failure(1 "${p}not-krfx.krfx: cannot open: not a KRFx file" ${WORK}/not-krfx.krfx)
+expect_failure(1 "${p}sample-stored.krfx\\|9: cannot open: data missing" "${WORK}/sample-stored.krfx|9")
+expect_failure(1 "${p}/no-such-folder/sample.krfx: cannot be written" --write-sample ${WORK}/no-such-folder/sample.krfx)
+set(usage "usage: krfxinfo \\[--verbose\\] FILE\\[\\|CASE\\]\n       krfxinfo \\[--verbose\\] --write-sample OUT \\[stored\\]")
+expect_failure(2 "${usage}")
+expect_failure(2 "${usage}" --write-sample ${WORK}/x.krfx zipped)
 
-execute_process(COMMAND ${KRFXINFO} "${WORK}/sample-stored.krfx|9" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+execute_process(COMMAND ${KRFXINFO} --verbose ${WORK}/not-krfx.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "krfxinfo: [^\n]*sample-stored.krfx\\|9: cannot open: data missing \\(code 9\\)\n")
-  message(FATAL_ERROR "A case the archive lacks gave ${rc}:\n${out}\n${err}")
+if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*is not a .krfx file[^\n]*\n[^\n]*-func: "
+   OR NOT err MATCHES "not-krfx.krfx: cannot open: not a KRFx file\n$")
+  message(FATAL_ERROR "krfxinfo --verbose on a file that is not an archive gave ${rc}:\n${out}\n${err}")
 endif()
 
-execute_process(COMMAND ${KRFXINFO} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 2 OR NOT err STREQUAL "usage: krfxinfo FILE[|CASE]\n       krfxinfo --write-sample OUT [stored]\n")
-  message(FATAL_ERROR "krfxinfo without a file gave ${rc}:\n${out}\n${err}")
+# Mended: writing the sample through a symbolic link truncated the file the
+# link pointed to before replacing the link.
+file(WRITE ${WORK}/link-target.txt "precious\n")
+file(REMOVE ${WORK}/link.krfx)
+file(CREATE_LINK ${WORK}/link-target.txt ${WORK}/link.krfx SYMBOLIC)
+run_krfxinfo(written --write-sample ${WORK}/link.krfx)
+file(READ ${WORK}/link-target.txt target)
+if(NOT target STREQUAL "precious\n" OR IS_SYMLINK ${WORK}/link.krfx)
+  message(FATAL_ERROR "Writing over a link changed the file it named (\"${target}\") or kept the link")
 endif()
+run_krfxinfo(text ${WORK}/link.krfx|1)
+expect_lines("${text}" ${main_lines})

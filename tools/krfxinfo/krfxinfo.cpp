@@ -4,15 +4,20 @@
 // derived ones too) with its range per state, then how long each phase of
 // the load took and at what rate.
 //
-//   krfxinfo FILE                          describe the first case
-//   krfxinfo "FILE|CASE"                   describe case CASE
-//   krfxinfo --write-sample OUT [stored]   write a small archive (deflated
-//                                          unless "stored")
+//   krfxinfo [--verbose] FILE                        describe the first case
+//   krfxinfo [--verbose] "FILE|CASE"                 describe case CASE
+//   krfxinfo [--verbose] --write-sample OUT [stored] write a small archive
+//                                                    (deflated unless
+//                                                    "stored")
+//
+// --verbose shows the engine's log lines as well.
 //
 // Every state is loaded with every scalar, vector, displacement and tensor
 // result, so the ranges printed are those of the values in memory (tensors:
-// of all six components, from the archive). A file that cannot be opened or
-// loaded ends the program with a message and exit code 1.
+// of all six components, from the archive); a result that covers fewer of
+// a part's items than it has is named in a warning. A file that cannot be
+// opened or loaded ends the program with one line saying why and exit
+// code 1.
 
 #include "../KRInfoReport.h"
 
@@ -52,27 +57,9 @@ namespace {
 
 using namespace krinfo;
 
-const char* KRFxInfoErrorText(KRError::ErrorCode code)
-{
-    switch (code)
-    {
-    case KRError::KR_ERR_ABORTED: return "aborted";
-    case KRError::KR_ERR_INVALID_REQUEST: return "invalid request";
-    case KRError::KR_ERR_FILE_NOT_FOUND: return "file not found";
-    case KRError::KR_ERR_NO_READ_ACCESS: return "no read access";
-    case KRError::KR_ERR_OPEN_FAILED: return "cannot be opened";
-    case KRError::KR_ERR_READ_FAILED: return "read failed";
-    case KRError::KR_ERR_WRONG_FORMAT: return "not a KRFx file";
-    case KRError::KR_ERR_MISSING_DATA: return "data missing";
-    case KRError::KR_ERR_WRONG_PASSWORD: return "wrong password";
-    default: return "failed";
-    }
-}
-
 int KRFxInfoFail(const char* pszFile, const char* pszWhat, const KRError& error)
 {
-    std::fprintf(stderr, "krfxinfo: %s: %s: %s (code %d)\n", pszFile, pszWhat, KRFxInfoErrorText(error.GetError()),
-                 static_cast<int>(error.GetError()));
+    std::fprintf(stderr, "krfxinfo: %s: %s: %s\n", pszFile, pszWhat, ErrorText(error, "a KRFx file").c_str());
     return 1;
 }
 
@@ -142,7 +129,10 @@ int Describe(const char* pszFile)
         double dBytes = 0.0;
         for (int m = 0; m < iNumModels; ++m)
             if (KRDataFEMModel* pModel = database->GetFEMModel(state.GetID(), state.GetModelIDs()[m]))
+            {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
+                WarnPartialResults("krfxinfo", meta, *pModel, state.GetID());
+            }
         for (int t = 0; t < meta.GetTensors().GetSize(); ++t)
         {
             const KRDataResultInfo& info = *meta.GetTensors().GetAt(t);
@@ -359,13 +349,20 @@ int WriteSample(const char* pszOut, bool bStored)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-sample") == 0 &&
-        (argc == 3 || std::strcmp(argv[3], "stored") == 0))
-        return WriteSample(argv[2], argc == 4);
-    if (argc != 2 || argv[1][0] == '-')
+    int iFirst = 1;
+    const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
+    if (bVerbose)
+        ++iFirst;
+    ShowEngineLog(bVerbose);
+    const int iArgs = argc - iFirst;
+    if ((iArgs == 2 || iArgs == 3) && std::strcmp(argv[iFirst], "--write-sample") == 0 &&
+        (iArgs == 2 || std::strcmp(argv[iFirst + 2], "stored") == 0))
+        return WriteSample(argv[iFirst + 1], iArgs == 3);
+    if (iArgs != 1 || argv[iFirst][0] == '-')
     {
-        std::fprintf(stderr, "usage: krfxinfo FILE[|CASE]\n       krfxinfo --write-sample OUT [stored]\n");
+        std::fprintf(stderr, "usage: krfxinfo [--verbose] FILE[|CASE]\n"
+                             "       krfxinfo [--verbose] --write-sample OUT [stored]\n");
         return 2;
     }
-    return Describe(argv[1]);
+    return Describe(argv[iFirst]);
 }

@@ -266,6 +266,43 @@ TEST(KRDataPartDisplacements, PendingPositionsEqualThoseComputedAtOnce)
     EXPECT_GT(iUndefined, 0);
 }
 
+// The nodes the values move, counted from the recipe as a reader counts
+// the nodes it moves: the same before and after the positions are
+// computed, kept by a copy, forgotten by positions set without a count.
+TEST(KRDataPartDisplacements, NodesGivenAreThoseTheValuesMove)
+{
+    bool bSomeLeftOut = false;
+    for (const PendingCase& c : PendingCases())
+    {
+        const std::string context = std::string(c.pszName) + (c.bRelative ? " relative" : " absolute");
+        const int iNumValues = static_cast<int>(c.values.size() / 3);
+        int iExpected = 0;
+        for (size_t k = 0; k < c.base.size(); ++k)
+            iExpected += static_cast<int>(k) < iNumValues && c.sources[k] >= 0 && c.sources[k] < iNumValues ? 1 : 0;
+        bSomeLeftOut = bSomeLeftOut || iExpected < static_cast<int>(c.base.size());
+        zvl::ref<KRNodes> base = PendingBase(c);
+        DisplacementsRef part(new KRDataPartDisplacements);
+        ASSERT_TRUE(part->SetPendingPositions(base.p(), PendingValues(c.values), c.bRelative)) << context;
+        EXPECT_EQ(iExpected, part->GetNumNodesGiven()) << context;
+        DisplacementsRef copy(new KRDataPartDisplacements);
+        ASSERT_TRUE(copy->Copy(*part));
+        ASSERT_NE(nullptr, part->GetNodes()) << context;
+        EXPECT_FALSE(part->HasPendingPositions()) << context;
+        EXPECT_EQ(iExpected, part->GetNumNodesGiven()) << context;
+        EXPECT_EQ(iExpected, copy->GetNumNodesGiven()) << context;
+        DisplacementsRef computedCopy(new KRDataPartDisplacements);
+        ASSERT_TRUE(computedCopy->Copy(*part));
+        EXPECT_EQ(iExpected, computedCopy->GetNumNodesGiven()) << context;
+        part->SetNodes(krtest::MakeNodes(c.base));
+        EXPECT_EQ(-1, part->GetNumNodesGiven()) << context;
+    }
+    EXPECT_TRUE(bSomeLeftOut);
+    Displaced stored;
+    EXPECT_EQ(-1, stored.displacements->GetNumNodesGiven());
+    stored.displacements->SetNumNodesGiven(3);
+    EXPECT_EQ(3, stored.displacements->GetNumNodesGiven());
+}
+
 // The range of pending positions comes from their recipe without
 // computing them, equal to the range over the stored positions bit for bit
 // (NaN distances too), with the box that the positions then carry.

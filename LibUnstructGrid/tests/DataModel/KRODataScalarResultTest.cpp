@@ -672,6 +672,32 @@ std::vector<std::pair<std::string, std::vector<float>>> FileValueCases()
 
 } // namespace
 
+// The defined values a reader leaves, counted the same whether the values
+// are still the file's floats or widened: undefined markers, NaNs, plus
+// infinity and the items past the floats do not count.
+TEST(KRDataPartScalarResult, DefinedValuesAreCountedWithoutWideningPendingOnes)
+{
+    for (const auto& c : FileValueCases())
+    {
+        const int iNumFloats = static_cast<int>(c.second.size());
+        for (const int iNumItems : {0, iNumFloats / 2, iNumFloats + 3})
+        {
+            const std::string context = c.first + ", items " + std::to_string(iNumItems);
+            ScalarRef atOnce = ConvertedAtOnce(c.second, iNumItems);
+            int iExpected = 0;
+            for (int k = 0; k < iNumItems; ++k)
+                iExpected += KRIsUndefined(atOnce->GetValue(k)) ? 0 : 1;
+            ScalarRef pending = KeptAsFloats(c.second, iNumItems);
+            EXPECT_EQ(iExpected, pending->GetNumDefinedValues()) << context;
+            EXPECT_EQ(iNumItems > 0, pending->HasPendingValues()) << context;
+            EXPECT_EQ(iExpected, atOnce->GetNumDefinedValues()) << context;
+        }
+    }
+    // Three numbers among six floats and four items past them.
+    EXPECT_EQ(3, KeptAsFloats({FLT_MAX, 4, 1e38f, -2, std::numeric_limits<float>::quiet_NaN(), FLT_MAX}, 10)
+                      ->GetNumDefinedValues());
+}
+
 TEST(KRDataPartScalarResult, PendingValuesEqualThoseConvertedAtOnce)
 {
     for (const auto& c : FileValueCases())

@@ -299,6 +299,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         EXPECT_EQ(KRVector(2, 3, 0), moved[1]);   // source 2 + (0, 2, 0)
         EXPECT_EQ(KRVector(4, 1, 0.5), moved[2]); // source 4 + (0, 0, 0.5)
         EXPECT_FALSE(moved.HasIDs());
+        EXPECT_EQ(3, result->GetPart(0)->GetNumNodesGiven());
         EXPECT_EQ(nullptr, result->GetPart(2));
 
         // A per-element block displaces nothing.
@@ -317,6 +318,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         EXPECT_LT(placed[0].y, 1e308);
         EXPECT_EQ(KRVector(2, 1, 0), placed[1]);       // id 103: no value
         EXPECT_EQ(KRVector(1, 0, 0), placed[2]); // id 105
+        EXPECT_EQ(2, result->GetPart(0)->GetNumNodesGiven());
         ASSERT_TRUE(result->GetPart(1) && result->GetPart(1)->GetNodes());
         EXPECT_EQ(KRVector(1, 0, 0), (*result->GetPart(1)->GetNodes())[0]);
 
@@ -330,6 +332,8 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
             const KRNodes& shifted = *result->GetPart(p)->GetNodes();
             const KRNodes& original = *geometry->GetPart(p)->GetNodes();
             ASSERT_EQ(original.GetNumNodes(), shifted.GetNumNodes());
+            // The reader says how many it moved, for callers to warn.
+            EXPECT_EQ(p == 1 ? 1 : 0, result->GetPart(p)->GetNumNodesGiven()) << p;
             for (int i = 0; i < original.GetNumNodes(); ++i)
             {
                 const bool bMoved = p == 1 && i == 0; // source 0, the one value

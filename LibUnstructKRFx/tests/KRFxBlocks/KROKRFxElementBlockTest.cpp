@@ -304,8 +304,9 @@ TEST_F(BlockFixture, ElementBlockRefusesMalformedGroups)
          "Element count 1048577 above 1048576 for a type without nodes (group 1, Element block ID 1)"},
         {"", "<ElementGroup Type=\"Quad\"><File Filename=\"c4.txt\" NumItems=\"2\"/></ElementGroup>",
          "Error reading element data"},
+        // Mended: the message said "Internal KRF Error!" for a damaged file.
         {"", "<ElementGroup Type=\"Beam\"><File Filename=\"c0.txt\" NumItems=\"1\"/></ElementGroup>",
-         "Internal KRF Error!"},
+         "Node index 0 or below in 'c0.txt' (node indices count from 1) (group 1, Element block ID 1)"},
         {"WithID=\"true\"", "<ElementGroup Type=\"Quad\"><File Filename=\"c4.txt\" NumItems=\"1\"/></ElementGroup>",
          "Element IDs missing (group 1, Element block ID 1)"},
         {"", "<ElementGroup Type=\"Quad\"><ElementIndices Filename=\"two.txt\" NumItems=\"2\"/>"
@@ -523,7 +524,8 @@ TEST_F(BlockFixture, BinaryNodeIndicesBecomeZeroBasedWhileReadInBothForms)
             if (pszEntry[0] == 'z')
             {
                 EXPECT_FALSE(block->ReadBlock());
-                EXPECT_TRUE(messages.Has("Internal KRF Error!"));
+                EXPECT_TRUE(messages.Has("Node index 0 or below in '" + sEntry +
+                                         "' (node indices count from 1) (group 1, Element block ID 1)"));
                 continue;
             }
             ASSERT_TRUE(block->ReadBlock());

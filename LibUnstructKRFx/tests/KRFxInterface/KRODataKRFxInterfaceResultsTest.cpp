@@ -201,6 +201,108 @@ TEST(KRFxResults, VectorsConvertAnUndefinedComponentAndServeEveryState)
     }
 }
 
+// Per-node scalars and vectors reach every part shape alike: a part that
+// uses every node of its block (connected in reverse, so only the block
+// order is shared), one that uses some of them, and two parts over one
+// block; undefined values (3.4e38) become undefined and stay out of the
+// min/max, stored and deflated.
+TEST(KRFxResults, PerNodeValuesMatchTheirNodesInEveryPartShape)
+{
+    KRFxModelSpec model;
+    model.nodes = {{1, 8}, {2, 8}, {3, 8}};
+    model.elements = {{1, 1, {{KRFEM_HEXAHEDRONS, {7, 6, 5, 4, 3, 2, 1, 0}}}},
+                      {2, 2, {{KRFEM_QUADS, {6, 2, 4, 1}}}},
+                      {3, 3, {{KRFEM_HEXAHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}},
+                      {4, 3, {{KRFEM_QUADS, {5, 3, 1, 7}}}}};
+    model.geometryStates = {{1, {{{1, 1}, {2, 2}, {3, 3}, {4, 4}}}}};
+    model.geometryInfos = {{{1, "Whole"}, {2, "Some"}, {3, "Shared whole"}, {4, "Shared some"}}};
+    model.states = {{1, "One"}};
+    // Block b, node i: scalar 10b + i, vector (i, 10b + i, -b); node 2's
+    // scalar and node 3's vector y undefined.
+    auto scalarOf = [](int b, int i) { return i == 2 ? kKRFxResMaxFloat : 10.0f * b + i; };
+    auto vectorOf = [](int b, int i) {
+        return std::vector<float>{static_cast<float>(i), i == 3 ? kKRFxResMaxFloat : 10.0f * b + i,
+                                  -static_cast<float>(b)};
+    };
+    for (int b = 1; b <= 3; ++b)
+    {
+        std::vector<float> scalars;
+        std::vector<float> vectors;
+        for (int i = 0; i < 8; ++i)
+        {
+            scalars.push_back(scalarOf(b, i));
+            const std::vector<float> v = vectorOf(b, i);
+            vectors.insert(vectors.end(), v.begin(), v.end());
+        }
+        model.values.push_back({20 + b, b, 1, scalars});
+        model.values.push_back({30 + b, b, 3, vectors});
+    }
+    model.results = {{1, KRFEM_RESTYPE_SCALAR, 1, "S", {{1, {21, 22, 23}}}},
+                     {2, KRFEM_RESTYPE_VECTOR, 1, "V", {{1, {31, 32, 33}}}}};
+    const int aiBlockOfPart[] = {1, 2, 3, 3};
+    for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED})
+    {
+        SCOPED_TRACE(form.pszName);
+        KRFxResOpened opened(KRFxModelArchive("results-part-shapes", form, model));
+        ASSERT_TRUE(opened.bOpened);
+        const KRFEMResultSpec spec = opened.Spec(1, 1);
+        zvl::ref<KRDataScalarResult> scalars(new KRDataScalarResult);
+        ASSERT_TRUE(opened.krfx.GetScalar(spec, scalars.p(), nullptr, nullptr));
+        zvl::ref<KRDataVectorResult> vectors(new KRDataVectorResult);
+        ASSERT_TRUE(opened.krfx.GetVector(spec, vectors.p(), nullptr, nullptr));
+        const KRDataFEMGeometry& geometry = *spec.GetFEMGeometry();
+        ASSERT_EQ(geometry.GetNumParts(), 4);
+        for (int p = 0; p < 4; ++p)
+        {
+            SCOPED_TRACE(p);
+            const KRNodes& nodes = *geometry.GetPart(p)->GetNodes();
+            const KRDataPartScalarResult* pScalars = scalars->GetPart(p);
+            const KRDataPartVectorResult* pVectors = vectors->GetPart(p);
+            ASSERT_NE(pScalars, nullptr);
+            ASSERT_NE(pVectors, nullptr);
+            ASSERT_EQ(pScalars->GetNumResults(), nodes.GetNumNodes());
+            ASSERT_EQ(pVectors->GetNumVectors(), nodes.GetNumNodes());
+            EXPECT_EQ(pScalars->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+            EXPECT_EQ(pVectors->GetResultMapping(), KRFEM_RESMAPPING_NODES);
+            const int b = aiBlockOfPart[p];
+            double fMin = DBL_MAX;
+            double fMax = -DBL_MAX;
+            double fLongest = 0.0;
+            for (int k = 0; k < nodes.GetNumNodes(); ++k)
+            {
+                const int i = nodes.GetSourceIndex(k) < 0 ? k : nodes.GetSourceIndex(k);
+                const std::vector<float> v = vectorOf(b, i);
+                if (i == 2)
+                    EXPECT_EQ(pScalars->GetValue(k), KR_UNDEFINED_REAL);
+                else
+                {
+                    EXPECT_EQ(pScalars->GetValue(k), scalarOf(b, i)) << "node " << k;
+                    fMin = std::min(fMin, static_cast<double>(scalarOf(b, i)));
+                    fMax = std::max(fMax, static_cast<double>(scalarOf(b, i)));
+                }
+                const KRVector vector = pVectors->GetVector(k);
+                if (i == 3)
+                    EXPECT_TRUE(vector.IsUndefined()) << "node " << k;
+                else
+                {
+                    EXPECT_EQ(vector.x, v[0]) << "node " << k;
+                    EXPECT_EQ(vector.y, v[1]) << "node " << k;
+                    EXPECT_EQ(vector.z, v[2]) << "node " << k;
+                    fLongest = std::max(fLongest, std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] +
+                                                            double(v[2]) * v[2]));
+                }
+            }
+            EXPECT_EQ(pScalars->GetMinMax().min, fMin);
+            EXPECT_EQ(pScalars->GetMinMax().max, fMax);
+            EXPECT_DOUBLE_EQ(pVectors->GetVectorMinMax().max, fLongest);
+        }
+        // The whole-block part took every node in block order; the others
+        // keep their own numbering.
+        EXPECT_TRUE(geometry.GetPart(0)->GetNodes()->SourceIndicesInOrder());
+        EXPECT_EQ(geometry.GetPart(1)->GetNodes()->GetNumNodes(), 4);
+    }
+}
+
 TEST(KRFxResults, TensorsDisplacementsVisibilityAndElementResults)
 {
     KRFxResOpened opened(KRFxModelArchive("results-kinds", KRFX_STORED, KRFxResModel()));
@@ -271,6 +373,7 @@ TEST(KRFxResults, DisplacementsByNodeIDAbsoluteAndRelative)
         EXPECT_EQ(pQuad->GetNodePtr()[0].x, bRelative ? 14.0 + 1.0 : 1.0) << "node 14 takes the second vector";
         EXPECT_EQ(pQuad->GetNodePtr()[1].x, 15.0) << "node 15 is absent: it keeps its position";
         EXPECT_EQ(pQuad->GetNodePtr()[3].z, bRelative ? 2.0 + 9.0 : 9.0) << "node 21 takes the first vector";
+        EXPECT_EQ(2, moved->GetPart(1)->GetNumNodesGiven()) << "two of the quad's four nodes have a vector";
     }
 }
 

@@ -150,8 +150,10 @@ TEST_F(KRFxInterfaceFixture, OpenFailuresSetTheirCodeAndMessage)
         {{m_path + "|"}, KRError::KR_ERR_INVALID_REQUEST, "Could not parse case ID"},
         {{m_path + "|2147483647"}, KRError::KR_ERR_INVALID_REQUEST, "Could not parse case ID"},
         {{m_path + "|99999999999"}, KRError::KR_ERR_INVALID_REQUEST, "Could not parse case ID"},
-        {{text}, KRError::KR_ERR_WRONG_FORMAT, "'" + text + "' is not a .krfx file"},
-        {{" " + m_path}, KRError::KR_ERR_WRONG_FORMAT, "' " + m_path + "' is not a .krfx file"},
+        // Mended: these said only "is not a .krfx file", the missing one too.
+        {{text}, KRError::KR_ERR_WRONG_FORMAT,
+         "'" + text + "' is not a .krfx file: it is not a zip archive (Not a zip archive)"},
+        {{" " + m_path}, KRError::KR_ERR_FILE_NOT_FOUND, "File not found. ' " + m_path + "'"},
         {{noCases}, KRError::KR_ERR_MISSING_DATA, "No cases found in file."},
         {{noDatabases}, KRError::KR_ERR_MISSING_DATA, "No databases found in file."},
         {{m_path + "|99"}, KRError::KR_ERR_MISSING_DATA, "The specified case does not exist (case ID 99)"},

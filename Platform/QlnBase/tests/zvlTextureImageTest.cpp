@@ -58,3 +58,32 @@ TEST(TextureImage, RefusesAPixelCountOtherThanTheSize)
     EXPECT_EQ(1u, image.height());
     EXPECT_EQ((std::vector<unsigned char>{1, 1, 1, 1, 2, 2, 2, 2}), Bytes(image));
 }
+
+TEST(TextureImage, EqualsAnImageOfTheSameSizeAndBytesOnly)
+{
+    const auto make = [](unsigned int width, unsigned int height, std::vector<unsigned char> bytes) {
+        zvl::TextureImage image;
+        EXPECT_TRUE(image.setData(bytes.empty() ? nullptr : bytes.data(), width, height));
+        return image;
+    };
+    const zvl::TextureImage base = make(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    struct Case
+    {
+        const char* what;
+        zvl::TextureImage other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same size and bytes", make(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}), true},
+        {"last alpha differs", make(2, 1, {1, 2, 3, 4, 5, 6, 7, 9}), false},
+        {"same bytes, turned size", make(1, 2, {1, 2, 3, 4, 5, 6, 7, 8}), false},
+        {"empty", zvl::TextureImage(), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.equal, base == c.other) << c.what;
+        EXPECT_EQ(!c.equal, base != c.other) << c.what;
+        EXPECT_EQ(c.equal, c.other == base) << c.what;
+    }
+    EXPECT_TRUE(zvl::TextureImage() == zvl::TextureImage());
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +43,30 @@ TEST(HeadlessOpenGLContext, ClearsAndReadsBackOnLlvmpipe)
     ASSERT_EQ(pixels.size(), 16u * 8u * 4u);
     EXPECT_EQ(pixelAt(pixels, 16, 15, 7)[0], 255);
     EXPECT_EQ(pixelAt(pixels, 16, 15, 7)[1], 0);
+}
+
+// A context made and drawn into on one thread, released there, is made
+// current on another, which sees what was drawn and draws on.
+TEST(HeadlessOpenGLContext, MovesToAnotherThreadOnceReleased)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless;
+    std::thread maker([&headless] {
+        headless = makeHeadless(16, 8);
+        if (headless.isNull()) return;
+        headless->clear(0.0f, 1.0f, 0.0f, 1.0f);
+        headless->doneCurrent();
+    });
+    maker.join();
+    ASSERT_TRUE(headless.notNull());
+    headless->makeCurrent();
+    const std::vector<unsigned char> drawn = headless->readPixels();
+    ASSERT_EQ(drawn.size(), 16u * 8u * 4u);
+    EXPECT_EQ(pixelAt(drawn, 16, 3, 2)[1], 255);
+    EXPECT_EQ(pixelAt(drawn, 16, 3, 2)[0], 0);
+    headless->clear(0.0f, 0.0f, 1.0f, 1.0f);
+    const std::vector<unsigned char> redrawn = headless->readPixels();
+    EXPECT_EQ(pixelAt(redrawn, 16, 3, 2)[2], 255);
+    EXPECT_EQ(pixelAt(redrawn, 16, 3, 2)[1], 0);
 }
 
 TEST(HeadlessOpenGLContext, UnlitColorProgramAndFixedFunctionFillTheSameQuad)

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -374,4 +376,176 @@ TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
     const std::vector<double> expected = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
     ASSERT_EQ(expected.size(), ticks.size());
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(expected[i], ticks[i], 1e-12);
+}
+
+namespace {
+
+// Three bands the way a fringe texture holds them: a band's texel shows
+// the colour of its lower end, while the mapper's own colour is a grey
+// ramp. Values 0..1 sample the texels 1..3 of a 5-texel row (one texel of
+// below and above colour at each side), as fringes do.
+class BandedTextureMapper : public zvl::ScalarMapperContinuousDomain
+{
+public:
+    static zvl::Color3ub texel(int i)
+    {
+        static const zvl::Color3ub colors[5] = {zvl::Color3ub(9, 9, 9), zvl::Color3ub(255, 0, 0),
+                                                zvl::Color3ub(0, 255, 0), zvl::Color3ub(0, 0, 255),
+                                                zvl::Color3ub(250, 250, 250)};
+        return colors[i];
+    }
+    zvl::Vec2f mapToTextureCoord(double v) const override
+    {
+        return zvl::Vec2f(static_cast<float>((1.0 + 3.0 * std::min(std::max(v, 0.0), 0.999999)) / 5.0), 0.25f);
+    }
+    zvl::Color3ub mapToColor(double v) const override
+    {
+        const unsigned char grey = static_cast<unsigned char>(std::min(std::max(v, 0.0), 1.0) * 200.0);
+        return zvl::Color3ub(grey, grey, grey);
+    }
+    double normalizedValue(double v) const override { return std::min(std::max(v, 0.0), 1.0); }
+    double domainValue(double n) const override { return n; }
+    bool updateTexture(zvl::TextureImage* image) const override
+    {
+        // Two rows: the second (never sampled) is black.
+        std::vector<unsigned char> rgba(5 * 2 * 4, 0);
+        for (int i = 0; i < 5; ++i)
+        {
+            rgba[4 * i] = texel(i).r();
+            rgba[4 * i + 1] = texel(i).g();
+            rgba[4 * i + 2] = texel(i).b();
+            rgba[4 * i + 3] = 255;
+        }
+        return image->setData(rgba.data(), 5, 2);
+    }
+};
+
+std::vector<std::string> renderedLegendLabels(zvl::HeadlessOpenGLContext* headless,
+                                              const zvl::OverlayColorLegendContinuousDomain& overlay, zvl::Font* font,
+                                              unsigned int height)
+{
+    std::vector<std::string> texts;
+    zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
+    EXPECT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font, 0, 0, 100, height, 100,
+                                                        height));
+    zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
+    return texts;
+}
+
+} // namespace
+
+// The bar shows what the fringes show: the texel a value samples, not the
+// mapper's colour of the value. Its three bands cover a third of the bar
+// each, with no other colour between them.
+TEST(ModelRendererFF, LegendBarShowsTheTexelsTheFringesSample)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(60, 110);
+    ASSERT_TRUE(headless.notNull());
+    BandedTextureMapper mapper;
+    zvl::OverlayColorLegendContinuousDomain overlay;
+    overlay.setupFromScalarMapper(&mapper);
+    overlay.setLegendBarWidth(20);
+    headless->clear(1, 1, 1, 1);
+    zvl::ModelRendererFF::LegendBar bar;
+    ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, nullptr, 5, 5, 50, 94, 60, 110,
+                                                        &bar));
+    ASSERT_EQ(90, bar.height);
+    zvl::TextureImage image;
+    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(60, 110, &image));
+    const unsigned int column = static_cast<unsigned int>(bar.x + bar.width / 2);
+    // Rows 1..88 inside the outline; the bands change at rows 30 and 60.
+    for (int row = 1; row < bar.height - 1; ++row)
+    {
+        const int band = row < 30 ? 1 : row < 60 ? 2 : 3;
+        expectRendererColor(image, column, static_cast<unsigned int>(bar.y + row), BandedTextureMapper::texel(band));
+    }
+}
+
+// The ends of the range are labelled whatever the tick values say; an
+// inner label closer than a line to a label placed before it is skipped,
+// unless skipping is off. Labels follow the numeric scaling and format.
+TEST(ModelRendererFF, LegendLabelsTheRangeEndsAndSkipsInnerLabelsThatWouldOverlap)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 120);
+    ASSERT_TRUE(headless.notNull());
+    BandedTextureMapper mapper;
+    // Bitmap font of scale 1: lines of 9 pixels; a legend of 120 pixels
+    // leaves a bar of 120 - 4 - 2 * 9 - 4 = 94 rows.
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
+    struct Case
+    {
+        std::vector<double> ticks;
+        bool skip;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        // 0.95 is 4.2 rows below the top label: skipped; 0.85 (13.6 rows)
+        // stays.
+        {{0.0, 0.5, 0.85, 0.95, 1.0}, true, {"0", "0.5", "0.85", "1"}},
+        {{0.0, 0.5, 0.85, 0.95, 1.0}, false, {"0", "0.5", "0.85", "0.95", "1"}},
+        // Only the ends: labelled once each even when given twice.
+        {{0.0, 0.0, 1.0}, true, {"0", "1"}},
+        // The ends win over an inner tick placed before them.
+        {{0.02, 0.0, 1.0}, true, {"0", "1"}},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setSkipOverlappingTickMarkLabels(c.skip);
+        overlay.setTickValues(c.ticks, &mapper);
+        EXPECT_EQ(c.labels, renderedLegendLabels(headless.p(), overlay, font.p(), 120)) << c.skip;
+    }
+    // Scaled as the overlay was told (100 + 50 v), in its format.
+    zvl::OverlayColorLegendContinuousDomain scaled;
+    scaled.setupFromScalarMapper(&mapper);
+    scaled.setNumericFormat('f');
+    scaled.setNumericPrecision(1);
+    scaled.setNumericScaling(100.0, 50.0);
+    scaled.setTickValues({0.0, 0.5, 1.0}, &mapper);
+    EXPECT_EQ((std::vector<std::string>{"100.0", "125.0", "150.0"}),
+              renderedLegendLabels(headless.p(), scaled, font.p(), 120));
+}
+
+// A long thin box fills the long side of the picture: the projection of
+// its corners spans the viewport but for the margin, centred.
+TEST(ModelRendererFF, FittedCameraFillsThePictureWithTheProjectedBox)
+{
+    struct Case
+    {
+        zvl::Vec3d max;
+        zvl::Vec3d direction;
+        unsigned int width;
+        unsigned int height;
+    };
+    const Case cases[] = {{zvl::Vec3d(20.0, 1.0, 1.0), zvl::Vec3d(0.0, 1.0, 0.0), 1200, 300},
+                          {zvl::Vec3d(1.0, 1.0, 30.0), zvl::Vec3d(0.0, 1.0, 0.0), 300, 1200},
+                          {zvl::Vec3d(20.0, 1.0, 1.0), zvl::Vec3d(-0.45, 0.8, -0.55), 1200, 300}};
+    for (const Case& c : cases)
+    {
+        const zvl::BoundingBox box(zvl::Vec3d(0.0, 0.0, 0.0), c.max);
+        zvl::Camera camera;
+        ASSERT_TRUE(zvl::ModelRendererFF::fitCameraToBox(&camera, box, c.direction, c.width, c.height));
+        zvl::Vec3d corners[8];
+        box.cornerVertices(corners);
+        const zvl::Mat4d toClip = camera.projectionMatrix() * camera.viewMatrix();
+        double lo[2] = {1e300, 1e300};
+        double hi[2] = {-1e300, -1e300};
+        for (const zvl::Vec3d& corner : corners)
+        {
+            const zvl::Vec3d clip = toClip.transformPoint(corner);
+            for (int a = 0; a < 2; ++a)
+            {
+                lo[a] = std::min(lo[a], clip[a]);
+                hi[a] = std::max(hi[a], clip[a]);
+                EXPECT_GT(clip.z(), -1.0);
+                EXPECT_LT(clip.z(), 1.0);
+            }
+        }
+        // The limiting side spans 2 / 1.05 of clip space, the other no more.
+        const int limiting = hi[0] - lo[0] >= hi[1] - lo[1] ? 0 : 1;
+        EXPECT_NEAR(2.0 / 1.05, hi[limiting] - lo[limiting], 1e-9);
+        EXPECT_LE(hi[1 - limiting] - lo[1 - limiting], 2.0 / 1.05 + 1e-9);
+        for (int a = 0; a < 2; ++a) EXPECT_NEAR(0.0, lo[a] + hi[a], 1e-9);
+    }
 }

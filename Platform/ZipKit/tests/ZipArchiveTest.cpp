@@ -1,5 +1,7 @@
+#include "ZipAes.h"
 #include "ZipArchive.h"
 #include "ZipException.h"
+#include "ZipFile.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipPathComponent.h"
@@ -7,6 +9,7 @@
 #include "QlnTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -260,6 +263,37 @@ TEST(ZipArchiveTest, Aes256EntriesInteroperateWithLibzip)
     EXPECT_EQ(zip_fopen_index_encrypted(pZip, 0, 0, "wrong"), nullptr);
     zip_discard(pZip);
 
+    // The kit decrypts itself: a damaged byte of the data fails the entry's
+    // authentication, which is no wrong password.
+    std::string bytes;
+    {
+        FILE* pOurs = std::fopen(ours.c_str(), "rb");
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pOurs)) > 0;) bytes.append(buffer, n);
+        std::fclose(pOurs);
+    }
+    // The local header, its name and extra field, the salt and verifier.
+    const size_t uDataStart =
+        30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28]) + 16 + 2;
+    bytes[uDataStart + 3] ^= 0x10;
+    CZipMemFile damaged;
+    damaged.Write(bytes.data(), bytes.size());
+    ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(archive.SetPassword("s\xC3\xA9same"));
+    EXPECT_FALSE(archive.IsPasswordRefused(0));
+    try
+    {
+        CZipMemFile out;
+        archive.ExtractFile(0, out, 65536);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Entry data is damaged.");
+        EXPECT_FALSE(e.IsWrongPassword());
+    }
+    archive.Close(true);
+
     const std::string theirs = ZipTestPath("theirs-aes.zip");
     pZip = zip_open(theirs.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &iError);
     ASSERT_NE(pZip, nullptr);
@@ -289,8 +323,197 @@ TEST(ZipArchiveTest, Aes256EntriesInteroperateWithLibzip)
     catch (const CZipException& e)
     {
         EXPECT_EQ(e.GetErrorDescription(), "Wrong password provided");
+        EXPECT_TRUE(e.IsWrongPassword());
     }
     archive.Close(true);
+}
+
+// The password test opens the entry only: a refusal says the password is
+// wrong (or missing), anything else is no refusal, and the archive stays
+// open either way.
+TEST(ZipArchiveTest, PasswordRefusalIsToldWithoutClosing)
+{
+    const std::string path = ZipTestPath("refusal.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "plain.txt", "plain text"));
+    ASSERT_TRUE(archive.SetEncryptionMethod(CZipArchive::encWinZipAes256));
+    ASSERT_TRUE(archive.SetPassword("pw"));
+    ASSERT_TRUE(ZipAddText(archive, "secret.txt", "secret text"));
+    archive.Close();
+    struct Case
+    {
+        const char* pszPassword;
+        const char* pszEntry;
+        bool bRefused;
+    };
+    const Case cases[] = {{"pw", "secret.txt", false}, {"wrong", "secret.txt", true}, {"", "secret.txt", true},
+                          {"wrong", "plain.txt", false}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        ASSERT_TRUE(archive.SetPassword(c.pszPassword));
+        EXPECT_EQ(archive.IsPasswordRefused(archive.FindFile(c.pszEntry)), c.bRefused)
+            << c.pszEntry << " with '" << c.pszPassword << "'";
+        EXPECT_FALSE(archive.IsClosed());
+        if (!c.bRefused)
+        {
+            EXPECT_FALSE(ZipEntryText(archive, archive.FindFile(c.pszEntry)).empty());
+        }
+        archive.Close();
+    }
+}
+
+// Creating an archive, committing it and saving a file never open the
+// file at the path for writing: a link there is replaced, and the file it
+// pointed to keeps its bytes.
+TEST(ZipArchiveTest, WritingReplacesLinksAndLeavesTheirTargets)
+{
+    const std::string target = ZipTestPath("link-target.txt");
+    const std::string link = ZipTestPath("link.zip");
+    const auto reset = [&] {
+        std::filesystem::remove(link);
+        FILE* pFile = std::fopen(target.c_str(), "wb");
+        std::fputs("precious", pFile);
+        std::fclose(pFile);
+        std::filesystem::create_symlink(target, link);
+    };
+    const auto targetText = [&] {
+        char sz[32] = {};
+        FILE* pFile = std::fopen(target.c_str(), "rb");
+        const size_t n = std::fread(sz, 1, sizeof(sz) - 1, pFile);
+        std::fclose(pFile);
+        return std::string(sz, n);
+    };
+    reset();
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipCreate));
+    EXPECT_EQ(targetText(), "precious");
+    ASSERT_TRUE(ZipAddText(archive, "a.txt", "archived"));
+    archive.Close();
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipEntryText(archive, 0), "archived");
+    archive.Close();
+
+    // An archive left empty is written the same way.
+    reset();
+    ASSERT_TRUE(archive.Open(link, CZipArchive::zipCreate));
+    archive.Close();
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_EQ(std::filesystem::file_size(link), 22u);
+
+    reset();
+    ASSERT_TRUE(CZipFile::WriteWhole(link, "saved", 5));
+    EXPECT_EQ(targetText(), "precious");
+    EXPECT_EQ(std::filesystem::file_size(link), 5u);
+
+    // A write that cannot finish leaves the path as it was, with no
+    // temporary file behind.
+    CZipFile file;
+    ASSERT_TRUE(file.Open(link, CZipFile::modeWriteCreate));
+    ASSERT_TRUE(file.Write("half", 4));
+    file.Discard();
+    EXPECT_EQ(std::filesystem::file_size(link), 5u);
+    size_t nEntries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(qlntest::tempDir()))
+        nEntries += entry.path().filename().string().find(".link.zip.") == 0;
+    EXPECT_EQ(nEntries, 0u);
+}
+
+// Mended: libzip takes the first of two entries of one name and other
+// readers the last, so one archive read as two; it is refused.
+TEST(ZipArchiveTest, RefusesTwoEntriesOfOneName)
+{
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "KRF.xml", "<first/>", 0));
+    ASSERT_TRUE(ZipAddText(archive, "KRF.xmX", "<second/>", 0));
+    archive.Close();
+    // The second name becomes the first in every header that holds it.
+    std::string bytes(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength());
+    for (size_t at = bytes.find("KRF.xmX"); at != std::string::npos; at = bytes.find("KRF.xmX")) bytes[at + 6] = 'l';
+    CZipMemFile twice;
+    twice.Write(bytes.data(), bytes.size());
+    try
+    {
+        archive.Open(twice, CZipArchive::zipOpenReadOnly);
+        FAIL() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "Two entries of the archive are named 'KRF.xml'.");
+    }
+    EXPECT_TRUE(archive.IsClosed());
+}
+
+// Stored entries are read by the kit itself now: their CRC is still
+// checked, and a damaged byte fails the extraction.
+TEST(ZipArchiveTest, StoredAndDeflatedEntriesCheckTheirCrc)
+{
+    for (const int iLevel : {0, 1})
+    {
+        CZipMemFile mem;
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "x.txt", std::string(1000, 'a') + "marker" + std::string(1000, 'b'), iLevel));
+        archive.Close();
+        std::string bytes(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength());
+        // The CRC field of both headers, so the data itself stays whole.
+        bytes[14] ^= 0x01;
+        const size_t uCentral = bytes.find("PK\x01\x02");
+        ASSERT_NE(uCentral, std::string::npos);
+        bytes[uCentral + 16] ^= 0x01;
+        CZipMemFile damaged;
+        damaged.Write(bytes.data(), bytes.size());
+        ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
+        CZipMemFile out;
+        try
+        {
+            archive.ExtractFile(0, out, 65536);
+            ADD_FAILURE() << "no exception at level " << iLevel;
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), "CRC error") << iLevel;
+            EXPECT_FALSE(e.IsWrongPassword());
+        }
+        archive.Close(true);
+    }
+}
+
+// The kit derives WinZip AES keys itself (without libcrypto's PBKDF2, which
+// allocates per round): the same bytes as libcrypto gives, for passwords of
+// every length around the 64-byte block (a longer one is hashed first) and
+// each salt size.
+TEST(ZipArchiveTest, AesKeysAreThoseOfPbkdf2HmacSha1)
+{
+    for (const size_t uPassword : {0u, 1u, 8u, 63u, 64u, 65u, 119u, 120u, 200u})
+    {
+        std::string sPassword;
+        for (size_t i = 0; i < uPassword; ++i) sPassword.push_back(static_cast<char>('!' + (i * 7) % 90));
+        for (const int iKeyBytes : {16, 24, 32})
+        {
+            unsigned char aubSalt[16];
+            for (int i = 0; i < 16; ++i) aubSalt[i] = static_cast<unsigned char>(i * 31 + iKeyBytes);
+            CZipAesKeyStore store;
+            const CZipAesKeys* pKeys = store.Get(sPassword, aubSalt, iKeyBytes);
+            ASSERT_NE(pKeys, nullptr);
+            unsigned char aubExpected[66];
+            ASSERT_EQ(PKCS5_PBKDF2_HMAC(sPassword.data(), static_cast<int>(sPassword.size()), aubSalt, iKeyBytes / 2,
+                                        1000, EVP_sha1(), 2 * iKeyBytes + 2, aubExpected),
+                      1);
+            EXPECT_EQ(std::memcmp(pKeys->aubEncrypt, aubExpected, static_cast<size_t>(iKeyBytes)), 0) << uPassword;
+            EXPECT_EQ(std::memcmp(pKeys->aubAuthenticate, aubExpected + iKeyBytes, static_cast<size_t>(iKeyBytes)),
+                      0)
+                << uPassword;
+            EXPECT_EQ(std::memcmp(pKeys->aubVerifier, aubExpected + 2 * iKeyBytes, 2), 0) << uPassword;
+            // Asked again, the store answers with the keys it keeps.
+            EXPECT_EQ(store.Get(sPassword, aubSalt, iKeyBytes), pKeys);
+        }
+    }
 }
 
 TEST(ZipArchiveTest, PathComponentGivesFolderPart)

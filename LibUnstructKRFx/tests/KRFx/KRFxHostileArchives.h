@@ -1,0 +1,383 @@
+#pragma once
+
+// Small hostile KRFx archives made by code, for the archive tests (which
+// open each and check which check refuses it) and the fuzz seed writer
+// (KRFxHostileSeedWriter, which keeps each as a seed). Each starts from a
+// small valid model written by the kit (one hexahedron over eight nodes in
+// one part, one state, a per-node scalar and a per-node tensor), whose entries are then zipped again by the
+// composer below with one fault: the composer writes what no zip library
+// writes on purpose (two entries of one name, a wrong CRC, an unknown
+// method). Every archive stays below the harnesses' 64 KiB input limit.
+
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+#include "KRFxBlocks/KROKRFxElementBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryBlock.h"
+#include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxResultBlock.h"
+#include "KRFxBlocks/KROKRFxResultState.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxStateInfoBlock.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KROUbyteArray.h"
+
+#include "ZipArchive.h"
+#include "ZipFileHeader.h"
+#include "ZipMemFile.h"
+
+#include "zvlRef.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace krfxhostile {
+
+// One entry as the composer writes it.
+struct ZipEntry
+{
+    std::string name;
+    std::string data;
+    bool bDeflate = false;
+    // The method number written in the headers (-1: what bDeflate says).
+    int iMethod = -1;
+    bool bBadCrc = false;
+};
+
+inline void Put16(std::string& out, unsigned v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+inline void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+inline std::string RawDeflate(const std::string& data)
+{
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// A zip archive of the entries in order: local headers with their data, the
+// central directory and its end record; no data descriptors, no extras.
+inline std::string ComposeZip(const std::vector<ZipEntry>& entries)
+{
+    std::string out;
+    std::string directory;
+    for (const ZipEntry& e : entries)
+    {
+        const std::string stored = e.bDeflate ? RawDeflate(e.data) : e.data;
+        const unsigned uMethod = e.iMethod >= 0 ? static_cast<unsigned>(e.iMethod) : (e.bDeflate ? 8u : 0u);
+        uint32_t uiCrc = static_cast<uint32_t>(
+            crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        if (e.bBadCrc) uiCrc ^= 0x5A5A5A5Au;
+        const uint32_t uiOffset = static_cast<uint32_t>(out.size());
+        std::string common;
+        Put16(common, 20);      // version needed
+        Put16(common, 0x0800);  // flags: UTF-8 names
+        Put16(common, uMethod);
+        Put16(common, 0);       // time
+        Put16(common, 0x21);    // date (1980-01-01)
+        Put32(common, uiCrc);
+        Put32(common, static_cast<uint32_t>(stored.size()));
+        Put32(common, static_cast<uint32_t>(e.data.size()));
+        Put16(common, static_cast<unsigned>(e.name.size()));
+        Put16(common, 0);       // extra length
+        out += std::string("PK\x03\x04", 4) + common + e.name + stored;
+        directory += std::string("PK\x01\x02", 4);
+        Put16(directory, 20);   // version made by
+        directory += common;
+        Put16(directory, 0);    // comment length
+        Put16(directory, 0);    // disk
+        Put16(directory, 0);    // internal attributes
+        Put32(directory, 0);    // external attributes
+        Put32(directory, uiOffset);
+        directory += e.name;
+    }
+    const uint32_t uiDirectoryOffset = static_cast<uint32_t>(out.size());
+    out += directory;
+    out += std::string("PK\x05\x06", 4);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<unsigned>(entries.size()));
+    Put16(out, static_cast<unsigned>(entries.size()));
+    Put32(out, static_cast<uint32_t>(directory.size()));
+    Put32(out, uiDirectoryOffset);
+    Put16(out, 0);
+    return out;
+}
+
+// The entries of an archive, each with its uncompressed bytes (stored).
+inline std::vector<ZipEntry> EntriesOf(const std::string& bytes)
+{
+    std::vector<ZipEntry> entries;
+    CZipMemFile mem;
+    mem.Write(bytes.data(), bytes.size());
+    CZipArchive archive;
+    archive.Open(mem, CZipArchive::zipOpenReadOnly);
+    for (int i = 0; i < archive.GetCount(); ++i)
+    {
+        CZipFileHeader header;
+        archive.GetFileInfo(header, i);
+        CZipMemFile out;
+        archive.ExtractFile(i, out, 65536);
+        ZipEntry entry;
+        entry.name = header.GetFileName();
+        entry.data.assign(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
+        entries.push_back(entry);
+    }
+    archive.Close(true);
+    return entries;
+}
+
+// The model's case and the path of its database folder's blocks.
+const char* const kModelFolder = "Database001/";
+
+inline KRString ModelText(const char* psz)
+{
+    return KRString(zvl::String(psz));
+}
+
+// Writes the model archive into memory through the kit; empty on failure.
+inline std::string ModelArchive(const std::function<bool(KRFxDatabase&)>& fMore = nullptr)
+{
+    zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
+    KRFxAccess access;
+    access.SetArchiveParameters(0, 7, 65536, 65536);
+    bool bOk = access.Open(mem.p(), KR_ZIP_CREATE) &&
+               access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(ModelText("Hostile"), nullptr));
+    if (bOk)
+    {
+        KRFxDatabase db(&access);
+        bOk = db.Create(ModelText("Model"), 1, ModelText("model.src"), KRFEM_SIMULATION_STRUCTURAL,
+                        KRFEM_SOLUTION_STATIC, ModelText("One hexahedron"));
+        zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
+        const float afCoords[24] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+        bOk = bOk && nodes->SetNodes(afCoords, 8, nullptr) && nodes->WriteBlock();
+        zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
+        elements->SetNodeBlockID(1);
+        KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
+        pGroup->elementType = KRFEM_HEXAHEDRONS;
+        pGroup->iNumElements = 1;
+        for (int i = 0; i < 8; ++i) pGroup->aiConnects.AddGrow(i);
+        bOk = bOk && elements->AddElementGroup(pGroup) && elements->WriteBlock();
+        zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
+        geometry->SetGeometryCountPerState(1);
+        KRFxGeometryState* pState = new KRFxGeometryState(1, 1);
+        KRFxGeometryPart part;
+        part.partID = 1;
+        part.blockID = 1;
+        part.blockType = KRFX_BLOCK_ELEMENTS;
+        pState->AddGeometryPart(0, part);
+        bOk = bOk && geometry->AddState(pState) && geometry->WriteBlock();
+        zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
+        geometryInfo->SetGeometryCountPerState(1);
+        KRFxGeometryInfo info;
+        info.AddPartInfo(1, -1, ModelText("Solid"), false);
+        geometryInfo->SetGeometryInfo(0, info);
+        bOk = bOk && geometryInfo->WriteBlock();
+        zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
+        KRFxStateInfo* pInfo = new KRFxStateInfo;
+        pInfo->id = 1;
+        pInfo->name = ModelText("Only");
+        bOk = bOk && states->AddStateInfo(pInfo) && states->WriteBlock();
+        zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 1);
+        result->SetName(ModelText("Pressure"));
+        result->SetResultType(KRFEM_RESTYPE_SCALAR);
+        result->SetResultID(KRResultID(1, -1));
+        result->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        KRFxResultState* pResultState = new KRFxResultState;
+        pResultState->iStateID = 1;
+        pResultState->aiValuesBlockIDs.AddGrow(1);
+        bOk = bOk && result->AddState(pResultState) && result->WriteBlock();
+        zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, 1);
+        values->SetMapToBlockID(1);
+        values->SetDimension(1);
+        const float afValues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        bOk = bOk && values->SetResults(afValues, 8, nullptr) && values->WriteBlock();
+        // A per-node stress tensor (values block 2), whose derived scalars
+        // (components, von Mises) the case lists too.
+        zvl::ref<KRFxResultBlock> tensor = new KRFxResultBlock(&db, 2);
+        tensor->SetName(ModelText("Stress"));
+        tensor->SetResultType(KRFEM_RESTYPE_TENSOR);
+        tensor->SetResultID(KRResultID(2, -1));
+        tensor->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        KRFxResultState* pTensorState = new KRFxResultState;
+        pTensorState->iStateID = 1;
+        pTensorState->aiValuesBlockIDs.AddGrow(2);
+        bOk = bOk && tensor->AddState(pTensorState) && tensor->WriteBlock();
+        zvl::ref<KRFxResultValuesBlock> tensorValues = new KRFxResultValuesBlock(&db, 2);
+        tensorValues->SetMapToBlockID(1);
+        tensorValues->SetDimension(6);
+        float afTensors[48];
+        for (int i = 0; i < 48; ++i) afTensors[i] = 0.5f * static_cast<float>(i % 7);
+        bOk = bOk && tensorValues->SetResults(afTensors, 48, nullptr) && tensorValues->WriteBlock();
+        bOk = bOk && (!fMore || fMore(db)) && db.WriteTOC();
+    }
+    if (bOk)
+    {
+        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+        zvl::XmlElement* pRoot =
+            doc->createRootElement(zvl::String("Case"), 1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+        pRoot->setAttributeString(zvl::String("Name"), zvl::String("Case"));
+        pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+        pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
+        pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
+        bOk = access.AddCase(doc.p(), false);
+    }
+    bOk = access.Close() && bOk;
+    KRUbyteArray bytes;
+    if (!bOk || !mem->GetData(&bytes)) return std::string();
+    return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), static_cast<size_t>(bytes.GetNumItems()));
+}
+
+// The model's entries with one entry's bytes replaced (or, when no entry
+// has the name, added at the end), stored.
+inline std::vector<ZipEntry> ModelWith(const std::string& name, const std::string& data)
+{
+    std::vector<ZipEntry> entries = EntriesOf(ModelArchive());
+    bool bFound = false;
+    for (ZipEntry& e : entries)
+    {
+        if (e.name != name) continue;
+        e.data = data;
+        bFound = true;
+    }
+    if (!bFound) entries.push_back(ZipEntry{name, data});
+    return entries;
+}
+
+// The entry of that name among the model's (the main document when absent).
+inline ZipEntry& EntryNamed(std::vector<ZipEntry>& entries, const std::string& name)
+{
+    for (ZipEntry& e : entries)
+        if (e.name == name) return e;
+    return entries.front();
+}
+
+// A main document listing that many cases of database 1 (the first the
+// model's), each folder its own.
+inline std::string MainDocumentWithCases(int iNumCases)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<KRF><FileInfo/><Cases>";
+    for (int i = 1; i <= iNumCases; ++i)
+    {
+        char sz[128];
+        std::snprintf(sz, sizeof(sz), "<Case ID=\"%d\" Name=\"C%d\" DatabaseID=\"1\" Folder=\"Case%.3d\"/>", i, i, i);
+        text += sz;
+    }
+    return text + "</Cases><Databases><Database ID=\"1\" Name=\"Model\" Folder=\"Database001\"/></Databases></KRF>\n";
+}
+
+struct HostileArchive
+{
+    const char* name;
+    std::string bytes;
+};
+
+// The block document of the model with its first occurrence of a text
+// replaced.
+inline std::vector<ZipEntry> ModelWithEdit(const std::string& name, const std::string& from, const std::string& to)
+{
+    std::vector<ZipEntry> entries = EntriesOf(ModelArchive());
+    ZipEntry& e = EntryNamed(entries, name);
+    const size_t uAt = e.data.find(from);
+    if (uAt != std::string::npos) e.data.replace(uAt, from.size(), to);
+    return entries;
+}
+
+inline std::vector<HostileArchive> HostileArchives()
+{
+    std::vector<HostileArchive> archives;
+    const std::string model = ModelArchive();
+    archives.push_back({"model", model});
+
+    // A declaration with an unclosed quote before deep nesting: the parser
+    // ends "<!...>" at its first '>', so the quote hides nothing.
+    std::string nested = "<!x \">";
+    for (int i = 0; i < 60000; ++i) nested += "<a>";
+    std::vector<ZipEntry> deep = ModelWith("KRF.xml", nested);
+    EntryNamed(deep, "KRF.xml").bDeflate = true;
+    archives.push_back({"nested-after-declaration", ComposeZip(deep)});
+
+    std::string attributes = "<KRF";
+    for (int i = 0; i < 5000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    std::vector<ZipEntry> many = ModelWith("KRF.xml", attributes + "/>");
+    EntryNamed(many, "KRF.xml").bDeflate = true;
+    archives.push_back({"attributes-5000", ComposeZip(many)});
+
+    std::vector<ZipEntry> cases = ModelWith("KRF.xml", MainDocumentWithCases(2000));
+    EntryNamed(cases, "KRF.xml").bDeflate = true;
+    archives.push_back({"cases-2000", ComposeZip(cases)});
+
+    // An attribute of 32 MiB: the main document is beyond the size limit.
+    std::vector<ZipEntry> huge =
+        ModelWith("KRF.xml", "<KRF a=\"" + std::string(32u << 20, 'x') + "\"><Cases/><Databases/></KRF>");
+    EntryNamed(huge, "KRF.xml").bDeflate = true;
+    archives.push_back({"attribute-32mib", ComposeZip(huge)});
+
+    // Node coordinates inflating to 32 MiB where the block names 8 nodes,
+    // with a CRC that an extraction would refuse.
+    std::vector<ZipEntry> bomb = ModelWith(std::string(kModelFolder) + "Nodes/Nodes0001.dat", std::string(32u << 20, '\0'));
+    EntryNamed(bomb, std::string(kModelFolder) + "Nodes/Nodes0001.dat").bDeflate = true;
+    EntryNamed(bomb, std::string(kModelFolder) + "Nodes/Nodes0001.dat").bBadCrc = true;
+    archives.push_back({"nodes-inflate-32mib", ComposeZip(bomb)});
+
+    // Damage to the unencrypted main document, none of it a password.
+    std::vector<ZipEntry> crc = EntriesOf(model);
+    EntryNamed(crc, "KRF.xml").bBadCrc = true;
+    archives.push_back({"main-document-crc", ComposeZip(crc)});
+    std::vector<ZipEntry> method = EntriesOf(model);
+    EntryNamed(method, "KRF.xml").iMethod = 6;
+    archives.push_back({"main-document-method", ComposeZip(method)});
+    archives.push_back({"main-document-broken-xml", ComposeZip(ModelWith("KRF.xml", "<KRF><Cases>\n"))});
+
+    // Two entries named KRF.xml: one reader would take the first, another
+    // the last.
+    std::vector<ZipEntry> twice = EntriesOf(model);
+    twice.push_back(ZipEntry{"KRF.xml", "<KRF><Cases/><Databases/></KRF>\n"});
+    archives.push_back({"main-document-twice", ComposeZip(twice)});
+
+    archives.push_back({"truncated", model.substr(0, model.size() * 2 / 3)});
+
+    std::vector<ZipEntry> toc = EntriesOf(model);
+    EntryNamed(toc, std::string(kModelFolder) + "Database-TOC.xml").bBadCrc = true;
+    archives.push_back({"toc-crc", ComposeZip(toc)});
+
+    archives.push_back({"element-type-blob", ComposeZip(ModelWithEdit(std::string(kModelFolder) + "Elements/Elements0001.xml",
+                                                                      "Type=\"Hexahedron\"", "Type=\"Blob\""))});
+    archives.push_back({"element-type-empty", ComposeZip(ModelWithEdit(std::string(kModelFolder) + "Elements/Elements0001.xml",
+                                                                       "Type=\"Hexahedron\"", "Type=\"\""))});
+    archives.push_back({"result-mapping-bogus", ComposeZip(ModelWithEdit(std::string(kModelFolder) + "Results/Results0002.xml",
+                                                                         "ResultMapping=\"Node\"",
+                                                                         "ResultMapping=\"Bogus\""))});
+    std::vector<ZipEntry> zero = EntriesOf(model);
+    ZipEntry& connects = EntryNamed(zero, std::string(kModelFolder) + "Elements/Elements0001-0001.dat");
+    connects.data.replace(0, 4, std::string(4, '\0'));
+    archives.push_back({"node-index-zero", ComposeZip(zero)});
+    return archives;
+}
+
+} // namespace krfxhostile

@@ -1,0 +1,23 @@
+#pragma once
+
+// Conversions between the framework's property sets, in which the kit reads
+// and writes view properties, and the public ones.
+
+#include "qlnPropertySet.h"
+#include "qlnPtrRef.h"
+
+namespace zvl {
+class PropertySet;
+}
+
+namespace qln {
+
+class PropertyConvert
+{
+public:
+    // A new public set with the same class type and the same keys and
+    // values, in the same order.
+    static PtrRef<PropertySet> toPropertySet(const zvl::PropertySet& propertySet);
+};
+
+} // namespace qln

@@ -1,0 +1,34 @@
+#include "qlnPropertySet.h"
+
+namespace qln {
+
+PropertySet::PropertySet(const Str& classType) : m_classType(classType) {}
+
+size_t PropertySet::indexOfKey(const Str& key) const
+{
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == key) return i;
+    return m_keys.size();
+}
+
+bool PropertySet::hasKey(const Str& key) const { return indexOfKey(key) < m_keys.size(); }
+
+zvl::Variant PropertySet::value(const Str& key) const
+{
+    const size_t index = indexOfKey(key);
+    return index < m_values.size() ? m_values[index] : zvl::Variant();
+}
+
+void PropertySet::setValue(const Str& key, const zvl::Variant& value)
+{
+    const size_t index = indexOfKey(key);
+    if (index < m_values.size())
+    {
+        m_values[index] = value;
+        return;
+    }
+    m_keys.push_back(key);
+    m_values.push_back(value);
+}
+
+} // namespace qln

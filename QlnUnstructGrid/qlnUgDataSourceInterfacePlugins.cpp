@@ -1,0 +1,62 @@
+// The process-wide side of result-calculator plug-ins: one registry of
+// calculator factories for every database, and the loading of a plug-in
+// library, which wraps each calculator the library adds in a factory of its
+// own. Both are created once; function-local statics make their creation
+// safe against concurrent first calls.
+
+#include "qlnUgDataSourceInterface.h"
+
+#include "qlnUgPluginResultCalculator_p.h"
+
+#include "kvcalPluginManager.h"
+
+#include "DataModel/KROResultCalculatorRegistry.h"
+
+#include "zvlAssert.h"
+#include "zvlCodeLocation.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+
+namespace qln {
+namespace ug {
+
+bool DataSourceInterface::supportsResultCalculatorPlugins()
+{
+    return true;
+}
+
+KRResultCalculatorRegistry* DataSourceInterface::internal_resultCalculatorRegistryInstance()
+{
+    static const zvl::ref<KRResultCalculatorRegistry> s_registry(new KRResultCalculatorRegistry);
+    return s_registry.p();
+}
+
+bool DataSourceInterface::loadResultCalculatorPlugin(const qln::Str& path)
+{
+    kvcal::PluginManager* pluginManager = kvcal::PluginManager::instance();
+    ZVL_ASSERT_RETURN(pluginManager, false);
+    const size_t countBefore = pluginManager->calculatorCount();
+    if (!pluginManager->loadPlugin(path.toStdString())) return false;
+
+    KRResultCalculatorRegistry* calculatorRegistry = internal_resultCalculatorRegistryInstance();
+    ZVL_ASSERT_RETURN(calculatorRegistry, false);
+    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
+    for (size_t index = countBefore; index < pluginManager->calculatorCount(); ++index)
+    {
+        const zvl::String id = zvl::String::fromUtf8(pluginManager->calculatorId(index).c_str());
+        const zvl::ref<PluginResultCalculatorFactory> factory(new PluginResultCalculatorFactory(pluginManager, index));
+        if (calculatorRegistry->registerCalculator(id, factory.p()))
+        {
+            if (logger->isInfoEnabled())
+                logger->info(zvl::String("Registered result calculator '%1'").arg(id), ZVL_CODE_LOCATION);
+        }
+        else if (logger->isErrorEnabled())
+        {
+            logger->error(zvl::String("Error registering result calculator '%1'").arg(id), ZVL_CODE_LOCATION);
+        }
+    }
+    return true;
+}
+
+} // namespace ug
+} // namespace qln

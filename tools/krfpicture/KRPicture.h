@@ -1,0 +1,137 @@
+#pragma once
+
+// A picture of one state of a result database, as krfpicture draws it: the
+// database is opened as the kit's directory of formats recognises the file
+// (a KRF file or a KRFx archive), a frame set with the fixed-function
+// rendering configuration builds the display model of the state (the frame
+// generator's three steps), cutting planes and isosurfaces go through the
+// frame set's feature managers as a host adds them, and the frame's render
+// parts are drawn on a headless OpenGL context by the scene library's
+// fixed-function renderer, with a camera fitted to the model's projected
+// box and the fringe result's legend at the left. Labels are drawn with
+// FreeType in DejaVu Sans at a size that follows the picture's height; the
+// built-in bitmap font serves only when no font file can be read.
+//
+// Building and drawing are two steps so that a caller can look at the
+// loaded model in between (krfpicture warns about results cut short). The
+// OpenGL context is made on a thread of its own while the state loads:
+// starting Mesa's renderer takes a good part of a second.
+
+#include "Foundation/KROIdentifiers.h"
+#include "Foundation/KROVector.h"
+
+#include "zvlBoundingBox.h"
+#include "zvlModelRendererFF.h"
+#include "zvlRef.h"
+#include "zvlVector3.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+class KRDatabase;
+class KRDataFEMModel;
+class KRFrameSet;
+
+namespace zvl {
+class HeadlessOpenGLContext;
+class TextureImage;
+} // namespace zvl
+
+// A database over the file, recognised as the kit's directory of formats
+// recognises files: a KRF file, or a KRFx archive (its case iCase when
+// iCase > 0, else its first). Null with the reason in words in *psWhy when
+// the file is missing, is neither, or cannot be opened; a case an archive
+// lacks is named with the cases it has.
+zvl::ref<KRDatabase> KROpenPictureDatabase(const std::string& sFile, int iCase, std::string* psWhy);
+
+struct KRPictureCut
+{
+    KRVector point;
+    KRVector normal;
+};
+
+struct KRPictureIso
+{
+    int iScalarID = 0;
+    double dValue = 0.0;
+};
+
+struct KRPictureRequest
+{
+    int iStateID = 0;
+    int iScalarID = 0;
+    unsigned int uWidth = 800;
+    unsigned int uHeight = 600;
+    // The displacement scale factor; the first displacement result of the
+    // file deforms the model unless bUndeformed.
+    double dScale = 1.0;
+    bool bUndeformed = false;
+    // Cutting planes and isosurfaces, both coloured by the fringe result;
+    // with any of them the model is drawn as its outline behind them.
+    std::vector<KRPictureCut> cuts;
+    std::vector<KRPictureIso> isos;
+    // The direction the camera looks along.
+    zvl::Vec3d viewDirection = zvl::Vec3d(-0.45, 0.8, -0.55);
+    // The TrueType font of the labels; empty for DejaVu Sans.
+    std::string sFontFile;
+};
+
+// What a drawing did, for whoever checks the picture. Pixels count from
+// the lower-left corner.
+struct KRPictureReport
+{
+    zvl::BoundingBox modelBox;                    // the model's box in space
+    double adModelBox[4] = {0.0, 0.0, 0.0, 0.0}; // its projection: x0, y0, x1, y1
+    unsigned int uModelViewportX = 0;             // the model's part of the picture starts here
+    zvl::ModelRendererFF::LegendBar legendBar;
+    bool bLegend = false;
+    size_t uPartsDrawn = 0;
+    // The font file that could not be read, when the bitmap font stood in.
+    std::string sMissingFont;
+    // Seconds spent: loading the state and building its display model,
+    // waiting for the OpenGL context (made while the state loads), bringing
+    // the features up to date, drawing the model, drawing the legend,
+    // reading the pixels back.
+    double dBuildSeconds = 0.0;
+    double dContextSeconds = 0.0;
+    double dFeatureSeconds = 0.0;
+    double dModelSeconds = 0.0;
+    double dLegendSeconds = 0.0;
+    double dReadSeconds = 0.0;
+};
+
+// One picture of a database: Build once, then Draw.
+class KRPicture
+{
+public:
+    explicit KRPicture(KRDatabase* pDatabase);
+    ~KRPicture();
+    KRPicture(const KRPicture&) = delete;
+    KRPicture& operator=(const KRPicture&) = delete;
+
+    // Loads the state and builds its display model with the request's
+    // fringe, displacement and features (and starts making the context at
+    // the request's size). False with the reason in words.
+    [[nodiscard]] bool Build(const KRPictureRequest& request, std::string* psWhy);
+    // The models of the loaded state (one per model of the state).
+    std::vector<const KRDataFEMModel*> LoadedModels() const;
+    // Draws the picture into the image (RGBA, bottom row first, the
+    // request's size). False with the reason in words.
+    [[nodiscard]] bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
+
+    // The label font's pixel size for a picture of that height.
+    static unsigned int FontPixelSize(unsigned int uHeight);
+
+private:
+    // Joins the thread that makes the context and makes it current here.
+    zvl::HeadlessOpenGLContext* TakeContext(std::string* psWhy);
+
+    zvl::ref<KRDatabase> m_database;
+    zvl::ref<KRFrameSet> m_frameSet;
+    KRPictureRequest m_request;
+    double m_dBuildSeconds = 0.0;
+    std::thread m_contextMaker;
+    zvl::ref<zvl::HeadlessOpenGLContext> m_headless;
+    std::string m_sContextError;
+};
