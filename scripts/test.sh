@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build everything with sanitizers under g++ and
 # run every test (the layer test among them), then build the libraries and the
-# fuzz harnesses under clang (ASan+UBSan, warnings as errors), compile each
-# engine source once more on its own, outside its unity batch, and run each
+# fuzz harnesses under clang (ASan+UBSan, warnings as errors; the engine source
+# by source, outside unity batches, so each compiles on its own) and run each
 # harness for 60 s from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
