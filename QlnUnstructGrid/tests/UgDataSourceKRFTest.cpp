@@ -20,6 +20,7 @@
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
 #include "KRFBlocks/KROKRFTextureBlock.h"
+#include "Database/KRODatabase.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
