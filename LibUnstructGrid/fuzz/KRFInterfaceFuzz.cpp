@@ -95,13 +95,7 @@ void LoadStates(KRDatabase& database, FuzzInterface& interface)
     for (int iStateID : aiStates)
     {
         KRError error;
-        if (!database.AddState(iStateID, request.All(), false, nullptr, &error))
-        {
-            // One kind that fails fails the whole request: load each kind
-            // alone, so that the others are still read.
-            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
-                database.AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
-        }
+        krffuzz::AddStateKindByKind(database, iStateID, request, &error);
         KRDataFEMModel* pModel = database.GetFEMModel(iStateID, KRDataKRFInterface::KRF_FEM_MODEL_ID);
         KRDataFEMGeometry* pGeometry = pModel ? pModel->GetGeometry() : nullptr;
         if (!pGeometry)

@@ -294,13 +294,7 @@ void KRFxIfFuzzLoadStates(const std::string& path)
     if (iNumStates > kKRFxIfFuzzFirstStates) aiStates.push_back(pMetaData->GetStates()[iNumStates - 1]->GetID());
     for (int iStateID : aiStates)
     {
-        if (!database->AddState(iStateID, request.All(), false, nullptr, &error))
-        {
-            // One kind that fails fails the whole request: load each kind
-            // alone, so that the others are still read.
-            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
-                database->AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
-        }
+        krffuzz::AddStateKindByKind(*database, iStateID, request, &error);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetScalars(), KRFEM_RESTYPE_SCALAR, iStateID);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetVectors(), KRFEM_RESTYPE_VECTOR, iStateID);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetTensors(), KRFEM_RESTYPE_TENSOR, iStateID);
