@@ -362,7 +362,8 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
         if (!getOuputDataResult(group, info, &outputDataResult)) return false;
         for (size_t p = 0; p < partCount; ++p)
         {
-            gatherInputValuePointers(arguments, p, inputDataResults, &inputValueData);
+            // What it gathered is checked next.
+            static_cast<void>(gatherInputValuePointers(arguments, p, inputDataResults, &inputValueData));
             if (!QLNUG_CHECK(inputValueData.counts.size() == argCount, nullptr)) return false;
             const size_t count = argCount > 0 ? inputValueData.counts[0] : 0;
             for (size_t j = 1; j < argCount; ++j)

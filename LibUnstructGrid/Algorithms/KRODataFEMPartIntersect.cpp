@@ -648,7 +648,8 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
     paiRetSourcElIndices->Alloc(g, g);
 
     KRBox box;
-    intersector.GetNodesBoundingBox(&box);
+    // Without nodes the box stays reset; there is nothing to merge then.
+    static_cast<void>(intersector.GetNodesBoundingBox(&box));
     const double d = box.LargestExtent() * intersector.GetRemoveDuplicateNodeDistThreshold();
     const double d2 = d * d;
     KRIsecVertexBuckets buckets;

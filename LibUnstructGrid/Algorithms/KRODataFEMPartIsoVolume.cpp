@@ -184,8 +184,10 @@ KRFeatureExtractionResult* KRDataFEMPart::ComputeIsoVolume(
     std::unique_ptr<KRFeatureExtractionResult> pAnswer(new KRFeatureExtractionResult);
     for (std::unique_ptr<KRFeatureExtractionResult>& pBound : pBounds)
     {
+        // The pieces come from one part with one mapping; Append refuses (and
+        // reports) only pieces that could not be joined.
         if (pBound && pBound->vertexArray.notNull() && !pBound->vertexArray->empty())
-            pAnswer->Append(*pBound);
+            static_cast<void>(pAnswer->Append(*pBound));
         pBound.reset();
     }
 

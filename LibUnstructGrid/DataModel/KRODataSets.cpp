@@ -310,8 +310,9 @@ bool KRDataSet::AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArr
 bool KRDataSet::AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
                                   int iPartID, KRRealMinMax range)
 {
+    // A model without the result adds nothing; the others still add theirs.
     return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
-        model.AddToSetByScalar(bulk, scalarID, iPartID, range);
+        static_cast<void>(model.AddToSetByScalar(bulk, scalarID, iPartID, range));
     });
 }
 
@@ -320,8 +321,9 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
 {
     if (m_eType != KR_ITEM_ELEMENT)
         return false;
+    // A model without the property adds nothing; the others still add theirs.
     return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
-        model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues);
+        static_cast<void>(model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues));
     });
 }
 

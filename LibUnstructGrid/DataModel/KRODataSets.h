@@ -104,7 +104,7 @@ public:
 
     int GetID() const { return m_iID; }
     void SetID(int iID) { m_iID = iID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // Set by the manager's array when the set is added to it.
     void SetParent(KRDataSetManager* pParent) { m_pParent = pParent; }
@@ -154,12 +154,12 @@ public:
 
     // Elements of the part (every part: -1) whose scalar element value lies
     // in the range; true.
-    bool AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
-                           int iPartID, KRRealMinMax range);
+    [[nodiscard]] bool AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs,
+                                         const KRIntArray& aiModelIDs, int iPartID, KRRealMinMax range);
     // Elements whose value in the user-property column is one of the
     // values; false for a set that is not an element set.
-    bool AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
-                           int iPartID, const KRIntArray& aiValues);
+    [[nodiscard]] bool AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
+                                         int iPartID, const KRIntArray& aiValues);
 
 private:
     friend class KRDataSetBulkAdd;
@@ -171,7 +171,7 @@ private:
     // loaded states and models listed, in database order, merging after
     // each model; false without manager or database (asserted).
     template <class Select>
-    bool AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select);
+    [[nodiscard]] bool AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select);
 
     KRDataSetManager* m_pParent;
     std::vector<KRDataSetItem> m_aItems;

@@ -209,10 +209,11 @@ bool KRDataState::ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const
 int KRDataState::GetNumParts(const KRIntArray* paiModelIDs) const
 {
     int iNumParts = 0;
-    ForEachPartModel(paiModelIDs, [&iNumParts](const KRDataFEMModel& model) {
+    // The visitor never stops the walk, so the answer says nothing here.
+    static_cast<void>(ForEachPartModel(paiModelIDs, [&iNumParts](const KRDataFEMModel& model) {
         iNumParts += model.GetGeometry()->GetNumParts();
         return false;
-    });
+    }));
     return iNumParts;
 }
 

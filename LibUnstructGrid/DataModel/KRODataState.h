@@ -48,7 +48,7 @@ public:
 
     int GetID() const { return m_iID; }
     void SetID(int iID);
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
     // The owning database (a plain back pointer, set by its state list).
     void SetParent(KRDataStateOwner* pParent);
     KRDataStateOwner* GetParent() const { return m_pParent; }
@@ -93,8 +93,8 @@ public:
     int GetNumParts(const KRIntArray* paiModelIDs) const;
     // The model holding the running part index and the part's slot in its
     // geometry; false (outputs untouched) beyond the last part.
-    bool GetFEMModelAndPartIndex(int iGlobalIndex, int* piLocalIndex, KRDataFEMModel** ppModel,
-                                 const KRIntArray* paiModelIDs);
+    [[nodiscard]] bool GetFEMModelAndPartIndex(int iGlobalIndex, int* piLocalIndex, KRDataFEMModel** ppModel,
+                                               const KRIntArray* paiModelIDs);
     KRDataFEMModel* GetFEMModelByPartIndex(int iGlobalIndex, const KRIntArray* paiModelIDs);
     KRDataFEMPart* GetFEMPart(int iGlobalIndex, const KRIntArray* paiModelIDs);
     // (geometry id, part id, this state's id, model id); all -1 for no part.
@@ -125,11 +125,12 @@ public:
     void ScaleDisplacements(double fFactor, int iDisplacementID, KRResultID vectorID);
     // The union of the models' ranges (model id -1: every model); true when
     // the union is a valid range.
-    bool GetScalarMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax, KRFEMResultMappingType mapping) const;
-    bool GetVectorMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax) const;
-    bool GetDisplacementMinMax(int iModelID, int iDisplacementID, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetScalarMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax,
+                                       KRFEMResultMappingType mapping) const;
+    [[nodiscard]] bool GetVectorMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetDisplacementMinMax(int iModelID, int iDisplacementID, KRRealMinMax* pMinMax) const;
     // The union of the models' boxes (reset first); false without any model.
-    bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
     // Sums of the geometry totals; a geometry two models share counts twice.
     int GetTotalNumNodes() const;
     int GetTotalNumElements() const;
@@ -142,10 +143,10 @@ private:
     // Calls fn(model) for the models of the running part index, in order,
     // until it returns true; whether it did.
     template <class Fn>
-    bool ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const;
+    [[nodiscard]] bool ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const;
     // The widened union of a model range over the models of an id.
     template <class Range>
-    bool UnionOverModels(int iModelID, KRRealMinMax* pMinMax, Range range) const;
+    [[nodiscard]] bool UnionOverModels(int iModelID, KRRealMinMax* pMinMax, Range range) const;
     template <class Count>
     int SumOverGeometries(Count count) const;
 

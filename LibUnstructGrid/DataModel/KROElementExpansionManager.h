@@ -59,12 +59,12 @@ public:
     const KRVectorArray& GetDirections() const { return m_aDirections; }
 
     // Stored and returned only.
-    bool GetUseLOD() const { return m_bUseLOD; }
+    [[nodiscard]] bool GetUseLOD() const { return m_bUseLOD; }
     void SetUseLOD(bool bUseLOD) { m_bUseLOD = bUseLOD; }
-    bool GetDrawTesselatedMesh() const { return m_bDrawTesselatedMesh; }
+    [[nodiscard]] bool GetDrawTesselatedMesh() const { return m_bDrawTesselatedMesh; }
     void SetDrawTesselatedMesh(bool bDraw) { m_bDrawTesselatedMesh = bDraw; }
 
-    bool GetMapAllElementsToSingleExpansion() const { return m_bMapAllElementsToSingleExpansion; }
+    [[nodiscard]] bool GetMapAllElementsToSingleExpansion() const { return m_bMapAllElementsToSingleExpansion; }
     void SetMapAllElementsToSingleExpansion(bool bSingle) { m_bMapAllElementsToSingleExpansion = bSingle; }
 
     // A new beam cross section of the given type, owned by the caller, set

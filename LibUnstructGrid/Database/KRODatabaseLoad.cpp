@@ -293,8 +293,10 @@ bool KRDatabase::LoadResults(LoadContext& ctx, KRDataFEMModel* pModel)
                [&](KRDataFEMModel* m, const ItemRequest& item) -> KRRefCountClass* { return m->GetVectorByID(rid(item)); },
                [&](const KRFEMResultSpec& s, KRDataVectorResult* r) { return pInterface->GetVector(s, r, pProgress, pError); },
                [&](KRDataFEMModel* m, KRDataVectorResult* r, const ItemRequest& item) {
+                   // A part that does not fit its geometry part keeps the
+                   // values as read.
                    if (bAverage)
-                       r->ComputeNodeAverage(pGeometry);
+                       static_cast<void>(r->ComputeNodeAverage(pGeometry));
                    r->SetID(rid(item));
                    m->DeleteVectorByID(rid(item));
                    m->AddVector(r);

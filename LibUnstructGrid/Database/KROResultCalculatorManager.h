@@ -69,17 +69,18 @@ public:
     // with the init string. False, with the entries unchanged, when the
     // registry lacks the id, the calculator refuses (its reason, if any, in
     // the message) or it names another result id string.
-    bool addInitStringCalculator(KRString const& calculatorId, KRString const& resultIdString,
-                                 KRString const& initString, KRResultCalculatorRegistry const& registry,
-                                 KRDatabaseMetaData const& metaData, KRString* errorMessage);
+    [[nodiscard]] bool addInitStringCalculator(KRString const& calculatorId, KRString const& resultIdString,
+                                               KRString const& initString, KRResultCalculatorRegistry const& registry,
+                                               KRDatabaseMetaData const& metaData, KRString* errorMessage);
     // Replaces the calculator of the entry with that calculator id and
     // result id string by a new one initialised with the init string; the
     // entry keeps its result id.
-    bool recreateInitStringCalculator(KRString const& calculatorId, KRString const& resultIdString,
-                                      KRString const& initString, KRResultCalculatorRegistry const& registry,
-                                      KRDatabaseMetaData const& metaData, KRString* errorMessage);
+    [[nodiscard]] bool recreateInitStringCalculator(KRString const& calculatorId, KRString const& resultIdString,
+                                                    KRString const& initString,
+                                                    KRResultCalculatorRegistry const& registry,
+                                                    KRDatabaseMetaData const& metaData, KRString* errorMessage);
     // Removes the first such entry; false when none matched.
-    bool deleteResultCalculator(KRString const& calculatorId, KRString const& resultIdString);
+    [[nodiscard]] bool deleteResultCalculator(KRString const& calculatorId, KRString const& resultIdString);
 
     // One result info per entry, overwriting the info with that id in the
     // list of its kind or appended there and listed in every state info that
@@ -102,7 +103,7 @@ public:
         std::vector<KRResultCalculatorManager::CalculatorInvokation>* requiredCalculators) const;
 
 private:
-    bool hasValidOutput(KRResultCalculator const& calculator) const;
+    [[nodiscard]] bool hasValidOutput(KRResultCalculator const& calculator) const;
     // The calculator refused: logs why; the error level is used for a
     // refusal with a message.
     void logRefusal(KRString const& calculatorId, KRString const& message, zvl::Logger::Level errorLevel,
@@ -112,8 +113,8 @@ private:
     void logEntryChange(const char* format, KRString const& calculatorId, KRResultCalculator const& calc,
                         KRString const& resultIdString, zvl::CodeLocation const& location) const;
     // The output id string check of the init-string calculators.
-    bool keepsResultIdString(KRString const& calculatorId, KRResultCalculator const& calculator,
-                             KRString const& resultIdString, zvl::CodeLocation const& location) const;
+    [[nodiscard]] bool keepsResultIdString(KRString const& calculatorId, KRResultCalculator const& calculator,
+                                           KRString const& resultIdString, zvl::CodeLocation const& location) const;
 
     std::vector<CalcEntry> m_calculatorArr;
     zvl::ref<zvl::Logger> m_logger;

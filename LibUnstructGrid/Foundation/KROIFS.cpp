@@ -798,8 +798,10 @@ bool KRIFS::ComputePolygonType()
 
 bool KRIFS::Prepare()
 {
+    // A type the starts cannot decide stays mixed, which readers walk polygon
+    // by polygon.
     if (m_polygonType == KR_POLYTYPE_UNKNOWN)
-        ComputePolygonType();
+        static_cast<void>(ComputePolygonType());
     return true;
 }
 

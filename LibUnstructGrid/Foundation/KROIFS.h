@@ -63,27 +63,31 @@ public:
     // sub-index array exists afterwards exactly when bWithSourceSubIndices
     // (which needs bWithSourceIndices) is set. iNumSourceFlags > 0 replaces
     // the flags by that many zero bytes.
-    bool Allocate(int iNumPolygons, int iNumConnects, bool bWithSourceIndices = false, int iNumSourceFlags = 0,
-                  bool bWithSourceSubIndices = false, bool bNoPolygonArrays = false, bool bSetNumPolygons = false);
+    [[nodiscard]] bool Allocate(int iNumPolygons, int iNumConnects, bool bWithSourceIndices = false,
+                                int iNumSourceFlags = 0, bool bWithSourceSubIndices = false,
+                                bool bNoPolygonArrays = false, bool bSetNumPolygons = false);
     // Room for iNumPolygons polygons in the per-polygon arrays (created when
     // missing), contents kept.
-    bool ReallocGrow(int iNumPolygons);
+    [[nodiscard]] bool ReallocGrow(int iNumPolygons);
     // Empties the set; the polygon type stays.
     void Free();
 
     // Appending. The non-growing forms need the room that Allocate made; in a
     // set without per-polygon arrays the first polygon fixes the type and
     // later ones must match it.
-    bool AddPolygon(const int* piConnects, unsigned char iNumVerticesInPolygon, int iSourceIndex = -1);
+    [[nodiscard]] bool AddPolygon(const int* piConnects, unsigned char iNumVerticesInPolygon, int iSourceIndex = -1);
     // Node k of the polygon is piNodes[piVertices[k]].
-    bool AddElementPolygon(const int* piNodes, const unsigned char* piVertices, unsigned char iNumVerticesInPolygon,
-                           int iSourceIndex, unsigned char ubSourceSubIndex);
+    [[nodiscard]] bool AddElementPolygon(const int* piNodes, const unsigned char* piVertices,
+                                         unsigned char iNumVerticesInPolygon, int iSourceIndex,
+                                         unsigned char ubSourceSubIndex);
     // Appends the polygon cleaned of collapsed parts, when it survives; a
     // polygon that collapses to a segment survives only with
     // bKeepCollapsedToLine (or when it was given as a segment).
-    bool AddPolygonFilterCollapsed(bool bRemoveRepeatedVertices, bool bKeepCollapsedToLine, const int* piConnects,
-                                   unsigned char ubNumVerticesInPolygon, int iSourceIndex = -1);
-    bool AddGrowPolygon(const int* piConnects, unsigned char iNumVerticesInPolygon, int iSourceIndex = -1);
+    [[nodiscard]] bool AddPolygonFilterCollapsed(bool bRemoveRepeatedVertices, bool bKeepCollapsedToLine,
+                                                 const int* piConnects, unsigned char ubNumVerticesInPolygon,
+                                                 int iSourceIndex = -1);
+    [[nodiscard]] bool AddGrowPolygon(const int* piConnects, unsigned char iNumVerticesInPolygon,
+                                      int iSourceIndex = -1);
     // Growing appends of polygon values; return the new polygon count. They
     // turn the type mixed when a count differs from it.
     int AddPolygon(const KRPolygon& polygon);
@@ -108,7 +112,7 @@ public:
     // Start and vertex count of polygon i when its index is valid and its
     // node indices lie inside the node-index array; false (and no report)
     // otherwise. The one safe way to read a set made from file data.
-    bool GetPolygonExtent(int iPolyIndex, int* piStart, int* piNumVertices) const;
+    [[nodiscard]] bool GetPolygonExtent(int iPolyIndex, int* piStart, int* piNumVertices) const;
     KRIntArray* GetPolygonStart() { return m_paiPolygonStart; }
     const KRIntArray* GetPolygonStart() const { return m_paiPolygonStart; }
     // Takes ownership (null allowed); the polygon count becomes its item
@@ -141,14 +145,14 @@ public:
     void SetSourceFlags(unsigned char* pubFlags, int iNumFlags);
     void SetSourceFlag(int iIndex, unsigned char ubValue);
 
-    bool GetPolygon(int iIndex, KRPolygon* pPolygon) const;
+    [[nodiscard]] bool GetPolygon(int iIndex, KRPolygon* pPolygon) const;
     // counts[v] = number of polygons of v vertices; length = largest v + 1.
-    bool GetPolygonCounts(KRIntArray* paiPolyCounts) const;
+    [[nodiscard]] bool GetPolygonCounts(KRIntArray* paiPolyCounts) const;
 
     // Editing.
-    bool SetPolygon(int iIndex, const KRPolygon& polygon);
-    bool DeletePolygon(int iIndex);
-    bool DeletePolygons(int iStartIndex, int iNumPolygons);
+    [[nodiscard]] bool SetPolygon(int iIndex, const KRPolygon& polygon);
+    [[nodiscard]] bool DeletePolygon(int iIndex);
+    [[nodiscard]] bool DeletePolygons(int iStartIndex, int iNumPolygons);
 
     // Whether the set is what a reader may hand on: every node index in
     // 0 .. iNumNodes - 1; polygons contiguous in order from 0 to the end of
@@ -156,19 +160,19 @@ public:
     // agreement (or, without them, a fixed type of 1 to 4 vertices that
     // covers the node indices exactly); source indices and sub-indices one
     // per polygon. False with the first problem in psError (when given).
-    bool CheckConsistency(int iNumNodes, KRString* psError) const;
+    [[nodiscard]] bool CheckConsistency(int iNumNodes, KRString* psError) const;
 
     // Derived arrays and boxes.
-    bool ComputePolygonType();
+    [[nodiscard]] bool ComputePolygonType();
     // Computes the type once, when it is unknown.
-    bool Prepare();
-    bool ComputePolygonStart();
-    bool ComputeNumPolygonVertices();
+    [[nodiscard]] bool Prepare();
+    [[nodiscard]] bool ComputePolygonStart();
+    [[nodiscard]] bool ComputeNumPolygonVertices();
     // The box around every node the set uses; node indices outside the
     // nodes are reported and skipped (result false).
-    bool ComputeBoundingBox(const KRNodes* pNodes, KRBox* pBox) const;
+    [[nodiscard]] bool ComputeBoundingBox(const KRNodes* pNodes, KRBox* pBox) const;
     // Widens the box by the nodes of polygon i; whether it changed.
-    bool GetBoundingBox(int iPolyIndex, const KRNodes* pNodes, KRBox* pBox) const;
+    [[nodiscard]] bool GetBoundingBox(int iPolyIndex, const KRNodes* pNodes, KRBox* pBox) const;
 
     // Whole-set operations (KROIFSMerge.cpp). Each checks every polygon it
     // reads first; a false result leaves the set as it was (but for the
@@ -177,30 +181,30 @@ public:
     // index -1 and sub-index 255 where a polygon has none.
     //
     // Appends the other set's polygons, each node index plus the offset.
-    bool Merge(const KRIFS& other, int iNodeOffset);
+    [[nodiscard]] bool Merge(const KRIFS& other, int iNodeOffset);
     // The same for several sets at once, one offset per set; false for no
     // set or a count mismatch.
-    bool MergeMultiple(const KRIFSConstPtrArray& apIFS, const KRIntArray& aiNodeOffsets);
+    [[nodiscard]] bool MergeMultiple(const KRIFSConstPtrArray& apIFS, const KRIntArray& aiNodeOffsets);
     // Entry k names the old polygon that moves to position k; false unless
     // the order names every polygon once.
-    bool ReorderPolygons(const KRIntArray* paiNewOrder);
+    [[nodiscard]] bool ReorderPolygons(const KRIntArray* paiNewOrder);
     // Points, segments, triangles, quadrilaterals, then larger polygons.
-    bool ReorderPolygonsByType();
+    [[nodiscard]] bool ReorderPolygonsByType();
     // Removes every polygon that occurs more than once (the same nodes in
     // any order); false, unchanged, when nothing would remain.
-    bool RemoveInteriorPolygons();
+    [[nodiscard]] bool RemoveInteriorPolygons();
     // Drops collapsed polygons and, with the flag, repeated vertices.
-    bool CleanCollapsedPolygons(bool bRemoveRepeatedVertices);
+    [[nodiscard]] bool CleanCollapsedPolygons(bool bRemoveRepeatedVertices);
     // Renumbers the node indices onto the nodes in use (in ascending order
     // of their old index) and fills pUsedNodes (which may be &nodes) with
     // those nodes.
-    bool RemoveUnusedNodes(const KRNodes& nodes, KRNodes* pUsedNodes);
+    [[nodiscard]] bool RemoveUnusedNodes(const KRNodes& nodes, KRNodes* pUsedNodes);
     // The steps of RemoveInteriorPolygons: the bucket of a polygon (its node
     // index sum modulo the bucket count), the marking of one bucket's
     // polygons (1 kept alone, 0 repeated), and the equality of two polygons.
     int HashPolygon(int iPolyIndex, int iNumBuckets) const;
     void ProcessBucket(KRUbyteArray* paubVisiblePolys, const KRHashElement* pFirst) const;
-    bool PolygonsEqual(int iPolyIndex1, int iPolyIndex2) const;
+    [[nodiscard]] bool PolygonsEqual(int iPolyIndex1, int iPolyIndex2) const;
 
 private:
     // The helpers of the whole-set operations.
@@ -210,19 +214,19 @@ private:
     // The count of a fixed polygon type (1 to 4), else 0.
     int GetFixedVertexCount() const;
     // Makes both per-polygon arrays exist with one entry per polygon.
-    bool EnsurePolygonArrays();
+    [[nodiscard]] bool EnsurePolygonArrays();
     // Room in every per-polygon array for one more polygon (non-growing
     // appends); reports each full array.
-    bool HasPolygonRoom() const;
+    [[nodiscard]] bool HasPolygonRoom() const;
     // Without per-polygon arrays: whether a polygon of iNumVertices fits the
     // fixed type (the first polygon of an empty set sets it).
-    bool FitsFixedLayout(int iNumVertices);
+    [[nodiscard]] bool FitsFixedLayout(int iNumVertices);
     // Appends one polygon whose node indices are already in place after the
     // used ones; the room was checked.
     void CommitPolygon(int iNumVertices, int iSourceIndex, unsigned char ubSourceSubIndex);
     // Appends the per-polygon entries of one polygon, growing.
     void AddGrowPolygonEntries(int iStart, int iNumVertices, int iSourceIndex);
-    bool DeleteRange(int iStartIndex, int iNumPolygons);
+    [[nodiscard]] bool DeleteRange(int iStartIndex, int iNumPolygons);
 
     int m_iNumPolygons;
     KRIntArray m_aiConnects;

@@ -139,7 +139,7 @@ struct KRIFS::WholeSetOps
         {
             int iStart = 0;
             int iNumVerts = 0;
-            other.GetPolygonExtent(i, &iStart, &iNumVerts);
+            static_cast<void>(other.GetPolygonExtent(i, &iStart, &iNumVerts)); // checked by the caller
             ifs.m_paiPolygonStart->Add(iRunning);
             ifs.m_paubNumVerticesInPolygon->Add(static_cast<unsigned char>(iNumVerts));
             if (ifs.m_paiSourceIndices)
@@ -220,7 +220,9 @@ bool KRIFS::Merge(const KRIFS& other, int iNodeOffset)
     if (!WholeSetOps::Prepare(*this, other.m_iNumPolygons, other.GetNumConnects()))
         return false;
     WholeSetOps::AppendPolygons(*this, other, iNodeOffset);
-    ComputePolygonType();
+    // A type the starts cannot decide stays mixed, which readers walk polygon by
+    // polygon.
+    static_cast<void>(ComputePolygonType());
     return true;
 }
 
@@ -258,7 +260,9 @@ bool KRIFS::MergeMultiple(const KRIFSConstPtrArray& apIFS, const KRIntArray& aiN
     for (int j = 0; j < iNumSets; ++j)
         if (const KRIFS* pIFS = sets[static_cast<size_t>(j)])
             WholeSetOps::AppendPolygons(*this, *pIFS, aiNodeOffsets.Get(j));
-    ComputePolygonType();
+    // A type the starts cannot decide stays mixed, which readers walk polygon by
+    // polygon.
+    static_cast<void>(ComputePolygonType());
     return true;
 }
 
@@ -289,7 +293,7 @@ bool KRIFS::ReorderPolygons(const KRIntArray* paiNewOrder)
     for (int i = 0; i < n; ++i)
     {
         int iNumVerts = 0;
-        GetPolygonExtent(i, nullptr, &iNumVerts);
+        static_cast<void>(GetPolygonExtent(i, nullptr, &iNumVerts)); // all inside, checked above
         llNumConnects += iNumVerts;
     }
     KRIntArray aiConnects;
@@ -307,7 +311,7 @@ bool KRIFS::ReorderPolygons(const KRIntArray* paiNewOrder)
         const int p = piOrder[k];
         int iStart = 0;
         int iNumVerts = 0;
-        GetPolygonExtent(p, &iStart, &iNumVerts);
+        static_cast<void>(GetPolygonExtent(p, &iStart, &iNumVerts)); // all inside, checked above
         if (paiSources)
             paiSources->GetDataPtr()[k] = WholeSetOps::SourceIndexAt(*this, p);
         if (paubSubs)
@@ -321,7 +325,9 @@ bool KRIFS::ReorderPolygons(const KRIntArray* paiNewOrder)
     else
         m_aiConnects.SetNumItems(0);
     WholeSetOps::Install(*this, paiStarts, nullptr, paiSources, paubSubs, n);
-    ComputeNumPolygonVertices();
+    // The counts follow from the starts just installed, which keep the
+    // polygons inside the node indices.
+    static_cast<void>(ComputeNumPolygonVertices());
     return true;
 }
 
@@ -447,7 +453,7 @@ bool KRIFS::RemoveInteriorPolygons()
         if (pubMarks[i] == 0)
             continue;
         int iNumVerts = 0;
-        GetPolygonExtent(i, nullptr, &iNumVerts);
+        static_cast<void>(GetPolygonExtent(i, nullptr, &iNumVerts)); // all inside, checked above
         ++iNumKept;
         llNumConnects += iNumVerts;
     }
@@ -472,7 +478,7 @@ bool KRIFS::RemoveInteriorPolygons()
             continue;
         int iStart = 0;
         int iNumVerts = 0;
-        GetPolygonExtent(i, &iStart, &iNumVerts);
+        static_cast<void>(GetPolygonExtent(i, &iStart, &iNumVerts)); // all inside, checked above
         if (paiStarts)
             paiStarts->GetDataPtr()[k] = iRunning;
         if (paubCounts)
@@ -519,7 +525,7 @@ bool KRIFS::CleanCollapsedPolygons(bool bRemoveRepeatedVertices)
     {
         int iStart = 0;
         int iSrcNumPolyVerts = 0;
-        GetPolygonExtent(i, &iStart, &iSrcNumPolyVerts);
+        static_cast<void>(GetPolygonExtent(i, &iStart, &iSrcNumPolyVerts)); // in order, checked above
         const int iNewNumPolyVerts = KRCleanCollapsedPolygon(piConnects + iStart, iSrcNumPolyVerts,
                                                              bRemoveRepeatedVertices, piConnects + iWrite);
         if (iNewNumPolyVerts <= 0)
@@ -554,8 +560,11 @@ bool KRIFS::CleanCollapsedPolygons(bool bRemoveRepeatedVertices)
     m_paiPolygonStart = nullptr;
     delete m_paubNumVerticesInPolygon;
     m_paubNumVerticesInPolygon = paubCounts.release();
-    ComputePolygonStart();
-    ComputePolygonType();
+    // The starts follow from the counts just kept, each below 256.
+    static_cast<void>(ComputePolygonStart());
+    // A type the starts cannot decide stays mixed, which readers walk polygon by
+    // polygon.
+    static_cast<void>(ComputePolygonType());
     return true;
 }
 

@@ -35,28 +35,28 @@ public:
     KRFxBlock(KRFxDatabase* pDatabase, int iID);
     ~KRFxBlock() override;
 
-    virtual bool ReadBlock() = 0;
-    virtual bool WriteBlock() = 0;
+    [[nodiscard]] virtual bool ReadBlock() = 0;
+    [[nodiscard]] virtual bool WriteBlock() = 0;
     virtual void FreeBlock() = 0;
     // Sets the meta-data flag; overrides read their document's meta data.
-    virtual bool ReadMetaData();
+    [[nodiscard]] virtual bool ReadMetaData();
 
     // A new, empty block of the kind's class, or null (with an assertion)
     // for the kinds without a class and values outside the table.
     static KRFxBlock* CreateBlock(KRFxBlockType eType, KRFxDatabase* pDatabase, int iID);
     // Whether CreateBlock makes a block for the kind; kinds read from files
     // are asked first, so no file can reach the factory's assertion.
-    static bool HasBlockClass(KRFxBlockType eType);
+    [[nodiscard]] static bool HasBlockClass(KRFxBlockType eType);
 
     int GetID() const { return m_iID; }
     KRFxBlockType GetType() const { return m_eType; }
     void SetFilename(KRString sName) { m_sXmlFilename = sName; }
     const KRString& GetXmlFilename() const { return m_sXmlFilename; }
-    bool IsRead() const { return m_bRead; }
-    bool IsMetaDataRead() const { return m_bMetaDataRead; }
+    [[nodiscard]] bool IsRead() const { return m_bRead; }
+    [[nodiscard]] bool IsMetaDataRead() const { return m_bMetaDataRead; }
 
     // Writes the block into another database for one WriteBlock() call.
-    bool WriteBlock(KRFxDatabase* pDatabase);
+    [[nodiscard]] bool WriteBlock(KRFxDatabase* pDatabase);
 
     // Text forms of the enumerations in block documents. Reading upper-cases
     // the text and falls back as each table says.
@@ -82,7 +82,7 @@ protected:
     // Stores the document as the base file name plus ".xml" and registers
     // the block in the database's table of contents; logs "File write
     // error" when that fails.
-    bool WriteBlockXml(const zvl::XmlDocument& doc);
+    [[nodiscard]] bool WriteBlockXml(const zvl::XmlDocument& doc);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
 
     int m_iID;

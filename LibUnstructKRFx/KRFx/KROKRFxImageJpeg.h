@@ -26,8 +26,8 @@ public:
     // texture the format stores.
     static const long long MAX_PIXELS = 8192LL * 8192LL;
 
-    static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
-    static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
-    static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
-    static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
+    [[nodiscard]] static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
+    [[nodiscard]] static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
+    [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
+    [[nodiscard]] static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
 };

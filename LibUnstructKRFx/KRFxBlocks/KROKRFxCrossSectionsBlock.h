@@ -18,8 +18,8 @@ public:
     KRFxCrossSectionsBlock& operator=(const KRFxCrossSectionsBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Takes the record over; its index, or -1.

@@ -18,8 +18,8 @@ public:
     KRFxGeometryInfoBlock& operator=(const KRFxGeometryInfoBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     int GetGeometryCountPerState() const { return static_cast<int>(m_geometryInfos.size()); }

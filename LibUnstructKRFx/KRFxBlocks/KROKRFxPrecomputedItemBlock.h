@@ -27,8 +27,8 @@ public:
     ~KRFxPrecomputedItemBlock() override;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Deletes the states and clears the read flag; the item's IDs stay.
     void FreeBlock() override;
 

@@ -18,8 +18,8 @@ public:
     KRFxStateInfoBlock& operator=(const KRFxStateInfoBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Takes ownership of the record.

@@ -16,13 +16,13 @@ public:
     KRFxTransformationResultsBlock& operator=(const KRFxTransformationResultsBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Deletes the state entries and clears the read flag; name and result
     // ID stay.
     void FreeBlock() override;
     // Name and result ID.
-    bool ReadMetaData() override;
+    [[nodiscard]] bool ReadMetaData() override;
 
     const KRString& GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }

@@ -404,7 +404,9 @@ bool KRFxExport::WriteNodes(KRFxDatabase* pDatabase, const KRNodes* pNodes, int 
         {
             for (int n = 0; n < iMapped; ++n)
             {
-                if (piMap[n] >= 0) block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1);
+                // Room was made for exactly the mapped nodes.
+                if (piMap[n] >= 0)
+                    static_cast<void>(block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1));
             }
         }
     }

@@ -186,7 +186,8 @@ void KRDataKRFxInterface::ReadStoredItemGroups(KRLegacyPropertyGroupAPI* pGroups
 {
     // A case without legacy properties leaves the object empty; asking again
     // for the next item costs a look at its case document only.
-    if (m_pAccess && pGroups->GetNumGroups() == 0) ReadLegacyPropertiesFromArchive(m_currentCase.m_iID, pGroups);
+    if (m_pAccess && pGroups->GetNumGroups() == 0)
+        static_cast<void>(ReadLegacyPropertiesFromArchive(m_currentCase.m_iID, pGroups));
 }
 
 template <class TManager>
