@@ -239,8 +239,8 @@ TEST_F(ResultCalculatorManagerTest, FailedAdditionsLeaveTheEntriesAsTheyWere)
     EXPECT_TRUE(AddInit("own", "OWN_ID"));
     krtest::ExpectAssert(
         [&] {
-            manager->addInitStringCalculator(KRString("own"), KRString("OWN_ID"), KRString(""), *fake.registry,
-                                             metaData, nullptr);
+            static_cast<void>(manager->addInitStringCalculator(KRString("own"), KRString("OWN_ID"), KRString(""), *fake.registry,
+                                             metaData, nullptr));
         },
         "errorMessage");
     EXPECT_EQ(manager->calculatorCount(), 1u);

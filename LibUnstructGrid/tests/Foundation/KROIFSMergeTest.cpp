@@ -179,11 +179,11 @@ TEST(KRIFS, MergeRefusesAnUnreadableSetUnchanged)
     paiStarts->AddGrow(0);
     paiStarts->AddGrow(2);
     broken.SetPolygonStart(paiStarts);
-    broken.ComputeNumPolygonVertices();
+    EXPECT_TRUE(broken.ComputeNumPolygonVertices());
     broken.GetPolygonStart()->Set(1, 7);   // now past the node indices
     KRIFS ifs;
     Fill(&ifs, {{4, 5, 6}});
-    ExpectAssert([&] { ifs.Merge(broken, 0); }, "polygon inside m_aiConnects");
+    ExpectAssert([&] { static_cast<void>(ifs.Merge(broken, 0)); }, "polygon inside m_aiConnects");
     krtest::ContinueOnAssert keepGoing;
     EXPECT_FALSE(ifs.Merge(broken, 0));
     EXPECT_EQ((Polys{{4, 5, 6}}), Contents(ifs).polys);
@@ -227,7 +227,7 @@ TEST(KRIFS, ReorderByTypePutsSmallPolygonsFirst)
 {
     KRIFS ifs;
     Fill(&ifs, {{0, 1, 2, 3}, {4, 5, 6}, {7}, {8, 9}, {10, 11, 12, 13, 14, 15}, {16, 17, 18}}, {0, 1, 2, 3, 4, 5});
-    ifs.ComputePolygonType();
+    EXPECT_TRUE(ifs.ComputePolygonType());
     ASSERT_TRUE(ifs.ReorderPolygonsByType());
     const Contents c(ifs);
     EXPECT_EQ((Polys{{7}, {8, 9}, {4, 5, 6}, {16, 17, 18}, {0, 1, 2, 3}, {10, 11, 12, 13, 14, 15}}), c.polys);
@@ -235,7 +235,7 @@ TEST(KRIFS, ReorderByTypePutsSmallPolygonsFirst)
 
     KRIFS triangles;
     Fill(&triangles, {{3, 4, 5}, {0, 1, 2}});
-    triangles.ComputePolygonType();
+    EXPECT_TRUE(triangles.ComputePolygonType());
     ASSERT_TRUE(triangles.ReorderPolygonsByType());
     EXPECT_EQ((Polys{{3, 4, 5}, {0, 1, 2}}), Contents(triangles).polys);
 }
@@ -402,14 +402,14 @@ TEST(KRIFS, RemoveUnusedNodesRefusesIndicesOutsideTheNodes)
     KRNodes* pNodes = MakeNodes(4);
     KRIFS ifs;
     Fill(&ifs, {{1, 2, 6}});
-    ExpectAssert([&] { ifs.RemoveUnusedNodes(*pNodes, pNodes); }, "node index inside nodes");
+    ExpectAssert([&] { static_cast<void>(ifs.RemoveUnusedNodes(*pNodes, pNodes)); }, "node index inside nodes");
     {
         krtest::ContinueOnAssert keepGoing;
         EXPECT_FALSE(ifs.RemoveUnusedNodes(*pNodes, pNodes));
     }
     EXPECT_EQ((Polys{{1, 2, 6}}), Contents(ifs).polys);
     EXPECT_EQ(4, pNodes->GetNumNodes());
-    ExpectAssert([&] { ifs.RemoveUnusedNodes(*pNodes, nullptr); }, "pUsedNodes");
+    ExpectAssert([&] { static_cast<void>(ifs.RemoveUnusedNodes(*pNodes, nullptr)); }, "pUsedNodes");
     pNodes->release();
 }
 

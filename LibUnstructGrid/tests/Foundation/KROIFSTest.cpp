@@ -99,7 +99,9 @@ void InstallFromFile(KRIFS* pIFS, std::initializer_list<int> connects, std::init
 {
     pIFS->SetConnects(IfsMakeInts(connects));
     pIFS->SetPolygonStart(IfsNewInts(starts));
-    pIFS->ComputeNumPolygonVertices();
+    // Forged starts are refused here; the consistency check the tests run
+    // afterwards names them.
+    static_cast<void>(pIFS->ComputeNumPolygonVertices());
 }
 
 } // namespace
@@ -175,8 +177,8 @@ TEST(KRIFS, AllocateReportsItsPreconditions)
     for (const Case& c : kCases)
     {
         KRIFS ifs;
-        ExpectAssert([&] { ifs.Allocate(c.iNumPolygons, c.iNumConnects, c.bWithSourceIndices, 0,
-                                        c.bWithSourceSubIndices); },
+        ExpectAssert([&] { static_cast<void>(ifs.Allocate(c.iNumPolygons, c.iNumConnects, c.bWithSourceIndices, 0,
+                                        c.bWithSourceSubIndices)); },
                      c.pszCondition);
         krtest::ContinueOnAssert goOn;
         EXPECT_FALSE(ifs.Allocate(c.iNumPolygons, c.iNumConnects, c.bWithSourceIndices, 0, c.bWithSourceSubIndices));
@@ -192,11 +194,11 @@ TEST(KRIFS, NonGrowingAddsRefuseAPolygonBeyondTheRoomAndChangeNothing)
     ASSERT_TRUE(ifs.Allocate(2, 5, true, 0, true));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 3, 7));
 
-    ExpectAssert([&] { ifs.AddPolygon(aiNodes, 3, 8); },
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygon(aiNodes, 3, 8)); },
                  "m_aiConnects.GetNumAllocated() >= GetNumConnects() + iNumVerticesInPolygon");
-    ExpectAssert([&] { ifs.AddElementPolygon(aiNodes, aubLocal, 4, 8, 0); },
+    ExpectAssert([&] { static_cast<void>(ifs.AddElementPolygon(aiNodes, aubLocal, 4, 8, 0)); },
                  "m_aiConnects.GetNumAllocated() >= GetNumConnects() + iNumVerticesInPolygon");
-    ExpectAssert([&] { ifs.AddPolygonFilterCollapsed(true, false, aiNodes, 3, 8); },
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygonFilterCollapsed(true, false, aiNodes, 3, 8)); },
                  "m_aiConnects.GetNumAllocated() >= GetNumConnects() + ubNumVerticesInPolygon");
     {
         krtest::ContinueOnAssert goOn;
@@ -211,7 +213,7 @@ TEST(KRIFS, NonGrowingAddsRefuseAPolygonBeyondTheRoomAndChangeNothing)
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 1, 8));
     ASSERT_TRUE(ifs.Allocate(1, 8, true, 0, true));
     ASSERT_TRUE(ifs.AddPolygon(aiNodes, 2, 5));
-    ExpectAssert([&] { ifs.AddPolygon(aiNodes, 2, 6); }, "m_iNumItems < m_iNumAllocated");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygon(aiNodes, 2, 6)); }, "m_iNumItems < m_iNumAllocated");
     {
         krtest::ContinueOnAssert goOn;
         EXPECT_FALSE(ifs.AddElementPolygon(aiNodes, aubLocal, 2, 6, 1));
@@ -227,13 +229,13 @@ TEST(KRIFS, AppendsReportMissingArguments)
     const unsigned char aubLocal[3] = {0, 1, 2};
     KRIFS ifs;
     ASSERT_TRUE(ifs.Allocate(2, 6));
-    ExpectAssert([&] { ifs.AddPolygon(nullptr, 3); }, "piConnects");
-    ExpectAssert([&] { ifs.AddPolygon(aiNodes, 0); }, "iNumVerticesInPolygon > 0");
-    ExpectAssert([&] { ifs.AddElementPolygon(nullptr, aubLocal, 3, 0, 0); }, "piNodes");
-    ExpectAssert([&] { ifs.AddElementPolygon(aiNodes, nullptr, 3, 0, 0); }, "piVertices");
-    ExpectAssert([&] { ifs.AddElementPolygon(aiNodes, aubLocal, 0, 0, 0); }, "iNumVerticesInPolygon > 0");
-    ExpectAssert([&] { ifs.AddPolygonFilterCollapsed(true, true, nullptr, 3); }, "piConnects");
-    ExpectAssert([&] { ifs.AddPolygonFilterCollapsed(true, true, aiNodes, 0); }, "ubNumVerticesInPolygon > 0");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygon(nullptr, 3)); }, "piConnects");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygon(aiNodes, 0)); }, "iNumVerticesInPolygon > 0");
+    ExpectAssert([&] { static_cast<void>(ifs.AddElementPolygon(nullptr, aubLocal, 3, 0, 0)); }, "piNodes");
+    ExpectAssert([&] { static_cast<void>(ifs.AddElementPolygon(aiNodes, nullptr, 3, 0, 0)); }, "piVertices");
+    ExpectAssert([&] { static_cast<void>(ifs.AddElementPolygon(aiNodes, aubLocal, 0, 0, 0)); }, "iNumVerticesInPolygon > 0");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygonFilterCollapsed(true, true, nullptr, 3)); }, "piConnects");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygonFilterCollapsed(true, true, aiNodes, 0)); }, "ubNumVerticesInPolygon > 0");
     EXPECT_EQ(0, ifs.GetNumPolygons());
 }
 
@@ -301,7 +303,7 @@ TEST(KRIFS, FixedTypeSetRefusesAPolygonOfAnotherCount)
     ifs.SetPolygonType(KR_POLYTYPE_QUADS);  // left over from an earlier fill
     ASSERT_TRUE(ifs.Allocate(3, 12, false, 0, false, true));
     ASSERT_TRUE(ifs.AddPolygon(aiQuad, 3));
-    ExpectAssert([&] { ifs.AddPolygon(aiQuad, 4); }, "iNumVertices == m_polygonType");
+    ExpectAssert([&] { static_cast<void>(ifs.AddPolygon(aiQuad, 4)); }, "iNumVertices == m_polygonType");
     EXPECT_EQ((Polys{{1, 2, 3}}), IfsReadPolygons(ifs));
 }
 
@@ -448,8 +450,8 @@ TEST(KRIFS, GrowingAppendsToAFixedTypeSetGiveTheOldPolygonsTheirEntries)
     ASSERT_TRUE(reserved.AddGrowPolygon(aiQuad, 4));
     EXPECT_EQ((Polys{{1, 2, 3}, {1, 2, 3}, {4, 5, 6, 7}}), IfsReadPolygons(reserved));
 
-    ExpectAssert([&] { reserved.ReallocGrow(2); }, "iNumPolygons >= m_iNumPolygons");
-    ExpectAssert([&] { reserved.ReallocGrow(0); }, "iNumPolygons > 0");
+    ExpectAssert([&] { static_cast<void>(reserved.ReallocGrow(2)); }, "iNumPolygons >= m_iNumPolygons");
+    ExpectAssert([&] { static_cast<void>(reserved.ReallocGrow(0)); }, "iNumPolygons > 0");
 }
 
 TEST(KRIFS, ReallocGrowKeepsContentsOfEveryArray)
@@ -567,8 +569,8 @@ TEST(KRIFS, SetPolygonMovesTheLaterStarts)
     EXPECT_EQ((std::vector<int>{0, 4, 6}), IfsItems(ifs.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{77, -1, 3}), SourceIndices(ifs));
 
-    ExpectAssert([&] { ifs.SetPolygon(3, quad); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
-    ExpectAssert([&] { ifs.SetPolygon(0, KRPolygon()); }, "polygon.GetConnects()");
+    ExpectAssert([&] { static_cast<void>(ifs.SetPolygon(3, quad)); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
+    ExpectAssert([&] { static_cast<void>(ifs.SetPolygon(0, KRPolygon())); }, "polygon.GetConnects()");
 }
 
 TEST(KRIFS, SetPolygonOfAnotherCountInAFixedTypeSetKeepsTheOthersReadable)
@@ -616,10 +618,10 @@ TEST(KRIFS, DeletePolygonsRemovesTheirEntriesAndMovesLaterStarts)
     EXPECT_EQ((std::vector<int>{0, 4, 9}), IfsItems(single.GetPolygonStart()));
     EXPECT_EQ((std::vector<int>{11, 12, 13}), SourceIndices(single));
 
-    ExpectAssert([&] { single.DeletePolygon(3); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
-    ExpectAssert([&] { single.DeletePolygons(2, 2); },
+    ExpectAssert([&] { static_cast<void>(single.DeletePolygon(3)); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
+    ExpectAssert([&] { static_cast<void>(single.DeletePolygons(2, 2)); },
                  "(iStartIndex >= 0) && (iStartIndex + iNumPolygons <= m_iNumPolygons)");
-    ExpectAssert([&] { single.DeletePolygons(-1, 1); },
+    ExpectAssert([&] { static_cast<void>(single.DeletePolygons(-1, 1)); },
                  "(iStartIndex >= 0) && (iStartIndex + iNumPolygons <= m_iNumPolygons)");
     EXPECT_EQ(3, single.GetNumPolygons());
 }
@@ -697,9 +699,9 @@ TEST(KRIFS, StartsAndCountsDeriveFromEachOther)
     KRIFS mixed;
     mixed.SetNumPolygons(2);
     mixed.SetPolygonType(KR_POLYTYPE_MIXED);
-    ExpectAssert([&] { mixed.ComputePolygonStart(); },
+    ExpectAssert([&] { static_cast<void>(mixed.ComputePolygonStart()); },
                  "m_paubNumVerticesInPolygon || (m_polygonType != KR_POLYTYPE_MIXED)");
-    ExpectAssert([&] { mixed.ComputeNumPolygonVertices(); }, "m_paiPolygonStart");
+    ExpectAssert([&] { static_cast<void>(mixed.ComputeNumPolygonVertices()); }, "m_paiPolygonStart");
 
     KRIFS empty;
     empty.SetPolygonStart(new KRIntArray);
@@ -715,7 +717,7 @@ TEST(KRIFS, PolygonsOfBrokenFileDataAreNeverReadOutOfRange)
     KRIFS ifs;
     ifs.SetConnects(IfsMakeInts({1, 2, 3, 4, 5, 6}));
     ifs.SetPolygonStart(IfsNewInts({0, 4, 100, 2}));
-    ExpectAssert([&] { ifs.ComputeNumPolygonVertices(); }, "iNumVerts >= 0 && iNumVerts <256");
+    ExpectAssert([&] { static_cast<void>(ifs.ComputeNumPolygonVertices()); }, "iNumVerts >= 0 && iNumVerts <256");
     krtest::ContinueOnAssert goOn;
     EXPECT_FALSE(ifs.ComputeNumPolygonVertices());
     EXPECT_TRUE(ifs.ComputePolygonType());  // the counts differ before a broken one is met
@@ -803,7 +805,7 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
                      ai.AddGrow(i % 5);
                  p->SetConnects(ai);
                  p->SetPolygonStart(IfsNewInts({0}));
-                 p->ComputeNumPolygonVertices();
+                 EXPECT_FALSE(p->ComputeNumPolygonVertices()); // a count above 255 is refused
              },
              "the polygons end at 0, the node indices at 300"},
             {"starts without counts",
@@ -821,8 +823,8 @@ TEST(KRIFS, ConsistencyCheckNamesTheFirstProblem)
             {"count beyond a fixed type",
              [](KRIFS* p) {
                  const int aiTriangle[3] = {0, 1, 2};
-                 p->Allocate(1, 3, false, 0, false, true);
-                 p->AddPolygon(aiTriangle, 3);
+                 EXPECT_TRUE(p->Allocate(1, 3, false, 0, false, true));
+                 EXPECT_TRUE(p->AddPolygon(aiTriangle, 3));
                  p->SetNumPolygons(2);
              },
              "2 polygons of 3 vertices for 3 node indices"},
@@ -883,7 +885,7 @@ TEST(KRIFS, GetPolygonCountsIsAHistogramOfVertexCounts)
     IfsFill(&ifs, {{0, 1, 2}, {3, 4, 5}, {0, 1, 2, 3, 4}});
     ASSERT_TRUE(ifs.GetPolygonCounts(&aiCounts));
     EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 0, 1}), IfsItems(&aiCounts));
-    ExpectAssert([&] { ifs.GetPolygonCounts(nullptr); }, "paiPolyCounts");
+    ExpectAssert([&] { static_cast<void>(ifs.GetPolygonCounts(nullptr)); }, "paiPolyCounts");
 }
 
 TEST(KRIFS, GetPolygonGivesNodeIndicesAndSource)
@@ -898,8 +900,8 @@ TEST(KRIFS, GetPolygonGivesNodeIndicesAndSource)
     ASSERT_TRUE(ifs.GetPolygon(1, &polygon));
     EXPECT_EQ((std::vector<int>{7, 6, 5}), IfsItems(polygon.GetConnects()));
     EXPECT_EQ(4, polygon.GetSourceIndex());
-    ExpectAssert([&] { ifs.GetPolygon(0, nullptr); }, "pPolygon");
-    ExpectAssert([&] { ifs.GetPolygon(2, &polygon); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
+    ExpectAssert([&] { static_cast<void>(ifs.GetPolygon(0, nullptr)); }, "pPolygon");
+    ExpectAssert([&] { static_cast<void>(ifs.GetPolygon(2, &polygon)); }, "(iIndex >= 0) && (iIndex < m_iNumPolygons)");
 }
 
 TEST(KRIFS, BoundingBoxesOfTheSetAndOfOnePolygon)
@@ -928,9 +930,9 @@ TEST(KRIFS, BoundingBoxesOfTheSetAndOfOnePolygon)
     EXPECT_TRUE(ifs.GetBoundingBox(1, &nodes, &polyBox));
     EXPECT_EQ(KRVector(-1, 0, 0), polyBox.m_min);
 
-    ExpectAssert([&] { ifs.ComputeBoundingBox(nullptr, &box); }, "pNodes && pBox");
-    ExpectAssert([&] { ifs.GetBoundingBox(0, &nodes, nullptr); }, "pBox");
-    ExpectAssert([&] { ifs.GetBoundingBox(2, &nodes, &box); },
+    ExpectAssert([&] { static_cast<void>(ifs.ComputeBoundingBox(nullptr, &box)); }, "pNodes && pBox");
+    ExpectAssert([&] { static_cast<void>(ifs.GetBoundingBox(0, &nodes, nullptr)); }, "pBox");
+    ExpectAssert([&] { static_cast<void>(ifs.GetBoundingBox(2, &nodes, &box)); },
                  "(iPolyIndex >= 0) && (iPolyIndex < GetNumPolygons())");
 }
 
@@ -943,7 +945,7 @@ TEST(KRIFS, BoundingBoxSkipsNodeIndicesOutsideTheNodes)
     IfsFill(&ifs, {{0, 7, -3}, {1}});
     ExpectAssert([&] {
         KRBox box;
-        ifs.ComputeBoundingBox(&nodes, &box);
+        EXPECT_TRUE(ifs.ComputeBoundingBox(&nodes, &box));
     }, "node index inside pNodes");
     krtest::ContinueOnAssert goOn;
     KRBox box;

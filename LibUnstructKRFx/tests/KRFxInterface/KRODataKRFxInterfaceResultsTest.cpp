@@ -679,7 +679,7 @@ TEST(KRFxResults, IDsOfElementNodeValuesRaiseTheirAssertion)
     asserttest::expectAssertRefused(
         [&] {
             zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-            opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr);
+            EXPECT_TRUE(opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr));
         },
         "!bResultIDs", nullptr, asserttest::MessagePlace::Anywhere);
     asserttest::ContinueOnAssert continueOnAssert;
@@ -701,7 +701,7 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
         KRFxAccess access;
         ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
         ASSERT_TRUE(access.FindFiles(K(""), true, &asEntries));
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
     asserttest::ContinueOnAssert continueOnAssert;
     logtest::CaptureAllLevels quietDatabase("qln.zvl.unstruct");
@@ -732,7 +732,7 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
             iLoaded += opened.krfx.GetVisibility(spec, vis.p(), nullptr, nullptr) ? 1 : 0;
             iLoaded += opened.krfx.GetElementResult(spec, e.p(), nullptr, nullptr) ? 1 : 0;
             zvl::ref<KRDataDisplacements> fromVectors(new KRDataDisplacements);
-            opened.krfx.CreateDisplacementFromVector(spec, fromVectors.p(), nullptr, nullptr);
+            EXPECT_TRUE(opened.krfx.CreateDisplacementFromVector(spec, fromVectors.p(), nullptr, nullptr));
             // Derived values of the vector and the tensor.
             for (const KRDataResultInfoINPArray* pInfos : {&opened.meta->GetScalars(), &opened.meta->GetVectors()})
             {
@@ -744,8 +744,8 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
                     derived.SetResultID(pInfo->GetID());
                     zvl::ref<KRDataScalarResult> ds(new KRDataScalarResult);
                     zvl::ref<KRDataVectorResult> dv(new KRDataVectorResult);
-                    opened.krfx.GetScalar(derived, ds.p(), nullptr, nullptr);
-                    opened.krfx.GetVector(derived, dv.p(), nullptr, nullptr);
+                    EXPECT_TRUE(opened.krfx.GetScalar(derived, ds.p(), nullptr, nullptr));
+                    EXPECT_TRUE(opened.krfx.GetVector(derived, dv.p(), nullptr, nullptr));
                 }
             }
         }
@@ -764,7 +764,7 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
             KRFxAccess access;
             ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
             ASSERT_TRUE(access.ReadDataRaw(asEntries[e], &raw));
-            access.Close();
+            EXPECT_TRUE(access.Close());
         }
         const std::string original(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
         size_t uiWord = 0;
