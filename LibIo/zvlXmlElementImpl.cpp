@@ -4,6 +4,8 @@
 // LC_NUMERIC says.
 #include "zvlXmlElementImpl.h"
 
+#include "zvlXmlAttributeText.h"
+
 #include "zvlColor3.h"
 #include "zvlNumberParser.h"
 #include "zvlVector3.h"
@@ -28,38 +30,6 @@ std::string xmlNumberText(double value)
 {
     const CharArray text = String::number(value, 'g', 6).toAscii();
     return std::string(text.ptr(), text.size());
-}
-
-bool xmlIsBlankChar(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Optional white space, an optional sign and decimal digits; what follows is
-// ignored. False when no digit comes or the value leaves the range.
-bool xmlParseInteger(const char* text, long long minValue, long long maxValue, long long* value)
-{
-    const char* p = text;
-    while (xmlIsBlankChar(*p)) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return false;
-    // Accumulate towards the negative end, which holds the larger magnitude.
-    long long result = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-    {
-        const int digit = *p - '0';
-        if (result < (LLONG_MIN + digit) / 10) return false;
-        result = result * 10 - digit;
-    }
-    if (!negative)
-    {
-        if (result == LLONG_MIN) return false;
-        result = -result;
-    }
-    if (result < minValue || result > maxValue) return false;
-    *value = result;
-    return true;
 }
 
 // The parts of a text split at blanks (runs count as one separator).
@@ -144,65 +114,32 @@ void XmlElementImpl::setAttributeColor(const String& name, const Color3f& value)
 
 bool XmlElementImpl::getAttributeBool(const String& name, bool defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const char* text = rawAttribute(name);
-    if (!text || !*text) return defaultValue;
-    if (found) *found = true;
-    if (text[0] == '1') return true;
-    if (text[0] == '0') return false;
-    const String lower = String(text).toLower();
-    if (lower == L"yes" || lower == L"on" || lower == L"true") return true;
-    if (lower == L"no" || lower == L"off" || lower == L"false") return false;
-    return defaultValue;
+    return XmlAttributeText::toBool(rawAttribute(name), defaultValue, found);
 }
 
 String XmlElementImpl::getAttributeString(const String& name, const String& defaultValue, bool* found) const
 {
-    const char* text = rawAttribute(name);
-    if (found) *found = text != nullptr;
-    return text ? String::fromUtf8(text) : defaultValue;
+    return XmlAttributeText::toString(rawAttribute(name), defaultValue, found);
 }
 
 int XmlElementImpl::getAttributeInt(const String& name, int defaultValue, bool* found) const
 {
-    const char* text = rawAttribute(name);
-    long long value = 0;
-    const bool ok = text && xmlParseInteger(text, INT_MIN, INT_MAX, &value);
-    if (found) *found = ok;
-    return ok ? static_cast<int>(value) : defaultValue;
+    return XmlAttributeText::toInt(rawAttribute(name), defaultValue, found);
 }
 
 int64_t XmlElementImpl::getAttributeInt64(const String& name, int64_t defaultValue, bool* found) const
 {
-    const char* text = rawAttribute(name);
-    long long value = 0;
-    const bool ok = text && xmlParseInteger(text, LLONG_MIN, LLONG_MAX, &value);
-    if (found) *found = ok;
-    return ok ? static_cast<int64_t>(value) : defaultValue;
+    return XmlAttributeText::toInt64(rawAttribute(name), defaultValue, found);
 }
 
 float XmlElementImpl::getAttributeFloat(const String& name, float defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const char* text = rawAttribute(name);
-    if (!text || !*text) return defaultValue;
-    if (found) *found = true;
-    if (std::strcmp(text, "Undefined") == 0) return FLT_MAX;
-    const char* end = nullptr;
-    const double value = NumberParser::parseDouble(text, &end);
-    return end != text ? static_cast<float>(value) : defaultValue;
+    return XmlAttributeText::toFloat(rawAttribute(name), defaultValue, found);
 }
 
 double XmlElementImpl::getAttributeDouble(const String& name, double defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const char* text = rawAttribute(name);
-    if (!text || !*text) return defaultValue;
-    if (found) *found = true;
-    if (std::strcmp(text, "Undefined") == 0) return DBL_MAX;
-    const char* end = nullptr;
-    const double value = NumberParser::parseDouble(text, &end);
-    return end != text ? value : defaultValue;
+    return XmlAttributeText::toDouble(rawAttribute(name), defaultValue, found);
 }
 
 Vector3<double> XmlElementImpl::getAttributeVector(const String& name, const Vector3<double>& defaultValue,

@@ -17,8 +17,14 @@
 //
 // Only the first top-level element is kept; the rest of the document is read
 // all the same, since a fault anywhere fails the document as it did before.
+//
+// A streamed reading (visit) takes the same steps with no tree: each element
+// is read into one XmlVisitedElement, which is handed to the visitor and
+// then reused; texts and element ends go to the visitor as they come.
 
 #include "zvlXmlParser.h"
+
+#include "zvlXmlAttributeText.h"
 
 #include "zvlXmlDocument.h"
 #include "zvlXmlElementImpl.h"
@@ -134,19 +140,34 @@ const XmlParseEntity s_xmlParseEntities[] = {
 // An element whose content is being read, with what its end tag must name.
 struct XmlParseFrame
 {
-    XmlElementImpl* element;
+    TiXmlElement* element;
     const char* name;
     size_t nameLength;
     // Texts go ahead of it once it is set (texts first, then elements).
     TiXmlNode* firstChildElement;
 };
 
+TiXmlElement* xmlParseAdoptedElement(const char* name)
+{
+    return new XmlElementImpl(name);
+}
+
 class XmlBoundedReader
 {
 public:
-    XmlBoundedReader(const char* end, bool condense) : m_end(end), m_condense(condense) {}
+    // Whole: every node where it stands (parseDocument); otherwise the
+    // adopted tree of the format's documents. With a visitor, elements are
+    // reported instead of built.
+    XmlBoundedReader(const char* end, bool condense, XmlParser::ElementFactory createElement, bool whole,
+                     XmlVisitor* visitor = nullptr)
+        : m_end(end), m_condense(condense), m_createElement(createElement), m_whole(whole), m_visitor(visitor)
+    {
+    }
 
-    XmlParser::Result parseDocument(const char* text, const char* namespaceUri, XmlElementImpl** root);
+    // The first top-level element goes to *root; in the whole form every
+    // top-level node goes to *nodes instead.
+    XmlParser::Result parseDocument(const char* text, const char* namespaceUri, TiXmlElement** root,
+                                    std::vector<std::unique_ptr<TiXmlNode>>* nodes);
 
 private:
     char at(const char* p) const { return p < m_end ? *p : '\0'; }
@@ -160,6 +181,9 @@ private:
         if (m_limit == XmlParser::PARSED) m_limit = limit;
         return fail();
     }
+    // A visitor's answer: false stops the reading.
+    const char* visited(bool goOn, const char* p) { return goOn ? p : refuse(XmlParser::STOPPED); }
+    bool reporting() const { return m_visitor && m_reporting; }
 
     const char* skipWhiteSpace(const char* p) const;
     bool stringEqual(const char* p, const char* tag, bool ignoreCase) const;
@@ -168,19 +192,31 @@ private:
     const char* getEntity(const char* p, std::string* out) const;
     const char* readText(const char* p, std::string* text, bool trimWhiteSpace, const char* endTag) const;
     XmlParseNodeKind identify(const char* p) const;
-    const char* parseDeclaration(const char* p, std::string* encoding);
-    const char* parseComment(const char* p);
-    const char* parseUnknown(const char* p);
+    const char* parseDeclaration(const char* p, std::string* version, std::string* encoding,
+                                 std::string* standalone);
+    const char* parseComment(const char* p, std::string* value);
+    const char* parseUnknown(const char* p, std::string* value);
+    // The node that starts at p (anything but an element or a text) as
+    // TinyXML makes it, and where its reading ended (null when it failed;
+    // TinyXML keeps such a node all the same).
+    std::unique_ptr<TiXmlNode> parseOtherNode(XmlParseNodeKind kind, const char** p);
     const char* parseCData(const char* p, std::string* value);
     const char* parseText(const char* p, std::string* value);
     const char* parseAttribute(const char* p, bool reportErrors, std::string* name, std::string* value);
-    const char* parseOpenTag(const char* p, size_t depth, const char* namespaceUri, XmlElementImpl** element,
+    const char* parseOpenTag(const char* p, size_t depth, const char* namespaceUri, TiXmlElement** element,
                              bool* open);
-    const char* parseElement(const char* p, const char* namespaceUri, XmlElementImpl** element);
-    void addText(XmlParseFrame& frame, const std::string& text, bool cdata);
+    const char* parseElement(const char* p, const char* namespaceUri, TiXmlElement** element);
+    // False when a visitor stopped the reading.
+    bool addText(XmlParseFrame& frame, const std::string& text, bool cdata);
 
     const char* const m_end;
     const bool m_condense;
+    const XmlParser::ElementFactory m_createElement;
+    const bool m_whole;
+    XmlVisitor* const m_visitor;
+    // Whether the element read belongs to the first top-level one.
+    bool m_reporting = true;
+    XmlVisitedElement m_visited;
     XmlParseEncoding m_encoding = XMLPARSE_UNKNOWN;
     bool m_error = false;
     XmlParser::Result m_limit = XmlParser::PARSED;
@@ -351,15 +387,18 @@ XmlParseNodeKind XmlBoundedReader::identify(const char* p) const
 
 // Its failures set no error (TinyXML reads the values with attributes of no
 // document): a broken declaration ends the document where it stands.
-const char* XmlBoundedReader::parseDeclaration(const char* p, std::string* encoding)
+const char* XmlBoundedReader::parseDeclaration(const char* p, std::string* version, std::string* encoding,
+                                               std::string* standalone)
 {
     p = skipWhiteSpace(p) + 5;
     while (p && at(p))
     {
         if (*p == '>') return p + 1;
         p = skipWhiteSpace(p);
-        if (stringEqual(p, "version", true) || stringEqual(p, "standalone", true))
-            p = parseAttribute(p, false, &m_name, &m_value);
+        if (stringEqual(p, "version", true))
+            p = parseAttribute(p, false, &m_name, version);
+        else if (stringEqual(p, "standalone", true))
+            p = parseAttribute(p, false, &m_name, standalone);
         else if (stringEqual(p, "encoding", true))
             p = parseAttribute(p, false, &m_name, encoding);
         else
@@ -368,22 +407,53 @@ const char* XmlBoundedReader::parseDeclaration(const char* p, std::string* encod
     return nullptr;
 }
 
-const char* XmlBoundedReader::parseComment(const char* p)
+const char* XmlBoundedReader::parseComment(const char* p, std::string* value)
 {
     p = skipWhiteSpace(p) + 4;
+    const char* start = p;
     while (at(p) && !stringEqual(p, "-->", false))
     {
         const char* dash = static_cast<const char*>(std::memchr(p + 1, '-', static_cast<size_t>(m_end - p - 1)));
         p = dash ? dash : m_end;
     }
+    if (value) value->assign(start, static_cast<size_t>(p - start));
     return at(p) ? p + 3 : p;
 }
 
-const char* XmlBoundedReader::parseUnknown(const char* p)
+const char* XmlBoundedReader::parseUnknown(const char* p, std::string* value)
 {
     p = skipWhiteSpace(p) + 1;
     const char* close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(m_end - p)));
+    if (value) value->assign(p, static_cast<size_t>((close ? close : m_end) - p));
     return close ? close + 1 : m_end;
+}
+
+std::unique_ptr<TiXmlNode> XmlBoundedReader::parseOtherNode(XmlParseNodeKind kind, const char** p)
+{
+    std::string value;
+    if (kind == XMLPARSE_DECLARATION)
+    {
+        std::string version, encoding, standalone;
+        *p = parseDeclaration(*p, &version, &encoding, &standalone);
+        return std::unique_ptr<TiXmlNode>(
+            new TiXmlDeclaration(version.c_str(), encoding.c_str(), standalone.c_str()));
+    }
+    if (kind == XMLPARSE_COMMENT)
+    {
+        *p = parseComment(*p, &value);
+        return std::unique_ptr<TiXmlNode>(new TiXmlComment(value.c_str()));
+    }
+    if (kind == XMLPARSE_CDATA)
+    {
+        *p = parseCData(*p, &value);
+        TiXmlText* text = new TiXmlText(value.c_str());
+        text->SetCDATA(true);
+        return std::unique_ptr<TiXmlNode>(text);
+    }
+    *p = parseUnknown(*p, &value);
+    TiXmlUnknown* unknown = new TiXmlUnknown();
+    unknown->SetValue(value.c_str());
+    return std::unique_ptr<TiXmlNode>(unknown);
 }
 
 const char* XmlBoundedReader::parseCData(const char* p, std::string* value)
@@ -440,7 +510,7 @@ const char* XmlBoundedReader::parseAttribute(const char* p, bool reportErrors, s
 // Reads "<name attributes" up to ">" (open: its content follows) or "/>".
 // The element is new and owned by the caller once p is returned.
 const char* XmlBoundedReader::parseOpenTag(const char* p, size_t depth, const char* namespaceUri,
-                                           XmlElementImpl** element, bool* open)
+                                           TiXmlElement** element, bool* open)
 {
     p = skipWhiteSpace(p);
     if (!p || at(p) != '<') return fail();
@@ -450,33 +520,37 @@ const char* XmlBoundedReader::parseOpenTag(const char* p, size_t depth, const ch
     if (!p || !at(p)) return fail();
     if (++m_numElements > XmlDocument::MAX_ELEMENTS_PER_DOCUMENT) return refuse(XmlParser::TOO_MANY_ELEMENTS);
     if (depth > static_cast<size_t>(XmlDocument::MAX_NESTING_DEPTH)) return refuse(XmlParser::TOO_DEEP);
-    std::unique_ptr<XmlElementImpl> created(new XmlElementImpl(std::string(nameStart, p).c_str()));
+    if (m_visitor)
+        m_visited.start(static_cast<int>(depth), nameStart, static_cast<size_t>(p - nameStart));
+    std::unique_ptr<TiXmlElement> created(m_visitor ? nullptr : m_createElement(std::string(nameStart, p).c_str()));
     // The root carries the format's namespace first; its own "xmlns"
     // replaces the value in that place.
     bool namespaceSet = namespaceUri != nullptr;
-    if (namespaceUri) created->SetAttribute("xmlns", namespaceUri);
+    if (namespaceUri && created) created->SetAttribute("xmlns", namespaceUri);
     int numAttributes = 0;
     while (p && at(p))
     {
         p = skipWhiteSpace(p);
         if (!p || !at(p)) return fail();
-        if (*p == '/')
+        if (*p == '/' || *p == '>')
         {
-            if (at(p + 1) != '>') return fail();
+            if (*p == '/' && at(p + 1) != '>') return fail();
             *element = created.release();
-            *open = false;
-            return p + 2;
-        }
-        if (*p == '>')
-        {
-            *element = created.release();
-            *open = true;
-            return p + 1;
+            *open = *p == '>';
+            p += *open ? 1 : 2;
+            if (!reporting()) return p;
+            p = visited(m_visitor->element(m_visited), p);
+            return p && !*open ? visited(m_visitor->endElement(static_cast<int>(depth)), p) : p;
         }
         if (++numAttributes > XmlDocument::MAX_ATTRIBUTES_PER_ELEMENT)
             return refuse(XmlParser::TOO_MANY_ATTRIBUTES);
         p = parseAttribute(p, true, &m_name, &m_value);
         if (!p || !at(p)) return fail();
+        if (m_visitor)
+        {
+            if (!m_visited.addAttribute(m_name, m_value)) return fail();
+            continue;
+        }
         if (namespaceSet && m_name == "xmlns")
             namespaceSet = false;
         else if (created->Attribute(m_name.c_str()))
@@ -486,31 +560,34 @@ const char* XmlBoundedReader::parseOpenTag(const char* p, size_t depth, const ch
     return fail();
 }
 
-void XmlBoundedReader::addText(XmlParseFrame& frame, const std::string& text, bool cdata)
+bool XmlBoundedReader::addText(XmlParseFrame& frame, const std::string& text, bool cdata)
 {
+    if (m_visitor)
+        return !reporting() || visited(m_visitor->text(static_cast<int>(m_stack.size()), text, cdata), text.c_str());
     // A text is cut at a zero byte (from "&#0;"), as copying it by its
     // C string always did.
     TiXmlText* node = new TiXmlText(text.c_str());
     node->SetCDATA(cdata);
-    if (!frame.firstChildElement)
+    if (m_whole || !frame.firstChildElement)
     {
         frame.element->LinkEndChild(node);
-        return;
+        return true;
     }
     frame.element->InsertBeforeChild(frame.firstChildElement, *node);
     delete node;
+    return true;
 }
 
 // An element with its whole content, depth first on an explicit stack of
 // open elements; the steps between are TinyXML's ReadValue.
-const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceUri, XmlElementImpl** element)
+const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceUri, TiXmlElement** element)
 {
-    XmlElementImpl* top = nullptr;
+    TiXmlElement* top = nullptr;
     bool open = false;
     const char* nameStart = skipWhiteSpace(skipWhiteSpace(p) + 1);
     p = parseOpenTag(p, 1, namespaceUri, &top, &open);
     if (!p) return nullptr;
-    std::unique_ptr<XmlElementImpl> owned(top);
+    std::unique_ptr<TiXmlElement> owned(top);
     if (!open)
     {
         *element = owned.release();
@@ -527,7 +604,7 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
             if (*p != '<')
             {
                 p = parseText(m_condense ? p : withWhiteSpace, &m_text);
-                if (p && !xmlParseIsBlank(m_text)) addText(m_stack.back(), m_text, false);
+                if (p && !xmlParseIsBlank(m_text) && !addText(m_stack.back(), m_text, false)) return nullptr;
             }
             else if (at(p + 1) == '/')
             {
@@ -539,27 +616,34 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
                 if (kind == XMLPARSE_ELEMENT)
                 {
                     const char* childName = skipWhiteSpace(p + 1);
-                    XmlElementImpl* child = nullptr;
+                    TiXmlElement* child = nullptr;
                     p = parseOpenTag(p, m_stack.size() + 1, nullptr, &child, &open);
                     if (!p) return nullptr;
                     XmlParseFrame& frame = m_stack.back();
-                    frame.element->LinkEndChild(child);
-                    if (!frame.firstChildElement) frame.firstChildElement = child;
+                    if (child)
+                    {
+                        frame.element->LinkEndChild(child);
+                        if (!frame.firstChildElement) frame.firstChildElement = child;
+                    }
                     if (open)
                         m_stack.push_back(
                             {child, childName, static_cast<size_t>(readName(childName) - childName), nullptr});
                 }
+                else if (m_whole)
+                {
+                    m_stack.back().element->LinkEndChild(parseOtherNode(kind, &p).release());
+                }
                 else if (kind == XMLPARSE_CDATA)
                 {
                     p = parseCData(p, &m_text);
-                    if (p) addText(m_stack.back(), m_text, true);
+                    if (p && !addText(m_stack.back(), m_text, true)) return nullptr;
                 }
                 else if (kind == XMLPARSE_COMMENT)
-                    p = parseComment(p);
+                    p = parseComment(p, nullptr);
                 else if (kind == XMLPARSE_DECLARATION)
-                    p = parseDeclaration(p, &m_value);
+                    p = parseDeclaration(p, &m_value, &m_value, &m_value);
                 else
-                    p = parseUnknown(p);
+                    p = parseUnknown(p, nullptr);
             }
             withWhiteSpace = p;
             p = skipWhiteSpace(p);
@@ -573,6 +657,7 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
         p = skipWhiteSpace(p + 2 + frame.nameLength);
         if (!p || at(p) != '>') return fail();
         ++p;
+        if (reporting() && !visited(m_visitor->endElement(static_cast<int>(m_stack.size())), p)) return nullptr;
         m_stack.pop_back();
         if (m_stack.empty())
         {
@@ -584,7 +669,8 @@ const char* XmlBoundedReader::parseElement(const char* p, const char* namespaceU
     }
 }
 
-XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* namespaceUri, XmlElementImpl** root)
+XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* namespaceUri, TiXmlElement** root,
+                                                  std::vector<std::unique_ptr<TiXmlNode>>* nodes)
 {
     const char* p = text;
     if (!at(p)) return XmlParser::MALFORMED;
@@ -592,47 +678,103 @@ XmlParser::Result XmlBoundedReader::parseDocument(const char* text, const char* 
         static_cast<unsigned char>(p[2]) == 0xBF)
         m_encoding = XMLPARSE_UTF8;
     p = skipWhiteSpace(p);
-    std::unique_ptr<XmlElementImpl> first;
+    std::unique_ptr<TiXmlElement> first;
+    bool haveRoot = false;
     while (p && at(p))
     {
         const XmlParseNodeKind kind = identify(p);
         if (kind == XMLPARSE_NONE) break;
         if (kind == XMLPARSE_ELEMENT)
         {
-            XmlElementImpl* element = nullptr;
-            p = parseElement(p, first ? nullptr : namespaceUri, &element);
+            TiXmlElement* element = nullptr;
+            p = parseElement(p, haveRoot ? nullptr : namespaceUri, &element);
             if (!p) break;
-            if (!first)
+            if (m_whole)
+                nodes->emplace_back(element);
+            else if (!haveRoot)
                 first.reset(element);
             else
                 delete element;
+            haveRoot = true;
+            m_reporting = false;
         }
         else if (kind == XMLPARSE_DECLARATION)
         {
-            std::string encoding;
-            p = parseDeclaration(p, &encoding);
+            // The first declaration's encoding decides how the rest reads.
+            std::string version, encoding, standalone;
+            p = parseDeclaration(p, &version, &encoding, &standalone);
             if (m_encoding == XMLPARSE_UNKNOWN)
             {
                 const char* enc = encoding.c_str();
                 const bool utf8 = !*enc || strncasecmp(enc, "UTF-8", 5) == 0 || strncasecmp(enc, "UTF8", 4) == 0;
                 m_encoding = utf8 ? XMLPARSE_UTF8 : XMLPARSE_LEGACY;
             }
+            if (m_whole)
+                nodes->emplace_back(new TiXmlDeclaration(version.c_str(), encoding.c_str(), standalone.c_str()));
         }
+        else if (m_whole)
+            nodes->push_back(parseOtherNode(kind, &p));
         else if (kind == XMLPARSE_COMMENT)
-            p = parseComment(p);
+            p = parseComment(p, nullptr);
         else if (kind == XMLPARSE_CDATA)
             p = parseCData(p, &m_text);
         else
-            p = parseUnknown(p);
+            p = parseUnknown(p, nullptr);
         p = skipWhiteSpace(p);
     }
     if (m_error) return m_limit != XmlParser::PARSED ? m_limit : XmlParser::MALFORMED;
-    if (!first) return XmlParser::MALFORMED;
-    *root = first.release();
+    if (m_whole) return nodes->empty() ? XmlParser::MALFORMED : XmlParser::PARSED;
+    if (!haveRoot) return XmlParser::MALFORMED;
+    if (root) *root = first.release();
     return XmlParser::PARSED;
 }
 
 } // namespace
+
+void XmlVisitedElement::start(int depth, const char* name, size_t nameLength)
+{
+    m_depth = depth;
+    m_name.assign(name, nameLength);
+    m_numAttributes = 0;
+}
+
+bool XmlVisitedElement::addAttribute(const std::string& name, const std::string& value)
+{
+    // Linear: an element holds at most MAX_ATTRIBUTES_PER_ELEMENT.
+    if (rawAttribute(name.c_str())) return false;
+    if (m_numAttributes == m_attributes.size()) m_attributes.emplace_back();
+    m_attributes[m_numAttributes].first = name;
+    m_attributes[m_numAttributes].second = value;
+    ++m_numAttributes;
+    return true;
+}
+
+const char* XmlVisitedElement::rawAttribute(const char* name) const
+{
+    for (size_t i = 0; i < m_numAttributes; ++i)
+        if (m_attributes[i].first == name) return m_attributes[i].second.c_str();
+    return nullptr;
+}
+
+bool XmlVisitedElement::getAttributeBool(const char* name, bool defaultValue) const
+{
+    return XmlAttributeText::toBool(rawAttribute(name), defaultValue, nullptr);
+}
+
+String XmlVisitedElement::getAttributeString(const char* name, const String& defaultValue) const
+{
+    return XmlAttributeText::toString(rawAttribute(name), defaultValue, nullptr);
+}
+
+int XmlVisitedElement::getAttributeInt(const char* name, int defaultValue) const
+{
+    return XmlAttributeText::toInt(rawAttribute(name), defaultValue, nullptr);
+}
+
+float XmlVisitedElement::getAttributeFloat(const char* name, float defaultValue) const
+{
+    return XmlAttributeText::toFloat(rawAttribute(name), defaultValue, nullptr);
+}
 
 XmlParser::Result XmlParser::parse(const char* text, size_t length, bool condenseWhiteSpace, const char* namespaceUri,
                                    XmlElementImpl** root)
@@ -640,8 +782,33 @@ XmlParser::Result XmlParser::parse(const char* text, size_t length, bool condens
     *root = nullptr;
     if (length > static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES)) return TOO_LARGE;
     const char* zero = static_cast<const char*>(std::memchr(text, 0, length));
-    XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace);
-    return reader.parseDocument(text, namespaceUri, root);
+    XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace, xmlParseAdoptedElement, false);
+    TiXmlElement* element = nullptr;
+    const Result result = reader.parseDocument(text, namespaceUri, &element, nullptr);
+    // Made by xmlParseAdoptedElement.
+    *root = static_cast<XmlElementImpl*>(element);
+    return result;
+}
+
+XmlParser::Result XmlParser::parseDocument(const char* text, size_t length, bool condenseWhiteSpace,
+                                           ElementFactory createElement, TiXmlNode* document)
+{
+    if (length > static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES)) return TOO_LARGE;
+    const char* zero = static_cast<const char*>(std::memchr(text, 0, length));
+    XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace, createElement, true);
+    std::vector<std::unique_ptr<TiXmlNode>> nodes;
+    const Result result = reader.parseDocument(text, nullptr, nullptr, &nodes);
+    if (result != PARSED) return result;
+    for (std::unique_ptr<TiXmlNode>& node : nodes) document->LinkEndChild(node.release());
+    return PARSED;
+}
+
+XmlParser::Result XmlParser::visit(const char* text, size_t length, bool condenseWhiteSpace, XmlVisitor& visitor)
+{
+    if (length > static_cast<size_t>(XmlDocument::MAX_DOCUMENT_BYTES)) return TOO_LARGE;
+    const char* zero = static_cast<const char*>(std::memchr(text, 0, length));
+    XmlBoundedReader reader(zero ? zero : text + length, condenseWhiteSpace, xmlParseAdoptedElement, false, &visitor);
+    return reader.parseDocument(text, nullptr, nullptr, nullptr);
 }
 
 std::string XmlParser::limitText(Result result)

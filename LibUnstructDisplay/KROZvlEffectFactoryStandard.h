@@ -25,6 +25,7 @@ public:
     ~KRZvlEffectFactoryStandard() override;
 
     void enableBasicHighlight(bool enable) { m_enableBasicHighlight = enable; }
+    bool isBasicHighlightEnabled() const { return m_enableBasicHighlight; }
     void setModeShapeFactorUniform(zvl::UniformFloat* uniform);
     void setModeShapeFactorScalarUniform(zvl::UniformFloat* uniform);
 

@@ -26,6 +26,12 @@ inline void ugLogDebugOn(const char* loggerName, const zvl::String& message, con
     if (logger->isDebugEnabled()) logger->debug(message, location);
 }
 
+inline void ugLogInfoOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
+{
+    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
+    if (logger->isInfoEnabled()) logger->info(message, location);
+}
+
 inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& location)
 {
     ugLogErrorOn("qln.comp.UnstructGrid", message, location);
@@ -37,4 +43,5 @@ inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& loca
 
 #define QLNUG_LOG_ERROR(message) ::qln::ug::internal::ugLogError(message, ZVL_CODE_LOCATION)
 #define QLNUG_LOG_ERROR_ON(logger, message) ::qln::ug::internal::ugLogErrorOn(logger, message, ZVL_CODE_LOCATION)
+#define QLNUG_LOG_INFO_ON(logger, message) ::qln::ug::internal::ugLogInfoOn(logger, message, ZVL_CODE_LOCATION)
 #define QLNUG_LOG_DEBUG_ON(logger, message) ::qln::ug::internal::ugLogDebugOn(logger, message, ZVL_CODE_LOCATION)

@@ -128,8 +128,9 @@ function(qln_add_fuzzer name)
   add_test(NAME ${name}
            COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=2048
                    -max_len=65536 ${corpus_arg})
-  # Room for loading the corpus and a last slow input past the fuzzing time.
-  math(EXPR limit "${QLN_FUZZ_SECONDS} + 120")
+  # Room for loading the corpus and a last slow input past the fuzzing time,
+  # with every harness running at once on two cores.
+  math(EXPR limit "${QLN_FUZZ_SECONDS} + 300")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
   if(F_DEFAULT_ASSERT_RUN)
     # -runs=0 replays the corpora once and mutates nothing.

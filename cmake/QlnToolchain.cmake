@@ -15,9 +15,13 @@ if(QLN_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# The sanitizers are options of this build, not usage requirements of the
+# libraries: a host of a sanitized build must be given QLN_SANITIZE_FLAGS
+# itself (the install-host-example test does).
 if(QLN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  set(QLN_SANITIZE_FLAGS -fsanitize=address,undefined)
+  add_compile_options(${QLN_SANITIZE_FLAGS} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(${QLN_SANITIZE_FLAGS})
 endif()
 
 # Fuzz harnesses need clang's libFuzzer; every library is instrumented for

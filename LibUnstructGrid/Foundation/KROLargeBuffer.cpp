@@ -1,8 +1,11 @@
 // Blocks for arrays of plain values: on Linux, from a few megabytes on, an
 // anonymous mapping trimmed to start and end on 2 MB boundaries and advised
-// for huge pages, so that every page of the block can be a huge page; else
-// operator new[]. An advice the kernel refuses (huge pages switched off)
-// leaves an ordinary mapping, which is still correct.
+// for huge pages (where that is switched on), so that every page of the block
+// can be a huge page; else operator new[]. An advice the kernel refuses (huge
+// pages switched off) leaves an ordinary mapping, which is still correct.
+// Released mappings are kept for the next allocations, up to a cap
+// (KRORetainedArrayBlocks.h says why), so a second load writes into memory
+// the process has written before.
 //
 // Arrays are handed buffers of new T[] too, so a release must tell the two
 // kinds apart without a size: mapped blocks start on a 2 MB boundary and are
@@ -10,12 +13,14 @@
 // the list, and one that is but is not listed came from operator new[].
 
 #include "Foundation/KROLargeBuffer.h"
+#include "Foundation/KRORetainedArrayBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -37,25 +42,42 @@
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
 namespace {
 
-// Whether large blocks are huge-page mappings at all. Measured on the
-// virtual machines the kit is benchmarked on (whose free memory is handed
-// back to the host in 2 MB pieces), a first touch of fresh huge pages costs
-// about six times what 4 KB pages from the heap cost (0.37 against 2.2 GB/s),
-// so a program's first load of a model took twice as long with them (1.0 s
-// against 0.5 s), while repeated loads in one process were 25% faster. Set
-// where the host backs guest memory with huge pages, or on bare metal.
-constexpr bool kArrayBlocksUseHugePages = false;
+// Whether large mappings are advised for huge pages. On the virtual machines
+// the kit is benchmarked on, what a first touch of fresh memory costs swings
+// with the host: once, fresh huge pages cost six times what 4 KB pages from
+// the heap cost (0.37 against 2.2 GB/s); measured later, with every other
+// step of the load as it is now, a program's first load of a 10-state model
+// of a million hexahedra took 1.1 to 1.6 s with huge pages against 1.5 to
+// 2.3 s without (5,800 page faults against 103,000), its geometry 0.16 to
+// 0.25 s against 0.47 to 0.53 s. Loads after the first reuse the kept
+// blocks either way. Clear where the host backs guest memory with small
+// pages only.
+constexpr bool kArrayBlocksUseHugePages = true;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already.
 constexpr size_t kArrayBlockMappedFrom = size_t(4) << 20;
 constexpr uintptr_t kArrayBlockHugePage = uintptr_t(2) << 20;
 
-// The mapped blocks by start, with their mapped lengths. Leaked on purpose:
-// arrays of static objects may be released after it would be destroyed.
+// Most bytes of released blocks kept mapped: a sixteenth of the machine's
+// memory, several times what the states of a model of millions of elements
+// take, and never so much that keeping it starves the rest of the system.
+size_t RetainedArrayBlocksCap()
+{
+    const long lPages = sysconf(_SC_PHYS_PAGES);
+    const long lPageSize = sysconf(_SC_PAGESIZE);
+    if (lPages <= 0 || lPageSize <= 0)
+        return 0;
+    return static_cast<size_t>(lPages) / 16 * static_cast<size_t>(lPageSize);
+}
+
+// The mapped blocks in use by start, with their mapped lengths, and the
+// released ones kept for reuse. Leaked on purpose: arrays of static objects
+// may be released after it would be destroyed.
 struct KRMappedArrayBlocks
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, size_t> lengths;
+    KRRetainedArrayBlocks retained{RetainedArrayBlocksCap()};
 };
 
 KRMappedArrayBlocks& MappedArrayBlocks()
@@ -64,18 +86,43 @@ KRMappedArrayBlocks& MappedArrayBlocks()
     return *s_pBlocks;
 }
 
+void UnmapArrayRanges(const std::vector<KRRetainedArrayBlocks::Range>& aRanges) noexcept
+{
+    for (const KRRetainedArrayBlocks::Range& range : aRanges)
+        munmap(reinterpret_cast<void*>(range.uiStart), range.uiLength);
+}
+
 uintptr_t RoundUpToHugePage(uintptr_t uiValue)
 {
     return (uiValue + kArrayBlockHugePage - 1) & ~(kArrayBlockHugePage - 1);
 }
 
-// A block of whole huge pages on a huge-page boundary: a mapping one huge
-// page longer than needed, with the ends cut off.
+// A block of whole huge pages on a huge-page boundary: a kept one when one
+// is large enough, else a mapping one huge page longer than needed, with the
+// ends cut off.
 void* MapArrayBlock(size_t uiBytes) noexcept
 {
     if (uiBytes > static_cast<size_t>(-1) / 2)
         return nullptr;
     const size_t uiLength = RoundUpToHugePage(uiBytes);
+    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+    try
+    {
+        std::vector<KRRetainedArrayBlocks::Range> aToUnmap;
+        KRRetainedArrayBlocks::Range kept{0, 0};
+        {
+            std::lock_guard<std::mutex> lock(blocks.mutex);
+            if (blocks.retained.Take(uiLength, &kept, &aToUnmap))
+                blocks.lengths[kept.uiStart] = kept.uiLength;
+        }
+        UnmapArrayRanges(aToUnmap);
+        if (kept.uiLength > 0)
+            return reinterpret_cast<void*>(kept.uiStart);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
     const size_t uiMapped = uiLength + kArrayBlockHugePage;
     void* pMapped = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pMapped == MAP_FAILED)
@@ -87,10 +134,10 @@ void* MapArrayBlock(size_t uiBytes) noexcept
     if (uiBase + uiMapped > uiStart + uiLength)
         munmap(reinterpret_cast<void*>(uiStart + uiLength), uiBase + uiMapped - (uiStart + uiLength));
     void* pBlock = reinterpret_cast<void*>(uiStart);
-    madvise(pBlock, uiLength, MADV_HUGEPAGE);
+    if (kArrayBlocksUseHugePages)
+        madvise(pBlock, uiLength, MADV_HUGEPAGE);
     try
     {
-        KRMappedArrayBlocks& blocks = MappedArrayBlocks();
         std::lock_guard<std::mutex> lock(blocks.mutex);
         blocks.lengths[uiStart] = uiLength;
     }
@@ -125,7 +172,7 @@ size_t TakeMappedLength(const void* pBlock) noexcept
 void* KRAllocateArrayBlockNoThrow(size_t uiBytes) noexcept
 {
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
-    if (kArrayBlocksUseHugePages && uiBytes >= kArrayBlockMappedFrom)
+    if (uiBytes >= kArrayBlockMappedFrom)
     {
         if (void* pBlock = MapArrayBlock(uiBytes))
             return pBlock;
@@ -149,7 +196,19 @@ void KRReleaseArrayBlock(void* pBlock) noexcept
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
     if (const size_t uiLength = TakeMappedLength(pBlock))
     {
-        munmap(pBlock, uiLength);
+        std::vector<KRRetainedArrayBlocks::Range> aToUnmap;
+        try
+        {
+            KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+            std::lock_guard<std::mutex> lock(blocks.mutex);
+            blocks.retained.Keep(KRRetainedArrayBlocks::Range{reinterpret_cast<uintptr_t>(pBlock), uiLength},
+                                 &aToUnmap);
+        }
+        catch (...)
+        {
+            munmap(pBlock, uiLength);
+        }
+        UnmapArrayRanges(aToUnmap);
         return;
     }
 #endif

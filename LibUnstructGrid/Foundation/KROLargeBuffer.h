@@ -8,9 +8,9 @@
 // Why one helper: a loaded model holds hundreds of megabytes of nodes,
 // connectivity and results that are written once, and how that memory is
 // obtained decides what its page faults cost. On Linux, blocks of several
-// megabytes can be mapped directly, aligned to 2 MB and advised for
-// transparent huge pages (one fault per 2 MB); whether they are is one
-// switch in the source (kArrayBlocksUseHugePages, which says why it is off).
+// megabytes are mapped directly, aligned to 2 MB and advised for transparent
+// huge pages (one fault per 2 MB; kArrayBlocksUseHugePages says why), and
+// released ones are kept for the next allocations (KRORetainedArrayBlocks.h).
 // Smaller blocks, other systems and builds under a sanitizer (whose checks of
 // the heap must see every block) always use operator new[].
 

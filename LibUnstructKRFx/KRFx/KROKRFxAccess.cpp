@@ -21,7 +21,6 @@
 #include "ZipException.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
-#include "ZipPathComponent.h"
 
 #include "zvlArray.h"
 #include "zvlAssert.h"
@@ -30,6 +29,7 @@
 #include "zvlLogger.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
+#include "zvlXmlParser.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,19 +37,6 @@
 namespace {
 
 const char* const KRFX_KIT_ERROR = "Error returned from file access library : ";
-
-KRString KRFxFromStoredName(const std::string& sName)
-{
-    return KRZvlConvertApi::toKRString(zvl::String::fromUtf8(sName.c_str()));
-}
-
-// The folder part of a stored name with backslashes between its folders.
-KRString KRFxFolderOfStoredName(const std::string& sName)
-{
-    KRString sFolder = KRFxFromStoredName(CZipPathComponent(sName).GetFilePath());
-    sFolder.Replace(L'/', L'\\');
-    return sFolder;
-}
 
 } // namespace
 
@@ -82,27 +69,6 @@ void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* psz
     if (bLog)
         LogError(zvl::String(pszPrefix) + zvl::String(KRFX_KIT_ERROR) + zvl::String::fromUtf8(sKitText.c_str()),
                  ZVL_CODE_LOCATION);
-}
-
-std::string KRFxAccess::ToStoredName(const KRString& sPath)
-{
-    // Lookups run once per entry of large archives: ASCII names, the rule,
-    // are converted in one pass without intermediate strings.
-    const int iLength = sPath.Length();
-    const wchar_t* pszPath = ~sPath;
-    std::string sStored(static_cast<size_t>(iLength), '\0');
-    for (int i = 0; i < iLength; ++i)
-    {
-        const wchar_t c = pszPath[i];
-        if (c <= 0 || c >= 128)
-        {
-            KRString sCopy = sPath;
-            sCopy.Replace(L'\\', L'/');
-            return KRZvlConvertApi::toUtf8StdString(sCopy);
-        }
-        sStored[static_cast<size_t>(i)] = c == L'\\' ? '/' : static_cast<char>(c);
-    }
-    return sStored;
 }
 
 void KRFxAccess::SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2)
@@ -336,50 +302,21 @@ bool KRFxAccess::GetInternalFilePath(int iIndex, KRString& sFolderPath)
 {
     CZipFileHeader header;
     if (!m_pZipArchive->GetFileInfo(header, iIndex)) return false;
-    sFolderPath = KRFxFolderOfStoredName(header.GetFileName());
+    sFolderPath = KRZipEntries::FolderOfStoredName(header.GetFileName());
     return true;
 }
 
 bool KRFxAccess::FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pasSubFolders)
 {
     ZVL_ASSERT_RETURN(pasSubFolders, false);
-    const int iFolderLength = sFolder.Length();
-    const int iFolderDepth = sFolder.FindAll(L'\\');
-    const int iCount = m_pZipArchive->GetCount();
-    for (int i = 0; i < iCount; ++i)
-    {
-        CZipFileHeader header;
-        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
-        const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
-        if (sPath.IsEmpty()) continue;
-        const int iDepth = sPath.FindAll(L'\\');
-        const bool bUnder = iFolderLength == 0 ? (bRecursive || iDepth == 0)
-                                               : (sPath.Left(iFolderLength) == sFolder &&
-                                                  (bRecursive || iDepth == iFolderDepth + 1));
-        if (bUnder) pasSubFolders->AddGrow(sPath);
-    }
-    pasSubFolders->RemoveDuplicates(false);
+    KRZipEntries::ListSubFolders(*m_pZipArchive, sFolder, bRecursive, pasSubFolders);
     return true;
 }
 
 bool KRFxAccess::FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames)
 {
     ZVL_ASSERT_RETURN(pasFilenames, false);
-    const int iFolderLength = sFolder.Length();
-    const int iFolderDepth = sFolder.FindAll(L'\\');
-    const int iCount = m_pZipArchive->GetCount();
-    for (int i = 0; i < iCount; ++i)
-    {
-        CZipFileHeader header;
-        if (!m_pZipArchive->GetFileInfo(header, i)) continue;
-        bool bTake = iFolderLength == 0 && bRecursive;
-        if (!bTake)
-        {
-            const KRString sPath = KRFxFolderOfStoredName(header.GetFileName());
-            bTake = sPath.Left(iFolderLength) == sFolder && (bRecursive || sPath.FindAll(L'\\') == iFolderDepth);
-        }
-        if (bTake) pasFilenames->AddGrow(KRFxFromStoredName(header.GetFileName()));
-    }
+    KRZipEntries::ListFiles(*m_pZipArchive, sFolder, bRecursive, pasFilenames);
     return true;
 }
 
@@ -419,6 +356,28 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
         return false;
     }
     return true;
+}
+
+bool KRFxAccess::ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped)
+{
+    *pbStopped = false;
+    KRFxZipRawData data;
+    if (!ReadDataRawAtMost(sFileName, LOG_ERRORS, static_cast<unsigned long long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES),
+                           "Xml file '%1' declares %2 bytes, more than the %3 an Xml document may hold", &data))
+        return false;
+    if (data.NumBytes() == 0) return true;
+    const zvl::XmlParser::Result result =
+        zvl::XmlParser::visit(static_cast<const char*>(data.DataPtr()), data.NumBytes(), false, visitor);
+    if (result == zvl::XmlParser::PARSED) return true;
+    *pbStopped = result == zvl::XmlParser::STOPPED;
+    if (*pbStopped) return false;
+    const std::string sLimit = zvl::XmlParser::limitText(result);
+    LogError(!sLimit.empty() ? zvl::String("Xml file '%1' refused: it %2")
+                                   .arg(KRZvlConvertApi::toString(sFileName))
+                                   .arg(zvl::String(sLimit.c_str()))
+                             : zvl::String("Error parsing Xml contents"),
+             ZVL_CODE_LOCATION);
+    return false;
 }
 
 bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)

@@ -14,6 +14,7 @@
 // counted: the creator owns it, and deleting it closes the archive.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROZipEntries.h"
 
 #include "zvlRef.h"
 
@@ -42,6 +43,7 @@ class PropertySetCollection;
 class String;
 class XmlDocument;
 class XmlElement;
+class XmlVisitor;
 } // namespace zvl
 
 enum KRZipAccessMode : int
@@ -62,7 +64,7 @@ public:
 
     // Entries that declare more bytes than this cannot be read (their count
     // is an unsigned 32-bit number).
-    static const unsigned int MAX_ENTRY_BYTES = 4294967294u;
+    static const unsigned int MAX_ENTRY_BYTES = KRZipEntries::MAX_ENTRY_BYTES;
 
     KRFxAccess();
     virtual ~KRFxAccess();
@@ -101,6 +103,12 @@ public:
     static KRString GetPathSeparator();
     [[nodiscard]] bool ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc);
     [[nodiscard]] bool InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc);
+    // An Xml entry read as a stream, without a tree (zvl::XmlParser::visit):
+    // for the long lists of a database (tables of contents, state lists),
+    // whose trees would take hundreds of bytes per row. Refused and logged
+    // as ReadXmlFile refuses and logs; *pbStopped tells a refusal of the
+    // visitor's own (which it logs itself). An empty entry visits nothing.
+    [[nodiscard]] bool ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped);
     [[nodiscard]] bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
     [[nodiscard]] bool OpenNewFile(const KRString& sFileName);
     [[nodiscard]] bool WriteNewFile(const KRString& sText);
@@ -231,14 +239,17 @@ private:
     template <class TStep>
     [[nodiscard]] bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".
-    static std::string ToStoredName(const KRString& sPath);
+    static std::string ToStoredName(const KRString& sPath) { return KRZipEntries::ToStoredName(sPath); }
     // Opens the kit's archive on the file name member or the memory file.
     [[nodiscard]] bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
     // Refuses an entry whose declared size the byte count cannot hold or its
     // compressed bytes cannot produce; logs why in mode 0.
     [[nodiscard]] bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
     // The extraction piece size for an entry of that declared size.
-    static size_t ExtractionBufferSize(unsigned long long uiSize);
+    static size_t ExtractionBufferSize(unsigned long long uiSize)
+    {
+        return KRZipEntries::ExtractionBufferSize(uiSize);
+    }
     // The digest walk; bCloseOnKitError false leaves a pending archive open
     // so Close can still commit it.
     [[nodiscard]] bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
@@ -262,16 +273,16 @@ private:
     [[nodiscard]] bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
     [[nodiscard]] bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
-    // Extracts an entry of items of that size straight into the buffer that
-    // fnReserve makes room for (called once, with the item count the
-    // declared size needs, a partial item rounded up): no copy after
-    // inflating. The bytes extracted go to *puiNumBytes. fnPiece, when
-    // given, sees the bytes written so far after each piece (pTarget is its
-    // context), as CZipArchive::ExtractFile tells them.
+    // Extracts an entry of items of that size into the buffer that fnReserve
+    // makes room for (called once, with the item count the declared size
+    // needs, a partial item rounded up; false stops): every piece goes from
+    // the archive's buffer, still in the cache, to fnPiece, which copies or
+    // converts it into that buffer (CZipArchive::PieceSink; pTarget is the
+    // context of both). The bytes extracted go to *puiNumBytes.
     [[nodiscard]] bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                        unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                                        unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
-                                        ExpectedItems* pExpected);
+                                        bool (*fnReserve)(void*, size_t),
+                                        bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
+                                        unsigned int* puiNumBytes, ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.

@@ -3,9 +3,13 @@
 // arrays and matrices inside XML elements.
 //
 // Binary entries are the items one after the other, little-endian, with no
-// header: their length gives the count. Reads take the extracted bytes and
-// copy them once into the target; writes hand the caller's buffer to the raw
-// write, copying only on a big-endian host to swap the words.
+// header: their length gives the count. Typed reads take each piece of the
+// extraction while it is in the cache (the archive's piece buffer, its CRC
+// just taken) and copy or convert it into the array that keeps it: one-based
+// indices become zero-based, floats become doubles, in that one pass, so the
+// array's memory is written once and nothing is staged. Writes hand the
+// caller's buffer to the raw write, copying only on a big-endian host to
+// swap the words.
 
 #include "KRFx/KROKRFxAccess.h"
 
@@ -27,7 +31,6 @@
 #include "ZipArchive.h"
 #include "ZipException.h"
 #include "ZipFileHeader.h"
-#include "ZipMemFile.h"
 
 #include "zvlArray.h"
 #include "zvlAssert.h"
@@ -42,7 +45,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -121,9 +123,9 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 }
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                  unsigned char* (*fnReserve)(void* pTarget, size_t nItems), void* pTarget,
-                                  unsigned int* puiNumBytes, void (*fnPiece)(void* pTarget, size_t uBytesWritten),
-                                  ExpectedItems* pExpected)
+                                  bool (*fnReserve)(void*, size_t),
+                                  bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
+                                  unsigned int* puiNumBytes, ExpectedItems* pExpected)
 {
     *puiNumBytes = 0;
     if (IsClosed())
@@ -170,16 +172,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
             return false;
         }
         if (nDeclared == 0) return true;
-        const size_t nItems = (nDeclared + uiItemBytes - 1) / uiItemBytes;
-        unsigned char* pubTarget = fnReserve(pTarget, nItems);
-        if (!pubTarget) return false;
-        CZipMemFile memFile;
-        memFile.Attach(pubTarget, nItems * uiItemBytes, 0);
-        memFile.SetLength(0);
-        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize), fnPiece,
-                                        pTarget))
+        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes)) return false;
+        // The kit hands at most the declared bytes, all of them on success.
+        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget))
             return false;
-        *puiNumBytes = static_cast<unsigned int>(memFile.GetLength());
+        *puiNumBytes = static_cast<unsigned int>(nDeclared);
         return true;
     }
     catch (const CZipException& e)
@@ -191,66 +188,73 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
 
 namespace {
 
-// The buffer the extraction fills: new[] slots without values (new[] of a
-// trivial type writes nothing), which the array then takes over, so the
-// bytes are written once, by the inflater.
+// How far ahead of the writes fresh pages of the target are prepared.
+const size_t kKRFxItemsAhead = size_t(256) << 10;
+
+// The array an extraction fills: a block of the engine's array memory
+// without values, which the array then takes over, so that its bytes are
+// written once, from the pieces.
 template <class TItem>
 struct KRFxItemBuffer
 {
     TItem* pItems = nullptr;
     size_t nItems = 0;
-    // Items already handed to the piece step, and whether all were 1 or
-    // more (the step stops at the first that is not).
+    // Items already made zero-based, and whether all were 1 or more (the
+    // conversion stops at the first that is not).
     size_t nDoneItems = 0;
     bool bZeroBased = true;
-    // Fresh pages are made writable a piece ahead of the extraction.
+    // Fresh pages are made writable a piece ahead of the writes.
     KRWriteAhead ahead{nullptr, 0};
 };
 
-// How far ahead of the extraction fresh pages are prepared.
-const size_t kKRFxItemsAhead = size_t(256) << 10;
-
-// The piece step of every typed read: the next piece's pages prepared.
 template <class TItem>
-void KRFxPrepareNextPiece(void* pTarget, size_t uBytesWritten)
+bool KRFxReserveItems(void* pTarget, size_t nItems)
 {
-    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->ahead.Reach(uBytesWritten + kKRFxItemsAhead);
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    pBuffer->pItems = static_cast<TItem*>(KRAllocateArrayBlockNoThrow(nItems * sizeof(TItem)));
+    pBuffer->nItems = pBuffer->pItems ? nItems : 0;
+    pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
+    return pBuffer->pItems != nullptr;
 }
 
-// The piece step of one-based index entries: the whole items written since
-// the last piece become zero-based.
-void KRFxIndicesToZeroBased(void* pTarget, size_t uBytesWritten)
+// The piece step of every typed read: the bytes copied into place.
+template <class TItem>
+bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
 {
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    // The kit hands no more than the declared bytes, which the buffer holds.
+    if (uOffset + uBytes > pBuffer->nItems * sizeof(TItem)) return false;
+    pBuffer->ahead.Reach(uOffset + uBytes + kKRFxItemsAhead);
+    std::memcpy(reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset, pubPiece, uBytes);
+    return true;
+}
+
+// The piece step of one-based index entries: copied, then the whole items
+// written since the last piece made zero-based while they are in the cache.
+bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
+{
+    if (!KRFxCopyPiece<int>(pTarget, pubPiece, uBytes, uOffset)) return false;
     KRFxItemBuffer<int>* pBuffer = static_cast<KRFxItemBuffer<int>*>(pTarget);
-    pBuffer->ahead.Reach(uBytesWritten + kKRFxItemsAhead);
-    const size_t nWhole = std::min(uBytesWritten / sizeof(int), pBuffer->nItems);
-    if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return;
+    const size_t nWhole = (uOffset + uBytes) / sizeof(int);
+    if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return true;
     pBuffer->bZeroBased =
         KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
     pBuffer->nDoneItems = nWhole;
+    return true;
 }
 
 // The access's extraction (a private member, handed in by the callers).
-using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, unsigned char* (*)(void*, size_t), void*,
-                                              unsigned int*, void (*)(void*, size_t), KRFxAccess::ExpectedItems*);
-
-template <class TItem>
-unsigned char* KRFxReserveItems(void* pTarget, size_t nItems)
-{
-    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
-    pBuffer->pItems = new (std::nothrow) TItem[nItems];
-    pBuffer->nItems = pBuffer->pItems ? nItems : 0;
-    pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
-    pBuffer->ahead.Reach(kKRFxItemsAhead);
-    return reinterpret_cast<unsigned char*>(pBuffer->pItems);
-}
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t),
+                                              bool (*)(void*, const unsigned char*, size_t, size_t), void*,
+                                              unsigned int*, KRFxAccess::ExpectedItems*);
 
 // Extracts into the array and counts whole items only; 4-byte words are
 // swapped on big-endian hosts.
 template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
-                        void (*fnPiece)(void*, size_t) = nullptr, bool* pbZeroBased = nullptr)
+                        bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
+                        bool* pbZeroBased = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -258,19 +262,19 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    const bool bExtracted =
-        (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>, &buffer, &uiNumBytes,
-                              fnPiece ? fnPiece : KRFxPrepareNextPiece<TItem>, pExpected);
+    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>,
+                                                  fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
+                                                  pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
     if (!bExtracted)
     {
-        delete[] buffer.pItems;
+        KRReleaseArrayBlock(buffer.pItems);
         return false;
     }
     const int iCount = static_cast<int>(uiNumBytes / sizeof(TItem));
     if (iCount == 0)
     {
-        delete[] buffer.pItems;
+        KRReleaseArrayBlock(buffer.pItems);
         return true;
     }
     if (bSwapWords && KRIsBigEndian())
@@ -304,7 +308,7 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
         return true;
     }
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
-                              KRFxIndicesToZeroBased, pbZeroBased);
+                              KRFxCopyIndicesToZeroBased, pbZeroBased);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
@@ -328,40 +332,29 @@ bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData, Exp
 
 namespace {
 
-// The widening of a direct read: the extraction writes floats into the
-// upper half of the double buffer, and after each piece the floats it wrote
-// become doubles from the buffer's start, in order. Widening in place is
-// safe: double j ends at byte 8j + 8, float j + 1 starts at byte 4n + 4j + 4,
-// which is not below it for every j < n. Fresh pages are made writable a
-// piece ahead of both writes (KRWriteAhead).
+// The widening of a direct read: each piece's floats become doubles in the
+// target, in order. A float may be split between two pieces (inflated
+// pieces end anywhere): its first bytes wait in the carry.
 struct KRFxWidening
 {
     KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
-        : pdOut(pdTarget),
-          pfIn(reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(pdTarget) +
-                                        nItems * nComponents * sizeof(float))),
-          nItemsExpected(nItems),
-          nFloats(nItems * nComponents),
-          lowerAhead(pdTarget, nFloats * sizeof(float)),
-          upperAhead(pfIn, nFloats * sizeof(float))
+        : pdOut(pdTarget), nItemsExpected(nItems), nFloats(nItems * nComponents),
+          ahead(pdTarget, nFloats * sizeof(double))
     {
     }
 
     double* pdOut;
-    float* pfIn;
     size_t nItemsExpected;
     size_t nFloats;
     size_t nDone = 0;
+    unsigned char aubCarry[sizeof(float)] = {0, 0, 0, 0};
+    size_t nCarry = 0;
     bool bUndefined = false;
     bool bNotTaken = false;
-    KRWriteAhead lowerAhead;
-    KRWriteAhead upperAhead;
+    KRWriteAhead ahead;
 };
 
-// How far ahead of the extraction the floats' pages are prepared.
-const size_t kKRFxWidenAhead = size_t(256) << 10;
-
-unsigned char* KRFxReserveWidened(void* pTarget, size_t nItems)
+bool KRFxReserveWidened(void* pTarget, size_t nItems)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left
@@ -369,29 +362,43 @@ unsigned char* KRFxReserveWidened(void* pTarget, size_t nItems)
     if (nItems != pWidening->nItemsExpected)
     {
         pWidening->bNotTaken = true;
-        return nullptr;
+        return false;
     }
-    pWidening->upperAhead.Reach(kKRFxWidenAhead);
-    return reinterpret_cast<unsigned char*>(pWidening->pfIn);
+    return true;
 }
 
-void KRFxWidenPiece(void* pTarget, size_t uBytesWritten)
+bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t)
 {
     KRFxWidening& w = *static_cast<KRFxWidening*>(pTarget);
-    const size_t nReady = std::min(uBytesWritten / sizeof(float), w.nFloats);
-    w.upperAhead.Reach(uBytesWritten + kKRFxWidenAhead);
-    w.lowerAhead.Reach(std::min(nReady * sizeof(double), w.nFloats * sizeof(float)));
-    const float* pfIn = w.pfIn;
-    double* pdOut = w.pdOut;
-    bool bUndefined = false;
-    for (size_t j = w.nDone; j < nReady; ++j)
+    size_t i = 0;
+    if (w.nCarry > 0)
     {
-        const float f = pfIn[j];
+        while (w.nCarry < sizeof(float) && i < uBytes) w.aubCarry[w.nCarry++] = pubPiece[i++];
+        if (w.nCarry < sizeof(float)) return true;
+        if (w.nDone >= w.nFloats) return false;
+        float f;
+        std::memcpy(&f, w.aubCarry, sizeof(float));
+        w.bUndefined = w.bUndefined || f > KR_UNDEFINED_FLOAT_LIMIT;
+        w.pdOut[w.nDone++] = f;
+        w.nCarry = 0;
+    }
+    const size_t nWhole = (uBytes - i) / sizeof(float);
+    if (nWhole > w.nFloats - w.nDone) return false;
+    w.ahead.Reach((w.nDone + nWhole) * sizeof(double) + 2 * kKRFxItemsAhead);
+    const unsigned char* pubIn = pubPiece + i;
+    double* pdOut = w.pdOut + w.nDone;
+    bool bUndefined = false;
+    for (size_t j = 0; j < nWhole; ++j)
+    {
+        float f;
+        std::memcpy(&f, pubIn + j * sizeof(float), sizeof(float));
         bUndefined |= f > KR_UNDEFINED_FLOAT_LIMIT;
         pdOut[j] = f;
     }
     w.bUndefined = w.bUndefined || bUndefined;
-    w.nDone = std::max(w.nDone, nReady);
+    w.nDone += nWhole;
+    for (i += nWhole * sizeof(float); i < uBytes; ++i) w.aubCarry[w.nCarry++] = pubPiece[i];
+    return true;
 }
 
 } // namespace
@@ -406,7 +413,7 @@ KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFile
     unsigned int uiNumBytes = 0;
     const bool bExtracted =
         ExtractItemsInto(sFileName, static_cast<unsigned int>(sizeof(float) * static_cast<size_t>(iComponents)),
-                         KRFxReserveWidened, &widening, &uiNumBytes, KRFxWidenPiece, pExpected);
+                         KRFxReserveWidened, KRFxWidenPiece, &widening, &uiNumBytes, pExpected);
     if (widening.bNotTaken) return DIRECT_NOT_TAKEN;
     if (!bExtracted || widening.nDone != widening.nFloats) return DIRECT_FAILED;
     *pbUndefined = widening.bUndefined;

@@ -21,7 +21,6 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
-#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -360,17 +359,5 @@ int KRFxAccess::GetNextFolderIdx(const KRString& sParentFolder, const KRString& 
 {
     KRStringArray asFolders;
     FindSubFolders(sParentFolder, false, &asFolders);
-    int iHighest = 0;
-    for (int i = 0; i < asFolders.GetNumItems(); ++i)
-    {
-        const KRString& sPath = asFolders.Get(i);
-        const int iSlash = sPath.Find(L'\\', -1, false);
-        const KRString sName = iSlash >= 0 ? sPath.GetSubString(iSlash + 1) : sPath;
-        const int iNumberPos = sName.FindFirstNumber();
-        const int iNumber = iNumberPos >= 0 ? sName.GetSubString(iNumberPos).AsInt(0) : 0;
-        const KRString sHead = iNumberPos > 0 ? sName.Left(iNumberPos) : sName;
-        if (sHead == sPrefix && iNumber > iHighest) iHighest = iNumber;
-    }
-    // A forged folder number at the top of the range cannot wrap around.
-    return iHighest < INT_MAX ? iHighest + 1 : INT_MAX;
+    return KRZipEntries::NextFolderNumber(asFolders, sPrefix);
 }

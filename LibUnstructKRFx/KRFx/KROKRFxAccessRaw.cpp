@@ -17,49 +17,9 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
-#include <cstdlib>
-
-namespace {
-
-// Most bytes one compressed byte of a deflate stream can give, and a margin
-// for the stream's own framing.
-const unsigned long long KRFX_DEFLATE_MAX_EXPANSION = 1032;
-
-} // namespace
-
-size_t KRFxAccess::ExtractionBufferSize(unsigned long long uiSize)
-{
-    if (uiSize < 262144) return 65536;
-    return uiSize < 4194304 ? static_cast<size_t>(uiSize) : 4194304;
-}
-
 bool KRFxAccess::CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode)
 {
-    CZipFileHeader header;
-    if (!m_pZipArchive->GetFileInfo(header, iIndex)) return true;
-    const char* pszWhy = nullptr;
-    if (header.m_uUncomprSize > MAX_ENTRY_BYTES)
-        pszWhy = "Unable to read raw data from '%1', its declared size is too large.";
-    else if (!header.m_bPending && header.m_uComprSize > m_pZipArchive->GetArchiveSize())
-        pszWhy = "Unable to read raw data from '%1', its compressed size exceeds the archive.";
-    else if (!header.m_bPending && header.m_uUncomprSize > 0 && !header.IsDirectory())
-    {
-        if (header.m_iMethod == CZipFileHeader::methodStore)
-        {
-            if (header.m_uUncomprSize > header.m_uComprSize)
-                pszWhy = "Unable to read raw data from '%1', its declared size exceeds its stored bytes.";
-        }
-        else if (header.m_iMethod == CZipFileHeader::methodDeflate)
-        {
-            if (header.m_uUncomprSize > (header.m_uComprSize + 1) * KRFX_DEFLATE_MAX_EXPANSION)
-                pszWhy = "Unable to read raw data from '%1', its declared size exceeds what its compressed bytes can "
-                         "hold.";
-        }
-        else
-        {
-            pszWhy = "Unable to read raw data from '%1', its compression method is not supported.";
-        }
-    }
+    const char* pszWhy = KRZipEntries::DeclaredSizeProblem(*m_pZipArchive, iIndex);
     if (!pszWhy) return true;
     if (eLogMode == LOG_ERRORS)
         LogError(zvl::String(pszWhy).arg(KRZvlConvertApi::toString(sFileName)), ZVL_CODE_LOCATION);
@@ -105,21 +65,15 @@ bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, 
                          ZVL_CODE_LOCATION);
             return false;
         }
-        CZipMemFile memFile(1024);
-        if (!m_pZipArchive->ExtractFile(iIndex, memFile, ExtractionBufferSize(header.m_uUncomprSize)))
+        unsigned char* pBuffer = nullptr;
+        unsigned int uiNumBytes = 0;
+        if (!KRZipEntries::Extract(*m_pZipArchive, iIndex, &pBuffer, &uiNumBytes))
         {
             if (eLogMode == LOG_ERRORS)
                 LogError(zvl::String("Unable to read raw data from '%1', it is a folder.")
                              .arg(KRZvlConvertApi::toString(sFileName)),
                          ZVL_CODE_LOCATION);
             return false;
-        }
-        const unsigned int uiNumBytes = static_cast<unsigned int>(memFile.GetLength());
-        unsigned char* pBuffer = memFile.Detach();
-        if (uiNumBytes == 0)
-        {
-            std::free(pBuffer);
-            pBuffer = nullptr;
         }
         pData->SetPayload(pBuffer, uiNumBytes);
         return true;

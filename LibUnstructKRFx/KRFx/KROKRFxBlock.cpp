@@ -187,21 +187,17 @@ bool KRFxBlock::WriteBlockXml(const zvl::XmlDocument& doc)
     return true;
 }
 
-zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
+bool KRFxBlock::CheckRoot(bool bNamed, int iID) const
 {
-    ZVL_ASSERT_RETURN(pDoc && m_pDatabase, nullptr);
-    if (!m_pDatabase->ReadXmlFile(m_sXmlFilename, pDoc)) return nullptr;
     const char* pszName = KRFxDatabase::GetBlockElementName(m_eType);
-    zvl::XmlElement* pRoot = pDoc->getRootElement(zvl::String(pszName));
-    if (!pRoot)
+    if (!bNamed)
     {
         LogError(zvl::String("Illegal root element in %1 block Xml '%2'")
                      .arg(zvl::String(pszName))
                      .arg(KRZvlConvertApi::toString(m_sXmlFilename)),
                  ZVL_CODE_LOCATION);
-        return nullptr;
+        return false;
     }
-    const int iID = pRoot->getAttributeInt(zvl::String("ID"), -1);
     if (iID != m_iID)
     {
         LogError(zvl::String("%1 block ID %2 in '%3' does not match ID %4 in Database-TOC")
@@ -210,8 +206,17 @@ zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
                      .arg(KRZvlConvertApi::toString(m_sXmlFilename))
                      .arg(m_iID),
                  ZVL_CODE_LOCATION);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+zvl::XmlElement* KRFxBlock::GetRootElement(zvl::XmlDocument* pDoc)
+{
+    ZVL_ASSERT_RETURN(pDoc && m_pDatabase, nullptr);
+    if (!m_pDatabase->ReadXmlFile(m_sXmlFilename, pDoc)) return nullptr;
+    zvl::XmlElement* pRoot = pDoc->getRootElement(zvl::String(KRFxDatabase::GetBlockElementName(m_eType)));
+    if (!CheckRoot(pRoot != nullptr, pRoot ? pRoot->getAttributeInt(zvl::String("ID"), -1) : -1)) return nullptr;
     return pRoot;
 }
 
@@ -220,6 +225,27 @@ zvl::XmlElement* KRFxBlock::GetRootElementOrLog(zvl::XmlDocument* pDoc)
     zvl::XmlElement* pRoot = GetRootElement(pDoc);
     if (!pRoot) LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
     return pRoot;
+}
+
+bool KRFxBlockDocumentVisitor::element(const zvl::XmlVisitedElement& element)
+{
+    if (element.depth() > 1) return Inside(element);
+    m_bRoot = true;
+    m_sRootName = element.name();
+    m_iRootID = element.getAttributeInt("ID", -1);
+    return true;
+}
+
+bool KRFxBlock::VisitDocumentOrLog(KRFxBlockDocumentVisitor& visitor)
+{
+    ZVL_ASSERT_RETURN(m_pDatabase, false);
+    bool bStopped = false;
+    const bool bRead = m_pDatabase->ReadXmlFileVisiting(m_sXmlFilename, visitor, &bStopped) &&
+                       CheckRoot(visitor.HasRoot() &&
+                                     visitor.GetRootName() == KRFxDatabase::GetBlockElementName(m_eType),
+                                 visitor.GetRootID());
+    if (!bRead) LogError(zvl::String("Invalid XML"), ZVL_CODE_LOCATION);
+    return bRead;
 }
 
 KRFEMResultType KRFxBlock::GetResultType(const KRString& sText)

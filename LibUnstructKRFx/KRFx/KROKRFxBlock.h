@@ -18,6 +18,9 @@
 #include "Foundation/KROString.h"
 
 #include "zvlRef.h"
+#include "zvlXmlParser.h"
+
+#include <string>
 
 class KRFxDatabase;
 
@@ -28,6 +31,25 @@ class String;
 class XmlDocument;
 class XmlElement;
 } // namespace zvl
+
+// A streamed reading of a block document (zvl::XmlParser::visit), for the
+// documents that list one row per state or per item: the root's name and ID
+// are taken here, the elements inside it go to Inside().
+class KRFxBlockDocumentVisitor : public zvl::XmlVisitor
+{
+public:
+    bool element(const zvl::XmlVisitedElement& element) final;
+    virtual bool Inside(const zvl::XmlVisitedElement& element) = 0;
+
+    bool HasRoot() const { return m_bRoot; }
+    const std::string& GetRootName() const { return m_sRootName; }
+    int GetRootID() const { return m_iRootID; }
+
+private:
+    bool m_bRoot = false;
+    std::string m_sRootName;
+    int m_iRootID = -1;
+};
 
 class KRFxBlock : public KRRefCountClass
 {
@@ -75,6 +97,10 @@ protected:
     zvl::XmlElement* GetRootElement(zvl::XmlDocument* pDoc);
     // GetRootElement that adds "Invalid XML" to the log when it fails.
     zvl::XmlElement* GetRootElementOrLog(zvl::XmlDocument* pDoc);
+    // The block document read as a stream, with the checks and messages of
+    // GetRootElementOrLog; on false, what the visitor gathered is to be
+    // dropped.
+    [[nodiscard]] bool VisitDocumentOrLog(KRFxBlockDocumentVisitor& visitor);
     // The root for writing: the kind's name, "xmlns" and "ID".
     zvl::XmlElement* CreateRootElement(zvl::XmlDocument* pDoc);
     // Kind name, backslash, kind name and the ID in "%.4d" form.
@@ -84,6 +110,9 @@ protected:
     // error" when that fails.
     [[nodiscard]] bool WriteBlockXml(const zvl::XmlDocument& doc);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // The checks of a read document's root (present and named after the
+    // kind, carrying the block's ID), logged as GetRootElement logs them.
+    [[nodiscard]] bool CheckRoot(bool bNamed, int iID) const;
 
     int m_iID;
     KRFxBlockType m_eType;

@@ -21,8 +21,11 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "zvlXmlParser.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,7 @@ bool KRFxDatabase::CreateTOC()
 {
     m_bHasTOC = true;
     m_aTOC.clear();
+    m_sTOCFiles.clear();
     return true;
 }
 
@@ -125,7 +129,8 @@ bool KRFxDatabase::WriteTOC()
     {
         zvl::XmlElement* pEntry = pRoot->addChildElement(zvl::String(GetBlockElementName(entry.eType)), zvl::String());
         pEntry->setAttributeInt(zvl::String("ID"), entry.iID);
-        pEntry->setAttributeString(zvl::String("File"), zvl::String::fromUtf8(entry.sFile.c_str()));
+        pEntry->setAttributeString(zvl::String("File"),
+                                   zvl::String::fromUtf8(m_sTOCFiles.substr(entry.uFileStart, entry.uFileLength).c_str()));
     }
     if (!WriteXmlFile(KRString(KRFX_TOC_FILENAME), *doc, true))
     {
@@ -183,7 +188,10 @@ bool KRFxDatabase::Parse(const KRString& sFilename, KRProgress* pProgress)
 
 void KRFxDatabase::AddTOCEntry(KRFxBlockType eType, int iID, const KRString& sFile)
 {
-    if (m_bHasTOC) m_aTOC.push_back(TOCEntry{eType, iID, KRZvlConvertApi::toUtf8StdString(sFile)});
+    if (!m_bHasTOC) return;
+    const size_t uStart = m_sTOCFiles.size();
+    m_sTOCFiles += KRZvlConvertApi::toUtf8StdString(sFile);
+    m_aTOC.push_back(TOCEntry{eType, iID, uStart, m_sTOCFiles.size() - uStart});
 }
 
 bool KRFxDatabase::AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID,
@@ -214,49 +222,115 @@ bool KRFxDatabase::AddParsedBlock(KRFxBlockType eType, const zvl::String& sEleme
     return true;
 }
 
+namespace {
+
+// The table of contents as it is read, without a tree: the root's name and
+// database ID and one small record per listed block, file names in one
+// string, up to the first listing that is at fault (whose name the message
+// needs). Blocks are made from the records once the whole document has
+// parsed, in the order listed, so the messages come as they always did.
+class KRFxTOCReader : public zvl::XmlVisitor
+{
+public:
+    enum Fault
+    {
+        KRFX_TOC_FINE,
+        KRFX_TOC_NO_FILE,
+        KRFX_TOC_BAD_ID,
+        KRFX_TOC_BAD_TYPE
+    };
+    struct Listing
+    {
+        KRFxBlockType eType;
+        int iID;
+        size_t uFileStart;
+        size_t uFileLength;
+        Fault eFault;
+    };
+
+    bool element(const zvl::XmlVisitedElement& element) override
+    {
+        if (element.depth() == 1)
+        {
+            bRootNamed = element.name() == "DatabaseTOC";
+            iDatabaseID = element.getAttributeInt("DatabaseID", -1);
+            return true;
+        }
+        if (element.depth() != 2 || bFaultListed) return true;
+        Listing listing{KRFxDatabase::GetBlockType(element.name().c_str(), element.name().size()),
+                        element.getAttributeInt("ID", -1), sFiles.size(), 0, KRFX_TOC_FINE};
+        const char* pszFile = element.rawAttribute("File");
+        if (pszFile) sFiles += pszFile;
+        listing.uFileLength = sFiles.size() - listing.uFileStart;
+        if (KRZvlConvertApi::toKRString(zvl::String::fromUtf8(pszFile ? pszFile : "")).IsBlank())
+            listing.eFault = KRFX_TOC_NO_FILE;
+        else if (listing.iID < 0)
+            listing.eFault = KRFX_TOC_BAD_ID;
+        else if (listing.eType == KRFX_BLOCK_INVALID)
+            listing.eFault = KRFX_TOC_BAD_TYPE;
+        if (listing.eFault != KRFX_TOC_FINE)
+        {
+            bFaultListed = true;
+            sFaultName = element.name();
+        }
+        aListings.push_back(listing);
+        return true;
+    }
+
+    bool bRootNamed = false;
+    int iDatabaseID = -1;
+    std::vector<Listing> aListings;
+    std::string sFiles;
+    bool bFaultListed = false;
+    std::string sFaultName;
+};
+
+} // namespace
+
 bool KRFxDatabase::ParseTOC(const KRString& sPath)
 {
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    if (!m_pAccess->ReadXmlFile(sPath, doc.p()))
+    KRFxTOCReader reader;
+    // The reader never stops the reading itself.
+    bool bStopped = false;
+    if (!m_pAccess->ReadXmlFileVisiting(sPath, reader, &bStopped))
     {
         // The entry is there (Parse looked): it cannot be read or parsed,
         // for the reason the archive has logged.
         LogError(zvl::String("Database TOC file '%1' is damaged.").arg(KRFxDbText(sPath)), ZVL_CODE_LOCATION);
         return false;
     }
-    const zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("DatabaseTOC"));
-    if (!pRoot)
+    if (!reader.bRootNamed)
     {
         LogError(zvl::String("Illegal root element in database TOC file."), ZVL_CODE_LOCATION);
         return false;
     }
-    if (pRoot->getAttributeInt(zvl::String("DatabaseID"), -1) != m_iID)
+    if (reader.iDatabaseID != m_iID)
     {
         LogError(zvl::String("Illegal database ID in TOC file."), ZVL_CODE_LOCATION);
         return false;
     }
-    for (const zvl::XmlElement* pChild = pRoot->firstChildElement(); pChild; pChild = pChild->nextSiblingElement())
+    for (const KRFxTOCReader::Listing& listing : reader.aListings)
     {
-        const zvl::String sElementName = pChild->name();
-        const int iID = pChild->getAttributeInt(zvl::String("ID"), -1);
-        const KRString sFile = KRFxDbKRText(pChild->getAttributeString(zvl::String("File"), zvl::String()));
-        const KRFxBlockType eType = GetBlockType(sElementName);
-        if (sFile.IsBlank())
+        const zvl::String sFileText =
+            zvl::String::fromUtf8(reader.sFiles.substr(listing.uFileStart, listing.uFileLength).c_str());
+        switch (listing.eFault)
         {
+        case KRFxTOCReader::KRFX_TOC_NO_FILE:
             LogError(zvl::String("No filename specified for block."), ZVL_CODE_LOCATION);
             return false;
-        }
-        if (iID < 0)
-        {
-            LogError(zvl::String("Invalid ID %1 specified for block").arg(iID), ZVL_CODE_LOCATION);
+        case KRFxTOCReader::KRFX_TOC_BAD_ID:
+            LogError(zvl::String("Invalid ID %1 specified for block").arg(listing.iID), ZVL_CODE_LOCATION);
             return false;
-        }
-        if (eType == KRFX_BLOCK_INVALID)
-        {
-            LogError(zvl::String("Invalid block type '%1' specified").arg(sElementName), ZVL_CODE_LOCATION);
+        case KRFxTOCReader::KRFX_TOC_BAD_TYPE:
+            LogError(zvl::String("Invalid block type '%1' specified").arg(zvl::String::fromUtf8(reader.sFaultName.c_str())),
+                     ZVL_CODE_LOCATION);
             return false;
+        case KRFxTOCReader::KRFX_TOC_FINE:
+            break;
         }
-        if (!AddParsedBlock(eType, sElementName, iID, sFile, true)) return false;
+        if (!AddParsedBlock(listing.eType, zvl::String(GetBlockElementName(listing.eType)), listing.iID,
+                            KRFxDbKRText(sFileText), true))
+            return false;
     }
     return true;
 }
@@ -313,6 +387,12 @@ bool KRFxDatabase::ReadXmlFile(const KRString& sFilename, zvl::XmlDocument* pDoc
 {
     ZVL_ASSERT_RETURN(m_pAccess, false);
     return m_pAccess->ReadXmlFile(GetPathInFolder(sFilename), pDoc);
+}
+
+bool KRFxDatabase::ReadXmlFileVisiting(const KRString& sFilename, zvl::XmlVisitor& visitor, bool* pbStopped)
+{
+    ZVL_ASSERT_RETURN(m_pAccess && pbStopped, false);
+    return m_pAccess->ReadXmlFileVisiting(GetPathInFolder(sFilename), visitor, pbStopped);
 }
 
 bool KRFxDatabase::WriteXmlFile(const KRString& sFilename, const zvl::XmlDocument& doc, bool bOverwrite)
@@ -391,6 +471,16 @@ KRFxBlock* KRFxDatabase::GetStateInfoBlock()
 KRFxBlock* KRFxDatabase::GetGeometryInfoBlock()
 {
     return GetBlockByIndex(KRFX_BLOCK_GEOMETRY_INFO, 0);
+}
+
+KRFxBlockType KRFxDatabase::GetBlockType(const char* pszElementName, size_t nLength)
+{
+    for (int t = 0; t < KRFX_NUM_BLOCK_TYPES; ++t)
+    {
+        const char* pszName = sg_KRFxBlocks[t].szElementName;
+        if (strlen(pszName) == nLength && memcmp(pszName, pszElementName, nLength) == 0) return sg_KRFxBlocks[t].eType;
+    }
+    return KRFX_BLOCK_INVALID;
 }
 
 KRFxBlockType KRFxDatabase::GetBlockType(const zvl::String& sElementName)

@@ -43,6 +43,7 @@ class Logger;
 class String;
 class XmlDocument;
 class XmlElement;
+class XmlVisitor;
 } // namespace zvl
 
 class KRFxDatabase
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] bool WriteBlock(const KRString& sElementName, int iID, const KRString& sFilename,
                                   const zvl::XmlDocument& doc, bool bOverwrite);
     [[nodiscard]] bool ReadXmlFile(const KRString& sFilename, zvl::XmlDocument* pDoc);
+    // KRFxAccess::ReadXmlFileVisiting of a document in the folder.
+    [[nodiscard]] bool ReadXmlFileVisiting(const KRString& sFilename, zvl::XmlVisitor& visitor, bool* pbStopped);
     [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const zvl::XmlDocument& doc, bool bOverwrite);
 
     int GetID() const { return m_iID; }
@@ -93,6 +96,7 @@ public:
     // Exact, case-sensitive; KRFX_BLOCK_INVALID when no kind has the name.
     static KRFxBlockType GetBlockType(const KRString& sElementName);
     static KRFxBlockType GetBlockType(const zvl::String& sElementName);
+    static KRFxBlockType GetBlockType(const char* pszElementName, size_t nLength);
     // "INVALID_BLOCK" outside the table.
     static const char* GetBlockElementName(KRFxBlockType eType);
 
@@ -164,17 +168,19 @@ private:
     KRFxAccess* m_pAccess;
     KRFxBlockDB* m_pBlockDB;
     // The in-memory table of contents, one small record per block in the
-    // order registered (a parsed table of a few hundred thousand blocks
-    // would take a tree of elements several times its size); WriteTOC
-    // prints it as the document. Absent until Create or Parse.
+    // order registered, the file names one after the other in one string
+    // (a table of a few hundred thousand blocks takes a few megabytes);
+    // WriteTOC prints it as the document. Absent until Create or Parse.
     struct TOCEntry
     {
         KRFxBlockType eType;
         int iID;
-        std::string sFile;
+        size_t uFileStart;
+        size_t uFileLength;
     };
     bool m_bHasTOC = false;
     std::vector<TOCEntry> m_aTOC;
+    std::string m_sTOCFiles;
     zvl::ref<zvl::Logger> m_logger;
     bool m_bWriteASCIIDataFiles;
 };

@@ -278,7 +278,7 @@ struct KRFxJpegDecodeJob
 // Creates the decompressor and reads the header; false after a fatal error
 // or for an image that is not 3 components or is too large. C frames only
 // between the setjmp and any longjmp.
-bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle)
+bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, long long llMaxPixels)
 {
     pJob->info.err = jpeg_std_error(&pJob->error.mgr);
     pJob->error.mgr.error_exit = KRFxJpegErrorExit;
@@ -300,8 +300,7 @@ bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pH
     jpeg_read_header(&pJob->info, TRUE);
     if (pJob->info.num_components != 3) return false;
     // Checked before libjpeg sizes its own buffers in start_decompress.
-    if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > KRFxImageJpeg::MAX_PIXELS)
-        return false;
+    if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > llMaxPixels) return false;
     pJob->info.scale_num = 1;
     pJob->info.scale_denom = 1;
     jpeg_start_decompress(&pJob->info);
@@ -323,14 +322,16 @@ bool KRFxJpegReadRows(KRFxJpegDecodeJob* pJob, unsigned char* pubPixels)
     return true;
 }
 
-bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage)
+bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
+                   long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS)
 {
     if (!pHandle || !pImage) return false;
     // Large (the source buffer), so on the heap; a plain struct, so the
     // jump in it leaves nothing to destroy.
     KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
     if (!pJob) return false;
-    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle);
+    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle,
+                                  llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS);
     if (bOk)
     {
         // Not cleared: libjpeg writes every row of a decode that succeeds
@@ -428,6 +429,13 @@ bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<uns
 {
     KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
     return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage);
+}
+
+bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
+                                        long long llMaxPixels)
+{
+    KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
+    return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage, llMaxPixels);
 }
 
 bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData)

@@ -29,5 +29,9 @@ public:
     [[nodiscard]] static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
     [[nodiscard]] static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
     [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
+    // The same, refusing before anything is allocated an image of more
+    // than llMaxPixels pixels (at most MAX_PIXELS).
+    [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
+                                                  long long llMaxPixels);
     [[nodiscard]] static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
 };

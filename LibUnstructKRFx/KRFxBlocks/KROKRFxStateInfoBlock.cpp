@@ -13,6 +13,10 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
+#include <cfloat>
+#include <string>
+#include <vector>
+
 namespace {
 
 const char* const sg_krfxRefTypeTexts[] = {"Time", "Frequency", "LoadCase", "Other"};
@@ -91,36 +95,118 @@ KRString KRFxStateInfoBlock::GetRefType(KRFEMReferenceType eType) const
     return KRString(sg_krfxRefTypeTexts[eType]);
 }
 
+namespace {
+
+// The state list read as a stream: a document of 100,000 states would take
+// a tree of hundreds of megabytes. Each "State" below the root becomes a
+// record; of a state's first "KRFxExportInfo", its first "VisibleSetIDs" and
+// first "PartFlags" give one value per child element (its first text as a
+// number, 0 without one), as a tree's reading did.
+class KRFxStateInfoReader : public KRFxBlockDocumentVisitor
+{
+public:
+    explicit KRFxStateInfoReader(const KRFxStateInfoBlock& block) : m_block(block) {}
+    ~KRFxStateInfoReader() override
+    {
+        for (KRFxStateInfo* pInfo : aStates) delete pInfo;
+    }
+    KRFxStateInfoReader(const KRFxStateInfoReader&) = delete;
+    KRFxStateInfoReader& operator=(const KRFxStateInfoReader&) = delete;
+
+    bool Inside(const zvl::XmlVisitedElement& element) override
+    {
+        const int iDepth = element.depth();
+        if (iDepth == 2)
+        {
+            m_pState = nullptr;
+            m_pList = nullptr;
+            m_bExport = false;
+            if (element.name() != "State") return true;
+            m_pState = new KRFxStateInfo;
+            aStates.push_back(m_pState);
+            m_pState->id = element.getAttributeInt("ID", -1);
+            m_pState->name = KRZvlConvertApi::toKRString(element.getAttributeString("Name", zvl::String()));
+            m_pState->refValue = element.getAttributeFloat("RefValue", FLT_MAX);
+            m_pState->refType = m_block.GetRefType(
+                KRZvlConvertApi::toKRString(element.getAttributeString("RefType", zvl::String())));
+            m_pState->parentID = element.getAttributeInt("ParentID", -1);
+            m_pState->group = element.getAttributeBool("Group", false);
+            m_bExportSeen = m_bSetsSeen = m_bFlagsSeen = false;
+        }
+        else if (iDepth == 3)
+        {
+            m_pList = nullptr;
+            m_bExport = m_pState && !m_bExportSeen && element.name() == "KRFxExportInfo";
+            if (!m_bExport) return true;
+            m_bExportSeen = true;
+            m_pState->polygonModel = element.getAttributeBool("PolygonModel", true);
+            m_pState->visiblePartsOnly = element.getAttributeBool("VisiblePartsOnly", false);
+            m_pState->firstOrderNodesOnly = element.getAttributeBool("FirstOrderNodesOnly", false);
+        }
+        else if (iDepth == 4)
+        {
+            m_pList = nullptr;
+            if (!m_bExport) return true;
+            if (!m_bSetsSeen && element.name() == "VisibleSetIDs")
+            {
+                m_bSetsSeen = true;
+                m_pList = &m_pState->visibleSetIDs;
+            }
+            else if (!m_bFlagsSeen && element.name() == "PartFlags")
+            {
+                m_bFlagsSeen = true;
+                m_pList = &m_pState->partFlags;
+            }
+        }
+        else if (iDepth == 5 && m_pList)
+        {
+            m_bValueText = false;
+            m_sValue.clear();
+        }
+        return true;
+    }
+    bool text(int iDepth, const std::string& sText, bool) override
+    {
+        if (iDepth == 5 && m_pList && !m_bValueText)
+        {
+            m_bValueText = true;
+            m_sValue = sText;
+        }
+        return true;
+    }
+    bool endElement(int iDepth) override
+    {
+        if (iDepth == 5 && m_pList) m_pList->AddGrow(zvl::String::fromUtf8(m_sValue.c_str()).toInt());
+        if (iDepth == 4) m_pList = nullptr;
+        return true;
+    }
+
+    std::vector<KRFxStateInfo*> aStates;
+
+private:
+    const KRFxStateInfoBlock& m_block;
+    KRFxStateInfo* m_pState = nullptr;
+    bool m_bExport = false;
+    bool m_bExportSeen = false;
+    bool m_bSetsSeen = false;
+    bool m_bFlagsSeen = false;
+    KRIntArray* m_pList = nullptr;
+    bool m_bValueText = false;
+    std::string m_sValue;
+};
+
+} // namespace
+
 bool KRFxStateInfoBlock::ReadBlock()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
-    if (!pRoot) return false;
-    for (const zvl::XmlElement* pState = pRoot->firstChildElement(zvl::String("State")); pState;
-         pState = pState->nextSiblingElement(zvl::String("State")))
+    KRFxStateInfoReader reader(*this);
+    if (!VisitDocumentOrLog(reader)) return false;
+    for (KRFxStateInfo*& pInfo : reader.aStates)
     {
-        KRFxStateInfo* pInfo = new KRFxStateInfo;
-        pInfo->id = pState->getAttributeInt(zvl::String("ID"), -1);
-        pInfo->name = KRZvlConvertApi::toKRString(pState->getAttributeString(zvl::String("Name"), zvl::String()));
-        pInfo->refValue = pState->getAttributeFloat(zvl::String("RefValue"), FLT_MAX);
-        pInfo->refType = GetRefType(
-            KRZvlConvertApi::toKRString(pState->getAttributeString(zvl::String("RefType"), zvl::String())));
-        pInfo->parentID = pState->getAttributeInt(zvl::String("ParentID"), -1);
-        pInfo->group = pState->getAttributeBool(zvl::String("Group"), false);
-        const zvl::XmlElement* pExport = pState->firstChildElement(zvl::String("KRFxExportInfo"));
-        if (pExport)
-        {
-            pInfo->polygonModel = pExport->getAttributeBool(zvl::String("PolygonModel"), true);
-            pInfo->visiblePartsOnly = pExport->getAttributeBool(zvl::String("VisiblePartsOnly"), false);
-            pInfo->firstOrderNodesOnly = pExport->getAttributeBool(zvl::String("FirstOrderNodesOnly"), false);
-            const zvl::XmlElement* pSets = pExport->firstChildElement(zvl::String("VisibleSetIDs"));
-            if (pSets) KRFxAccess::GetIntArray(pSets, &pInfo->visibleSetIDs);
-            const zvl::XmlElement* pFlags = pExport->firstChildElement(zvl::String("PartFlags"));
-            if (pFlags) KRFxAccess::GetIntArray(pFlags, &pInfo->partFlags);
-        }
         AddStateInfo(pInfo);
+        pInfo = nullptr;
     }
     m_bRead = true;
     return true;

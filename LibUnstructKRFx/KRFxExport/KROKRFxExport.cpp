@@ -28,6 +28,7 @@
 #include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFx/KROKRFxTextureEntry.h"
 #include "KRFx/KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"
@@ -95,6 +96,13 @@ KRFxExport::~KRFxExport()
 void KRFxExport::LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const
 {
     if (m_logger && m_logger->isErrorEnabled()) m_logger->error(sMessage, location);
+}
+
+bool KRFxExport::WriteBlockOrLog(KRFxBlock* pBlock, const zvl::CodeLocation& location) const
+{
+    if (pBlock && pBlock->WriteBlock()) return true;
+    LogError(zvl::String("File write error"), location);
+    return false;
 }
 
 KRString KRFxExport::GetTextureFileName(const KRString& sImageName, const KRString& sCaseFolder, bool bRaw)

@@ -15,7 +15,12 @@
 // here; each topic has a source of its own: the archive and case life cycle
 // (KROKRFxExport.cpp), state, geometry and plot info (...StateInfo.cpp), the
 // geometry of both models (...Geometry.cpp), the drawn geometry
-// (...PolygonModel.cpp), sets and feature geometry (...Sets.cpp).
+// (...PolygonModel.cpp), sets and feature geometry (...Sets.cpp), the maps
+// that put result values into the order of the written geometry
+// (...ResultMaps.cpp), the value writers (...ResultValues.cpp), the result
+// export (...Results.cpp), the precomputed display features
+// (...Precomputed.cpp) and the reworked view properties and part textures
+// (...Properties.cpp).
 //
 // Failures are logged on "qln.zvl.unstruct.krfx" with their code location
 // and answered by false (or the case ID -1); nothing is thrown. Not counted:
@@ -26,6 +31,7 @@
 #include "KRFxExport/KROKRFxExportSettings.h"
 #include "KRFxExport/KROPlotData.h"
 #include "Foundation/KROFEMElement.h"
+#include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROString.h"
 
@@ -33,9 +39,15 @@
 #include "zvlRef.h"
 
 #include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 class KRDataFEMElements;
+class KRDataPartDisplacements;
+class KRDataPartScalarResult;
+class KRDataPartVectorResult;
+class KRDataPartVisibilityResult;
 class KRDataSet;
 class KRDataSetInfo;
 class KRDatabase;
@@ -45,6 +57,7 @@ class KRFeatureExtractionResult;
 class KRFrame;
 class KRFrameSet;
 class KRFxAccess;
+class KRFxBlock;
 class KRFxDatabase;
 class KRFxElementBlock;
 class KRFxGeometryBlock;
@@ -59,7 +72,10 @@ class KRIntArray;
 class KRMatrix4;
 class KRNodes;
 class KRPart;
+class KRPartElementResult;
+class PartSurfaceElementGenerator;
 class KRProgress;
+class KRRealRange;
 class KRRGBImage;
 class KRUbyteArray;
 class KRVizDataIFS;
@@ -195,24 +211,114 @@ public:
                                                                 const KRFeatureExtractionResult* pResult,
                                                                 int iBlockID);
 
-    // ---- Steps that results, features, properties and textures add ---------
-    // (KROKRFxExportPending.cpp) Until their writers exist each one answers
-    // true and writes nothing, so a case carries geometry, states and sets.
+    // ---- Result-to-export maps (KROKRFxExportResultMaps.cpp) --------------
+    // The map of a part written as its drawn geometry (or, with bOutline, as
+    // outline beams): per value to write, in the order of the written
+    // geometry, the index of the source value of that mapping; -1 where the
+    // source has none. A part that draws nothing leaves the map unchanged.
+    void GetResultToExportMap(const KRPart* pPart, KRFEMResultMappingType eMapping, KRIntArray* paiMap,
+                              bool bOutline) const;
+    // The nodes of the part's visible elements in node order, as the
+    // element model with only the visible elements writes them; fills the
+    // element visibility flags on the way. Unchanged without such a node.
+    void GetVisibleNodesMap(KRIntArray* paiMap, KRUbyteArray* paubElementFlags, const KRFrameSet* pFrameSet,
+                            const KRFrame* pFrame, const KRPart* pPart) const;
+    // The same for values of any mapping: per node of the visible elements,
+    // or per visible element, element node or element face in the compact
+    // element order of that geometry.
+    void GetVisibleItemsMap(KRIntArray* paiMap, KRFEMResultMappingType eMapping, const KRFrameSet* pFrameSet,
+                            const KRFrame* pFrame, const KRPart* pPart) const;
+
+    // ---- Result value writers (KROKRFxExportResultValues.cpp) --------------
+    // Each writes one values block (ID iValuesBlockID) mapped to the
+    // geometry blocks of ID iBlockID, or, for want of values, none; false
+    // after a failure (logged, or a refused combination of settings).
+    // *pbWritten, when given, tells whether a block was written. A map
+    // entry outside the source values stands for a value the source lacks:
+    // the undefined float, or the undefined vector (every component the
+    // largest float).
+    [[nodiscard]] bool Write1DResults(KRFxDatabase* pDatabase, const KRDataPartScalarResult* pResult,
+                                      int iValuesBlockID, int iBlockID, const KRRealRange& range,
+                                      const KRIntArray* paiMap, KRFEMResultMappingType eMapping,
+                                      bool* pbWritten = nullptr);
+    [[nodiscard]] bool Write3DResults(KRFxDatabase* pDatabase, const KRDataPartVectorResult* pResult,
+                                      int iValuesBlockID, int iBlockID, double dMaxLength, const KRIntArray* paiMap,
+                                      KRFEMResultMappingType eMapping, bool* pbWritten = nullptr);
+    [[nodiscard]] bool WriteDisplacementResults(KRFxDatabase* pDatabase, const KRDataPartDisplacements* pResult,
+                                                int iValuesBlockID, int iBlockID, const KRNodes* pUndeformed,
+                                                const KRIntArray* paiMap);
+    [[nodiscard]] bool WriteScaledDisplacementResults(KRFxDatabase* pDatabase, const KRDataPartDisplacements* pResult,
+                                                      int iValuesBlockID, int iBlockID, const KRNodes* pUndeformed,
+                                                      const KRIntArray* paiMap);
+    [[nodiscard]] bool WriteRelativeDisplacementResults(KRFxDatabase* pDatabase,
+                                                        const KRDataPartDisplacements* pResult, int iValuesBlockID,
+                                                        int iBlockID, const KRNodes* pUndeformed,
+                                                        const KRIntArray* paiMap);
+    [[nodiscard]] bool WritePolygonModeDisplacementResultsForExpandedElementsPart(
+        KRFxDatabase* pDatabase, const KRPart* pPart, const KRDataPartDisplacements* pResult, int iValuesBlockID,
+        int iBlockID, const KRNodes* pUndeformed);
+    [[nodiscard]] bool WriteVisibilityResult(KRFxDatabase* pDatabase, const KRDataPartVisibilityResult* pResult,
+                                             int iValuesBlockID, int iBlockID, const KRIntArray* paiMap,
+                                             bool* pbWritten = nullptr);
+    // paiElements, when given, lists per element of the part its index in
+    // the written geometry (-1: not written): points of unwritten elements
+    // are left out and the others carry the written index.
+    [[nodiscard]] bool WriteElementResults(KRFxDatabase* pDatabase, const KRPartElementResult* pResult,
+                                           int iValuesBlockID, int iBlockID, const KRPart* pPart,
+                                           const KRIntArray* paiElements = nullptr);
+    [[nodiscard]] bool WriteFeatureExtraction1DResults(KRFxDatabase* pDatabase,
+                                                       const KRFeatureExtractionResult* pResult, int iValuesBlockID,
+                                                       int iBlockID, const KRRealRange& range,
+                                                       bool* pbWritten = nullptr);
+    [[nodiscard]] bool WriteCrinkleCutFeatureExtraction1DResults(KRFxDatabase* pDatabase, const KRPart* pPart,
+                                                                 const KRDataPartScalarResult* pScalars,
+                                                                 const KRFeatureExtractionResult* pResult,
+                                                                 int iValuesBlockID, int iBlockID,
+                                                                 const KRRealRange& range, bool* pbWritten = nullptr);
+
+    // ---- Results (KROKRFxExportResults.cpp) ---------------------------------
+    // The results the frame set uses, one result block each with a state
+    // entry per new frame and a values block per exported part.
     [[nodiscard]] bool ExportResults(KRFxDatabase* pDatabase, KRFxGeometryBlock* pGeometryBlock,
                                      const KRFrameSet* pFrameSet, KRProgress* pProgress);
+
+    // ---- Precomputed features (KROKRFxExportPrecomputed.cpp) ---------------
+    // Cutting planes, cut surfaces, isosurfaces, isovolumes and particle
+    // traces of a display-model-only case, in this order; the first failure
+    // ends the export.
     [[nodiscard]] bool ExportPrecomputedItems(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet,
                                               const zvl::PropertySetCollection* pProperties, int iCaseID,
                                               KRProgress* pProgress);
+    [[nodiscard]] bool ExportCutplanes(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet, int iCaseID,
+                                       KRProgress* pProgress);
+    [[nodiscard]] bool ExportCutSurfaces(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet, int iCaseID,
+                                         KRProgress* pProgress);
+    [[nodiscard]] bool ExportIsoSurfaces(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet, int iCaseID,
+                                         KRProgress* pProgress);
+    [[nodiscard]] bool ExportIsoVolumes(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet,
+                                        const zvl::PropertySetCollection* pProperties, int iCaseID,
+                                        KRProgress* pProgress);
+    [[nodiscard]] bool ExportParticleTraces(KRFxDatabase* pDatabase, KRFrameSet* pFrameSet, int iCaseID,
+                                            KRProgress* pProgress);
+
+    // ---- Case properties and textures (KROKRFxExportProperties.cpp) --------
+    // Every image of the collection as a part texture of the case folder.
     [[nodiscard]] bool ExportPartTextures(const KRImageCollection* pImages, const KRString& sCaseFolder);
-    // The view properties as stored with the case: null keeps the given
-    // collection.
+    // New collections of copied sets: without the items a display-model-
+    // only case carries as blocks and with automatic vector scales and
+    // colour ranges frozen at the frame set's values; with colour mappers
+    // over 0 to 1 for relative values.
     zvl::ref<zvl::PropertySetCollection> CreatePolygonModelProperties(const KRFrameSet* pFrameSet,
                                                                       const zvl::PropertySetCollection* pProperties);
     zvl::ref<zvl::PropertySetCollection> CreateRelativeValueProperties(const zvl::PropertySetCollection* pProperties);
-    // Shifts the plot indices of the collection's plot curves by iOffset.
-    void Convert2DPlotProperties(zvl::PropertySetCollection* pProperties, int iOffset);
+    // Shifts the plot indices of the collection's plot curves by iOffset;
+    // always true.
+    bool Convert2DPlotProperties(zvl::PropertySetCollection* pProperties, int iOffset);
 
 private:
+    friend class KRFxResultsExporter;
+    friend class KRFxPrecomputedExporter;
+
     struct PartBlock
     {
         int iBlockID;
@@ -220,6 +326,9 @@ private:
     };
 
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    // Writes the block; a failure is logged as "File write error" with the
+    // caller's code location.
+    bool WriteBlockOrLog(KRFxBlock* pBlock, const zvl::CodeLocation& location) const;
     // Drops the database object and the blocks kept for it.
     void DropDatabase();
     // Signature flag, password and archive parameters of a new or opened
@@ -239,6 +348,11 @@ private:
     bool FinishElementBlock(KRFxDatabase* pDatabase, KRFxElementBlock* pBlock,
                             const KRDataFEMElements* pElements, const int* piRows, int iNumRows);
     bool IsPartExported(const KRPart* pPart) const;
+    // The displacement writers' block: positions as held or at factor 1,
+    // with bRelative minus the undeformed positions.
+    bool WriteDisplacementValues(KRFxDatabase* pDatabase, const KRDataPartDisplacements& data, int iValuesBlockID,
+                                 int iBlockID, const KRNodes* pUndeformed, const KRIntArray* paiMap, bool bAsHeld,
+                                 bool bRelative);
     // One set block: the set's runs of items per part, keyed by the part's
     // element block.
     bool WriteSetBlock(KRFxDatabase* pDatabase, const KRFxGeometryBlock* pGeometryBlock, const KRDatabase& source,
@@ -260,4 +374,11 @@ private:
     std::map<KRPartID, PartBlock> m_partBlockIDs;
     zvl::ref<zvl::Logger> m_logger;
     std::vector<KRPlotData> m_plotData;
+    // While the results are exported: the surface element generators of the
+    // parts whose maps were asked for, by the part's drawing (index and
+    // vertex data, data part, attributes), so that one run of a generator
+    // serves every mapping and every result of a part.
+    typedef std::tuple<const void*, const void*, const void*, const void*> MapGeneratorKey;
+    mutable std::map<MapGeneratorKey, std::shared_ptr<PartSurfaceElementGenerator>> m_mapGenerators;
+    bool m_bKeepMapGenerators = false;
 };

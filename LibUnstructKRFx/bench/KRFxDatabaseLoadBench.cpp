@@ -25,9 +25,10 @@
 //
 // Cold and warm: BM_GeometryColdWarm (and BM_AllStatesColdWarm) loads the geometry four times in one
 // iteration; cold_s is the first (run alone with a filter in a fresh process
-// it pays the first-touch page faults a program's first load pays), warm_s
-// the best of the other three. The archives are written by a child process,
-// so the writer leaves no memory behind in the measuring one.
+// it pays the first-touch page faults a program's first load pays: a case
+// run after another reuses the array blocks that one released), warm_s the
+// best of the other three. The archives are written by a child process, so
+// the writer leaves no memory behind in the measuring one.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"

@@ -5,7 +5,9 @@
 // their documents, a binary and a text data entry and a user entry; and two
 // cases written by the case writer from a small shell model loaded into a
 // frame set: the full element model stored, and the display model deflated
-// with its digest (both readable by krfxinfo, which takes no password).
+// with its digest (both readable by krfxinfo, which takes no password); and
+// a display-model case of the shell with results (fringes per element node,
+// node vectors) and a precomputed cutting plane.
 // Every seed stays far below the 64 KiB input limit.
 
 #include "KRFxShellModelFile.h"
@@ -14,7 +16,9 @@
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "DisplayModel/KROFrameGenerator.h"
+#include "DataModel/KROCutPlaneParameters.h"
 #include "DisplayModel/KROFrameSet.h"
+#include "Features/KROCutPlaneManager.h"
 #include "KRFInterface/KRODataKRFInterface.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFxExport/KROKRFxExport.h"
@@ -78,8 +82,11 @@ bool KRFxWriteSeed(const std::string& path, int iLevel, const wchar_t* pszPasswo
     return bOk && mem->Save(KRString(path.c_str()));
 }
 
-// One case of a 3 x 3 shell written by the case writer.
-bool KRFxWriteCaseSeed(const std::string& path, const std::string& modelPath, bool bDisplayModel)
+// One case of a 3 x 3 shell written by the case writer; with results, the
+// display model of its element-node fringes and node vectors with a cutting
+// plane across it.
+bool KRFxWriteCaseSeed(const std::string& path, const std::string& modelPath, bool bDisplayModel,
+                       bool bResults = false)
 {
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(modelPath.c_str()));
@@ -95,6 +102,17 @@ bool KRFxWriteCaseSeed(const std::string& path, const std::string& modelPath, bo
     KRFrameGenerator* pGenerator = frameSet->GetGenerator();
     pGenerator->SetStateID(1);
     pGenerator->SetFEMModelIDs(database->GetMetaData()->GetStates().GetByID(1)->GetModelIDs());
+    if (bResults)
+    {
+        pGenerator->SetFringeResultID(KRResultID(3, -1));
+        pGenerator->SetVectorResultID(KRResultID(4, -1));
+        KRCutPlaneManager* pPlanes = frameSet->GetCutPlaneManager();
+        KRCutPlaneParameters* pPlane = pPlanes->GetParameters(pPlanes->Add(-1, false));
+        pPlane->SetPos(KRVector(0.0015, 0.0015, 0.0));
+        pPlane->SetNormal(KRVector(1.0, 0.0, 0.0));
+        pPlane->SetMapScalarID(KRResultID(1, -1));
+        pPlane->SetMapVectorID(KRResultID(4, -1));
+    }
     bool bOk = pGenerator->GenerateDisplayModel(-1, nullptr, false, false, nullptr);
     zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
     {
@@ -129,7 +147,9 @@ int main(int argc, char** argv)
     const std::string modelPath = folder + "/shell-model.krfb";
     const bool bCases = KRFxWriteShellModelFile(modelPath, 3) &&
                         KRFxWriteCaseSeed(folder + "/case-full.krfx", modelPath, false) &&
-                        KRFxWriteCaseSeed(folder + "/case-display.krfx", modelPath, true);
+                        KRFxWriteCaseSeed(folder + "/case-display.krfx", modelPath, true) &&
+                        KRFxWriteShellModelFile(modelPath, 3, true) &&
+                        KRFxWriteCaseSeed(folder + "/case-results.krfx", modelPath, true, true);
     std::remove(modelPath.c_str());
     if (!bOk || !bCases) std::fprintf(stderr, "KRFxSeedWriter: a seed could not be written\n");
     return bOk && bCases ? 0 : 1;

@@ -3,20 +3,54 @@
 // A native-format file of a shell of n x n quads over (n + 1)^2 nodes in a
 // slightly bent plane, with one state: the model that the case writer's
 // seeds and its benchmark load into a frame set. Written by the native
-// format's own blocks.
+// format's own blocks. With results: per node the scalar "Temperature"
+// (result 1) and the vector "Velocity" (result 4), per element the scalar
+// "Pressure" (2) and per element node the scalar "Strain" (3).
 
 #include "KRF/KROKRFElementBlock.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "KRF/KROKRFParser.h"
 #include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
 #include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROVectorArray.h"
 
 #include <string>
 #include <vector>
 
-inline bool KRFxWriteShellModelFile(const std::string& path, int n)
+// One *RESULTS block of iCount items of iDimension floats, mapped to block
+// iMapTo, listed for state 1 by a step block of that result.
+template <class TStepBlock>
+bool KRFxWriteShellResult(KRFParser& writer, int iResultID, const wchar_t* pszName, int iMapping, int iMapTo,
+                          int iDimension, int iCount)
+{
+    KRFResultBlock values(&writer, 100 + iResultID);
+    values.SetDimension(iDimension);
+    values.SetMappingType(iMapping);
+    values.SetMapToBlockID(iMapTo);
+    values.Allocate(iCount, false, false);
+    for (int i = 0; i < iCount; ++i)
+    {
+        const float f = static_cast<float>((i * 7 + iResultID * 13) % 1000) * 0.125f;
+        if (iDimension == 1)
+            values.AddResult(f, -1);
+        else
+            values.AddResult(KRVector(f, 0.5 * f, -0.25 * f), -1);
+    }
+    TStepBlock step(&writer, iResultID);
+    step.SetName(KRString(pszName));
+    step.SetResultID(iResultID);
+    auto* pStep = new KRFResultStepInfo;
+    pStep->iStepNumber = 1;
+    pStep->iStateID = 1;
+    pStep->aiResultBlockIDs.AddGrow(100 + iResultID);
+    return values.WriteBlock() && step.AddStep(pStep) && step.WriteBlock();
+}
+
+inline bool KRFxWriteShellModelFile(const std::string& path, int n, bool bResults = false)
 {
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
@@ -56,6 +90,18 @@ inline bool KRFxWriteShellModelFile(const std::string& path, int n)
     pInfo->m_iStateID = 1;
     pInfo->m_iStepNumber = 1;
     bOk = bOk && states.AddStateInfo(pInfo) && states.WriteBlock();
+    if (bResults)
+    {
+        const int iNumNodes = (n + 1) * (n + 1);
+        bOk = bOk &&
+              KRFxWriteShellResult<KRFTovrexScalarBlock>(writer, 1, L"Temperature", KRF_RESULT_PER_NODE, 1, 1,
+                                                         iNumNodes) &&
+              KRFxWriteShellResult<KRFTovrexScalarBlock>(writer, 2, L"Pressure", KRF_RESULT_PER_ELEMENT, 2, 1, n * n) &&
+              KRFxWriteShellResult<KRFTovrexScalarBlock>(writer, 3, L"Strain", KRF_RESULT_PER_ELEMENT_NODE, 2, 1,
+                                                         4 * n * n) &&
+              KRFxWriteShellResult<KRFTovrexVectorBlock>(writer, 4, L"Velocity", KRF_RESULT_PER_NODE, 1, 3,
+                                                         iNumNodes);
+    }
     writer.CloseOutputFile();
     return bOk;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// An ordered list of property sets; it holds one reference on each.
+// An ordered list of property sets; it holds one reference on each. A copy
+// (construction or assignment) copies every set: a caller that reworks the
+// copy never changes the sets of the collection it came from.
 
 #include "zvlObject.h"
 #include "zvlPropertySet.h"
@@ -14,6 +16,8 @@ class PropertySetCollection : public Object
 {
 public:
     PropertySetCollection();
+    PropertySetCollection(const PropertySetCollection& other);
+    PropertySetCollection& operator=(const PropertySetCollection& other);
 
     size_t count() const { return m_sets.size(); }
     // Index asserted; null past the end.
@@ -24,6 +28,11 @@ public:
     // The first set of that class type, or null.
     PropertySet* firstPropertySetOfType(const String& classType);
     const PropertySet* firstPropertySetOfType(const String& classType) const;
+    // The sets of one class type: their number, and the one at an index
+    // counted among them (null past the end).
+    size_t propertySetCountOfType(const String& classType) const;
+    PropertySet* propertySetOfType(const String& classType, size_t index);
+    const PropertySet* propertySetOfType(const String& classType, size_t index) const;
 
 private:
     std::vector<ref<PropertySet>> m_sets;

@@ -27,5 +27,10 @@ Font* Font::createDefault(unsigned int pixelSize)
     return createFromFile(Str(zvl::FontFreeType::defaultFontFilePath()), pixelSize);
 }
 
+Font* Font::createNormalFont()
+{
+    return createDefault(12);
+}
+
 } // namespace vis
 } // namespace qln

@@ -22,6 +22,9 @@ public:
     static Font* createFromFile(const Str& fontFilePath, unsigned int pixelSize);
     // DejaVu Sans at a pixel size; null when it is not installed.
     static Font* createDefault(unsigned int pixelSize);
+    // The default font at the size overlay texts use; null when it is not
+    // installed.
+    static Font* createNormalFont();
 
     zvl::Font* internal_zvlFont() const { return m_font; }
 

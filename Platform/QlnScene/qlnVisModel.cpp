@@ -27,9 +27,9 @@ zvl::Model* Model::internal_zvlModelForOverlayDetectVisibleParts()
     return nullptr;
 }
 
-size_t Model::internal_overlayItems()
+std::vector<OverlayItem*> Model::internal_overlayItems()
 {
-    return 0;
+    return std::vector<OverlayItem*>();
 }
 
 void Model::internal_setViewCapabilities(const zvl::OpenGLCapabilities&, bool)

@@ -26,6 +26,7 @@ class Plane;
 namespace qln {
 namespace vis {
 
+class OverlayItem;
 class View;
 
 class Model : public RefCountedObject
@@ -48,7 +49,8 @@ public:
     virtual zvl::Model* internal_zvlModel() = 0;
     virtual zvl::Model* internal_zvlModelForOverlayParts();
     virtual zvl::Model* internal_zvlModelForOverlayDetectVisibleParts();
-    virtual size_t internal_overlayItems();
+    // The overlay items the model shows in a view besides its parts.
+    virtual std::vector<OverlayItem*> internal_overlayItems();
     virtual void internal_setViewCapabilities(const zvl::OpenGLCapabilities& capabilities, bool forceUpdate);
     virtual bool internal_canAddToViewWithCapabilities(const zvl::OpenGLCapabilities& capabilities) const;
     virtual unsigned int internal_detectAndConfigureViewClippingInModel(const View& view, zvl::OpenGLContext* context);

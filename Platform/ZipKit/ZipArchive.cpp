@@ -9,6 +9,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +51,18 @@ bool ZipKitReadExactly(zip_file_t* pFile, unsigned char* pData, size_t uCount)
     return true;
 }
 
+// Whether libzip holds a password for an entry whose encryption it cannot
+// undo. libzip 1.7 then fails zip_fopen and leaks the layered sources of the
+// entry, the archive's own source among them, so such an entry is refused
+// before libzip is asked to open it (with libzip's own message).
+bool ZipKitUndecryptable(zip_t* pZip, uint64_t iZip, const std::string& sPassword)
+{
+    zip_stat_t stat;
+    return !sPassword.empty() && zip_stat_index(pZip, iZip, 0, &stat) == 0 &&
+           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+           !zip_encryption_method_supported(stat.encryption_method, 0);
+}
+
 } // namespace
 
 CZipArchive::CZipArchive() {}
@@ -79,6 +93,7 @@ void CZipArchive::Reset()
     if (m_pMemSource) zip_source_free(m_pMemSource);
     m_pMemSource = nullptr;
     m_pMemFile = nullptr;
+    m_bAutoClose = false;
     m_aLive.clear();
     m_aPosition.clear();
     m_bPositionsStale = false;
@@ -176,7 +191,7 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
     return true;
 }
 
-bool CZipArchive::Open(CZipMemFile& memFile, int iMode)
+bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
 {
     if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
@@ -202,24 +217,30 @@ bool CZipArchive::Open(CZipMemFile& memFile, int iMode)
     m_pMemFile = &memFile;
     m_sPath.clear();
     OpenSource(m_pMemSource, iMode);
+    m_bAutoClose = bAutoClose;
     return true;
 }
 
-void CZipArchive::Close(bool bAfterException)
+void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
 {
     if (!m_pZip) return;
+    // An auto-closed memory file is let go whichever way the archive ends.
+    CZipMemFile* pAutoClosed = m_bAutoClose ? m_pMemFile : nullptr;
     if (bAfterException || m_bReadOnly || !m_bChanged)
     {
         zip_discard(m_pZip);
         Reset();
+        if (pAutoClosed) pAutoClosed->Close();
         return;
     }
     const bool bEmpty = GetCount() == 0;
+    const time_t newest = bUpdateTimeStamp && !m_pMemFile ? NewestEntryTime() : 0;
     if (zip_close(m_pZip) != 0)
     {
         const std::string sText = zip_strerror(m_pZip);
         zip_discard(m_pZip);
         Reset();
+        if (pAutoClosed) pAutoClosed->Close();
         throw CZipException(sText);
     }
     m_pZip = nullptr;
@@ -267,8 +288,26 @@ void CZipArchive::Close(bool bAfterException)
             zip_source_close(m_pMemSource);
         }
     }
+    if (sError.empty() && newest > 0)
+    {
+        const struct timeval times[2] = {{newest, 0}, {newest, 0}};
+        if (::utimes(m_sPath.c_str(), times) != 0) sError = std::string("Cannot set the file time: ") + std::strerror(errno);
+    }
     Reset();
+    if (pAutoClosed) pAutoClosed->Close();
     if (!sError.empty()) throw CZipException(sError);
+}
+
+time_t CZipArchive::NewestEntryTime() const
+{
+    time_t newest = 0;
+    for (uint64_t iZip : m_aLive)
+    {
+        zip_stat_t stat;
+        if (zip_stat_index(m_pZip, iZip, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME) && stat.mtime > newest)
+            newest = stat.mtime;
+    }
+    return newest;
 }
 
 void CZipArchive::RebuildPositions() const
@@ -326,44 +365,117 @@ int CZipArchive::FindFile(const std::string& sName) const
     return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
 }
 
-bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize, PieceObserver fnPiece,
-                              void* pContext)
+namespace {
+
+bool ZipKitCopyToMemory(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
+{
+    std::memcpy(static_cast<unsigned char*>(pContext) + uOffset, pPiece, uBytes);
+    return true;
+}
+
+} // namespace
+
+bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
+{
+    CZipFileHeader header;
+    if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    const size_t uSize = static_cast<size_t>(header.m_uUncomprSize);
+    if (static_cast<uint64_t>(uSize) != header.m_uUncomprSize) throw CZipException("Entry too large.");
+    memFile.Reserve(uSize);
+    const size_t uStart = memFile.GetPosition();
+    memFile.SetLength(uStart + uSize);
+    bool bExtracted = false;
+    try
+    {
+        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitCopyToMemory, memFile.GetData() + uStart);
+    }
+    catch (const CZipException&)
+    {
+        memFile.SetLength(uStart);
+        throw;
+    }
+    if (!bExtracted)
+    {
+        memFile.SetLength(uStart);
+        return false;
+    }
+    memFile.Seek(uStart + uSize);
+    return true;
+}
+
+// The pieces of one extraction: the archive's buffer, the CRC of what went
+// through it and the sink it goes to.
+class CZipKitPieces
+{
+public:
+    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext)
+        : m_pBuffer(buffer.data()), m_uBufferBytes(buffer.size()), m_uSize(uSize), m_fnSink(fnSink),
+          m_pContext(pContext), m_uiCrc(crc32(0L, Z_NULL, 0))
+    {
+    }
+    unsigned char* Buffer() const { return m_pBuffer; }
+    // Room for the next piece: the buffer, at most what the entry has left.
+    size_t NextBytes() const { return std::min(m_uBufferBytes, m_uSize - m_uDone); }
+    size_t Left() const { return m_uSize - m_uDone; }
+    // The buffer's first uBytes bytes, their CRC taken, to the sink; false
+    // when the sink stops.
+    bool Hand(size_t uBytes)
+    {
+        m_uiCrc = crc32(m_uiCrc, m_pBuffer, static_cast<uInt>(uBytes));
+        if (!m_fnSink(m_pContext, m_pBuffer, uBytes, m_uDone))
+        {
+            m_bStopped = true;
+            return false;
+        }
+        m_uDone += uBytes;
+        return true;
+    }
+    bool Stopped() const { return m_bStopped; }
+    uLong Crc() const { return m_uiCrc; }
+
+private:
+    unsigned char* m_pBuffer;
+    size_t m_uBufferBytes;
+    size_t m_uSize;
+    size_t m_uDone = 0;
+    CZipArchive::PieceSink m_fnSink;
+    void* m_pContext;
+    uLong m_uiCrc;
+    bool m_bStopped = false;
+};
+
+bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext)
 {
     CZipFileHeader header;
     if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
     const uint64_t iZip = static_cast<uint64_t>(ToZipIndex(iIndex));
     const size_t uSize = static_cast<size_t>(header.m_uUncomprSize);
     if (static_cast<uint64_t>(uSize) != header.m_uUncomprSize) throw CZipException("Entry too large.");
-    memFile.Reserve(uSize);
     const auto pending = m_pending.find(iZip);
     if (pending != m_pending.end())
     {
-        memFile.Write(pending->second->bytes.data(), pending->second->bytes.size());
-        if (fnPiece) fnPiece(pContext, pending->second->bytes.size());
+        const std::vector<unsigned char>& bytes = pending->second->bytes;
+        for (size_t uDone = 0; uDone < bytes.size(); uDone += kPieceBytes)
+            if (!fnSink(pContext, bytes.data() + uDone, std::min(kPieceBytes, bytes.size() - uDone), uDone))
+                return false;
         return true;
     }
-    // Read straight into the memory file's buffer, never beyond the declared
-    // size: a stream that goes on past it is damaged (or forged).
-    const size_t uStart = memFile.GetPosition();
-    memFile.SetLength(uStart + uSize);
     if (uBufSize == 0) uBufSize = 65536;
+    if (m_piece.size() != kPieceBytes) m_piece.resize(kPieceBytes);
+    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext);
     // Unencrypted entries are read here, their CRC taken piece by piece
     // while each piece is in the cache; encrypted ones (and other methods)
     // go through libzip, which decrypts and checks them.
-    unsigned char* pOut = memFile.GetData() + uStart;
     bool bWrongPassword = false;
     std::string sError;
     if (header.m_iMethod != CZipFileHeader::methodDeflate && header.m_iMethod != CZipFileHeader::methodStore)
-        sError = ExtractThroughLibrary(iZip, pOut, uSize, uBufSize, fnPiece, pContext, &bWrongPassword);
+        sError = ExtractThroughLibrary(iZip, pieces, &bWrongPassword);
     else
-        sError = ExtractRaw(iZip, header.m_iMethod == CZipFileHeader::methodDeflate, pOut, uSize, uBufSize, fnPiece,
-                            pContext, &bWrongPassword);
+        sError = ExtractRaw(iZip, header.m_iMethod == CZipFileHeader::methodDeflate, pieces, uBufSize,
+                            &bWrongPassword);
+    if (pieces.Stopped()) return false;
     if (!sError.empty())
-    {
-        memFile.SetLength(uStart);
         throw CZipException(sError, bWrongPassword ? CZipException::wrongPassword : CZipException::generic);
-    }
-    memFile.Seek(uStart + uSize);
     return true;
 }
 
@@ -387,6 +499,8 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
         const CZipAesKeys* pKeys = bRead ? m_aesKeys.Get(m_sPassword, aubHead, iKeyBytes) : nullptr;
         return pKeys && std::memcmp(pKeys->aubVerifier, aubHead + iKeyBytes / 2, 2) != 0;
     }
+    // Refused for its method, not for the password.
+    if (ZipKitUndecryptable(m_pZip, static_cast<uint64_t>(iZip), m_sPassword)) return false;
     zip_file_t* pFile = zip_fopen_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0);
     if (pFile)
     {
@@ -398,9 +512,13 @@ bool CZipArchive::IsPasswordRefused(int iIndex)
     return iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
 }
 
-std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                               PieceObserver fnPiece, void* pContext, bool* pbWrongPassword)
+std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, CZipKitPieces& pieces, bool* pbWrongPassword)
 {
+    if (ZipKitUndecryptable(m_pZip, iZip, m_sPassword))
+    {
+        *pbWrongPassword = false;
+        return "Encryption method not supported";
+    }
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, 0);
     if (!pFile)
     {
@@ -408,23 +526,19 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, unsigned char* pOu
         *pbWrongPassword = iError == ZIP_ER_WRONGPASSWD || iError == ZIP_ER_NOPASSWD;
         return zip_strerror(m_pZip);
     }
-    size_t uDone = 0;
     std::string sError;
-    while (uDone < uSize && sError.empty())
+    while (pieces.Left() > 0 && sError.empty())
     {
-        const zip_int64_t iRead = zip_fread(pFile, pOut + uDone, std::min(uBufSize, uSize - uDone));
+        // libzip takes the CRC on its way out (the pieces take theirs too).
+        const zip_int64_t iRead = zip_fread(pFile, pieces.Buffer(), pieces.NextBytes());
         if (iRead < 0)
             sError = zip_file_strerror(pFile);
         else if (iRead == 0)
             sError = "Entry data shorter than its declared size.";
-        else
-        {
-            // libzip has taken the piece's CRC on its way out.
-            uDone += static_cast<size_t>(iRead);
-            if (fnPiece) fnPiece(pContext, uDone);
-        }
+        else if (!pieces.Hand(static_cast<size_t>(iRead)))
+            break;
     }
-    if (sError.empty())
+    if (sError.empty() && !pieces.Stopped())
     {
         unsigned char ubExtra = 0;
         const zip_int64_t iExtra = zip_fread(pFile, &ubExtra, 1);
@@ -452,13 +566,6 @@ bool ZipKitCrcMatches(uLong uiComputed, uint32_t uiStored)
     return static_cast<uint32_t>(uiComputed) == uiStored;
 #endif
 }
-
-// Largest piece of a stored entry read at a time: small enough that the CRC
-// (and the caller's piece step) runs over it while the read has just left it
-// in the cache.
-const size_t kZipKitStoredPiece = 131072;
-// The same for the output of one inflate step.
-const size_t kZipKitInflatePiece = 262144;
 
 } // namespace
 
@@ -500,15 +607,15 @@ private:
     std::string m_sError;
 };
 
-std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize,
-                                    size_t uBufSize, PieceObserver fnPiece, void* pContext, bool* pbWrongPassword)
+std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces& pieces, size_t uBufSize,
+                                    bool* pbWrongPassword)
 {
-    // The entry's bytes as stored are read raw: a stored entry straight into
-    // the output, a deflated one inflated here in large pieces straight into
-    // the output (libzip's own reading inflates in 8 KiB steps). Either way
-    // the CRC is taken of each piece as it comes out, in one pass. WinZip AES
-    // entries are decrypted on the way with keys derived once per opening of
-    // the archive.
+    // The entry's bytes as stored are read raw: a stored entry piece by piece
+    // into the pieces' buffer, a deflated one inflated here into it (libzip's
+    // own reading inflates in 8 KiB steps). Either way the CRC is taken of
+    // each piece while it is in the cache, in the pass that hands it on.
+    // WinZip AES entries are decrypted on the way with keys derived once per
+    // opening of the archive.
     zip_stat_t stat;
     if (zip_stat_index(m_pZip, iZip, 0, &stat) != 0) return zip_strerror(m_pZip);
     const int iKeyBytes =
@@ -519,7 +626,7 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char
     if (!(stat.valid & ZIP_STAT_COMP_SIZE) || (!iKeyBytes && !(stat.valid & ZIP_STAT_CRC)))
         return "Entry sizes or CRC unknown.";
     if (bEncrypted && iKeyBytes == 0)
-        return ExtractThroughLibrary(iZip, pOut, uSize, uBufSize, fnPiece, pContext, pbWrongPassword);
+        return ExtractThroughLibrary(iZip, pieces, pbWrongPassword);
     // Salt, password verifier, data, authentication code.
     const uint64_t ullFrame = iKeyBytes ? static_cast<uint64_t>(iKeyBytes / 2 + 2 + 10) : 0;
     if (stat.comp_size < ullFrame) return "Entry data is damaged.";
@@ -554,35 +661,40 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char
     if (sError.empty())
     {
         CZipKitRawSource source(pFile, stat.comp_size - ullFrame, pAes.get());
-        uLong uiCrc = crc32(0L, Z_NULL, 0);
-        sError = bDeflated
-                     ? InflateInto(source, pOut, uSize, uBufSize, fnPiece, pContext, &uiCrc)
-                     : ReadStoredInto(source, pOut, uSize, std::min(uBufSize, kZipKitStoredPiece), fnPiece, pContext,
-                                      &uiCrc);
+        if (bDeflated)
+        {
+            // Compressed bytes are read in pieces of the buffer size, from
+            // 64 KiB to 256 KiB: larger ones would only leave the cache.
+            const size_t uInput = std::min<size_t>(std::max<size_t>(uBufSize, 65536), 262144);
+            if (m_input.size() != uInput) m_input.resize(uInput);
+            sError = InflateInto(source, pieces, m_input);
+        }
+        else
+        {
+            sError = ReadStoredInto(source, pieces);
+        }
+        // A stopped extraction leaves its checks undone.
+        const bool bChecked = sError.empty() && !pieces.Stopped();
         unsigned char aubCode[10];
-        if (sError.empty() && pAes && (!ZipKitReadExactly(pFile, aubCode, sizeof(aubCode)) ||
-                                       !pAes->Authenticates(aubCode)))
+        if (bChecked && pAes &&
+            (!ZipKitReadExactly(pFile, aubCode, sizeof(aubCode)) || !pAes->Authenticates(aubCode)))
             sError = "Entry data is damaged.";
         // An AE-2 entry's CRC is 0 (none).
-        else if (sError.empty() && !(pAes && stat.crc == 0) && !ZipKitCrcMatches(uiCrc, stat.crc))
+        else if (bChecked && !(pAes && stat.crc == 0) && !ZipKitCrcMatches(pieces.Crc(), stat.crc))
             sError = "CRC error";
     }
     zip_fclose(pFile);
     return sError;
 }
 
-std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uPiece,
-                                        PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces)
 {
-    size_t uDone = 0;
-    while (uDone < uSize)
+    while (pieces.Left() > 0)
     {
-        const zip_int64_t iRead = source.Read(pOut + uDone, std::min(uPiece, uSize - uDone));
+        const zip_int64_t iRead = source.Read(pieces.Buffer(), pieces.NextBytes());
         if (iRead < 0) return source.Error();
         if (iRead == 0) return "Entry data shorter than its declared size.";
-        *puiCrc = crc32(*puiCrc, pOut + uDone, static_cast<uInt>(iRead));
-        uDone += static_cast<size_t>(iRead);
-        if (fnPiece) fnPiece(pContext, uDone);
+        if (!pieces.Hand(static_cast<size_t>(iRead))) return "";
     }
     unsigned char ubExtra = 0;
     const zip_int64_t iExtra = source.Read(&ubExtra, 1);
@@ -590,58 +702,53 @@ std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, unsigned char*
     return iExtra > 0 ? "Entry data longer than its declared size." : "";
 }
 
-std::string CZipArchive::InflateInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                     PieceObserver fnPiece, void* pContext, uLong* puiCrc)
+std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, std::vector<unsigned char>& input)
 {
     std::string sError;
-    size_t uDone = 0;
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return "Could not start decompressing.";
-    std::vector<unsigned char> input(std::max<size_t>(uBufSize, 65536));
     bool bEnded = false;
-    while (sError.empty() && !bEnded)
+    // Whether the last step filled its piece: the inflater may hold more
+    // output without needing more input.
+    bool bFull = false;
+    while (sError.empty() && !bEnded && !pieces.Stopped())
     {
-        const zip_int64_t iRead = source.Read(input.data(), input.size());
-        if (iRead < 0)
+        if (zs.avail_in == 0 && !bFull)
         {
-            sError = source.Error();
-            break;
+            const zip_int64_t iRead = source.Read(input.data(), input.size());
+            if (iRead < 0)
+            {
+                sError = source.Error();
+                break;
+            }
+            if (iRead == 0)
+            {
+                sError = "Entry data shorter than its declared size.";
+                break;
+            }
+            zs.next_in = input.data();
+            zs.avail_in = static_cast<uInt>(iRead);
         }
-        if (iRead == 0)
+        const size_t uRoom = pieces.NextBytes();
+        zs.next_out = pieces.Buffer();
+        zs.avail_out = static_cast<uInt>(uRoom);
+        const int iResult = inflate(&zs, Z_NO_FLUSH);
+        const size_t uProduced = uRoom - zs.avail_out;
+        bFull = uRoom > 0 && zs.avail_out == 0;
+        if (uProduced > 0 && !pieces.Hand(uProduced)) break;
+        if (iResult == Z_STREAM_END)
         {
-            sError = "Entry data shorter than its declared size.";
-            break;
+            bEnded = true;
+            if (pieces.Left() != 0) sError = "Entry data shorter than its declared size.";
         }
-        zs.next_in = input.data();
-        zs.avail_in = static_cast<uInt>(iRead);
-        while (zs.avail_in > 0 && sError.empty() && !bEnded)
+        else if (iResult == Z_BUF_ERROR && pieces.Left() == 0)
         {
-            // Output in pieces that stay in the cache while their CRC (and
-            // the caller's piece step) runs over them.
-            zs.next_out = pOut + uDone;
-            zs.avail_out = static_cast<uInt>(std::min<size_t>(uSize - uDone, kZipKitInflatePiece));
-            const int iResult = inflate(&zs, Z_NO_FLUSH);
-            const size_t uPieceStart = uDone;
-            uDone = static_cast<size_t>(zs.next_out - pOut);
-            if (uDone > uPieceStart)
-            {
-                *puiCrc = crc32(*puiCrc, pOut + uPieceStart, static_cast<uInt>(uDone - uPieceStart));
-                if (fnPiece) fnPiece(pContext, uDone);
-            }
-            if (iResult == Z_STREAM_END)
-            {
-                bEnded = true;
-                if (uDone != uSize) sError = "Entry data shorter than its declared size.";
-            }
-            else if (iResult == Z_BUF_ERROR && uDone == uSize)
-            {
-                // The declared size is reached while the stream goes on.
-                sError = "Entry data longer than its declared size.";
-            }
-            else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
-            {
-                sError = "Entry data is damaged.";
-            }
+            // The declared size is reached while the stream goes on.
+            sError = "Entry data longer than its declared size.";
+        }
+        else if (iResult != Z_OK && iResult != Z_BUF_ERROR)
+        {
+            sError = "Entry data is damaged.";
         }
     }
     inflateEnd(&zs);
@@ -697,6 +804,41 @@ bool CZipArchive::AddNewFile(CZipMemFile& memFile, const std::string& sName, int
     if (!m_pZip || m_bReadOnly) return false;
     std::vector<unsigned char> bytes(memFile.GetData(), memFile.GetData() + memFile.GetLength());
     return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+}
+
+bool CZipArchive::AddNewFile(const std::string& sSourcePath, const std::string& sName, int iLevel, int iSmartness,
+                             size_t uBufSize)
+{
+    if (!m_pZip || m_bReadOnly) return false;
+    CZipFile file;
+    if (!file.Open(sSourcePath, CZipFile::modeRead)) return false;
+    std::vector<unsigned char> bytes;
+    const long long llLength = file.GetLength();
+    if (llLength > 0) bytes.reserve(static_cast<size_t>(llLength));
+    const size_t uPiece = uBufSize > 0 ? uBufSize : 65536;
+    for (;;)
+    {
+        const size_t uOld = bytes.size();
+        bytes.resize(uOld + uPiece);
+        const size_t uRead = file.Read(bytes.data() + uOld, uPiece);
+        bytes.resize(uOld + uRead);
+        if (uRead < uPiece) break;
+    }
+    if (file.HasError()) return false;
+    return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+}
+
+bool CZipArchive::SetFileName(int iIndex, const std::string& sName)
+{
+    const long long iZip = ToZipIndex(iIndex);
+    if (iZip < 0 || m_bReadOnly || m_bNewFileOpen || sName.empty()) return false;
+    if (zip_file_rename(m_pZip, static_cast<zip_uint64_t>(iZip), ZipKitStoredName(sName).c_str(), ZIP_FL_ENC_UTF_8) != 0)
+    {
+        zip_error_clear(m_pZip);
+        return false;
+    }
+    m_bChanged = true;
+    return true;
 }
 
 bool CZipArchive::RemoveFile(int iIndex)

@@ -15,12 +15,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class CZipFileHeader;
+class CZipKitPieces;
 class CZipKitRawSource;
 class CZipMemFile;
 struct zip;
@@ -61,11 +63,16 @@ public:
     // empty archive. Throws CZipException; false for an unknown mode.
     bool Open(const std::string& sPath, int iMode);
     // The archive lies in the memory file, which must outlive the archive
-    // and is not touched until Close writes the result into it.
-    bool Open(CZipMemFile& memFile, int iMode);
+    // and is not touched until Close writes the result into it. With
+    // bAutoClose the memory file is emptied (its buffer released) when the
+    // archive closes, after the result was written into it; without, it
+    // keeps the archive's bytes.
+    bool Open(CZipMemFile& memFile, int iMode, bool bAutoClose = false);
     // The normal form commits every change (and throws, closed and without
     // writing, when that fails); bAfterException drops them and never throws.
-    void Close(bool bAfterException = false);
+    // bUpdateTimeStamp gives a committed archive file the modification time
+    // of its newest entry.
+    void Close(bool bAfterException = false, bool bUpdateTimeStamp = false);
     bool IsClosed() const { return m_pZip == nullptr; }
     bool IsReadOnly() const { return m_bReadOnly; }
     // Bytes of the archive as opened; no committed entry can hold more.
@@ -79,25 +86,39 @@ public:
     // Extracts an entry into the memory file, which gets room for its
     // declared size at once; at most that many bytes are produced (data that
     // runs longer or shorter throws, as does a CRC that does not match). False
-    // for a folder entry or a bad index. Reads in pieces of uBufSize (stored
-    // entries at most 128 KiB at a time); a wrong password throws an
-    // exception that says so (IsWrongPassword).
-    //
-    // fnPiece, when given, is told after each piece how many bytes of the
-    // entry have been written (from the memory file's position at the call),
-    // once their CRC has been taken: it may rewrite them in place while they
-    // are still in the cache (one-based indices made zero-based, say). A
-    // failed extraction may have told it of bytes that are then discarded.
-    using PieceObserver = void (*)(void* pContext, size_t uBytesWritten);
-    bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize, PieceObserver fnPiece = nullptr,
-                     void* pContext = nullptr);
+    // for a folder entry or a bad index. Reads compressed bytes in pieces of
+    // uBufSize; a wrong password throws an exception that says so
+    // (IsWrongPassword).
+    bool ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize);
+    // Receives an entry's bytes in order, one piece at a time: pPiece holds
+    // uBytes bytes (at most kPieceBytes) that follow the uOffset bytes handed
+    // before. A piece lies in the archive's own buffer, small enough to stay
+    // in the cache while its CRC is taken and the sink copies or converts it
+    // into the array that keeps it, so every byte is written to memory once
+    // and read from the file's pages once. The entry's CRC is known only at
+    // the end: when the extraction then fails, the bytes handed are to be
+    // discarded. False from the sink stops the extraction.
+    using PieceSink = bool (*)(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset);
+    static constexpr size_t kPieceBytes = 131072;
+    // ExtractFile through a sink: throws as ExtractFile does; false for a
+    // folder entry, a bad index or a sink that stopped.
+    bool ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext);
     // Whether the entry is encrypted and the library refuses the password
     // set (a wrong one, or none): the test costs the key derivation of one
     // opening of the entry, and neither throws nor closes the archive.
     bool IsPasswordRefused(int iIndex);
     // The memory file's whole content as a new entry appended at the end.
     bool AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness, size_t uBufSize);
+    // The whole file at the path (UTF-8) as a new entry, read in pieces of
+    // uBufSize; false when it cannot be opened or read.
+    bool AddNewFile(const std::string& sSourcePath, const std::string& sName, int iLevel, int iSmartness,
+                    size_t uBufSize);
     bool RemoveFile(int iIndex);
+    // Renames an entry in place (its data is neither copied nor
+    // recompressed); the new name reaches the archive when it is committed.
+    // False for a bad index, a read-only archive or a name another entry
+    // bears (an archive with two entries of one name would not open again).
+    bool SetFileName(int iIndex, const std::string& sName);
     // A streamed entry: its bytes are collected and added at CloseNewFile.
     bool OpenNewFile(const std::string& sName, int iLevel);
     bool WriteNewFile(const void* pData, size_t uCount);
@@ -128,35 +149,39 @@ private:
     void OpenSource(zip_source* pSource, int iMode);
     // A name two entries share, or empty.
     std::string FindDuplicateName() const;
-    // Fill exactly uSize bytes at pOut from an entry; the error text, or
-    // empty on success.
-    std::string ExtractThroughLibrary(uint64_t iZip, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                      PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
+    // Hand exactly the declared bytes of an entry to the pieces' sink; the
+    // error text, or empty on success (and when the sink stopped).
+    std::string ExtractThroughLibrary(uint64_t iZip, CZipKitPieces& pieces, bool* pbWrongPassword);
     // A stored or deflated entry read raw with its CRC taken on the way, a
     // WinZip AES one decrypted on the way and authenticated.
-    std::string ExtractRaw(uint64_t iZip, bool bDeflated, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                           PieceObserver fnPiece, void* pContext, bool* pbWrongPassword);
-    static std::string ReadStoredInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uPiece,
-                                      PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
-    static std::string InflateInto(CZipKitRawSource& source, unsigned char* pOut, size_t uSize, size_t uBufSize,
-                                   PieceObserver fnPiece, void* pContext, unsigned long* puiCrc);
+    std::string ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces& pieces, size_t uBufSize,
+                           bool* pbWrongPassword);
+    static std::string ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces);
+    static std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, std::vector<unsigned char>& input);
     bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;
     void RebuildPositions() const;
     void Reset();
+    // Modification time of the newest live entry, 0 when none tells one.
+    time_t NewestEntryTime() const;
 
     zip* m_pZip = nullptr;
     zip_source* m_pMemSource = nullptr;
     CZipMemFile* m_pMemFile = nullptr;
     std::string m_sPath;
     bool m_bReadOnly = false;
+    bool m_bAutoClose = false;
     bool m_bChanged = false;
     uint64_t m_uArchiveSize = 0;
     int m_iEncryption = encNone;
     std::string m_sPassword;
     // Keys of WinZip AES entries derived in this opening, by salt.
     CZipAesKeyStore m_aesKeys;
+    // The pieces of extractions (kPieceBytes, made at the first one) and
+    // the compressed bytes inflated into them, both kept for the next one.
+    std::vector<unsigned char> m_piece;
+    std::vector<unsigned char> m_input;
 
     // Live entries: libzip indices in archive order, and the reverse map.
     mutable std::vector<uint64_t> m_aLive;

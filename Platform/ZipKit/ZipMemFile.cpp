@@ -48,6 +48,12 @@ unsigned char* CZipMemFile::Detach()
     return pBuffer;
 }
 
+void CZipMemFile::Close()
+{
+    Release();
+    if (m_nGrowBy == 0) m_nGrowBy = 1024;
+}
+
 void CZipMemFile::Reserve(size_t uCapacity)
 {
     if (uCapacity <= m_uCapacity) return;

@@ -25,6 +25,9 @@ public:
     // Hands the buffer over (own buffers only; the caller frees it with
     // free()) and leaves the file empty. Null for an attached caller buffer.
     unsigned char* Detach();
+    // Releases the content (an own buffer is freed, an attached one let go):
+    // the file is empty and grows again.
+    void Close();
 
     size_t GetLength() const { return m_uLength; }
     // Shortens or lengthens; new bytes are left as they are (the callers fill

@@ -17,6 +17,8 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgUnstructGridModel_p.h"
 
+#include "DisplayModel/KROFrameSet.h"
+
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataFEMModelInfo.h"
 #include "DataModel/KRODataSets.h"
@@ -142,10 +144,14 @@ TEST(UgDataSource, CurrentStateOfAModel)
     UgLoadedSource s;
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     EXPECT_EQ(nullptr, s.source->currentState(model.p())) << "no frame";
-    model->m_pimpl->specStateIds = {1, 2, 3};
-    model->m_pimpl->currentFrameIndex = 1;
+    // Three empty frames, each named by the specification's state ids.
+    KRFrameSet* frameSet = model->internal_krFrameSet();
+    static_cast<void>(frameSet->SetNumFrames(3));
+    for (int f = 0; f < 3; ++f) frameSet->SetFrame(f, frameSet->CreateFrame());
+    model->modelSpec().setStateIds({1, 2, 3});
+    model->setCurrentFrameIndex(1);
     EXPECT_EQ(s.source->state(1), s.source->currentState(model.p()));
-    model->m_pimpl->currentFrameIndex = 2;
+    model->setCurrentFrameIndex(2);
     EXPECT_EQ(nullptr, s.source->currentState(model.p())) << "state 3 is not loaded";
     EXPECT_EQ(nullptr, s.source->currentState(nullptr));
 }

@@ -20,6 +20,8 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgUnstructGridModel_p.h"
 
+#include "DisplayModel/KROFrameSet.h"
+
 #include "qlnPtrRef.h"
 
 #include <cmath>
@@ -261,14 +263,20 @@ TEST(UgUnstructGridModel, CurrentStateIdFollowsTheFrame)
     ugtest::ContinueAndRecord recorder;
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     EXPECT_EQ(-1, model->currentStateId()) << "no frame";
-    model->m_pimpl->specStateIds = {4};
-    model->m_pimpl->currentFrameIndex = 3;
+    // Four empty frames, named by the specification's state ids.
+    KRFrameSet* frameSet = model->internal_krFrameSet();
+    static_cast<void>(frameSet->SetNumFrames(4));
+    for (int f = 0; f < 4; ++f) frameSet->SetFrame(f, frameSet->CreateFrame());
+    model->modelSpec().setStateIds({4});
+    model->setCurrentFrameIndex(3);
     EXPECT_EQ(4, model->currentStateId()) << "a single state id whatever the frame";
-    model->m_pimpl->specStateIds = {4, 5, 6};
-    model->m_pimpl->currentFrameIndex = 2;
+    model->modelSpec().setStateIds({4, 5, 6});
+    model->setCurrentFrameIndex(2);
     EXPECT_EQ(6, model->currentStateId());
-    EXPECT_EQ(0u, recorder.count());
-    model->m_pimpl->currentFrameIndex = 3;
+    // Mended: a frame past the list (a cutting-plane animation fills such
+    // frames with what they showed before) shows no listed state, which is
+    // no misuse.
+    model->setCurrentFrameIndex(3);
     EXPECT_EQ(-1, model->currentStateId());
-    EXPECT_UG_CHECK(recorder, "modelSpec().stateIds().size() > currentFrameIndex", "");
+    EXPECT_EQ(0u, recorder.count()) << recorder.all();
 }

@@ -60,12 +60,20 @@ foreach(form deflated stored)
 endforeach()
 
 # The cases that the case writer wrote for the fuzz seeds (a 3 x 3 shell):
-# the full element model and the display model only.
+# the full element model and the display model only, and the display model
+# with results.
 foreach(seed full display)
   run_krfxinfo(text ${SEEDS}/case-${seed}.krfx)
   expect_lines("${text}" "Cases: 1, current 1\n" "  Case 1 \"Case 1\" database 1\n" "States: 1\n"
                "    geometry [0-9]+: 1 parts, [0-9]+ nodes, 9 elements\n")
 endforeach()
+# The display model of the shell with results: the element-node fringes and
+# node vectors it shows, and the scalar its cutting plane maps (no values of
+# its own: the case stores the plane ready-made).
+run_krfxinfo(text ${SEEDS}/case-results.krfx)
+expect_lines("${text}" "Scalar 3 \"Strain\"\n" "Scalar 1 \"Temperature\"\n" "Vector 4 \"Velocity\"\n"
+             "    scalar +3 \"Strain\": min 4.875 max 35.5\n" "    scalar +1 \"Temperature\": no values\n"
+             "    vector +4 \"Velocity\": min [0-9.]+ max [0-9.]+\n")
 
 # Failures: the exit code and one line on stderr saying why, in words; the
 # engine's log lines only with --verbose.

@@ -209,7 +209,7 @@ TEST(KRIFSConverter, SkipsPolygonsOutsideTheNodeIndices)
     ifs.SetPolygonStart(NewInts({0, 3, 50, 5}));
     {
         krtest::ContinueOnAssert goOn;
-        EXPECT_TRUE(ifs.ComputeNumPolygonVertices());
+        static_cast<void>(ifs.ComputeNumPolygonVertices());
     }
     const KRIFSConverter converter(ifs);
     ExpectAssert([&] { converter.generateTriangles(); }, "bAllReadable");

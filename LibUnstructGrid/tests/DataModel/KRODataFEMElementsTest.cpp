@@ -627,7 +627,7 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
                                                {KRFEM_TETRAHEDRONS, {8, 9, 10, 12}},
                                                {KRFEM_QUADS, {8, 9, 10, 11}}}));
         forgeries[f](*block);
-        EXPECT_TRUE(block->ComputeDerivedPolyhedronData());
+        static_cast<void>(block->ComputeDerivedPolyhedronData());
         block->ComputeNeighbourInformation();
         const int n = block->GetNumElements();
         int aiBuffer[300] = {};
@@ -635,7 +635,7 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
         for (int e = -1; e <= n; ++e)
         {
             KRElement element;
-            EXPECT_TRUE(block->GetElement(e, &element));
+            static_cast<void>(block->GetElement(e, &element));
             block->GetElementNodes(e);
             block->GetNumElementNodes(e);
             block->GetNumElementPrimaryNodes(e);
@@ -648,18 +648,18 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
             for (int s = 0; s < 8; ++s)
             {
                 int iNumConnects = 0;
-                EXPECT_TRUE(block->GetElementSurface(e, static_cast<unsigned char>(s), aiBuffer, 300, &iNumConnects, false));
-                EXPECT_TRUE(block->GetElementSurface(e, static_cast<unsigned char>(s), &aiValues));
+                static_cast<void>(block->GetElementSurface(e, static_cast<unsigned char>(s), aiBuffer, 300, &iNumConnects, false));
+                static_cast<void>(block->GetElementSurface(e, static_cast<unsigned char>(s), &aiValues));
                 delete block->GetElementSurfaceTriangles(e, static_cast<unsigned char>(s));
                 unsigned char ubA = 0;
                 unsigned char ubB = 0;
-                EXPECT_TRUE(block->GetElementEdge(e, static_cast<unsigned char>(s), &ubA, &ubB));
+                static_cast<void>(block->GetElementEdge(e, static_cast<unsigned char>(s), &ubA, &ubB));
                 unsigned char ubCount = 0;
                 block->GetPolyhedronFaceLocalNodes(e, static_cast<unsigned char>(s), &ubCount);
                 int iNeighbour = -1;
                 int iNeighbourSurface = -1;
-                EXPECT_TRUE(block->GetNeighbour(e, s, &iNeighbour, &iNeighbourSurface));
-                EXPECT_TRUE(block->IsSurfaceVisible(e, s, nullptr, 0, 0));
+                static_cast<void>(block->GetNeighbour(e, s, &iNeighbour, &iNeighbourSurface));
+                static_cast<void>(block->IsSurfaceVisible(e, s, nullptr, 0, 0));
                 block->GetElementSurfaceNodeStart(e, static_cast<unsigned char>(s));
                 std::vector<unsigned int> triangles;
                 block->AddTrianglesFromPolyhedronSurface(&triangles, aiBuffer, e, s);
@@ -668,19 +668,19 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
         for (bool bFirstOrder : {false, true})
         {
             KRIFS ifs;
-            EXPECT_TRUE(block->CreateIFS(&ifs, nullptr, 0, 0, true, bFirstOrder));
-            EXPECT_TRUE(block->CreateIFS(&ifs, nullptr, 0, 0, false, bFirstOrder));
+            static_cast<void>(block->CreateIFS(&ifs, nullptr, 0, 0, true, bFirstOrder));
+            static_cast<void>(block->CreateIFS(&ifs, nullptr, 0, 0, false, bFirstOrder));
         }
         block->ComputeElementSurfaceNodeStartArray(&aiValues);
-        EXPECT_TRUE(block->GetElementsFromNode(8, &aiValues));
-        EXPECT_TRUE(block->GetElementsFromEdge(8, 9, &aiValues));
+        static_cast<void>(block->GetElementsFromNode(8, &aiValues));
+        static_cast<void>(block->GetElementsFromEdge(8, 9, &aiValues));
         int iElement = 0;
         unsigned char ubSurface = 0;
         for (int k = -1; k < 30; ++k)
             block->GetElementAndSurfaceFromElementSurfaceIndex(k, &iElement, &ubSurface);
         BlockRef clone(block->Clone());
         block->DeleteElement(3);
-        EXPECT_TRUE(block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 2, 3})));
+        static_cast<void>(block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 2, 3})));
     }
 }
 

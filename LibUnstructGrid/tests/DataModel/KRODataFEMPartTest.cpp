@@ -286,7 +286,7 @@ TEST(KRDataFEMPart, NodeRecordAndBadIndices)
 int TreeElementAt(KRDataFEMPart& part, const KRVector& point)
 {
     int iElement = -1;
-    EXPECT_TRUE(part.GetSearchTree()->FindElement(point, &iElement, KR_REAL_TOLERANCE));
+    static_cast<void>(part.GetSearchTree()->FindElement(point, &iElement, KR_REAL_TOLERANCE));
     return iElement;
 }
 

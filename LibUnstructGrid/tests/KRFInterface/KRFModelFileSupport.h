@@ -26,10 +26,11 @@ namespace krftest {
 struct NodeBlockSpec
 {
     int iID;
-    // Node i lies at (x[i], 0, 0), or at (i, 0, 0) when x is empty; with ids
-    // when given.
+    // Node i lies at NodePosition(iID, i), or at positions[i] when given;
+    // with ids when given.
     int iNumNodes;
     std::vector<int> ids;
+    std::vector<KRVector> positions = {};
 };
 
 struct ElementGroupSpec
@@ -105,7 +106,8 @@ inline void WriteModel(KRFParser& writer, const ModelSpec& model)
         KRFNodeBlock* pNodes = new KRFNodeBlock(&writer, n.iID);
         KRVectorArray aNodes;
         for (int i = 0; i < n.iNumNodes; ++i)
-            aNodes.AddGrow(NodePosition(n.iID, i));
+            aNodes.AddGrow(static_cast<size_t>(i) < n.positions.size() ? n.positions[static_cast<size_t>(i)]
+                                                                       : NodePosition(n.iID, i));
         const KRIntArray aiIDs = IntArrayOf(n.ids);
         pNodes->SetNodes(aNodes, n.ids.empty() ? nullptr : &aiIDs);
         EXPECT_TRUE(pNodes->WriteBlock());

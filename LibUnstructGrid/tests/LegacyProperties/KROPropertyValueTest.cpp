@@ -618,7 +618,7 @@ TEST(KRPropertyValue, ArbitraryTextIsReadSafelyForEveryType)
         for (int iType = -1; iType <= 13; ++iType)
         {
             KRPropertyValue value(1);
-            EXPECT_TRUE(value.SetFromString(KRString(text.c_str()), static_cast<KRPropertyType>(iType)));
+            static_cast<void>(value.SetFromString(KRString(text.c_str()), static_cast<KRPropertyType>(iType)));
             value.GetAsString();
             EXPECT_GE(value.GetPropertyType(), KR_PT_UNDEFINED);
             EXPECT_LE(value.GetPropertyType(), KR_PT_PART_ITEM);

@@ -51,6 +51,11 @@ struct ZipEntry
     // The method number written in the headers (-1: what bDeflate says).
     int iMethod = -1;
     bool bBadCrc = false;
+    // When not empty: the entry's bytes as stored, written with
+    // uiDeclaredSize as its size, which no writer makes (a size its bytes do
+    // not back).
+    std::string forgedStored = std::string();
+    uint32_t uiDeclaredSize = 0;
 };
 
 inline void Put16(std::string& out, unsigned v)
@@ -88,7 +93,7 @@ inline std::string ComposeZip(const std::vector<ZipEntry>& entries)
     std::string directory;
     for (const ZipEntry& e : entries)
     {
-        const std::string stored = e.bDeflate ? RawDeflate(e.data) : e.data;
+        const std::string stored = !e.forgedStored.empty() ? e.forgedStored : e.bDeflate ? RawDeflate(e.data) : e.data;
         const unsigned uMethod = e.iMethod >= 0 ? static_cast<unsigned>(e.iMethod) : (e.bDeflate ? 8u : 0u);
         uint32_t uiCrc = static_cast<uint32_t>(
             crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
@@ -102,7 +107,7 @@ inline std::string ComposeZip(const std::vector<ZipEntry>& entries)
         Put16(common, 0x21);    // date (1980-01-01)
         Put32(common, uiCrc);
         Put32(common, static_cast<uint32_t>(stored.size()));
-        Put32(common, static_cast<uint32_t>(e.data.size()));
+        Put32(common, e.forgedStored.empty() ? static_cast<uint32_t>(e.data.size()) : e.uiDeclaredSize);
         Put16(common, static_cast<unsigned>(e.name.size()));
         Put16(common, 0);       // extra length
         out += std::string("PK\x03\x04", 4) + common + e.name + stored;
@@ -308,6 +313,39 @@ inline std::vector<ZipEntry> ModelWithEdit(const std::string& name, const std::s
     return entries;
 }
 
+// The model with its table of contents listing iRows more node blocks (all
+// naming the model's node block document, as a forged table may), or its
+// state list holding iRows states; the list deflated.
+inline std::string ModelWithLongList(bool bBlocks, int iRows)
+{
+    std::vector<ZipEntry> entries = EntriesOf(ModelArchive());
+    const std::string name =
+        std::string(kModelFolder) + (bBlocks ? "Database-TOC.xml" : "StateInfo/StateInfo0001.xml");
+    ZipEntry& e = EntryNamed(entries, name);
+    if (bBlocks)
+    {
+        std::string rows;
+        for (int i = 2; i < iRows + 2; ++i) rows += "<Nodes ID=\"" + std::to_string(i) + "\" File=\"Nodes\\Nodes0001.xml\"/>\n";
+        e.data.insert(e.data.find("</DatabaseTOC>"), rows);
+    }
+    else
+    {
+        const size_t uStart = e.data.find("<State ");
+        const size_t uEnd = e.data.find("</State>", uStart) + 8;
+        const std::string state = e.data.substr(uStart, uEnd - uStart);
+        std::string rows;
+        for (int i = 1; i <= iRows; ++i)
+        {
+            std::string row = state;
+            row.replace(row.find("ID=\"1\""), 6, "ID=\"" + std::to_string(i) + "\"");
+            rows += row + "\n";
+        }
+        e.data.replace(uStart, uEnd - uStart, rows);
+    }
+    e.bDeflate = true;
+    return ComposeZip(entries);
+}
+
 inline std::vector<HostileArchive> HostileArchives()
 {
     std::vector<HostileArchive> archives;
@@ -345,6 +383,22 @@ inline std::vector<HostileArchive> HostileArchives()
     EntryNamed(bomb, std::string(kModelFolder) + "Nodes/Nodes0001.dat").bBadCrc = true;
     archives.push_back({"nodes-inflate-32mib", ComposeZip(bomb)});
 
+    // The two above as small seeds: the same declared sizes, backed by just
+    // enough compressed bytes to pass the check against deflate's limit,
+    // which are not a deflate stream (a block of the reserved type): the
+    // checks that refuse the originals come before any extraction, and an
+    // extraction stops at the first byte.
+    const auto forged = [](std::vector<ZipEntry> entries, const std::string& name, uint32_t uiDeclared) {
+        ZipEntry& e = EntryNamed(entries, name);
+        e.bDeflate = true;
+        e.forgedStored = std::string(uiDeclared / 1032 + 64, '\xFF');
+        e.uiDeclaredSize = uiDeclared;
+        return ComposeZip(entries);
+    };
+    archives.push_back({"attribute-32mib-forged", forged(EntriesOf(model), "KRF.xml", (32u << 20) + 36)});
+    archives.push_back({"nodes-inflate-32mib-forged",
+                        forged(EntriesOf(model), std::string(kModelFolder) + "Nodes/Nodes0001.dat", 2796202u * 12)});
+
     // Damage to the unencrypted main document, none of it a password.
     std::vector<ZipEntry> crc = EntriesOf(model);
     EntryNamed(crc, "KRF.xml").bBadCrc = true;
@@ -373,6 +427,10 @@ inline std::vector<HostileArchive> HostileArchives()
     archives.push_back({"result-mapping-bogus", ComposeZip(ModelWithEdit(std::string(kModelFolder) + "Results/Results0002.xml",
                                                                          "ResultMapping=\"Node\"",
                                                                          "ResultMapping=\"Bogus\""))});
+    // Long lists that once took hundreds of bytes per row while opening (the
+    // allocation tests hold the bound), small enough to be seeds.
+    archives.push_back({"toc-20000-blocks", ModelWithLongList(true, 20000)});
+    archives.push_back({"states-10000", ModelWithLongList(false, 10000)});
     std::vector<ZipEntry> zero = EntriesOf(model);
     ZipEntry& connects = EntryNamed(zero, std::string(kModelFolder) + "Elements/Elements0001-0001.dat");
     connects.data.replace(0, 4, std::string(4, '\0'));

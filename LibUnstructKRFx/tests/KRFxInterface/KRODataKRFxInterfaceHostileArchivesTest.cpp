@@ -146,6 +146,13 @@ TEST_F(KRFxHostileTest, EachArchiveIsRefusedByItsOwnCheck)
         {"nodes-inflate-32mib", "state", KRError::KR_ERR_READ_FAILED,
          "Number of specified items (8) does not match number of items (2796202) in "
          "'Database001\\Nodes\\Nodes0001.dat'"},
+        // Their small seeds: sizes backed by bytes that are no deflate
+        // stream, refused by the same checks before any extraction.
+        {"attribute-32mib-forged", "open", KRError::KR_ERR_MISSING_DATA,
+         "Xml file 'KRF.xml' declares 33554468 bytes, more than the 33554432 an Xml document may hold"},
+        {"nodes-inflate-32mib-forged", "state", KRError::KR_ERR_READ_FAILED,
+         "Number of specified items (8) does not match number of items (2796202) in "
+         "'Database001\\Nodes\\Nodes0001.dat'"},
         // "Wrong password" for archives that are not encrypted.
         {"main-document-crc", "open", KRError::KR_ERR_MISSING_DATA,
          "Error returned from file access library : CRC error"},

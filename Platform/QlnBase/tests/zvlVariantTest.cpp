@@ -68,3 +68,47 @@ TEST(PropertySetCollectionTest, KeepsOrderAndFindsFirstOfType)
     EXPECT_EQ(collection->firstPropertySetOfType(String("z")), nullptr);
     EXPECT_EQ(a->refCount(), 2);
 }
+
+TEST(PropertySetCollectionTest, CopiesOwnTheirSets)
+{
+    zvl::ref<PropertySetCollection> original = new PropertySetCollection();
+    zvl::ref<PropertySet> a = new PropertySet(String("x"));
+    a->setValue(String("k"), Variant(1));
+    original->addPropertySet(a.p());
+
+    // Construction and assignment: changing the copy's set leaves the
+    // original's alone, and the copy keeps class type, keys and values.
+    zvl::ref<PropertySetCollection> constructed = new PropertySetCollection(*original);
+    zvl::ref<PropertySetCollection> assigned = new PropertySetCollection();
+    assigned->addPropertySet(new PropertySet(String("dropped")));
+    *assigned = *original;
+    for (PropertySetCollection* pCopy : {constructed.p(), assigned.p()})
+    {
+        ASSERT_EQ(pCopy->count(), 1u);
+        PropertySet* pSet = pCopy->propertySet(0);
+        EXPECT_NE(pSet, a.p());
+        EXPECT_EQ(pSet->classType(), String("x"));
+        EXPECT_EQ(pSet->value(String("k")), Variant(1));
+        pSet->setValue(String("k"), Variant(2));
+        EXPECT_EQ(pSet->refCount(), 1);
+    }
+    EXPECT_EQ(a->value(String("k")), Variant(1));
+    EXPECT_EQ(a->refCount(), 2);
+    *assigned = *assigned;
+    EXPECT_EQ(assigned->count(), 1u);
+}
+
+TEST(PropertySetCollectionTest, FindsSetsOfOneTypeByIndex)
+{
+    PropertySetCollection collection;
+    zvl::ref<PropertySet> a = new PropertySet(String("x"));
+    zvl::ref<PropertySet> c = new PropertySet(String("x"));
+    collection.addPropertySet(a.p());
+    collection.addPropertySet(new PropertySet(String("y")));
+    collection.addPropertySet(c.p());
+    EXPECT_EQ(collection.propertySetCountOfType(String("x")), 2u);
+    EXPECT_EQ(collection.propertySetCountOfType(String("z")), 0u);
+    EXPECT_EQ(collection.propertySetOfType(String("x"), 0), a.p());
+    EXPECT_EQ(collection.propertySetOfType(String("x"), 1), c.p());
+    EXPECT_EQ(collection.propertySetOfType(String("x"), 2), nullptr);
+}

@@ -12,9 +12,13 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,106 @@ TEST(ZipArchiveTest, FailedCommitThrowsAndClosesArchive)
     std::filesystem::remove_all(dir);
     EXPECT_THROW(archive.Close(), CZipException);
     EXPECT_TRUE(archive.IsClosed());
+}
+
+// A rename keeps the entry's data and position; a name another entry bears
+// is refused, since such an archive would not open again.
+TEST(ZipArchiveTest, RenamesEntriesInPlace)
+{
+    const std::string path = ZipTestPath("rename.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "a.txt", "first entry"));
+    ASSERT_TRUE(ZipAddText(archive, "b.txt", "second entry"));
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    EXPECT_FALSE(archive.SetFileName(0, "b.txt"));
+    EXPECT_FALSE(archive.SetFileName(5, "c.txt"));
+    EXPECT_TRUE(archive.SetFileName(0, "dir\\c.txt"));
+    EXPECT_EQ(archive.FindFile("dir/c.txt"), 0);
+    EXPECT_EQ(archive.FindFile("a.txt"), -1);
+    // An entry added in this session renames too.
+    ASSERT_TRUE(ZipAddText(archive, "new.txt", "third entry"));
+    EXPECT_TRUE(archive.SetFileName(2, "newer.txt"));
+    archive.Close();
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), (std::vector<std::string>{"dir/c.txt", "b.txt", "newer.txt"}));
+    EXPECT_EQ(ZipEntryText(archive, 0), "first entry");
+    EXPECT_EQ(ZipEntryText(archive, 2), "third entry");
+    EXPECT_FALSE(archive.SetFileName(1, "x.txt"));
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, AddsFilesFromDisk)
+{
+    const std::string source = ZipTestPath("source.bin");
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    ASSERT_TRUE(CZipFile::WriteWhole(source, bytes.data(), bytes.size()));
+
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    // Pieces smaller than the file, and an empty file.
+    EXPECT_TRUE(archive.AddNewFile(source, "in/source.bin", -1, 7, 4096));
+    ASSERT_TRUE(CZipFile::WriteWhole(ZipTestPath("empty.bin"), "", 0));
+    EXPECT_TRUE(archive.AddNewFile(ZipTestPath("empty.bin"), "empty.bin", -1, 7, 65536));
+    EXPECT_FALSE(archive.AddNewFile(ZipTestPath("missing.bin"), "missing.bin", -1, 7, 65536));
+    EXPECT_FALSE(archive.AddNewFile(source, "in/source.bin", -1, 7, 65536));
+    archive.Close();
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
+    ASSERT_EQ(archive.GetCount(), 2);
+    EXPECT_EQ(ZipEntryText(archive, 0), bytes);
+    EXPECT_EQ(ZipEntryText(archive, 1), "");
+    archive.Close();
+}
+
+// Auto-close lets the memory file go when the archive closes, after the
+// commit; without it the memory file keeps the archive.
+TEST(ZipArchiveTest, AutoCloseEmptiesTheMemoryFile)
+{
+    for (const bool bAutoClose : {false, true})
+    {
+        CZipMemFile mem;
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate, bAutoClose));
+        ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+        archive.Close();
+        EXPECT_EQ(mem.GetLength() == 0, bAutoClose);
+        // Either way the memory file takes a new archive afterwards.
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "y", "yyyyyyyy"));
+        archive.Close();
+        ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly, bAutoClose));
+        EXPECT_EQ(ZipNames(archive), std::vector<std::string>{"y"});
+        archive.Close(true);
+        EXPECT_EQ(mem.GetLength() == 0, bAutoClose);
+    }
+}
+
+TEST(ZipArchiveTest, CloseCanStampTheFileWithItsNewestEntry)
+{
+    const std::string path = ZipTestPath("stamped.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "x", "xxxxxxxx"));
+    archive.Close();
+    // Back-date the file, then let a commit without new entries stamp it.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(48));
+    const auto before = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpen));
+    ASSERT_TRUE(archive.SetFileName(0, "y"));
+    archive.Close(false, true);
+    const auto after = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    EXPECT_EQ(ZipNames(archive), std::vector<std::string>{"y"});
+    archive.Close();
+    // The entry was written two days after the back-dated time (the zip
+    // time has two-second steps).
+    EXPECT_GT(after - before, std::chrono::hours(47));
+    EXPECT_LT(std::chrono::abs(std::filesystem::file_time_type::clock::now() - after), std::chrono::hours(1));
 }
 
 TEST(ZipArchiveTest, FixedBufferArchiveCannotGrow)
@@ -361,6 +465,53 @@ TEST(ZipArchiveTest, PasswordRefusalIsToldWithoutClosing)
             EXPECT_FALSE(ZipEntryText(archive, archive.FindFile(c.pszEntry)).empty());
         }
         archive.Close();
+    }
+}
+
+// An entry under an encryption libzip cannot undo (here the "strong
+// encryption" flag) is refused for its method whether or not a password is
+// set, and refusing it leaks nothing (libzip 1.7 leaks the entry's sources,
+// the archive's own among them, when it is asked to open one with a
+// password).
+TEST(ZipArchiveTest, EntriesOfAnUnknownEncryptionAreRefusedForTheirMethod)
+{
+    const std::string path = ZipTestPath("strong.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "strong.dat", "not really encrypted", 0));
+    archive.Close();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // General purpose flags: encrypted (bit 0) and strong encryption (bit 6),
+    // in the local header (offset 6) and the central one (offset 8).
+    const size_t uCentral = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_EQ(bytes.compare(0, 4, std::string("PK\x03\x04", 4)), 0);
+    ASSERT_NE(uCentral, std::string::npos);
+    bytes[6] = bytes[uCentral + 8] = 0x41;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (const char* pszPassword : {"pw", ""})
+    {
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        ASSERT_TRUE(archive.SetPassword(pszPassword));
+        // No password at all is a refusal for want of one.
+        EXPECT_EQ(archive.IsPasswordRefused(0), !*pszPassword) << "'" << pszPassword << "'";
+        CZipMemFile out;
+        try
+        {
+            archive.ExtractFile(0, out, 65536);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), *pszPassword ? "Encryption method not supported" : "No password provided");
+        }
+        archive.Close(true);
     }
 }
 
@@ -548,31 +699,36 @@ TEST(ZipArchiveTest, MemFileGrowsOwnBufferAndHandsItOver)
 
 namespace {
 
-// A piece observer that checks the counts grow and flips every new byte.
-struct ZipPieceFlipper
+// A sink that checks the pieces follow each other and keeps their bytes
+// flipped (a reader converting while it copies); it stops after iStopAfter
+// pieces when that is positive.
+struct ZipPieceCollector
 {
-    unsigned char* pOut = nullptr;
-    size_t uSeen = 0;
-    std::vector<size_t> counts;
-    static void Step(void* pContext, size_t uBytesWritten)
+    std::string bytes;
+    size_t uPieces = 0;
+    size_t uLargest = 0;
+    size_t iStopAfter = 0;
+    static bool Take(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
     {
-        ZipPieceFlipper* pSelf = static_cast<ZipPieceFlipper*>(pContext);
-        EXPECT_GT(uBytesWritten, pSelf->uSeen);
-        for (size_t i = pSelf->uSeen; i < uBytesWritten; ++i) pSelf->pOut[i] ^= 0xFF;
-        pSelf->uSeen = uBytesWritten;
-        pSelf->counts.push_back(uBytesWritten);
+        ZipPieceCollector* pSelf = static_cast<ZipPieceCollector*>(pContext);
+        EXPECT_EQ(uOffset, pSelf->bytes.size());
+        EXPECT_GT(uBytes, 0u);
+        for (size_t i = 0; i < uBytes; ++i) pSelf->bytes.push_back(static_cast<char>(pPiece[i] ^ 0xFF));
+        pSelf->uLargest = std::max(pSelf->uLargest, uBytes);
+        return ++pSelf->uPieces != pSelf->iStopAfter;
     }
 };
 
 } // namespace
 
-// Stored, deflated and not yet committed entries tell the observer of every
-// piece after its CRC is taken: rewriting the bytes in place does not fail
-// the CRC check, and the last count is the entry's size.
-TEST(ZipArchiveTest, PieceObserverSeesEveryPieceAfterItsCrc)
+// Stored, deflated and not yet committed entries come to the sink piece by
+// piece, in order, each no larger than the archive's piece: the sink's
+// conversion does not touch what the CRC is taken of, and a sink that stops
+// ends the extraction without an exception.
+TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
 {
     std::string text;
-    for (int i = 0; i < 60000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
     std::string flipped = text;
     for (char& c : flipped) c = static_cast<char>(c ^ 0xFF);
     for (const bool bCommitted : {true, false})
@@ -591,20 +747,16 @@ TEST(ZipArchiveTest, PieceObserverSeesEveryPieceAfterItsCrc)
         for (int iIndex : {0, 1})
         {
             SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
-            CZipMemFile out;
-            out.Reserve(text.size());
-            ZipPieceFlipper flipper;
-            flipper.pOut = out.GetData();
-            ASSERT_TRUE(archive.ExtractFile(iIndex, out, 4096, &ZipPieceFlipper::Step, &flipper));
-            ASSERT_EQ(out.GetLength(), text.size());
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()), flipped);
-            ASSERT_FALSE(flipper.counts.empty());
-            EXPECT_EQ(flipper.counts.back(), text.size());
-            // Committed stored entries come in pieces of the buffer size.
-            if (bCommitted && iIndex == 0)
-            {
-                EXPECT_GT(flipper.counts.size(), 10u);
-            }
+            ZipPieceCollector collector;
+            ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPieceCollector::Take, &collector));
+            EXPECT_EQ(collector.bytes, flipped);
+            EXPECT_GT(collector.uPieces, 2u);
+            EXPECT_LE(collector.uLargest, CZipArchive::kPieceBytes);
+            ZipPieceCollector stopping;
+            stopping.iStopAfter = 2;
+            EXPECT_FALSE(archive.ExtractFileTo(iIndex, 4096, &ZipPieceCollector::Take, &stopping));
+            EXPECT_EQ(stopping.uPieces, 2u);
+            EXPECT_FALSE(archive.IsClosed());
         }
         archive.Close();
     }

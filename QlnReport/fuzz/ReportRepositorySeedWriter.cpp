@@ -1,0 +1,127 @@
+// Writes the seeds of ReportRepositoryFuzz into the folder given: small
+// repository files as the library saves them (pictures, KRFx models,
+// tables, field values), one with a table whose row count is forged, and
+// one whose index has no version. Run by hand:
+//   ReportRepositorySeedWriter <corpus folder>
+
+#include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
+#include "qlnRepTable.h"
+
+#include "impl/XBZipArchive.h"
+#include "impl/XBZipMemFile.h"
+
+#include "qlnImage.h"
+#include "qlnUgKRFxMemoryFile.h"
+
+#include "Foundation/KROUbyteArray.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using qln::PtrRef;
+using qln::Str;
+using qln::rep::Snapshot;
+
+namespace {
+
+PtrRef<Snapshot> SeedSnapshot(Snapshot::SnapshotType type, const char* pszName)
+{
+    PtrRef<Snapshot> snapshot(new Snapshot(type));
+    snapshot->setName(Str(pszName));
+    snapshot->setTitle(Str("Title"));
+    snapshot->setDescription(Str("A  $(key)\nB"));
+    snapshot->setFieldValues({{Str("key"), Str("<v> & w")}, {Str("other"), Str("  ")}});
+    return snapshot;
+}
+
+PtrRef<qln::Image> SeedImage(unsigned int width, unsigned int height)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37 % 256);
+    PtrRef<qln::Image> image(new qln::Image());
+    image->setFromRgb(rgb.data(), width, height);
+    return image;
+}
+
+PtrRef<qln::ug::KRFxMemoryFile> SeedModel()
+{
+    XBZipMemFile mem;
+    XBZipArchive archive;
+    if (!archive.Open(&mem, XB_ZIP_CREATE)) return PtrRef<qln::ug::KRFxMemoryFile>();
+    const std::string text = "<KRF><Cases/></KRF>";
+    (void)archive.WriteDataRaw(KRString(L"KRF.xml"), text.data(), static_cast<unsigned int>(text.size()), false);
+    archive.Close();
+    KRUbyteArray bytes;
+    mem.GetData(&bytes);
+    PtrRef<qln::ug::KRFxMemoryFile> model(new qln::ug::KRFxMemoryFile());
+    model->internal_krfxZipMemFile()->CopyData(bytes);
+    return model;
+}
+
+bool SeedSave(const std::string& folder, const char* pszName, qln::rep::Repository& repository)
+{
+    const bool bSaved = repository.saveRepository(Str(folder + "/" + pszName));
+    std::printf("%s %s\n", pszName, bSaved ? "written" : "FAILED");
+    return bSaved;
+}
+
+bool SeedIndexOnly(const std::string& folder, const char* pszName, const std::string& index)
+{
+    XBZipArchive archive;
+    bool bOk = archive.Open(KRString((folder + "/" + pszName).c_str()), XB_ZIP_CREATE) &&
+               archive.WriteDataRaw(KRString(L"Project.xml"), index.data(), static_cast<unsigned int>(index.size()),
+                                    false) &&
+               archive.Close();
+    std::printf("%s %s\n", pszName, bOk ? "written" : "FAILED");
+    return bOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool bOk = true;
+
+    qln::rep::Repository pictures;
+    PtrRef<Snapshot> picture = SeedSnapshot(Snapshot::IMAGE, "picture");
+    picture->setImage(SeedImage(16, 8).p());
+    pictures.addSnapshot(picture.p());
+    bOk = SeedSave(folder, "picture.rep", pictures) && bOk;
+
+    qln::rep::Repository mixed;
+    PtrRef<Snapshot> image = SeedSnapshot(Snapshot::IMAGE, "img");
+    image->setImage(SeedImage(8, 8).p());
+    mixed.addSnapshot(image.p());
+    PtrRef<Snapshot> model = SeedSnapshot(Snapshot::KRFX_MODEL, "model");
+    model->setModelKRFx(SeedModel().p());
+    mixed.addSnapshot(model.p());
+    PtrRef<Snapshot> table = SeedSnapshot(Snapshot::TABLE, "table");
+    PtrRef<qln::rep::Table> cells(new qln::rep::Table(2, 3));
+    (void)cells->setValue(1, 2, Str("cell"));
+    cells->setChartXAxisTitle(Str("x"));
+    table->setTable(cells.p());
+    mixed.addSnapshot(table.p());
+    bOk = SeedSave(folder, "mixed.rep", mixed) && bOk;
+
+    bOk = SeedIndexOnly(folder, "forged-rows.rep",
+                        "<TovrexRepository Version=\"2\"><Situation Name=\"t\"><SituationObject Type=\"3\" Name=\"t\" "
+                        "TableRowCount=\"2000000000\"><TableRow0><Value0>a</Value0></TableRow0><TableRow1/>"
+                        "</SituationObject></Situation></TovrexRepository>") &&
+          bOk;
+    bOk = SeedIndexOnly(folder, "no-version.rep",
+                        "<?xml version=\"1.0\"?><TovrexRepository><Situation Name=\"s\" Title=\"t\"><Description>"
+                        "d</Description><MacroTableNames><Value0>k</Value0></MacroTableNames><MacroTableValues>"
+                        "<Value0>v</Value0></MacroTableValues><SituationObject Type=\"1\" Name=\"missing\"/>"
+                        "</Situation></TovrexRepository>") &&
+          bOk;
+    return bOk ? 0 : 1;
+}

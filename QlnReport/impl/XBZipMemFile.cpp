@@ -1,0 +1,5 @@
+#include "impl/XBZipMemFile.h"
+
+XBZipMemFile::XBZipMemFile() {}
+
+XBZipMemFile::~XBZipMemFile() {}

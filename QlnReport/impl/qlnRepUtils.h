@@ -1,0 +1,86 @@
+#pragma once
+
+// Static helpers that the snapshot, the repository and the report creators
+// share: file copying and probing, the temporary folder, the split of
+// snapshot positions by type, field values and the expansion of their
+// placeholders "$(" key ")", the reading of report template tags, the
+// conversion of HTML-like text into formatted runs, the picture of an
+// in-memory KRFx file and the writing of an image as a JPEG file.
+//
+// Run-time failures are logged at error level on "qln.comp.Report" and
+// answered with false; files are written beside their target and renamed
+// over it, so a failed write leaves what was there.
+
+#include "impl/KROFormattedText.h"
+
+#include "Foundation/KROString.h"
+#include "Foundation/KROStringArray.h"
+
+#include "qlnStr.h"
+
+#include "zvlCollection.h"
+
+#include <map>
+
+class KRIntArray;
+
+namespace qln {
+class Image;
+
+namespace ug {
+class KRFxMemoryFile;
+}
+
+namespace rep {
+
+class Snapshot;
+
+class Utils
+{
+public:
+    [[nodiscard]] static bool copy(const Str& source, const Str& destination);
+    [[nodiscard]] static bool copyTemplateToOutputFile(const KRString& templatePath, const KRString& outputPath);
+    // The file can be opened for reading.
+    static bool exists(const Str& path);
+    // Deletes the file; failure is silent.
+    static void remove(const Str& path);
+    static Str tempPath();
+    static KRString pathSeparator();
+
+    // Appends each position of the indices to the output of its snapshot's
+    // type (image, table, KRFx), in order; another type, or a position
+    // beyond the collection, fails an assertion and adds nothing. The flag
+    // has no effect.
+    static void getSituationTypeIndices(const zvl::Collection<const Snapshot>& snapshots, const KRIntArray& indices,
+                                        KRIntArray& imageIndices, KRIntArray& tableIndices,
+                                        KRIntArray& krfxIndices, bool flag);
+
+    // Names, respectively values, in the map's order.
+    static KRStringArray getKeysFromFieldValues(std::map<Str, Str> fieldValues);
+    static KRStringArray getValuesFromFieldValues(std::map<Str, Str> fieldValues);
+    // True with *value set when the name is a key (exact case).
+    static bool getFieldValue(std::map<Str, Str> fieldValues, const KRString& name, KRString* value);
+    // Each "$(" key ")" becomes the key's value with &, <, >, " escaped and
+    // line feeds made "<br>"; then every other placeholder becomes "N/A",
+    // up to the first one whose key is blank, which stays with all after it.
+    static void expandString(std::map<Str, Str> fieldValues, KRString* text);
+
+    // Tags beginning with "SIT_" or "REF_SIT_".
+    static bool isTagGeneric(const KRString& tag);
+    // The number after "SIT" or "REF_SIT" (SIT12_TITLE gives 12); -1 when
+    // none or another prefix.
+    static int getTagIndex(const KRString& tag);
+    // Appends the runs of the text: b, i and u tags switch bold, italic and
+    // underline, br (br/, br /) makes a line break before the next run;
+    // other tags are dropped. A "<" without ">" ends the text there. The
+    // flag has no effect.
+    static void convertHtmlToFormattedTextArray(const KRString& html, KRFormattedTextArray& runs, bool flag);
+
+    // The snapshot picture of the file's first case, new (the caller takes
+    // it into a PtrRef); null when there is none or it cannot be read.
+    static Image* snapshotFromMemoryFile(const qln::ug::KRFxMemoryFile* file);
+    [[nodiscard]] static bool saveImageAsJpeg(const Image& image, const Str& path);
+};
+
+} // namespace rep
+} // namespace qln

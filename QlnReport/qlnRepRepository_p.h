@@ -1,0 +1,89 @@
+#pragma once
+
+#include "qlnRepSnapshot.h"
+
+#include "qlnPtrRef.h"
+#include "qlnStr.h"
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+class KRXmlElement;
+class XBZipArchive;
+
+namespace qln {
+namespace rep {
+
+// Names of the repository file's index.
+extern const char* const XB_REPOSITORY_ROOT;
+extern const char* const XB_VERSIONNUMBER_STR;
+extern const char* const XB_SITUATION;
+extern const char* const XB_NAME;
+extern const char* const XB_TITLE;
+extern const char* const XB_FILE;
+extern const char* const XB_SITUATIONSTATE;
+extern const char* const XB_DESCRIPTION;
+extern const char* const XB_MACROTABLENAMES;
+extern const char* const XB_MACROTABLEVALUES;
+extern const char* const XB_SITUATIONOBJECT;
+extern const char* const XB_SITUATIONOBJECT_TYPE;
+extern const char* const XB_PLOT_X_AXIS;
+extern const char* const XB_PLOT_Y_AXIS;
+extern const char* const XB_TABLEROWCOUNT;
+extern const char* const XB_TABLEROW;
+extern const char* const XB_TABLECOLUMNS;
+
+class RepositoryPrivate
+{
+public:
+    // Most rows and cells a loaded table may have; a table is also refused
+    // when its cells outnumber the values its rows hold by far (see the
+    // table loader).
+    static const int MAX_TABLE_ROWS = 1 << 20;
+    static const long long MAX_TABLE_CELLS = 1LL << 24;
+    // Most pixels a JPEG entry may decode to per byte: more than any
+    // baseline JPEG can encode (about 230), so a short forged entry cannot
+    // declare a huge picture.
+    static const long long MAX_JPEG_PIXELS_PER_BYTE = 256;
+
+    RepositoryPrivate();
+    virtual ~RepositoryPrivate();
+
+    bool loadRepository(const Str& path);
+    bool saveRepository(const Str& path);
+    size_t situationCount() const { return m_situations.size(); }
+    Snapshot* situation(size_t index) const;
+    void addSituation(Snapshot* snapshot);
+    bool removeSituation(size_t index);
+    void removeAllSituations() { m_situations.clear(); }
+
+    // Makes the name the first of name, name1, ... that no snapshot of the
+    // list bears; true when it changed.
+    bool ensureUniqueName(Str* name) const;
+
+private:
+    using SnapshotList = std::vector<PtrRef<Snapshot>>;
+
+    bool addSituationsToArchive(XBZipArchive& archive, KRXmlElement* root);
+    bool saveSituation(XBZipArchive& archive, KRXmlElement* parent, const Snapshot* situation,
+                       const std::string& entryName);
+    bool saveSituationImage(XBZipArchive& archive, KRXmlElement* objElement, const Snapshot* situation,
+                            const std::string& entryName);
+    bool saveSituationKRFx(XBZipArchive& archive, KRXmlElement* objElement, const Snapshot* situation,
+                           const std::string& entryName);
+    void saveSituationTable(KRXmlElement* objElement, const Snapshot* situation, const std::string& entryName);
+    void loadAndAddSituation(XBZipArchive& archive, const KRXmlElement* element, SnapshotList* list,
+                             std::set<std::string>* usedEntries);
+    void loadSituationImage(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
+                            std::set<std::string>* usedEntries);
+    void loadSituationKRFx(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
+                           std::set<std::string>* usedEntries);
+    void loadSituationTable(const KRXmlElement* element, Snapshot* situation);
+
+    SnapshotList m_situations;
+};
+
+} // namespace rep
+} // namespace qln

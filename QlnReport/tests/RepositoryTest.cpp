@@ -1,0 +1,454 @@
+// The repository: unique names, a save and load of every field, files that
+// other zip readers accept, and untrusted files refused with a message.
+
+#include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
+#include "qlnRepTable.h"
+
+#include "impl/KROXmlDocument.h"
+#include "impl/XBZipArchive.h"
+#include "impl/XBZipMemFile.h"
+
+#include "ReportTestSupport.h"
+
+#include "qlnImage.h"
+#include "qlnPtrRef.h"
+#include "qlnUgKRFxMemoryFile.h"
+
+#include "Foundation/KROUbyteArray.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+
+#include "ZipMemFile.h"
+
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using qln::PtrRef;
+using qln::Str;
+using qln::rep::Repository;
+using qln::rep::Snapshot;
+using qln::rep::Table;
+
+namespace {
+
+PtrRef<Snapshot> RepTestSnapshot(Snapshot::SnapshotType type, const char* pszName)
+{
+    PtrRef<Snapshot> snapshot(new Snapshot(type));
+    snapshot->setName(Str(pszName));
+    return snapshot;
+}
+
+// A picture with smooth content, so that one JPEG round trip changes it
+// little.
+PtrRef<qln::Image> RepTestImage(unsigned int width, unsigned int height)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / width);
+            p[1] = static_cast<uint8_t>(y * 255 / height);
+            p[2] = 128;
+        }
+    PtrRef<qln::Image> image(new qln::Image());
+    image->setFromRgb(rgb.data(), width, height);
+    return image;
+}
+
+// An in-memory zip holding one entry: the bytes of a KRFx model snapshot.
+PtrRef<qln::ug::KRFxMemoryFile> RepTestModel(const std::string& text)
+{
+    PtrRef<qln::ug::KRFxMemoryFile> model(new qln::ug::KRFxMemoryFile());
+    XBZipMemFile mem;
+    XBZipArchive archive;
+    EXPECT_TRUE(archive.Open(&mem, XB_ZIP_CREATE));
+    EXPECT_TRUE(archive.WriteDataRaw(KRString(L"KRF.xml"), text.data(), static_cast<unsigned int>(text.size()), false));
+    EXPECT_TRUE(archive.Close());
+    KRUbyteArray bytes;
+    EXPECT_TRUE(mem.GetData(&bytes));
+    EXPECT_TRUE(model->internal_krfxZipMemFile()->CopyData(bytes));
+    return model;
+}
+
+std::string RepTestModelBytes(const qln::ug::KRFxMemoryFile* model)
+{
+    const CZipMemFile* mem = model->internal_krfxZipMemFile()->GetMemFile();
+    return std::string(reinterpret_cast<const char*>(mem->GetData()), mem->GetLength());
+}
+
+std::string RepTestRun(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
+        const int status = pclose(pipe);
+        output += "\nexit " + std::to_string(status);
+    }
+    return output;
+}
+
+// Writes a repository file from index text and entries.
+void RepTestWriteFile(const std::string& path, const std::string& index,
+                      const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    XBZipArchive archive;
+    ASSERT_TRUE(archive.Open(KRString(path.c_str()), XB_ZIP_CREATE));
+    for (const auto& entry : entries)
+    {
+        ASSERT_TRUE(archive.WriteDataRaw(KRString(entry.first.c_str()), entry.second.data(),
+                                         static_cast<unsigned int>(entry.second.size()), false));
+    }
+    if (!index.empty())
+    {
+        ASSERT_TRUE(archive.WriteDataRaw(KRString(L"Project.xml"), index.data(),
+                                         static_cast<unsigned int>(index.size()), false));
+    }
+    ASSERT_TRUE(archive.Close());
+}
+
+std::string RepTestIndex(const std::string& situations, const char* pszVersion = " Version=\"2\"")
+{
+    return std::string("<?xml version=\"1.0\"?><TovrexRepository") + pszVersion + ">" + situations +
+           "</TovrexRepository>";
+}
+
+TEST(RepositoryTest, AddedSnapshotsGetUniqueNames)
+{
+    Repository repository;
+    for (int i = 0; i < 3; ++i) repository.addSnapshot(RepTestSnapshot(Snapshot::IMAGE, "").p());
+    EXPECT_EQ(repository.snapshot(0)->name().toStdString(), "situation");
+    EXPECT_EQ(repository.snapshot(1)->name().toStdString(), "situation1");
+    EXPECT_EQ(repository.snapshot(2)->name().toStdString(), "situation2");
+    Repository other;
+    other.addSnapshot(RepTestSnapshot(Snapshot::IMAGE, "a1").p());
+    other.addSnapshot(RepTestSnapshot(Snapshot::IMAGE, "a").p());
+    other.addSnapshot(RepTestSnapshot(Snapshot::IMAGE, "a").p());
+    EXPECT_EQ(other.snapshot(2)->name().toStdString(), "a2");
+    EXPECT_FALSE(other.removeSnapshot(3));
+    EXPECT_EQ(other.snapshotCount(), 3u);
+    ASSERT_TRUE(other.removeSnapshot(0));
+    EXPECT_EQ(other.snapshot(0)->name().toStdString(), "a");
+    EXPECT_THROW(other.snapshot(2), std::out_of_range);
+    other.removeAllSnapshots();
+    EXPECT_EQ(other.snapshotCount(), 0u);
+}
+
+TEST(RepositoryTest, SavesAndLoadsEveryField)
+{
+    reptest::ReportLog log;
+    Repository repository;
+    PtrRef<Snapshot> picture = RepTestSnapshot(Snapshot::IMAGE, "picture");
+    picture->setTitle(Str("Title  with  runs"));
+    picture->setDescription(Str("  line one\nline <two> & \"three\"  \n"));
+    picture->setCloudViewerUrl(Str("https://viewer.example/model?id=1&x=2"));
+    picture->setFieldValues({{Str("zeta"), Str("  spaced  \n value ")},
+                             {Str("alpha"), Str("<b>markup</b> & more")},
+                             {Str("blank"), Str("   ")}});
+    picture->setOriginalModelPath(Str("/models/plate.krfx"));
+    PtrRef<qln::Image> image = RepTestImage(96, 64);
+    picture->setImage(image.p());
+    repository.addSnapshot(picture.p());
+
+    PtrRef<Snapshot> model = RepTestSnapshot(Snapshot::KRFX_MODEL, "model");
+    PtrRef<qln::ug::KRFxMemoryFile> modelFile = RepTestModel("<KRF/>");
+    model->setModelKRFx(modelFile.p());
+    repository.addSnapshot(model.p());
+
+    PtrRef<Snapshot> tableSnapshot = RepTestSnapshot(Snapshot::TABLE, "table");
+    PtrRef<Table> table(new Table(2, 3));
+    for (size_t r = 0; r < 2; ++r)
+        for (size_t c = 0; c < 3; ++c) ASSERT_TRUE(table->setValue(r, c, Str("cell " + std::to_string(r * 3 + c))));
+    ASSERT_TRUE(table->setValue(1, 2, Str("  \u00e9 <&>  ")));
+    table->setChartXAxisTitle(Str("x axis"));
+    table->setChartYAxisTitle(Str("y axis"));
+    tableSnapshot->setTable(table.p());
+    repository.addSnapshot(tableSnapshot.p());
+
+    const std::string path = reptest::path("all.rep");
+    ASSERT_TRUE(repository.saveRepository(Str(path)));
+    EXPECT_TRUE(log.empty());
+
+    Repository loaded;
+    ASSERT_TRUE(loaded.loadRepository(Str(path)));
+    ASSERT_EQ(loaded.snapshotCount(), 3u);
+    const Snapshot* p = loaded.snapshot(0);
+    EXPECT_EQ(p->type(), Snapshot::IMAGE);
+    EXPECT_EQ(p->name().toStdString(), "picture");
+    EXPECT_EQ(p->title().toStdString(), "Title  with  runs");
+    EXPECT_EQ(p->description().toStdString(), "  line one\nline <two> & \"three\"  \n");
+    EXPECT_EQ(p->cloudViewerUrl().toStdString(), "https://viewer.example/model?id=1&x=2");
+    const std::map<Str, Str> fields = p->fieldValues();
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields.at(Str("zeta")).toStdString(), "  spaced  \n value ");
+    EXPECT_EQ(fields.at(Str("alpha")).toStdString(), "<b>markup</b> & more");
+    // A value of white space alone comes back empty.
+    EXPECT_EQ(fields.at(Str("blank")).toStdString(), "");
+    EXPECT_EQ(p->originalModelPath().toStdString(), "");
+    ASSERT_NE(p->image(), nullptr);
+    ASSERT_EQ(p->image()->width(), 96u);
+    ASSERT_EQ(p->image()->height(), 64u);
+    // After one JPEG round trip at quality 100 the pixels are close.
+    const std::vector<uint8_t> before = image->getAsRgb();
+    const std::vector<uint8_t> after = p->image()->getAsRgb();
+    int iWorst = 0;
+    for (size_t i = 0; i < before.size(); ++i) iWorst = std::max(iWorst, std::abs(before[i] - after[i]));
+    EXPECT_LE(iWorst, 8);
+
+    ASSERT_NE(loaded.snapshot(1)->modelKRFx(), nullptr);
+    EXPECT_EQ(RepTestModelBytes(loaded.snapshot(1)->modelKRFx()), RepTestModelBytes(modelFile.p()));
+
+    const Table* back = loaded.snapshot(2)->table();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->rowCount(), 2u);
+    ASSERT_EQ(back->columnCount(), 3u);
+    EXPECT_EQ(back->value(0, 1).toStdString(), "cell 1");
+    EXPECT_EQ(back->value(1, 2).toStdString(), "  \u00e9 <&>  ");
+    EXPECT_EQ(back->chartXAxisTitle().toStdString(), "x axis");
+    EXPECT_EQ(back->chartYAxisTitle().toStdString(), "y axis");
+}
+
+TEST(RepositoryTest, SavedFilesAreOrdinaryZipArchives)
+{
+    Repository repository;
+    PtrRef<Snapshot> picture = RepTestSnapshot(Snapshot::IMAGE, "pic.jpg");
+    picture->setImage(RepTestImage(32, 16).p());
+    repository.addSnapshot(picture.p());
+    PtrRef<Snapshot> model = RepTestSnapshot(Snapshot::KRFX_MODEL, "model.krfx");
+    model->setModelKRFx(RepTestModel("<KRF>model</KRF>").p());
+    repository.addSnapshot(model.p());
+    PtrRef<Snapshot> tableSnapshot = RepTestSnapshot(Snapshot::TABLE, "t");
+    tableSnapshot->setTable(PtrRef<Table>(new Table(2, 3)).p());
+    repository.addSnapshot(tableSnapshot.p());
+    const std::string path = reptest::path("plain.rep");
+    ASSERT_TRUE(repository.saveRepository(Str(path)));
+
+    // Three entries in order; the index is one line.
+    XBZipArchive archive;
+    ASSERT_TRUE(archive.Open(KRString(path.c_str()), XB_ZIP_OPEN_READ_ONLY));
+    EXPECT_EQ(archive.FindFile(KRString(L"pic.jpg")), 0);
+    EXPECT_EQ(archive.FindFile(KRString(L"model.krfx")), 1);
+    EXPECT_EQ(archive.FindFile(KRString(L"Project.xml")), 2);
+    unsigned int uiSize = 0;
+    char* pIndex = static_cast<char*>(archive.ReadDataRaw(KRString(L"Project.xml"), &uiSize, nullptr));
+    const std::string index(pIndex, uiSize);
+    std::free(pIndex);
+    EXPECT_EQ(index.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><TovrexRepository", 0), 0u);
+    EXPECT_EQ(index.find('\n'), std::string::npos);
+    EXPECT_NE(index.find("<SituationObject Type=\"3\" Name=\"t\" XAxis=\"\" YAxis=\"\" TableRowCount=\"2\">"
+                         "<TableRow0><Value0 /><Value1 /><Value2 /></TableRow0>"),
+              std::string::npos);
+    EXPECT_NE(index.find("<TableColumns><Value0>0</Value0><Value1>1</Value1><Value2>2</Value2></TableColumns>"),
+              std::string::npos);
+    ASSERT_TRUE(archive.Close());
+
+    EXPECT_NE(RepTestRun(std::string(QLN_UNZIP) + " -t " + path).find("No errors detected"), std::string::npos);
+    const std::string python = std::string(QLN_PYTHON3) + " -c \"import zipfile, io, sys\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "assert z.testzip() is None\n"
+                               "print(z.namelist())\n"
+                               "from PIL import Image\n"
+                               "im = Image.open(io.BytesIO(z.read('pic.jpg')))\n"
+                               "print(im.format, im.size)\" " +
+                               path;
+    const std::string output = RepTestRun(python);
+    EXPECT_NE(output.find("['pic.jpg', 'model.krfx', 'Project.xml']"), std::string::npos) << output;
+    EXPECT_NE(output.find("JPEG (32, 16)"), std::string::npos) << output;
+}
+
+// A save that fails leaves the file that was at the path, and no
+// temporary file beside it.
+TEST(RepositoryTest, FailedSavesLeaveTheOldFile)
+{
+    reptest::ReportLog log;
+    const std::string folder = reptest::path("failed-saves");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/kept.rep";
+    Repository good;
+    PtrRef<Snapshot> tableSnapshot = RepTestSnapshot(Snapshot::TABLE, "t");
+    tableSnapshot->setTable(PtrRef<Table>(new Table(1, 1)).p());
+    good.addSnapshot(tableSnapshot.p());
+    ASSERT_TRUE(good.saveRepository(Str(path)));
+    const auto size = std::filesystem::file_size(path);
+
+    Repository bad;
+    PtrRef<Snapshot> picture = RepTestSnapshot(Snapshot::IMAGE, "p");
+    picture->setImage(PtrRef<qln::Image>(new qln::Image()).p());
+    bad.addSnapshot(picture.p());
+    EXPECT_FALSE(bad.saveRepository(Str(path)));
+    EXPECT_TRUE(log.has("Error encoding JPEG image"));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_FALSE(good.saveRepository(Str(folder + "/no/such/dir.rep")));
+    EXPECT_TRUE(log.has("Could not write the repository file '" + folder + "/no/such/dir.rep'"));
+    size_t nFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) nFiles += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(nFiles, 1u);
+    Repository loaded;
+    ASSERT_TRUE(loaded.loadRepository(Str(path)));
+    EXPECT_EQ(loaded.snapshot(0)->name().toStdString(), "t");
+}
+
+// Names that repeat, or that equal the index's, would give two entries of
+// one name: the saved file names them uniquely, so each snapshot finds its
+// own picture again.
+TEST(RepositoryTest, RepeatedNamesGetTheirOwnEntries)
+{
+    Repository repository;
+    for (const char* pszName : {"Project.xml", "same", "same"})
+    {
+        PtrRef<Snapshot> picture = RepTestSnapshot(Snapshot::IMAGE, "x");
+        picture->setImage(RepTestImage(8 + repository.snapshotCount() * 8, 8).p());
+        repository.addSnapshot(picture.p());
+        picture->setName(Str(pszName));
+    }
+    const std::string path = reptest::path("repeated.rep");
+    ASSERT_TRUE(repository.saveRepository(Str(path)));
+    Repository loaded;
+    ASSERT_TRUE(loaded.loadRepository(Str(path)));
+    ASSERT_EQ(loaded.snapshotCount(), 3u);
+    EXPECT_EQ(loaded.snapshot(0)->name().toStdString(), "Project.xml1");
+    EXPECT_EQ(loaded.snapshot(1)->name().toStdString(), "same");
+    EXPECT_EQ(loaded.snapshot(2)->name().toStdString(), "same1");
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(loaded.snapshot(i)->image(), nullptr);
+        EXPECT_EQ(loaded.snapshot(i)->image()->width(), 8 + i * 8);
+    }
+}
+
+TEST(RepositoryTest, RefusesFilesThatAreNoRepository)
+{
+    reptest::ReportLog log;
+    Repository repository;
+    repository.addSnapshot(RepTestSnapshot(Snapshot::TABLE, "kept").p());
+    // An empty repository saves an index with the root alone, which does not
+    // load.
+    Repository empty;
+    ASSERT_TRUE(empty.saveRepository(Str(reptest::path("empty.rep"))));
+    const std::string noIndex = reptest::path("noindex.rep");
+    RepTestWriteFile(noIndex, "", {{"a", "b"}});
+    const std::string wrongRoot = reptest::path("wrongroot.rep");
+    RepTestWriteFile(wrongRoot, "<Other><Situation/></Other>", {});
+    const std::string broken = reptest::path("broken.rep");
+    RepTestWriteFile(broken, "<TovrexRepository><Situation>", {});
+    for (const std::string& path : {reptest::path("missing.rep"), reptest::path("empty.rep"), noIndex, wrongRoot, broken})
+    {
+        EXPECT_FALSE(repository.loadRepository(Str(path))) << path;
+        ASSERT_EQ(repository.snapshotCount(), 1u) << path;
+        EXPECT_EQ(repository.snapshot(0)->name().toStdString(), "kept");
+    }
+    EXPECT_TRUE(log.has("File not forund in archive: Project.xml"));
+}
+
+TEST(RepositoryTest, LoadsOlderAndDamagedContent)
+{
+    reptest::ReportLog log;
+    const std::string path = reptest::path("older.rep");
+    const std::string png("\x89PNG\r\n\x1a\n0000", 12);
+    RepTestWriteFile(path,
+                     RepTestIndex("<Situation Name=\"p\"><SituationObject Type=\"1\" Name=\"p\"/></Situation>"
+                                  "<Situation Name=\"q\"><SituationObject Type=\"1\" Name=\"gone\"/></Situation>"
+                                  "<Situation Name=\"r\"><SituationObject Type=\"1\" Name=\"p\"/></Situation>"
+                                  "<Situation Name=\"f\"><MacroTableNames><Value0>k</Value0><Value1>k</Value1>"
+                                  "<Value2>j</Value2></MacroTableNames><MacroTableValues><Value0>1</Value0>"
+                                  "<Value1>2</Value1></MacroTableValues></Situation>",
+                                  ""),
+                     {{"p", png}});
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    EXPECT_TRUE(log.has("This an older version of the repository file format. Images and KRFx-files might not be "
+                        "possible to import."));
+    ASSERT_EQ(repository.snapshotCount(), 4u);
+    EXPECT_EQ(repository.snapshot(0)->image(), nullptr);
+    EXPECT_TRUE(log.has("Image is not valid JPEG format."));
+    EXPECT_TRUE(log.has("Image data not found in file"));
+    // An entry serves one snapshot.
+    EXPECT_TRUE(log.has("Entry 'p' of the repository file serves another snapshot already"));
+    const std::map<Str, Str> fields = repository.snapshot(3)->fieldValues();
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields.at(Str("k")).toStdString(), "1");
+    EXPECT_EQ(fields.at(Str("j")).toStdString(), "");
+    EXPECT_EQ(static_cast<int>(repository.snapshot(3)->type()), -1);
+}
+
+// A forged row count must not size the table: it has no more rows than the
+// index holds, and no more cells than its values can back.
+TEST(RepositoryTest, TablesAreOnlyAsLargeAsTheirRows)
+{
+    reptest::ReportLog log;
+    const std::string path = reptest::path("forged.rep");
+    std::string longRow;
+    for (int i = 0; i < 5000; ++i) longRow += "<Value" + std::to_string(i) + ">v</Value" + std::to_string(i) + ">";
+    std::string manyRows;
+    for (int i = 1; i < 1000; ++i) manyRows += "<TableRow" + std::to_string(i) + "/>";
+    RepTestWriteFile(path,
+                     RepTestIndex("<Situation Name=\"a\"><SituationObject Type=\"3\" Name=\"a\" XAxis=\"x\" "
+                                  "TableRowCount=\"2000000000\"><TableRow0><Value0>c</Value0><Value1>d</Value1>"
+                                  "</TableRow0><TableRow05/><TableRow1><Value0>e</Value0></TableRow1>"
+                                  "</SituationObject></Situation>"
+                                  "<Situation Name=\"b\"><SituationObject Type=\"3\" Name=\"b\" TableRowCount=\"1000\">"
+                                  "<TableRow0>" +
+                                  longRow + "</TableRow0>" + manyRows +
+                                  "</SituationObject></Situation>"
+                                  "<Situation Name=\"c\"><SituationObject Type=\"3\" Name=\"c\" TableRowCount=\"0\"/>"
+                                  "</Situation>"),
+                     {});
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), 3u);
+    const Table* small = repository.snapshot(0)->table();
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->rowCount(), 2u);
+    EXPECT_EQ(small->columnCount(), 2u);
+    EXPECT_EQ(small->value(1, 0).toStdString(), "e");
+    EXPECT_EQ(small->value(1, 1).toStdString(), "");
+    EXPECT_EQ(small->chartXAxisTitle().toStdString(), "x");
+    EXPECT_EQ(repository.snapshot(1)->table(), nullptr);
+    EXPECT_TRUE(log.has("The table of 'b' holds fewer values than its size; it is not loaded"));
+    ASSERT_NE(repository.snapshot(2)->table(), nullptr);
+    EXPECT_EQ(repository.snapshot(2)->table()->rowCount(), 0u);
+}
+
+// One process-wide switch keeps white space for the repository and for
+// KRFx documents alike, whichever comes first.
+TEST(RepositoryTest, WhiteSpaceSurvivesBesideKRFxArchives)
+{
+    for (int iOrder = 0; iOrder < 2; ++iOrder)
+    {
+        zvl::XmlDocument::preserveWhiteSpace(false);
+        const std::string path = reptest::path("spaces" + std::to_string(iOrder) + ".rep");
+        PtrRef<qln::ug::KRFxMemoryFile> model = RepTestModel("<KRF a=\"1\">  two  spaces  </KRF>");
+        const auto readKRFx = [&] {
+            KRFxAccess access;
+            ASSERT_TRUE(access.Open(model->internal_krfxZipMemFile(), KR_ZIP_OPEN_READ_ONLY));
+            zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+            ASSERT_TRUE(access.ReadXmlFile(KRString(L"KRF.xml"), doc.p()));
+            EXPECT_EQ(doc->getRootElement(zvl::String())->valueText().toStdString(), "  two  spaces  ");
+        };
+        if (iOrder == 1) readKRFx();
+        Repository repository;
+        PtrRef<Snapshot> snapshot = RepTestSnapshot(Snapshot::TABLE, "s");
+        snapshot->setDescription(Str("a   b\n\nc"));
+        snapshot->setTable(PtrRef<Table>(new Table(1, 1)).p());
+        repository.addSnapshot(snapshot.p());
+        ASSERT_TRUE(repository.saveRepository(Str(path)));
+        if (iOrder == 0) readKRFx();
+        Repository loaded;
+        ASSERT_TRUE(loaded.loadRepository(Str(path)));
+        EXPECT_EQ(loaded.snapshot(0)->description().toStdString(), "a   b\n\nc");
+    }
+}
+
+} // namespace
