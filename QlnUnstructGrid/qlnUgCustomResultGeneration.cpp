@@ -378,7 +378,9 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
                 double* output = outputValueData.valuePointer;
                 for (size_t k = 0; k < count; ++k, output += outputDimension)
                 {
-                    function->computeItem(itemInputs, output);
+                    // An item the function does not compute keeps what its
+                    // output holds; the other items still are computed.
+                    static_cast<void>(function->computeItem(itemInputs, output));
                     for (size_t j = 0; j < argCount; ++j) inputs[j] += dims[j];
                 }
             }

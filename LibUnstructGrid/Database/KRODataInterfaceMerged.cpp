@@ -299,7 +299,7 @@ bool KRDataInterfaceMerged::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgres
 
         // A failing sub-interface contributes whatever it delivered.
         KRDatabaseMetaData localMeta;
-        pInterface->GetMetaData(&localMeta, nullptr, nullptr);
+        static_cast<void>(pInterface->GetMetaData(&localMeta, nullptr, nullptr));
 
         if (i == 0)
         {

@@ -360,8 +360,9 @@ bool KRDatabase::Open(KRProgress* pProgress, KRError* pError)
 
 void KRDatabase::Close()
 {
+    // Closing has no failure a caller of the database could act on.
     if (m_pInterface)
-        m_pInterface->Close();
+        static_cast<void>(m_pInterface->Close());
 }
 
 bool KRDatabase::UpdateMetaData(KRProgress* pProgress, KRError* pError)

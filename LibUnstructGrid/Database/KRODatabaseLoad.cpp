@@ -501,7 +501,9 @@ bool KRDatabase::LoadModel(LoadContext& ctx, int iModelID)
 
     if (spec.m_paiSetIDs && spec.m_paiSetIDs->GetNumItems() > 0)
     {
-        AddSets(spec.m_paiSetIDs, ctx.pError);
+        // A set that cannot be read is logged by AddSets; the model loads
+        // without it.
+        static_cast<void>(AddSets(spec.m_paiSetIDs, ctx.pError));
         KRDBLogInfo(m_logger, [] { return zvl::String("Adding new sets"); });
     }
     if (!LoadResults(ctx, pModel))
@@ -533,7 +535,7 @@ void KRDatabase::RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel)
         });
         zvl::Timer timer;
         // A calculator that fails leaves the load going: its result is missing.
-        pCalculator->calculateResultForModel(run.resultId, bAverage, pModel);
+        static_cast<void>(pCalculator->calculateResultForModel(run.resultId, bAverage, pModel));
         KRDBLogInfo(m_logger,
                     [&] { return zvl::String("Calculating result done. Time used: %1").arg(timer.elapsedTime()); });
     }

@@ -572,10 +572,7 @@ bool KRIFS::RemoveUnusedNodes(const KRNodes& nodes, KRNodes* pUsedNodes)
 {
     ZVL_ASSERT_RETURN(pUsedNodes, false);
     if (m_iNumPolygons <= 0)
-    {
-        pUsedNodes->SetNumNodes(0);
-        return true;
-    }
+        return pUsedNodes->SetNumNodes(0);
     ZVL_ASSERT_RETURN(m_aiConnects.GetNumItems() > 0, false);
     const int iNumNodes = nodes.GetNumNodes();
     ZVL_ASSERT_RETURN(iNumNodes, false);

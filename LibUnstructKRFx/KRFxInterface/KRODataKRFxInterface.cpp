@@ -279,7 +279,8 @@ bool KRDataKRFxInterface::Reload()
 {
     ZVL_ASSERT_RETURN(m_pAccess, false);
     const KRString sFileName = m_pAccess->GetFilename();
-    Close();
+    // Closing only releases the archive; the reopening reports.
+    static_cast<void>(Close());
     KRStringArray asFiles;
     asFiles.AddGrow(sFileName);
     return Open(asFiles, nullptr, nullptr);
