@@ -154,7 +154,7 @@ inline void QueryItems(KRDataInterface& interface, int iModelID, KRDataFEMGeomet
     spec.SetItems(aItems);
     KRDataValueCollection values;
     KRError error;
-    interface.Query(spec, &values, nullptr, &error);
+    static_cast<void>(interface.Query(spec, &values, nullptr, &error));
 }
 
 } // namespace krffuzz
