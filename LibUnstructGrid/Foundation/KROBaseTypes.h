@@ -39,6 +39,16 @@ constexpr float KR_FLOAT_TOLERANCE = 1e-6f;
 [[nodiscard]] inline bool KRIsAboveUndefined(double dValue) { return dValue > KR_UNDEFINED_REAL_LIMIT; }
 [[nodiscard]] inline bool KRIsAboveUndefined(float fValue) { return fValue > KR_UNDEFINED_FLOAT_LIMIT; }
 
+// A double as the single precision a file stores: an undefined value (NaN
+// included) becomes the undefined float FLT_MAX, and a defined one beyond
+// the float range the nearest end of it, so no conversion leaves the range.
+inline float KRToStoredFloat(double dValue)
+{
+    if (KRIsUndefined(dValue) || dValue > static_cast<double>(FLT_MAX)) return FLT_MAX;
+    if (dValue < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+    return static_cast<float>(dValue);
+}
+
 // minimum <= value <= maximum, both ends included; an empty interval
 // (minimum > maximum) holds nothing and is not reported.
 [[nodiscard]] bool KRValueInRange(int iValue, int iMin, int iMax);

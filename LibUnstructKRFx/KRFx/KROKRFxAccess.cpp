@@ -232,6 +232,12 @@ bool KRFxAccess::Close()
     return bDigestStored;
 }
 
+void KRFxAccess::Discard()
+{
+    ForgetMainDocument();
+    if (!IsClosed()) m_pZipArchive->Close(true);
+}
+
 bool KRFxAccess::IsClosed() const
 {
     return !m_pZipArchive || m_pZipArchive->IsClosed();

@@ -91,6 +91,9 @@ public:
     [[nodiscard]] bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
     [[nodiscard]] bool ReOpenFile();
     [[nodiscard]] bool Close();
+    // Closes without writing anything this open changed: a created archive
+    // stays the empty archive its creation wrote, an opened one as it was.
+    void Discard();
     [[nodiscard]] bool IsClosed() const;
     KRString GetFilename() const;
     void SetForceCheckForExistingFileAndDelete();

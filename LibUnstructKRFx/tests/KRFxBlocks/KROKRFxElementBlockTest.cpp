@@ -496,9 +496,10 @@ TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
     }
 }
 
-// Binary node indices become zero-based piece by piece as they are read,
-// across many pieces of either archive form; an index below 1 fails the
-// group as the whole-array conversion does.
+// Binary node indices of either archive form become zero-based as the
+// element block reads them; an index below 1 fails the group as the
+// whole-array conversion does. (Entries still pending in an open archive come
+// in one piece; the access's own test reads a committed entry in several.)
 TEST_F(BlockFixture, BinaryNodeIndicesBecomeZeroBasedWhileReadInBothForms)
 {
     std::vector<int> oneBased(200000);

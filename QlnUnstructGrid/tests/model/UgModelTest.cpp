@@ -115,7 +115,7 @@ TEST(UgModel, SettingTheSameSourceAgainStillEmptiesRegistriesAndFrames)
     model->setDataSource(source.p());
     EXPECT_EQ(0u, model->frameCount());
     EXPECT_EQ(nullptr, model->existingDisplacementSettings(4));
-    EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds()) << "the specification stays";
+    EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds()) << "the spec stays";
 
     model->setDataSource(nullptr);
     EXPECT_EQ(nullptr, model->internal_krFrameSet()->GetDatabase());
