@@ -41,7 +41,7 @@
 #include "qlnUgScalarSettings.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"

@@ -13,7 +13,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDisplacementSettings.h"
 #include "qlnUgElement.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
 #include "DataModel/KROElementExpansionManager.h"

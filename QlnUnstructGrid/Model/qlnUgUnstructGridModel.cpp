@@ -1,7 +1,7 @@
 // The public model forwards to its private side; the checks of misuse that
 // the public operations make and the view notifications live here.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"

@@ -8,7 +8,7 @@
 
 #include "qlnUgDataSourceKRF.h"
 #include "qlnUgDataSourceKRFx.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 
