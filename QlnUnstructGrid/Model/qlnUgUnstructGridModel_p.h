@@ -102,19 +102,19 @@ public:
     void notifyViews(const qln::vis::View* view = nullptr);
 
     // ---- full and partial updates (qlnUgUnstructGridModelUpdate.cpp) ----
-    bool updateVisualization(UnstructGridModel::UpdateAction action, Progress* progress, Error* error);
-    bool handleOptimizedUpdateAction(UnstructGridModel::UpdateAction action, Progress* progress);
+    [[nodiscard]] bool updateVisualization(UnstructGridModel::UpdateAction action, Progress* progress, Error* error);
+    [[nodiscard]] bool handleOptimizedUpdateAction(UnstructGridModel::UpdateAction action, Progress* progress);
     // Steps 1 to 3 of the display pipeline for one frame (-1: all).
-    bool generateDisplayModel(int frameIndex, bool reload, Progress* progress, Error* error);
+    [[nodiscard]] bool generateDisplayModel(int frameIndex, bool reload, Progress* progress, Error* error);
     void updateNqObjects(size_t frameIndex, int stateId);
     // False, with the report, while the component is not initialized.
-    bool componentReady(Error* error) const;
+    [[nodiscard]] bool componentReady(Error* error) const;
 
     // ---- generator inputs and the directory check (qlnUgUnstructGridModelUpdateInputs.cpp) ----
     bool verifyModelSpecItemsInDataSourceDirectory() const;
     // The spec into the generator; the full update passes what the
     // per-frame start leaves as it is (overrides, contour lines, sets).
-    bool passGeneratorInputs(bool fullUpdate, Error* error);
+    [[nodiscard]] bool passGeneratorInputs(bool fullUpdate, Error* error);
     void updateCutIsoParticleResultSectionIDs();
     void updateNodeAveragingSettings();
     std::vector<int> allReferencedScalarIds() const;
@@ -125,8 +125,8 @@ public:
     KRResultID krResultId(int kind, int resultId) const;
 
     // ---- data loads and discards (qlnUgUnstructGridModelUpdateData.cpp) ----
-    bool loadDataFromReader(DataSourceReader* reader, Progress* progress, Error* error);
-    bool loadDataFromReaderForState(int stateId, DataSourceReader* reader, Error* error);
+    [[nodiscard]] bool loadDataFromReader(DataSourceReader* reader, Progress* progress, Error* error);
+    [[nodiscard]] bool loadDataFromReaderForState(int stateId, DataSourceReader* reader, Error* error);
     void makeSureAllKRDataFEMGeometriesHasID();
     // Loaded states that no frame of any model holds (full update), or
     // that the spec does not name (per-frame start).
@@ -135,12 +135,12 @@ public:
 
     // ---- per-frame update (qlnUgUnstructGridModelPerFrame.cpp) ----
     size_t startUpdateVisualizationPerFrame(Error* error);
-    bool updateVisualizationForFrame(size_t frameIndex, Error* error);
+    [[nodiscard]] bool updateVisualizationForFrame(size_t frameIndex, Error* error);
 
     // ---- rendering capabilities (qlnUgUnstructGridModelCapabilities.cpp) ----
     void setViewCapabilities(const zvl::OpenGLCapabilities& capabilities, bool basicHighlightOff);
     zvl::OpenGLCapabilities viewCapabilities() const { return m_openGLCapabilities; }
-    bool setUseShaderPrograms(bool use);
+    [[nodiscard]] bool setUseShaderPrograms(bool use);
     bool useShaderPrograms() const;
     void configureFrameSetFromCapablities();
 
@@ -157,22 +157,22 @@ public:
     // result reach its API object (made when missing).
     void updateScalarSettingsFromAPI(const KRResultID& resultId);
     bool isScalarResultInUse(int resultId);
-    bool scalarRange(int resultId, double* min, double* max) const;
+    [[nodiscard]] bool scalarRange(int resultId, double* min, double* max) const;
     VectorSettings* vectorSettings(int resultId);
     VectorSettings* existingVectorSettings(int resultId) const;
     void updateVectorSettingsFromAPI(const KRResultID& resultId);
-    bool vectorRange(int resultId, double* min, double* max) const;
+    [[nodiscard]] bool vectorRange(int resultId, double* min, double* max) const;
     // Whether the API scalar settings of the result ask for node-averaged
     // values; *exists tells whether there are any (made when asked to).
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
 
     // ---- picking (qlnUgUnstructGridModelPicking.cpp, ...RegionPick.cpp, ...PolygonPick.cpp) ----
-    bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
-    bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
-    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
+    [[nodiscard]] bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
+    [[nodiscard]] bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    [[nodiscard]] bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
                          bool acceptPartiallyContainedItems, bool includeElementIndices,
                          std::vector<PartHitItems>* partHitItems) const;
-    bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+    [[nodiscard]] bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
                           bool acceptPartiallyContainedItems, bool includeElementIndices,
                           std::vector<PartHitItems>* partHitItems) const;
     // The part test of a region pick: whether the part's render primitives
@@ -186,7 +186,7 @@ public:
                             const KRPartitionerPlanesArray* polygonEdgePartitioners, const KRPart* part) const;
     // Appends the six frustum planes of the window rectangle; false when
     // an unprojection fails.
-    static bool partitionerFromViewRegion(int x, int y, unsigned int width, unsigned int height,
+    [[nodiscard]] static bool partitionerFromViewRegion(int x, int y, unsigned int width, unsigned int height,
                                           const qln::vis::View& view, bool acceptPartiallyContainedItems,
                                           KRPartitionerPlanes* partitioner);
     static bool partHitByCornersOfRegion(int x, int y, unsigned int width, unsigned int height,
@@ -198,7 +198,7 @@ public:
     // the caller deletes), and with an edge array one three-plane
     // partitioner per polygon edge; false when triangulation or an
     // unprojection fails (what was made stays in the arrays).
-    static bool partitionersFromViewPolygon(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+    [[nodiscard]] static bool partitionersFromViewPolygon(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
                                             KRPartitionerPlanesArray* partiallyContainedPartitioners,
                                             KRPartitionerPlanesArray* polygonEdgePartitioners);
     // The frame shown, with its index; null when no frame exists there.
@@ -255,7 +255,7 @@ public:
     void addParticleTraceGroup(ParticleTraceGroup* group);
     void removeParticleTraceGroup(const ParticleTraceGroup* group);
     void removeAllParticleTraceGroups();
-    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    [[nodiscard]] bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
     // Unlinks every feature and empties the lists (the managers are left to
     // the caller): a new data source, or the model going.
     void detachAllFeatures();

@@ -137,7 +137,7 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesBecomeZeroBased)
     for (int iLevel : {0, -1})
     {
         SCOPED_TRACE(iLevel == 0 ? "stored" : "deflated");
-        m_access.Close();
+        EXPECT_TRUE(m_access.Close());
         m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
         ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
         ASSERT_TRUE(m_access.WriteDataInt(K("indices.dat"), aiOneBased));
