@@ -86,7 +86,8 @@ inline std::vector<std::string> ugSchemaProblems(const qln::PropertySet& set,
     zvl::PropertySetCollection collection;
     collection.addPropertySet(qln::PropertyConvert::toZvlPropertySet(set).p());
     std::vector<zvl::String> messages;
-    KRFxPropDefCollection::validate(collection, &messages);
+    // The complaints themselves are compared; the overall verdict adds nothing.
+    (void)KRFxPropDefCollection::validate(collection, &messages);
     std::vector<std::string> problems;
     for (const zvl::String& m : messages)
     {
