@@ -67,4 +67,32 @@ Str Str::number(double value, char format, int precision)
     return qlnStrFromFramework(zvl::String::number(value, format, precision));
 }
 
+std::vector<Str> Str::split(const Str& delimiters) const
+{
+    std::vector<Str> pieces;
+    for (const zvl::String& piece : qlnStrToFramework(m_utf8).split(qlnStrToFramework(delimiters.m_utf8)))
+        pieces.push_back(qlnStrFromFramework(piece));
+    return pieces;
+}
+
+int Str::toInt() const
+{
+    return qlnStrToFramework(m_utf8).toInt(0);
+}
+
+unsigned int Str::toUInt() const
+{
+    return qlnStrToFramework(m_utf8).toUInt(0u);
+}
+
+double Str::toDouble() const
+{
+    return qlnStrToFramework(m_utf8).toDouble(0.0);
+}
+
+float Str::toFloat() const
+{
+    return qlnStrToFramework(m_utf8).toFloat(0.0f);
+}
+
 } // namespace qln

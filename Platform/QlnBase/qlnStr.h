@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qln {
 
@@ -46,6 +47,16 @@ public:
 
     static Str number(int value);
     static Str number(double value, char format = 'g', int precision = -1);
+
+    // The pieces between runs of the delimiter characters (no empty pieces).
+    std::vector<Str> split(const Str& delimiters = Str(" ")) const;
+    // Number conversions independent of the process locale (a point is the
+    // decimal separator); text that is not a number, or a number out of the
+    // type's range, gives 0.
+    int toInt() const;
+    unsigned int toUInt() const;
+    double toDouble() const;
+    float toFloat() const;
 
 private:
     std::string m_utf8;

@@ -28,3 +28,40 @@ TEST(QlnStr, ConvertsToFrameworkStringAndBack)
     EXPECT_TRUE(qln::Str().isEmpty());
     EXPECT_TRUE(qln::Str(static_cast<const char*>(nullptr)).isEmpty());
 }
+
+TEST(QlnStr, SplitsAtRunsOfDelimiters)
+{
+    const std::vector<qln::Str> pieces = qln::Str("  1 2.5   x ").split(" ");
+    EXPECT_EQ((std::vector<qln::Str>{"1", "2.5", "x"}), pieces);
+    EXPECT_TRUE(qln::Str("").split(" ").empty());
+}
+
+TEST(QlnStr, NumberConversionsGiveZeroForWhatIsNoNumber)
+{
+    const struct
+    {
+        const char* text;
+        int i;
+        unsigned int u;
+        double d;
+        float f;
+    } cases[] = {
+        {"42", 42, 42u, 42.0, 42.0f},
+        {"-7", -7, 0u, -7.0, -7.0f},
+        {"2.5e3", 2, 2u, 2500.0, 2500.0f},
+        {"4294967295", 0, 4294967295u, 4294967295.0, 4294967295.0f},
+        {"2147483647", 2147483647, 2147483647u, 2147483647.0, 2147483647.0f},
+        {"2147483648", 0, 2147483648u, 2147483648.0, 2147483648.0f},
+        {"1e400", 1, 1u, 0.0, 0.0f},
+        {"x", 0, 0u, 0.0, 0.0f},
+        {"", 0, 0u, 0.0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const qln::Str text(c.text);
+        EXPECT_EQ(c.i, text.toInt()) << c.text;
+        EXPECT_EQ(c.u, text.toUInt()) << c.text;
+        EXPECT_EQ(c.d, text.toDouble()) << c.text;
+        EXPECT_EQ(c.f, text.toFloat()) << c.text;
+    }
+}
