@@ -7,6 +7,7 @@
 #include "qlnUgKRFxFileBrowser.h"
 #include "qlnUgKRFxMemoryFile.h"
 
+#include "Foundation/KROUbyteArray.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 using qln::ug::KRFxFileBrowser;
@@ -19,6 +20,7 @@ const std::vector<BrowserCase> BROWSER_CASES = {
     {4, "First", "<b>one</b>", "jpg"},
     {9, "Second", "", "raw"},
     {4, "Same id", "two", ""},
+    {11, "Fourth", "", ""},
 };
 
 const std::map<std::string, std::string> BROWSER_ENTRIES = {
@@ -57,7 +59,7 @@ TEST(UgKRFxFileBrowser, ListsCasesFromFileMemoryFileAndRawData)
         SCOPED_TRACE(o.what);
         KRFxFileBrowser browser;
         ASSERT_TRUE(o.open(browser));
-        ASSERT_EQ(3u, browser.caseCount());
+        ASSERT_EQ(4u, browser.caseCount());
         EXPECT_EQ("First", browser.caseName(0).toStdString());
         EXPECT_EQ("Second", browser.caseName(1).toStdString());
         EXPECT_EQ(9, browser.caseId(1));
@@ -71,7 +73,7 @@ TEST(UgKRFxFileBrowser, ListsCasesFromFileMemoryFileAndRawData)
         ASSERT_NE(nullptr, jpeg);
         qln::PtrRef<const qln::Image> held = jpeg;
         EXPECT_EQ(16u, jpeg->width());
-        EXPECT_EQ(nullptr, browser.caseSnapshot(2)) << "no snapshot";
+        EXPECT_EQ(nullptr, browser.caseSnapshot(3)) << "no snapshot";
         EXPECT_EQ(8u, held->height()) << "the earlier image stays";
         const qln::Image* rawImage = browser.caseSnapshot(1);
         ASSERT_NE(nullptr, rawImage);
@@ -162,21 +164,23 @@ TEST(UgKRFxFileBrowser, APasswordAppliesToFilesOnly)
 TEST(UgKRFxMemoryFile, CopiesAreIndependentAndSaveTheirBytes)
 {
     const std::string path = WriteBrowserArchive("memfile-copy", {{3, "Three", "", ""}});
-    qln::PtrRef<KRFxMemoryFile> original = new KRFxMemoryFile;
-    ASSERT_TRUE(original->internal_krfxZipMemFile()->Load(K(path)));
+    qln::PtrRef<KRFxMemoryFile> loaded = new KRFxMemoryFile;
+    ASSERT_TRUE(loaded->internal_krfxZipMemFile()->Load(K(path)));
+    // A copy has a buffer of its own that grows, so a writer can add to it.
+    qln::PtrRef<KRFxMemoryFile> original = new KRFxMemoryFile(*loaded);
     qln::PtrRef<KRFxMemoryFile> copy = new KRFxMemoryFile(*original);
     qln::PtrRef<KRFxMemoryFile> assigned = new KRFxMemoryFile;
     *assigned = *original;
     *assigned = *assigned;
-    // Writing a case into the original's archive changes neither copy.
-    {
-        KRFxAccess access;
-        ASSERT_TRUE(access.Open(original->internal_krfxZipMemFile(), KR_ZIP_OPEN));
-        ASSERT_TRUE(access.WriteDataString(K("UserData/new.txt"), K("added")));
-        ASSERT_TRUE(access.Close());
-    }
+    // Other bytes written into the original change neither copy.
+    const std::string other = WriteBrowserArchive("memfile-other", {{5, "Five", "", ""}}, {{"UserData/new.txt", "x"}});
+    const std::string otherBytes = BytesOf(other);
+    KRUbyteArray replacement;
+    for (char c : otherBytes) replacement.AddGrow(static_cast<unsigned char>(c));
+    ASSERT_TRUE(original->internal_krfxZipMemFile()->CopyData(replacement));
     KRFxFileBrowser browser;
     ASSERT_TRUE(browser.initialize(original.p()));
+    EXPECT_EQ("Five", browser.caseName(0).toStdString());
     EXPECT_EQ(1u, browser.userTextFileCount());
     for (KRFxMemoryFile* file : {copy.p(), assigned.p()})
     {

@@ -263,7 +263,9 @@ TEST(UgSituationIo, FolderRoundTripKeepsEverythingAndTheSnapshotExactly)
         << situation->date().toStdString();
     struct stat info;
     ASSERT_EQ(0, stat(folder.c_str(), &info));
-    EXPECT_EQ(0775u, info.st_mode & 0777u & ~0002u) << "made with mode 0775 (less the umask)";
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(0775u & ~mask, info.st_mode & 0777u) << "made with mode 0775 less the umask";
 
     qln::PtrRef<Situation> read = new Situation;
     ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str()));

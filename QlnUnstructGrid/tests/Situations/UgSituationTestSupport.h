@@ -182,7 +182,12 @@ inline std::string WriteBrowserArchive(const std::string& name, const std::vecto
     KRFxAccess access;
     EXPECT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
     KRSystemTime time{2024, 3, 9, 7, 5, 4, 0};
-    zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(K("tests"), exportTime ? &time : nullptr);
+    zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(K("tests"), &time);
+    if (!exportTime)
+    {
+        zvl::XmlElement* fileInfo = main->getRootElement(zvl::String("KRF"))->firstChildElement(zvl::String("FileInfo"));
+        EXPECT_TRUE(fileInfo->removeChildElement(fileInfo->firstChildElement(zvl::String("ExportDate"))));
+    }
     zvl::XmlElement* databases = KRFxAccess::GetDatabaseRoot(main.p());
     zvl::XmlElement* database = databases->addChildElement(zvl::String("Database"), zvl::String());
     database->setAttributeString(zvl::String("ID"), zvl::String("1"));
