@@ -149,16 +149,24 @@ TEST(UgKRFxFileBrowser, MisuseIsReportedByItsCheck)
 
 TEST(UgKRFxFileBrowser, APasswordAppliesToFilesOnly)
 {
-    const std::string path = WriteBrowserArchive("browser-password", {{1, "Only", "", ""}});
+    const std::string path = WriteBrowserArchive("browser-password", {{1, "Only", "", ""}}, {}, false, true, "secret");
+    EXPECT_TRUE(KRFxFileBrowser::isEncrypted(path.c_str()));
+    EXPECT_FALSE(KRFxFileBrowser::isEncrypted(TempPath("browser-password-missing.krfx").c_str()));
     KRFxFileBrowser browser;
     browser.setPassword("wrong");
+    ASSERT_TRUE(browser.initialize(path.c_str())) << "a wrong password is not refused here";
+    EXPECT_FALSE(browser.isPasswordValid());
+    browser.setPassword("secret");
     ASSERT_TRUE(browser.initialize(path.c_str()));
-    EXPECT_TRUE(browser.isPasswordValid()) << "an unencrypted file reads with any password";
+    EXPECT_TRUE(browser.isPasswordValid());
+    EXPECT_EQ("Only", browser.caseName(0).toStdString());
+
+    // A memory file is opened without the stored password.
     std::string bytes = BytesOf(path);
     qln::PtrRef<KRFxMemoryFile> memory = new KRFxMemoryFile;
     memory->setFromRawData(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size());
     ASSERT_TRUE(browser.initialize(memory.p()));
-    EXPECT_EQ(1u, browser.caseCount());
+    EXPECT_FALSE(browser.isPasswordValid());
 }
 
 TEST(UgKRFxMemoryFile, CopiesAreIndependentAndSaveTheirBytes)

@@ -172,15 +172,20 @@ struct BrowserCase
 // A zipped-format archive as the archive access writes it: a main document
 // with one database and the cases, a case document per case naming its
 // description and snapshot, the user entries (name to text) and, with
-// legacy set, the older "Properties.xml" of the first case.
+// legacy set, the older "Properties.xml" of the first case; with a password
+// every entry is encrypted.
 inline std::string WriteBrowserArchive(const std::string& name, const std::vector<BrowserCase>& cases,
                                        const std::map<std::string, std::string>& entries = {}, bool legacy = false,
-                                       bool exportTime = true)
+                                       bool exportTime = true, const char* password = nullptr)
 {
     const std::string path = TempPath(name + ".krfx");
     std::remove(path.c_str());
     KRFxAccess access;
     EXPECT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+    if (password)
+    {
+        EXPECT_TRUE(access.SetPassword(K(password)));
+    }
     KRSystemTime time{2024, 3, 9, 7, 5, 4, 0};
     zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(K("tests"), &time);
     if (!exportTime)
