@@ -215,13 +215,6 @@ const KRDataSetItem& KRDataSet::Get(int iIndex) const
 
 bool KRDataSet::Add(const KRDataSetItem& item)
 {
-    // Items coming in ascending order (a set read back, a walk over a part)
-    // are appended without a search.
-    if (m_aItems.empty() || m_aItems.back() < item)
-    {
-        m_aItems.push_back(item);
-        return true;
-    }
     const auto it = std::lower_bound(m_aItems.begin(), m_aItems.end(), item);
     if (it != m_aItems.end() && *it == item)
         return false;
