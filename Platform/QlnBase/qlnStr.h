@@ -58,6 +58,13 @@ public:
     static Str number(int value);
     static Str number(double value, char format = 'g', int precision = -1);
 
+    // Number conversions independent of the process locale (a point is the
+    // decimal separator); text that is not a number, or a number out of the
+    // type's range, gives 0.
+    unsigned int toUInt() const;
+    double toDouble() const;
+    float toFloat() const;
+
 private:
     std::string m_utf8;
 };

@@ -74,3 +74,31 @@ TEST(QlnStr, ToIntReadsTheWholeTextWithinIntRange)
     EXPECT_EQ("thermal_2", qln::Str("Thermal_2").toLower().toStdString());
     EXPECT_EQ("custom", qln::Str("CUSTOM").toLower().toStdString());
 }
+
+TEST(QlnStr, UnsignedAndFloatingConversionsGiveZeroForWhatIsNoNumber)
+{
+    const struct
+    {
+        const char* text;
+        unsigned int u;
+        double d;
+        float f;
+    } cases[] = {
+        {"42", 42u, 42.0, 42.0f},
+        {"-7", 0u, -7.0, -7.0f},
+        {"2.5e3", 2u, 2500.0, 2500.0f},
+        {"4294967295", 4294967295u, 4294967295.0, 4294967295.0f},
+        {"2147483647", 2147483647u, 2147483647.0, 2147483647.0f},
+        {"2147483648", 2147483648u, 2147483648.0, 2147483648.0f},
+        {"1e400", 1u, 0.0, 0.0f},
+        {"x", 0u, 0.0, 0.0f},
+        {"", 0u, 0.0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const qln::Str text(c.text);
+        EXPECT_EQ(c.u, text.toUInt()) << c.text;
+        EXPECT_EQ(c.d, text.toDouble()) << c.text;
+        EXPECT_EQ(c.f, text.toFloat()) << c.text;
+    }
+}
