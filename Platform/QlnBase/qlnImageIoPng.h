@@ -25,10 +25,10 @@ public:
     static PtrRef<Image> loadImage(const Str& fileName);
     // Writes the image; an opaque image is stored as RGB. False for an empty
     // image or when the file cannot be written.
-    static bool saveImage(const Image& image, const Str& fileName);
+    [[nodiscard]] static bool saveImage(const Image& image, const Str& fileName);
     // The same for width * height RGBA pixels, with rows from the top or,
     // with bottomUp, from the bottom (as OpenGL reads them back).
-    static bool saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
+    [[nodiscard]] static bool saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
                          bool bottomUp);
 };
 
