@@ -60,6 +60,13 @@ DataNodeSetItem DataNodeSet::item(size_t index) const
 void DataNodeSet::addItem(const DataNodeSetItem& item)
 {
     std::vector<DataNodeSetItem>& items = m_pimpl->m_items;
+    // Items given in ascending order (as the set generators give them) are
+    // appended without a search.
+    if (items.empty() || items.back() < item)
+    {
+        items.push_back(item);
+        return;
+    }
     const auto it = std::lower_bound(items.begin(), items.end(), item);
     if (it == items.end() || !(*it == item)) items.insert(it, item);
 }
