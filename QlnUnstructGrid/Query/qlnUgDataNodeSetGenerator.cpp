@@ -1,9 +1,10 @@
 // Node sets from screen and plane selections: every part of the frame,
 // shown or not, is visited once; the partitioner is moved into the part's
 // own coordinates (by the inverse of its transformation) instead of moving
-// every node out, and each node's shown position is tested against it. The
-// nodes of one part come in ascending order, so they take the set's append
-// path. A polygon is covered by the triangles of its triangulation, whose
+// every node out, and each node's shown position is tested against its
+// planes, read once per part into plain coefficients. The accepted nodes
+// of one part go into the set at once, in ascending order, so the set
+// appends them without sorting. A polygon is covered by the triangles of its triangulation, whose
 // sets are merged pairwise (linear merges, a logarithmic number per node).
 
 #include "Query/qlnUgDataNodeSetGenerator_p.h"
@@ -18,13 +19,68 @@
 #include "Algorithms/KROPartitioner.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayParts/KROPart.h"
+#include "Foundation/KROMath.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace qln {
 namespace ug {
+
+namespace {
+
+// The planes of a plane partitioner as plain coefficients, for the one
+// test per node: the partitioner's own point test, with the planes read
+// once instead of through the plane list at every node.
+class UgNodeSetPlanes
+{
+public:
+    explicit UgNodeSetPlanes(const KRPartitionerPlanes& partitioner)
+    {
+        const int count = partitioner.GetNumPlanes();
+        m_planes.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            const KRPartitionPlane* plane = partitioner.GetPlane(i);
+            if (!plane) continue;
+            const KRPlane& p = *plane->GetPlane();
+            m_planes.push_back(Plane{p.A, p.B, p.C, p.D, plane->GetPositionMask(), plane->GetRequireMatch()});
+        }
+        m_required = partitioner.GetMinNumMatches() >= 0 ? partitioner.GetMinNumMatches() : count;
+    }
+    // Enough planes take the point's class (on the plane when the distance
+    // is below 1e-60 in magnitude), and every plane that must does.
+    bool accepts(const KRVector& x) const
+    {
+        int matches = 0;
+        for (const Plane& p : m_planes)
+        {
+            const double d = p.a * x.x + p.b * x.y + p.c * x.z + p.d;
+            const unsigned char cls = KRFeqZero(d) ? KRPartitionPlane::ON
+                                      : d > 0.0            ? KRPartitionPlane::POSITIVE
+                                                           : KRPartitionPlane::NEGATIVE;
+            const bool match = (cls & p.mask) != 0;
+            if (p.require && !match) return false;
+            if (match && ++matches >= m_required) return true;
+        }
+        return false;
+    }
+
+private:
+    struct Plane
+    {
+        double a, b, c, d;
+        unsigned char mask;
+        bool require;
+    };
+    std::vector<Plane> m_planes;
+    int m_required = 0;
+};
+
+} // namespace
 
 const KRFrame* DataNodeSetGeneratorPrivate::frame() const
 {
@@ -38,6 +94,7 @@ void DataNodeSetGeneratorPrivate::extractSet(DataNodeSet* set, const KRPartition
 {
     const KRFrame* shown = frame();
     if (!shown) return;
+    std::vector<size_t> accepted;
     for (int p = 0; p < shown->GetNumParts(); ++p)
     {
         const KRPart* part = shown->GetPart(p);
@@ -50,17 +107,12 @@ void DataNodeSetGeneratorPrivate::extractSet(DataNodeSet* set, const KRPartition
             KRMatrix4 inverse(*matrix);
             if (inverse.Invert()) local->Transform(inverse);
         }
-        const int geometryId = part->GetDataGeometryID();
-        const int partId = part->GetID().iID;
-        DataNodeSetItem item(geometryId, partId, 0);
+        const UgNodeSetPlanes planes(*local);
+        accepted.clear();
         const int count = nodes->GetNumNodes();
         for (int i = 0; i < count; ++i)
-        {
-            // Called on the plane partitioner itself: no virtual call per node.
-            if (!local->KRPartitionerPlanes::Evaluate(nodes->Get(i))) continue;
-            item.setNodeIndex(static_cast<size_t>(i));
-            set->addItem(item);
-        }
+            if (planes.accepts(nodes->Get(i))) accepted.push_back(static_cast<size_t>(i));
+        set->addItems(part->GetDataGeometryID(), part->GetID().iID, accepted);
     }
 }
 
@@ -130,12 +182,9 @@ qln::PtrRef<DataNodeSet> DataNodeSetGenerator::createAllNodes(int setId) const
         const KRPart* part = shown->GetPart(p);
         const KRNodes* nodes = part ? part->GetNodes() : nullptr;
         if (!nodes) continue;
-        DataNodeSetItem item(part->GetDataGeometryID(), part->GetID().iID, 0);
-        for (int i = 0; i < nodes->GetNumNodes(); ++i)
-        {
-            item.setNodeIndex(static_cast<size_t>(i));
-            set->addItem(item);
-        }
+        std::vector<size_t> all(static_cast<size_t>(nodes->GetNumNodes()));
+        std::iota(all.begin(), all.end(), size_t(0));
+        set->addItems(part->GetDataGeometryID(), part->GetID().iID, all);
     }
     return set;
 }

@@ -30,6 +30,8 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgUnstructGridModel_p.h"
 
+#include "qlnConstants.h"
+
 #include "Algorithms/KROBasicParticle.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"
@@ -138,30 +140,44 @@ void ElementsQueryPrivate::buildNodeElementsTable()
     if (tableBuilt) return;
     tableBuilt = true;
     const size_t nodes = static_cast<size_t>(nodeCount());
-    nodeElementStarts.assign(nodes + 1, 0);
     const int count = elementCount();
-    // Every node entry that a table row receives: the first
-    // nodes-per-element entries of each non-polyhedron, within the nodes.
-    const auto visit = [&](auto&& take) {
-        for (int e = 0; e < count; ++e)
-        {
-            const KRFEMElementType type = elements->GetElementType(e);
-            if (type == KRFEM_POLYHEDRONS || !KRFEMIsValidElementType(type)) continue;
-            int length = 0;
-            const int* connectivity = ugEqElementNodes(*elements, e, &length);
-            const int used = std::min(length, static_cast<int>(KRFEMGetNumElementNodes(type)));
-            for (int i = 0; i < used; ++i)
+    // Counted into entry n + 2 and summed, entry n + 1 is where node n's
+    // list begins; filling advances it to where the list ends, which is
+    // where node n + 1's begins. The extra entry then goes.
+    nodeElementStarts.assign(nodes + 2, 0);
+    const int* starts = count > 0 ? elements->GetElementStartsPtr() : nullptr;
+    const int* connectivity = count > 0 ? elements->GetElementNodes().GetDataPtr() : nullptr;
+    const int total = count > 0 ? elements->GetNumElementNodes() : 0;
+    if (starts && connectivity)
+    {
+        const KRFEMElementType* types = elements->GetElementTypes();
+        const KRFEMElementType single = elements->GetSingleElementType();
+        // The node count of each type; 0 for polyhedra, which are left out.
+        int typeNodes[KRFEM_NUM_ELEMENT_TYPES];
+        for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
+            typeNodes[t] = t == KRFEM_POLYHEDRONS ? 0 : KRFEMGetNumElementNodes(static_cast<KRFEMElementType>(t));
+        // Every (node, element) entry of the table: the first nodes-per-type
+        // entries of each element's connectivity that name a node.
+        const auto visit = [&](auto&& take) {
+            for (int e = 0; e < count; ++e)
             {
-                const int n = connectivity[i];
-                if (n >= 0 && static_cast<size_t>(n) < nodes) take(static_cast<size_t>(n), e);
+                const KRFEMElementType type = types ? types[e] : single;
+                if (!KRFEMIsValidElementType(type)) continue;
+                const int begin = starts[e];
+                const int end = e + 1 < count ? starts[e + 1] : total;
+                if (begin < 0 || end > total || end < begin) continue;
+                const int* list = connectivity + begin;
+                const int used = std::min(end - begin, typeNodes[type]);
+                for (int i = 0; i < used; ++i)
+                    if (static_cast<unsigned int>(list[i]) < nodes) take(static_cast<size_t>(list[i]), e);
             }
-        }
-    };
-    visit([&](size_t n, int) { ++nodeElementStarts[n + 1]; });
-    for (size_t n = 0; n < nodes; ++n) nodeElementStarts[n + 1] += nodeElementStarts[n];
-    nodeElements.resize(nodeElementStarts[nodes]);
-    std::vector<size_t> next(nodeElementStarts.begin(), nodeElementStarts.end() - 1);
-    visit([&](size_t n, int e) { nodeElements[next[n]++] = static_cast<unsigned int>(e); });
+        };
+        visit([&](size_t n, int) { ++nodeElementStarts[n + 2]; });
+        for (size_t n = 2; n < nodes + 2; ++n) nodeElementStarts[n] += nodeElementStarts[n - 1];
+        nodeElements.resize(nodeElementStarts[nodes + 1]);
+        visit([&](size_t n, int e) { nodeElements[nodeElementStarts[n + 1]++] = static_cast<unsigned int>(e); });
+    }
+    nodeElementStarts.resize(nodes + 1);
 }
 
 ElementsQuery::ElementsQuery(const DataElements* elements, const DataNodes* nodes)

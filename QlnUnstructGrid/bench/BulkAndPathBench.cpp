@@ -1,6 +1,6 @@
 // Bulk values and surface paths through the grid API against the display
 // queries they front, on the grid of one million hexahedra (100 x 100 x 100
-// cells over the unit cube, one state, per-node scalar 101) as the model
+// cells over the unit cube, one state, per-node scalar 1) as the model
 // shows it: the inputs of the display queries' BulkCalculationBench and
 // SurfacePathBench. The fronts convert identifiers and records only, so
 // each /1 stays within 1.1x of its /0. One pass per iteration (manual
@@ -39,7 +39,7 @@ namespace {
 
 struct BpBenchGrid : ugbench::HexGridModel
 {
-    BpBenchGrid() : ugbench::HexGridModel("bulk-path-bench", 100, 101) {}
+    BpBenchGrid() : ugbench::HexGridModel("bulk-path-bench", 100, 1) {}
 };
 
 BpBenchGrid& BpBenchModel()
@@ -66,7 +66,7 @@ void BM_BulkPart(benchmark::State& state)
             KRBulkCalculation calculation(g.model->internal_krFrameSet(), 0);
             KRBulkValues values;
             KRString message;
-            if (calculation.getPartValues(KRPartInstanceID(-1, 0, -1, 2), KRFEM_RESTYPE_SCALAR, KRResultID(101, -1),
+            if (calculation.getPartValues(KRPartInstanceID(-1, 0, -1, 2), KRFEM_RESTYPE_SCALAR, KRResultID(1, -1),
                                           &values, &message))
                 volume = values.fVolume;
         }
@@ -74,7 +74,7 @@ void BM_BulkPart(benchmark::State& state)
         {
             qln::ug::BulkCalculation calculation(g.model.p(), 0);
             qln::ug::BulkValues values;
-            if (calculation.getPartValues(0, 2, qln::ug::SCALAR, 101, &values)) volume = values.volume;
+            if (calculation.getPartValues(0, 2, qln::ug::SCALAR, 1, &values)) volume = values.volume;
         }
         times.add(state, start);
     }
@@ -125,13 +125,13 @@ void BM_PartPath(benchmark::State& state)
             KRSurfacePathQuery query(g.model->internal_krFrameSet(), 0, 0, engineItems);
             static_cast<void>(query.enableSampling(100));
             std::vector<KRVector> path;
-            if (query.generatePath(&path)) static_cast<void>(query.getScalarResultValues(101, &length, &result));
+            if (query.generatePath(&path)) static_cast<void>(query.getScalarResultValues(1, &length, &result));
         }
         else
         {
             qln::ug::SurfacePathQuery query(g.model.p(), 0, qln::ug::SurfacePathQuery::NODE, items);
             std::vector<qln::Vec3d> path;
-            if (query.generatePath(&path)) static_cast<void>(query.getScalarResultValues(101, &length, &result));
+            if (query.generatePath(&path)) static_cast<void>(query.getScalarResultValues(1, &length, &result));
         }
         times.add(state, start);
         values = result.size();

@@ -4,10 +4,11 @@
 // (manual time); counters cold_ms (the first pass) and best_ms (the fastest
 // of the rest).
 //
-// BM_SetGenElements/0, /1 and /2: /0 KRFrame::ExtractSet alone with the
-// plane x = 0.505 (mask FRONT | ON) into an engine set; /1 createFromPlane
-// with the same plane and mask; /2 createAllVisibleElements. /1 and /2
-// within 1.2x of /0.
+// BM_SetGenElements/0 to /3: /0 KRFrame::ExtractSet alone with the plane
+// x = 0.505 (mask FRONT | ON) into an engine set; /1 createFromPlane with
+// the same plane and mask; /2 createAllVisibleElements; /3 ExtractSet alone
+// with the partitioner that /2 uses (one plane that accepts every class).
+// /1 within 1.2x of /0, /2 of /3.
 //
 // BM_SetGenNodes/0 and /1: /0 a plain loop evaluating the plane x = 0.505
 // (mask FRONT | ON) at each of the 1,030,301 node positions and counting
@@ -82,17 +83,24 @@ void BM_SetGenElements(benchmark::State& state)
     plane.SetPositionMask(kSgBenchMask);
     KRPartitionerPlanes partitioner;
     partitioner.AddPlane(plane);
+    KRPartitionPlane any;
+    any.SetPlane(KRPlane(1, 0, 0, 0));
+    any.SetID(1);
+    any.SetPositionMask(KRPartitionPlane::POSITIVE | KRPartitionPlane::ON | KRPartitionPlane::NEGATIVE);
+    KRPartitionerPlanes everything;
+    everything.AddPlane(any);
     qln::ug::DataElementSetGenerator generator(*g.model, 0);
     ugbench::PassTimes times;
     size_t items = 0;
     for (auto _ : state)
     {
         const auto start = ugbench::Clock::now();
-        if (state.range(0) == 0)
+        if (state.range(0) == 0 || state.range(0) == 3)
         {
             zvl::ref<KRDataSet> set(new KRDataSet);
             set->SetType(KR_ITEM_ELEMENT);
-            static_cast<void>(g.frame()->ExtractSet(&partitioner, set.p(), false));
+            static_cast<void>(
+                    g.frame()->ExtractSet(state.range(0) == 0 ? &partitioner : &everything, set.p(), false));
             items = static_cast<size_t>(set->GetNumItems());
         }
         else
@@ -107,7 +115,7 @@ void BM_SetGenElements(benchmark::State& state)
     times.report(state);
     state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_SetGenElements)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetGenElements)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_SetGenNodes(benchmark::State& state)
 {

@@ -5,7 +5,7 @@
 // best_ms for the fastest of the rest), and a model over a native binary
 // file of the n x n x n hexahedral grid over the unit cube (node (i, j, k)
 // at 0.01 * (i, j, k) for n = 100; part 2; one state with the per-node
-// scalar 101), updated to its one frame.
+// scalar 1), updated to its one frame.
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"

@@ -112,6 +112,10 @@ SetGenAnswer setGenCollect(const DataNodeSet* set, int setId)
     {
         const DataNodeSetItem item = set->item(i);
         answer.insert(std::make_tuple(item.geometryId(), item.partId(), item.nodeIndex()));
+        if (i > 0)
+        {
+            EXPECT_TRUE(set->item(i - 1) < item) << "items kept sorted, at " << i;
+        }
     }
     EXPECT_EQ(set->itemCount(), answer.size());
     return answer;
