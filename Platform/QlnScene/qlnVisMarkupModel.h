@@ -11,6 +11,7 @@
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
 #include "qlnVector.h"
+#include "qlnVisFont.h"
 #include "qlnVisModel.h"
 
 #include <vector>
@@ -19,8 +20,6 @@ namespace zvl { class ModelBasicList; }
 
 namespace qln {
 namespace vis {
-
-class Font;
 
 class MarkupPart : public RefCountedObject
 {
