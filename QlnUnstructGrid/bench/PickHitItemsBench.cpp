@@ -21,6 +21,11 @@
 // a brute-force ray-triangle test over every drawn triangle; an error when
 // a hit, its point or its element differs.
 //
+// The engine's part pick (KRPart::PickDrawableGeo through
+// zvl::DrawableGeo::rayIntersect) tests every triangle of the part per ray,
+// with no spatial search structure: on this part it, not the hit items, is
+// where the time goes.
+//
 //   build/release/LibUnstructGrid/PickHitItemsBench
 
 #include "UgWavySurfaceBench.h"
