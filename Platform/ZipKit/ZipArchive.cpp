@@ -569,10 +569,14 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
     const uint64_t iZip = static_cast<uint64_t>(ToZipIndex(iIndex));
     const size_t uSize = static_cast<size_t>(header.m_uUncomprSize);
     if (static_cast<uint64_t>(uSize) != header.m_uUncomprSize) throw CZipException("Entry too large.");
+    // Entries of this session held in memory go to the sink from there.
     const auto pending = m_pending.find(iZip);
-    if (pending != m_pending.end())
+    const std::vector<unsigned char>* pHeld = pending != m_pending.end() ? &pending->second->bytes : nullptr;
+    if (m_pStream && m_pStream->GetEntry(static_cast<size_t>(iZip)).bKept)
+        pHeld = &m_pStream->GetEntry(static_cast<size_t>(iZip)).kept;
+    if (pHeld)
     {
-        const std::vector<unsigned char>& bytes = pending->second->bytes;
+        const std::vector<unsigned char>& bytes = *pHeld;
         for (size_t uDone = 0; uDone < bytes.size(); uDone += kPieceBytes)
             if (!fnSink(pContext, bytes.data() + uDone, std::min(kPieceBytes, bytes.size() - uDone), uDone))
                 return false;

@@ -79,6 +79,7 @@ bool CZipStreamWriter::Open(const std::string& sPath)
     m_names.clear();
     m_sError.clear();
     m_ullOffset = 0;
+    m_uKeptBytes = 0;
     return m_file.Open(sPath, CZipFile::modeWriteCreate);
 }
 
@@ -259,6 +260,12 @@ long long CZipStreamWriter::Add(const std::string& sName, const unsigned char* p
         WriteDeflated(entry, pData, uCount, iLevel);
     else
         WriteStored(entry, pData, uCount);
+    if (uCount <= kKeptEntryBytes && m_uKeptBytes + uCount <= kKeptTotalBytes)
+    {
+        entry.kept.assign(pData, pData + uCount);
+        entry.bKept = true;
+        m_uKeptBytes += uCount;
+    }
     m_names[entry.sName] = m_entries.size();
     m_entries.push_back(std::move(entry));
     return static_cast<long long>(m_entries.size() - 1);
@@ -349,8 +356,12 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
 void CZipStreamWriter::Remove(size_t uEntry)
 {
     if (uEntry >= m_entries.size() || m_entries[uEntry].bRemoved) return;
-    m_entries[uEntry].bRemoved = true;
-    m_names.erase(m_entries[uEntry].sName);
+    Entry& entry = m_entries[uEntry];
+    entry.bRemoved = true;
+    m_names.erase(entry.sName);
+    m_uKeptBytes -= entry.kept.size();
+    std::vector<unsigned char>().swap(entry.kept);
+    entry.bKept = false;
 }
 
 long long CZipStreamWriter::Find(const std::string& sName) const

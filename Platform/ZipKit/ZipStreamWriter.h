@@ -19,6 +19,11 @@
 // entries write nothing, and Finish reports the failure, so the path keeps
 // what it named before. Entries removed before Finish keep their bytes in
 // the file but leave the central directory.
+//
+// Small entries (the documents that describe the data, which writers read
+// back and rewrite) are also kept in memory, up to a bound for all of them
+// together: they read back without a trip to the file, also after a failed
+// write, as libzip's pending entries did.
 
 #include "ZipFile.h"
 
@@ -50,7 +55,14 @@ public:
         // The local header carries a zip64 field with both sizes.
         bool bLocalZip64 = false;
         bool bRemoved = false;
+        // The entry's bytes when it is small enough to keep (bKept).
+        std::vector<unsigned char> kept;
+        bool bKept = false;
     };
+    // Entries up to this size are kept, while all kept ones stay within
+    // kKeptTotalBytes.
+    static constexpr size_t kKeptEntryBytes = 65536;
+    static constexpr size_t kKeptTotalBytes = 32u << 20;
 
     CZipStreamWriter() = default;
     ~CZipStreamWriter() { Discard(); }
@@ -102,6 +114,7 @@ private:
 
     CZipFile m_file;
     uint64_t m_ullOffset = 0;
+    size_t m_uKeptBytes = 0;
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, size_t> m_names;
     // Deflated output gathered before it is written, kept for the next entry.

@@ -360,9 +360,10 @@ private:
 };
 
 // A write that fails is told by the close, as libzip's commit tells it: the
-// entries are taken, reading one back fails with the write's error, and the
-// close throws it and leaves the path as its creation wrote it (the empty
-// archive) with no temporary file beside it.
+// entries are taken, a small one (kept in memory) still reads back, a large
+// one fails with the write's error, and the close throws it and leaves the
+// path as its creation wrote it (the empty archive) with no temporary file
+// beside it.
 TEST(ZipStreamWriterTest, FailedWriteShowsInCloseAndLeavesNoFile)
 {
     const std::string folder = ZipStreamFolder("full");
@@ -374,9 +375,10 @@ TEST(ZipStreamWriterTest, FailedWriteShowsInCloseAndLeavesNoFile)
         EXPECT_TRUE(ZipStreamAdd(archive, "first", ZipStreamRandomBytes(100000, 4), 0));
         EXPECT_TRUE(ZipStreamAdd(archive, "second", "after the failure", 0));
     }
+    EXPECT_EQ(ZipStreamRead(archive, "second"), "after the failure");
     try
     {
-        ZipStreamRead(archive, "second");
+        ZipStreamRead(archive, "first");
         ADD_FAILURE() << "read back without an error";
     }
     catch (const CZipException& e)
