@@ -117,6 +117,7 @@ TEST_F(OfficeKrfx, AddsControlsFromATemplateControl)
     EXPECT_TRUE(contains(entryText(m_package, "ppt/activeX/activeX1.xml"), "ax:value=\"model.krfx\""));
     m_package.Close();
     officetest::checkPackage(m_path);
+    officetest::keepPackage(m_path, "controls-added.pptx");
 }
 
 TEST_F(OfficeKrfx, AddingToARelationshipPartWithoutRootIsMisuse)
@@ -147,10 +148,12 @@ TEST_F(OfficeKrfx, EmbedsEachReferredFileOnce)
     setControl("ppt/activeX/activeX2.xml", "model.krfx");
     setControl("ppt/activeX/activeX3.xml", "Embedded[krfx3]");
     // Another class of control: passed over.
-    const std::string other = "<ax:ocx ax:classid=\"{00000000-0000-0000-0000-000000000000}\"><ax:ocxPr "
+    const std::string other = "<ax:ocx xmlns:ax=\"http://schemas.microsoft.com/office/2006/activeX\" ax:classid=\"{00000000-0000-0000-0000-000000000000}\"><ax:ocxPr "
                               "ax:name=\"FileURL\" ax:value=\"other.krfx\"/></ax:ocx>";
     ASSERT_TRUE(m_package.WriteDataRaw(KRString(L"ppt/activeX/activeX4.xml"), other.data(),
                                        static_cast<unsigned int>(other.size()), true));
+    for (const wchar_t* pszPart : {L"/ppt/activeX/activeX2.xml", L"/ppt/activeX/activeX3.xml", L"/ppt/activeX/activeX4.xml"})
+        ASSERT_TRUE(m_package.AddContentToContentTypesXml(KRString(pszPart), OXML_CONTENT_ACTIVEX));
     KRStringArray asFiles;
     EXPECT_EQ(1, m_package.GetReferredKrfxFiles(&asFiles, false));
     EXPECT_EQ("model.krfx", text(asFiles.Get(0)));
@@ -180,6 +183,9 @@ TEST_F(OfficeKrfx, EmbedsEachReferredFileOnce)
     // Nothing left to embed.
     ASSERT_TRUE(m_package.EmbedAllKrfxFilesInArchive(true, &sSummary));
     EXPECT_EQ("0 of 0 KRFx files embedded\n\nEmbedding successful.", text(sSummary));
+    m_package.Close();
+    officetest::checkPackage(m_path);
+    officetest::keepPackage(m_path, "krfx-embedded.pptx");
 }
 
 TEST_F(OfficeKrfx, ResolvesFileUrlsAgainstThePackage)
