@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the office packages the tests leave in the build folder with a second,
 # independent reader: LibreOffice converts each to PDF, and pdftoppm turns
-# the first page of each PDF into a PNG for a person to look at. LibreOffice
+# each page of each PDF into a PNG for a person to look at. LibreOffice
 # is large, so it is installed here when missing (not by install-deps.sh).
 #   scripts/office-check.sh [packages folder] [output folder]
 # The defaults are build/ci/office-packages and build/ci/office-check. Fails
@@ -48,7 +48,7 @@ for f in "${files[@]}"; do
     failed=1
     continue
   fi
-  pdftoppm -png -r 60 -f 1 -l 1 "$out/$name.pdf" "$out/$name"
-  echo "converted: $f -> $out/$name.pdf, $(ls "$out/$name"-*.png)"
+  pdftoppm -png -r 60 "$out/$name.pdf" "$out/$name"
+  echo "converted: $f -> $out/$name.pdf," "$out/$name"-*.png
 done
 exit $failed

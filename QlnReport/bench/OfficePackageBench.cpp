@@ -16,6 +16,8 @@
 
 #include "OfficeFolderZip.h"
 
+#include "ZipMemFile.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -66,6 +68,7 @@ const std::string& BenchLargePackage()
 void BM_CopyLargePackage(benchmark::State& state)
 {
     const std::string copy = BenchTemp("copy.pptx");
+    (void)BenchLargePackage();
     for (auto _ : state)
         std::filesystem::copy_file(BenchLargePackage(), copy, std::filesystem::copy_options::overwrite_existing);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(BenchLargePackage())));
@@ -103,7 +106,8 @@ const std::string& BenchCrowdedPackage()
             const std::string n = std::to_string(i);
             rels += "<Relationship Id=\"rId" + n + "\" Type=\"t\" Target=\"../media/image" + n + ".png\"/>";
             types += "<Override PartName=\"/ppt/charts/chart" + n + ".xml\" ContentType=\"c\"/>";
-            if (!officezip::addBytes(archive, "ppt/charts/chart" + n + ".xml", "<c/>")) std::abort();
+            const std::string chart = "ppt/charts/chart" + n + ".xml";
+            if (!archive.WriteDataRaw(KRString(chart.c_str()), "<c/>", 4, true)) std::abort();
         }
         rels += "</Relationships>";
         types += "</Types>";
@@ -167,16 +171,20 @@ void BM_AddNthPicture(benchmark::State& state)
     const std::string picture = BenchTemp("picture.png");
     std::ofstream(picture) << "png";
     const std::string expected = "../media/image" + std::to_string(n) + ".png";
+    const std::string work = BenchTemp("pictures-work.pptx");
     for (auto _ : state)
     {
         state.PauseTiming();
+        std::filesystem::copy_file(path, work, std::filesystem::copy_options::overwrite_existing);
         KROpenXMLPresentation package;
-        if (!package.Open(KRString(path.c_str()), XB_ZIP_OPEN_READ_ONLY)) std::abort();
+        if (!package.Open(KRString(work.c_str()), XB_ZIP_OPEN)) std::abort();
         state.ResumeTiming();
         KRString sTarget;
-        // Read-only: the name is chosen, the write refused.
-        (void)package.AddMediaFileToArchive(KRString(picture.c_str()), sTarget);
+        if (!package.AddMediaFileToArchive(KRString(picture.c_str()), sTarget)) std::abort();
+        state.PauseTiming();
         if (std::string(sTarget.ShortChar()) != expected) std::abort();
+        package.Close();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_AddNthPicture)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);

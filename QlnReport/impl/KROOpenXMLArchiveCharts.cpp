@@ -18,6 +18,7 @@
 #include "impl/KROOpenXMLArchive.h"
 
 #include "impl/KROOpenXMLArchive_p.h"
+#include "impl/KROReportText.h"
 #include "impl/XBZipMemFile.h"
 
 #include "qlnRepTable.h"
@@ -31,6 +32,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 // --- KRChartData -------------------------------------------------------------
@@ -104,11 +106,22 @@ KRXmlElement* ChartNumCache(KRXmlElement* pNumRef, int iPoints)
     return pCache;
 }
 
+// Hot-loop building: elements of names and texts known as UTF-8, linked
+// without the engine-string conversions of the wrapper's operations.
+KRXmlElement* ChartFastChild(TiXmlNode* pParent, const char* pszName, const std::string* psText = nullptr)
+{
+    auto* pChild = new KRXmlElement(pszName);
+    if (psText) pChild->LinkEndChild(new TiXmlText(psText->c_str()));
+    pParent->LinkEndChild(pChild);
+    return pChild;
+}
+
 void ChartPoint(KRXmlElement* pCache, int iIndex, const KRString& sValue)
 {
-    KRXmlElement* pPt = pCache->AddChildElement(KRString(L"c:pt"));
-    pPt->AddAttributeInt(KRString(L"idx"), iIndex);
-    ChartChild(pPt, L"c:v", sValue);
+    KRXmlElement* pPt = ChartFastChild(pCache, "c:pt");
+    pPt->SetAttribute("idx", iIndex);
+    const std::string sText = KRReportText::ToUtf8(sValue);
+    ChartFastChild(pPt, "c:v", &sText);
 }
 
 // The trimmed cell when it reads as a number.
@@ -271,37 +284,41 @@ bool ChartFillWorkbook(XBZipArchive& book, const KRChartData& data, int iRows, i
     if (!pSheetData) return false;
     pSheetData->Clear();
     const KRString sSpans = KRString(L"1:") + KRString::Make(iCols);
+    std::vector<std::string> asLetters8(asLetters.size());
+    for (size_t c = 0; c < asLetters.size(); ++c) asLetters8[c] = KRReportText::ToUtf8(asLetters[c]);
+    const std::string sSpans8 = KRReportText::ToUtf8(sSpans);
     for (int i = 0; i < iRows; ++i)
     {
-        KRXmlElement* pRow = pSheetData->AddChildElement(KRString(L"row"));
-        const KRString sRow = KRString::Make(i + 1);
-        pRow->AddAttributeString(KRString(L"r"), sRow);
-        pRow->AddAttributeString(KRString(L"spans"), sSpans);
+        KRXmlElement* pRow = ChartFastChild(pSheetData, "row");
+        const std::string sRow = std::to_string(i + 1);
+        pRow->SetAttribute("r", sRow.c_str());
+        pRow->SetAttribute("spans", sSpans8.c_str());
         for (int c = 0; c < iCols; ++c)
         {
-            KRXmlElement* pCol = pRow->AddChildElement(KRString(L"c"));
-            pCol->AddAttributeString(KRString(L"r"), asLetters[static_cast<size_t>(c)] + sRow);
-            pCol->AddAttributeString(KRString(L"s"), KRString(L"1"));
+            KRXmlElement* pCol = ChartFastChild(pRow, "c");
+            pCol->SetAttribute("r", (asLetters8[static_cast<size_t>(c)] + sRow).c_str());
+            pCol->SetAttribute("s", "1");
             if (i == 0)
             {
-                pCol->AddAttributeString(KRString(L"t"), KRString(L"s"));
-                pCol->AddChildElement(KRString(L"v"), KRString::Make(c));
+                pCol->SetAttribute("t", "s");
+                const std::string sIndex = std::to_string(c);
+                ChartFastChild(pCol, "v", &sIndex);
+                continue;
+            }
+            // A value cell must hold a number: other texts go in as inline
+            // strings, so the workbook stays readable.
+            KRString sNumber;
+            const KRString sCell = data.GetCell(static_cast<size_t>(i), static_cast<size_t>(c));
+            if (ChartNumber(sCell, sNumber))
+            {
+                const std::string sText = KRReportText::ToUtf8(sNumber);
+                ChartFastChild(pCol, "v", &sText);
             }
             else
             {
-                // A value cell must hold a number: other texts go in as
-                // inline strings, so the workbook stays readable.
-                KRString sNumber;
-                const KRString sCell = data.GetCell(static_cast<size_t>(i), static_cast<size_t>(c));
-                if (ChartNumber(sCell, sNumber))
-                {
-                    pCol->AddChildElement(KRString(L"v"), sNumber);
-                }
-                else
-                {
-                    pCol->AddAttributeString(KRString(L"t"), KRString(L"inlineStr"));
-                    ChartChild(pCol->AddChildElement(KRString(L"is")), L"t", sCell);
-                }
+                pCol->SetAttribute("t", "inlineStr");
+                const std::string sText = KRReportText::ToUtf8(sCell);
+                ChartFastChild(ChartFastChild(pCol, "is"), "t", &sText);
             }
         }
     }
