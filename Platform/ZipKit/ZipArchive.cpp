@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
@@ -222,9 +223,21 @@ bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
     }
     zip_error_t error;
     zip_error_init(&error);
-    m_pMemSource = zip_source_buffer_create(memFile.GetData(), memFile.GetLength(), 0, &error);
+    // libzip gets a copy of its own: when it commits an update it may share
+    // and later free the fragments of its input, which must therefore never
+    // be the memory file's buffer (that buffer is rewritten and regrown on
+    // close).
+    void* pCopy = nullptr;
+    if (memFile.GetLength() > 0)
+    {
+        pCopy = std::malloc(memFile.GetLength());
+        if (!pCopy) throw CZipException("Not enough memory.");
+        std::memcpy(pCopy, memFile.GetData(), memFile.GetLength());
+    }
+    m_pMemSource = zip_source_buffer_create(pCopy, memFile.GetLength(), 1, &error);
     if (!m_pMemSource)
     {
+        std::free(pCopy);
         const std::string sText = zip_error_strerror(&error);
         zip_error_fini(&error);
         throw CZipException(sText);
