@@ -91,11 +91,7 @@ zvl::ref<zvl::PropertySetCollection> PropertyConvert::toZvlPropertySetCollection
     {
         const PropertySet* set = collection.propertySet(s);
         if (!set) continue;
-        zvl::ref<zvl::PropertySet> copy = new zvl::PropertySet(Convert::toZvlString(set->classType()));
-        const std::vector<Str>& keys = set->allKeys();
-        const std::vector<zvl::Variant>& values = set->allValues();
-        for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
-            copy->setValue(Convert::toZvlString(keys[i]), values[i]);
+        zvl::ref<zvl::PropertySet> copy = toZvlPropertySet(*set);
         converted->addPropertySet(copy.p());
     }
     return converted;

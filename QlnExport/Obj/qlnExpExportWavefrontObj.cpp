@@ -202,10 +202,10 @@ bool ExportWavefrontObjPrivate::save(const Str& fileName)
         Lines obj(objSink);
         Lines mtl(mtlSink);
         const char* version = CoreComponent::versionString();
-        obj.Append("# Wavefront OBJ exported by Quillon Studio Modules ").Append(version).EndLine();
-        obj.EndLine();
-        obj.Append("mtllib ").Append(mtlName).EndLine();
-        mtl.Append("# Wavefront MTL exported by Quillon Studio Modules ").Append(version).EndLine();
+        objEndLine(obj.Append("# Wavefront OBJ exported by Quillon Studio Modules ").Append(version));
+        objEndLine(obj);
+        objEndLine(obj.Append("mtllib ").Append(mtlName));
+        objEndLine(mtl.Append("# Wavefront MTL exported by Quillon Studio Modules ").Append(version));
 
         const bool cut = hasVisibleCuttingPlanes();
         for (size_t g = 0; g < directory->geometryCountPerState(); ++g)
@@ -232,11 +232,11 @@ bool ExportWavefrontObjPrivate::save(const Str& fileName)
 void ExportWavefrontObjPrivate::writeGroupLine(Lines& obj, size_t geometryIndex, int partId,
                                                const std::string& partName, const size_t* cuttingPlaneIndex)
 {
-    obj.EndLine();
+    objEndLine(obj);
     obj.Append("g GeoIndex=").AppendUInt(geometryIndex).Append(" DrawStyle=Triangles PartID=").AppendInt(partId);
     obj.Append(" PartName=\"").Append(partName).Append("\"");
     if (cuttingPlaneIndex) obj.Append(" CuttingPlaneIdx=\"").AppendUInt(*cuttingPlaneIndex).Append("\"");
-    obj.EndLine();
+    objEndLine(obj);
 }
 
 std::string ExportWavefrontObjPrivate::colorMaterial(const Color4f& color)
@@ -295,7 +295,7 @@ void ExportWavefrontObjPrivate::writePartSurface(Lines& obj, size_t geometryInde
     ZVL_ASSERT_AS(m_vertices.size() == m_normals.size(), "triangleNodes.size() == normals.size()");
     ZVL_ASSERT_AS(m_indices.size() % 3 == 0, "triangleIndices.size() % 3 == 0");
     ZVL_ASSERT_AS(m_indices.size() > 0, "triangleIndices.size() > 0");
-    obj.Append("usemtl ").Append(material).EndLine();
+    objEndLine(obj.Append("usemtl ").Append(material));
     writeVertices(obj, m_vertices);
     size_t textureCount = 0;
     if (textured)
@@ -372,7 +372,7 @@ void ExportWavefrontObjPrivate::writeCutSurfaces(Lines& obj, size_t geometryInde
             material = colorMaterial(Color4f(rgb, plane->opacity()));
         }
 
-        obj.Append("usemtl ").Append(material).EndLine();
+        objEndLine(obj.Append("usemtl ").Append(material));
         writeVertices(obj, m_vertices);
         if (textured) writeTextureCoordinates(obj, m_textureCoordinates);
         writeTriangles(obj, m_indices, m_vertexOffset, nullptr, textured ? &m_textureOffset : nullptr);
@@ -385,34 +385,34 @@ void ExportWavefrontObjPrivate::writeMaterials(Lines& mtl) const
 {
     for (const auto& entry : m_colorMaterials)
     {
-        mtl.EndLine();
-        mtl.Append("newmtl ").Append(entry.first).EndLine();
-        mtl.Word("Kd").Float(entry.second.r()).Float(entry.second.g()).Float(entry.second.b()).EndLine();
+        objEndLine(mtl);
+        objEndLine(mtl.Append("newmtl ").Append(entry.first));
+        objEndLine(mtl.Word("Kd").Float(entry.second.r()).Float(entry.second.g()).Float(entry.second.b()));
     }
     for (const auto& entry : m_textureMaterials)
     {
         const std::string& png = entry.second.pngName;
-        mtl.EndLine();
-        mtl.Append("newmtl ").Append(png.substr(0, png.find('.'))).EndLine();
-        mtl.Append("map_Kd ").Append(png).EndLine();
+        objEndLine(mtl);
+        objEndLine(mtl.Append("newmtl ").Append(png.substr(0, png.find('.'))));
+        objEndLine(mtl.Append("map_Kd ").Append(png));
     }
 }
 
 void ExportWavefrontObjPrivate::writeVertices(Lines& obj, const std::vector<Vec3d>& vertices)
 {
-    for (const Vec3d& v : vertices) obj.Word("v").Float(v.x()).Float(v.y()).Float(v.z()).TrailingBlank().EndLine();
+    for (const Vec3d& v : vertices) objEndLine(obj.Word("v").Float(v.x()).Float(v.y()).Float(v.z()).TrailingBlank());
 }
 
 void ExportWavefrontObjPrivate::writeTextureCoordinates(Lines& obj, const std::vector<Vec2f>& coordinates)
 {
     // The square legend repeats its colour row in the lower half: v is
     // halved to stay in it.
-    for (const Vec2f& c : coordinates) obj.Word("vt").Float(c.x()).Float(c.y() / 2.0f).TrailingBlank().EndLine();
+    for (const Vec2f& c : coordinates) objEndLine(obj.Word("vt").Float(c.x()).Float(c.y() / 2.0f).TrailingBlank());
 }
 
 void ExportWavefrontObjPrivate::writeNormals(Lines& obj, const std::vector<Vec3d>& normals)
 {
-    for (const Vec3d& n : normals) obj.Word("vn").Float(n.x()).Float(n.y()).Float(n.z()).TrailingBlank().EndLine();
+    for (const Vec3d& n : normals) objEndLine(obj.Word("vn").Float(n.x()).Float(n.y()).Float(n.z()).TrailingBlank());
 }
 
 void ExportWavefrontObjPrivate::writeTriangles(Lines& obj, const std::vector<unsigned int>& indices,
@@ -432,7 +432,7 @@ void ExportWavefrontObjPrivate::writeTriangles(Lines& obj, const std::vector<uns
             if (normalOffset)
                 obj.Append(textureOffset ? "/" : "//").AppendUInt(uint32_t(number + *normalOffset));
         }
-        obj.EndLine();
+        objEndLine(obj);
     }
 }
 

@@ -60,6 +60,9 @@ public:
 
 private:
     typedef KRNumberLines<ObjFileSink> Lines;
+    // A failed write sticks in the lines: the flush that ends each file
+    // reports it, so a line's own answer may be dropped.
+    static void objEndLine(Lines& lines) { static_cast<void>(lines.EndLine()); }
     struct TextureMaterial
     {
         std::string pngName;

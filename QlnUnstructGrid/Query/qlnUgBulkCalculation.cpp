@@ -9,7 +9,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 #include "qlnUgDataResultGroup_p.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayQueries/KROBulkCalculation.h"

@@ -24,7 +24,7 @@
 #include "qlnUgDataSource.h"
 #include "qlnUgDataState.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROPartitioner.h"
 #include "DataModel/KRODataSets.h"

@@ -14,7 +14,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROPartitioner.h"
 #include "DisplayModel/KROFrame.h"

@@ -28,7 +28,7 @@
 #include "qlnUgDataPartScalar.h"
 #include "qlnUgDataPartScalar_p.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnConstants.h"
 

@@ -227,8 +227,8 @@ bool KRFxFileBrowser::fileInfo(qln::PropertySet* info)
     qln::Str databaseName;
     if (!m_pimpl->krfxAccess.IsClosed() && m_pimpl->krfxAccess.GetDatabase(0, &database))
         databaseName = Convert::toStr(database.m_sName);
-    info->setValue("ExportDate", zvl::Variant(zvl::String(date)));
-    info->setValue("DatabaseName", zvl::Variant(qln::Convert::toZvlString(databaseName)));
+    info->setValue("ExportDate", qln::Variant(qln::Str(date)));
+    info->setValue("DatabaseName", qln::Variant(databaseName));
     return true;
 }
 

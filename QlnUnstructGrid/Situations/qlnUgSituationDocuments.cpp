@@ -19,6 +19,7 @@
 #include "DataModel/KRODataSets.h"
 
 #include "qlnConvert.h"
+#include "qlnPropertyConvert.h"
 #include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
 
@@ -109,7 +110,8 @@ void sitDocReadPropertySet(const zvl::XmlElement* setElement, qln::PropertySetCo
         const zvl::Variant::Type type = SituationIoPrivate::typeFromString(sitDocAttribute(key, SIT_PROPERTY_TYPE));
         if (type != zvl::Variant::ARRAY)
         {
-            set->setValue(name, SituationIoPrivate::createFromStringValue(sitDocStr(key->valueText()), type));
+            set->setValue(name, qln::PropertyConvert::toVariant(
+                                    SituationIoPrivate::createFromStringValue(sitDocStr(key->valueText()), type)));
             continue;
         }
         std::vector<zvl::Variant> items;
@@ -120,7 +122,7 @@ void sitDocReadPropertySet(const zvl::XmlElement* setElement, qln::PropertySetCo
                 sitDocStr(item->valueText()),
                 SituationIoPrivate::typeFromString(sitDocAttribute(item, SIT_PROPERTY_TYPE))));
         }
-        set->setValue(name, zvl::Variant(items));
+        set->setValue(name, qln::PropertyConvert::toVariant(zvl::Variant(items)));
     }
     collection->addPropertySet(set.p());
 }
@@ -259,7 +261,10 @@ zvl::ref<zvl::XmlDocument> SituationIoPrivate::createSituationBodyDocument(Situa
         const qln::PropertySet* set = collection->propertySet(i);
         if (!set) continue;
         const std::vector<qln::Str>& keys = set->allKeys();
-        const std::vector<zvl::Variant>& values = set->allValues();
+        // The documents spell the framework's values; the sets hold the public ones.
+        std::vector<zvl::Variant> values;
+        values.reserve(set->allValues().size());
+        for (const qln::Variant& value : set->allValues()) values.push_back(qln::PropertyConvert::toZvlVariant(value));
         const size_t numKeyValues = keys.size();
         QLNUG_CHECK(numKeyValues == values.size(), nullptr);
         zvl::XmlElement* setElement = collectionElement->addChildElement(sitDocZvl(SIT_PROPERTY_SET), zvl::String());

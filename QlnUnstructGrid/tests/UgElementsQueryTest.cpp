@@ -229,7 +229,7 @@ TEST(UgElementsQuery, NodesOfPolyhedraOnlyAreInNoList)
 {
     // A tetrahedron-shaped polyhedron of nodes 0, 4, 2, 1 of the cube.
     KRDataFEMElements* block = new KRDataFEMElements;
-    block->Allocate(1, 4, true, false, false, 0, true);
+    EXPECT_TRUE(block->Allocate(1, 4, true, false, false, 0, true));
     block->SetElementStart(0, 0);
     block->SetElementType(0, KRFEM_POLYHEDRONS);
     const int corners[] = {0, 4, 2, 1};

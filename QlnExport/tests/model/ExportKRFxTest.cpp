@@ -24,7 +24,7 @@
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoCase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 
 #include "zvlPropertySet.h"
 #include "zvlPropertySetCollection.h"

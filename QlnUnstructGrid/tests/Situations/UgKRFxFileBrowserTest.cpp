@@ -99,8 +99,8 @@ TEST(UgKRFxFileBrowser, ListsCasesFromFileMemoryFileAndRawData)
 
         qln::PtrRef<qln::PropertySet> info = new qln::PropertySet("info");
         EXPECT_TRUE(browser.fileInfo(info.p()));
-        EXPECT_EQ("2024-03-09  07:05:04", Text(info->value("ExportDate").getString()));
-        EXPECT_EQ("The database", Text(info->value("DatabaseName").getString()));
+        EXPECT_EQ("2024-03-09  07:05:04", Text(SitZ(info->value("ExportDate")).getString()));
+        EXPECT_EQ("The database", Text(SitZ(info->value("DatabaseName")).getString()));
     }
 }
 
@@ -114,14 +114,14 @@ TEST(UgKRFxFileBrowser, FilesWithoutUserDataLegacyPropertiesOrDate)
     EXPECT_EQ("", browser.userTextFileName(0).toStdString());
     qln::PtrRef<qln::PropertySet> info = new qln::PropertySet("info");
     EXPECT_TRUE(browser.fileInfo(info.p()));
-    EXPECT_EQ("0000-00-00  00:00:00", Text(info->value("ExportDate").getString()));
+    EXPECT_EQ("0000-00-00  00:00:00", Text(SitZ(info->value("ExportDate")).getString()));
     EXPECT_FALSE(browser.fileInfo(nullptr));
 
     // A failed initialize leaves the browser closed; fileInfo still answers.
     EXPECT_FALSE(browser.initialize(TempPath("browser-missing.krfx").c_str()));
     EXPECT_TRUE(browser.fileInfo(info.p()));
-    EXPECT_EQ("0000-00-00  00:00:00", Text(info->value("ExportDate").getString()));
-    EXPECT_EQ("", Text(info->value("DatabaseName").getString()));
+    EXPECT_EQ("0000-00-00  00:00:00", Text(SitZ(info->value("ExportDate")).getString()));
+    EXPECT_EQ("", Text(SitZ(info->value("DatabaseName")).getString()));
 }
 
 TEST(UgKRFxFileBrowser, MisuseIsReportedByItsCheck)

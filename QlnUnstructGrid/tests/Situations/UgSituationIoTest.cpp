@@ -69,19 +69,19 @@ void ExpectRichSituation(const Situation& written, const Situation& read, const 
     const qln::PropertySet& set = *read.propertyCollection()->propertySet(0);
     EXPECT_EQ("scalar_settings", set.classType().toStdString());
     EXPECT_EQ(written.propertyCollection()->propertySet(0)->allKeys(), set.allKeys());
-    EXPECT_EQ(Variant(-42), set.value("int"));
-    EXPECT_EQ(Variant(4000000000u), set.value("uint"));
-    EXPECT_EQ(Variant(0.333333333333333), set.value("double")) << "15 digits, not the bits";
-    EXPECT_EQ(Variant(1e21), set.value("big"));
-    EXPECT_EQ(Variant(1234570.0f), set.value("float")) << "six digits: the seventh is lost";
-    EXPECT_EQ(Variant(true), set.value("bool"));
-    EXPECT_EQ(Variant(zvl::Vec3d(0.1, -2.5e-7, 3.0)), set.value("vec"));
-    EXPECT_EQ(Variant(zvl::Color3f(0.1f, 0.5f, 1.0f)), set.value("color"));
-    EXPECT_EQ(Variant(zvl::String::fromUtf8("a < b && c > \"d\" \xc3\xa4")), set.value("text"));
-    EXPECT_EQ(Variant::INVALID, set.value("invalid").type());
+    EXPECT_EQ(Variant(-42), SitZ(set.value("int")));
+    EXPECT_EQ(Variant(4000000000u), SitZ(set.value("uint")));
+    EXPECT_EQ(Variant(0.333333333333333), SitZ(set.value("double"))) << "15 digits, not the bits";
+    EXPECT_EQ(Variant(1e21), SitZ(set.value("big")));
+    EXPECT_EQ(Variant(1234570.0f), SitZ(set.value("float"))) << "six digits: the seventh is lost";
+    EXPECT_EQ(Variant(true), SitZ(set.value("bool")));
+    EXPECT_EQ(Variant(zvl::Vec3d(0.1, -2.5e-7, 3.0)), SitZ(set.value("vec")));
+    EXPECT_EQ(Variant(zvl::Color3f(0.1f, 0.5f, 1.0f)), SitZ(set.value("color")));
+    EXPECT_EQ(Variant(zvl::String::fromUtf8("a < b && c > \"d\" \xc3\xa4")), SitZ(set.value("text")));
+    EXPECT_EQ(Variant::INVALID, SitZ(set.value("invalid")).type());
     EXPECT_TRUE(set.hasKey("invalid")) << "an invalid value is stored under its key";
-    EXPECT_EQ(Variant(std::vector<Variant>{}), set.value("empty"));
-    EXPECT_EQ(Variant(std::vector<Variant>{Variant(1), Variant(2.5), Variant("x"), Variant()}), set.value("array"))
+    EXPECT_EQ(Variant(std::vector<Variant>{}), SitZ(set.value("empty")));
+    EXPECT_EQ(Variant(std::vector<Variant>{Variant(1), Variant(2.5), Variant("x"), Variant()}), SitZ(set.value("array")))
         << "an array in an array reads back as an invalid item";
     EXPECT_EQ("camera", read.propertyCollection()->propertySet(1)->classType().toStdString());
     EXPECT_EQ(0u, read.propertyCollection()->propertySet(1)->count());
@@ -230,9 +230,9 @@ TEST(UgSituationIo, NumbersMeanTheSameUnderAnotherLocale)
     EXPECT_STREQ("2,5", formatted) << "the locale writes a decimal comma";
     qln::PtrRef<Situation> situation = new Situation;
     qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("s");
-    set->setValue("d", Variant(2.5));
-    set->setValue("f", Variant(0.75f));
-    set->setValue("v", Variant(zvl::Vec3d(1.5, -0.5, 1e-7)));
+    set->setValue("d", SitQ(Variant(2.5)));
+    set->setValue("f", SitQ(Variant(0.75f)));
+    set->setValue("v", SitQ(Variant(zvl::Vec3d(1.5, -0.5, 1e-7))));
     situation->propertyCollection()->addPropertySet(set.p());
     const std::string folder = FreshFolder("sit-locale");
     const bool written = SituationIo::writeFolder(situation.p(), folder.c_str());
@@ -246,9 +246,9 @@ TEST(UgSituationIo, NumbersMeanTheSameUnderAnotherLocale)
     EXPECT_NE(std::string::npos, document.find(">2.5<")) << document;
     EXPECT_NE(std::string::npos, document.find(">1.5 -0.5 1e-07<")) << document;
     const qln::PropertySet& back = *read->propertyCollection()->propertySet(0);
-    EXPECT_EQ(Variant(2.5), back.value("d"));
-    EXPECT_EQ(Variant(0.75f), back.value("f"));
-    EXPECT_EQ(Variant(zvl::Vec3d(1.5, -0.5, 1e-7)), back.value("v"));
+    EXPECT_EQ(Variant(2.5), SitZ(back.value("d")));
+    EXPECT_EQ(Variant(0.75f), SitZ(back.value("f")));
+    EXPECT_EQ(Variant(zvl::Vec3d(1.5, -0.5, 1e-7)), SitZ(back.value("v")));
 }
 
 TEST(UgSituationIo, FolderRoundTripKeepsEverythingAndTheSnapshotExactly)

@@ -20,11 +20,13 @@
 #include "QlnTestSupport.h"
 #include "qlnConvert.h"
 #include "qlnImage.h"
+#include "qlnPropertyConvert.h"
 #include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
 #include "qlnPtrRef.h"
 
 #include "zvlFileSystem.h"
+#include "zvlVariant.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
@@ -57,6 +59,18 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The sets hold the public values; the tests spell and compare the
+// framework's, which the documents write.
+inline qln::Variant SitQ(const zvl::Variant& v)
+{
+    return qln::PropertyConvert::toVariant(v);
+}
+
+inline zvl::Variant SitZ(const qln::Variant& v)
+{
+    return qln::PropertyConvert::toZvlVariant(v);
 }
 
 inline std::string Text(const zvl::String& s)
@@ -95,7 +109,7 @@ inline std::vector<std::string> Lines(const qln::PropertySetCollection& collecti
         const qln::PropertySet* set = collection.propertySet(i);
         lines.push_back("set " + set->classType().toStdString());
         for (size_t k = 0; k < set->allKeys().size(); ++k)
-            lines.push_back(set->allKeys()[k].toStdString() + "=" + Describe(set->allValues()[k]));
+            lines.push_back(set->allKeys()[k].toStdString() + "=" + Describe(SitZ(set->allValues()[k])));
     }
     return lines;
 }
@@ -124,19 +138,19 @@ inline qln::PtrRef<qln::ug::Situation> RichSituation()
     situation->setSourceModelFile("/models/a&b.krfx");
     qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
     qln::PtrRef<qln::PropertySet> all = new qln::PropertySet("scalar_settings");
-    all->setValue("int", Variant(-42));
-    all->setValue("uint", Variant(4000000000u));
-    all->setValue("double", Variant(1.0 / 3.0));
-    all->setValue("big", Variant(1e21));
-    all->setValue("float", Variant(1234567.0f));
-    all->setValue("bool", Variant(true));
-    all->setValue("vec", Variant(zvl::Vec3d(0.1, -2.5e-7, 3.0)));
-    all->setValue("color", Variant(zvl::Color3f(0.1f, 0.5f, 1.0f)));
-    all->setValue("text", Variant(zvl::String::fromUtf8("a < b && c > \"d\" \xc3\xa4")));
-    all->setValue("invalid", Variant());
-    all->setValue("empty", Variant(std::vector<Variant>{}));
-    all->setValue("array", Variant(std::vector<Variant>{Variant(1), Variant(2.5), Variant("x"),
-                                                       Variant(std::vector<Variant>{Variant(3)})}));
+    all->setValue("int", SitQ(Variant(-42)));
+    all->setValue("uint", SitQ(Variant(4000000000u)));
+    all->setValue("double", SitQ(Variant(1.0 / 3.0)));
+    all->setValue("big", SitQ(Variant(1e21)));
+    all->setValue("float", SitQ(Variant(1234567.0f)));
+    all->setValue("bool", SitQ(Variant(true)));
+    all->setValue("vec", SitQ(Variant(zvl::Vec3d(0.1, -2.5e-7, 3.0))));
+    all->setValue("color", SitQ(Variant(zvl::Color3f(0.1f, 0.5f, 1.0f))));
+    all->setValue("text", SitQ(Variant(zvl::String::fromUtf8("a < b && c > \"d\" \xc3\xa4"))));
+    all->setValue("invalid", SitQ(Variant()));
+    all->setValue("empty", SitQ(Variant(std::vector<Variant>{})));
+    all->setValue("array", SitQ(Variant(std::vector<Variant>{Variant(1), Variant(2.5), Variant("x"),
+                                                       Variant(std::vector<Variant>{Variant(3)})})));
     collection->addPropertySet(all.p());
     collection->addPropertySet(new qln::PropertySet("camera"));
     situation->setPropertyCollection(collection.p());

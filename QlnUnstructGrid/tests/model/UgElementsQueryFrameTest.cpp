@@ -8,7 +8,7 @@
 
 #include "qlnUgDataSourceMemory.h"
 #include "qlnUgElementsQuery.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"

@@ -16,7 +16,7 @@
 #include "qlnUgHitItem.h"
 #include "qlnUgHitItemCollection.h"
 #include "qlnUgPartHitItems.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"

@@ -11,7 +11,7 @@
 #include "qlnUgDataNodeSetGenerator.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataState.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
