@@ -66,7 +66,8 @@ bool SituationFuzzFolder(const std::string& archive, const std::string& folder)
     static_cast<void>(zvl::FileSystem::deleteDirectoryRecursive(zvl::String(folder.c_str())));
     static_cast<void>(zvl::FileSystem::createDirectory(zvl::String(folder.c_str())));
     KRStringArray names;
-    access.FindFiles(KRString(L""), true, &names);
+    // A listing that fails leaves no names, and the folder stays empty.
+    static_cast<void>(access.FindFiles(KRString(L""), true, &names));
     for (int i = 0; i < names.GetNumItems() && i < 64; ++i)
     {
         const std::string name = KRZvlConvertApi::toUtf8StdString(names.Get(i));

@@ -9,6 +9,7 @@
 #include "qlnImage.h"
 #include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
+#include "qlnVariant.h"
 #include "qlnPtrRef.h"
 
 #include <cstdio>
@@ -24,15 +25,15 @@ qln::PtrRef<qln::ug::Situation> SeedSituation(bool sets, bool snapshot)
     situation->setDescription("description");
     situation->setSourceModelFile("model.krfx");
     qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("scalar_settings");
-    set->setValue("i", zvl::Variant(3));
-    set->setValue("u", zvl::Variant(7u));
-    set->setValue("d", zvl::Variant(0.5));
-    set->setValue("f", zvl::Variant(1.5f));
-    set->setValue("b", zvl::Variant(true));
-    set->setValue("v", zvl::Variant(zvl::Vec3d(1, 2, 3)));
-    set->setValue("c", zvl::Variant(zvl::Color3f(0.1f, 0.2f, 0.3f)));
-    set->setValue("s", zvl::Variant("text"));
-    set->setValue("a", zvl::Variant(std::vector<zvl::Variant>{zvl::Variant(1), zvl::Variant("x")}));
+    set->setValue("i", qln::Variant(3));
+    set->setValue("u", qln::Variant(7u));
+    set->setValue("d", qln::Variant(0.5));
+    set->setValue("f", qln::Variant(1.5f));
+    set->setValue("b", qln::Variant(true));
+    set->setValue("v", qln::Variant(qln::Vec3d(1, 2, 3)));
+    set->setValue("c", qln::Variant(qln::Color3f(0.1f, 0.2f, 0.3f)));
+    set->setValue("s", qln::Variant("text"));
+    set->setValue("a", qln::Variant(std::vector<qln::Variant>{qln::Variant(1), qln::Variant("x")}));
     situation->propertyCollection()->addPropertySet(set.p());
     situation->setUserData("key", "value");
     if (sets)
