@@ -59,15 +59,25 @@ public:
     // The entries of "UserData", listed once per open archive.
     mutable bool userFilesListed = false;
     mutable std::vector<KRString> userFiles;
+    // Set by a successful initialize: the archive layer may close the access
+    // itself when the file's data fails a read, which is no misuse by the host.
+    bool opened = false;
 
     void close()
     {
         static_cast<void>(krfxAccess.Close());
+        opened = false;
         userFilesListed = false;
         userFiles.clear();
     }
 
-    bool checkOpen() const { return QLNUG_CHECK_AS(!krfxAccess.IsClosed(), "!m_pimpl->krfxAccess.IsClosed()", nullptr); }
+    // Calls on a browser the host never opened are misuse; an archive that
+    // closed on bad data answers like a failed read.
+    bool checkOpen() const
+    {
+        if (!opened) return QLNUG_CHECK_AS(!krfxAccess.IsClosed(), "!m_pimpl->krfxAccess.IsClosed()", nullptr);
+        return !krfxAccess.IsClosed();
+    }
 
     KRFxAccess& access() const { return const_cast<KRFxAccess&>(krfxAccess); }
 
@@ -140,6 +150,7 @@ bool KRFxFileBrowser::initialize(const qln::Str& fileName)
     if (!m_pimpl->krfxAccess.Open(Convert::toKRString(fileName), KR_ZIP_OPEN_READ_ONLY)) return false;
     // A wrong password is not refused here: the host asks isPasswordValid.
     static_cast<void>(m_pimpl->krfxAccess.SetPassword(Convert::toKRString(m_pimpl->password)));
+    m_pimpl->opened = true;
     return true;
 }
 
@@ -147,7 +158,8 @@ bool KRFxFileBrowser::initialize(const KRFxMemoryFile* memoryFile)
 {
     m_pimpl->close();
     if (!QLNUG_CHECK(memoryFile, nullptr)) return false;
-    return m_pimpl->krfxAccess.Open(memoryFile->internal_krfxZipMemFile(), KR_ZIP_OPEN_READ_ONLY);
+    m_pimpl->opened = m_pimpl->krfxAccess.Open(memoryFile->internal_krfxZipMemFile(), KR_ZIP_OPEN_READ_ONLY);
+    return m_pimpl->opened;
 }
 
 size_t KRFxFileBrowser::caseCount() const
