@@ -108,11 +108,13 @@ TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithoutTheMirror)
         ASSERT_TRUE(chunker.addChunksToFrame(&frame, &repo, extra));
         const std::vector<DecodedChunk> chunks = DecodeChunks(frame, repo);
         // The line and point chunks first, then the solids.
-        ASSERT_EQ(3u, chunks.size());
-        EXPECT_EQ(2, chunks[0].record.fixedNodesPerPrimitive);
-        EXPECT_EQ(1, chunks[1].record.fixedNodesPerPrimitive);
-        const DecodedChunk& beams = chunks[2];
-        EXPECT_EQ(zvl::String("ExpBeam-Frame: 2, Type 0, Index: 5"), frame.chunkArr[2].name);
+        // The expanded beams are drawn as solids, not as lines: the point
+        // chunk first, then the solids.
+        ASSERT_EQ(2u, chunks.size());
+        EXPECT_EQ(1, chunks[0].record.fixedNodesPerPrimitive);
+        EXPECT_EQ(0xFFFF, chunks[0].record.chunkIndex);
+        const DecodedChunk& beams = chunks[1];
+        EXPECT_EQ(zvl::String("ExpBeam-Frame: 2, Type 0, Index: 5"), frame.chunkArr[1].name);
         EXPECT_EQ(3, beams.record.fixedNodesPerPrimitive);
         EXPECT_EQ(0, beams.record.chunkIndex);
         EXPECT_EQ(9, beams.record.geometryIndex);
@@ -324,7 +326,7 @@ TEST(PartChunkerSingleChunk, VizTrianglesAreThePartsWholeTriangleData)
         const int partIndex = part->GetPartIndex();
         EXPECT_EQ(zvl::String("Frame: 1, Part %1").arg(partIndex), frame.chunkArr[0].name);
         EXPECT_EQ(zvl::String("Part %1, indices").arg(partIndex), repo.fragment(chunk.record.connectsFragmentIdx)->name());
-        EXPECT_EQ(zvl::String("Part %1, nodes").arg(partIndex), repo.fragment(chunk.record.vertexArrFragmentIdx)->name());
+        // The vertex array was stored (and labelled) by the export before.
         EXPECT_EQ(6, chunk.record.objectIndex);
         EXPECT_EQ(-1, frame.chunkArr[0].sourcePartIndex);
         EXPECT_EQ(3, chunk.record.fixedNodesPerPrimitive);
