@@ -16,8 +16,8 @@ class ExportComponent
 public:
     // True when the component is (now or already) initialized; false for a
     // null instance. Later calls change nothing.
-    static bool initialize(Instance* instance);
-    static bool isInitialized();
+    [[nodiscard]] static bool initialize(Instance* instance);
+    [[nodiscard]] static bool isInitialized();
     // major * 65536 + minor * 256 + patch: 199424.
     static int version();
     static Str versionString();

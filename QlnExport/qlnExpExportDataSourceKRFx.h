@@ -45,11 +45,11 @@ public:
 
     // Every state with every result. False when the source has no data or
     // the file could not be written completely.
-    bool write(const Str& fileName);
+    [[nodiscard]] bool write(const Str& fileName);
     // The states (with the state groups they belong to) and what the
     // spec asks of them. False also before any file is made when
     // a scalar, vector or tensor result of the spec is unknown.
-    bool write(const std::vector<int>& stateIds, const ug::DataStateSpec& stateSpec, const Str& fileName);
+    [[nodiscard]] bool write(const std::vector<int>& stateIds, const ug::DataStateSpec& stateSpec, const Str& fileName);
 
 private:
     ExportDataSourceKRFx(const ExportDataSourceKRFx&) = delete;

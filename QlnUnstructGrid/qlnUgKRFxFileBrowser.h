@@ -12,7 +12,7 @@ class KRFxFileBrowser
 public:
     // The extension ".krfx" in any case, readable, a zip archive with at
     // least one entry and an entry named "KRF.xml".
-    static bool isKRFxFile(const qln::Str& fileName);
+    [[nodiscard]] static bool isKRFxFile(const qln::Str& fileName);
 };
 
 } // namespace ug

@@ -23,7 +23,8 @@ public:
     {
         zvl::ref<KRFxZipMemFile> copy(new KRFxZipMemFile);
         KRUbyteArray bytes;
-        if (other.GetData(&bytes) && bytes.GetNumItems() > 0) copy->CopyData(bytes);
+        // A copy that cannot take the bytes stays an empty archive, which opens as none.
+        if (other.GetData(&bytes) && bytes.GetNumItems() > 0) static_cast<void>(copy->CopyData(bytes));
         m_memFile = copy;
     }
 

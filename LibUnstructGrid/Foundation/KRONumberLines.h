@@ -15,7 +15,8 @@ class KRNumberLines
 {
 public:
     explicit KRNumberLines(TSink& sink) : m_sink(sink) { m_sBuffer.reserve(FLUSH_SIZE + 256); }
-    ~KRNumberLines() { Flush(); }
+    // A destructor cannot report: writers that care call Flush first.
+    ~KRNumberLines() { static_cast<void>(Flush()); }
 
     KRNumberLines(const KRNumberLines&) = delete;
     KRNumberLines& operator=(const KRNumberLines&) = delete;
@@ -52,7 +53,7 @@ public:
         return *this;
     }
     // Ends the line; false once a write to the sink has failed.
-    bool EndLine()
+    [[nodiscard]] bool EndLine()
     {
         m_sBuffer += '\n';
         m_bLineStart = true;
@@ -60,7 +61,7 @@ public:
             return Flush();
         return m_bOK;
     }
-    bool Flush()
+    [[nodiscard]] bool Flush()
     {
         if (!m_sBuffer.empty())
         {

@@ -49,7 +49,8 @@ KRFxAccess::KRFxAccess()
 
 KRFxAccess::~KRFxAccess()
 {
-    Close();
+    // A destructor cannot report; writers close the archive first.
+    static_cast<void>(Close());
     delete m_pZipArchive;
 }
 

@@ -234,7 +234,7 @@ bool KRFxResultValuesBlock::WriteBlock()
         bOk = m_pDatabase->WriteDataTensor(sBase, m_afValues);
     if (!bOk) return false;
     if (m_paiIDs && !m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
-    m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString());
+    if (!m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString())) return false;
     return WriteBlockXml(*doc);
 }
 

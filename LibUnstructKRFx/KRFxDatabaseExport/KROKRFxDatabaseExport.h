@@ -24,7 +24,7 @@
 #include "KRFxDatabaseExport/KROKRFxDataFEMPartSurfaceGnerator.h"
 #include "KRFxDatabaseExport/KROKRFxDatabaseExportSettings.h"
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 #include "Database/KROStateSpec.h"
 #include "Foundation/KROFEMResultTypes.h"
@@ -181,24 +181,24 @@ public:
 private:
     // The working data of one export and the steps of its state loop.
     struct Run;
-    bool ExportStates(Run& run);
-    bool ExportState(Run& run, int iIndex);
-    bool ExportModel(Run& run, const KRDataState& state, const KRDataFEMModel& model, int iGeometryIndex);
-    bool ExportPart(Run& run, const KRDataState& state, const KRDataFEMModel& model, KRDataFEMPart* pPart,
+    [[nodiscard]] bool ExportStates(Run& run);
+    [[nodiscard]] bool ExportState(Run& run, int iIndex);
+    [[nodiscard]] bool ExportModel(Run& run, const KRDataState& state, const KRDataFEMModel& model, int iGeometryIndex);
+    [[nodiscard]] bool ExportPart(Run& run, const KRDataState& state, const KRDataFEMModel& model, KRDataFEMPart* pPart,
                     int iPartIndex, int iNumParts, int iGeometryIndex);
-    bool WriteSurfaceBlocks(const KRDataFEMPart& part);
+    [[nodiscard]] bool WriteSurfaceBlocks(const KRDataFEMPart& part);
     // Drops the archive without committing it and removes the file that
     // was created for it.
     void Abandon(KRFxAccess* pAccess, const KRString& sFileName);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // The per-kind writers' loop over the listed results (see the source).
     template <class TList, class GetPart, class HasValues, class Mapping, class Write>
-    bool WriteKindValues(KRFEMResultType eType, const TList* pList, int iPartID, const KRDataResultInfoINPArray& infos,
+    [[nodiscard]] bool WriteKindValues(KRFEMResultType eType, const TList* pList, int iPartID, const KRDataResultInfoINPArray& infos,
                          const KRDataFEMModel* pModel, const KRFxGeometryState* pGeometryState,
                          const KRDataState* pState, KRFxDbExpResultBlocksToExport* pBlocks, GetPart getPart,
                          HasValues hasValues, Mapping mapping, Write write);
     // One values block of iNumItems items of iDimension floats.
-    bool WriteValues(int iDimension, int iMapToBlockID, const float* pfValues, int iNumItems,
+    [[nodiscard]] bool WriteValues(int iDimension, int iMapToBlockID, const float* pfValues, int iNumItems,
                      const char* pszFailure);
 
     KRFxDatabaseExportSettings m_settings;

@@ -53,5 +53,5 @@ public:
     static void CopyWholePolyhedronLists(const KRDataFEMElements& elements, KRFxElementBlockGroup* pGroup);
     static void CopyBytes(KRIntArray* paiOut, const unsigned char* pubValues, size_t nValues);
     // Hands the group to the block; a refused group is deleted here.
-    static bool AddGroup(KRFxElementBlock* pBlock, KRFxElementBlockGroup* pGroup);
+    [[nodiscard]] static bool AddGroup(KRFxElementBlock* pBlock, KRFxElementBlockGroup* pGroup);
 };

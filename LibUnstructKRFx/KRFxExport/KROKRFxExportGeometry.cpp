@@ -17,9 +17,9 @@
 
 #include "KRFxExport/KROKRFxElementGroups.h"
 
-#include "Algorithms/KROElementExpansion.h"
-#include "Algorithms/KROElementExpansionManager.h"
-#include "Algorithms/KROIFS.h"
+#include "DataModel/KROElementExpansion.h"
+#include "DataModel/KROElementExpansionManager.h"
+#include "Foundation/KROIFS.h"
 #include "Database/KRODatabase.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
@@ -288,7 +288,9 @@ bool KRFxExport::WriteNodes(KRFxDatabase* pDatabase, const KRNodes* pNodes, int 
         {
             for (int n = 0; n < iMapped; ++n)
             {
-                if (piMap[n] >= 0) block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1);
+                // Room was made for exactly the mapped nodes.
+                if (piMap[n] >= 0)
+                    static_cast<void>(block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1));
             }
         }
     }

@@ -10,7 +10,7 @@
 
 #include "Chunks/zvlwpxChunkVertexNumbering.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrameSet.h"

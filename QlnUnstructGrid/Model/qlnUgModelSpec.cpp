@@ -9,7 +9,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSourceDirectory.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include <set>
 

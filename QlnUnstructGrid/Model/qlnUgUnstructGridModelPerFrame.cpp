@@ -5,7 +5,7 @@
 // the last frame the vector scales, or else the auto-range legends, that
 // depend on all frames are brought up to date once.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"

@@ -13,7 +13,7 @@
 // The partitioners are plain allocations held in arrays that do not own
 // them: one guard deletes all of them on every path out of the pick.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"

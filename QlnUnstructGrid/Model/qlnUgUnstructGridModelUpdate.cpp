@@ -7,7 +7,7 @@
 // partial updates map each action onto one engine quick-update task over
 // the existing frames and never load data.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"

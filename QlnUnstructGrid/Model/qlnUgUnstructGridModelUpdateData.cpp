@@ -6,7 +6,7 @@
 // 2: no frame of any model shows them) are dropped; the per-frame start
 // drops every state the spec does not name.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSourceInterface.h"

@@ -7,7 +7,7 @@
 // up through the directory's id indices, so it costs in proportion to the
 // spec's length.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataGeometry.h"

@@ -36,7 +36,7 @@
 #include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"

@@ -15,7 +15,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 

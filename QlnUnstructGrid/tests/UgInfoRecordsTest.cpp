@@ -18,7 +18,7 @@
 #include "qlnUgStateGroupInfo.h"
 #include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 

@@ -62,7 +62,7 @@ zvl::ref<KRDataFEMPart> PolyhedronPart(const std::vector<PolyhedronSpec>& polyhe
     int iNumConnects = 0;
     for (const PolyhedronSpec& p : polyhedra) iNumConnects += p.iNumNodes;
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(static_cast<int>(polyhedra.size()), iNumConnects, true, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(static_cast<int>(polyhedra.size()), iNumConnects, true, false, false, 0, true));
     std::vector<unsigned char> faceCounts, faceNodeCounts, localNodes;
     int iStart = 0;
     for (size_t e = 0; e < polyhedra.size(); ++e)
@@ -86,7 +86,7 @@ zvl::ref<KRDataFEMPart> PolyhedronPart(const std::vector<PolyhedronSpec>& polyhe
     pBlock->SetPolyhedronFaceCounts(faceCounts);
     pBlock->SetPolyhedronFaceNodeCounts(faceNodeCounts);
     pBlock->SetPolyhedronFaceLocalNodes(localNodes);
-    pBlock->ComputeDerivedPolyhedronData();
+    EXPECT_TRUE(pBlock->ComputeDerivedPolyhedronData());
     return NewPart(pBlock, iStart);
 }
 

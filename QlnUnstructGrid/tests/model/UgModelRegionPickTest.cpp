@@ -6,7 +6,7 @@
 #include "UgPickTestSupport.h"
 
 #include "qlnUgMirrorSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrame.h"

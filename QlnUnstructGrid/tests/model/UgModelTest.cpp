@@ -13,10 +13,10 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDisplacementSettings.h"
 #include "qlnUgElement.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"
