@@ -10,7 +10,7 @@
 #include "Chunks/zvlwpxPartChunker.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DisplayParts/KROVizDataVertices.h"
 #include "KROColorLegend.h"
