@@ -72,7 +72,7 @@ public:
     // describe the view, to the collection.
     void capture(const UnstructGridModel& model, const qln::vis::View& view);
     // Apply a copy of the collection (the situation's own stays as it is).
-    // The model's specification then drops ids its data source does not
+    // The model's spec then drops ids its data source does not
     // know, and falls back to the first state when no state id is left.
     void updateModel(UnstructGridModel* model) const;
     void updateView(qln::vis::View* view) const;

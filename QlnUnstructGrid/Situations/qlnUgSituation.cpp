@@ -1,7 +1,7 @@
 // The situation is a plain record of shared and copied parts. Capturing and
 // applying go through the property exchange (qlnUgSituationExchange_p.h), on
 // a copy of the collection when applying, so that a situation applied twice
-// applies the same sets; afterwards the model's specification is cleaned of
+// applies the same sets; afterwards the model's spec is cleaned of
 // ids its data source does not know and, left without a state, takes the
 // first state of the directory when there is one.
 

@@ -7,7 +7,7 @@
 // bookkeeping stand on their own and the two tools plug in where they are
 // built. Without an exchange installed, capturing adds no sets and applying
 // applies none; the situation's own steps (copying, the model
-// specification's clean-up) run all the same.
+// spec's clean-up) run all the same.
 
 namespace qln {
 
