@@ -1,11 +1,11 @@
 #pragma once
 
-// Moves a model specification's result choices (fringes, contour-line,
+// Moves a model spec's result choices (fringes, contour-line,
 // vector, displacement, transformation and visibility results, and per-part
 // fringes overrides) between a property set of class type
-// "result_selection" and the specification. The handler is bound to one set
+// "result_selection" and the spec. The handler is bound to one set
 // for its life and shares it: what it builds lands in the caller's set.
-// Applying never fails: an absent key leaves the specification's value, a
+// Applying never fails: an absent key leaves the spec's value, a
 // malformed per-part entry is passed over.
 
 #include "qlnPimplPointerHolder.h"

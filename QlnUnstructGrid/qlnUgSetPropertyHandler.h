@@ -1,8 +1,8 @@
 #pragma once
 
-// Moves a model specification's visible element sets, and whether their
+// Moves a model spec's visible element sets, and whether their
 // complement is shown instead, between a property set of class type
-// "set_selection" and the specification. The handler is bound to one set for
+// "set_selection" and the spec. The handler is bound to one set for
 // its life and shares it. Its keys run in the reverse of the schema's
 // definition order.
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Moves a model specification's state list and its mode-shape animation
+// Moves a model spec's state list and its mode-shape animation
 // (frame count, animation and interpolation type, interpolated scalars)
 // between a property set of class type "state_selection" and the
-// specification. The handler is bound to one set for its life and shares
+// spec. The handler is bound to one set for its life and shares
 // it. The animation and interpolation words ("quarter", "half", "full";
 // "linear", "sine") match exactly; an unknown word is warned about and
 // gives full or sine.

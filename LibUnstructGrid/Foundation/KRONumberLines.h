@@ -29,6 +29,36 @@ public:
         m_sBuffer.append(szText, result.ptr);
         return *this;
     }
+    KRNumberLines& UInt(unsigned int uValue)
+    {
+        Separate();
+        return AppendUInt(uValue);
+    }
+    // Continues the current word: no separator before the text or number.
+    KRNumberLines& Append(const char* pszText)
+    {
+        m_sBuffer += pszText;
+        return *this;
+    }
+    KRNumberLines& Append(const std::string& sText)
+    {
+        m_sBuffer += sText;
+        return *this;
+    }
+    KRNumberLines& AppendUInt(unsigned long long uValue)
+    {
+        char szText[24];
+        const std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, uValue);
+        m_sBuffer.append(szText, result.ptr);
+        return *this;
+    }
+    KRNumberLines& AppendInt(long long iValue)
+    {
+        char szText[24];
+        const std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, iValue);
+        m_sBuffer.append(szText, result.ptr);
+        return *this;
+    }
     // "%g": six significant digits.
     KRNumberLines& Float(double dValue)
     {

@@ -13,6 +13,14 @@ class KRFloatRange;
 class KRIntArray;
 class KRSortedIntArray;
 
+// The block's vectors: an engine vector array that can also lend a caller's
+// buffer (ShareResults).
+class KRFxValuesVectorArray : public KRVectorFloatArray
+{
+public:
+    using KRTypedArray<KRVectorFloat>::SetSharedDataPtr;
+};
+
 class KRFxResultValuesBlock : public KRFxBlock
 {
 public:
@@ -68,6 +76,11 @@ public:
     [[nodiscard]] bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
     [[nodiscard]] bool SetResults(const KRVectorFloatArray& avValues, const KRIntArray* paiIDs);
     [[nodiscard]] bool SetResultsFromKRVectorArray(const KRVectorArray& avValues, const KRIntArray* paiIDs);
+    // The values in the caller's buffer of iCount floats, written from where
+    // they lie: neither copied nor freed, so a writer that gathers every
+    // block into one reused buffer hands each over without a copy. The
+    // buffer must stay unchanged until the block is written or dropped.
+    [[nodiscard]] bool ShareResults(float* pfValues, int iCount);
     int MakeRelativeScalarResults(const KRFloatRange& range);
 
 private:
@@ -85,7 +98,7 @@ private:
     int m_iNumValuesItems = -1;
     bool m_bIDsEntry = false;
     KRFloatArray m_afValues;
-    KRVectorFloatArray m_avValues;
+    KRFxValuesVectorArray m_avValues;
     KRIntArray* m_paiIDs;
     mutable KRSortedIntArray* m_paiSortedIDs;
 };

@@ -198,7 +198,7 @@ private:
                          const KRDataState* pState, KRFxDbExpResultBlocksToExport* pBlocks, GetPart getPart,
                          HasValues hasValues, Mapping mapping, Write write);
     // One values block of iNumItems items of iDimension floats.
-    [[nodiscard]] bool WriteValues(int iDimension, int iMapToBlockID, const float* pfValues, int iNumItems,
+    [[nodiscard]] bool WriteValues(int iDimension, int iMapToBlockID, float* pfValues, int iNumItems,
                      const char* pszFailure);
 
     KRFxDatabaseExportSettings m_settings;

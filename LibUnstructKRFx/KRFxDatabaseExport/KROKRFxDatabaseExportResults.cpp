@@ -6,8 +6,8 @@
 //
 // A values block is gathered into one reused float buffer in a single pass
 // (through the surface generator's index map in a surface-only export) and
-// handed to the block at once: no allocation or call per value beyond the
-// conversion. A value the source lacks (a map entry outside its values) and
+// lent to the block, which writes it from there: no allocation, copy or call
+// per value beyond the conversion. A value the source lacks (a map entry outside its values) and
 // an undefined double are written as the largest float, which readers take
 // as undefined.
 
@@ -428,14 +428,15 @@ bool KRFxDatabaseExport::WriteTransformationResultValuesBlocks(int iPartID, cons
 
 // ---- Single value blocks -----------------------------------------------------------
 
-bool KRFxDatabaseExport::WriteValues(int iDimension, int iMapToBlockID, const float* pfValues, int iNumItems,
+bool KRFxDatabaseExport::WriteValues(int iDimension, int iMapToBlockID, float* pfValues, int iNumItems,
                                      const char* pszFailure)
 {
     zvl::ref<KRFxResultValuesBlock> block = new KRFxResultValuesBlock(m_krfxDatabase, m_iNextResultValuesBlockID);
     block->SetDimension(iDimension);
     block->SetMapToBlockID(iMapToBlockID);
-    if (iNumItems > 0) (void)block->SetResults(pfValues, iNumItems * iDimension, nullptr);
-    if (!block->WriteBlock())
+    // The gathered values are written from the scratch buffer itself; a block
+    // that cannot take them would be written empty, so that fails the write.
+    if ((iNumItems > 0 && !block->ShareResults(pfValues, iNumItems * iDimension)) || !block->WriteBlock())
     {
         LogError(zvl::String(pszFailure), ZVL_CODE_LOCATION);
         return false;

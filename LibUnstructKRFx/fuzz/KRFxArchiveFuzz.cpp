@@ -4,6 +4,8 @@
 // listed, every entry read raw and as XML, the main document queried (export
 // date, display-model flag, databases and cases by index and by ID, folder
 // numbering), the digest computed and validated, and the password tested.
+// The same bytes then go through the grid API's file browser as a memory
+// file: its case, file-fact and user-file reads.
 // When a read closes the archive (a damaged or wrongly encrypted entry), it
 // is opened again and the walk goes on with the next entry.
 //
@@ -24,6 +26,12 @@
 #include "KRFx/KROKRFxZipRawData.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROUtils.h"
+
+#include "qlnUgKRFxFileBrowser.h"
+#include "qlnUgKRFxMemoryFile.h"
+
+#include "qlnPropertySet.h"
+#include "qlnPtrRef.h"
 
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
@@ -76,12 +84,41 @@ void KRFxFuzzMainDocument(KRFxAccess& access)
     access.GetNextFolderIdx(KRString(L""), KRString(L"Case"));
 }
 
+// The browser's reads over the bytes as a memory file.
+void KRFxFuzzBrowser(std::vector<unsigned char>& bytes)
+{
+    qln::PtrRef<qln::ug::KRFxMemoryFile> memory = new qln::ug::KRFxMemoryFile;
+    memory->setFromRawData(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+    qln::ug::KRFxFileBrowser browser;
+    if (!browser.initialize(memory.p())) return;
+    const size_t count = browser.caseCount();
+    for (size_t i = 0; i < count && i < 8; ++i)
+    {
+        browser.caseName(i);
+        browser.caseDescriptionHtml(i);
+        browser.caseSnapshot(i);
+        browser.caseIndex(browser.caseId(i));
+    }
+    browser.isPasswordValid();
+    qln::PtrRef<qln::PropertySet> info = new qln::PropertySet("info");
+    browser.fileInfo(info.p());
+    browser.isLegacyFile();
+    const size_t userFiles = browser.userTextFileCount();
+    for (size_t i = 0; i < userFiles && i < 16; ++i)
+    {
+        browser.userTextFileName(i);
+        browser.userTextFileContent(i);
+    }
+    browser.readTextFile("UserData/notes.txt");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     krfxfuzz::SetupOnce();
     std::vector<unsigned char> bytes(data, data + size);
+    KRFxFuzzBrowser(bytes);
     zvl::ref<KRFxZipMemFile> memFile = krfxfuzz::MemFileOver(bytes);
     KRFxAccess access;
     if (!KRFxFuzzOpen(access, memFile.p())) return 0;

@@ -1,7 +1,9 @@
 #include "qlnPropertyConvert.h"
 
 #include "qlnConvert.h"
+#include "qlnPropertySetCollection.h"
 #include "zvlPropertySet.h"
+#include "zvlPropertySetCollection.h"
 
 namespace qln {
 
@@ -79,6 +81,19 @@ zvl::ref<zvl::PropertySet> PropertyConvert::toZvlPropertySet(const PropertySet& 
     const std::vector<Variant>& values = propertySet.allValues();
     for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
         converted->setValue(Convert::toZvlString(keys[i]), toZvlVariant(values[i]));
+    return converted;
+}
+
+zvl::ref<zvl::PropertySetCollection> PropertyConvert::toZvlPropertySetCollection(const PropertySetCollection& collection)
+{
+    zvl::ref<zvl::PropertySetCollection> converted = new zvl::PropertySetCollection;
+    for (size_t s = 0; s < collection.count(); ++s)
+    {
+        const PropertySet* set = collection.propertySet(s);
+        if (!set) continue;
+        zvl::ref<zvl::PropertySet> copy = toZvlPropertySet(*set);
+        converted->addPropertySet(copy.p());
+    }
     return converted;
 }
 

@@ -11,11 +11,16 @@
 
 #include "zvlVariant.h"
 
+#include "zvlRef.h"
+
 namespace zvl {
 class PropertySet;
+class PropertySetCollection;
 }
 
 namespace qln {
+
+class PropertySetCollection;
 
 class PropertyConvert
 {
@@ -31,6 +36,8 @@ public:
     static PtrRef<PropertySet> toPropertySet(const zvl::PropertySet& propertySet);
     // The same the other way.
     static zvl::ref<zvl::PropertySet> toZvlPropertySet(const PropertySet& propertySet);
+    // A new framework collection of copies of the sets, in order.
+    static zvl::ref<zvl::PropertySetCollection> toZvlPropertySetCollection(const PropertySetCollection& collection);
 };
 
 } // namespace qln

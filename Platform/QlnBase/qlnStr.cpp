@@ -138,4 +138,19 @@ Str Str::number(double value, char format, int precision)
     return qlnStrFromFramework(zvl::String::number(value, format, precision));
 }
 
+unsigned int Str::toUInt() const
+{
+    return qlnStrToFramework(m_utf8).toUInt(0u);
+}
+
+double Str::toDouble() const
+{
+    return qlnStrToFramework(m_utf8).toDouble(0.0);
+}
+
+float Str::toFloat() const
+{
+    return qlnStrToFramework(m_utf8).toFloat(0.0f);
+}
+
 } // namespace qln

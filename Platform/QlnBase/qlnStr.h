@@ -61,6 +61,13 @@ public:
     // one object always gives the same text and two live objects differ.
     static Str numberFromAddress(const void* address);
 
+    // Number conversions independent of the process locale (a point is the
+    // decimal separator); text that is not a number, or a number out of the
+    // type's range, gives 0.
+    unsigned int toUInt() const;
+    double toDouble() const;
+    float toFloat() const;
+
 private:
     std::string m_utf8;
 };

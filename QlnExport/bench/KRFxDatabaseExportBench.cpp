@@ -12,11 +12,11 @@
 // The export runs with every state loaded by the caller (it then only
 // writes, which the floors measure) and with the caller holding state 1
 // alone (it then loads the others one by one through the native reader).
-// Counters: the archive's size, the entry bytes the zip kit keeps until the
-// archive closes (pending_MB, the written entries' uncompressed sizes), the most states the database held during the
-// export against the caller's, the resident peak beyond the start less the
-// pending bytes against one loaded state (BM_LoadOneState), and how many
-// node and element blocks the ten states that share one geometry got.
+// Counters: the archive's size, the most states the database held during
+// the export against the caller's, the resident peak beyond the start
+// against one loaded state (BM_LoadOneState; the zip kit writes each entry
+// of a new archive file as it comes and keeps none), and how many node and
+// element blocks the ten states that share one geometry got.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"
@@ -48,10 +48,6 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
-
-#include "ZipArchive.h"
-#include "ZipException.h"
-#include "ZipFileHeader.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -280,30 +276,6 @@ int DbExpGeometryBlocks(const std::string& path)
     return database.GetNumBlocks(KRFX_BLOCK_NODES) + database.GetNumBlocks(KRFX_BLOCK_ELEMENTS);
 }
 
-// The bytes the zip kit held until the archive closed: it keeps each
-// entry's raw bytes and deflates them at the close, so they are the sum of
-// the written entries' uncompressed sizes.
-double DbExpPendingBytes(const std::string& path)
-{
-    CZipArchive archive;
-    try
-    {
-        if (!archive.Open(path, CZipArchive::zipOpenReadOnly)) return -1.0;
-    }
-    catch (const CZipException&)
-    {
-        return -1.0;
-    }
-    double fBytes = 0.0;
-    for (int i = 0; i < archive.GetCount(); ++i)
-    {
-        CZipFileHeader header;
-        if (archive.GetFileInfo(header, i)) fBytes += static_cast<double>(header.m_uUncomprSize);
-    }
-    archive.Close(true);
-    return fBytes;
-}
-
 // Exports the whole database; the caller holds state 1 (as a host that
 // shows it would), or every state when bAllLoaded (then the export loads
 // nothing and only writes).
@@ -364,12 +336,10 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
             return;
         }
     }
-    const double fPending = DbExpPendingBytes(path);
     state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
-    state.counters["pending_MB"] = fPending / 1e6;
     state.counters["caller_states"] = iCallerStates;
     state.counters["most_states"] = model.database->m_iMostStates;
-    state.counters["peak_less_pending_MB"] = (meter.PeakBytes() - fPending) / 1e6;
+    state.counters["peak_MB"] = meter.PeakBytes() / 1e6;
     state.counters["geometry_blocks"] = DbExpGeometryBlocks(path);
     DbExpSetBytes(state);
 }

@@ -1,6 +1,6 @@
-// The result choices of a model specification as a "result_selection" set.
+// The result choices of a model spec as a "result_selection" set.
 // Every key is written on building; on applying, an absent key keeps the
-// specification's value. Per-part fringes overrides travel as texts
+// spec's value. Per-part fringes overrides travel as texts
 // "geometry index,part id,result id": an entry that does not split into
 // three integers naming a part and a result (result and part id 0 or more,
 // geometry index 0 or more) is passed over without a message, since sets

@@ -1,6 +1,6 @@
-// The visible element sets of a model specification as a "set_selection"
+// The visible element sets of a model spec as a "set_selection"
 // set: both keys always written; on applying, an absent key keeps the
-// specification's value and an empty list empties it.
+// spec's value and an empty list empties it.
 
 #include "PropertyHandlers/qlnUgSetPropertyHandler_p.h"
 

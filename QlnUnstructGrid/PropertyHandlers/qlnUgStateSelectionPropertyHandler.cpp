@@ -1,4 +1,4 @@
-// The state list and mode-shape animation of a model specification as a
+// The state list and mode-shape animation of a model spec as a
 // "state_selection" set. The state list is always written; the four
 // mode-shape keys only while the frame count is not 0 (no animation). On
 // applying each key takes effect on its own. A negative frame count from a

@@ -85,3 +85,31 @@ TEST(QlnStr, NumberFromAddressNamesEachLiveObjectApart)
     EXPECT_EQ("0x0", qln::Str::numberFromAddress(nullptr).toStdString());
     EXPECT_EQ("0x1f", qln::Str::numberFromAddress(reinterpret_cast<const void*>(std::uintptr_t(0x1f))).toStdString());
 }
+
+TEST(QlnStr, UnsignedAndFloatingConversionsGiveZeroForWhatIsNoNumber)
+{
+    const struct
+    {
+        const char* text;
+        unsigned int u;
+        double d;
+        float f;
+    } cases[] = {
+        {"42", 42u, 42.0, 42.0f},
+        {"-7", 0u, -7.0, -7.0f},
+        {"2.5e3", 2u, 2500.0, 2500.0f},
+        {"4294967295", 4294967295u, 4294967295.0, 4294967295.0f},
+        {"2147483647", 2147483647u, 2147483647.0, 2147483647.0f},
+        {"2147483648", 2147483648u, 2147483648.0, 2147483648.0f},
+        {"1e400", 1u, 0.0, 0.0f},
+        {"x", 0u, 0.0, 0.0f},
+        {"", 0u, 0.0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const qln::Str text(c.text);
+        EXPECT_EQ(c.u, text.toUInt()) << c.text;
+        EXPECT_EQ(c.d, text.toDouble()) << c.text;
+        EXPECT_EQ(c.f, text.toFloat()) << c.text;
+    }
+}

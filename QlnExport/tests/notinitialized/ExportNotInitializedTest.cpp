@@ -6,6 +6,7 @@
 
 #include "qlnExpExportComponent.h"
 #include "qlnExpExportDataSourceKRFx.h"
+#include "qlnExpExportKRFx.h"
 
 #include "qlnUgDataSourceKRF.h"
 #include "qlnUgError.h"
@@ -40,4 +41,24 @@ TEST(ExportNotInitialized, DataSourceExportWorksWithoutTheComponent)
     ASSERT_TRUE(written.notNull());
     EXPECT_EQ(4, written->GetMetaData()->GetStates().GetSize());
     EXPECT_FALSE(qln::exp::ExportComponent::isInitialized());
+}
+
+// The display-model exporter refuses to save before the component is
+// initialized: it reports and logs why, and writes nothing.
+TEST(ExportNotInitialized, DisplayModelSavesAreRefused)
+{
+    ASSERT_FALSE(qln::exp::ExportComponent::isInitialized());
+    qln::exp::ExportKRFx exporter(qln::exp::ExportKRFx::DISPLAY_MODEL_ONLY, nullptr);
+    const std::string path = exptest::TempPath("notinitialized-case.krfx");
+    const char* const message = "Export Component has not been properly initialized.";
+    logtest::CaptureLogger log("qln.comp.Export");
+    {
+        asserttest::ContinueOnAssert asserts;
+        EXPECT_FALSE(exporter.saveCase(qln::Str(path.c_str())));
+        EXPECT_FALSE(exporter.appendCase(qln::Str(path.c_str())));
+        EXPECT_EQ(2u, asserts.countOf(message));
+    }
+    ASSERT_EQ(2u, log.events().size());
+    EXPECT_EQ(message, log.events()[0].message().toStdString());
+    EXPECT_FALSE(exptest::FileExists(path));
 }

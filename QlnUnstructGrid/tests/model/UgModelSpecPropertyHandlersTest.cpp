@@ -1,6 +1,6 @@
-// The result, set and state selections of a model specification as
+// The result, set and state selections of a model spec as
 // property sets: each handler's keys against the schema, a build from a
-// specification with every choice made applied to a cleared one, keys
+// spec with every choice made applied to a cleared one, keys
 // applied alone, the per-part override texts, the mode-shape word tables
 // with their warnings, and the negative counts a file may hold.
 

@@ -86,8 +86,8 @@ inline std::vector<std::string> ugSchemaProblems(const qln::PropertySet& set,
     zvl::PropertySetCollection collection;
     collection.addPropertySet(qln::PropertyConvert::toZvlPropertySet(set).p());
     std::vector<zvl::String> messages;
-    // The complaints themselves are compared; the overall verdict adds nothing.
-    (void)KRFxPropDefCollection::validate(collection, &messages);
+    // The messages are the answer: a set is valid exactly when there are none.
+    static_cast<void>(KRFxPropDefCollection::validate(collection, &messages));
     std::vector<std::string> problems;
     for (const zvl::String& m : messages)
     {
