@@ -9,7 +9,8 @@
 namespace qln {
 namespace vis {
 
-View::View(const zvl::OpenGLCapabilities& capabilities) : m_capabilities(capabilities), m_camera(new zvl::Camera)
+View::View(const zvl::OpenGLCapabilities& capabilities)
+    : m_capabilities(capabilities), m_clipping(this), m_camera(new zvl::Camera)
 {
     m_publicCamera = new Camera(m_camera.p());
 }
@@ -40,6 +41,17 @@ void View::removeModel(Model* model)
 Camera* View::camera() { return m_publicCamera.p(); }
 
 const Camera* View::camera() const { return m_publicCamera.p(); }
+
+BoundingBox View::boundingBox() const
+{
+    BoundingBox box;
+    for (const PtrRef<Model>& model : m_models)
+    {
+        const BoundingBox modelBox = model->boundingBox();
+        if (modelBox.isValid()) box.add(modelBox);
+    }
+    return box;
+}
 
 void View::setExtraClipPlane(const zvl::Plane* plane)
 {

@@ -3,10 +3,14 @@
 // A headless view: it holds models, gives each the view's capabilities when
 // it joins, and render() calls the models' hooks in the order a drawing view
 // does: clipping detection, pre-render update, clipping planes, camera. The
-// view clips while it holds a clip plane set. Nothing is drawn.
+// view clips while it holds a clip plane set, which the public Clipping
+// reads and extends. The halo colour is kept as passed. Nothing is drawn.
 
+#include "qlnBoundingBox.h"
+#include "qlnColor.h"
 #include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
+#include "qlnVisClipping.h"
 #include "zvlClipPlaneSet.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
@@ -38,6 +42,10 @@ public:
     // Null: the view does not clip.
     void setClipPlanes(zvl::ClipPlaneSet* planes) { m_clipPlanes = planes; }
     const zvl::ClipPlaneSet* clipPlanes() const { return m_clipPlanes.p(); }
+    zvl::ClipPlaneSet* internal_clipPlanes() { return m_clipPlanes.p(); }
+    // The clipping planes as public planes, over the same set.
+    Clipping* clipping() { return &m_clipping; }
+    const Clipping* clipping() const { return &m_clipping; }
     // An extra plane handed to the models besides the set (null for none).
     void setExtraClipPlane(const zvl::Plane* plane);
 
@@ -45,6 +53,14 @@ public:
     // The public handle of the same camera.
     Camera* camera();
     const Camera* camera() const;
+
+    // The union of the models' boxes; not valid without a model that has
+    // one.
+    BoundingBox boundingBox() const;
+
+    // The colour of halos around highlighted parts.
+    Color3f haloColor() const { return m_haloColor; }
+    void setHaloColor(const Color3f& color) { m_haloColor = color; }
 
     // One rendering pass over the models; returns how many models answered
     // a non-zero status from their clipping detection or pre-render update.
@@ -58,6 +74,8 @@ private:
     zvl::OpenGLCapabilities m_capabilities;
     std::vector<PtrRef<Model>> m_models;
     zvl::ref<zvl::ClipPlaneSet> m_clipPlanes;
+    Clipping m_clipping;
+    Color3f m_haloColor = Color3f(1.0f, 1.0f, 1.0f);
     bool m_hasExtraPlane = false;
     zvl::Plane m_extraPlane;
     zvl::ref<zvl::Camera> m_camera;
