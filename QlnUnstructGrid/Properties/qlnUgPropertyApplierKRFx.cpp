@@ -278,7 +278,9 @@ PropertyApplierKRFx::PropertyApplierKRFx(PropertySetCollection* collection, Imag
 {
     static_cast<void>(QLNUG_CHECK(collection, nullptr));
     m_pimpl->collection = collection;
-    m_pimpl->imageResources = imageResources;
+    // Without resources of the caller's, the handlers that name images
+    // register them in resources of the tool's own, which nobody reads.
+    m_pimpl->imageResources = imageResources ? imageResources : new ImageResources;
     m_pimpl->logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.UnstructGrid"));
 }
 

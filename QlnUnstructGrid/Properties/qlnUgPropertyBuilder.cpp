@@ -225,7 +225,9 @@ PropertyBuilder::PropertyBuilder(PropertySetCollection* collection, ImageResourc
 {
     static_cast<void>(QLNUG_CHECK(collection, nullptr));
     m_pimpl->collection = collection;
-    m_pimpl->imageResources = imageResources;
+    // Without resources of the caller's, the handlers that name images
+    // register them in resources of the tool's own, which nobody reads.
+    m_pimpl->imageResources = imageResources ? imageResources : new ImageResources;
 }
 
 PropertyBuilder::~PropertyBuilder() = default;

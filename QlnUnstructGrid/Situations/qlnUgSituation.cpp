@@ -1,5 +1,6 @@
 // The situation is a plain record of shared and copied parts. Capturing and
-// applying go through the property exchange (qlnUgSituationExchange_p.h), on
+// applying go through the property exchange (qlnUgSituationExchange_p.h),
+// by default the bridge to the property builder and applier, on
 // a copy of the collection when applying, so that a situation applied twice
 // applies the same sets; afterwards the model's spec is cleaned of
 // ids its data source does not know and, left without a state, takes the
@@ -8,6 +9,7 @@
 #include "qlnUgSituation.h"
 
 #include "Situations/qlnUgSituationExchange_p.h"
+#include "Situations/qlnUgSituationPropertyBridge_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataElementSet.h"
@@ -27,7 +29,7 @@ namespace ug {
 
 namespace {
 
-SituationPropertyExchange* g_situationExchange = nullptr;
+SituationPropertyExchange* g_situationExchange = SituationPropertyBridge::instance();
 
 } // namespace
 

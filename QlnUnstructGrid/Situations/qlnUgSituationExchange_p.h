@@ -4,9 +4,10 @@
 // situation never interprets property sets itself: the property builder
 // captures them and the property applier applies them. They reach the
 // situation through this interface, so that the situation's storage and
-// bookkeeping stand on their own and the two tools plug in where they are
-// built. Without an exchange installed, capturing adds no sets and applying
-// applies none; the situation's own steps (copying, the model
+// bookkeeping stand on their own. The bridge over the two tools
+// (qlnUgSituationPropertyBridge_p.h) is installed from the start; a host or
+// a test may install another. With none installed (null), capturing adds no
+// sets and applying applies none; the situation's own steps (copying, the model
 // spec's clean-up) run all the same.
 
 namespace qln {

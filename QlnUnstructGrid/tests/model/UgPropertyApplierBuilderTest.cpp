@@ -119,7 +119,7 @@ TEST(UgPropertyBuilder, ResultIdsComeOnceInAscendingOrderAndMirroringOnlyWhenOn)
     group->setMapScalarResultId(5);
     model.addParticleTraceGroup(group.p());
     model.scalarSettings(5);
-    model.scalarSettings(1)->colorMapper()->setTypeFilledContours({0.0, 1.0, 2.0});
+    model.scalarSettings(1)->colorMapper()->setTypeFilledContours({0.0, 1.0, 3.0});
     model.vectorSettings(2);
 
     const std::vector<std::string> withoutMirror = {"result_selection",
