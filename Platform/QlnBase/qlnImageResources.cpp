@@ -9,23 +9,21 @@ Image* ImageResources::image(size_t index) const { return index < m_images.size(
 void ImageResources::addImageResource(const Str& name, Image* image)
 {
     if (!image) return;
-    for (size_t i = 0; i < m_names.size(); ++i)
+    const auto found = m_indexOfName.find(name);
+    if (found != m_indexOfName.end())
     {
-        if (m_names[i] == name)
-        {
-            m_images[i] = image;
-            return;
-        }
+        m_images[found->second] = image;
+        return;
     }
+    m_indexOfName.emplace(name, m_names.size());
     m_names.push_back(name);
     m_images.push_back(image);
 }
 
 Image* ImageResources::imageResource(const Str& name) const
 {
-    for (size_t i = 0; i < m_names.size(); ++i)
-        if (m_names[i] == name) return m_images[i].p();
-    return nullptr;
+    const auto found = m_indexOfName.find(name);
+    return found != m_indexOfName.end() ? m_images[found->second].p() : nullptr;
 }
 
 std::map<Str, PtrRef<Image>> ImageResources::allImageResources() const

@@ -35,6 +35,9 @@ public:
 private:
     std::vector<Str> m_names;
     std::vector<PtrRef<Image>> m_images;
+    // Position of each name, so that a host registering thousands of images
+    // does not search the list for each one.
+    std::map<Str, size_t> m_indexOfName;
 };
 
 } // namespace qln

@@ -24,6 +24,15 @@ public:
     // A plane needs a normal that is not zero.
     bool isValid() const { return m_A != 0.0 || m_B != 0.0 || m_C != 0.0; }
     Vec3d normal() const { return Vec3d(m_A, m_B, m_C); }
+    // The point of the plane nearest the origin; the origin for a plane
+    // that is not valid.
+    Vec3d pointInPlane() const
+    {
+        const double lengthSquared = m_A * m_A + m_B * m_B + m_C * m_C;
+        if (!(lengthSquared > 0.0)) return Vec3d();
+        const double t = -m_D / lengthSquared;
+        return Vec3d(m_A * t, m_B * t, m_C * t);
+    }
 
     // False (plane unchanged) for a zero normal.
     bool setFromPointAndNormal(const Vec3d& point, const Vec3d& normal)

@@ -16,6 +16,42 @@ Camera::Camera(zvl::Camera* camera) : m_camera(camera) {}
 
 Camera::~Camera() = default;
 
+bool Camera::setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up)
+{
+    return m_camera &&
+           m_camera->setFromLookAt(Convert::toZvlVec3d(eye), Convert::toZvlVec3d(vrp), Convert::toZvlVec3d(up));
+}
+
+bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const
+{
+    zvl::Vec3d e, v, u;
+    if (!m_camera || !m_camera->toLookAt(&e, &v, &u)) return false;
+    if (eye) *eye = Convert::toVec3d(e);
+    if (vrp) *vrp = Convert::toVec3d(v);
+    if (up) *up = Convert::toVec3d(u);
+    return true;
+}
+
+void Camera::setProjectionAsPerspective(double fieldOfViewYDegrees, double nearPlane, double farPlane)
+{
+    if (m_camera) m_camera->setProjectionAsPerspective(fieldOfViewYDegrees, nearPlane, farPlane);
+}
+
+void Camera::setProjectionAsOrtho(double frontPlaneFrustumHeight, double nearPlane, double farPlane)
+{
+    if (m_camera) m_camera->setProjectionAsOrtho(frontPlaneFrustumHeight, nearPlane, farPlane);
+}
+
+Camera::ProjectionType Camera::projection() const
+{
+    return m_camera && m_camera->projection() == zvl::Camera::PERSPECTIVE ? PERSPECTIVE : ORTHO;
+}
+
+double Camera::fieldOfViewYDegrees() const { return m_camera ? m_camera->fieldOfViewYDegrees() : 0.0; }
+double Camera::frontPlaneFrustumHeight() const { return m_camera ? m_camera->frontPlaneFrustumHeight() : 0.0; }
+double Camera::nearPlane() const { return m_camera ? m_camera->nearPlane() : 0.0; }
+double Camera::farPlane() const { return m_camera ? m_camera->farPlane() : 0.0; }
+
 Ray Camera::rayFromWindowCoordinates(int x, int y) const
 {
     zvl::Ray ray;

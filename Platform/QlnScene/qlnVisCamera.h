@@ -1,9 +1,11 @@
 #pragma once
 
-// The public handle of a view's camera: it turns window positions (pixels,
-// x to the right, y upwards, origin at the viewport's lower-left corner)
-// into rays and model-space points. The view owns the scene library's
-// camera; the handle only refers to it and lives as long as the view.
+// The public handle of a view's camera: where it stands and looks (the
+// look-at form), its projection, and the turning of window positions
+// (pixels, x to the right, y upwards, origin at the viewport's lower-left
+// corner) into rays and model-space points. The view owns the scene
+// library's camera; the handle only refers to it and lives as long as the
+// view. Projection parameters are kept as passed.
 
 #include "qlnRay.h"
 #include "qlnRefCountedObject.h"
@@ -19,8 +21,29 @@ namespace vis {
 class Camera : public RefCountedObject
 {
 public:
+    enum ProjectionType
+    {
+        PERSPECTIVE = 0,
+        ORTHO = 1
+    };
+
     explicit Camera(zvl::Camera* camera);
     ~Camera() override;
+
+    // The camera at eye looking at vrp, up bent square to the view. False,
+    // camera untouched, when eye and vrp coincide or up lies along the view.
+    [[nodiscard]] bool setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up);
+    // Eye, a reference point one unit along the view and the unit up
+    // vector. False, outputs untouched, when the view cannot be inverted.
+    bool toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const;
+
+    void setProjectionAsPerspective(double fieldOfViewYDegrees, double nearPlane, double farPlane);
+    void setProjectionAsOrtho(double frontPlaneFrustumHeight, double nearPlane, double farPlane);
+    ProjectionType projection() const;
+    double fieldOfViewYDegrees() const;
+    double frontPlaneFrustumHeight() const;
+    double nearPlane() const;
+    double farPlane() const;
 
     // The ray through the window point, from the near plane towards the far
     // plane; a ray without direction (which hits nothing) when the viewport

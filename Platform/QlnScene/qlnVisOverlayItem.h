@@ -1,7 +1,9 @@
 #pragma once
 
 // The public face of an overlay item: what a host may ask of any item it
-// hands to a view. The view itself draws the scene library's item behind it.
+// hands to a view. The view itself draws the scene library's item behind it,
+// placed from a corner of the view (or at an absolute position) and laid out
+// beside the view's other items in that corner in the given direction.
 
 #include "qlnRefCountedObject.h"
 
@@ -13,6 +15,23 @@ namespace vis {
 class OverlayItem : public RefCountedObject
 {
 public:
+    enum LayoutCorner
+    {
+        TOP_LEFT = 0,
+        TOP_RIGHT = 1,
+        BOTTOM_LEFT = 2,
+        BOTTOM_RIGHT = 3,
+        CENTER = 4,
+        TOP_CENTER = 5,
+        BOTTOM_CENTER = 6
+    };
+    enum LayoutDirection
+    {
+        HORIZONTAL = 0,
+        VERTICAL = 1,
+        ABSOLUTE_POSITION = 2
+    };
+
     ~OverlayItem() override;
 
     virtual unsigned int width() const = 0;

@@ -8,6 +8,8 @@
 #include "zvlTriangulator.h"
 #include "zvlViewport.h"
 
+#include <cmath>
+
 namespace zvl {
 
 Camera::Camera() : m_viewport(new Viewport) {}
@@ -17,6 +19,7 @@ Camera::~Camera() = default;
 void Camera::setViewport(int x, int y, unsigned int width, unsigned int height)
 {
     m_viewport->set(x, y, width, height);
+    if (m_projectionFromParameters) updateProjectionMatrix();
 }
 
 Viewport* Camera::viewport()
@@ -36,7 +39,11 @@ void Camera::setProjectionAsPixelExact2D()
                          -1.0, 1.0);
 }
 
-void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane)
+namespace {
+
+// The orthographic matrix of the rectangle min..max at depth near..far;
+// a side without extent gives a zero row instead of a division by zero.
+Mat4d zvlCameraOrthoMatrix(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane)
 {
     Mat4d m;
     const double w = max.x() - min.x();
@@ -48,7 +55,94 @@ void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nea
     m.setRowCol(0, 3, w != 0.0 ? -(max.x() + min.x()) / w : 0.0);
     m.setRowCol(1, 3, h != 0.0 ? -(max.y() + min.y()) / h : 0.0);
     m.setRowCol(2, 3, d != 0.0 ? -(farPlane + nearPlane) / d : 0.0);
+    return m;
+}
+
+} // namespace
+
+void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane)
+{
+    m_projectionMatrix = zvlCameraOrthoMatrix(min, max, nearPlane, farPlane);
+    m_projection = ORTHO;
+    m_projectionFromParameters = false;
+    m_frontPlaneFrustumHeight = max.y() - min.y();
+    m_nearPlane = nearPlane;
+    m_farPlane = farPlane;
+}
+
+void Camera::setProjectionAsPerspective(double fieldOfViewYDegrees, double nearPlane, double farPlane)
+{
+    m_projection = PERSPECTIVE;
+    m_projectionFromParameters = true;
+    m_fieldOfViewYDegrees = fieldOfViewYDegrees;
+    m_nearPlane = nearPlane;
+    m_farPlane = farPlane;
+    updateProjectionMatrix();
+}
+
+void Camera::setProjectionAsOrtho(double frontPlaneFrustumHeight, double nearPlane, double farPlane)
+{
+    m_projection = ORTHO;
+    m_projectionFromParameters = true;
+    m_frontPlaneFrustumHeight = frontPlaneFrustumHeight;
+    m_nearPlane = nearPlane;
+    m_farPlane = farPlane;
+    updateProjectionMatrix();
+}
+
+// Parameters that make no volume (a field of view outside 0..180 degrees,
+// coinciding planes, no height) give zero rows instead of dividing by zero:
+// such a camera sees nothing and its rays are refused. A non-finite height
+// or field of view makes a matrix that cannot be inverted the same way.
+void Camera::updateProjectionMatrix()
+{
+    const double aspect = m_viewport->width() > 0 && m_viewport->height() > 0
+                                  ? static_cast<double>(m_viewport->width()) / m_viewport->height()
+                                  : 1.0;
+    if (m_projection == ORTHO)
+    {
+        const double halfHeight = 0.5 * m_frontPlaneFrustumHeight;
+        const double halfWidth = halfHeight * aspect;
+        m_projectionMatrix =
+                zvlCameraOrthoMatrix(Vec2d(-halfWidth, -halfHeight), Vec2d(halfWidth, halfHeight), m_nearPlane, m_farPlane);
+        return;
+    }
+    Mat4d m;
+    m.setZero();
+    const double halfAngle = 0.5 * m_fieldOfViewYDegrees * 3.14159265358979323846 / 180.0;
+    const double tangent = std::tan(halfAngle);
+    const double depth = m_nearPlane - m_farPlane;
+    if (m_fieldOfViewYDegrees > 0.0 && m_fieldOfViewYDegrees < 180.0 && tangent > 0.0 && depth != 0.0)
+    {
+        const double focal = 1.0 / tangent;
+        m.setRowCol(0, 0, focal / aspect);
+        m.setRowCol(1, 1, focal);
+        m.setRowCol(2, 2, (m_farPlane + m_nearPlane) / depth);
+        m.setRowCol(2, 3, 2.0 * m_farPlane * m_nearPlane / depth);
+        m.setRowCol(3, 2, -1.0);
+    }
     m_projectionMatrix = m;
+}
+
+bool Camera::setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up)
+{
+    Vec3d forward = vrp - eye;
+    if (!forward.normalize()) return false;
+    Vec3d side = forward.cross(up);
+    if (!side.normalize()) return false;
+    const Vec3d trueUp = side.cross(forward);
+    Mat4d m;
+    for (int c = 0; c < 3; ++c)
+    {
+        m.setRowCol(0, c, side[c]);
+        m.setRowCol(1, c, trueUp[c]);
+        m.setRowCol(2, c, -forward[c]);
+    }
+    m.setRowCol(0, 3, -side.dot(eye));
+    m.setRowCol(1, 3, -trueUp.dot(eye));
+    m.setRowCol(2, 3, forward.dot(eye));
+    m_viewMatrix = m;
+    return true;
 }
 
 bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const

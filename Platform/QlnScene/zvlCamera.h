@@ -3,7 +3,12 @@
 // A view's camera: the viewport it draws into, its projection and its view
 // matrix. Overlays use the 2D projections: pixel-exact (one unit per pixel,
 // origin at the viewport's lower-left corner) or an orthographic rectangle
-// mapped onto the viewport.
+// mapped onto the viewport. The 3D projections are kept as their parameters
+// (field of view or front-plane height, near and far plane, all as given)
+// and the matrix made from them follows the viewport's aspect ratio. The
+// parameters read back the last projection set; a new camera has the
+// identity projection, which is the orthographic one of height 2 with near
+// plane 1 and far plane -1.
 
 #include "zvlMatrix4.h"
 #include "zvlObject.h"
@@ -23,6 +28,12 @@ class Viewport;
 class Camera : public Object
 {
 public:
+    enum ProjectionType
+    {
+        PERSPECTIVE,
+        ORTHO
+    };
+
     Camera();
     ~Camera() override;
 
@@ -33,7 +44,20 @@ public:
     void setProjectionAsPixelExact2D();
     // The rectangle min..max (x and y) onto the viewport, depth near..far.
     void setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane);
+    // Perspective with the total vertical field of view in degrees.
+    void setProjectionAsPerspective(double fieldOfViewYDegrees, double nearPlane, double farPlane);
+    // Orthographic, centred on the view axis, frontPlaneFrustumHeight high.
+    void setProjectionAsOrtho(double frontPlaneFrustumHeight, double nearPlane, double farPlane);
     const Mat4d& projectionMatrix() const { return m_projectionMatrix; }
+
+    ProjectionType projection() const { return m_projection; }
+    // The field of view of the last perspective projection (that of a new
+    // camera's: 0).
+    double fieldOfViewYDegrees() const { return m_fieldOfViewYDegrees; }
+    // The height of the last orthographic projection (a rectangle's height).
+    double frontPlaneFrustumHeight() const { return m_frontPlaneFrustumHeight; }
+    double nearPlane() const { return m_nearPlane; }
+    double farPlane() const { return m_farPlane; }
 
     void setViewMatrix(const Mat4d& viewMatrix) { m_viewMatrix = viewMatrix; }
     const Mat4d& viewMatrix() const { return m_viewMatrix; }
@@ -48,6 +72,10 @@ public:
     // without. False, outputs untouched, when the matrix cannot be inverted
     // or its axes have no length. Null outputs are skipped.
     bool toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const;
+    // The view matrix of a camera at eye looking at vrp, up bent to be
+    // square to the view direction. False, view matrix untouched, when eye
+    // and vrp coincide or up lies along the view direction.
+    [[nodiscard]] bool setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up);
 
     // The ray through window point (x, y) (pixels, origin at the window's
     // lower-left corner): from the near plane towards the far plane, in
@@ -77,6 +105,8 @@ public:
 
 private:
     bool rayFromWindowPoint(double x, double y, Ray* ray) const;
+    // Remakes the matrix of a 3D projection from its parameters.
+    void updateProjectionMatrix();
     // The planes between the rays through consecutive outline points (in
     // window order, closed), each facing `inside`; null when a plane has no
     // normal.
@@ -86,6 +116,14 @@ private:
     ref<Viewport> m_viewport;
     Mat4d m_projectionMatrix;
     Mat4d m_viewMatrix;
+    ProjectionType m_projection = ORTHO;
+    // Whether the matrix comes from the parameters (and so follows the
+    // viewport) rather than from a rectangle.
+    bool m_projectionFromParameters = false;
+    double m_fieldOfViewYDegrees = 0.0;
+    double m_frontPlaneFrustumHeight = 2.0;
+    double m_nearPlane = 1.0;
+    double m_farPlane = -1.0;
 };
 
 } // namespace zvl

@@ -157,6 +157,32 @@ TEST(QlnPlaneAndRay, BasicGeometry)
     EXPECT_EQ(qln::Vec3d(1, 4, 0), ray.pointAt(2.0));
 }
 
+// The point nearest the origin, for normals of any length; set back from it
+// with the normal, it gives the same plane.
+TEST(QlnPlaneAndRay, PointInPlaneIsTheFootOfTheOrigin)
+{
+    const struct
+    {
+        qln::Plane plane;
+        qln::Vec3d point;
+    } cases[] = {
+        {qln::Plane(0, 0, 5, -10), qln::Vec3d(0, 0, 2)},
+        {qln::Plane(1, 1, 0, 2), qln::Vec3d(-1, -1, 0)},
+        {qln::Plane(0, -3, 0, 0), qln::Vec3d(0, 0, 0)},
+        {qln::Plane(0, 0, 0, 4), qln::Vec3d(0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        const qln::Vec3d point = c.plane.pointInPlane();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.point[k], point[k], 1e-12) << c.plane.D();
+        if (!c.plane.isValid()) continue;
+        EXPECT_NEAR(0.0, c.plane.distance(point), 1e-12);
+        qln::Plane again;
+        ASSERT_TRUE(again.setFromPointAndNormal(point, c.plane.normal()));
+        EXPECT_NEAR(0.0, again.distance(c.point), 1e-12);
+    }
+}
+
 TEST(QlnImage, RgbaWithRgbConversionsAndVersion)
 {
     qln::PtrRef<qln::Image> image = new qln::Image;
