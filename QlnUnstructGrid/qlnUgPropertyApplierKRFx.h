@@ -12,6 +12,7 @@
 
 #include "qlnPimplPointerHolder.h"
 #include "qlnStr.h"
+#include "qlnVisOverlayItem.h"
 
 namespace qln {
 
@@ -19,6 +20,7 @@ class ImageResources;
 class PropertySetCollection;
 
 namespace vis {
+class OverlayImage;
 class View;
 }
 
@@ -43,6 +45,11 @@ public:
     // the last camera or background set wins, every clipping plane set
     // adds a plane.
     void applyToView(qln::vis::View* view);
+    // Applies the first "overlay_image" set to the image and gives its
+    // layout corner and direction (where the pointers are not null); false,
+    // nothing written, without such a set.
+    [[nodiscard]] bool logoOverlayImage(qln::vis::OverlayImage* image, qln::vis::OverlayItem::LayoutCorner* corner,
+                                        qln::vis::OverlayItem::LayoutDirection* direction) const;
 
     // The values of the first "viewer" set; without one the defaults named.
     qln::Str viewTitle() const;                          // empty

@@ -10,7 +10,7 @@ namespace qln {
 namespace vis {
 
 View::View(const zvl::OpenGLCapabilities& capabilities)
-    : m_capabilities(capabilities), m_clipping(this), m_camera(new zvl::Camera)
+    : m_capabilities(capabilities), m_clipping(this), m_background(new Background), m_camera(new zvl::Camera)
 {
     m_publicCamera = new Camera(m_camera.p());
 }

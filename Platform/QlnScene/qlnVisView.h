@@ -4,12 +4,14 @@
 // it joins, and render() calls the models' hooks in the order a drawing view
 // does: clipping detection, pre-render update, clipping planes, camera. The
 // view clips while it holds a clip plane set, which the public Clipping
-// reads and extends. The halo colour is kept as passed. Nothing is drawn.
+// reads and extends. Background and halo colour are kept as passed. Nothing
+// is drawn.
 
 #include "qlnBoundingBox.h"
 #include "qlnColor.h"
 #include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
+#include "qlnVisBackground.h"
 #include "qlnVisClipping.h"
 #include "zvlClipPlaneSet.h"
 #include "zvlOpenGLCapabilities.h"
@@ -58,6 +60,15 @@ public:
     // one.
     BoundingBox boundingBox() const;
 
+    // The background drawn behind the models, shared with the caller that
+    // sets it (never null: a null one is not taken).
+    Background* background() { return m_background.p(); }
+    const Background* background() const { return m_background.p(); }
+    void setBackground(Background* background)
+    {
+        if (background) m_background = background;
+    }
+
     // The colour of halos around highlighted parts.
     Color3f haloColor() const { return m_haloColor; }
     void setHaloColor(const Color3f& color) { m_haloColor = color; }
@@ -75,6 +86,7 @@ private:
     std::vector<PtrRef<Model>> m_models;
     zvl::ref<zvl::ClipPlaneSet> m_clipPlanes;
     Clipping m_clipping;
+    PtrRef<Background> m_background;
     Color3f m_haloColor = Color3f(1.0f, 1.0f, 1.0f);
     bool m_hasExtraPlane = false;
     zvl::Plane m_extraPlane;

@@ -12,6 +12,8 @@
 #include "Properties/qlnUgPropertyApplierKRFx_p.h"
 
 #include "qlnUgCheck_p.h"
+#include "qlnUgBackgroundPropertyHandler.h"
+#include "qlnUgCameraPropertyHandler.h"
 #include "qlnUgColorMapperContinuousPropertyHandler.h"
 #include "qlnUgColorMapperFilledContoursPropertyHandler.h"
 #include "qlnUgColorMapperFilledContoursUniformPropertyHandler.h"
@@ -24,6 +26,7 @@
 #include "qlnUgIsovolumePropertyHandler.h"
 #include "qlnUgMirrorSettingsPropertyHandler.h"
 #include "qlnUgOverlayColorLegendPropertyHandler.h"
+#include "qlnUgOverlayImagePropertyHandler.h"
 #include "qlnUgPartSettingsPropertyHandler.h"
 #include "qlnUgParticleTraceGroup.h"
 #include "qlnUgParticleTraceGroupPropertyHandler.h"
@@ -33,8 +36,15 @@
 #include "qlnUgStateSelectionPropertyHandler.h"
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgVectorSettingsPropertyHandler.h"
+#include "qlnUgViewClippingPlanePropertyHandler.h"
 #include "qlnUgViewerPropertyHandler.h"
 
+#include "qlnBoundingBox.h"
+#include "qlnPlane.h"
+#include "qlnVisBackground.h"
+#include "qlnVisCamera.h"
+#include "qlnVisClipping.h"
+#include "qlnVisOverlayImage.h"
 #include "qlnVisView.h"
 
 #include "zvlCodeLocation.h"
@@ -307,18 +317,57 @@ void PropertyApplierKRFx::applyToView(qln::vis::View* view)
     if (!QLNUG_CHECK(view, nullptr)) return;
     const PropertyApplierKRFxPrivate& p = *m_pimpl;
     if (p.collection.isNull()) return;
+    static const Str cameraType = CameraPropertyHandler::propertySetClassType();
+    static const Str clippingType = ViewClippingPlanePropertyHandler::propertySetClassType();
+    static const Str backgroundType = BackgroundPropertyHandler::propertySetClassType();
     static const Str viewerType = ViewerPropertyHandler::propertySetClassType();
     for (size_t i = 0; i < p.collection->count(); ++i)
     {
         PropertySet* set = p.collection->propertySet(i);
         if (!set) continue;
         const Str classType = set->classType();
-        if (classType == viewerType)
+        if (classType == cameraType)
+        {
+            // The camera set may place the camera relative to what the view
+            // shows.
+            const BoundingBox box = view->boundingBox();
+            CameraPropertyHandler(set).applyToCamera(view->camera(), &box);
+        }
+        else if (classType == clippingType)
+        {
+            Plane plane;
+            ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane);
+            view->clipping()->addPlane(plane);
+        }
+        else if (classType == backgroundType)
+        {
+            // A new background: keys the set lacks take a new one's values.
+            PtrRef<qln::vis::Background> background = new qln::vis::Background;
+            BackgroundPropertyHandler(set).applyToBackground(background.p());
+            view->setBackground(background.p());
+        }
+        else if (classType == viewerType)
         {
             const Color3f halo = ViewerPropertyHandler(set).haloColor();
             if (halo.isValid()) view->setHaloColor(halo);
         }
     }
+}
+
+bool PropertyApplierKRFx::logoOverlayImage(qln::vis::OverlayImage* image, qln::vis::OverlayItem::LayoutCorner* corner,
+                                           qln::vis::OverlayItem::LayoutDirection* direction) const
+{
+    if (!QLNUG_CHECK(image, "image cannot be NULL")) return false;
+    static const Str imageType = OverlayImagePropertyHandler::propertySetClassType();
+    PropertySet* set = m_pimpl->firstSetOfType(imageType);
+    if (!set) return false;
+    // Where the set names no layout: top right, stacked vertically.
+    qln::vis::OverlayItem::LayoutCorner layoutCorner = qln::vis::OverlayItem::TOP_RIGHT;
+    qln::vis::OverlayItem::LayoutDirection layoutDirection = qln::vis::OverlayItem::VERTICAL;
+    OverlayImagePropertyHandler(set, m_pimpl->imageResources.p()).applyToOverlayImage(image, &layoutCorner, &layoutDirection);
+    if (corner) *corner = layoutCorner;
+    if (direction) *direction = layoutDirection;
+    return true;
 }
 
 namespace {

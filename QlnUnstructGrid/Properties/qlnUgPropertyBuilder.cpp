@@ -11,6 +11,8 @@
 #include "Properties/qlnUgPropertyBuilder_p.h"
 
 #include "qlnUgCheck_p.h"
+#include "qlnUgBackgroundPropertyHandler.h"
+#include "qlnUgCameraPropertyHandler.h"
 #include "qlnUgColorMapper.h"
 #include "qlnUgColorMapperContinuousPropertyHandler.h"
 #include "qlnUgColorMapperFilledContoursPropertyHandler.h"
@@ -40,8 +42,13 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgVectorSettings.h"
 #include "qlnUgVectorSettingsPropertyHandler.h"
+#include "qlnUgViewClippingPlanePropertyHandler.h"
 #include "qlnUgViewerPropertyHandler.h"
 
+#include "qlnPlane.h"
+#include "qlnVisBackground.h"
+#include "qlnVisCamera.h"
+#include "qlnVisClipping.h"
 #include "qlnVisView.h"
 
 #include <algorithm>
@@ -255,6 +262,18 @@ bool PropertyBuilder::addFromView(const qln::vis::View& view)
 {
     PropertySetCollection* collection = m_pimpl->collection.p();
     if (!collection) return false;
+    if (const qln::vis::Camera* camera = view.camera())
+        ugBuilderAppend<CameraPropertyHandler>(collection, [&](CameraPropertyHandler& h) { h.buildProperties(*camera); });
+    const qln::vis::Clipping* clipping = view.clipping();
+    for (size_t i = 0; i < clipping->planeCount(); ++i)
+    {
+        const Plane plane = clipping->plane(i);
+        ugBuilderAppend<ViewClippingPlanePropertyHandler>(
+                collection, [&](ViewClippingPlanePropertyHandler& h) { h.buildProperties(plane); });
+    }
+    if (const qln::vis::Background* background = view.background())
+        ugBuilderAppend<BackgroundPropertyHandler>(collection,
+                                                   [&](BackgroundPropertyHandler& h) { h.buildProperties(*background); });
     // The first viewer set is reused in place, so that what an earlier
     // writer put there (title, animation values) stays beside the colour.
     static const Str viewerType = ViewerPropertyHandler::propertySetClassType();

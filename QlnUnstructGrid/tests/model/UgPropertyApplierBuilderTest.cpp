@@ -20,10 +20,15 @@
 #include "qlnUgPropertyBuilder.h"
 #include "qlnUgScalarSettings.h"
 #include "qlnUgVectorSettings.h"
+#include "qlnUgViewClippingPlanePropertyHandler.h"
 #include "qlnUgViewerPropertyHandler.h"
 
 #include "qlnImageResources.h"
 #include "qlnPropertySetCollection.h"
+#include "qlnImage.h"
+#include "qlnVisBackground.h"
+#include "qlnVisCamera.h"
+#include "qlnVisOverlayImage.h"
 #include "qlnVisView.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +190,7 @@ TEST(UgPropertyBuilder, TheHaloColorGoesIntoTheFirstViewerSet)
     EXPECT_EQ(qln::Variant(qln::Color3f(0.0f, 1.0f, 0.5f)), first->value("halo_color"));
     EXPECT_EQ(qln::Variant("Kept"), first->value("view_title"));
     EXPECT_EQ(0u, second->count());
-    EXPECT_EQ(before, sets->count());
+    EXPECT_EQ(before + 2, sets->count()) << "a camera and a background set";
 }
 
 TEST(UgPropertyApplierKRFx, WarnsExactlyAboutSetsItCannotPlace)
@@ -394,4 +399,99 @@ TEST(UgPropertyApplierAndBuilder, ANullArgumentIsMisuse)
     EXPECT_EQ(-1, nullApplier.firstFrameDelay());
     EXPECT_EQ(0u, m.model->cuttingPlaneCount());
     EXPECT_EQ(2u, going.countOf("collection"));
+}
+
+TEST(UgPropertyBuilder, AViewGivesCameraClippingPlanesBackgroundAndViewer)
+{
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    EXPECT_EQ((std::vector<std::string>{"camera", "background", "viewer"}), ugClassTypes(*[&] {
+                  UgSets sets = new qln::PropertySetCollection;
+                  EXPECT_TRUE(PropertyBuilder(sets.p(), nullptr).addFromView(*view));
+                  return sets;
+              }()));
+    view->clipping()->addPlane(qln::Plane(1, 0, 0, -1));
+    view->clipping()->addPlane(qln::Plane(0, 1, 0, -2));
+    UgSets sets = new qln::PropertySetCollection;
+    EXPECT_TRUE(PropertyBuilder(sets.p(), nullptr).addFromView(*view));
+    EXPECT_EQ((std::vector<std::string>{"camera", "view_clipping_plane", "view_clipping_plane", "background", "viewer"}),
+              ugClassTypes(*sets));
+}
+
+TEST(UgPropertyApplierKRFx, AppliesTheViewSetsInTurn)
+{
+    qln::PtrRef<qln::vis::View> built = new qln::vis::View;
+    ASSERT_TRUE(built->camera()->setFromLookAt(qln::Vec3d(0, 0, 10), qln::Vec3d(0, 0, 0), qln::Vec3d(0, 1, 0)));
+    built->camera()->setProjectionAsOrtho(4.0, 0.5, 50.0);
+    UgSets cameraOnly = new qln::PropertySetCollection;
+    EXPECT_TRUE(PropertyBuilder(cameraOnly.p(), nullptr).addFromView(*built));
+
+    UgSets sets = new qln::PropertySetCollection;
+    sets->addPropertySet(cameraOnly->propertySet(0));
+    for (double d : {1.0, 2.0})
+    {
+        qln::PtrRef<qln::PropertySet> plane = ugSet("view_clipping_plane");
+        ViewClippingPlanePropertyHandler(plane.p()).buildProperties(qln::Plane(0, 0, 1, d));
+        sets->addPropertySet(plane.p());
+    }
+    qln::PtrRef<qln::PropertySet> single = ugSet("background");
+    single->setValue("single_background_color", qln::Variant(qln::Color3f(1.0f, 0.0f, 0.0f)));
+    sets->addPropertySet(single.p());
+    qln::PtrRef<qln::PropertySet> topOnly = ugSet("background");
+    topOnly->setValue("top_background_color", qln::Variant(qln::Color3f(0.0f, 1.0f, 0.0f)));
+    sets->addPropertySet(topOnly.p());
+    sets->addPropertySet(ugContextSet("scalar_settings", 1).p());
+
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    view->clipping()->addPlane(qln::Plane(1, 0, 0, 0));
+    qln::PtrRef<qln::vis::Background> white = new qln::vis::Background;
+    white->setSingleColor(qln::Color3f(1.0f, 1.0f, 1.0f));
+    view->setBackground(white.p());
+    PropertyApplierKRFx(sets.p(), nullptr).applyToView(view.p());
+
+    ASSERT_EQ(3u, view->clipping()->planeCount()) << "the view's plane stays, each set adds one";
+    EXPECT_EQ(qln::Plane(1, 0, 0, 0), view->clipping()->plane(0));
+    EXPECT_EQ(qln::Plane(0, 0, 1, 1), view->clipping()->plane(1));
+    EXPECT_EQ(qln::Plane(0, 0, 1, 2), view->clipping()->plane(2));
+    // The last background set wins; its lone top colour applies nothing, so
+    // the view gets a new (black) background, neither white nor red.
+    EXPECT_EQ(qln::Color3f(), view->background()->topColor());
+    EXPECT_EQ(qln::Color3f(), view->background()->bottomColor());
+    EXPECT_EQ(1u, white->refCount()) << "the view let go of its old background";
+    UgSets again = new qln::PropertySetCollection;
+    EXPECT_TRUE(PropertyBuilder(again.p(), nullptr).addFromView(*view));
+    EXPECT_EQ(std::set<std::string>(), ugprop::ugDifferingKeys(*cameraOnly->propertySet(0), *again->propertySet(0)))
+            << "the camera as built";
+}
+
+TEST(UgPropertyApplierKRFx, TheLogoIsTheFirstOverlayImageSet)
+{
+    qln::PtrRef<qln::vis::OverlayImage> image = new qln::vis::OverlayImage;
+    UgSets sets = new qln::PropertySetCollection;
+    qln::vis::OverlayItem::LayoutCorner corner = qln::vis::OverlayItem::CENTER;
+    qln::vis::OverlayItem::LayoutDirection direction = qln::vis::OverlayItem::ABSOLUTE_POSITION;
+    EXPECT_FALSE(PropertyApplierKRFx(sets.p(), nullptr).logoOverlayImage(image.p(), &corner, &direction));
+    EXPECT_EQ(qln::vis::OverlayItem::CENTER, corner) << "nothing written without a set";
+    EXPECT_EQ(qln::vis::OverlayItem::ABSOLUTE_POSITION, direction);
+
+    qln::PtrRef<qln::Image> logo = new qln::Image;
+    qln::PtrRef<qln::ImageResources> images = new qln::ImageResources;
+    images->addImageResource("logo", logo.p());
+    qln::PtrRef<qln::PropertySet> first = ugSet("overlay_image");
+    first->setValue("image_name", qln::Variant("logo"));
+    first->setValue("layout_corner", qln::Variant("bottom_left"));
+    first->setValue("global_alpha", qln::Variant(0.5f));
+    qln::PtrRef<qln::PropertySet> second = ugSet("overlay_image");
+    second->setValue("global_alpha", qln::Variant(0.25f));
+    second->setValue("layout_direction", qln::Variant("horizontal"));
+    sets->addPropertySet(first.p());
+    sets->addPropertySet(second.p());
+    const PropertyApplierKRFx applier(sets.p(), images.p());
+    EXPECT_TRUE(applier.logoOverlayImage(image.p(), &corner, &direction));
+    EXPECT_EQ(qln::vis::OverlayItem::BOTTOM_LEFT, corner);
+    EXPECT_EQ(qln::vis::OverlayItem::VERTICAL, direction) << "the first set names none: vertical";
+    EXPECT_EQ(0.5f, image->globalAlpha()) << "later sets are not looked at";
+    EXPECT_NE(nullptr, image->image());
+    EXPECT_TRUE(applier.logoOverlayImage(image.p(), nullptr, nullptr));
+    asserttest::expectAssertRefused([&] { static_cast<void>(applier.logoOverlayImage(nullptr, nullptr, nullptr)); },
+                                    "image", "image cannot be NULL", asserttest::MessagePlace::Anywhere);
 }

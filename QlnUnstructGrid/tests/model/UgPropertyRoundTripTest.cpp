@@ -26,6 +26,8 @@
 
 #include "qlnImageResources.h"
 #include "qlnPropertySetCollection.h"
+#include "qlnVisBackground.h"
+#include "qlnVisCamera.h"
 #include "qlnVisView.h"
 
 #include <gtest/gtest.h>
@@ -128,23 +130,40 @@ void ugFillScene(UgRoundTripScene& s)
     s.view->clipping()->addPlane(qln::Plane(0, 0, 1, -1));
     s.view->clipping()->addPlane(qln::Plane(0, 1, 0, 2));
     s.view->setHaloColor(qln::Color3f(1.0f, 0.5f, 0.0f));
+    EXPECT_TRUE(s.view->camera()->setFromLookAt(qln::Vec3d(5, 5, 20), qln::Vec3d(10, 1, 2), qln::Vec3d(0, 1, 0)));
+    s.view->camera()->setProjectionAsPerspective(35.0, 0.1, 100.0);
+    qln::PtrRef<qln::vis::Background> background = new qln::vis::Background;
+    background->setTopAndBottomColor(qln::Color3f(0.2f, 0.3f, 0.4f), qln::Color3f(0.9f, 0.9f, 1.0f));
+    s.view->setBackground(background.p());
 }
 
-// The value with colours at 8 bits a component.
-qln::Variant ugAt8Bits(const qln::Variant& value)
+// Equal values, with colours compared at 8 bits a component and vectors
+// (the camera's, which pass through its view matrix) to 1e-12 of their size.
+bool ugSameValue(const qln::Variant& a, const qln::Variant& b)
 {
-    if (value.type() == qln::Variant::COLOR3F)
+    if (a.type() != b.type()) return false;
+    if (a.type() == qln::Variant::COLOR3F)
     {
-        const qln::Color3f c = value.getColor3f();
-        return qln::Variant(qln::Vec3d(std::round(c.r() * 255.0f), std::round(c.g() * 255.0f), std::round(c.b() * 255.0f)));
+        const qln::Color3f x = a.getColor3f();
+        const qln::Color3f y = b.getColor3f();
+        for (int i = 0; i < 3; ++i)
+            if (std::lround(x.ptr()[i] * 255.0f) != std::lround(y.ptr()[i] * 255.0f)) return false;
+        return true;
     }
-    if (value.type() == qln::Variant::ARRAY)
+    if (a.type() == qln::Variant::VEC3D)
     {
-        std::vector<qln::Variant> items;
-        for (const qln::Variant& item : value.arrayItems()) items.push_back(ugAt8Bits(item));
-        return qln::Variant(items);
+        const qln::Vec3d x = a.getVec3d();
+        const qln::Vec3d y = b.getVec3d();
+        return (x - y).length() <= 1e-12 * (1.0 + x.length());
     }
-    return value;
+    if (a.type() == qln::Variant::ARRAY)
+    {
+        if (a.arrayItems().size() != b.arrayItems().size()) return false;
+        for (size_t i = 0; i < a.arrayItems().size(); ++i)
+            if (!ugSameValue(a.arrayItems()[i], b.arrayItems()[i])) return false;
+        return true;
+    }
+    return a == b;
 }
 
 void ugExpectEqualCollections(const qln::PropertySetCollection& a, const qln::PropertySetCollection& b)
@@ -162,7 +181,7 @@ void ugExpectEqualCollections(const qln::PropertySetCollection& a, const qln::Pr
         for (const qln::Str& k : y.allKeys()) yKeys.push_back(k.toStdString());
         EXPECT_EQ(xKeys, yKeys) << where;
         for (const qln::Str& k : x.allKeys())
-            EXPECT_TRUE(ugAt8Bits(x.value(k)) == ugAt8Bits(y.value(k))) << where << " " << k.toStdString();
+            EXPECT_TRUE(ugSameValue(x.value(k), y.value(k))) << where << " " << k.toStdString();
     }
 }
 
@@ -176,7 +195,8 @@ TEST(UgPropertyRoundTrip, BuildApplyBuildGivesEqualCollections)
     ugFillScene(first);
     qln::PtrRef<qln::ImageResources> images = new qln::ImageResources;
     qln::PtrRef<qln::PropertySetCollection> built = first.build(images.p());
-    EXPECT_EQ(std::vector<std::string>(), ugprop::ugSchemaProblems(*built->propertySet(0)));
+    for (size_t i = 0; i < built->count(); ++i)
+        EXPECT_EQ(std::vector<std::string>(), ugprop::ugSchemaProblems(*built->propertySet(i), {"custom"})) << i;
 
     UgRoundTripScene second(path);
     ugprop::UgWarnings warnings;
@@ -189,6 +209,7 @@ TEST(UgPropertyRoundTrip, BuildApplyBuildGivesEqualCollections)
 
     qln::PtrRef<qln::PropertySetCollection> again = second.build(images.p());
     ugExpectEqualCollections(*built, *again);
+    EXPECT_EQ(2u, second.view->clipping()->planeCount());
     EXPECT_EQ(qln::Color3f(1.0f, 0.5f, 0.0f), second.view->haloColor());
 }
 
@@ -207,6 +228,6 @@ TEST(UgPropertyRoundTrip, ASituationCapturesAndRestoresThroughBuilderAndApplier)
     situation->updateModel(second.model.p());
     situation->updateView(second.view.p());
     EXPECT_EQ(1u, second.model->isovolumeCount());
-    EXPECT_EQ(qln::Color3f(1.0f, 0.5f, 0.0f), second.view->haloColor());
+    EXPECT_EQ(2u, second.view->clipping()->planeCount());
     ugExpectEqualCollections(*expected, *second.build(nullptr));
 }
