@@ -186,9 +186,11 @@ public:
     // An entry of one-based indices, made zero-based as KRArrayOneToZeroBased
     // does, piece by piece while the extraction has them in the cache;
     // *pbZeroBased is its answer (false from the first value below 1 on,
-    // which is left as that walk leaves it).
+    // which is left as that walk leaves it). With piEveryIndexUsed the same
+    // pass marks the indices met: *piEveryIndexUsed becomes n when they name
+    // exactly 0 .. n-1 (each at least once, no other), else 0.
     bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                   ExpectedItems* pExpected = nullptr);
+                                   ExpectedItems* pExpected = nullptr, int* piEveryIndexUsed = nullptr);
     bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected = nullptr);
     bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
                                ExpectedItems* pExpected = nullptr);

@@ -45,6 +45,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -205,6 +207,14 @@ struct KRFxItemBuffer
     bool bZeroBased = true;
     // Fresh pages are made writable a piece ahead of the writes.
     KRWriteAhead ahead{nullptr, 0};
+    // Index entries asked whether they name every node: a mark per index
+    // met, made zero-based, below the item count (indices that name each of
+    // 0 .. n-1 have n <= the count). The marks grow with the highest index
+    // met, so a part over a few nodes pays for no more. Marking stops at
+    // the first index outside, or when the marks cannot be had.
+    bool bMarking = false;
+    std::unique_ptr<unsigned char[]> aubMarks;
+    size_t nMarks = 0;
 };
 
 template <class TItem>
@@ -215,6 +225,58 @@ bool KRFxReserveItems(void* pTarget, size_t nItems)
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
     pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
     return pBuffer->pItems != nullptr;
+}
+
+// The reserve step of index entries that are marked as they are read.
+template <class TItem>
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems)
+{
+    if (!KRFxReserveItems<TItem>(pTarget, nItems)) return false;
+    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->bMarking = true;
+    return true;
+}
+
+// Marks the (zero-based) indices; stops marking at one outside the marks.
+void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t nIndices)
+{
+    unsigned int uHighest = 0;
+    for (size_t i = 0; i < nIndices; ++i) uHighest = std::max(uHighest, static_cast<unsigned int>(piIndices[i]));
+    const size_t nNeeded = static_cast<size_t>(uHighest) + 1;
+    if (nNeeded > pBuffer->nItems)
+    {
+        pBuffer->bMarking = false;
+        return;
+    }
+    if (nNeeded > pBuffer->nMarks)
+    {
+        const size_t nGrown = std::min(pBuffer->nItems, std::max(nNeeded, 2 * pBuffer->nMarks));
+        std::unique_ptr<unsigned char[]> aubGrown(new (std::nothrow) unsigned char[nGrown]);
+        if (!aubGrown)
+        {
+            pBuffer->bMarking = false;
+            return;
+        }
+        if (pBuffer->nMarks > 0) std::memcpy(aubGrown.get(), pBuffer->aubMarks.get(), pBuffer->nMarks);
+        std::memset(aubGrown.get() + pBuffer->nMarks, 0, nGrown - pBuffer->nMarks);
+        pBuffer->aubMarks = std::move(aubGrown);
+        pBuffer->nMarks = nGrown;
+    }
+    // Only written here (counted after the read): an index does not wait
+    // for the mark the one before it wrote.
+    unsigned char* pubMarks = pBuffer->aubMarks.get();
+    for (size_t i = 0; i < nIndices; ++i) pubMarks[static_cast<unsigned int>(piIndices[i])] = 1;
+}
+
+// n when the marks are those of exactly 0 .. n-1, else 0.
+template <class TItem>
+int KRFxEveryIndexMarked(const KRFxItemBuffer<TItem>& buffer)
+{
+    if (!buffer.bMarking || !buffer.aubMarks) return 0;
+    const unsigned char* pubBegin = buffer.aubMarks.get();
+    const unsigned char* pubEnd = pubBegin + buffer.nMarks;
+    const unsigned char* pubFirstUnmarked = std::find(pubBegin, pubEnd, static_cast<unsigned char>(0));
+    if (std::find(pubFirstUnmarked, pubEnd, static_cast<unsigned char>(1)) != pubEnd) return 0;
+    return static_cast<int>(pubFirstUnmarked - pubBegin);
 }
 
 // The piece step of every typed read: the bytes copied into place.
@@ -239,6 +301,13 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
     if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return true;
     pBuffer->bZeroBased =
         KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
+    if (pBuffer->bMarking)
+    {
+        if (pBuffer->bZeroBased)
+            KRFxMarkIndices(pBuffer, pBuffer->pItems + pBuffer->nDoneItems, nWhole - pBuffer->nDoneItems);
+        else
+            pBuffer->bMarking = false;
+    }
     pBuffer->nDoneItems = nWhole;
     return true;
 }
@@ -254,7 +323,7 @@ template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr)
+                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -262,10 +331,12 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>,
+    bool (*fnReserve)(void*, size_t) = piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
+    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
                                                   pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
+    if (piEveryIndexUsed) *piEveryIndexUsed = bExtracted ? KRFxEveryIndexMarked(buffer) : 0;
     if (!bExtracted)
     {
         KRReleaseArrayBlock(buffer.pItems);
@@ -293,10 +364,11 @@ bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, Exp
 }
 
 bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                           ExpectedItems* pExpected)
+                                           ExpectedItems* pExpected, int* piEveryIndexUsed)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
+    if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     // Words are swapped after the extraction on a big-endian host, so the
     // indices are made zero-based only then.
     if (KRIsBigEndian())
@@ -308,7 +380,7 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
         return true;
     }
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
-                              KRFxCopyIndicesToZeroBased, pbZeroBased);
+                              KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
