@@ -5,6 +5,8 @@
 #include "DataModel/KROImage.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <cmath>
+
 namespace qln {
 namespace ug {
 
@@ -52,7 +54,14 @@ qln::Color3f Convert::toColor3f(const KRByteColor& c)
 
 KRByteColor Convert::toKRByteColor(const qln::Color3f& c)
 {
-    return KRByteColor(KRRGBColor(c.r(), c.g(), c.b()));
+    // Each component times 255, rounded to the nearest byte with halves away
+    // from zero (0.5 gives 128), clamped; NaN gives 0.
+    auto toByte = [](float component) {
+        const double v = std::round(static_cast<double>(component) * 255.0);
+        if (!(v > 0.0)) return static_cast<unsigned char>(0);
+        return static_cast<unsigned char>(v < 255.0 ? v : 255.0);
+    };
+    return KRByteColor(toByte(c.r()), toByte(c.g()), toByte(c.b()));
 }
 
 void Convert::toKRRGBImage(const qln::Image& image, KRRGBImage* krImage)

@@ -39,6 +39,8 @@ public:
     bool isOpen() const;
     // Closes the data interface; the database stays set.
     void close() override;
+    // Hands the features stored precomputed in the file to the model.
+    void internal_wasAssignedToModel(UnstructGridModel* model) override;
 
     // Appends the file's view properties and adds its textures; false when
     // the file holds none that convert.

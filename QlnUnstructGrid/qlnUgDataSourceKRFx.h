@@ -45,6 +45,8 @@ public:
     bool isOpen() const;
     // Closes the data interface; the database stays set for the getters.
     void close() override;
+    // Hands the features stored precomputed in the file to the model.
+    void internal_wasAssignedToModel(UnstructGridModel* model) override;
 
     // For the next opens.
     void setPassword(const qln::Str& password);

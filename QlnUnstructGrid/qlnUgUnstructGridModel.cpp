@@ -33,7 +33,7 @@ zvl::Model* UnstructGridModel::internal_zvlModel() { return m_pimpl->zvlModel();
 
 std::vector<qln::vis::OverlayItem*> UnstructGridModel::internal_overlayItems()
 {
-    return std::vector<qln::vis::OverlayItem*>();
+    return m_pimpl->overlayColorLegends();
 }
 
 void UnstructGridModel::internal_setViewCapabilities(const zvl::OpenGLCapabilities& capabilities,
@@ -141,6 +141,40 @@ bool UnstructGridModel::displacementRange(double* min, double* max) const
     *min = range.min;
     *max = range.max;
     return true;
+}
+
+ScalarSettings* UnstructGridModel::scalarSettings(int resultId) { return m_pimpl->scalarSettings(resultId); }
+
+ScalarSettings* UnstructGridModel::existingScalarSettings(int resultId) const
+{
+    return m_pimpl->existingScalarSettings(resultId);
+}
+
+bool UnstructGridModel::scalarRange(int resultId, double* min, double* max) const
+{
+    return m_pimpl->scalarRange(resultId, min, max);
+}
+
+VectorSettings* UnstructGridModel::vectorSettings(int resultId) { return m_pimpl->vectorSettings(resultId); }
+
+VectorSettings* UnstructGridModel::existingVectorSettings(int resultId) const
+{
+    return m_pimpl->existingVectorSettings(resultId);
+}
+
+bool UnstructGridModel::vectorRange(int resultId, double* min, double* max) const
+{
+    return m_pimpl->vectorRange(resultId, min, max);
+}
+
+PartSettings* UnstructGridModel::partSettings(size_t geometryIndex, int partId)
+{
+    return m_pimpl->partSettings(geometryIndex, partId);
+}
+
+PartSettings* UnstructGridModel::existingPartSettings(size_t geometryIndex, int partId) const
+{
+    return m_pimpl->existingPartSettings(geometryIndex, partId);
 }
 
 qln::Color3f UnstructGridModel::elementSetColor(int setId) const

@@ -11,7 +11,9 @@
 #include "qlnBoundingBox.h"
 #include "qlnColor.h"
 #include "qlnPimplPointerHolder.h"
+#include "qlnRay.h"
 #include "qlnStr.h"
+#include "qlnVector.h"
 #include "qlnVisModel.h"
 
 #include <cstddef>
@@ -25,11 +27,23 @@ class OverlayItem;
 }
 namespace ug {
 
+class CuttingPlane;
 class DataSource;
 class DisplacementSettings;
 class Error;
+class HitItem;
+class HitItemCollection;
+class MirrorSettings;
+class ModelSettings;
+class PartHitItems;
+class Isosurface;
+class Isovolume;
+class ParticleTraceGroup;
+class PartSettings;
 class Progress;
+class ScalarSettings;
 class UnstructGridModelPrivate;
+class VectorSettings;
 
 class UnstructGridModel : public qln::vis::Model
 {
@@ -107,12 +121,91 @@ public:
     // The displacement range over all frames; false when none is valid.
     bool displacementRange(double* min, double* max) const;
 
+    // Scalar, vector and part settings: created on first request (scalar
+    // and vector settings for an id the directory lists, part settings for
+    // any part of a geometry); null without a data source.
+    ScalarSettings* scalarSettings(int resultId);
+    ScalarSettings* existingScalarSettings(int resultId) const;
+    // The result's range over all frames; false when none is valid.
+    bool scalarRange(int resultId, double* min, double* max) const;
+    VectorSettings* vectorSettings(int resultId);
+    VectorSettings* existingVectorSettings(int resultId) const;
+    bool vectorRange(int resultId, double* min, double* max) const;
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
+
     // White for a set the frame set has no attributes for.
     qln::Color3f elementSetColor(int setId) const;
     void setElementSetColor(int setId, const qln::Color3f& color);
 
     void setParticleTraceTime(double time);
     double particleTraceTime() const;
+
+    // ---- model-wide settings and picking ----
+    // The model's own settings objects, bound to it for its life.
+    ModelSettings& modelSettings();
+    const ModelSettings& modelSettings() const;
+    MirrorSettings& mirrorSettings();
+    const MirrorSettings& mirrorSettings() const;
+
+    // Picks in the frame shown. Window coordinates are the view camera's
+    // (pixels, x to the right, y upwards); rays are in model coordinates.
+    // The nearest hit into hitItem (fields the hit does not set keep their
+    // value); false, item untouched, without a frame or a hit.
+    bool rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const;
+    bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
+    // Every hit appended; true when the collection holds any item after.
+    bool rayIntersectAllHits(int x, int y, const qln::vis::View& view, HitItemCollection* hitItems) const;
+    bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    // The visible, intersectable parts (or with includeElementIndices their
+    // elements) in the rectangle from (x, y) width to the right and height
+    // upwards, wholly or (acceptPartiallyContainedItems) at least partly;
+    // appended one record per part. False, nothing appended, without a
+    // frame or when the camera cannot unproject.
+    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
+                         bool acceptPartiallyContainedItems, bool includeElementIndices,
+                         std::vector<PartHitItems>* partHitItems) const;
+    // The same for a closed window polygon (concave allowed); also false
+    // when the polygon cannot be triangulated.
+    bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+                          bool acceptPartiallyContainedItems, bool includeElementIndices,
+                          std::vector<PartHitItems>* partHitItems) const;
+    // ---- end of model-wide settings and picking ----
+    // Visual features, in order of addition; the model keeps each alive
+    // while it holds it. A feature belongs to one model at a time, until it
+    // is removed or the model gets a data source (which brings the features
+    // stored in its file). An index must be below the count (else null).
+    size_t cuttingPlaneCount() const;
+    CuttingPlane* cuttingPlane(size_t index);
+    const CuttingPlane* cuttingPlane(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    // Every frame computes its remaining planes again, found or not.
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeAllCuttingPlanes();
+    size_t isosurfaceCount() const;
+    Isosurface* isosurface(size_t index);
+    const Isosurface* isosurface(size_t index) const;
+    void addIsosurface(Isosurface* isosurface);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeAllIsosurfaces();
+    size_t isovolumeCount() const;
+    Isovolume* isovolume(size_t index);
+    const Isovolume* isovolume(size_t index) const;
+    void addIsovolume(Isovolume* isovolume);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeAllIsovolumes();
+    size_t particleTraceGroupCount() const;
+    ParticleTraceGroup* particleTraceGroup(size_t index);
+    const ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    // The groups added to a model over a file with stored traces show those
+    // traces, the first group the first stored one and so on.
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    // Every frame drops its traces (of all groups), found or not.
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllParticleTraceGroups();
+    // The time range of the traces of all groups in the frame; false when
+    // there is none.
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
 
     KRFrameSet* internal_krFrameSet();
     // Code 1 expands beams of frame 0 into cylinders; others do nothing.

@@ -29,6 +29,7 @@
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROStringArray.h"
 #include "DisplayQueries/KROSurfacePath.h"
+#include "zvlOpenGLCapabilities.h"
 
 #include <string>
 
@@ -46,11 +47,17 @@ public:
 
 // Opens the native file of iCells^3 hexahedra and one state (written on first
 // use) into the frame set through the generator: one frame of one part, or
-// iModeShapeFrames mode-shape frames when above 0, every part visible. False
-// when any step fails.
+// iModeShapeFrames mode-shape frames when above 0, every part visible, with
+// rendering set up as a host with a shader-capable context does. False when
+// any step fails.
 inline bool OpenHexGridFrameSet(int iCells, int iModeShapeFrames, KRDataKRFInterface* pInterface,
                                 zvl::ref<KRDatabase>* pDatabase, KRFrameSet* pFrameSet)
 {
+    // Before any frame exists (configuring drops the frames): render parts
+    // take their effects from the factories it makes.
+    zvl::OpenGLCapabilities capabilities;
+    capabilities.setSupportsShaderBasedPipeline(true);
+    pFrameSet->ConfigureRenderingCapabilities(capabilities);
     const std::string path = TempFile("vizmodel-bench-" + std::to_string(iCells) + ".krfb");
     if (FileSize(path) <= 0)
         WriteInChildProcess([&] { WriteHexGridModelFile(path, iCells, 1); });

@@ -240,16 +240,16 @@ class VizBenchSmallParts
 public:
     static constexpr int kParts = 2000;
 
-    // With bShaderPipeline the frame set renders on the shader-based
-    // pipeline (set before the frames: reconfiguring drops them).
+    // Rendering is configured as a host does before the frames exist
+    // (reconfiguring drops them): render parts take their effects from the
+    // factories it makes. With bShaderPipeline the frame set renders on the
+    // shader-based pipeline, else on the fixed-function one.
     explicit VizBenchSmallParts(int iNumFrames, int iNumParts = kParts, bool bShaderPipeline = false)
     {
-        if (bShaderPipeline)
-        {
-            zvl::OpenGLCapabilities capabilities;
-            capabilities.setSupportsShaderBasedPipeline(true);
-            m_frameSet->ConfigureRenderingCapabilities(capabilities);
-        }
+        zvl::OpenGLCapabilities capabilities;
+        capabilities.setSupportsShaderBasedPipeline(bShaderPipeline);
+        capabilities.setSupportsFixedFunction(!bShaderPipeline);
+        m_frameSet->ConfigureRenderingCapabilities(capabilities);
         for (int p = 0; p < iNumParts; ++p)
         {
             zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;

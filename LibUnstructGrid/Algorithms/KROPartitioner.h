@@ -156,3 +156,9 @@ private:
     KRPartitionPlaneArray m_aPlanes;
     int m_iMinNumMatches = -1;
 };
+
+// Pointers to plane partitioners. The array does not delete them: whoever
+// fills it owns them and deletes them.
+class KRPartitionerPlanesArray : public KROArray<KRPartitionerPlanes*, KRPartitionerPlanes*>
+{
+};

@@ -6,7 +6,8 @@
 // (ids 100 + s and 200 + s; past 100 states the displacements' ids start
 // after the scalars') listed by one scalar and one displacement step
 // block, with a state-info record per state; and the element block of the
-// grid's hexahedra.
+// grid's hexahedra, whole or split into cubes of cells (one element block
+// and part per cube).
 
 #include "BenchHexGrid.h"
 
@@ -158,6 +159,68 @@ inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumS
     WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, true);
     writer.CloseOutputFile();
     return true;
+}
+
+// Element blocks 2, 3, ... of part ids equal to the block ids over node
+// block 1 (node references as node indices): the grid's iCells^3 hexahedra
+// in one block when iSplit is 0, else in cubes of iSplit^3 cells (iSplit
+// divides iCells). Returns the block ids.
+inline std::vector<int> WriteHexGridElementBlocks(KRFParser& writer, int iCells, int iSplit)
+{
+    const int iSide = iCells + 1;
+    auto appendCell = [iSide](std::vector<int>& connects, int i, int j, int k) {
+        auto node = [iSide](int a, int b, int c) { return a + iSide * (b + iSide * c); };
+        const int aiCell[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
+                               node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
+                               node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
+        connects.insert(connects.end(), aiCell, aiCell + 8);
+    };
+    auto writeBlock = [&writer](int iBlockID, const std::vector<int>& connects) {
+        KRFElementBlock block(&writer, iBlockID);
+        block.SetNodeBlockID(1);
+        block.SetPartID(iBlockID);
+        block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8, nullptr, -1, -1);
+        block.WriteBlock();
+    };
+    const int iCube = iSplit > 0 ? iSplit : iCells;
+    std::vector<int> ids;
+    std::vector<int> connects;
+    connects.reserve(8ULL * static_cast<size_t>(iCube) * iCube * iCube);
+    for (int bk = 0; bk < iCells; bk += iCube)
+        for (int bj = 0; bj < iCells; bj += iCube)
+            for (int bi = 0; bi < iCells; bi += iCube)
+            {
+                connects.clear();
+                for (int k = bk; k < bk + iCube; ++k)
+                    for (int j = bj; j < bj + iCube; ++j)
+                        for (int i = bi; i < bi + iCube; ++i)
+                            appendCell(connects, i, j, k);
+                const int iBlockID = 2 + static_cast<int>(ids.size());
+                writeBlock(iBlockID, connects);
+                ids.push_back(iBlockID);
+            }
+    return ids;
+}
+
+// Nodes, the element blocks (split as above), one geometry step of state 1
+// listing them, and states 1 .. iNumStates with their results when asked.
+inline void WriteSplitHexGridModel(KRFParser& writer, int iCells, int iSplit, int iNumStates, bool bResults)
+{
+    WriteGridNodeBlock(writer, iCells);
+    const std::vector<int> elementIDs = WriteHexGridElementBlocks(writer, iCells, iSplit);
+    {
+        KRFTovrexGeometryBlock geometry(&writer, 1);
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        pStep->iGeometryID = 1;
+        for (int id : elementIDs)
+            pStep->aiElementBlockIDs.AddGrow(id);
+        geometry.AddStep(pStep);
+        geometry.WriteBlock();
+    }
+    const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
+    WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, bResults);
 }
 
 } // namespace krbench

@@ -67,81 +67,6 @@ constexpr int kNumStates = 10;
 // Blocks of the split model: cubes of kSplit^3 cells.
 constexpr int kSplit = 10;
 
-int Node(int i, int j, int k)
-{
-    return i + kNodesPerSide * (j + kNodesPerSide * k);
-}
-
-void AppendCell(std::vector<int>& connects, int i, int j, int k)
-{
-    const int aiCell[8] = {Node(i, j, k),         Node(i + 1, j, k),         Node(i + 1, j + 1, k),
-                           Node(i, j + 1, k),     Node(i, j, k + 1),         Node(i + 1, j, k + 1),
-                           Node(i + 1, j + 1, k + 1), Node(i, j + 1, k + 1)};
-    connects.insert(connects.end(), aiCell, aiCell + 8);
-}
-
-void WriteElementBlock(KRFParser& writer, int iBlockID, const std::vector<int>& connects)
-{
-    KRFElementBlock block(&writer, iBlockID);
-    block.SetNodeBlockID(1);
-    block.SetPartID(iBlockID);
-    block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8, nullptr, -1, -1);
-    block.WriteBlock();
-}
-
-// Element blocks 2, 3, ...: the whole grid in one block, or split into
-// cubes; returns their ids.
-std::vector<int> WriteElements(KRFParser& writer, bool bSplit)
-{
-    std::vector<int> ids;
-    std::vector<int> connects;
-    if (!bSplit)
-    {
-        connects.reserve(8LL * kCells * kCells * kCells);
-        for (int k = 0; k < kCells; ++k)
-            for (int j = 0; j < kCells; ++j)
-                for (int i = 0; i < kCells; ++i)
-                    AppendCell(connects, i, j, k);
-        WriteElementBlock(writer, 2, connects);
-        return {2};
-    }
-    for (int bk = 0; bk < kCells; bk += kSplit)
-        for (int bj = 0; bj < kCells; bj += kSplit)
-            for (int bi = 0; bi < kCells; bi += kSplit)
-            {
-                connects.clear();
-                for (int k = bk; k < bk + kSplit; ++k)
-                    for (int j = bj; j < bj + kSplit; ++j)
-                        for (int i = bi; i < bi + kSplit; ++i)
-                            AppendCell(connects, i, j, k);
-                const int iBlockID = 2 + static_cast<int>(ids.size());
-                WriteElementBlock(writer, iBlockID, connects);
-                ids.push_back(iBlockID);
-            }
-    return ids;
-}
-
-// Nodes, elements and the geometry; with results, per state a scalar and a
-// displacement *RESULTS block listed by one scalar and one displacement step
-// block, and the states.
-void WriteModel(KRFParser& writer, bool bSplit, bool bResults)
-{
-    krbench::WriteGridNodeBlock(writer, kCells);
-    const std::vector<int> elementIDs = WriteElements(writer, bSplit);
-    {
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->iGeometryID = 1;
-        for (int id : elementIDs)
-            pStep->aiElementBlockIDs.AddGrow(id);
-        geometry.AddStep(pStep);
-        geometry.WriteBlock();
-    }
-    krbench::WriteStatesAndNodeResults(writer, kNumNodes, kNumStates, bResults);
-}
-
 // The file of a form (0 ASCII, 1 binary, 2 compressed binary; 3 the split
 // model without results, binary), written once.
 const std::string& ModelFile(int iForm)
@@ -158,7 +83,7 @@ const std::string& ModelFile(int iForm)
         writer.SetOutputFile(KRString(path.c_str()));
         if (writer.CreateOutputFile(iForm > 0, iForm == 2))
         {
-            WriteModel(writer, iForm == 3, iForm < 3);
+            krbench::WriteSplitHexGridModel(writer, kCells, iForm == 3 ? kSplit : 0, kNumStates, iForm < 3);
             writer.CloseOutputFile();
         }
     });

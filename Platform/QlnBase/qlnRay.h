@@ -4,6 +4,10 @@
 
 #include "qlnVector.h"
 
+namespace zvl {
+class Ray;
+}
+
 namespace qln {
 
 class Ray
@@ -18,6 +22,10 @@ public:
     void setDirection(const Vec3d& direction) { m_direction = direction; }
 
     Vec3d pointAt(double t) const { return m_origin + m_direction * t; }
+
+    // The framework form, as the scene library and the engine take it
+    // (defined with Convert::toZvlRay, in the scene library).
+    zvl::Ray internal_zvlRay() const;
 
 private:
     Vec3d m_origin;

@@ -1,5 +1,6 @@
 #include "qlnVisView.h"
 
+#include "qlnVisCamera.h"
 #include "qlnVisModel.h"
 #include "zvlCamera.h"
 
@@ -10,6 +11,7 @@ namespace vis {
 
 View::View(const zvl::OpenGLCapabilities& capabilities) : m_capabilities(capabilities), m_camera(new zvl::Camera)
 {
+    m_publicCamera = new Camera(m_camera.p());
 }
 
 View::~View()
@@ -34,6 +36,10 @@ void View::removeModel(Model* model)
     model->internal_removeObservingView(this);
     m_models.erase(it);
 }
+
+Camera* View::camera() { return m_publicCamera.p(); }
+
+const Camera* View::camera() const { return m_publicCamera.p(); }
 
 void View::setExtraClipPlane(const zvl::Plane* plane)
 {

@@ -19,6 +19,7 @@ namespace zvl { class Camera; }
 namespace qln {
 namespace vis {
 
+class Camera;
 class Model;
 
 class View : public RefCountedObject
@@ -41,6 +42,9 @@ public:
     void setExtraClipPlane(const zvl::Plane* plane);
 
     zvl::Camera* internal_zvlCamera() const { return m_camera.p(); }
+    // The public handle of the same camera.
+    Camera* camera();
+    const Camera* camera() const;
 
     // One rendering pass over the models; returns how many models answered
     // a non-zero status from their clipping detection or pre-render update.
@@ -57,6 +61,7 @@ private:
     bool m_hasExtraPlane = false;
     zvl::Plane m_extraPlane;
     zvl::ref<zvl::Camera> m_camera;
+    PtrRef<Camera> m_publicCamera;
     size_t m_changeCount = 0;
 };
 

@@ -1,11 +1,11 @@
 #include "zvlCamera.h"
 
-#include <algorithm>
-
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
+#include "zvlArray.h"
 #include "zvlPartitioner.h"
 #include "zvlRay.h"
+#include "zvlTriangulator.h"
 #include "zvlViewport.h"
 
 namespace zvl {
@@ -121,81 +121,13 @@ ref<Partitioner> Camera::partitionerFromOutline(const Ray* rays, size_t count, c
     return partitioner;
 }
 
-namespace {
-
-double cameraPolygonCross(const Vec2d& o, const Vec2d& a, const Vec2d& b)
-{
-    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-}
-
-// Whether p lies in the counterclockwise triangle a, b, c (boundary included).
-bool cameraPolygonPointInTriangle(const Vec2d& p, const Vec2d& a, const Vec2d& b, const Vec2d& c)
-{
-    return cameraPolygonCross(a, b, p) >= 0.0 && cameraPolygonCross(b, c, p) >= 0.0 && cameraPolygonCross(c, a, p) >= 0.0;
-}
-
-// Ear clipping of a simple polygon into counterclockwise triangles; false
-// when no ear is left (no area, or self-intersecting).
-bool cameraPolygonTriangulate(std::vector<Vec2d> points, std::vector<Vec2d>* triangles)
-{
-    double area = 0.0;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const Vec2d& p = points[i];
-        const Vec2d& q = points[(i + 1) % points.size()];
-        area += p.x() * q.y() - q.x() * p.y();
-    }
-    if (!(area != 0.0)) return false;
-    if (area < 0.0) std::reverse(points.begin(), points.end());
-
-    while (points.size() > 3)
-    {
-        const size_t n = points.size();
-        bool clipped = false;
-        for (size_t i = 0; i < n && !clipped; ++i)
-        {
-            const Vec2d& a = points[(i + n - 1) % n];
-            const Vec2d& b = points[i];
-            const Vec2d& c = points[(i + 1) % n];
-            const double turn = cameraPolygonCross(a, b, c);
-            if (turn < 0.0) continue;
-            if (turn == 0.0)
-            {
-                // A straight vertex adds no area: drop it.
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                clipped = true;
-                break;
-            }
-            bool empty = true;
-            for (size_t j = 0; j < n && empty; ++j)
-            {
-                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
-                if (cameraPolygonPointInTriangle(points[j], a, b, c)) empty = false;
-            }
-            if (!empty) continue;
-            triangles->push_back(a);
-            triangles->push_back(b);
-            triangles->push_back(c);
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-            clipped = true;
-        }
-        if (!clipped) return false;
-    }
-    if (cameraPolygonCross(points[0], points[1], points[2]) > 0.0)
-    {
-        triangles->insert(triangles->end(), points.begin(), points.end());
-    }
-    return !triangles->empty();
-}
-
-} // namespace
-
 bool Camera::partitionersFromViewPolygon(const std::vector<Vec2d>& polygon, Collection<Partitioner>* partitioners,
                                          Collection<Partitioner>* edgePartitioners) const
 {
     if (!partitioners || !edgePartitioners || polygon.size() < 3) return false;
     std::vector<Vec2d> triangles;
-    if (!cameraPolygonTriangulate(polygon, &triangles)) return false;
+    const Array<Vec2d> outline(polygon.data(), polygon.size());
+    if (!Triangulator(outline).triangulate(&triangles)) return false;
 
     Collection<Partitioner> pieces;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)

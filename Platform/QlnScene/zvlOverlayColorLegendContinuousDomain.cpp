@@ -1,10 +1,29 @@
 #include "zvlOverlayColorLegendContinuousDomain.h"
 
+#include "zvlFont.h"
+
 #include <utility>
 
 namespace zvl {
 
-OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain() = default;
+OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain() : m_sizeHint(200, 200) {}
+
+OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain(Font* font)
+    : m_font(font), m_titleFont(font), m_sizeHint(200, 200)
+{
+}
+
+void OverlayColorLegendContinuousDomain::setTitleFont(Font* font) { m_titleFont = font; }
+
+void OverlayColorLegendContinuousDomain::render(OpenGLContext*, const Vector2<int>&, const Vector2<unsigned int>&,
+                                                LayoutCorner)
+{
+}
+
+void OverlayColorLegendContinuousDomain::renderNonShader(OpenGLContext*, const Vector2<int>&,
+                                                         const Vector2<unsigned int>&, LayoutCorner)
+{
+}
 
 OverlayColorLegendContinuousDomain::~OverlayColorLegendContinuousDomain() = default;
 
@@ -21,6 +40,9 @@ void OverlayColorLegendContinuousDomain::record(const char* name, std::vector<do
 
 void OverlayColorLegendContinuousDomain::setupFromScalarMapper(const ScalarMapper* mapper)
 {
+    // A configuration starts here: the record keeps the latest one only, so
+    // an item configured on every view request does not grow.
+    m_calls.clear();
     record("setupFromScalarMapper", {}, String(), mapper);
 }
 

@@ -6,9 +6,13 @@
 // channels, texts, and the mapper pointer), so that a caller's configuration
 // can be read back and checked. Custom markers are also kept as state, since
 // clearing them is part of the protocol.
+//
+// As an overlay item it keeps what a view asks of it (the fonts it was made
+// with, its size hint and priority) and draws nothing.
 
 #include "zvlColor3.h"
-#include "zvlObject.h"
+#include "zvlOverlayItem.h"
+#include "zvlRef.h"
 #include "zvlString.h"
 
 #include <string>
@@ -16,9 +20,10 @@
 
 namespace zvl {
 
+class Font;
 class ScalarMapper;
 
-class OverlayColorLegendContinuousDomain : public Object
+class OverlayColorLegendContinuousDomain : public OverlayItem
 {
 public:
     enum TickMarksPosition : int
@@ -47,8 +52,28 @@ public:
     };
 
     OverlayColorLegendContinuousDomain();
+    // The font of the tick-mark labels (null draws no text); the title
+    // font starts as the same font.
+    explicit OverlayColorLegendContinuousDomain(Font* font);
     ~OverlayColorLegendContinuousDomain() override;
 
+    Font* font() const { return m_font.p(); }
+    void setTitleFont(Font* font);
+    Font* titleFont() const { return m_titleFont.p(); }
+
+    // The size a view gives the item; width and height read it back.
+    void setSizeHint(const Vector2<unsigned int>& size) { m_sizeHint = size; }
+    unsigned int width() const { return m_sizeHint.x(); }
+    unsigned int height() const { return m_sizeHint.y(); }
+    Vector2<unsigned int> sizeHint() override { return m_sizeHint; }
+    Vector2<unsigned int> maximumSize() override { return m_sizeHint; }
+    Vector2<unsigned int> minimumSize() override { return m_sizeHint; }
+    void render(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
+                LayoutCorner layoutCorner) override;
+    void renderNonShader(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
+                         LayoutCorner layoutCorner) override;
+
+    // Starts a configuration: the calls recorded before are dropped.
     void setupFromScalarMapper(const ScalarMapper* mapper);
     void setResultId(int resultId);
     void setTitle(const String& title);
@@ -87,6 +112,9 @@ private:
     void record(const char* name, std::vector<double> numbers, const String& text = String(),
                 const ScalarMapper* mapper = nullptr);
 
+    ref<Font> m_font;
+    ref<Font> m_titleFont;
+    Vector2<unsigned int> m_sizeHint;
     std::vector<Call> m_calls;
     std::vector<CustomMarker> m_customMarkers;
 };

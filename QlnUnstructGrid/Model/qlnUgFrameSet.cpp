@@ -25,20 +25,20 @@ void FrameSet::OnNewLegendCreated(KRColorLegend* pLegend)
     pLegend->SetDrawAboveBelowColors(KR_OFF);
     static_cast<void>(pLegend->UpdateLevelColors(false));
     static_cast<void>(pLegend->Generate());
-    m_model->updateScalarSettingsFromAPI(pLegend->GetTypeID().iID);
+    m_model->updateScalarSettingsFromAPI(pLegend->GetTypeID());
 }
 
 bool FrameSet::OnNewScalarSettings(KRScalarSettings* pSettings)
 {
     if (!pSettings) return true;
     static_cast<void>(pSettings->GetContourLines().SetNumLevels(10));
-    m_model->updateScalarSettingsFromAPI(pSettings->GetResultID().iID);
+    m_model->updateScalarSettingsFromAPI(pSettings->GetResultID());
     return true;
 }
 
 void FrameSet::OnNewVectorSettings(KRVectorSettings* pSettings)
 {
-    if (pSettings) m_model->updateVectorSettingsFromAPI(pSettings->GetResultID().iID);
+    if (pSettings) m_model->updateVectorSettingsFromAPI(pSettings->GetResultID());
 }
 
 bool FrameSet::UpdatePartAttributes()

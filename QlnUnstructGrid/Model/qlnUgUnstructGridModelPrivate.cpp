@@ -10,6 +10,8 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSource_p.h"
+#include "Model/qlnUgMirrorSettings_p.h"
+#include "Model/qlnUgModelSettings_p.h"
 #include "Model/qlnUgModelSpec_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
@@ -46,6 +48,8 @@ UnstructGridModelPrivate::UnstructGridModelPrivate(UnstructGridModel* model)
     m_krFrameSet->SetOptimizeZvlParts(false);
     m_zvlModel = new KRZvlFrameSetModel(m_krFrameSet.p());
     m_dataSource = nullptr;
+    m_mirrorSettings.m_pimpl->m_krFrameSet = m_krFrameSet.p();
+    m_modelSettings.m_pimpl->m_unstructModelPrivate = this;
     m_openGLCapabilities.configureDesktopOpenGLSupport(1, 0, true);
     m_colorLegendTickMarksFont = qln::vis::Font::createNormalFont();
     m_colorLegendTitleFont = m_colorLegendTickMarksFont;
@@ -57,6 +61,8 @@ UnstructGridModelPrivate::~UnstructGridModelPrivate()
     // The renderable model holds the frame set; the frame set must not call
     // back into this object once it is going.
     m_zvlModel = nullptr;
+    // A feature the host keeps must not keep this model's frame set.
+    detachAllFeatures();
     if (m_krFrameSet.notNull())
     {
         m_krFrameSet->SetNumFrames(0);
@@ -76,12 +82,16 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource)
     fs->SetDatabase(dataSource ? dataSource->internal_database() : nullptr);
     static_cast<void>(fs->SetNumParts(0));
     static_cast<void>(fs->SetNumFrames(0));
+    detachAllFeatures();
     fs->GetCutPlaneManager()->RemoveAll();
     fs->GetIsoSurfaceManager()->RemoveAll();
     fs->GetIsoVolumeManager()->RemoveAll();
     fs->GetParticleTraceManager()->RemoveAllGroups();
     fs->GetLegendHandler()->DeleteAllLegends();
     m_displacementSettings.clear();
+    m_scalarSettings.clear();
+    m_vectorSettings.clear();
+    m_partSettings.clear();
     fs->OnDatabaseChanged();
     if (dataSource) dataSource->internal_wasAssignedToModel(m_model);
 }

@@ -4,6 +4,7 @@
 
 #include "UgPlainSource.h"
 #include "UgTestSupport.h"
+#include "KeptObjectsTestSupport.h"
 
 #include "qlnUgConvert_p.h"
 #include "qlnUgCustomResultGenerator.h"
@@ -62,9 +63,9 @@ TEST(UgDataSourceDirectory, ConfiguredOverEmptyMetadata)
     EXPECT_UG_CHECK(recorder, "", "Illegal globalGeometryIndex specified");
 
     // Metadata with models already: nothing added, whatever the count.
-    const DataSourceDirectory* before = d.source->directory();
+    const qlntest::KeptObjects<DataSourceDirectory> before(d.source->directory());
     d.source->internal_setGeometryCount(5);
-    EXPECT_NE(before, d.source->directory()) << "a new directory each time";
+    EXPECT_NE(before[0], d.source->directory()) << "a new directory each time";
     EXPECT_EQ(3u, d.dir().geometryCountPerState());
 }
 

@@ -23,6 +23,7 @@
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
+#include "Database/KRODatabase.h"
 
 #include "qlnImage.h"
 #include "qlnImageResources.h"

@@ -15,6 +15,7 @@
 #include "qlnUgKRFxFileBrowser.h"
 #include "qlnUgKRFxMemoryFile.h"
 
+#include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KROImage.h"
 #include "Database/KRODatabase.h"
 #include "Foundation/KROUbyteArray.h"

@@ -20,6 +20,7 @@
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataSourceMemory.h"
 #include "qlnUgDataState.h"
+#include "qlnUgDataStateSpec.h"
 
 #include "Database/KRODatabase.h"
 

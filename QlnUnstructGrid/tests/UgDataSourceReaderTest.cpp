@@ -5,6 +5,7 @@
 
 #include "UgTestReaders.h"
 #include "UgTestSupport.h"
+#include "KeptObjectsTestSupport.h"
 
 #include "qlnUgCustomResultFunction.h"
 #include "qlnUgCustomResultGenerator.h"
@@ -500,12 +501,12 @@ TEST(UgDataSourceReader, ASecondOpenDropsTheStatesAndTheElementSets)
     ASSERT_TRUE(s.source->loadState(1, spec, nullptr));
     s.source->addElementSet(qln::PtrRef<DataElementSet>(new DataElementSet(4)).p());
     ASSERT_EQ(1u, s.source->elementSetCount());
-    const DataSourceDirectory* firstDirectory = s.source->directory();
+    const qlntest::KeptObjects<DataSourceDirectory> firstDirectory(s.source->directory());
 
     ASSERT_TRUE(s.open());
     EXPECT_EQ(0u, s.source->stateCount());
     EXPECT_EQ(0u, s.source->elementSetCount());
-    EXPECT_NE(firstDirectory, s.source->directory());
+    EXPECT_NE(firstDirectory[0], s.source->directory());
 
     ugtest::ContinueAndRecord recorder;
     s.source->addElementSet(qln::PtrRef<DataElementSet>(new DataElementSet(5)).p());
@@ -521,7 +522,7 @@ TEST(UgDataSourceReader, OpenFailuresLeaveWhatTheyMust)
     DataStateSpec spec;
     ASSERT_TRUE(s.source->loadState(1, spec, nullptr));
     const DataSourceDirectory* directory = s.source->directory();
-    const KRDatabase* database = s.source->internal_database();
+    const qlntest::KeptObjects<KRDatabase> database(s.source->internal_database());
 
     s.reader->failing = {"open"};
     ugtest::UgLogRecorder log;
@@ -538,7 +539,7 @@ TEST(UgDataSourceReader, OpenFailuresLeaveWhatTheyMust)
     EXPECT_FALSE(s.source->open("other", nullptr));
     EXPECT_EQ((std::vector<std::string>{"Error initializing the Directory", "Error initializing the Directory"}),
               log.errors());
-    EXPECT_NE(database, s.source->internal_database()) << "the new database stays";
+    EXPECT_NE(database[0], s.source->internal_database()) << "the new database stays";
     EXPECT_EQ(0u, s.source->stateCount());
 }
 

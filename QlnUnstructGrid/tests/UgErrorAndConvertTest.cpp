@@ -117,8 +117,11 @@ TEST(UgConvert, MatrixColumnsColoursAndBoxes)
     const KRMatrix4 back = Convert::toKRMatrix4(pub);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(m.v[i], back.v[i]) << i;
 
+    // Halves round away from zero: 0.5 x 255 = 127.5 gives 128.
     const KRByteColor half = Convert::toKRByteColor(qln::Color3f(0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(127, half.r);
+    EXPECT_EQ(128, half.r);
+    EXPECT_EQ(0, Convert::toKRByteColor(qln::Color3f(-0.2f, 0.0f, 0.0f)).r);
+    EXPECT_EQ(255, Convert::toKRByteColor(qln::Color3f(1.5f, 0.0f, 0.0f)).r);
     EXPECT_EQ(255, Convert::toKRByteColor(qln::Color3f(1, 1, 1)).g);
     const qln::Color3f c = Convert::toColor3f(KRByteColor(255, 0, 51));
     EXPECT_FLOAT_EQ(1.0f, c.r());

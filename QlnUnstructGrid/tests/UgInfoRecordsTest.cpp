@@ -103,6 +103,43 @@ TEST(UgResultInfo, EqualityIgnoresIdStringStrainSectionsAndAttributes)
     EXPECT_TRUE(c1 != c3) << "argument lists compare element by element";
 }
 
+// Which fields take part in the comparison: each row changes one field of
+// a copy through the private record and says whether the copy still equals
+// its source.
+TEST(UgResultInfo, ComparisonFieldTable)
+{
+    const struct
+    {
+        const char* field;
+        void (*change)(ResultInfoPrivate&);
+        bool equal;
+    } rows[] = {
+        {"type", [](ResultInfoPrivate& r) { r.type = VECTOR; }, false},
+        {"id", [](ResultInfoPrivate& r) { r.id = 4; }, false},
+        {"name", [](ResultInfoPrivate& r) { r.name = "Other"; }, false},
+        {"nature", [](ResultInfoPrivate& r) { r.nature = "n"; }, false},
+        {"resultMapping", [](ResultInfoPrivate& r) { r.resultMapping = PER_NODE; }, false},
+        {"baseResultType", [](ResultInfoPrivate& r) { r.baseResultType = SCALAR; }, false},
+        {"baseResultId", [](ResultInfoPrivate& r) { r.baseResultId = 2; }, false},
+        {"deriveOperation", [](ResultInfoPrivate& r) { r.deriveOperation = MAGNITUDE; }, false},
+        {"resultCalculatorId", [](ResultInfoPrivate& r) { r.resultCalculatorId = "calc"; }, false},
+        {"customResultArguments", [](ResultInfoPrivate& r) { r.customResultArguments.push_back(ResultInfo()); },
+         false},
+        {"idString", [](ResultInfoPrivate& r) { r.idString = "ID"; }, true},
+        {"strainType", [](ResultInfoPrivate& r) { r.strainType = ENGINEERING_STRAIN; }, true},
+        {"sectionIds", [](ResultInfoPrivate& r) { r.sectionIds = {3}; }, true},
+        {"attributes", [](ResultInfoPrivate& r) { r.attributes["unit"] = "Pa"; }, true},
+    };
+    const ResultInfo source(SCALAR, 3, "Stress", PER_ELEMENT, SYMMETRIC_TENSOR, 1, VON_MISES);
+    for (const auto& row : rows)
+    {
+        ResultInfo copy(source);
+        row.change(*copy.m_pimpl);
+        EXPECT_EQ(row.equal, copy == source) << row.field;
+        EXPECT_EQ(!row.equal, copy != source) << row.field;
+    }
+}
+
 TEST(UgResultInfo, AttributesKeepTheirFirstValueInNameOrder)
 {
     ResultInfo info(SCALAR, 1, "T", PER_NODE);
@@ -134,6 +171,8 @@ TEST(UgResultInfo, DeriveOperationNames)
     EXPECT_TRUE(ResultInfo::deriveOperationName(static_cast<DeriveOperation>(19)).isEmpty());
     ASSERT_EQ(1u, log.errors().size());
     EXPECT_EQ("Invalid derive operation : 19", log.errors()[0]);
+    EXPECT_EQ("qlnUgResultInfo.cpp", log.errorLines()[0].file);
+    EXPECT_GT(log.errorLines()[0].line, 0);
 }
 
 TEST(UgInfoRecords, StateInfoDefaultsAndComparison)

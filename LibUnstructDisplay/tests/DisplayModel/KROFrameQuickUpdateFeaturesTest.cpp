@@ -1,5 +1,6 @@
 #include "../DisplayParts/RenderPartTestSupport.h"
 #include "../PartFeatureTestSupport.h"
+#include "KeptObjectsTestSupport.h"
 
 #include "Features/KROCutPlaneAttributes.h"
 #include "Features/KROCutPlaneManager.h"
@@ -100,9 +101,9 @@ TEST(FrameQuickUpdateFeatures, TasksReachEveryFeatureOfTheFrame)
     {
         SCOPED_TRACE(static_cast<int>(c.task));
         FrameQuickFeatureModel m("frame-quick-features");
-        const std::vector<const zvl::Part*> plane = FrameQuickFeatureParts(m.Plane());
-        const std::vector<const zvl::Part*> surface = FrameQuickFeatureParts(m.Surface());
-        const std::vector<const zvl::Part*> volume = FrameQuickFeatureParts(m.Volume());
+        const qlntest::KeptObjects<zvl::Part> plane(FrameQuickFeatureParts(m.Plane()));
+        const qlntest::KeptObjects<zvl::Part> surface(FrameQuickFeatureParts(m.Surface()));
+        const qlntest::KeptObjects<zvl::Part> volume(FrameQuickFeatureParts(m.Volume()));
         ASSERT_FALSE(plane.empty());
         ASSERT_FALSE(surface.empty());
         ASSERT_FALSE(volume.empty());

@@ -1,6 +1,7 @@
 #include "../PartFeatureTestSupport.h"
 
 #include "AssertTestSupport.h"
+#include "KeptObjectsTestSupport.h"
 #include "LogTestSupport.h"
 #include "Database/KRODataStateInfo.h"
 #include "FeatureDisplay/KRODisplayParticleTrace.h"
@@ -222,12 +223,12 @@ TEST(FrameSetParticleTraces, StationaryTracesFollowTheFrameAskedForAndTheirVersi
     zvl::ref<KRParticleTraceData> userData = new KRParticleTraceData;
     pUser->SetData(userData.p());
     pUser->SetUserDefinedData(true);
-    const KRParticleTraceData* pSibling = model.Data(2, 0);
+    const qlntest::KeptObjects<KRParticleTraceData> sibling(model.Data(2, 0));
     pGroup->IncreaseVersion();
     EXPECT_TRUE(model.frameSet->UpdateParticleTraces(2, true, nullptr));
     EXPECT_EQ(userData.p(), model.Data(2, 1));
-    EXPECT_NE(pSibling, model.Data(2, 0));
-    EXPECT_NE(pSibling, nullptr);
+    EXPECT_NE(sibling[0], model.Data(2, 0));
+    EXPECT_NE(sibling[0], nullptr);
 }
 
 // A seed outside the plate gives no data, counts as traced for its version

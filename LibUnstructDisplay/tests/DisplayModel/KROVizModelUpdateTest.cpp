@@ -22,6 +22,7 @@
 #include "DisplayModel/KROScalarSettings.h"
 #include "Foundation/KROZvlConvertApi.h"
 #include "KROZvlPartOptimizerSplitBatches.h"
+#include "KeptObjectsTestSupport.h"
 #include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -765,7 +766,7 @@ TEST(VizModelUpdate, VisibilityQuickUpdateBuildsTheFrameWhenAPartLacksItsRenderD
         model.Attributes(0, 1 - q).SetVisible(false);
         ASSERT_TRUE(model.pGenerator->UpdateVizModel(-1, nullptr, false));
         model.Attributes(0, q).SetDrawStyle(c.style);
-        const zvl::Part* pBefore = model.Part(0, q)->GetVizPartBundle().part(0);
+        const qlntest::KeptObjects<zvl::Part> before(model.Part(0, q)->GetVizPartBundle().part(0));
         logtest::CaptureAllLevels log("qln.zvl.unstruct");
         model.frameSet->GetFrame(0)->QuickUpdate(KR_QUICK_UPDATE_VISIBILITY, 0);
         EXPECT_EQ(c.fullUpdate, VizUpdateLogged(log, "KRFrame::QuickUpdate() - Quick Update causing a normal update "
@@ -774,7 +775,7 @@ TEST(VizModelUpdate, VisibilityQuickUpdateBuildsTheFrameWhenAPartLacksItsRenderD
         EXPECT_EQ(c.fullUpdate, VizUpdateLogged(log, "KRFrameGenerator::UpdateVizModel() called")) << c.what;
         // Either way the part's render parts are new: rebuilt by the task or
         // by the full update.
-        EXPECT_NE(pBefore, model.Part(0, q)->GetVizPartBundle().part(0)) << c.what;
+        EXPECT_NE(before[0], model.Part(0, q)->GetVizPartBundle().part(0)) << c.what;
         // A task other than 0 never falls back.
         logtest::CaptureAllLevels later("qln.zvl.unstruct");
         model.frameSet->GetFrame(0)->QuickUpdate(KR_QUICK_UPDATE_REBUILD, 0);

@@ -1,4 +1,5 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "KeptObjectsTestSupport.h"
 #include "DisplayModel/KROFrameSetAttributes.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KRONodes.h"
@@ -44,15 +45,6 @@ struct QuickUpdateFixture : RenderPartFixture
     }
 };
 
-bool QuickUpdateShareAny(const std::vector<const zvl::Part*>& a, const std::vector<const zvl::Part*>& b)
-{
-    for (const zvl::Part* p : a)
-        for (const zvl::Part* q : b)
-            if (p == q)
-                return true;
-    return false;
-}
-
 zvl::Vector3<float> QuickUpdateFloat(double x, double y, double z)
 {
     return zvl::Vector3<float>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
@@ -84,7 +76,7 @@ TEST(PartQuickUpdate, TasksKeepOrRebuildTheRenderParts)
         QuickUpdateFixture f;
         f.frameSet->SetOptimizeZvlParts(c.batching);
         ASSERT_TRUE(f.Update());
-        const std::vector<const zvl::Part*> before = f.Objects();
+        const qlntest::KeptObjects<zvl::Part> before(f.Objects());
         ASSERT_FALSE(before.empty());
         f.General().SetVisible(c.visible);
         f.pPart->QuickUpdate(static_cast<KRQuickUpdateTask>(c.task), 0);
@@ -93,12 +85,12 @@ TEST(PartQuickUpdate, TasksKeepOrRebuildTheRenderParts)
             "task " + std::to_string(c.task) + (c.visible ? " visible" : " hidden") + (c.batching ? " batched" : "");
         if (c.kept)
         {
-            EXPECT_EQ(before, after) << what;
+            EXPECT_EQ(before.pointers(), after) << what;
         }
         else
         {
             EXPECT_EQ(before.size(), after.size()) << what;
-            EXPECT_FALSE(QuickUpdateShareAny(before, after)) << what;
+            EXPECT_FALSE(before.anyOf(after)) << what;
         }
     }
 }
@@ -107,14 +99,15 @@ TEST(PartQuickUpdate, HintsTaskSetsThePrioritiesOnTheSameParts)
 {
     QuickUpdateFixture f;
     ASSERT_TRUE(f.Update());
-    zvl::Part* pTriangles = f.Find("trianglesPart");
-    zvl::Part* pLines = f.Find("linesPart");
-    ASSERT_TRUE(pTriangles && pLines);
+    const zvl::ref<zvl::Part> triangles = f.Find("trianglesPart");
+    const zvl::ref<zvl::Part> lines = f.Find("linesPart");
+    ASSERT_TRUE(triangles.notNull() && lines.notNull());
     f.General().SetRenderingOrderPriority(7);
     f.pPart->QuickUpdate(KR_QUICK_UPDATE_PART_SETTINGS, 0);
-    EXPECT_EQ(pTriangles, f.Find("trianglesPart"));
-    EXPECT_EQ(7, pTriangles->priority());
-    EXPECT_EQ(100007, pLines->priority());
+    EXPECT_EQ(triangles.p(), f.Find("trianglesPart"));
+    EXPECT_EQ(lines.p(), f.Find("linesPart"));
+    EXPECT_EQ(7, triangles->priority());
+    EXPECT_EQ(100007, lines->priority());
 }
 
 TEST(PartQuickUpdate, TransformTaskSetsOneTransformOnEveryPart)
@@ -164,11 +157,18 @@ TEST(PartQuickUpdate, NodeTaskMovesEveryVertexToItsNode)
     QuickUpdateFixture f;
     f.General().SetMesh(true);
     ASSERT_TRUE(f.Update());
-    KRVizDataVertices* pVertices = f.pPart->GetVizDataVertices();
-    const KRVizDataVertices::VertexArray* pOldTriangles = pVertices->trianglesVertexArray();
-    KRVizDataVertices::VertexArray* pLines = pVertices->linesVertexArray.p();
-    KRVizDataVertices::VertexArray* pPoints = pVertices->pointsVertexArray.p();
-    zvl::Part* pMesh = f.Find("meshPart");
+    // Held, so that an array or part built anew cannot take an old one's
+    // address.
+    const zvl::ref<KRVizDataVertices> vertices = f.pPart->GetVizDataVertices();
+    KRVizDataVertices* pVertices = vertices.p();
+    const zvl::ref<KRVizDataVertices::VertexArray> oldTriangles = pVertices->trianglesVertexArray();
+    const KRVizDataVertices::VertexArray* pOldTriangles = oldTriangles.p();
+    const zvl::ref<KRVizDataVertices::VertexArray> lines = pVertices->linesVertexArray;
+    const zvl::ref<KRVizDataVertices::VertexArray> points = pVertices->pointsVertexArray;
+    KRVizDataVertices::VertexArray* pLines = lines.p();
+    KRVizDataVertices::VertexArray* pPoints = points.p();
+    const zvl::ref<zvl::Part> mesh = f.Find("meshPart");
+    zvl::Part* pMesh = mesh.p();
     ASSERT_TRUE(pMesh);
     EXPECT_EQ(pOldTriangles, pMesh->drawable()->vertexArray().p());
 
@@ -176,6 +176,8 @@ TEST(PartQuickUpdate, NodeTaskMovesEveryVertexToItsNode)
         f.nodes->Set(i, f.nodes->Get(i) + KRVector(10, 0, 0));
     f.pPart->QuickUpdate(KR_QUICK_UPDATE_NODE_POSITIONS, 0);
 
+    EXPECT_EQ(pVertices, f.pPart->GetVizDataVertices());
+    EXPECT_EQ(pMesh, f.Find("meshPart"));
     // A new triangle array, taken up by the triangles and the mesh over them.
     const KRVizDataVertices::VertexArray* pNew = pVertices->trianglesVertexArray();
     ASSERT_NE(pOldTriangles, pNew);

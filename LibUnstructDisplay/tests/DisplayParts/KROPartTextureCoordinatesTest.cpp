@@ -117,8 +117,12 @@ TEST(FringeTextureCoordinates, IndicesOutsideTheValuesOrVerticesGiveUndefined)
         f.ExpectValues({U, U, U, U, U}, *f.Coordinates(KRFEM_RESMAPPING_ELEMENT_SURFACES), "surface start -1");
     }
     {
-        // A beam face of 255, and a source element past the elements.
-        TexCoordFixture f({3, 6, 8}, KRFEM_RESMAPPING_ELEMENT_SURFACES);
+        // A beam face of 255 on element 0, and a source element past the
+        // elements. Element 0's surfaces start at 0 and there are 256 values,
+        // so the value at 0 + 255 exists: only the face check refuses it.
+        std::vector<double> values(256, 6.0);
+        values[255] = 8.0;
+        TexCoordFixture f(values, KRFEM_RESMAPPING_ELEMENT_SURFACES);
         const unsigned char aubSurfaces[] = {255, 0};
         f.ifs->trianglesSourceElementSurfaceLocalIndices = new zvl::Array<unsigned char>(aubSurfaces, 2);
         f.ifs->trianglesSourceElementIndices = RenderUIntArray({0, 17});

@@ -124,7 +124,11 @@ TEST(DisplayCutPlaneGrid, SizesTheGridFromTheSectionThroughTheBox)
     {
         SCOPED_TRACE(c.name);
         KRDisplayCutPlane plane;
+        // The grid there before marks its first point, which no computed
+        // grid has: a new grid is told from it by content, not by address.
         KRCutPlaneGrid* pKept = new KRCutPlaneGrid(2, 2, false, false);
+        const double dMark = std::nan("");
+        pKept->GetNodes().Set(0, KRVector(dMark, dMark, dMark));
         plane.SetGrid(pKept);
         KRCutPlaneParameters params = Params(c.pos, c.normal);
         params.SetGridSpacing(c.spacing, c.relative);
@@ -133,10 +137,13 @@ TEST(DisplayCutPlaneGrid, SizesTheGridFromTheSectionThroughTheBox)
         if (!c.computed)
         {
             EXPECT_EQ(pKept, plane.GetGrid());
+            EXPECT_TRUE(std::isnan(plane.GetGrid()->GetNodes()[0].x));
             continue;
         }
         const KRCutPlaneGrid* pGrid = plane.GetGrid();
-        ASSERT_NE(pKept, pGrid);
+        ASSERT_TRUE(pGrid);
+        ASSERT_GT(pGrid->GetNodes().GetNumItems(), 0);
+        EXPECT_FALSE(std::isnan(pGrid->GetNodes()[0].x)) << "a new grid";
         EXPECT_EQ(c.numI, pGrid->GetNumI());
         EXPECT_EQ(c.numJ, pGrid->GetNumJ());
         const int n = c.numI * c.numJ;
@@ -168,6 +175,58 @@ TEST(DisplayCutPlaneGrid, PointsSitHalfACellInFromTheSectionCorner)
         }
     }
     EXPECT_NEAR(10.5556, pGrid->GetNodes()[99].x, 1e-4);
+}
+
+// A section that is not square: columns and rows each get the cell size of
+// their own side. Plane z = 5 through (0,0,0)-(10,4,10) at the default
+// spacing (a tenth of the longer side): 10 columns, 4 rows, point (i, j) at
+// ((i + 0.5) * 10 / 9, (j + 0.5) * 4 / 3, 5), and each point inside the
+// section takes the vector of the cut triangle it lies in.
+TEST(DisplayCutPlaneGrid, OblongSectionGivesColumnsAndRowsTheirOwnCellSize)
+{
+    KRDisplayCutPlane plane;
+    KRFeatureExtractionResult* pCut = MakeCut({{0, 0, 5}, {10, 0, 5}, {10, 4, 5}, {0, 4, 5}}, {0, 1, 2, 0, 2, 3});
+    AttachVectors(pCut, KRFEM_RESMAPPING_ELEMENT, {{1, 0, 0}, {0, 2, 0}});
+    plane.AddFeatureExtractionResults(pCut);
+    ASSERT_TRUE(plane.ComputeGrid(Params({5, 2, 5}, {0, 0, 1}), KRBox(0, 0, 0, 10, 4, 10)));
+    const KRCutPlaneGrid* pGrid = plane.GetGrid();
+    ASSERT_EQ(10, pGrid->GetNumI());
+    ASSERT_EQ(4, pGrid->GetNumJ());
+    ASSERT_TRUE(pGrid->GetVectors());
+    const KRVector lower[3] = {{0, 0, 5}, {10, 0, 5}, {10, 4, 5}};
+    const KRVector upper[3] = {{0, 0, 5}, {10, 4, 5}, {0, 4, 5}};
+    int inLower = 0, inUpper = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            const int g = i + 10 * j;
+            const KRVector& point = pGrid->GetNodes()[g];
+            EXPECT_NEAR((i + 0.5) * 10.0 / 9.0, point.x, 1e-9) << i << ", " << j;
+            EXPECT_NEAR((j + 0.5) * 4.0 / 3.0, point.y, 1e-9) << i << ", " << j;
+            EXPECT_NEAR(5.0, point.z, 1e-12) << i << ", " << j;
+            // The last column and row lie beyond the section.
+            const bool inside = i < 9 && j < 3;
+            ASSERT_EQ(inside, pGrid->GetComputed()[g] != 0) << i << ", " << j;
+            const KRVector vector = pGrid->GetVectors()->Get(g);
+            if (!inside)
+            {
+                EXPECT_TRUE(vector.IsUndefined()) << i << ", " << j;
+            }
+            else if (SideOfXYTriangle(lower, point, 1e-6) > 0)
+            {
+                EXPECT_EQ(KRVector(1, 0, 0), vector) << i << ", " << j;
+                ++inLower;
+            }
+            else if (SideOfXYTriangle(upper, point, 1e-6) > 0)
+            {
+                EXPECT_EQ(KRVector(0, 2, 0), vector) << i << ", " << j;
+                ++inUpper;
+            }
+        }
+    }
+    EXPECT_GT(inLower, 5);
+    EXPECT_GT(inUpper, 5);
 }
 
 TEST(DisplayCutPlaneGrid, QuarterTurnRotatesTheGridDirectionsInThePlane)

@@ -1,6 +1,7 @@
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
 #include "../PartFeatureTestSupport.h"
 #include "../DisplayParts/RenderPartTestSupport.h"
+#include "KeptObjectsTestSupport.h"
 
 #include "DisplayModel/KROContourLines.h"
 #include "Features/KROCutPlaneAttributes.h"
@@ -396,7 +397,7 @@ TEST(DisplayCutPlaneZvlParts, QuickUpdateRebuildsOnlyWhereItMust)
         f.pResult->pDataScl = f.NodeValues({0, 5, 10});
         f.pResult->pDataContour = f.NodeValues({0, 5, 10});
         ASSERT_TRUE(f.Build());
-        const std::vector<const zvl::Part*> before = CutPlaneZvlPartObjects(&f.plane);
+        const qlntest::KeptObjects<zvl::Part> before(CutPlaneZvlPartObjects(&f.plane));
         ASSERT_FALSE(before.empty());
         zvl::DrawableGeo* pSurface = f.plane.GetMainPartList()->part(0)->drawable();
         pSurface->setTextureCoordArray(nullptr);
@@ -404,7 +405,7 @@ TEST(DisplayCutPlaneZvlParts, QuickUpdateRebuildsOnlyWhereItMust)
         f.plane.QuickUpdate(c.task, f.frameSet.p(), f.Attributes(), 0);
         const std::vector<const zvl::Part*> after = CutPlaneZvlPartObjects(&f.plane);
         ASSERT_EQ(before.size(), after.size()) << c.pszName;
-        EXPECT_EQ(c.bSameParts, before == after) << c.pszName;
+        EXPECT_EQ(c.bSameParts, before.pointers() == after) << c.pszName;
         if (c.task == KR_QUICK_UPDATE_LEGEND && c.bSameParts)
         {
             EXPECT_TRUE(pSurface->textureCoordArray().notNull()) << "the legend update gives the fringes anew";
@@ -436,19 +437,19 @@ TEST(FrameSetFeatureUpdates, SecondUpdateCutIsoParticleComputesNothing)
     CutPlaneZvlModel m("frameset-feature-second");
     m.model.frameSet->UpdateCutIsoParticle(0);
     ASSERT_EQ(1, m.model.pFrame->GetNumCutPlanes());
-    const std::vector<const zvl::Part*> built = CutPlaneZvlPartObjects(m.Display());
+    const qlntest::KeptObjects<zvl::Part> built(CutPlaneZvlPartObjects(m.Display()));
     ASSERT_FALSE(built.empty());
 
     logtest::CaptureAllLevels log("qln.zvl.unstruct");
     m.model.frameSet->UpdateCutIsoParticle(0);
     for (const std::string& message : log.messages())
         EXPECT_EQ(std::string::npos, message.find("computed")) << message;
-    EXPECT_EQ(built, CutPlaneZvlPartObjects(m.Display()));
+    EXPECT_EQ(built.pointers(), CutPlaneZvlPartObjects(m.Display()));
 
     // A moved plane is computed again.
     m.model.frameSet->GetCutPlaneManager()->SetPos(m.iPlane, KRVector(1.5, 0.5, 0.5));
     m.model.frameSet->UpdateCutIsoParticle(0);
-    EXPECT_NE(built, CutPlaneZvlPartObjects(m.Display()));
+    EXPECT_NE(built.pointers(), CutPlaneZvlPartObjects(m.Display()));
 }
 
 // Showing a frame through the frame-set model brings its features up to

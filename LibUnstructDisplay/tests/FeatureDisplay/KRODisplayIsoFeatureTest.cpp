@@ -1,6 +1,7 @@
 #include "FeatureDisplayTestSupport.h"
 
 #include "../../../LibUnstructGrid/tests/Foundation/ExpectAssert.h"
+#include "KeptObjectsTestSupport.h"
 #include "FeatureDisplay/KRODisplayIsoSurface.h"
 #include "FeatureDisplay/KRODisplayIsoVolume.h"
 #include "DataModel/KROImage.h"
@@ -411,7 +412,8 @@ TEST(DisplayIsoFeature, QuickUpdatesKeepOrRenewThePartObjects)
         KRDisplayIsoSurface surface;
         KRDisplayIsoVolume volume;
         KRFeatureExtractionResult* pResult = IsoSquare(true);
-        std::vector<const zvl::Part*> before, after;
+        qlntest::KeptObjects<zvl::Part> before;
+        std::vector<const zvl::Part*> after;
         const zvl::Part* pSurface = nullptr;
         if (c.bVolume)
         {
@@ -423,7 +425,7 @@ TEST(DisplayIsoFeature, QuickUpdatesKeepOrRenewThePartObjects)
             KRIsoVolumeAttributes attributes;
             attributes.SetDrawStyle(KR_FEATURE_DS_SURFACE_MESH);
             volume.UpdateZvlParts(frameSet.p(), attributes);
-            before = IsoPartObjects(volume);
+            before.add(IsoPartObjects(volume));
             attributes.SetOpacity(0.5f);
             volume.QuickUpdate(c.task, frameSet.p(), attributes);
             after = IsoPartObjects(volume);
@@ -441,7 +443,7 @@ TEST(DisplayIsoFeature, QuickUpdatesKeepOrRenewThePartObjects)
             KRIsoSurfaceAttributes attributes;
             attributes.SetDrawStyle(KR_FEATURE_DS_SURFACE_MESH);
             surface.UpdateZvlParts(frameSet.p(), attributes);
-            before = IsoPartObjects(surface);
+            before.add(IsoPartObjects(surface));
             attributes.SetOpacity(0.5f);
             surface.QuickUpdate(c.task, frameSet.p(), attributes);
             after = IsoPartObjects(surface);

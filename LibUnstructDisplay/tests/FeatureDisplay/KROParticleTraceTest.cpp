@@ -127,14 +127,23 @@ TEST(DisplayParticleTraces, SyncKeepsTracesOfUnchangedSeedsAndReplacesChangedGro
     EXPECT_EQ(3, frame.FindParticleTrace(2, 1));
 
     // New seed points of group 1 (the same number): its traces are new,
-    // group 2's stay.
+    // group 2's stay. Each trace holds data of its own, which tells a kept
+    // trace from a new one whatever address the new one gets.
+    std::vector<zvl::ref<KRParticleTraceData>> marks;
+    for (KRDisplayParticleTrace* pTrace : first)
+    {
+        marks.push_back(new KRParticleTraceData);
+        pTrace->SetData(marks.back().p());
+    }
     a->SetSeedPoints(SeedPoints(2));
     list.SyncWithParameterArray(&manager, &frame);
     std::vector<KRDisplayParticleTrace*> now = Traces(list);
-    EXPECT_NE(first[0], now[0]);
-    EXPECT_NE(first[1], now[1]);
+    EXPECT_EQ(nullptr, now[0]->GetData());
+    EXPECT_EQ(nullptr, now[1]->GetData());
     EXPECT_EQ(first[2], now[2]);
     EXPECT_EQ(first[3], now[3]);
+    EXPECT_EQ(marks[2].p(), now[2]->GetData());
+    EXPECT_EQ(marks[3].p(), now[3]->GetData());
     EXPECT_EQ(a->GetSeedPointsVersion(), now[0]->GetSeedPointsVersion());
 
     // Removing group 1 moves group 2's traces forward with their data.

@@ -5,6 +5,7 @@
 #include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROResultIDArray.h"
 #include "Database/KROStateSpec.h"
+#include "KeptObjectsTestSupport.h"
 #include "LogTestSupport.h"
 
 #include "../Foundation/EngineTestSupport.h"
@@ -290,7 +291,7 @@ TEST_F(ResultCalculatorManagerTest, RecreatingReplacesTheCalculatorAndKeepsTheId
     ASSERT_TRUE(AddInit("other", "R1", "x"));
     ASSERT_TRUE(AddInit("calc", "R1", "factor=1"));
     ASSERT_TRUE(AddInit("calc", "R2", "factor=2"));
-    KRResultCalculator* before = manager->calculator(1);
+    const qlntest::KeptObjects<KRResultCalculator> before(manager->calculator(1));
 
     {
         ManagerLog log;
@@ -299,7 +300,7 @@ TEST_F(ResultCalculatorManagerTest, RecreatingReplacesTheCalculatorAndKeepsTheId
                                    Info("Recreating result calculator, calculatorId: calc, resultName: Scaled, "
                                         "idString: R1")}));
     }
-    EXPECT_NE(manager->calculator(1), before);
+    EXPECT_NE(manager->calculator(1), before[0]);
     EXPECT_EQ(AsFake(manager->calculator(1))->initString, "factor=5");
     EXPECT_EQ(AsFake(manager->calculator(2))->initString, "factor=2");
     EXPECT_EQ(AsFake(manager->calculator(0))->initString, "x");

@@ -11,6 +11,7 @@
 #include "../DataModel/FakeResultCalculators.h"
 #include "DatabaseTestSupport.h"
 #include "LoadingFakeInterface.h"
+#include "KeptObjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -350,12 +351,12 @@ TEST(KRDatabaseStates, ReadsEveryKindOnceAndReusesIt)
     EXPECT_EQ(loaded.fake->calls, before);
 
     // Forced, every item is read again and replaces the old object.
-    const KRDataScalarResult* pOld = pModel->GetScalarByID(KRResultID(7, -1));
+    const qlntest::KeptObjects<KRDataScalarResult> old(pModel->GetScalarByID(KRResultID(7, -1)));
     ASSERT_TRUE(database.AddState(1, spec, true, nullptr, nullptr));
     for (const char* pszRead : {"GetScalar", "GetVector", "GetTensor", "GetElementResult", "GetDisplacement",
                                 "GetTransformations", "GetVisibility", "GetGeometry"})
         EXPECT_EQ(loaded.fake->Reads(pszRead), std::string(pszRead) == "GetScalar" ? 4 : 2) << pszRead;
-    EXPECT_NE(pModel->GetScalarByID(KRResultID(7, -1)), pOld);
+    EXPECT_NE(pModel->GetScalarByID(KRResultID(7, -1)), old[0]);
     EXPECT_EQ(pModel->GetNumScalars(), 2);
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 using namespace krfxtest;
@@ -118,6 +119,42 @@ TEST_F(KRFxEntryDataFixture, TypedArraysRoundTripLittleEndian)
         EXPECT_EQ(aiBack, ai);
         ASSERT_TRUE(m_access.ReadDataVectorAsFloat(K("v.dat"), &avBack));
         EXPECT_EQ(avBack[0].y, 2.0f);
+    }
+}
+
+// One-based indices beyond one extraction piece (4 MiB) read from a committed
+// archive, stored and deflated: each piece becomes zero-based where the last
+// one stopped. Values of 31 random bits keep the deflated stream above 4 MiB
+// too, so its inflation also comes in more than one piece.
+TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesBecomeZeroBased)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> index(1, std::numeric_limits<int>::max());
+    KRIntArray aiOneBased;
+    aiOneBased.Alloc(1100000, -1, true);
+    for (int i = 0; i < aiOneBased.GetNumItems(); ++i) aiOneBased[i] = index(random);
+    aiOneBased[0] = 1;
+    for (int iLevel : {0, -1})
+    {
+        SCOPED_TRACE(iLevel == 0 ? "stored" : "deflated");
+        m_access.Close();
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
+        ASSERT_TRUE(m_access.WriteDataInt(K("indices.dat"), aiOneBased));
+        ASSERT_TRUE(m_access.Close());
+        ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_OPEN_READ_ONLY));
+        KRIntArray aiRead;
+        bool bZeroBased = false;
+        ASSERT_TRUE(m_access.ReadDataIntOneToZeroBased(K("indices.dat"), &aiRead, &bZeroBased));
+        EXPECT_TRUE(bZeroBased);
+        ASSERT_EQ(aiRead.GetNumItems(), aiOneBased.GetNumItems());
+        int iWrong = 0;
+        for (int i = 0; i < aiRead.GetNumItems(); ++i)
+        {
+            if (aiRead[i] == aiOneBased[i] - 1) continue;
+            if (++iWrong <= 3) ADD_FAILURE() << "index " << i << ": " << aiRead[i] << " for " << aiOneBased[i];
+        }
+        EXPECT_EQ(iWrong, 0);
     }
 }
 

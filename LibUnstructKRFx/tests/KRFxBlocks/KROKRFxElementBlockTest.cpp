@@ -497,8 +497,7 @@ TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
 }
 
 // The read marks the nodes the indices name: a block whose one group names
-// exactly nodes 1 .. n (stored one-based) answers n, across many pieces of
-// either form and marks grown as higher indices come; a node left out, an
+// exactly nodes 1 .. n (stored one-based) answers n in either form; a node left out, an
 // index beyond every reference, node IDs, a second group or a hand-over
 // answer 0.
 TEST_F(BlockFixture, ReadFindsWhetherTheIndicesNameEveryNode)
@@ -553,9 +552,10 @@ TEST_F(BlockFixture, ReadFindsWhetherTheIndicesNameEveryNode)
     }
 }
 
-// Binary node indices become zero-based piece by piece as they are read,
-// across many pieces of either archive form; an index below 1 fails the
-// group as the whole-array conversion does.
+// Binary node indices of either archive form become zero-based as the
+// element block reads them; an index below 1 fails the group as the
+// whole-array conversion does. (Entries still pending in an open archive come
+// in one piece; the access's own test reads a committed entry in several.)
 TEST_F(BlockFixture, BinaryNodeIndicesBecomeZeroBasedWhileReadInBothForms)
 {
     std::vector<int> oneBased(200000);

@@ -7,6 +7,7 @@
 
 #include "../KRFx/KRFxHostileArchives.h"
 #include "KRFxInterfaceTestSupport.h"
+#include "KRFxModelArchiveSupport.h"
 
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"

@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -689,13 +691,326 @@ TEST(KRFxResults, IDsOfElementNodeValuesRaiseTheirAssertion)
     EXPECT_EQ(continueOnAssert.countOf("!bResultIDs"), 1u);
 }
 
-// Every number of the Results documents and every word of the values
-// entries replaced by a hostile value: each kind loads or fails cleanly
-// (sanitizers, assertions continuing).
+namespace {
+
+// What one getter of a hostile-word archive gave: whether it loaded, every
+// number it placed (with the counts and mappings that shape them), what was
+// logged while it ran, and the kind of result whose entries it reads (none
+// for the open, which reads every Results document).
+struct KRFxResOutcome
+{
+    KRFEMResultType eReads = KRFEM_RESTYPE_NONE;
+    bool bLoaded = false;
+    std::vector<double> numbers;
+    std::vector<std::string> messages;
+};
+
+void KRFxResAdd(std::vector<double>* pNumbers, const KRVector& v)
+{
+    pNumbers->insert(pNumbers->end(), {v.x, v.y, v.z});
+}
+
+void KRFxResAdd(std::vector<double>* pNumbers, const KRRealArray* pArray)
+{
+    pNumbers->push_back(pArray ? pArray->GetNumItems() : -1);
+    if (pArray)
+        pNumbers->insert(pNumbers->end(), pArray->GetDataPtr(), pArray->GetDataPtr() + pArray->GetNumItems());
+}
+
+std::vector<double> KRFxResNumbers(const KRDataScalarResult& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartScalarResult* pPart = r.GetPart(p);
+        numbers.push_back(pPart ? pPart->GetResultMapping() : -1);
+        if (pPart) KRFxResAdd(&numbers, pPart->GetResults());
+    }
+    return numbers;
+}
+
+std::vector<double> KRFxResNumbers(const KRDataVectorResult& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartVectorResult* pPart = r.GetPart(p);
+        numbers.push_back(pPart ? pPart->GetNumVectors() : -1);
+        if (!pPart) continue;
+        numbers.push_back(pPart->GetResultMapping());
+        for (int i = 0; i < pPart->GetNumVectors(); ++i) KRFxResAdd(&numbers, pPart->GetVector(i));
+    }
+    return numbers;
+}
+
+std::vector<double> KRFxResNumbers(const KRDataTensorResult& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartTensorResult* pPart = r.GetPart(p);
+        if (pPart)
+            KRFxResAdd(&numbers, pPart->GetResults());
+        else
+            numbers.push_back(-2);
+    }
+    return numbers;
+}
+
+std::vector<double> KRFxResNumbers(const KRDataDisplacements& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartDisplacements* pPart = r.GetPart(p);
+        const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+        numbers.push_back(pPart ? (pNodes ? pNodes->GetNumNodes() : -2) : -1);
+        for (int i = 0; pNodes && i < pNodes->GetNumNodes(); ++i) KRFxResAdd(&numbers, pNodes->GetNodePtr()[i]);
+    }
+    return numbers;
+}
+
+std::vector<double> KRFxResNumbers(const KRDataVisibilityResult& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartVisibilityResult* pPart = r.GetPart(p);
+        const KRUbyteArray* pFlags = pPart ? pPart->GetVisibility() : nullptr;
+        numbers.push_back(pPart ? (pFlags ? pFlags->GetNumItems() : -2) : -1);
+        for (int i = 0; pFlags && i < pFlags->GetNumItems(); ++i) numbers.push_back(pFlags->Get(i));
+    }
+    return numbers;
+}
+
+std::vector<double> KRFxResNumbers(const KRDataElementResult& r)
+{
+    std::vector<double> numbers;
+    for (int p = 0; p < r.GetNumParts(); ++p)
+    {
+        const KRDataPartElementResult* pPart = r.GetPart(p);
+        numbers.push_back(pPart ? pPart->GetNum1DResults() : -1);
+        if (!pPart) continue;
+        numbers.push_back(pPart->GetNum3DResults());
+        numbers.push_back(pPart->GetScalingFactor());
+        for (int e = 0; e < pPart->GetNum1DResults(); ++e)
+        {
+            const KRDataElementResult1D* pPoints = pPart->Get1DResult(e);
+            numbers.push_back(pPoints ? pPoints->GetNumResults() : -1);
+            for (int i = 0; pPoints && i < pPoints->GetNumResults(); ++i)
+            {
+                KRFxResAdd(&numbers, pPoints->GetPosition(i));
+                numbers.push_back(pPoints->GetResult(i));
+            }
+        }
+        for (int e = 0; e < pPart->GetNum3DResults(); ++e)
+        {
+            const KRDataElementResult3D* pPoints = pPart->Get3DResult(e);
+            numbers.push_back(pPoints ? pPoints->GetNumResults() : -1);
+            for (int i = 0; pPoints && i < pPoints->GetNumResults(); ++i)
+            {
+                KRFxResAdd(&numbers, pPoints->GetPosition(i));
+                KRFxResAdd(&numbers, pPoints->GetResult(i));
+            }
+        }
+    }
+    return numbers;
+}
+
+// Equal numbers, a NaN equal to a NaN.
+bool KRFxResSameNumbers(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    return true;
+}
+
+// Opens the archive and runs every getter in both states (the derived values
+// too), each under a name that says the state and what it gets.
+std::map<std::string, KRFxResOutcome> KRFxResLoadEverything(const std::string& path)
+{
+    std::map<std::string, KRFxResOutcome> outcomes;
+    logtest::CaptureAllLevels database("qln.zvl.unstruct");
+    logtest::CaptureAllLevels krfx("qln.zvl.unstruct.krfx");
+    size_t anSeen[2] = {0, 0};
+    const auto take = [&](const std::string& name, KRFEMResultType eReads, bool bLoaded,
+                          std::vector<double> numbers) {
+        KRFxResOutcome& outcome = outcomes[name];
+        outcome.eReads = eReads;
+        outcome.bLoaded = bLoaded;
+        outcome.numbers = std::move(numbers);
+        const std::vector<std::string> logged[2] = {database.messages(), krfx.messages()};
+        for (int k = 0; k < 2; ++k)
+        {
+            for (size_t i = anSeen[k]; i < logged[k].size(); ++i) outcome.messages.push_back(logged[k][i]);
+            anSeen[k] = logged[k].size();
+        }
+    };
+    KRFxResOpened opened(path);
+    take("open", KRFEM_RESTYPE_NONE, opened.bOpened, {});
+    if (!opened.bOpened) return outcomes;
+    for (int iStateID : {1, 2})
+    {
+        const std::string state = "state " + std::to_string(iStateID) + " ";
+        const KRFEMResultSpec spec = opened.Spec(iStateID, 1);
+        if (!spec.GetFEMGeometry()) continue;
+        // Each getter runs before its numbers are taken.
+        zvl::ref<KRDataScalarResult> s(new KRDataScalarResult);
+        bool bLoaded = opened.krfx.GetScalar(spec, s.p(), nullptr, nullptr);
+        take(state + "scalar", KRFEM_RESTYPE_SCALAR, bLoaded, KRFxResNumbers(*s));
+        zvl::ref<KRDataVectorResult> v(new KRDataVectorResult);
+        bLoaded = opened.krfx.GetVector(spec, v.p(), nullptr, nullptr);
+        take(state + "vector", KRFEM_RESTYPE_VECTOR, bLoaded, KRFxResNumbers(*v));
+        zvl::ref<KRDataTensorResult> t(new KRDataTensorResult);
+        bLoaded = opened.krfx.GetTensor(spec, t.p(), nullptr, nullptr);
+        take(state + "tensor", KRFEM_RESTYPE_TENSOR, bLoaded, KRFxResNumbers(*t));
+        zvl::ref<KRDataDisplacements> d(new KRDataDisplacements);
+        bLoaded = opened.krfx.GetDisplacement(spec, d.p(), nullptr, nullptr);
+        take(state + "displacement", KRFEM_RESTYPE_DISPLACEMENT, bLoaded, KRFxResNumbers(*d));
+        zvl::ref<KRDataVisibilityResult> vis(new KRDataVisibilityResult);
+        bLoaded = opened.krfx.GetVisibility(spec, vis.p(), nullptr, nullptr);
+        take(state + "visibility", KRFEM_RESTYPE_VISIBILITY, bLoaded, KRFxResNumbers(*vis));
+        zvl::ref<KRDataElementResult> e(new KRDataElementResult);
+        bLoaded = opened.krfx.GetElementResult(spec, e.p(), nullptr, nullptr);
+        take(state + "element", KRFEM_RESTYPE_ELEMENT, bLoaded, KRFxResNumbers(*e));
+        zvl::ref<KRDataDisplacements> fromVectors(new KRDataDisplacements);
+        bLoaded = opened.krfx.CreateDisplacementFromVector(spec, fromVectors.p(), nullptr, nullptr);
+        take(state + "displacement from vectors", KRFEM_RESTYPE_VECTOR, bLoaded, KRFxResNumbers(*fromVectors));
+        for (const bool bScalars : {true, false})
+        {
+            const KRDataResultInfoINPArray& infos = bScalars ? opened.meta->GetScalars() : opened.meta->GetVectors();
+            for (int i = 0; i < infos.GetSize(); ++i)
+            {
+                const KRDataResultInfo* pInfo = infos.GetAt(i);
+                if (!pInfo || pInfo->GetBaseResultID() < 0) continue;
+                KRFEMResultSpec derived = spec;
+                derived.SetResultID(pInfo->GetID());
+                const std::string name = state + "derived " + std::to_string(pInfo->GetID());
+                if (bScalars)
+                {
+                    zvl::ref<KRDataScalarResult> ds(new KRDataScalarResult);
+                    bLoaded = opened.krfx.GetScalar(derived, ds.p(), nullptr, nullptr);
+                    take(name + " scalar", pInfo->GetBaseResultType(), bLoaded, KRFxResNumbers(*ds));
+                }
+                else
+                {
+                    zvl::ref<KRDataVectorResult> dv(new KRDataVectorResult);
+                    bLoaded = opened.krfx.GetVector(derived, dv.p(), nullptr, nullptr);
+                    take(name + " vector", pInfo->GetBaseResultType(), bLoaded, KRFxResNumbers(*dv));
+                }
+            }
+        }
+    }
+    return outcomes;
+}
+
+// The entry of one replaced word: its block (the number in its file name),
+// which result reads it, and whether it is a Results document.
+struct KRFxResReplacedEntry
+{
+    std::string entry;
+    std::string blockName;   // "ResultValues0011"
+    std::string filePrefix;  // "ResultValues\\ResultValues": the block's files
+    int iBlockID = -1;
+    KRFEMResultType eResult = KRFEM_RESTYPE_NONE;
+    bool bResultsDocument = false;
+};
+
+KRFxResReplacedEntry KRFxResEntryOf(const std::string& entry, const KRFxModelSpec& model)
+{
+    KRFxResReplacedEntry replaced;
+    replaced.entry = entry;
+    const std::string file = entry.substr(entry.rfind('\\') + 1);
+    const size_t digits = file.find_first_of("0123456789");
+    const size_t after = file.find_first_not_of("0123456789", digits);
+    replaced.blockName = file.substr(0, after);
+    replaced.filePrefix = entry.substr(0, entry.size() - file.size() + digits);
+    replaced.iBlockID = std::stoi(file.substr(digits, after - digits));
+    replaced.bResultsDocument = entry.compare(0, 8, "Results\\") == 0;
+    for (const KRFxResultSpec& r : model.results)
+    {
+        if (r.iBlockID == replaced.iBlockID && replaced.bResultsDocument) replaced.eResult = r.eType;
+        for (const auto& state : r.states)
+            for (int iValues : state.second)
+                if (iValues == replaced.iBlockID && !replaced.bResultsDocument) replaced.eResult = r.eType;
+    }
+    return replaced;
+}
+
+// Where the number at byte `at` of a document sits: "Element.Attribute" for
+// an attribute's value, the element's name for its text, "tag" inside a
+// name.
+std::string KRFxResNumberPlace(const std::string& text, size_t at)
+{
+    const size_t mark = at > 0 ? text.find_last_of("\"<>", at - 1) : std::string::npos;
+    if (mark == std::string::npos || text[mark] == '<') return "tag";
+    const size_t open = text.rfind('<', mark);
+    if (open == std::string::npos) return "tag";
+    const std::string element = text.substr(open + 1, text.find_first_of(" />", open) - open - 1);
+    if (text[mark] == '>') return element;
+    const size_t nameEnd = mark > 0 && text[mark - 1] == '=' ? mark - 1 : mark;
+    const size_t nameStart = text.find_last_of(" \t\n", nameEnd) + 1;
+    return element + "." + text.substr(nameStart, nameEnd - nameStart);
+}
+
+// Numbers of a document that say which state or element block values go to,
+// or scale them: another number there may load other values.
+const char* const kKRFxResSelectingNumbers[] = {
+    "State.ID",
+    "ResultValues.MapToBlockID",
+    "PositionResultValues.MapToBlockID",
+    "PositionResultValues.ScalingFactor",
+};
+
+// Refusals whose own messages do not name their block yet: a Results
+// document that is no longer XML fails the open with the parser's message
+// alone, and a position block's count checks name only the result read
+// through it.
+const char* const kKRFxResRefusalsNamingNoBlock[] = {
+    "Error parsing Xml contents",
+    "Position result entry counts differ",
+    "No vector values specified for position result values",
+};
+
+// Whether the messages of a refusal name the replaced entry's block: its ID
+// ("block ID 11"), one of its files (as the block refers to it, which the
+// replaced word may have changed), or, when the replaced word was in the
+// result's own document (its ID, say), the result that is no longer there.
+bool KRFxResNamesTheBlock(const std::vector<std::string>& messages, const KRFxResReplacedEntry& replaced)
+{
+    std::string all;
+    for (const std::string& m : messages) all += m + "\n";
+    std::string lower = all;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("block id " + std::to_string(replaced.iBlockID) + ")") != std::string::npos ||
+        lower.find("block id " + std::to_string(replaced.iBlockID) + " ") != std::string::npos ||
+        all.find(replaced.blockName) != std::string::npos || all.find(replaced.filePrefix) != std::string::npos)
+        return true;
+    if (replaced.bResultsDocument && all.find("Cannot find block for result (ID 1,") != std::string::npos) return true;
+    for (const char* pszKnown : kKRFxResRefusalsNamingNoBlock)
+        if (all.find(pszKnown) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+// Every number of the results' documents and every word of their values
+// entries replaced by a hostile value, one at a time. Per variant: no
+// assertion fires; every getter that reads no entry of the replaced result
+// loads what the untouched archive gives; the getters of that result load
+// whatever value a values word holds, and for a number of a document load
+// what the untouched archive gives (other values only where the number picks
+// the state or block values go to, or scales them) or fail with a message
+// naming the block; the open fails only for a Results document, naming it.
 TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
 {
     const KRFxModelSpec model = KRFxResModel();
     const std::string path = KRFxModelArchive("results-hostile", KRFX_STORED, model);
+    const std::map<std::string, KRFxResOutcome> untouched = KRFxResLoadEverything(path);
+    ASSERT_TRUE(untouched.at("open").bLoaded);
+    ASSERT_TRUE(untouched.at("state 1 scalar").bLoaded);
+    ASSERT_TRUE(untouched.at("state 2 element").bLoaded);
     KRStringArray asEntries;
     {
         KRFxAccess access;
@@ -704,49 +1019,41 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
         access.Close();
     }
     asserttest::ContinueOnAssert continueOnAssert;
-    logtest::CaptureAllLevels quietDatabase("qln.zvl.unstruct");
-    logtest::CaptureAllLevels quietInterface("qln.zvl.unstruct.krfx");
     const int32_t aiHostile[] = {-1, 0x7fffffff, 3, 0x40000000, 0x7f7fffff};
-    int iVariants = 0;
-    int iLoaded = 0;
-    const auto loadVariant = [&](const std::string& entry, const std::string& bytes) {
+    // bValue: the word is one of the values; bSelecting: a document's number
+    // that may make other values load.
+    const auto checkVariant = [&](const KRFxResReplacedEntry& replaced, const std::string& what,
+                                  const std::string& bytes, bool bValue, bool bSelecting) {
+        SCOPED_TRACE(replaced.entry + ": " + what);
         KRFxModelSpec changed = model;
-        changed.replacedEntries = {{entry, bytes}};
-        KRFxResOpened opened(KRFxModelArchive("results-hostile-word", KRFX_STORED, changed));
-        ++iVariants;
-        if (!opened.bOpened) return;
-        for (int iStateID : {1, 2})
+        changed.replacedEntries = {{replaced.entry, bytes}};
+        const size_t nAsserts = continueOnAssert.count();
+        const std::map<std::string, KRFxResOutcome> got =
+            KRFxResLoadEverything(KRFxModelArchive("results-hostile-word", KRFX_STORED, changed));
+        EXPECT_EQ(continueOnAssert.count(), nAsserts) << "file data raised an assertion";
+        for (const auto& named : got)
         {
-            const KRFEMResultSpec spec = opened.Spec(iStateID, 1);
-            if (!spec.GetFEMGeometry()) continue;
-            zvl::ref<KRDataScalarResult> s(new KRDataScalarResult);
-            zvl::ref<KRDataVectorResult> v(new KRDataVectorResult);
-            zvl::ref<KRDataTensorResult> t(new KRDataTensorResult);
-            zvl::ref<KRDataDisplacements> d(new KRDataDisplacements);
-            zvl::ref<KRDataVisibilityResult> vis(new KRDataVisibilityResult);
-            zvl::ref<KRDataElementResult> e(new KRDataElementResult);
-            iLoaded += opened.krfx.GetScalar(spec, s.p(), nullptr, nullptr) ? 1 : 0;
-            iLoaded += opened.krfx.GetVector(spec, v.p(), nullptr, nullptr) ? 1 : 0;
-            iLoaded += opened.krfx.GetTensor(spec, t.p(), nullptr, nullptr) ? 1 : 0;
-            iLoaded += opened.krfx.GetDisplacement(spec, d.p(), nullptr, nullptr) ? 1 : 0;
-            iLoaded += opened.krfx.GetVisibility(spec, vis.p(), nullptr, nullptr) ? 1 : 0;
-            iLoaded += opened.krfx.GetElementResult(spec, e.p(), nullptr, nullptr) ? 1 : 0;
-            zvl::ref<KRDataDisplacements> fromVectors(new KRDataDisplacements);
-            opened.krfx.CreateDisplacementFromVector(spec, fromVectors.p(), nullptr, nullptr);
-            // Derived values of the vector and the tensor.
-            for (const KRDataResultInfoINPArray* pInfos : {&opened.meta->GetScalars(), &opened.meta->GetVectors()})
+            // Derived results of a result whose ID changed get other IDs.
+            const auto before = untouched.find(named.first);
+            if (before == untouched.end()) continue;
+            const KRFxResOutcome& outcome = named.second;
+            if (outcome.bLoaded == before->second.bLoaded &&
+                KRFxResSameNumbers(outcome.numbers, before->second.numbers))
+                continue;
+            std::string messages;
+            for (const std::string& m : outcome.messages) messages += "\n  " + m;
+            const bool bMatters = outcome.eReads == KRFEM_RESTYPE_NONE ? replaced.bResultsDocument
+                                                                        : outcome.eReads == replaced.eResult;
+            EXPECT_TRUE(bMatters) << named.first << " changed" << messages;
+            if (outcome.bLoaded)
             {
-                for (int i = 0; i < pInfos->GetSize(); ++i)
-                {
-                    const KRDataResultInfo* pInfo = pInfos->GetAt(i);
-                    if (!pInfo || pInfo->GetBaseResultID() < 0) continue;
-                    KRFEMResultSpec derived = spec;
-                    derived.SetResultID(pInfo->GetID());
-                    zvl::ref<KRDataScalarResult> ds(new KRDataScalarResult);
-                    zvl::ref<KRDataVectorResult> dv(new KRDataVectorResult);
-                    opened.krfx.GetScalar(derived, ds.p(), nullptr, nullptr);
-                    opened.krfx.GetVector(derived, dv.p(), nullptr, nullptr);
-                }
+                EXPECT_TRUE(bValue || bSelecting) << named.first << " loaded other values" << messages;
+            }
+            else
+            {
+                EXPECT_FALSE(bValue) << named.first << " refused a value" << messages;
+                EXPECT_TRUE(KRFxResNamesTheBlock(outcome.messages, replaced))
+                    << named.first << " failed without naming the block" << messages;
             }
         }
     };
@@ -759,6 +1066,8 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
         // The results and their values only: the geometry has its own test.
         if (entry.find("Result") == std::string::npos) continue;
         std::replace(entry.begin(), entry.end(), '/', '\\');
+        const KRFxResReplacedEntry replaced = KRFxResEntryOf(entry, model);
+        ASSERT_NE(replaced.eResult, KRFEM_RESTYPE_NONE) << entry;
         KRFxZipRawData raw;
         {
             KRFxAccess access;
@@ -777,9 +1086,15 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
                     continue;
                 size_t end = at;
                 while (end < original.size() && std::isdigit(static_cast<unsigned char>(original[end]))) ++end;
+                const int32_t iHostile = aiHostile[uiWord++ % 5];
                 std::string bytes = original;
-                bytes.replace(at, end - at, std::to_string(aiHostile[uiWord++ % 5]));
-                loadVariant(entry, bytes);
+                bytes.replace(at, end - at, std::to_string(iHostile));
+                const std::string place = KRFxResNumberPlace(original, at);
+                const bool bSelecting = std::find(std::begin(kKRFxResSelectingNumbers),
+                                                  std::end(kKRFxResSelectingNumbers),
+                                                  place) != std::end(kKRFxResSelectingNumbers);
+                checkVariant(replaced, place + " (byte " + std::to_string(at) + ") as " + std::to_string(iHostile),
+                             bytes, false, bSelecting);
             }
             continue;
         }
@@ -788,9 +1103,8 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
             const int32_t iValue = aiHostile[uiWord++ % 5];
             std::string bytes = original;
             bytes.replace(at, 4, std::string(reinterpret_cast<const char*>(&iValue), 4));
-            loadVariant(entry, bytes);
+            checkVariant(replaced, "word " + std::to_string(at / 4) + " as " + std::to_string(iValue), bytes, true,
+                         false);
         }
     }
-    EXPECT_GT(iVariants, 0);
-    EXPECT_GT(iLoaded, 0) << "some replaced values are harmless";
 }

@@ -29,6 +29,7 @@
 #include "Database/KROStateSpec.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROTensorMath.h"
+#include "Foundation/KROUbyteArray.h"
 
 #include <gtest/gtest.h>
 

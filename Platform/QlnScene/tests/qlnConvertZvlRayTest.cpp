@@ -15,3 +15,16 @@ TEST(ConvertZvlRay, KeepsOriginAndDirectionAsGiven)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConvertZvlRay, TheRaysOwnFormIsTheConversion)
+{
+    const qln::Ray ray(qln::Vec3d(-7.0, 0.5, 2.0), qln::Vec3d(1.0, 1.0, 0.0));
+    const zvl::Ray own = ray.internal_zvlRay();
+    const zvl::Ray converted = qln::Convert::toZvlRay(ray);
+    EXPECT_EQ(converted.origin(), own.origin());
+    EXPECT_EQ(converted.direction(), own.direction());
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlModelRendererFF.h"
+#include "zvlOpenGLFunctions.h"
 #include "zvlOverlayColorLegendContinuousDomain.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"

@@ -2,8 +2,13 @@
 #include "zvlCamera.h"
 #include "zvlPartitionPlane.h"
 #include "zvlPartitioner.h"
+#include "zvlArray.h"
+#include "zvlTriangulator.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -154,6 +159,71 @@ TEST(PartitionerTest, EdgePartitionersAcceptSegmentsCrossingTheOutline)
     EXPECT_FALSE(camera->partitionersFromViewPolygon({{10, 10}, {20, 20}}, &none, &noEdges));
     EXPECT_FALSE(camera->partitionersFromViewPolygon({{10, 10}, {20, 20}, {30, 30}}, &none, &noEdges)) << "no area";
     EXPECT_EQ(0u, none.size());
+}
+
+// The triangulator on its own: counter-clockwise triangles whose areas add
+// up to the outline's and which cover exactly its inside, for convex and
+// concave outlines of either winding; outlines without area or with too few
+// points fail and append nothing.
+TEST(PartitionerTest, TriangulatorCoversOutlinesCounterClockwise)
+{
+    const std::vector<std::vector<zvl::Vec2d>> outlines = {
+        {{10, 10}, {40, 10}, {40, 30}, {10, 30}},
+        {{10, 10}, {60, 10}, {60, 60}, {45, 60}, {45, 25}, {25, 25}, {25, 60}, {10, 60}},  // a U
+        {{10, 60}, {10, 10}, {60, 10}, {30, 30}},                                          // clockwise, concave
+        {{10, 10}, {30, 10}, {50, 10}, {50, 40}, {10, 40}},                                // a straight corner
+    };
+    for (size_t o = 0; o < outlines.size(); ++o)
+    {
+        const std::vector<zvl::Vec2d>& outline = outlines[o];
+        const zvl::Array<zvl::Vec2d> points(outline.data(), outline.size());
+        std::vector<zvl::Vec2d> triangles = {zvl::Vec2d(-1, -1)};
+        ASSERT_TRUE(zvl::Triangulator(points).triangulate(&triangles)) << o;
+        ASSERT_EQ(0u, (triangles.size() - 1) % 3) << o;
+        EXPECT_EQ(zvl::Vec2d(-1, -1), triangles[0]) << "appended behind what was there";
+        double outlineArea = 0.0, triangleArea = 0.0;
+        for (size_t i = 0; i < outline.size(); ++i)
+        {
+            const zvl::Vec2d& p = outline[i];
+            const zvl::Vec2d& q = outline[(i + 1) % outline.size()];
+            outlineArea += 0.5 * (p.x() * q.y() - q.x() * p.y());
+        }
+        auto cross = [](const zvl::Vec2d& o, const zvl::Vec2d& a, const zvl::Vec2d& b) {
+            return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+        };
+        for (size_t t = 1; t + 2 < triangles.size(); t += 3)
+        {
+            const double twice = cross(triangles[t], triangles[t + 1], triangles[t + 2]);
+            EXPECT_GT(twice, 0.0) << o << ": triangle " << t / 3 << " counter-clockwise";
+            triangleArea += 0.5 * twice;
+        }
+        EXPECT_DOUBLE_EQ(std::abs(outlineArea), triangleArea) << o;
+        for (double y = 0.5; y < 100; y += 2.0)
+            for (double x = 0.5; x < 100; x += 2.0)
+            {
+                bool inAny = false;
+                for (size_t t = 1; t + 2 < triangles.size() && !inAny; t += 3)
+                {
+                    const zvl::Vec2d p(x, y);
+                    inAny = cross(triangles[t], triangles[t + 1], p) >= 0 && cross(triangles[t + 1], triangles[t + 2], p) >= 0 &&
+                            cross(triangles[t + 2], triangles[t], p) >= 0;
+                }
+                EXPECT_EQ(crossingNumberInside(outline, x, y), inAny) << o << ": " << x << " " << y;
+            }
+    }
+
+    const std::vector<std::vector<zvl::Vec2d>> failing = {
+        {{10, 10}, {20, 20}},                      // too few points
+        {{10, 10}, {20, 20}, {30, 30}},            // no area
+        {{10, 10}, {30, 30}, {30, 10}, {10, 30}},  // a bow tie: its halves cancel out
+    };
+    for (size_t f = 0; f < failing.size(); ++f)
+    {
+        const zvl::Array<zvl::Vec2d> points(failing[f].data(), failing[f].size());
+        std::vector<zvl::Vec2d> triangles;
+        EXPECT_FALSE(zvl::Triangulator(points).triangulate(&triangles)) << f;
+        EXPECT_TRUE(triangles.empty()) << f;
+    }
 }
 
 } // namespace

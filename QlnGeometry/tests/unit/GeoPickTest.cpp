@@ -5,6 +5,7 @@
 #include "qlnGeoDataPoints.h"
 #include "qlnGeoDataTriangleFan.h"
 #include "qlnGeoDataTriangleStrip.h"
+#include "qlnGeoEffectColor.h"
 #include "qlnGeoGeometryModel.h"
 #include "qlnGeoHitItem.h"
 #include "qlnGeoPart.h"
@@ -237,6 +238,30 @@ TEST_F(GeoPick, ANotIntersectablePartInFrontIsPassedThrough)
     ASSERT_TRUE(model->rayIntersect(Ray(Vec3d(1, 1, 20), Vec3d(0, 0, -1)), *view, &item));
     EXPECT_EQ(back.p(), item.part()) << "the nearest of several hits, past the one not intersectable";
     EXPECT_NEAR(1.0, item.intersectionPoint().z(), 1e-9);
+}
+
+// Parts that look different are drawn apart, and each drawn part answers
+// its own hit: the nearest of them wins, in whichever order the parts came.
+TEST_F(GeoPick, TheNearestOfOverlappingPartsDrawnApartIsHit)
+{
+    for (bool frontFirst : {true, false})
+    {
+        PtrRef<GeometryModel> model = new GeometryModel;
+        PtrRef<Part> front =
+            new Part(new DataIndexedTriangles({Vec3d(0, 0, 5), Vec3d(10, 0, 5), Vec3d(0, 10, 5)}, {0, 1, 2}));
+        PtrRef<Part> back =
+            new Part(new DataIndexedTriangles({Vec3d(0, 0, 1), Vec3d(10, 0, 1), Vec3d(0, 10, 1)}, {0, 1, 2}));
+        front->settings()->addEffect(new EffectColor(Color3f(1, 0, 0)));
+        back->settings()->addEffect(new EffectColor(Color3f(0, 0, 1)));
+        model->addPart(frontFirst ? front.p() : back.p());
+        model->addPart(frontFirst ? back.p() : front.p());
+        PtrRef<vis::View> view = geoPickPixelView();
+        HitItem item;
+        ASSERT_TRUE(model->rayIntersect(Ray(Vec3d(1, 1, 20), Vec3d(0, 0, -1)), *view, &item)) << frontFirst;
+        EXPECT_EQ(front.p(), item.part()) << frontFirst;
+        EXPECT_EQ(0u, item.itemIndex()) << frontFirst;
+        EXPECT_NEAR(5.0, item.intersectionPoint().z(), 1e-9) << frontFirst;
+    }
 }
 
 } // namespace

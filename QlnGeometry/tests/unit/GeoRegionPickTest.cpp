@@ -130,6 +130,38 @@ TEST_F(GeoRegionPick, ItemsOfTheSelectedParts)
     EXPECT_EQ((std::vector<size_t>{0, 1}), items[1].itemIndexArr());
 }
 
+// Fan triangle i has the corners 0, i + 1 and i + 2: a region over one
+// vertex gives the triangles that use it.
+TEST_F(GeoRegionPick, FanTrianglesAreTheOnesUsingTheVerticesInside)
+{
+    PtrRef<GeometryModel> model = new GeometryModel;
+    PtrRef<Part> fan =
+        new Part(new DataTriangleFan({Vec3d(10, 10, 0), Vec3d(30, 10, 0), Vec3d(30, 30, 0), Vec3d(10, 30, 0)}));
+    model->addPart(fan.p());
+    PtrRef<vis::View> view = regionPixelView();
+    struct FanCase
+    {
+        const char* what;
+        int x, y;
+        std::vector<size_t> items, vertices;
+    };
+    const FanCase cases[] = {
+        {"vertex 1, of triangle 0 only", 28, 8, {0}, {1}},
+        {"vertex 3, of triangle 1 only", 8, 28, {1}, {3}},
+        {"vertex 2, of both", 28, 28, {0, 1}, {2}},
+        {"vertex 0, the centre of both", 8, 8, {0, 1}, {0}},
+    };
+    for (const FanCase& k : cases)
+    {
+        std::vector<PartHitItems> items;
+        ASSERT_TRUE(model->regionIntersectPartItems(k.x, k.y, 4, 4, *view, true, &items)) << k.what;
+        ASSERT_EQ(1u, items.size()) << k.what;
+        EXPECT_EQ(fan.p(), items[0].part()) << k.what;
+        EXPECT_EQ(k.items, items[0].itemIndexArr()) << k.what;
+        EXPECT_EQ(k.vertices, items[0].vertexIndexArr()) << k.what;
+    }
+}
+
 TEST_F(GeoRegionPick, ClipPlanesHideWhatTheyCut)
 {
     RegionScene s;

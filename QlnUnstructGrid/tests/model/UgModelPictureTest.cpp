@@ -7,11 +7,13 @@
 
 #include "KROColorLegend.h"
 #include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
 
 #include "qlnVisView.h"
 
 #include "zvlCamera.h"
 #include "zvlHeadlessOpenGLContext.h"
+#include "zvlModel.h"
 #include "zvlModelRendererFF.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlTextureImage.h"

@@ -1,6 +1,7 @@
 #include "kvcalCalculatorInstance.h"
 #include "kvcalCalculatorMetaData.h"
 #include "kvcalCalculatorParams.h"
+#include "kvcalError.h"
 #include "kvcalHostMetaData.h"
 #include "kvcalInitOptions.h"
 #include "kvcalPluginManager.h"

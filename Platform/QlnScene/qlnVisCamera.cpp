@@ -1,0 +1,44 @@
+// Unprojection inverts projection times view once per call: picks ask for a
+// handful of points, so nothing is cached against later matrix changes.
+
+#include "qlnVisCamera.h"
+
+#include "qlnConvert.h"
+#include "zvlCamera.h"
+#include "zvlRay.h"
+#include "zvlVector4.h"
+#include "zvlViewport.h"
+
+namespace qln {
+namespace vis {
+
+Camera::Camera(zvl::Camera* camera) : m_camera(camera) {}
+
+Camera::~Camera() = default;
+
+Ray Camera::rayFromWindowCoordinates(int x, int y) const
+{
+    zvl::Ray ray;
+    if (!m_camera || !m_camera->rayFromWindowCoordinates(x, y, &ray)) return Ray(Vec3d(), Vec3d(0.0, 0.0, 0.0));
+    return Ray(Convert::toVec3d(ray.origin()), Convert::toVec3d(ray.direction()));
+}
+
+bool Camera::unproject(const Vec3d& windowPoint, Vec3d* modelPoint) const
+{
+    if (!m_camera || !modelPoint) return false;
+    const zvl::Viewport* viewport = m_camera->viewport();
+    if (viewport->width() == 0 || viewport->height() == 0) return false;
+    bool ok = false;
+    const zvl::Mat4d inverse = (m_camera->projectionMatrix() * m_camera->viewMatrix()).getInverted(&ok);
+    if (!ok) return false;
+    const double nx = 2.0 * (windowPoint.x() - viewport->x()) / viewport->width() - 1.0;
+    const double ny = 2.0 * (windowPoint.y() - viewport->y()) / viewport->height() - 1.0;
+    const double nz = 2.0 * windowPoint.z() - 1.0;
+    const zvl::Vec4d p = inverse * zvl::Vec4d(nx, ny, nz, 1.0);
+    if (p[3] == 0.0) return false;
+    *modelPoint = Vec3d(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
+    return true;
+}
+
+} // namespace vis
+} // namespace qln

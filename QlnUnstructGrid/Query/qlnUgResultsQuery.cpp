@@ -1,0 +1,301 @@
+// Values at items, read with one data-interface query per call.
+//
+// Each item becomes the key (part id, item id) and its geometry items (one,
+// or one per element node or element surface). Items repeating a key are
+// not asked again: the keys are sorted once with their item positions, so
+// the first position of each key is found without a hash node per item,
+// and the interface's records are matched back by binary search. The
+// interface's answer comes from a file and is checked before it is used:
+// the record count, the total and per-record component counts, and that
+// every record names a queried key; a mismatch makes the call fail instead
+// of filling results from the wrong values.
+
+#include "Query/qlnUgResultsQuery_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgDataSource.h"
+
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataValueCollection.h"
+#include "DataModel/KROFEMGeometryItem.h"
+#include "Database/KRODataInterface.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODataStateInfo.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROFEMQuerySpec.h"
+#include "Database/KROStateSpec.h"
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROFEMElement.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <utility>
+
+namespace qln {
+namespace ug {
+
+namespace {
+
+uint64_t ugQueryKey(int partId, int itemId)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(partId)) << 32) | static_cast<uint32_t>(itemId);
+}
+
+// Sub-items of one element for an element-node or element-surface mapping:
+// the type's node or surface count; none for a polyhedron or an unknown
+// type, whose counts the type table does not hold.
+int ugQuerySubItemCount(KRFEMElementType type, KRFEMResultMappingType mapping)
+{
+    if (!KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS) return 0;
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    return mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? description.ubNumNodes : description.ubNumSurfaces;
+}
+
+const KRIntArray* ugQueryStateResultIds(const KRDataStateInfo& state, KRFEMResultType type)
+{
+    switch (type)
+    {
+        case KRFEM_RESTYPE_SCALAR: return state.GetScalarResultIDs();
+        case KRFEM_RESTYPE_VECTOR: return state.GetVectorResultIDs();
+        case KRFEM_RESTYPE_TENSOR: return state.GetTensorResultIDs();
+        default: return nullptr;
+    }
+}
+
+} // namespace
+
+KRDatabase* ResultsQueryPrivate::database() const { return dataSource ? dataSource->internal_database() : nullptr; }
+
+KRDataFEMGeometry* ResultsQueryPrivate::prepareState(int stateId, size_t geometryIndex) const
+{
+    KRDatabase* db = database();
+    if (!db || geometryIndex > static_cast<size_t>(INT32_MAX)) return nullptr;
+    const int modelId = static_cast<int>(geometryIndex);
+    // A state loaded without this geometry gets it added as well.
+    if (!db->GetStateByID(stateId) || !db->GetFEMModel(stateId, modelId))
+    {
+        KRIntArray modelIds;
+        modelIds.AddGrow(modelId);
+        KRStateSpec spec;
+        spec.m_paiModelIDs = &modelIds;
+        if (!db->AddState(stateId, spec, false, nullptr, nullptr)) return nullptr;
+    }
+    KRDataFEMModel* model = db->GetFEMModel(stateId, modelId);
+    return model ? model->GetGeometry() : nullptr;
+}
+
+const KRDataResultInfo* ResultsQueryPrivate::findResultInfo(KRFEMResultType type, int resultId, int stateId,
+                                                            bool assertMissingInfo) const
+{
+    KRDatabase* db = database();
+    const KRDatabaseMetaData* meta = db ? db->GetMetaData() : nullptr;
+    if (!QLNUG_CHECK(meta, nullptr)) return nullptr;
+    const KRDataStateInfo* state = meta->GetStates().GetByID(stateId);
+    if (!state) return nullptr;
+    const KRIntArray* listed = ugQueryStateResultIds(*state, type);
+    if (listed && listed->Find(resultId, 0, true) < 0) return nullptr;
+    const KRDataResultInfoINPArray* infos = meta->GetResults(type);
+    const KRDataResultInfo* info = infos ? infos->GetByID(resultId) : nullptr;
+    if (!info && assertMissingInfo) QLNUG_CHECK(info, "No result info for the result id");
+    return info;
+}
+
+bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+                                      const std::vector<ResultsQueryItem>* items,
+                                      std::vector<ResultsQueryResult>* results)
+{
+    if (!QLNUG_CHECK(items && results, "items and results cannot be NULL")) return false;
+    results->clear();
+    if (items->empty()) return true;
+    results->resize(items->size());
+
+    KRDatabase* db = database();
+    if (!QLNUG_CHECK(db, "No database")) return false;
+    const KRDataResultInfo* info = findResultInfo(type, resultId, stateId, true);
+    if (!info) return false;
+    KRDataInterface* dataInterface = db->GetInterface();
+    if (!QLNUG_CHECK(dataInterface, "The data source has no data interface")) return false;
+    KRDataFEMGeometry* geometry = prepareState(stateId, geometryIndex);
+    if (!geometry) return false;
+
+    const int dimension = info->GetDimension();
+    if (!QLNUG_CHECK(dimension == 1 || dimension == 3 || dimension == 6, "Unsupported result dimension")) return false;
+    const KRFEMResultMappingType mapping = info->GetMappingType();
+    const KRIntArray& sections = info->GetResultSectionIDs();
+    KRFEMQuerySpec spec;
+    spec.SetFEMGeometry(geometry);
+    spec.SetMappingType(mapping);
+    spec.SetModelID(static_cast<int>(geometryIndex));
+    KRIntArray stateIds;
+    stateIds.AddGrow(stateId);
+    spec.SetStateIDs(stateIds);
+    KRIntArray resultIds;
+    resultIds.AddGrow(resultId);
+    spec.SetResultIDs(resultIds);
+    spec.SetResultSectionID(sections.GetNumItems() > 0 ? sections.Get(0) : -1);
+    spec.SetResultType(type);
+
+    // Keys with their item positions; the first position of a key is the
+    // item that is asked, later ones copy its values.
+    const size_t itemCount = items->size();
+    std::vector<std::pair<uint64_t, size_t>> keyed(itemCount);
+    // The ids the geometry carries (-1 where it has none): the interfaces
+    // resolve an id to its index, and answer an item without one under
+    // index + 1, which is the item's key then.
+    std::vector<int> carriedIds(itemCount, -1);
+    for (size_t i = 0; i < itemCount; ++i)
+    {
+        const ResultsQueryItem& item = (*items)[i];
+        const KRDataFEMPart* part = item.partIndex() < static_cast<size_t>(geometry->GetNumParts())
+                                        ? geometry->GetPart(static_cast<int>(item.partIndex()))
+                                        : nullptr;
+        if (!QLNUG_CHECK(part, "Invalid part index")) return false;
+        int itemId = -1;
+        if (mapping == KRFEM_RESMAPPING_NODES)
+        {
+            const KRNodes* nodes = part->GetNodes();
+            if (!QLNUG_CHECK(nodes && item.index() < static_cast<size_t>(nodes->GetNumNodes()), "Invalid node index"))
+                return false;
+            itemId = nodes->GetID(static_cast<int>(item.index()));
+        }
+        else if (const KRDataFEMElements* elements = part->GetElements())
+        {
+            if (!QLNUG_CHECK(item.index() < static_cast<size_t>(elements->GetNumElements()), "Invalid element index"))
+                return false;
+            itemId = elements->GetElementID(static_cast<int>(item.index()));
+        }
+        carriedIds[i] = itemId;
+        if (itemId < 0) itemId = static_cast<int>(item.index()) + 1;
+        keyed[i] = std::make_pair(ugQueryKey(part->GetID(), itemId), i);
+    }
+    std::vector<std::pair<uint64_t, size_t>> firstOfKey(keyed);
+    std::sort(firstOfKey.begin(), firstOfKey.end());
+    firstOfKey.erase(std::unique(firstOfKey.begin(), firstOfKey.end(),
+                                 [](const std::pair<uint64_t, size_t>& a, const std::pair<uint64_t, size_t>& b) {
+                                     return a.first == b.first;
+                                 }),
+                     firstOfKey.end());
+    const auto firstPosition = [&firstOfKey](uint64_t key) -> size_t {
+        const auto it = std::lower_bound(firstOfKey.begin(), firstOfKey.end(), std::make_pair(key, size_t(0)));
+        return it != firstOfKey.end() && it->first == key ? it->second : qln::UNDEFINED_SIZE_T;
+    };
+
+    KRFEMGeometryItemArray geometryItems;
+    size_t expectedValues = 0;
+    for (const auto& entry : firstOfKey)
+    {
+        const size_t i = entry.second;
+        const ResultsQueryItem& item = (*items)[i];
+        const int partIndex = static_cast<int>(item.partIndex());
+        const KRDataFEMPart* part = geometry->GetPart(partIndex);
+        const KRIndexID partPair(partIndex, part->GetID());
+        const KRIndexID itemPair(static_cast<int>(item.index()), carriedIds[i]);
+        int subItems = 1;
+        if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
+        {
+            const KRDataFEMElements* elements = part->GetElements();
+            subItems = elements ? ugQuerySubItemCount(elements->GetElementType(static_cast<int>(item.index())), mapping)
+                                : 0;
+        }
+        else if (mapping == KRFEM_RESMAPPING_ELEMENT && !part->GetElements())
+        {
+            subItems = 0;
+        }
+        if (subItems == 1)
+            geometryItems.Add(KRFEMGeometryItem(partPair, itemPair));
+        else
+            for (int s = 0; s < subItems; ++s)
+                geometryItems.Add(KRFEMGeometryItem(partPair, itemPair, static_cast<unsigned char>(s)));
+        expectedValues += static_cast<size_t>(subItems) * static_cast<size_t>(dimension);
+    }
+    if (geometryItems.GetSize() == 0) return true;
+    spec.SetItems(geometryItems);
+
+    KRDataValueCollection collection;
+    if (!dataInterface->Query(spec, &collection, nullptr, nullptr)) return false;
+
+    // The answer must hold one record per geometry item, each of the
+    // result's dimension, for the keys that were asked.
+    const KRDataValuePtrArray& values = collection.GetValues();
+    if (!QLNUG_CHECK_AS(values.GetSize() == geometryItems.GetSize(), "values.GetNumValues() == items.GetSize()",
+                        "The data interface answered another number of values than items asked"))
+        return false;
+    size_t totalComponents = 0;
+    for (int v = 0; v < values.GetSize(); ++v)
+    {
+        const KRDataValue* value = values.GetAt(v);
+        const int components = value ? value->GetValues().GetNumItems() : -1;
+        if (!QLNUG_CHECK_AS(components == dimension, "values.GetNumItems() == dimension",
+                            "The data interface answered a value of another dimension"))
+            return false;
+        totalComponents += static_cast<size_t>(components);
+    }
+    if (!QLNUG_CHECK_AS(totalComponents == expectedValues, "totalComponents == expectedComponents",
+                        "The data interface answered another number of components than asked"))
+        return false;
+    std::vector<size_t> recordItem(static_cast<size_t>(values.GetSize()));
+    for (int v = 0; v < values.GetSize(); ++v)
+    {
+        const KRDataValue* value = values.GetAt(v);
+        const size_t i = firstPosition(ugQueryKey(value->GetPartID(), value->GetItemID()));
+        if (!QLNUG_CHECK_AS(i != qln::UNDEFINED_SIZE_T, "item != NULL",
+                            "The data interface answered a value for an item not asked"))
+            return false;
+        recordItem[static_cast<size_t>(v)] = i;
+    }
+
+    // Stored single-precision undefined markers come back as they are; the
+    // public records hold undefined values as the largest double.
+    double subItem[6];
+    for (int v = 0; v < values.GetSize(); ++v)
+    {
+        ResultsQueryResult& result = (*results)[recordItem[static_cast<size_t>(v)]];
+        result.setSpatialDimension(dimension);
+        const double* components = values.GetAt(v)->GetValues().GetDataPtr();
+        for (int c = 0; c < dimension; ++c)
+            subItem[c] = components[c] > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? DBL_MAX : components[c];
+        (void)result.addSubItem(subItem, static_cast<size_t>(dimension));
+    }
+    for (const auto& entry : keyed)
+    {
+        const size_t first = firstPosition(entry.first);
+        if (first != entry.second) (*results)[entry.second] = (*results)[first];
+    }
+    return true;
+}
+
+ResultsQuery::ResultsQuery(DataSource* dataSource) : m_pimpl(new ResultsQueryPrivate(dataSource))
+{
+    if (!QLNUG_CHECK(dataSource, "dataSource cannot be NULL")) return;
+    QLNUG_CHECK(dataSource->internal_database(), "The data source has no database");
+}
+
+ResultsQuery::~ResultsQuery() = default;
+
+bool ResultsQuery::scalars(int resultId, int stateId, size_t geometryIndex, const std::vector<ResultsQueryItem>* items,
+                           std::vector<ResultsQueryResult>* results)
+{
+    return m_pimpl->queryValues(KRFEM_RESTYPE_SCALAR, resultId, stateId, geometryIndex, items, results);
+}
+
+bool ResultsQuery::vectors(int resultId, int stateId, size_t geometryIndex, const std::vector<ResultsQueryItem>* items,
+                           std::vector<ResultsQueryResult>* results)
+{
+    return m_pimpl->queryValues(KRFEM_RESTYPE_VECTOR, resultId, stateId, geometryIndex, items, results);
+}
+
+bool ResultsQuery::tensors(int resultId, int stateId, size_t geometryIndex, const std::vector<ResultsQueryItem>* items,
+                           std::vector<ResultsQueryResult>* results)
+{
+    return m_pimpl->queryValues(KRFEM_RESTYPE_TENSOR, resultId, stateId, geometryIndex, items, results);
+}
+
+} // namespace ug
+} // namespace qln

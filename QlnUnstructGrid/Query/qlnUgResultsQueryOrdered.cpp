@@ -1,0 +1,344 @@
+// The smallest and largest values of a whole result, read through the data
+// interface at each call.
+//
+// Min/max takes each part's recomputed extremes, so it costs one pass over
+// the values besides the read. The ordered selection works per part on an
+// index array: a partial sort brings the part's best min(N, count) values
+// to the front (no full sort of millions of values), and only the N x parts
+// candidates are sorted at the end. Candidates are plain records; the
+// public positions, which own a private object each, are made only for the
+// N answers. Positions and item ids of candidates come from the geometry
+// with every index checked against it first: the values come from a file
+// and may outnumber the part's nodes or elements.
+
+#include "Query/qlnUgResultsQuery_p.h"
+
+#include "qlnUgCheck_p.h"
+#include "qlnUgConvert_p.h"
+
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Database/KRODataInterface.h"
+#include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabase.h"
+#include "Database/KROFEMResultSpec.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROVectorArray.h"
+
+#include "zvlRef.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <numeric>
+
+namespace qln {
+namespace ug {
+
+namespace {
+
+// One candidate value: its components (1 or 3), the number it is ordered
+// by (the value, or the squared length of a vector) and where it lies.
+struct UgOrderedCandidate
+{
+    double value[3];
+    double key;
+    KRVector position;
+    int partId;
+    int itemId;
+};
+
+// Position and item id of value k of a part by the mapping; an undefined
+// position and the raw index where the geometry has no such item.
+void ugOrderedLocate(const KRDataFEMPart& part, KRFEMResultMappingType mapping, int k, KRVector* position,
+                     int* itemId)
+{
+    position->SetUndefined();
+    *itemId = -1;
+    const KRNodes* nodes = part.GetNodes();
+    const KRDataFEMElements* elements = part.GetElements();
+    const int nodeCount = nodes ? nodes->GetNumNodes() : 0;
+    switch (mapping)
+    {
+        case KRFEM_RESMAPPING_NODES:
+            if (k < nodeCount)
+            {
+                *position = nodes->Get(k);
+                *itemId = nodes->GetID(k);
+            }
+            break;
+        case KRFEM_RESMAPPING_ELEMENT:
+            if (elements && nodes && k < elements->GetNumElements())
+            {
+                elements->GetElementCentroid(k, nodes, position);
+                *itemId = elements->GetElementID(k);
+            }
+            break;
+        case KRFEM_RESMAPPING_ELEMENT_NODES:
+            if (elements && k < elements->GetNumElementNodes())
+            {
+                const int node = elements->GetElementNode(k);
+                if (node >= 0 && node < nodeCount)
+                {
+                    *position = nodes->Get(node);
+                    *itemId = nodes->GetID(node);
+                }
+            }
+            break;
+        case KRFEM_RESMAPPING_ELEMENT_SURFACES:
+            if (elements && nodes)
+            {
+                int element = -1;
+                unsigned char surface = 255;
+                elements->GetElementAndSurfaceFromElementSurfaceIndex(k, &element, &surface);
+                if (element >= 0 && element < elements->GetNumElements() && surface != 255)
+                {
+                    elements->GetElementSurfaceCentroid(element, surface, nodes, position, nullptr);
+                    *itemId = elements->GetElementID(element);
+                }
+            }
+            break;
+        default: break;
+    }
+    if (*itemId == -1) *itemId = k;
+}
+
+// Values of one part slot seen through the same interface for scalars and
+// vectors.
+struct UgOrderedPartValues
+{
+    const double* scalars = nullptr;
+    const KRVector* vectors = nullptr;
+    int count = 0;
+    int minIndex = -1;
+    int maxIndex = -1;
+
+    double key(int k) const
+    {
+        if (scalars) return scalars[k];
+        const KRVector& v = vectors[k];
+        return v.x * v.x + v.y * v.y + v.z * v.z;
+    }
+};
+
+UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVectorResult* vector, int slot)
+{
+    UgOrderedPartValues values;
+    if (scalar)
+    {
+        KRDataPartScalarResult* part = slot < scalar->GetNumParts() ? scalar->GetPart(slot) : nullptr;
+        const KRRealArray* array = part ? part->GetResults() : nullptr;
+        if (!array) return values;
+        part->RecomputeMinMax();
+        values.scalars = array->GetDataPtr();
+        values.count = array->GetNumItems();
+        values.minIndex = part->GetMinMax().iMinIdx;
+        values.maxIndex = part->GetMinMax().iMaxIdx;
+    }
+    else
+    {
+        KRDataPartVectorResult* part = slot < vector->GetNumParts() ? vector->GetPart(slot) : nullptr;
+        const KRVectorArray* array = part ? part->GetVectors() : nullptr;
+        if (!array) return values;
+        part->RecomputeMinMax();
+        values.vectors = array->GetDataPtr();
+        values.count = array->GetNumItems();
+        values.minIndex = part->GetVectorMinMax().iMinIdx;
+        values.maxIndex = part->GetVectorMinMax().iMaxIdx;
+    }
+    if (values.minIndex >= values.count || values.maxIndex >= values.count) values.minIndex = values.maxIndex = -1;
+    return values;
+}
+
+UgOrderedCandidate ugOrderedCandidate(const KRDataFEMPart& part, KRFEMResultMappingType mapping,
+                                      const UgOrderedPartValues& values, int k)
+{
+    UgOrderedCandidate candidate;
+    ugOrderedLocate(part, mapping, k, &candidate.position, &candidate.itemId);
+    candidate.partId = part.GetID();
+    candidate.key = values.key(k);
+    if (values.scalars)
+    {
+        candidate.value[0] = values.scalars[k];
+        candidate.value[1] = candidate.value[2] = DBL_MAX;
+    }
+    else
+    {
+        candidate.value[0] = values.vectors[k].x;
+        candidate.value[1] = values.vectors[k].y;
+        candidate.value[2] = values.vectors[k].z;
+    }
+    return candidate;
+}
+
+// Candidate order of a policy: the better key first, equal keys by item id.
+bool ugOrderedBefore(const UgOrderedCandidate& a, const UgOrderedCandidate& b, OrderedPolicyType policy)
+{
+    if (a.key != b.key) return policy == ORDERED_MINIMUM ? a.key < b.key : a.key > b.key;
+    return a.itemId < b.itemId;
+}
+
+void ugOrderedStore(const UgOrderedCandidate& candidate, size_t components, KRFEMResultMappingType mapping,
+                    ResultsQueryResultPosition* position)
+{
+    position->initialize(Convert::toVec3d(candidate.position), candidate.value, components, candidate.partId,
+                         candidate.itemId, Convert::toResultMapping(mapping));
+}
+
+} // namespace
+
+bool ResultsQueryPrivate::loadResult(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+                                     KRDataScalarResult* scalar, KRDataVectorResult* vector,
+                                     KRDataFEMGeometry** geometry, KRFEMResultMappingType* mapping) const
+{
+    // The state is prepared first, so that it is loaded even when a later
+    // check fails.
+    *geometry = prepareState(stateId, geometryIndex);
+    KRDatabase* db = database();
+    KRDataInterface* dataInterface = db ? db->GetInterface() : nullptr;
+    if (!QLNUG_CHECK(dataInterface, "The data source has no data interface")) return false;
+    const KRDataResultInfo* info = findResultInfo(type, resultId, stateId, false);
+    if (!info || !*geometry) return false;
+    const KRIntArray& sections = info->GetResultSectionIDs();
+    KRFEMResultSpec spec;
+    spec.SetFEMGeometry(*geometry);
+    spec.SetMappingType(info->GetMappingType());
+    spec.SetModelID(static_cast<int>(geometryIndex));
+    spec.SetResultID(resultId);
+    spec.SetResultSectionID(sections.GetNumItems() > 0 ? sections.Get(0) : -1);
+    spec.SetStateID(stateId);
+    *mapping = info->GetMappingType();
+    return scalar ? dataInterface->GetScalar(spec, scalar, nullptr, nullptr)
+                  : dataInterface->GetVector(spec, vector, nullptr, nullptr);
+}
+
+bool ResultsQueryPrivate::minimumAndMaximum(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+                                            ResultsQueryResultPosition* minimum,
+                                            ResultsQueryResultPosition* maximum) const
+{
+    if (!QLNUG_CHECK(minimum && maximum, "minimum and maximum cannot be NULL")) return false;
+    const bool isScalar = type == KRFEM_RESTYPE_SCALAR;
+    zvl::ref<KRDataScalarResult> scalar(isScalar ? new KRDataScalarResult : nullptr);
+    zvl::ref<KRDataVectorResult> vector(isScalar ? nullptr : new KRDataVectorResult);
+    KRDataFEMGeometry* geometry = nullptr;
+    KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+    if (!loadResult(type, resultId, stateId, geometryIndex, scalar.p(), vector.p(), &geometry, &mapping)) return false;
+
+    const size_t components = isScalar ? 1 : 3;
+    const int slots = isScalar ? scalar->GetNumParts() : vector->GetNumParts();
+    std::vector<UgOrderedCandidate> minima, maxima;
+    for (int slot = 0; slot < slots && slot < geometry->GetNumParts(); ++slot)
+    {
+        const KRDataFEMPart* part = geometry->GetPart(slot);
+        const UgOrderedPartValues values = ugOrderedPartValues(scalar.p(), vector.p(), slot);
+        if (!part || values.minIndex < 0 || values.maxIndex < 0) continue;
+        minima.push_back(ugOrderedCandidate(*part, mapping, values, values.minIndex));
+        maxima.push_back(ugOrderedCandidate(*part, mapping, values, values.maxIndex));
+    }
+    if (minima.empty())
+    {
+        const double undefined[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        minimum->initialize(qln::UNDEFINED_VECTOR, undefined, components, -1, -1, UNKNOWN_RESULT_MAPPING);
+        maximum->initialize(qln::UNDEFINED_VECTOR, undefined, components, -1, -1, UNKNOWN_RESULT_MAPPING);
+        return true;
+    }
+    const auto smallest = std::min_element(minima.begin(), minima.end(),
+                                           [](const UgOrderedCandidate& a, const UgOrderedCandidate& b) {
+                                               return ugOrderedBefore(a, b, ORDERED_MINIMUM);
+                                           });
+    const auto largest = std::min_element(maxima.begin(), maxima.end(),
+                                          [](const UgOrderedCandidate& a, const UgOrderedCandidate& b) {
+                                              return ugOrderedBefore(a, b, ORDERED_MAXIMUM);
+                                          });
+    ugOrderedStore(*smallest, components, mapping, minimum);
+    ugOrderedStore(*largest, components, mapping, maximum);
+    return true;
+}
+
+bool ResultsQueryPrivate::ordered(KRFEMResultType type, OrderedPolicyType policy, size_t count, int resultId,
+                                  int stateId, size_t geometryIndex,
+                                  std::vector<ResultsQueryResultPosition>* positions) const
+{
+    if (!QLNUG_CHECK(positions, "positions cannot be NULL")) return false;
+    const bool isScalar = type == KRFEM_RESTYPE_SCALAR;
+    zvl::ref<KRDataScalarResult> scalar(isScalar ? new KRDataScalarResult : nullptr);
+    zvl::ref<KRDataVectorResult> vector(isScalar ? nullptr : new KRDataVectorResult);
+    KRDataFEMGeometry* geometry = nullptr;
+    KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+    if (!loadResult(type, resultId, stateId, geometryIndex, scalar.p(), vector.p(), &geometry, &mapping)) return false;
+    const int partCount = geometry->GetNumParts();
+    if (partCount == 0 && count > 0) return false;
+
+    std::vector<UgOrderedCandidate> candidates;
+    std::vector<int> order;
+    for (int slot = 0; slot < partCount; ++slot)
+    {
+        const KRDataFEMPart* part = geometry->GetPart(slot);
+        const UgOrderedPartValues values = ugOrderedPartValues(scalar.p(), vector.p(), slot);
+        if (!part || values.minIndex < 0 || values.maxIndex < 0) continue;
+        // A part with fewer values than asked gives all it has.
+        const size_t take = std::min(count, static_cast<size_t>(values.count));
+        order.resize(static_cast<size_t>(values.count));
+        std::iota(order.begin(), order.end(), 0);
+        const auto better = [&values, policy](int a, int b) {
+            return policy == ORDERED_MINIMUM ? values.key(a) < values.key(b) : values.key(a) > values.key(b);
+        };
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take), order.end(), better);
+        for (size_t i = 0; i < take; ++i) candidates.push_back(ugOrderedCandidate(*part, mapping, values, order[i]));
+    }
+    const auto before = [policy](const UgOrderedCandidate& a, const UgOrderedCandidate& b) {
+        return ugOrderedBefore(a, b, policy);
+    };
+    if (isScalar)
+        std::sort(candidates.begin(), candidates.end(), before);
+    else
+        std::stable_sort(candidates.begin(), candidates.end(), before);
+
+    positions->clear();
+    positions->resize(count);
+    const size_t filled = std::min(count, candidates.size());
+    for (size_t i = 0; i < filled; ++i) ugOrderedStore(candidates[i], isScalar ? 1 : 3, mapping, &(*positions)[i]);
+    return true;
+}
+
+bool ResultsQuery::minimumAndMaximumScalar(int resultId, int stateId, size_t geometryIndex,
+                                           ResultsQueryResultPosition* minimum, ResultsQueryResultPosition* maximum)
+{
+    return m_pimpl->minimumAndMaximum(KRFEM_RESTYPE_SCALAR, resultId, stateId, geometryIndex, minimum, maximum);
+}
+
+bool ResultsQuery::minimumAndMaximumVector(int resultId, int stateId, size_t geometryIndex,
+                                           ResultsQueryResultPosition* minimum, ResultsQueryResultPosition* maximum)
+{
+    return m_pimpl->minimumAndMaximum(KRFEM_RESTYPE_VECTOR, resultId, stateId, geometryIndex, minimum, maximum);
+}
+
+bool ResultsQuery::minimumScalars(size_t count, int resultId, int stateId, size_t geometryIndex,
+                                  std::vector<ResultsQueryResultPosition>* positions)
+{
+    return m_pimpl->ordered(KRFEM_RESTYPE_SCALAR, ORDERED_MINIMUM, count, resultId, stateId, geometryIndex, positions);
+}
+
+bool ResultsQuery::maximumScalars(size_t count, int resultId, int stateId, size_t geometryIndex,
+                                  std::vector<ResultsQueryResultPosition>* positions)
+{
+    return m_pimpl->ordered(KRFEM_RESTYPE_SCALAR, ORDERED_MAXIMUM, count, resultId, stateId, geometryIndex, positions);
+}
+
+bool ResultsQuery::minimumVectors(size_t count, int resultId, int stateId, size_t geometryIndex,
+                                  std::vector<ResultsQueryResultPosition>* positions)
+{
+    return m_pimpl->ordered(KRFEM_RESTYPE_VECTOR, ORDERED_MINIMUM, count, resultId, stateId, geometryIndex, positions);
+}
+
+bool ResultsQuery::maximumVectors(size_t count, int resultId, int stateId, size_t geometryIndex,
+                                  std::vector<ResultsQueryResultPosition>* positions)
+{
+    return m_pimpl->ordered(KRFEM_RESTYPE_VECTOR, ORDERED_MAXIMUM, count, resultId, stateId, geometryIndex, positions);
+}
+
+} // namespace ug
+} // namespace qln

@@ -1,0 +1,165 @@
+#pragma once
+
+// A pick scene: a host reader of flat parts, each one layer of hexahedra on
+// a grid of square cells, placed by origin, layer height and an optional
+// part transformation, in one or more geometries; a model over it updated
+// to state 1; and a view whose orthographic camera maps pixel (x, y) to
+// world (x, y), looking down the z axis from z = 50 (depth 0) to z = -50
+// (depth 1). Part corners lie a quarter off the integers, so integer
+// rectangles and polygons never touch an element boundary exactly.
+//
+// The brute-force answers work on the same numbers: an element's footprint
+// is the box of its transformed corners in x and y.
+
+#include "UgModelTestSupport.h"
+
+#include "qlnUgHitItem.h"
+#include "qlnUgHitItemCollection.h"
+#include "qlnUgPartHitItems.h"
+
+#include "qlnVisView.h"
+#include "zvlCamera.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ugtest {
+
+using namespace qln::ug;
+
+struct UgPickPart
+{
+    int id;
+    double x, y;         // lower-left corner of the grid
+    int nx, ny;          // cells along x and y
+    double cell;         // cell edge length
+    double z;            // bottom of the layer; the top lies at z + 1
+    qln::Vec3d shift;    // a part transformation by translation (zero: none)
+};
+
+// The footprint of one element in world x and y.
+struct UgPickBox
+{
+    double x0, y0, x1, y1;
+};
+
+class UgPickSceneReader : public DataReader
+{
+public:
+    bool open(const qln::Str&, Error*) override { return true; }
+    void close() override {}
+    size_t geometryCount() override { return geometries.size(); }
+    bool initializeDirectory(DataSourceDirectory* directory, Error*) override
+    {
+        for (size_t g = 0; g < geometries.size(); ++g)
+            for (const UgPickPart& p : geometries[g]) directory->setPartInfo(g, PartInfo(p.id, "Part"));
+        directory->setStateInfo(StateInfo(1, "State 1", 0.0));
+        directory->setScalarResultInfo(ResultInfo(SCALAR, 1, "Height", PER_NODE));
+        directory->setTransformationResult(true);
+        return true;
+    }
+    bool hasNewGeometryForEachState(size_t) const override { return false; }
+    bool readGeometry(int, size_t geometryIndex, DataGeometry* geometry, Error*) override
+    {
+        for (const UgPickPart& p : geometries[geometryIndex])
+        {
+            qln::PtrRef<DataPart> part = new DataPart(p.id);
+            qln::PtrRef<DataNodes> nodes = new DataNodes(false);
+            std::vector<qln::Vec3d> positions;
+            for (int k = 0; k < 2; ++k)
+                for (int j = 0; j <= p.ny; ++j)
+                    for (int i = 0; i <= p.nx; ++i) positions.push_back(qln::Vec3d(p.x + i * p.cell, p.y + j * p.cell, p.z + k));
+            nodes->setNodes(positions);
+            qln::PtrRef<DataElements> elements = new DataElements(false, 0);
+            const unsigned int layer = static_cast<unsigned int>((p.nx + 1) * (p.ny + 1));
+            for (int j = 0; j < p.ny; ++j)
+                for (int i = 0; i < p.nx; ++i)
+                {
+                    const unsigned int b = static_cast<unsigned int>(j * (p.nx + 1) + i);
+                    const unsigned int r = b + static_cast<unsigned int>(p.nx + 1);
+                    elements->addElement(Element::HEXAHEDRONS,
+                                         {b, b + 1, r + 1, r, b + layer, b + 1 + layer, r + 1 + layer, r + layer});
+                }
+            part->setNodes(nodes.p());
+            part->setElements(elements.p());
+            geometry->addPart(part.p());
+        }
+        return true;
+    }
+    bool readScalarResult(int, size_t geometryIndex, int, DataResultScalar* result, Error*) override
+    {
+        for (const UgPickPart& p : geometries[geometryIndex])
+        {
+            qln::PtrRef<DataPartScalar> part = new DataPartScalar;
+            std::vector<double> values;
+            for (int k = 0; k < 2; ++k)
+                for (int j = 0; j <= p.ny; ++j)
+                    for (int i = 0; i <= p.nx; ++i) values.push_back(p.x + i * p.cell);
+            part->setValues(values);
+            result->addPart(part.p());
+        }
+        return true;
+    }
+    bool readTransformationResult(int, size_t geometryIndex, DataResultTransformation* result, Error*) override
+    {
+        for (const UgPickPart& p : geometries[geometryIndex])
+        {
+            qln::Mat4d m;
+            m.setRowCol(0, 3, p.shift.x());
+            m.setRowCol(1, 3, p.shift.y());
+            m.setRowCol(2, 3, p.shift.z());
+            result->addPart(m);
+        }
+        return true;
+    }
+
+    std::vector<std::vector<UgPickPart>> geometries;
+};
+
+inline UgPickBox ugPickElementBox(const UgPickPart& p, int element)
+{
+    const int i = element % p.nx, j = element / p.nx;
+    const double x0 = p.x + i * p.cell + p.shift.x(), y0 = p.y + j * p.cell + p.shift.y();
+    return UgPickBox{x0, y0, x0 + p.cell, y0 + p.cell};
+}
+
+inline UgPickBox ugPickPartBox(const UgPickPart& p)
+{
+    return UgPickBox{p.x + p.shift.x(), p.y + p.shift.y(), p.x + p.shift.x() + p.nx * p.cell,
+                     p.y + p.shift.y() + p.ny * p.cell};
+}
+
+// Pixel (x, y) is world (x, y) for x, y in 0..100.
+inline qln::PtrRef<qln::vis::View> ugPickPixelView()
+{
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    view->internal_zvlCamera()->setViewport(0, 0, 100, 100);
+    view->internal_zvlCamera()->setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(100, 100), -50.0, 50.0);
+    return view;
+}
+
+struct UgPickScene
+{
+    explicit UgPickScene(std::vector<std::vector<UgPickPart>> geometries, bool update = true)
+        : reader(new UgPickSceneReader), source(new DataSourceReader(3, reader.p())),
+          model(new UnstructGridModel), view(ugPickPixelView())
+    {
+        reader->geometries = std::move(geometries);
+        EXPECT_TRUE(source->open("pick.scene", nullptr));
+        model->setDataSource(source.p());
+        model->modelSpec().setStateId(1);
+        model->modelSpec().setTransformationResult(true);
+        if (update)
+        {
+            EXPECT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
+        }
+    }
+    const UgPickPart& part(size_t geometry, size_t index) const { return reader->geometries[geometry][index]; }
+
+    qln::PtrRef<UgPickSceneReader> reader;
+    qln::PtrRef<DataSourceReader> source;
+    qln::PtrRef<UnstructGridModel> model;
+    qln::PtrRef<qln::vis::View> view;
+};
+
+} // namespace ugtest
