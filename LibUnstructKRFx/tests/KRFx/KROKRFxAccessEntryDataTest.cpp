@@ -200,7 +200,10 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesTellWhetherTheyNa
             EXPECT_EQ(iEvery, c.iExpected);
             EXPECT_EQ(bZeroBased, c.paiValues != &aiBelowOne);
             ASSERT_EQ(aiRead.GetNumItems(), iCount);
-            if (bZeroBased) EXPECT_EQ(aiRead[iCount - 1], (iCount - 1) % iNamed);
+            if (bZeroBased)
+            {
+                EXPECT_EQ(aiRead[iCount - 1], (iCount - 1) % iNamed);
+            }
         }
     }
 }
